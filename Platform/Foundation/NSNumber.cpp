@@ -1,0 +1,112 @@
+#include "NSNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+NSNumber::NSNumber(const Slot& value) : value_(value) {
+  if (value.isObject() || value.isVoid())
+    throw NSException(NSException::InvalidArgument, "NSNumber needs a scalar value");
+}
+
+namespace {
+
+template <class T> T saturate(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= static_cast<double>(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
+}
+
+template <class T> T fromSlot(const Slot& s) {
+  if (s.type() == TypeCode::Double || s.type() == TypeCode::Float) return saturate<T>(s.doubleValue());
+  // Integer to integer conversion wraps as C conversions do.
+  if (isSignedCode(s.type()) || s.type() == TypeCode::Bool) return static_cast<T>(s.longLongValue());
+  return static_cast<T>(s.unsignedLongLongValue());
+}
+
+}  // namespace
+
+Slot NSNumber::slotOfType(TypeCode type) const {
+  const Slot& s = value_;
+  if (type == s.type()) return s;
+  switch (type) {
+    case TypeCode::Bool: return Slot(s.boolValue());
+    case TypeCode::Char: return Slot(fromSlot<signed char>(s));
+    case TypeCode::UChar: return Slot(fromSlot<unsigned char>(s));
+    case TypeCode::Short: return Slot(fromSlot<short>(s));
+    case TypeCode::UShort: return Slot(fromSlot<unsigned short>(s));
+    case TypeCode::Int: return Slot(fromSlot<int>(s));
+    case TypeCode::UInt: return Slot(fromSlot<unsigned int>(s));
+    case TypeCode::Long: return Slot(fromSlot<long>(s));
+    case TypeCode::ULong: return Slot(fromSlot<unsigned long>(s));
+    case TypeCode::LongLong: return Slot(fromSlot<long long>(s));
+    case TypeCode::ULongLong: return Slot(fromSlot<unsigned long long>(s));
+    case TypeCode::Float: return Slot(static_cast<float>(s.doubleValue()));
+    case TypeCode::Double: return Slot(s.doubleValue());
+    default:
+      throw NSException(NSException::InvalidArgument,
+                        "a number cannot be read as type " + std::string(encodingText(type)));
+  }
+}
+
+int NSNumber::compare(const NSNumber& other) const {
+  const Slot& a = value_;
+  const Slot& b = other.value_;
+  if (isFloatingPoint() || other.isFloatingPoint()) {
+    double x = a.doubleValue(), y = b.doubleValue();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  bool aUnsigned = !isSignedCode(a.type()) && a.type() != TypeCode::Bool;
+  bool bUnsigned = !isSignedCode(b.type()) && b.type() != TypeCode::Bool;
+  if (aUnsigned && bUnsigned) {
+    auto x = a.unsignedLongLongValue(), y = b.unsignedLongLongValue();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (aUnsigned && a.unsignedLongLongValue() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+    return 1;
+  if (bUnsigned && b.unsignedLongLongValue() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+    return -1;
+  auto x = a.longLongValue(), y = b.longLongValue();
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool NSNumber::isEqual(const NSObject* other) const {
+  auto number = dynamic_cast<const NSNumber*>(other);
+  return number && compare(*number) == 0;
+}
+
+size_t NSNumber::hash() const {
+  // Equal numbers of different kinds hash alike: whole values hash as integers.
+  double d = value_.doubleValue();
+  if (isFloatingPoint() && d != std::floor(d)) return std::hash<double>()(d);
+  if (!isSignedCode(kind()) && kind() != TypeCode::Bool) return std::hash<unsigned long long>()(value_.unsignedLongLongValue());
+  if (isFloatingPoint()) return std::hash<long long>()(saturate<long long>(d));
+  return std::hash<long long>()(value_.longLongValue());
+}
+
+std::string NSNumber::description() const {
+  char buffer[64];
+  std::to_chars_result end;
+  switch (kind()) {
+    case TypeCode::Double: {
+      double d = value_.as<double>();
+      if (std::isnan(d)) return "nan";
+      if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+      end = std::to_chars(buffer, buffer + sizeof buffer, d);
+      break;
+    }
+    case TypeCode::Float: {
+      float f = value_.as<float>();
+      if (std::isnan(f)) return "nan";
+      if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+      end = std::to_chars(buffer, buffer + sizeof buffer, f);
+      break;
+    }
+    case TypeCode::Bool: return value_.as<bool>() ? "1" : "0";
+    default:
+      if (isSignedCode(kind())) end = std::to_chars(buffer, buffer + sizeof buffer, value_.longLongValue());
+      else end = std::to_chars(buffer, buffer + sizeof buffer, value_.unsignedLongLongValue());
+  }
+  return std::string(buffer, end.ptr);
+}

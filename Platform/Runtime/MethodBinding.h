@@ -1,0 +1,206 @@
+#pragma once
+// Binding of C++ callables as runtime methods. The type encoding is deduced
+// from the C++ signature, so it can never disagree with the code; object
+// arguments are checked against their declared class when the call is made.
+#include <functional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "Errors.h"
+
+class NSBlock;
+class NSString;
+
+namespace runtime_binding {
+
+// Conversions between std::string and text objects (defined with NSString).
+id makeText(std::string utf8);
+bool readText(const id& object, std::string& out);
+// Calls a block with argument slots (defined with NSBlock).
+Slot callBlock(const Ref<NSBlock>& block, std::span<const Slot> arguments);
+
+[[noreturn]] void wrongArgumentClass(size_t index, const std::string& wanted, const id& actual);
+
+template <class T> constexpr TypeCode scalarCode() {
+  if constexpr (std::is_same_v<T, bool>) return TypeCode::Bool;
+  else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>) return TypeCode::Char;
+  else if constexpr (std::is_same_v<T, unsigned char>) return TypeCode::UChar;
+  else if constexpr (std::is_same_v<T, short>) return TypeCode::Short;
+  else if constexpr (std::is_same_v<T, unsigned short>) return TypeCode::UShort;
+  else if constexpr (std::is_same_v<T, int>) return TypeCode::Int;
+  else if constexpr (std::is_same_v<T, unsigned int>) return TypeCode::UInt;
+  else if constexpr (std::is_same_v<T, long>) return TypeCode::Long;
+  else if constexpr (std::is_same_v<T, unsigned long>) return TypeCode::ULong;
+  else if constexpr (std::is_same_v<T, long long>) return TypeCode::LongLong;
+  else if constexpr (std::is_same_v<T, unsigned long long>) return TypeCode::ULongLong;
+  else if constexpr (std::is_same_v<T, float>) return TypeCode::Float;
+  else if constexpr (std::is_same_v<T, double>) return TypeCode::Double;
+  else static_assert(sizeof(T) == 0, "type has no runtime encoding");
+}
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<std::shared_ptr<T>> : std::true_type { using Pointee = T; };
+template <class T> struct IsFunction : std::false_type {};
+template <class R, class... A> struct IsFunction<std::function<R(A...)>> : std::true_type {};
+
+/// How one C++ type crosses a slot.
+template <class T, class = void> struct ArgTraits {
+  static constexpr TypeCode code = scalarCode<T>();
+  static T from(const Slot& slot, size_t) { return slot.as<T>(); }
+  static Slot to(T value) { return Slot(value); }
+};
+
+template <> struct ArgTraits<std::string> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::string from(const Slot& slot, size_t index) {
+    std::string text;
+    if (slot.objectValue() && !readText(slot.objectValue(), text))
+      wrongArgumentClass(index, "NSString", slot.objectValue());
+    return text;
+  }
+  static Slot to(std::string value) { return Slot(makeText(std::move(value))); }
+};
+
+template <class T> struct ArgTraits<T, std::enable_if_t<IsRef<T>::value>> {
+  using Pointee = typename IsRef<T>::Pointee;
+  static constexpr TypeCode code = std::is_same_v<Pointee, NSBlock> ? TypeCode::Block : TypeCode::Object;
+  static T from(const Slot& slot, size_t index) {
+    const id& object = slot.objectValue();
+    if constexpr (std::is_same_v<Pointee, NSObject>) {
+      return object;
+    } else {
+      if (!object) return nullptr;
+      auto typed = std::dynamic_pointer_cast<Pointee>(object);
+      if (!typed) wrongArgumentClass(index, Pointee::staticClass()->name(), object);
+      return typed;
+    }
+  }
+  static Slot to(const T& value) { return Slot::object(code, value); }
+};
+
+template <class T> struct ArgTraits<T, std::enable_if_t<IsFunction<T>::value>> {
+  static constexpr TypeCode code = TypeCode::Block;
+  static T from(const Slot& slot, size_t index) { return fromBlock(slot, index, static_cast<T*>(nullptr)); }
+
+ private:
+  template <class R, class... A>
+  static T fromBlock(const Slot& slot, size_t index, std::function<R(A...)>*) {
+    auto block = ArgTraits<Ref<NSBlock>>::from(slot, index);
+    if (!block) return nullptr;
+    return [block](A... args) -> R {
+      Slot slots[] = {ArgTraits<std::decay_t<A>>::to(args)..., Slot()};
+      Slot result = callBlock(block, std::span<const Slot>(slots, sizeof...(A)));
+      if constexpr (!std::is_void_v<R>) return ArgTraits<std::decay_t<R>>::from(result, 0);
+    };
+  }
+};
+
+template <class T> constexpr TypeCode resultCode() {
+  if constexpr (std::is_void_v<T>) return TypeCode::Void;
+  else return ArgTraits<std::decay_t<T>>::code;
+}
+
+/// Return and argument types of any callable.
+template <class F> struct Callable : Callable<decltype(&std::decay_t<F>::operator())> {
+  static constexpr bool isMember = false;
+};
+template <class R, class... A> struct Callable<R (*)(A...)> {
+  using Result = R;
+  using Args = std::tuple<A...>;
+  static constexpr bool isMember = false;
+};
+template <class R, class C, class... A> struct Callable<R (C::*)(A...)> {
+  using Result = R;
+  using Args = std::tuple<A...>;
+  using Class = C;
+  static constexpr bool isMember = true;
+};
+template <class R, class C, class... A> struct Callable<R (C::*)(A...) const> : Callable<R (C::*)(A...)> {};
+template <class R, class C, class... A> struct Callable<R (C::*)(A...) noexcept> : Callable<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
+
+template <class Tuple> struct Codes;
+template <class... A> struct Codes<std::tuple<A...>> {
+  static std::vector<TypeCode> get() { return {ArgTraits<std::decay_t<A>>::code...}; }
+};
+
+template <class R, class Fn, class... A, size_t... I>
+Slot invokeWith(Fn&& fn, std::span<const Slot> args, std::tuple<A...>*, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    fn(ArgTraits<std::decay_t<A>>::from(args[I], I)...);
+    return Slot();
+  } else {
+    return ArgTraits<std::decay_t<R>>::to(fn(ArgTraits<std::decay_t<A>>::from(args[I], I)...));
+  }
+}
+
+template <class C> C* receiverAs(NSObject* receiver, const std::string& selector) {
+  if constexpr (std::is_same_v<std::remove_cv_t<C>, NSObject>) {
+    return receiver;
+  } else {
+    auto typed = dynamic_cast<C*>(receiver);
+    if (!typed)
+      throw NSException(NSException::InvalidArgument,
+                        "-[" + (receiver ? receiver->className() : std::string("nil")) + " " + selector +
+                            "]: receiver is not a " + std::remove_cv_t<C>::staticClass()->name());
+    return typed;
+  }
+}
+
+template <class Tuple> struct DropFirst;
+template <class H, class... T> struct DropFirst<std::tuple<H, T...>> {
+  using Head = H;
+  using Rest = std::tuple<T...>;
+};
+
+template <class F> MethodEntry bindInstance(std::string selector, F function) {
+  using Traits = Callable<F>;
+  using R = typename Traits::Result;
+  MethodEntry entry;
+  if constexpr (Traits::isMember) {
+    using C = typename Traits::Class;
+    using Args = typename Traits::Args;
+    entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
+      C* self = receiverAs<C>(receiver, selector);
+      return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return (self->*function)(std::forward<decltype(a)>(a)...); },
+                           args, static_cast<Args*>(nullptr),
+                           std::make_index_sequence<std::tuple_size_v<Args>>());
+    };
+  } else {
+    using Split = DropFirst<typename Traits::Args>;
+    using Receiver = typename Split::Head;
+    static_assert(std::is_pointer_v<Receiver>, "an instance method's first parameter is its receiver pointer");
+    using C = std::remove_pointer_t<Receiver>;
+    using Args = typename Split::Rest;
+    entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
+      C* self = receiverAs<C>(receiver, selector);
+      return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return function(self, std::forward<decltype(a)>(a)...); },
+                           args, static_cast<Args*>(nullptr),
+                           std::make_index_sequence<std::tuple_size_v<Args>>());
+    };
+  }
+  entry.selector = std::move(selector);
+  return entry;
+}
+
+template <class F> MethodEntry bindClass(std::string selector, F function) {
+  using Traits = Callable<F>;
+  static_assert(!Traits::isMember, "a class method is a plain callable");
+  using R = typename Traits::Result;
+  using Args = typename Traits::Args;
+  MethodEntry entry;
+  entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+  entry.imp = [function](NSObject*, std::span<const Slot> args) -> Slot {
+    return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
+                         std::make_index_sequence<std::tuple_size_v<Args>>());
+  };
+  entry.selector = std::move(selector);
+  return entry;
+}
+
+}  // namespace runtime_binding

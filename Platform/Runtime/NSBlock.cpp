@@ -1,0 +1,16 @@
+#include "NSBlock.h"
+
+#include "ObjCRuntime.h"
+
+NSBlock::NSBlock(Ref<NSMethodSignature> signature, Body body)
+    : signature_(std::move(signature)), body_(std::move(body)) {}
+
+Slot NSBlock::invokeWithArguments(std::span<const Slot> arguments) const {
+  if (!body_) throw NSException(NSException::InvalidArgument, "block has no body");
+  if (signature_) objc::checkArguments(*signature_, arguments, "block");
+  return body_(arguments);
+}
+
+Slot runtime_binding::callBlock(const Ref<NSBlock>& block, std::span<const Slot> arguments) {
+  return block->invokeWithArguments(arguments);
+}

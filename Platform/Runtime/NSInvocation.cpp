@@ -1,0 +1,55 @@
+#include "NSInvocation.h"
+
+#include "ObjCRuntime.h"
+
+Ref<NSInvocation> NSInvocation::invocationWithMethodSignature(const Ref<NSMethodSignature>& signature) {
+  if (!signature) throw NSException(NSException::InvalidArgument, "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
+  auto invocation = std::make_shared<NSInvocation>();
+  invocation->signature_ = signature;
+  invocation->arguments_.reserve(signature->argumentTypes().size());
+  for (TypeCode type : signature->argumentTypes()) invocation->arguments_.push_back(Slot::zero(type));
+  invocation->result_ = Slot::zero(signature->returnType());
+  return invocation;
+}
+
+static void checkIndex(size_t index, size_t count) {
+  if (index < 2 || index - 2 >= count)
+    throw NSException(NSException::InvalidArgument,
+                      "-[NSInvocation setArgument:atIndex:]: index (" + std::to_string(index) + ") out of bounds [2, " +
+                          std::to_string(count + 1) + "]");
+}
+
+void NSInvocation::setArgument(Slot value, size_t index) {
+  checkIndex(index, arguments_.size());
+  TypeCode wanted = signature_->argumentTypes()[index - 2];
+  bool objectLike = (wanted == TypeCode::Object || wanted == TypeCode::Block) && value.isObject();
+  if (value.type() != wanted && !objectLike)
+    throw NSException(NSException::InvalidArgument,
+                      "-[NSInvocation setArgument:atIndex:]: argument " + std::to_string(index) + " has type " +
+                          std::string(encodingText(value.type())) + ", expected " + std::string(encodingText(wanted)));
+  arguments_[index - 2] = std::move(value);
+}
+
+const Slot& NSInvocation::getArgument(size_t index) const {
+  checkIndex(index, arguments_.size());
+  return arguments_[index - 2];
+}
+
+void NSInvocation::invoke() {
+  result_ = Slot::zero(signature_->returnType());
+  if (!target_) return;
+  const MethodEntry* entry = objc::lookUpMethod(*target_, selector_);
+  if (!entry)
+    throw NSException(NSException::InvalidArgument,
+                      "-[" + target_->className() + " " + selector_ + "]: unrecognized selector sent to instance");
+  // The slots were typed by this invocation's signature; they must also fit
+  // the method that is really reached.
+  objc::checkArguments(*entry->signature, arguments_, "-[" + target_->className() + " " + selector_ + "]");
+  id keepAlive = target_;  // the method may replace this invocation's target
+  result_ = entry->imp(keepAlive.get(), arguments_);
+}
+
+void NSInvocation::invokeWithTarget(id target) {
+  target_ = std::move(target);
+  invoke();
+}

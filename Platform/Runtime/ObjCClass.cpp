@@ -1,0 +1,90 @@
+#include "ObjCClass.h"
+
+#include <algorithm>
+
+#include "ObjCProtocol.h"
+
+ObjCClass::ObjCClass(std::string name, ObjCClass* superclass, Factory factory)
+    : name_(std::move(name)), superclass_(superclass), factory_(factory) {}
+
+ObjCClass* ObjCClass::make(const char* name, ObjCClass* superclass, Factory factory) {
+  // Class objects are never freed: the list keeps each one owned (so that it
+  // can be passed around as an object) for the whole run.
+  static auto* const all = new std::vector<Ref<ObjCClass>>();
+  static std::mutex mutex;
+  auto cls = std::make_shared<ObjCClass>(name, superclass, factory);
+  std::lock_guard lock(mutex);
+  all->push_back(cls);
+  return cls.get();
+}
+
+ObjCClass* ObjCClass::staticClass() {
+  static ObjCClass* const cls = classFor<ObjCClass>("Class");
+  return cls;
+}
+
+ObjCClass* ObjCClass::objcClass() const { return staticClass(); }
+
+bool ObjCClass::isSubclassOfClass(const ObjCClass* other) const {
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+    if (cls == other) return true;
+  return false;
+}
+
+id ObjCClass::createInstance() const { return factory_ ? factory_() : nullptr; }
+
+const MethodEntry* ObjCClass::Table::find(std::string_view selector) const {
+  auto it = index.find(selector);
+  return it == index.end() ? nullptr : &entries[it->second];
+}
+
+void ObjCClass::Table::add(MethodEntry entry) {
+  auto it = index.find(std::string_view(entry.selector));
+  if (it != index.end()) {
+    entries[it->second] = std::move(entry);
+    return;
+  }
+  index.emplace(entry.selector, entries.size());
+  entries.push_back(std::move(entry));
+}
+
+const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry;
+  return nullptr;
+}
+
+const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+    if (const MethodEntry* entry = cls->classMethods_.find(selector)) return entry;
+  return nullptr;
+}
+
+static std::vector<std::string> selectorsOf(const std::vector<MethodEntry>& entries) {
+  std::vector<std::string> selectors;
+  selectors.reserve(entries.size());
+  for (const MethodEntry& entry : entries) selectors.push_back(entry.selector);
+  return selectors;
+}
+
+std::vector<std::string> ObjCClass::ownInstanceSelectors() const { return selectorsOf(instanceMethods_.entries); }
+
+std::vector<std::string> ObjCClass::ownClassSelectors() const { return selectorsOf(classMethods_.entries); }
+
+void ObjCClass::addInstanceMethod(MethodEntry entry) { instanceMethods_.add(std::move(entry)); }
+
+void ObjCClass::addClassMethod(MethodEntry entry) { classMethods_.add(std::move(entry)); }
+
+void ObjCClass::addProtocol(ObjCProtocol* protocol) {
+  if (std::find(protocols_.begin(), protocols_.end(), protocol) == protocols_.end()) protocols_.push_back(protocol);
+}
+
+bool ObjCClass::conformsToProtocol(const ObjCProtocol* protocol) const {
+  if (!protocol) return false;
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+    for (ObjCProtocol* adopted : cls->protocols_)
+      if (adopted->inheritsFrom(protocol)) return true;
+  return false;
+}
+
+bool ObjCClass::respondsToSelector(std::string_view selector) const { return classMethod(selector) != nullptr; }

@@ -1,0 +1,125 @@
+#pragma once
+// A class as a runtime value: name, superclass, factory, instance and class
+// method tables and adopted protocols. Class objects live for the whole run.
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "NSMethodSignature.h"
+#include "NSObject.h"
+#include "Slot.h"
+
+/// A method's implementation: receiver (the class object for class
+/// methods) and the argument slots, already checked against the signature.
+using MethodImp = std::function<Slot(NSObject* receiver, std::span<const Slot> arguments)>;
+
+struct MethodEntry {
+  std::string selector;
+  Ref<NSMethodSignature> signature;
+  MethodImp imp;
+};
+
+class ObjCClass : public NSObject {
+ public:
+  using Superclass = NSObject;
+  using Factory = id (*)();
+  ObjCClass(std::string name, ObjCClass* superclass, Factory factory);
+  static ObjCClass* staticClass();
+  ObjCClass* objcClass() const override;
+
+  /// The class object of C++ class T (made once, never freed).
+  template <class T> static ObjCClass* classFor(const char* runtimeName);
+
+  const std::string& name() const { return name_; }
+  ObjCClass* superclass() const { return superclass_; }
+  /// Whether this class is `other` or inherits from it.
+  bool isSubclassOfClass(const ObjCClass* other) const;
+
+  /// A new, uninitialised instance; none for a class without a factory.
+  id createInstance() const;
+  bool canCreateInstances() const { return factory_ != nullptr; }
+
+  /// Method lookup through the superclass chain; none when not found.
+  const MethodEntry* instanceMethod(std::string_view selector) const;
+  const MethodEntry* classMethod(std::string_view selector) const;
+  bool instancesRespondToSelector(std::string_view selector) const { return instanceMethod(selector); }
+  /// Selectors of this class only (not inherited), in registration order.
+  std::vector<std::string> ownInstanceSelectors() const;
+  std::vector<std::string> ownClassSelectors() const;
+
+  /// Adds (or replaces) a method. Any library may add methods to any class
+  /// when it registers itself: this is how categories work.
+  void addInstanceMethod(MethodEntry entry);
+  void addClassMethod(MethodEntry entry);
+
+  /// Binds a C++ callable as a method; the encoding follows from its
+  /// signature. Instance methods take a member function pointer or a
+  /// callable whose first parameter is a pointer to the receiver's class;
+  /// class methods take any callable without a receiver.
+  template <class F> void addInstanceMethod(std::string selector, F function);
+  template <class F> void addClassMethod(std::string selector, F function);
+  /// A key-value coded property: "name" reads, "setName:" writes.
+  template <class G> void addProperty(const std::string& name, G getter);
+  template <class G, class S> void addProperty(const std::string& name, G getter, S setter);
+
+  void addProtocol(ObjCProtocol* protocol);
+  /// Whether this class or a superclass adopts the protocol (or one that
+  /// inherits from it).
+  bool conformsToProtocol(const ObjCProtocol* protocol) const;
+
+  // Class objects answer class messages.
+  bool respondsToSelector(std::string_view selector) const override;
+  std::string description() const override { return name_; }
+
+ private:
+  static ObjCClass* make(const char* name, ObjCClass* superclass, Factory factory);
+  struct Table {
+    struct Hash {
+      using is_transparent = void;
+      size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index;
+    std::vector<MethodEntry> entries;
+    const MethodEntry* find(std::string_view selector) const;
+    void add(MethodEntry entry);
+  };
+  std::string name_;
+  ObjCClass* superclass_;
+  Factory factory_;
+  Table instanceMethods_, classMethods_;
+  std::vector<ObjCProtocol*> protocols_;
+};
+
+#include "MethodBinding.h"
+
+template <class T> ObjCClass* ObjCClass::classFor(const char* runtimeName) {
+  ObjCClass* superclass = nullptr;
+  if constexpr (!std::is_void_v<typename T::Superclass>) superclass = T::Superclass::staticClass();
+  Factory factory = nullptr;
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    factory = []() -> id { return std::make_shared<T>(); };
+  return make(runtimeName, superclass, factory);
+}
+
+template <class F> void ObjCClass::addInstanceMethod(std::string selector, F function) {
+  addInstanceMethod(runtime_binding::bindInstance(std::move(selector), std::move(function)));
+}
+
+template <class F> void ObjCClass::addClassMethod(std::string selector, F function) {
+  addClassMethod(runtime_binding::bindClass(std::move(selector), std::move(function)));
+}
+
+template <class G> void ObjCClass::addProperty(const std::string& name, G getter) {
+  addInstanceMethod(name, getter);
+}
+
+template <class G, class S> void ObjCClass::addProperty(const std::string& name, G getter, S setter) {
+  addInstanceMethod(name, getter);
+  std::string setterName = "set" + name + ":";
+  if (!name.empty()) setterName[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  addInstanceMethod(std::move(setterName), setter);
+}

@@ -1,0 +1,99 @@
+#include "ObjCRuntime.h"
+
+#include <map>
+#include <shared_mutex>
+
+namespace objc {
+namespace {
+
+struct Registry {
+  std::shared_mutex mutex;
+  std::map<std::string, ObjCClass*, std::less<>> classes;
+  std::map<std::string, ObjCProtocol*, std::less<>> protocols;
+};
+
+Registry& registry() {
+  static auto* const instance = new Registry();  // lives for the whole run
+  return *instance;
+}
+
+}  // namespace
+
+void registerClass(ObjCClass* cls) {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  r.classes.emplace(cls->name(), cls);
+}
+
+ObjCClass* classNamed(std::string_view name) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.classes.find(name);
+  return it == r.classes.end() ? nullptr : it->second;
+}
+
+std::vector<ObjCClass*> registeredClasses() {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  std::vector<ObjCClass*> all;
+  all.reserve(r.classes.size());
+  for (auto& [name, cls] : r.classes) all.push_back(cls);
+  return all;
+}
+
+ObjCProtocol* protocol(std::string_view name) {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  auto it = r.protocols.find(name);
+  if (it != r.protocols.end()) return it->second;
+  static auto* const owned = new std::vector<Ref<ObjCProtocol>>();
+  owned->push_back(std::make_shared<ObjCProtocol>(std::string(name)));
+  return r.protocols.emplace(std::string(name), owned->back().get()).first->second;
+}
+
+ObjCProtocol* protocolNamed(std::string_view name) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.protocols.find(name);
+  return it == r.protocols.end() ? nullptr : it->second;
+}
+
+const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector) {
+  if (auto cls = dynamic_cast<const ObjCClass*>(&target)) return cls->classMethod(selector);
+  return target.objcClass()->instanceMethod(selector);
+}
+
+void checkArguments(const NSMethodSignature& signature, std::span<const Slot> arguments, std::string_view what) {
+  const auto& types = signature.argumentTypes();
+  if (arguments.size() != types.size())
+    throw NSException(NSException::InvalidArgument, std::string(what) + ": expected " + std::to_string(types.size()) +
+                                                        " arguments, got " + std::to_string(arguments.size()));
+  for (size_t i = 0; i < types.size(); ++i) {
+    TypeCode given = arguments[i].type();
+    // An object slot may carry a block object and a block slot may be none.
+    bool objectLike = (types[i] == TypeCode::Object || types[i] == TypeCode::Block) && arguments[i].isObject();
+    if (given != types[i] && !objectLike)
+      throw NSException(NSException::InvalidArgument,
+                        std::string(what) + ": argument " + std::to_string(i + 2) + " has type " +
+                            std::string(encodingText(given)) + ", expected " + std::string(encodingText(types[i])));
+  }
+}
+
+static std::string methodName(const NSObject& target, std::string_view selector) {
+  bool isClass = dynamic_cast<const ObjCClass*>(&target) != nullptr;
+  std::string name = isClass ? static_cast<const ObjCClass&>(target).name() : target.className();
+  return std::string(isClass ? "+[" : "-[") + name + " " + std::string(selector) + "]";
+}
+
+Slot msgSend(const id& target, std::string_view selector, std::span<const Slot> arguments) {
+  if (!target) return Slot();
+  const MethodEntry* entry = lookUpMethod(*target, selector);
+  if (!entry)
+    throw NSException(NSException::InvalidArgument,
+                      methodName(*target, selector) + ": unrecognized selector sent to " +
+                          (dynamic_cast<const ObjCClass*>(target.get()) ? "class" : "instance"));
+  checkArguments(*entry->signature, arguments, methodName(*target, selector));
+  return entry->imp(target.get(), arguments);
+}
+
+}  // namespace objc

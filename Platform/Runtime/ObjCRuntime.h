@@ -1,0 +1,49 @@
+#pragma once
+// The runtime's registries: classes and protocols by name, and message
+// sending by selector text.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "NSBlock.h"
+#include "ObjCClass.h"
+#include "ObjCProtocol.h"
+
+namespace objc {
+
+/// Makes a class findable by its runtime name. Registering twice is harmless.
+void registerClass(ObjCClass* cls);
+template <class... T> void registerClasses() { (registerClass(T::staticClass()), ...); }
+/// The registered class of that exact runtime name, or none.
+ObjCClass* classNamed(std::string_view name);
+std::vector<ObjCClass*> registeredClasses();
+
+/// The protocol of that name, made and registered on first use.
+ObjCProtocol* protocol(std::string_view name);
+/// The protocol of that name if one was made, or none.
+ObjCProtocol* protocolNamed(std::string_view name);
+
+/// The method a message to `target` reaches: a class method when the target
+/// is a class object, an instance method otherwise.
+const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector);
+
+/// Sends a message with argument slots. The slots must match the method's
+/// signature in number and type; no target gives the zero result of none.
+/// An unknown selector or mismatched arguments throw NSInvalidArgumentException.
+Slot msgSend(const id& target, std::string_view selector, std::span<const Slot> arguments = {});
+
+/// Typed message send: `objc::send<R>(target, "sel:", args...)`.
+template <class R = id, class... A> R send(const id& target, std::string_view selector, A&&... arguments) {
+  Slot slots[] = {runtime_binding::ArgTraits<std::decay_t<A>>::to(std::forward<A>(arguments))..., Slot()};
+  Slot result = msgSend(target, selector, std::span<const Slot>(slots, sizeof...(A)));
+  if constexpr (std::is_void_v<R>) return;
+  else if constexpr (std::is_same_v<R, id>) return result.boxed();
+  else return runtime_binding::ArgTraits<R>::from(result, 0);
+}
+
+/// Checks argument slots against a signature; throws NSInvalidArgumentException
+/// naming `what` when the number or a type differs.
+void checkArguments(const NSMethodSignature& signature, std::span<const Slot> arguments, std::string_view what);
+
+}  // namespace objc

@@ -1,0 +1,114 @@
+#include "Slot.h"
+
+#include "Errors.h"
+#include "Foundation/NSNumber.h"
+#include "NSObject.h"
+
+Slot Slot::zero(TypeCode type) {
+  switch (type) {
+    case TypeCode::Void: return Slot();
+    case TypeCode::Object: case TypeCode::Block: case TypeCode::Selector: return object(type, nullptr);
+    case TypeCode::Bool: return Slot(false);
+    case TypeCode::Char: return Slot(static_cast<signed char>(0));
+    case TypeCode::UChar: return Slot(static_cast<unsigned char>(0));
+    case TypeCode::Short: return Slot(static_cast<short>(0));
+    case TypeCode::UShort: return Slot(static_cast<unsigned short>(0));
+    case TypeCode::Int: return Slot(0);
+    case TypeCode::UInt: return Slot(0u);
+    case TypeCode::Long: return Slot(0l);
+    case TypeCode::ULong: return Slot(0ul);
+    case TypeCode::LongLong: return Slot(0ll);
+    case TypeCode::ULongLong: return Slot(0ull);
+    case TypeCode::Float: return Slot(0.0f);
+    case TypeCode::Double: return Slot(0.0);
+  }
+  return Slot();
+}
+
+Slot Slot::object(TypeCode type, id value) {
+  Slot slot;
+  slot.type_ = type == TypeCode::Block ? TypeCode::Block : TypeCode::Object;
+  slot.obj_ = std::move(value);
+  return slot;
+}
+
+double Slot::doubleValue() const {
+  switch (type_) {
+    case TypeCode::Float: return v_.f;
+    case TypeCode::Double: return v_.d;
+    case TypeCode::ULong: case TypeCode::ULongLong: case TypeCode::UInt: case TypeCode::UShort: case TypeCode::UChar:
+      return static_cast<double>(unsignedLongLongValue());
+    default: return static_cast<double>(longLongValue());
+  }
+}
+
+long long Slot::longLongValue() const {
+  switch (type_) {
+    case TypeCode::Bool: return v_.B;
+    case TypeCode::Char: return v_.c;
+    case TypeCode::UChar: return v_.C;
+    case TypeCode::Short: return v_.s;
+    case TypeCode::UShort: return v_.S;
+    case TypeCode::Int: return v_.i;
+    case TypeCode::UInt: return v_.I;
+    case TypeCode::Long: return v_.l;
+    case TypeCode::ULong: return static_cast<long long>(v_.L);
+    case TypeCode::LongLong: return v_.q;
+    case TypeCode::ULongLong: return static_cast<long long>(v_.Q);
+    case TypeCode::Float: case TypeCode::Double:
+      return NSNumber(*this).slotOfType(TypeCode::LongLong).as<long long>();
+    default: return 0;
+  }
+}
+
+unsigned long long Slot::unsignedLongLongValue() const {
+  switch (type_) {
+    case TypeCode::UChar: return v_.C;
+    case TypeCode::UShort: return v_.S;
+    case TypeCode::UInt: return v_.I;
+    case TypeCode::ULong: return v_.L;
+    case TypeCode::ULongLong: return v_.Q;
+    case TypeCode::Float: case TypeCode::Double:
+      return NSNumber(*this).slotOfType(TypeCode::ULongLong).as<unsigned long long>();
+    default: return static_cast<unsigned long long>(longLongValue());
+  }
+}
+
+bool Slot::boolValue() const {
+  switch (type_) {
+    case TypeCode::Bool: return v_.B;
+    case TypeCode::Float: return v_.f != 0;
+    case TypeCode::Double: return v_.d != 0;
+    case TypeCode::Object: case TypeCode::Block: return obj_ != nullptr;
+    case TypeCode::Void: return false;
+    default: return longLongValue() != 0;
+  }
+}
+
+id Slot::boxed() const {
+  if (isObject()) return obj_;
+  if (isVoid() || type_ == TypeCode::Selector) return nullptr;
+  return std::make_shared<NSNumber>(*this);
+}
+
+Slot Slot::unboxed(TypeCode type, const id& value) {
+  if (type == TypeCode::Object || type == TypeCode::Block) return object(type, value);
+  if (!value) return zero(type);
+  auto number = std::dynamic_pointer_cast<NSNumber>(value);
+  if (!number)
+    throw NSException(NSException::InvalidArgument, "cannot pass a " + value->className() +
+                                                        " where a value of type " + std::string(encodingText(type)) +
+                                                        " is expected");
+  return number->slotOfType(type);
+}
+
+std::string Slot::description() const {
+  if (isVoid()) return "void";
+  if (isObject()) return obj_ ? obj_->description() : "nil";
+  return NSNumber(*this).description();
+}
+
+void Slot::wrongType(TypeCode wanted) const {
+  throw NSException(NSException::InvalidArgument, "a value of type " + std::string(encodingText(type_)) +
+                                                      " read as type " + std::string(encodingText(wanted)));
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Runtime/KeyValueObserving.h"
+#include "Runtime/NSInvocation.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+// A fixture class with one method per encoding letter.
+class RTFixture : public NSObject {
+  VX_OBJECT(RTFixture, NSObject)
+ public:
+  int count = 0;
+  std::string name;
+  bool flag(bool b) { return !b; }
+  signed char ch(signed char c) { return static_cast<signed char>(c + 1); }
+  unsigned char uch(unsigned char c) { return static_cast<unsigned char>(c + 1); }
+  short sh(short v) { return static_cast<short>(v * 2); }
+  unsigned short ush(unsigned short v) { return static_cast<unsigned short>(v * 2); }
+  int in(int v) { return v * 2; }
+  unsigned int uin(unsigned int v) { return v * 2; }
+  long lo(long v) { return v * 2; }
+  unsigned long ulo(unsigned long v) { return v * 2; }
+  long long ll(long long v) { return v * 2; }
+  unsigned long long ull(unsigned long long v) { return v * 2; }
+  float fl(float v) { return v / 2; }
+  double db(double v) { return v / 2; }
+  void bump() { ++count; }
+  Ref<NSString> greet(Ref<NSString> who) { return NSString::stringWithUTF8String("hi " + who->UTF8String()); }
+  int getCount() const { return count; }
+  void setCount(int c) { count = c; }
+};
+
+class RTSubFixture : public RTFixture {
+  VX_OBJECT(RTSubFixture, RTFixture)
+};
+
+void registerFixture() {
+  static bool done = [] {
+    ObjCClass* c = RTFixture::staticClass();
+    c->addInstanceMethod("flag:", &RTFixture::flag);
+    c->addInstanceMethod("ch:", &RTFixture::ch);
+    c->addInstanceMethod("uch:", &RTFixture::uch);
+    c->addInstanceMethod("sh:", &RTFixture::sh);
+    c->addInstanceMethod("ush:", &RTFixture::ush);
+    c->addInstanceMethod("in:", &RTFixture::in);
+    c->addInstanceMethod("uin:", &RTFixture::uin);
+    c->addInstanceMethod("lo:", &RTFixture::lo);
+    c->addInstanceMethod("ulo:", &RTFixture::ulo);
+    c->addInstanceMethod("ll:", &RTFixture::ll);
+    c->addInstanceMethod("ull:", &RTFixture::ull);
+    c->addInstanceMethod("fl:", &RTFixture::fl);
+    c->addInstanceMethod("db:", &RTFixture::db);
+    c->addInstanceMethod("bump", &RTFixture::bump);
+    c->addInstanceMethod("greet:", &RTFixture::greet);
+    c->addProperty("count", &RTFixture::getCount, &RTFixture::setCount);
+    c->addInstanceMethod("callBlock:with:", +[](RTFixture*, Ref<NSBlock> block, int v) {
+      return (*block)(v).as<int>();
+    });
+    c->addClassMethod("make", +[]() -> Ref<RTFixture> { return std::make_shared<RTFixture>(); });
+    objc::registerClasses<RTFixture, RTSubFixture>();
+    return true;
+  }();
+  (void)done;
+}
+
+struct EncodingCase {
+  const char* selector;
+  Slot argument;
+  Slot expected;
+};
+
+TEST(Runtime, InvocationCoversEveryEncodingLetter) {
+  registerFixture();
+  auto target = std::make_shared<RTSubFixture>();  // inherited methods too
+  const EncodingCase cases[] = {
+      {"flag:", Slot(true), Slot(false)},
+      {"ch:", Slot(static_cast<signed char>('a')), Slot(static_cast<signed char>('b'))},
+      {"uch:", Slot(static_cast<unsigned char>(254)), Slot(static_cast<unsigned char>(255))},
+      {"sh:", Slot(static_cast<short>(-4)), Slot(static_cast<short>(-8))},
+      {"ush:", Slot(static_cast<unsigned short>(4)), Slot(static_cast<unsigned short>(8))},
+      {"in:", Slot(21), Slot(42)},
+      {"uin:", Slot(21u), Slot(42u)},
+      {"lo:", Slot(21l), Slot(42l)},
+      {"ulo:", Slot(21ul), Slot(42ul)},
+      {"ll:", Slot(1ll << 40), Slot(1ll << 41)},
+      {"ull:", Slot(1ull << 62), Slot(1ull << 63)},
+      {"fl:", Slot(3.0f), Slot(1.5f)},
+      {"db:", Slot(5.0), Slot(2.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    auto signature = target->methodSignatureForSelector(c.selector);
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->getArgumentTypeAtIndex(2), encodingText(c.argument.type()));
+    auto invocation = NSInvocation::invocationWithMethodSignature(signature);
+    invocation->setSelector(c.selector);
+    invocation->setTarget(target);
+    invocation->setArgument(c.argument, 2);
+    invocation->invoke();
+    const Slot& result = invocation->getReturnValue();
+    EXPECT_EQ(result.type(), c.expected.type());
+    EXPECT_EQ(result.description(), c.expected.description());
+    // The boxed result keeps its kind.
+    auto boxed = cast<NSNumber>(result.boxed());
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->kind(), c.expected.type());
+  }
+}
+
+TEST(Runtime, VoidAndObjectMethods) {
+  registerFixture();
+  auto target = std::make_shared<RTFixture>();
+  auto signature = target->methodSignatureForSelector("bump");
+  EXPECT_EQ(signature->typeEncoding(), "v@:");
+  auto invocation = NSInvocation::invocationWithMethodSignature(signature);
+  invocation->setSelector("bump");
+  invocation->invokeWithTarget(target);
+  EXPECT_EQ(target->count, 1);
+  EXPECT_TRUE(invocation->getReturnValue().isVoid());
+
+  EXPECT_EQ(target->methodSignatureForSelector("greet:")->typeEncoding(), "@@:@");
+  auto text = objc::send<Ref<NSString>>(target, "greet:", NSString::stringWithUTF8String("you"));
+  EXPECT_EQ(text->UTF8String(), "hi you");
+}
+
+TEST(Runtime, WrongArgumentsAreRefusedCleanly) {
+  registerFixture();
+  auto target = std::make_shared<RTFixture>();
+  // An object of the wrong class.
+  try {
+    objc::send(target, "greet:", NSNumber::numberWithInt(3));
+    FAIL() << "no exception";
+  } catch (const NSException& e) {
+    EXPECT_EQ(e.name(), "NSInvalidArgumentException");
+    EXPECT_NE(e.reason().find("must be a NSString, not a NSNumber"), std::string::npos) << e.reason();
+  }
+  // A slot of the wrong type, in an invocation and in a send.
+  auto invocation = NSInvocation::invocationWithMethodSignature(target->methodSignatureForSelector("in:"));
+  EXPECT_THROW(invocation->setArgument(Slot(1.5), 2), NSException);
+  EXPECT_THROW(invocation->setArgument(Slot(1), 3), NSException);
+  EXPECT_THROW(objc::send(target, "in:", 1.5), NSException);
+  EXPECT_THROW(objc::send(target, "in:"), NSException);
+  // An unknown selector.
+  EXPECT_THROW(objc::send(target, "nothing"), NSException);
+  EXPECT_FALSE(target->respondsToSelector("nothing"));
+  EXPECT_TRUE(target->respondsToSelector("in:"));
+  // No target: nothing happens, the result is zero.
+  invocation->setSelector("in:");
+  invocation->invoke();
+  EXPECT_EQ(invocation->getReturnValue().as<int>(), 0);
+}
+
+TEST(Runtime, ClassesByNameAndClassMethods) {
+  registerFixture();
+  ObjCClass* cls = objc::classNamed("RTFixture");
+  ASSERT_EQ(cls, RTFixture::staticClass());
+  EXPECT_EQ(objc::classNamed("RTNoSuchClass"), nullptr);
+  EXPECT_TRUE(RTSubFixture::staticClass()->isSubclassOfClass(cls));
+  EXPECT_FALSE(cls->isSubclassOfClass(RTSubFixture::staticClass()));
+  EXPECT_TRUE(cast<RTFixture>(cls->createInstance()));
+  // Class methods are sent to the class object, and inherited.
+  auto made = objc::send(RTSubFixture::staticClass()->self(), "make");
+  EXPECT_TRUE(cast<RTFixture>(made));
+  EXPECT_TRUE(RTSubFixture::staticClass()->respondsToSelector("make"));
+  EXPECT_FALSE(std::make_shared<RTFixture>()->respondsToSelector("make"));
+}
+
+TEST(Runtime, KeyValueCodingAndObserving) {
+  registerFixture();
+  auto target = std::make_shared<RTFixture>();
+  int changes = 0;
+  auto observation = KeyValueObserving::observe(target, "count", [&] { ++changes; });
+  target->setValueForKey(NSNumber::numberWithDouble(7.9), "count");
+  EXPECT_EQ(target->count, 7);
+  EXPECT_EQ(cast<NSNumber>(target->valueForKey("count"))->kind(), TypeCode::Int);
+  EXPECT_EQ(changes, 1);
+  observation.reset();
+  target->setValueForKey(NSNumber::numberWithInt(1), "count");
+  EXPECT_EQ(changes, 1);
+  try {
+    target->valueForKey("missing");
+    FAIL();
+  } catch (const NSException& e) {
+    EXPECT_EQ(e.name(), "NSUnknownKeyException");
+  }
+  EXPECT_THROW(target->setValueForKey(NSString::stringWithUTF8String("x"), "count"), NSException);
+  EXPECT_EQ(target->valueForKeyPath("description.description")->description(), target->description());
+}
+
+TEST(Runtime, ObservationEndsWithTheObject) {
+  int changes = 0;
+  std::unique_ptr<KeyValueObservation> observation;
+  {
+    auto target = std::make_shared<RTFixture>();
+    observation = KeyValueObserving::observe(target, "count", [&] { ++changes; });
+    target->didChangeValueForKey("count");
+  }
+  EXPECT_EQ(changes, 1);
+  observation.reset();  // the object is gone; ending the observation is harmless
+}
+
+TEST(Runtime, BlocksMadeAtRunTime) {
+  registerFixture();
+  int calls = 0;
+  auto block = NSBlock::make([&calls](int v) { ++calls; return v + 100; });
+  EXPECT_EQ(block->signature()->methodReturnType(), "i");
+  auto target = std::make_shared<RTFixture>();
+  EXPECT_EQ(target->methodSignatureForSelector("callBlock:with:")->typeEncoding(), "i@:@?i");
+  EXPECT_EQ(objc::send<int>(target, "callBlock:with:", block, 5), 105);
+  EXPECT_EQ(objc::send<int>(target, "callBlock:with:", block, 6), 106);
+  EXPECT_EQ(calls, 2);
+  EXPECT_THROW((*block)(1.5), NSException);
+}
+
+TEST(Runtime, CategoriesAndProtocolsFromAnotherLibrary) {
+  registerFixture();
+  // A library that does not own the class adds a method and a conformance.
+  ObjCProtocol* proto = objc::protocol("RTGreeting");
+  ObjCProtocol* child = objc::protocol("RTLoudGreeting");
+  child->addInheritedProtocol(proto);
+  EXPECT_FALSE(std::make_shared<RTSubFixture>()->conformsToProtocol(proto));
+  RTFixture::staticClass()->addInstanceMethod("shout", +[](RTFixture* self) { return self->count + 1000; });
+  RTFixture::staticClass()->addProtocol(child);
+  auto sub = std::make_shared<RTSubFixture>();
+  EXPECT_TRUE(sub->conformsToProtocol(proto));
+  EXPECT_EQ(objc::send<int>(sub, "shout"), 1000);
+  EXPECT_EQ(objc::protocolNamed("RTGreeting"), proto);
+  EXPECT_EQ(objc::protocolNamed("RTNone"), nullptr);
+}
+
+TEST(Runtime, ErrorKinds) {
+  try {
+    fatalError("Need to be implemented at subclass");
+  } catch (const BrokenInvariant& e) {
+    EXPECT_EQ(e.message(), "Need to be implemented at subclass");
+  }
+  NSException e("SomeName", "some reason");
+  EXPECT_EQ(e.name(), "SomeName");
+  EXPECT_EQ(e.reason(), "some reason");
+}
+
+}  // namespace
