@@ -1,0 +1,13 @@
+#pragma once
+// The null object: one shared instance standing for "no value" in
+// collections and JSON.
+#include "Runtime/ObjCClass.h"
+
+class NSNull : public NSObject {
+  VX_OBJECT(NSNull, NSObject)
+ public:
+  static const Ref<NSNull>& null();
+  /// Whether an object is the null object.
+  static bool isNull(const id& object) { return object && object.get() == null().get(); }
+  std::string description() const override { return "<null>"; }
+};
