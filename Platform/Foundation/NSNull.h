@@ -8,6 +8,6 @@ class NSNull : public NSObject {
  public:
   static const Ref<NSNull>& null();
   /// Whether an object is the null object.
-  static bool isNull(const id& object) { return object && object.get() == null().get(); }
+  static bool isNull(const id& object) { return dynamic_cast<const NSNull*>(object.get()) != nullptr; }
   std::string description() const override { return "<null>"; }
 };
