@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "PlatformRegistration.h"
+#include "Runtime/VXFRunningTestsHelper.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  VXFRunningTestsHelper::setRunningTests(true);
   registerPlatform();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,11 @@
+#include "VXFRunningTestsHelper.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> runningTests{false};
+}
+
+bool VXFRunningTestsHelper::isRunningTests() { return runningTests.load(); }
+
+void VXFRunningTestsHelper::setRunningTests(bool running) { runningTests.store(running); }
