@@ -70,6 +70,7 @@ bool isEqualObjects(const id& a, const id& b);
 #define VX_OBJECT_NAMED(Self, Super, RuntimeName)                                   \
  public:                                                                            \
   using Superclass = Super;                                                         \
+  using Super::isEqual;                                                             \
   static ObjCClass* staticClass() {                                                 \
     static ObjCClass* const cls = ObjCClass::classFor<Self>(RuntimeName);           \
     return cls;                                                                     \
