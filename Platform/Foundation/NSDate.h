@@ -45,7 +45,6 @@ class NSDate : public NSObject {
   /// Orders by time; none throws NSInvalidArgumentException.
   NSComparisonResult compare(const Ref<NSDate>& other) const;
 
-  using NSObject::isEqual;
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override { return std::hash<double>()(interval_); }
   /// "2001-01-01 00:00:00 +0000": the UTC time, whole seconds.

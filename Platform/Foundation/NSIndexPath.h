@@ -38,7 +38,6 @@ class NSIndexPath : public NSObject {
   /// None throws NSInvalidArgumentException.
   NSComparisonResult compare(const Ref<NSIndexPath>& other) const;
 
-  using NSObject::isEqual;
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
   /// "{length = 2, path = 0 - 3}".

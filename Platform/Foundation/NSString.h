@@ -100,7 +100,6 @@ class NSString : public NSObject {
   /// with an optional sign, any zeros and then a digit 1-9.
   bool boolValue() const;
 
-  using NSObject::isEqual;
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override { return std::hash<std::string>()(utf8_); }
   std::string description() const override { return utf8_; }

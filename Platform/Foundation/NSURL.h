@@ -48,7 +48,6 @@ class NSURL : public NSObject {
   bool isFileURL() const;
 
   /// Equal when the text is.
-  using NSObject::isEqual;
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override { return std::hash<std::string>()(string_); }
   std::string description() const override { return string_; }

@@ -25,7 +25,6 @@ class NSUUID : public NSObject {
   std::string UUIDString() const;
   const Bytes& bytes() const { return bytes_; }
 
-  using NSObject::isEqual;
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
   std::string description() const override { return UUIDString(); }
