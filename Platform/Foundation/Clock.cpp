@@ -1,0 +1,3 @@
+#include "Foundation/Clock.h"
+
+Clock::~Clock() = default;

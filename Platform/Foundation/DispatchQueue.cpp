@@ -1,0 +1,15 @@
+#include "Foundation/DispatchQueue.h"
+
+#include "Foundation/RunLoop.h"
+
+DispatchQueue& DispatchQueue::main() {
+  static DispatchQueue queue(RunLoop::main());
+  return queue;
+}
+
+void DispatchQueue::async(Task task) { loop_.post(std::move(task)); }
+
+void DispatchQueue::asyncAfter(double seconds, Task task) {
+  if (!(seconds > 0)) return async(std::move(task));
+  loop_.schedule({loop_.now() + seconds, loop_.nextOrder()}, std::move(task));
+}

@@ -1,0 +1,5 @@
+#include "Foundation/ManualClock.h"
+
+void ManualClock::advance(double seconds) {
+  if (seconds > 0) now_.store(now_.load() + seconds);
+}

@@ -1,0 +1,234 @@
+#include "Foundation/NSFileManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Access { Read, Write };
+
+NSInteger cocoaCode(int error, Access access) {
+  const bool read = access == Access::Read;
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return read ? NSFileManager::FileReadNoSuchFileError : NSFileManager::FileNoSuchFileError;
+    case EEXIST:
+    case ENOTEMPTY:
+      return NSFileManager::FileWriteFileExistsError;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return read ? NSFileManager::FileReadNoPermissionError : NSFileManager::FileWriteNoPermissionError;
+    case ENOSPC:
+    case EDQUOT:
+      return NSFileManager::FileWriteOutOfSpaceError;
+    default:
+      return read ? NSFileManager::FileReadUnknownError : NSFileManager::FileWriteUnknownError;
+  }
+}
+
+/// Fills `out` (when asked for) with the error of `operation` on `path`;
+/// answers false so failures read `return fail(...)`.
+bool fail(Ref<NSError>* out, int error, Access access, const char* operation, const std::string& path) {
+  if (!out) return false;
+  auto info = std::make_shared<NSMutableDictionary>();
+  info->setObject(NSString::stringWithUTF8String(path), "NSFilePath");
+  info->setObject(NSString::stringWithUTF8String(std::string(operation) + " \"" + path + "\" failed: " +
+                                                 std::strerror(error)),
+                  NSError::LocalizedDescriptionKey);
+  info->setObject(NSError::errorWithDomain("NSPOSIXErrorDomain", error), "NSUnderlyingError");
+  *out = NSError::errorWithDomain(NSFileManager::CocoaErrorDomain, cocoaCode(error, access), std::move(info));
+  return false;
+}
+
+bool fail(Ref<NSError>* out, const std::error_code& error, Access access, const char* operation,
+          const std::string& path) {
+  return fail(out, error.value(), access, operation, path);
+}
+
+/// Whether anything (a dangling symbolic link too) is at the path.
+bool occupied(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* next = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    next += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+NSFileManager::NSFileManager() : dataRoot_(defaultDataRoot()) {}
+
+Ref<NSFileManager> NSFileManager::defaultManager() {
+  static const Ref<NSFileManager> manager = std::make_shared<NSFileManager>();
+  return manager;
+}
+
+std::string NSFileManager::defaultDataRoot() {
+  // Relative XDG paths are to be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return (fs::path(xdg) / "zendry").string();
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    return (fs::path(home) / ".local" / "share" / "zendry").string();
+  }
+  std::error_code error;
+  return (fs::temp_directory_path(error) / "zendry").string();
+}
+
+std::string NSFileManager::dataRoot() const {
+  std::lock_guard lock(mutex_);
+  return dataRoot_;
+}
+
+void NSFileManager::setDataRoot(std::string path) {
+  if (path.empty()) path = defaultDataRoot();
+  std::lock_guard lock(mutex_);
+  dataRoot_ = std::move(path);
+}
+
+std::string NSFileManager::subdirectory(const char* relative) {
+  const fs::path folder = fs::path(dataRoot()) / relative;
+  std::error_code error;  // a folder that cannot be made fails its first use
+  fs::create_directories(folder, error);
+  return folder.string();
+}
+
+std::string NSFileManager::documentsDirectory() { return subdirectory("Documents"); }
+std::string NSFileManager::temporaryDirectory() { return subdirectory("tmp"); }
+std::string NSFileManager::preferencesDirectory() { return subdirectory("Library/Preferences"); }
+
+bool NSFileManager::fileExistsAtPath(const std::string& path, bool* isDirectory) const {
+  std::error_code error;
+  const auto status = path.empty() ? fs::file_status() : fs::status(path, error);
+  if (isDirectory) *isDirectory = fs::is_directory(status);
+  return fs::exists(status);
+}
+
+bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
+                                          Ref<NSError>* error) {
+  std::error_code failure;
+  if (path.empty()) return fail(error, ENOENT, Access::Write, "Creating folder", path);
+  if (withIntermediateDirectories) {
+    fs::create_directories(path, failure);
+    if (!failure && !fs::is_directory(path, failure)) failure = std::make_error_code(std::errc::file_exists);
+  } else if (!fs::create_directory(path, failure) && !failure) {
+    failure = std::make_error_code(std::errc::file_exists);
+  }
+  return failure ? fail(error, failure, Access::Write, "Creating folder", path) : true;
+}
+
+Ref<NSArray> NSFileManager::contentsOfDirectoryAtPath(const std::string& path, Ref<NSError>* error) {
+  std::error_code failure;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(path, failure), end; !failure && it != end; it.increment(failure)) {
+    names.push_back(it->path().filename().string());
+  }
+  if (failure) {
+    fail(error, failure, Access::Read, "Listing folder", path);
+    return nullptr;
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<id> objects;
+  objects.reserve(names.size());
+  for (auto& name : names) objects.push_back(NSString::stringWithUTF8String(std::move(name)));
+  return NSArray::arrayWithObjects(std::move(objects));
+}
+
+bool NSFileManager::removeItemAtPath(const std::string& path, Ref<NSError>* error) {
+  if (path.empty() || !occupied(path)) return fail(error, ENOENT, Access::Write, "Removing", path);
+  std::error_code failure;
+  fs::remove_all(path, failure);
+  return failure ? fail(error, failure, Access::Write, "Removing", path) : true;
+}
+
+bool NSFileManager::moveItemAtPath(const std::string& from, const std::string& to, Ref<NSError>* error) {
+  if (from.empty() || !occupied(from)) return fail(error, ENOENT, Access::Write, "Moving", from);
+  if (to.empty() || occupied(to)) return fail(error, to.empty() ? ENOENT : EEXIST, Access::Write, "Moving to", to);
+  std::error_code failure;
+  fs::rename(from, to, failure);
+  if (failure.value() == EXDEV) {
+    // Another file system: copy, then remove the original.
+    if (!copyItemAtPath(from, to, error)) return false;
+    fs::remove_all(from, failure);
+  }
+  return failure ? fail(error, failure, Access::Write, "Moving", from) : true;
+}
+
+bool NSFileManager::copyItemAtPath(const std::string& from, const std::string& to, Ref<NSError>* error) {
+  if (from.empty() || !occupied(from)) return fail(error, ENOENT, Access::Read, "Copying", from);
+  if (to.empty() || occupied(to)) return fail(error, to.empty() ? ENOENT : EEXIST, Access::Write, "Copying to", to);
+  std::error_code failure;
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+  if (!failure) return true;
+  std::error_code ignored;  // nothing was there before: take the partial copy away
+  fs::remove_all(to, ignored);
+  return fail(error, failure, Access::Write, "Copying", from);
+}
+
+Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
+  std::error_code error;
+  if (path.empty() || !fs::is_regular_file(path, error)) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return nullptr;
+  return NSData::dataWithBytes(std::move(bytes).str());
+}
+
+bool NSFileManager::createFileAtPath(const std::string& path, const Ref<NSData>& data, Ref<NSError>* error) {
+  const fs::path target(path);
+  if (path.empty() || !target.has_filename()) return fail(error, EISDIR, Access::Write, "Writing", path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return fail(error, errno, Access::Write, "Writing", path);
+
+  // A file replaced keeps its permissions.
+  struct stat existing{};
+  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+  static const std::string kNoBytes;
+  const bool written = writeAll(fd, data ? data->bytes() : kNoBytes) && ::fsync(fd) == 0;
+  int failure = written ? 0 : errno;
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure) {
+    ::unlink(temporary.c_str());
+    return fail(error, failure, Access::Write, "Writing", path);
+  }
+  // The rename itself reaches the disk with the folder.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}

@@ -1,0 +1,155 @@
+#include "Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Foundation/NSDate.h"
+#include "Foundation/SystemClock.h"
+
+RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()) {}
+
+RunLoop& RunLoop::main() {
+  // Never destroyed: pending tasks may hold objects that outlive statics.
+  static RunLoop& loop = *new RunLoop();
+  return loop;
+}
+
+std::shared_ptr<Clock> RunLoop::clock() const {
+  std::lock_guard lock(mutex_);
+  return clock_;
+}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+  {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+    ++changes_;
+  }
+  wake_.notify_all();
+  NSDate::setNowProvider([this] { return this->clock()->dateNow(); });
+}
+
+double RunLoop::now() const { return clock()->now(); }
+
+void RunLoop::post(Task task) {
+  if (!task) return;
+  {
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(task));
+    ++changes_;
+  }
+  wake_.notify_all();
+}
+
+std::uint64_t RunLoop::nextOrder() {
+  std::lock_guard lock(mutex_);
+  return nextOrder_++;
+}
+
+void RunLoop::schedule(Key key, Task task) {
+  if (!task) return;
+  {
+    std::lock_guard lock(mutex_);
+    scheduled_.insert_or_assign(key, std::move(task));
+    ++changes_;
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::unschedule(Key key) {
+  decltype(scheduled_)::node_type dropped;
+  std::lock_guard lock(mutex_);
+  dropped = scheduled_.extract(key);
+  // The lock is released before `dropped` is: the task's captures may post.
+}
+
+RunLoop::Work RunLoop::takeNext(double limit) {
+  std::lock_guard lock(mutex_);
+  if (!ready_.empty()) {
+    Work work{std::move(ready_.front()), std::nullopt};
+    ready_.pop_front();
+    return work;
+  }
+  if (!scheduled_.empty() && scheduled_.begin()->first.due <= limit) {
+    auto node = scheduled_.extract(scheduled_.begin());
+    return {std::move(node.mapped()), node.key().due};
+  }
+  return {};
+}
+
+void RunLoop::runUntilIdle() {
+  const auto clock = this->clock();
+  // Every entry due by the time at the call runs; a manual clock shows each
+  // due time in turn and ends where it was, even if a task throws.
+  struct Catchup {
+    Clock& clock;
+    const double end;
+    bool stepped = false;
+    ~Catchup() {
+      if (stepped) clock.stepTo(end);
+    }
+  } catchup{*clock, clock->now()};
+  for (Work work = takeNext(catchup.end); work.task; work = takeNext(catchup.end)) {
+    if (work.due) {
+      clock->stepTo(*work.due);
+      catchup.stepped = true;
+    }
+    work.task();
+  }
+}
+
+void RunLoop::run() {
+  {
+    std::lock_guard lock(mutex_);
+    running_ = true;
+    stopRequested_ = false;
+  }
+  struct Finish {
+    RunLoop& loop;
+    ~Finish() {
+      std::lock_guard lock(loop.mutex_);
+      loop.running_ = false;
+    }
+  } finish{*this};
+  for (;;) {
+    runUntilIdle();
+    std::unique_lock lock(mutex_);
+    if (stopRequested_) return;
+    if (!ready_.empty()) continue;
+    const auto seen = changes_;
+    const auto woken = [&] { return changes_ != seen; };
+    if (scheduled_.empty()) {
+      wake_.wait(lock, woken);
+    } else {
+      // Bounded so the wait converts to the steady clock without overflow.
+      const double wait = std::min(scheduled_.begin()->first.due - clock_->now(), 3600.0);
+      if (wait > 0) wake_.wait_for(lock, std::chrono::duration<double>(wait), woken);
+    }
+  }
+}
+
+void RunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
+    ++changes_;
+  }
+  wake_.notify_all();
+}
+
+bool RunLoop::isRunning() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+void RunLoop::reset() {
+  std::deque<Task> ready;
+  std::map<Key, Task> scheduled;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(ready_);
+    scheduled.swap(scheduled_);
+  }
+  // The dropped tasks are destroyed outside the lock: their captures may
+  // post or unschedule.
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The real time: steady for now(), the system's calendar for dateNow().
+#include "Foundation/Clock.h"
+
+class SystemClock : public Clock {
+ public:
+  double now() const override;
+  double dateNow() const override;
+};

@@ -1,0 +1,71 @@
+#include "Foundation/Worker.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Foundation/RunLoop.h"
+
+Worker::Worker(unsigned threads) : threadLimit_(std::max(threads, 1u)) {}
+
+Worker::~Worker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  for (auto& thread : threads_) thread.join();
+}
+
+Worker& Worker::shared() {
+  static Worker worker(4);
+  return worker;
+}
+
+void Worker::run(Work work, Completion completion) {
+  Job job{std::move(work), std::move(completion)};
+  if (runsInline()) return perform(job);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    // A thread more while jobs wait and the pool is not full.
+    if (threads_.size() < threadLimit_ && jobs_.size() > idle_) threads_.emplace_back([this] { loop(); });
+  }
+  wake_.notify_one();
+}
+
+void Worker::perform(Job& job) {
+  std::exception_ptr failure;
+  try {
+    if (job.work) job.work();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (job.completion) {
+    RunLoop::main().post([completion = std::move(job.completion), failure] { completion(failure); });
+  } else if (failure) {
+    // Nobody takes the failure: say so rather than lose it.
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "Worker: work failed: %s\n", error.what());
+    } catch (...) {
+      std::fprintf(stderr, "Worker: work failed\n");
+    }
+  }
+}
+
+void Worker::loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    --idle_;
+    if (stopping_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    perform(job);
+    lock.lock();
+  }
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> names(const Ref<NSArray>& array) {
+  std::vector<std::string> out;
+  if (array) {
+    for (const auto& item : *array) out.push_back(cast<NSString>(item)->UTF8String());
+  }
+  return out;
+}
+
+// A scratch folder of its own for each test; the data root points into it.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("VX_TEST_TMP");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
+             ("files-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    files->setDataRoot((folder / "data").string());
+  }
+  void TearDown() override {
+    files->setDataRoot("");
+    fs::remove_all(folder);
+  }
+  std::string path(const std::string& relative) const { return (folder / relative).string(); }
+  void write(const std::string& relative, const std::string& bytes) const {
+    fs::create_directories((folder / relative).parent_path());
+    std::ofstream(folder / relative, std::ios::binary) << bytes;
+  }
+
+  Ref<NSFileManager> files = NSFileManager::defaultManager();
+  fs::path folder;
+};
+
+TEST_F(FilesTest, DataRootFoldersAreMadeOnDemand) {
+  const fs::path root = folder / "data";
+  EXPECT_EQ(files->documentsDirectory(), (root / "Documents").string());
+  EXPECT_EQ(files->temporaryDirectory(), (root / "tmp").string());
+  EXPECT_EQ(files->preferencesDirectory(), (root / "Library" / "Preferences").string());
+  for (const char* sub : {"Documents", "tmp", "Library/Preferences"}) EXPECT_TRUE(fs::is_directory(root / sub)) << sub;
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) ::setenv(it->first, it->second->c_str(), 1); else ::unsetenv(it->first);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FilesTest, DefaultDataRootFollowsXdgThenHome) {
+  ScopedEnvironment environment;
+  environment.set("HOME", "/home/someone");
+  environment.set("XDG_DATA_HOME", "/xdg/data");
+  files->setDataRoot("");
+  EXPECT_EQ(files->dataRoot(), "/xdg/data/zendry");
+  environment.set("XDG_DATA_HOME", "relative/is/ignored");
+  files->setDataRoot("");
+  EXPECT_EQ(files->dataRoot(), "/home/someone/.local/share/zendry");
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
+  const std::string file = path("notes.txt");
+  ASSERT_TRUE(files->createFileAtPath(file, NSData::dataWithBytes("first")));
+  ASSERT_TRUE(files->createFileAtPath(file, NSData::dataWithBytes(std::string("sec\0nd", 6))));
+  EXPECT_EQ(files->contentsAtPath(file)->bytes(), std::string("sec\0nd", 6));
+  ASSERT_TRUE(files->createFileAtPath(path("empty"), nullptr));
+  EXPECT_EQ(files->contentsAtPath(path("empty"))->length(), 0u);
+
+  // A failed write reports why and leaves no temporary file behind.
+  Ref<NSError> error;
+  EXPECT_FALSE(files->createFileAtPath(path("missing/notes.txt"), NSData::dataWithBytes("x"), &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), NSFileManager::FileNoSuchFileError);
+  fs::create_directory(folder / "taken");
+  EXPECT_FALSE(files->createFileAtPath(path("taken"), NSData::dataWithBytes("x")));
+  EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())),
+            (std::vector<std::string>{"empty", "notes.txt", "taken"}));
+}
+
+TEST_F(FilesTest, ExistenceAndReading) {
+  write("a/file", "bytes");
+  bool isDirectory = true;
+  EXPECT_TRUE(files->fileExistsAtPath(path("a/file"), &isDirectory));
+  EXPECT_FALSE(isDirectory);
+  EXPECT_TRUE(files->fileExistsAtPath(path("a"), &isDirectory));
+  EXPECT_TRUE(isDirectory);
+  EXPECT_FALSE(files->fileExistsAtPath(path("nothing")));
+  EXPECT_FALSE(files->fileExistsAtPath(""));
+  EXPECT_EQ(files->contentsAtPath(path("a/file"))->bytes(), "bytes");
+  EXPECT_FALSE(files->contentsAtPath(path("a")));
+  EXPECT_FALSE(files->contentsAtPath(path("nothing")));
+}
+
+TEST_F(FilesTest, CreatingFolders) {
+  Ref<NSError> error;
+  EXPECT_FALSE(files->createDirectoryAtPath(path("x/y/z"), false, &error));
+  EXPECT_EQ(error->code(), NSFileManager::FileNoSuchFileError);
+  EXPECT_EQ(cast<NSString>(error->userInfo()->objectForKey("NSFilePath"))->UTF8String(), path("x/y/z"));
+  EXPECT_TRUE(files->createDirectoryAtPath(path("x/y/z"), true));
+  EXPECT_TRUE(files->createDirectoryAtPath(path("x/y/z"), true));  // already there: fine
+  error = nullptr;
+  EXPECT_FALSE(files->createDirectoryAtPath(path("x/y/z"), false, &error));
+  EXPECT_EQ(error->code(), NSFileManager::FileWriteFileExistsError);
+  write("plain", "");
+  EXPECT_FALSE(files->createDirectoryAtPath(path("plain"), true));
+}
+
+TEST_F(FilesTest, ListingCopyingMovingRemoving) {
+  write("tree/b.txt", "b");
+  write("tree/a.txt", "a");
+  write("tree/sub/c.txt", "c");
+  EXPECT_EQ(names(files->contentsOfDirectoryAtPath(path("tree"))), (std::vector<std::string>{"a.txt", "b.txt", "sub"}));
+  Ref<NSError> error;
+  EXPECT_FALSE(files->contentsOfDirectoryAtPath(path("nothing"), &error));
+  EXPECT_EQ(error->code(), NSFileManager::FileReadNoSuchFileError);
+
+  ASSERT_TRUE(files->copyItemAtPath(path("tree"), path("copy")));
+  EXPECT_EQ(readFile(folder / "copy/sub/c.txt"), "c");
+  EXPECT_EQ(readFile(folder / "tree/sub/c.txt"), "c");
+
+  // Something at the destination is an error and stays as it was.
+  write("other", "keep");
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    error = nullptr;
+    EXPECT_FALSE(move ? files->moveItemAtPath(path("tree/a.txt"), path("other"), &error)
+                      : files->copyItemAtPath(path("tree/a.txt"), path("other"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSFileManager::FileWriteFileExistsError);
+    EXPECT_EQ(readFile(folder / "other"), "keep");
+  }
+
+  ASSERT_TRUE(files->moveItemAtPath(path("tree"), path("moved")));
+  EXPECT_FALSE(fs::exists(folder / "tree"));
+  EXPECT_EQ(readFile(folder / "moved/a.txt"), "a");
+  EXPECT_FALSE(files->moveItemAtPath(path("tree"), path("again")));
+
+  ASSERT_TRUE(files->removeItemAtPath(path("moved")));
+  EXPECT_FALSE(fs::exists(folder / "moved"));
+  error = nullptr;
+  EXPECT_FALSE(files->removeItemAtPath(path("moved"), &error));
+  EXPECT_EQ(error->code(), NSFileManager::FileNoSuchFileError);
+}
+
+TEST_F(FilesTest, BundleFindsResourcesInsideItOnly) {
+  write("App/logo.png", "png");
+  write("App/images/icon.png", "icon");
+  write("App/VXApplication.bundle/app.json", "{}");
+  write("secret.txt", "no");
+  struct RestoreMainBundle {
+    std::string path = NSBundle::mainBundle()->bundlePath();
+    ~RestoreMainBundle() { NSBundle::setMainBundlePath(path); }
+  } restore;
+  NSBundle::setMainBundlePath(path("App"));
+  auto bundle = NSBundle::mainBundle();
+  EXPECT_EQ(bundle->bundlePath(), path("App"));
+  EXPECT_EQ(bundle->resourcePath(), path("App"));
+
+  const std::vector<std::tuple<std::string, std::string, std::optional<std::string>>> cases = {
+      {"logo", "png", path("App/logo.png")},
+      {"logo", ".png", path("App/logo.png")},
+      {"logo.png", "", path("App/logo.png")},
+      {"images/icon", "png", path("App/images/icon.png")},
+      {"logo", "jpg", std::nullopt},
+      {"", "png", std::nullopt},
+      {"../secret", "txt", std::nullopt},
+      {"images/../../secret.txt", "", std::nullopt},
+      {path("secret.txt"), "", std::nullopt},
+  };
+  for (const auto& [name, type, expected] : cases) {
+    SCOPED_TRACE(name + " / " + type);
+    EXPECT_EQ(bundle->pathForResource(name, type), expected);
+  }
+  auto url = bundle->URLForResource("logo", "png");
+  ASSERT_TRUE(url);
+  EXPECT_TRUE(url->isFileURL());
+  EXPECT_EQ(url->path()->UTF8String(), path("App/logo.png"));
+  EXPECT_FALSE(bundle->URLForResource("nothing", "png"));
+
+  auto inner = NSBundle::bundleWithPath(*bundle->pathForResource("VXApplication", "bundle"));
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->pathForResource("app", "json"), path("App/VXApplication.bundle/app.json"));
+  EXPECT_FALSE(NSBundle::bundleWithPath(path("App/nothing.bundle")));
+  EXPECT_FALSE(NSBundle::bundleWithPath(path("App/logo.png")));
+  ASSERT_TRUE(bundle->infoDictionary());
+  EXPECT_EQ(bundle->infoDictionary()->count(), 0u);
+}
+
+}  // namespace
