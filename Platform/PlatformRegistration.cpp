@@ -4,8 +4,10 @@
 
 void registerRuntimeClasses();
 void registerFoundationClasses();
+void registerUIKitClasses();
 
 void registerPlatform() {
   registerRuntimeClasses();
   registerFoundationClasses();
+  registerUIKitClasses();
 }
