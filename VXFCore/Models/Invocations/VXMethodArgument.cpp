@@ -1,0 +1,215 @@
+#include "Models/Invocations/VXMethodArgument.h"
+
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/Values/BooleanNumber.h"
+#include "Models/Values/IntNumber.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Runtime/Errors.h"
+
+namespace {
+
+Ref<VXMethodArgument> make() { return std::make_shared<VXMethodArgument>(); }
+
+/// The number class that stands for a primitive kind; none for the others.
+ObjCClass* numberClassForType(VXMethodArgumentType type) {
+  switch (type) {
+    case VXMethodArgumentTypeInteger: return IntNumber::staticClass();
+    case VXMethodArgumentTypeBool: return BooleanNumber::staticClass();
+    case VXMethodArgumentTypeFloat: return NSNumber::staticClass();
+    default: return nullptr;
+  }
+}
+
+size_t textHash(const std::string& text) { return std::hash<std::string>()(text); }
+
+std::optional<std::string> optionalText(const id& value) {
+  if (!value) return std::nullopt;
+  auto text = cast<NSString>(value);
+  if (!text) return std::nullopt;
+  return text->UTF8String();
+}
+
+ObjCClass* classOf(const id& value) { return dynamic_cast<ObjCClass*>(value.get()); }
+
+}  // namespace
+
+Ref<VXMethodArgument> VXMethodArgument::initWithArgumentClass(ObjCClass* argumentClass, VXMethodArgumentType type,
+                                                              bool canBeNil, Name name) {
+  if (canBeNil && type != VXMethodArgumentTypeObject && type != VXMethodArgumentTypeBlock)
+    fatalError("Cannot create nil primitive type method argument");
+  argumentClass_ = argumentClass;
+  type_ = type;
+  canBeNil_ = canBeNil;
+  name_ = std::move(name);
+  vxObjectUniqueId_.reset();
+  arrayClass_ = nullptr;
+  return selfRef();
+}
+
+Ref<VXMethodArgument> VXMethodArgument::initWithVxObjectUniqueId(std::string uniqueId, bool canBeNil, Name name) {
+  argumentClass_ = classForVXObjectUniqueId(uniqueId);
+  type_ = VXMethodArgumentTypeVXObject;
+  canBeNil_ = canBeNil;
+  name_ = std::move(name);
+  vxObjectUniqueId_ = std::move(uniqueId);
+  arrayClass_ = nullptr;
+  return selfRef();
+}
+
+Ref<VXMethodArgument> VXMethodArgument::initWithArrayArgumentClass(ObjCClass* elementClass, bool canBeNil, Name name) {
+  argumentClass_ = NSMutableArray::staticClass();
+  type_ = VXMethodArgumentTypeObject;
+  canBeNil_ = canBeNil;
+  name_ = std::move(name);
+  vxObjectUniqueId_.reset();
+  arrayClass_ = elementClass;
+  return selfRef();
+}
+
+Ref<VXMethodArgument> VXMethodArgument::initWithArrayVXObjectUniqueId(std::string uniqueId, bool canBeNil, Name name) {
+  argumentClass_ = NSMutableArray::staticClass();
+  type_ = VXMethodArgumentTypeVXObject;
+  canBeNil_ = canBeNil;
+  name_ = std::move(name);
+  arrayClass_ = classForVXObjectUniqueId(uniqueId);
+  vxObjectUniqueId_ = std::move(uniqueId);
+  return selfRef();
+}
+
+ObjCClass* VXMethodArgument::classForVXObjectUniqueId(std::string_view uniqueId) {
+  return NSClassFromStringVexluneSafe(uniqueId.substr(0, uniqueId.find('_')));
+}
+
+// Factories.
+
+Ref<VXMethodArgument> VXMethodArgument::nullableNSStringClass() {
+  return make()->initWithArgumentClass(NSString::staticClass(), VXMethodArgumentTypeObject, true);
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableNSNumberClass() {
+  return make()->initWithArgumentClass(NSNumber::staticClass(), VXMethodArgumentTypeObject, true);
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableClassMethodArgument(ObjCClass* argumentClass) {
+  return make()->initWithArgumentClass(argumentClass, VXMethodArgumentTypeObject, true);
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableVXObjectMethodArgument(std::string uniqueId) {
+  return make()->initWithVxObjectUniqueId(std::move(uniqueId), true);
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableNSString(std::string name) {
+  return make()->initWithArgumentClass(NSString::staticClass(), VXMethodArgumentTypeObject, true, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableNSNumberClass(std::string name) {
+  return make()->initWithArgumentClass(NSNumber::staticClass(), VXMethodArgumentTypeObject, true, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableClass(ObjCClass* argumentClass, std::string name) {
+  return make()->initWithArgumentClass(argumentClass, VXMethodArgumentTypeObject, true, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::nullableVXObject(std::string uniqueId, std::string name) {
+  return make()->initWithVxObjectUniqueId(std::move(uniqueId), true, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullFloat() {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeFloat, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullInt() {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeInteger, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullBool() {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBool, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullNSStringClass() {
+  return make()->initWithArgumentClass(NSString::staticClass(), VXMethodArgumentTypeObject, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullNSNumberClass() {
+  return make()->initWithArgumentClass(NSNumber::staticClass(), VXMethodArgumentTypeObject, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullClassMethodArgument(ObjCClass* argumentClass) {
+  return make()->initWithArgumentClass(argumentClass, VXMethodArgumentTypeObject, false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullVXObjectMethodArgument(std::string uniqueId) {
+  return make()->initWithVxObjectUniqueId(std::move(uniqueId), false);
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullFloat(std::string name) {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeFloat, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullInt(std::string name) {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeInteger, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullBool(std::string name) {
+  return make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBool, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullNSStringClass(std::string name) {
+  return make()->initWithArgumentClass(NSString::staticClass(), VXMethodArgumentTypeObject, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullNSNumberClass(std::string name) {
+  return make()->initWithArgumentClass(NSNumber::staticClass(), VXMethodArgumentTypeObject, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullClass(ObjCClass* argumentClass, std::string name) {
+  return make()->initWithArgumentClass(argumentClass, VXMethodArgumentTypeObject, false, std::move(name));
+}
+Ref<VXMethodArgument> VXMethodArgument::notNullVXObject(std::string uniqueId, std::string name) {
+  return make()->initWithVxObjectUniqueId(std::move(uniqueId), false, std::move(name));
+}
+
+Ref<VXMethodArgument> VXMethodArgument::nullableMethodArgument(const id& variable) {
+  if (!variable) fatalError("Cannot create VXMethodArgument from no VXVariable");
+  Name name = optionalText(variable->valueForKey("displayName"));
+  ObjCClass* arrayClass = classOf(variable->valueForKey("arrayClass"));
+  if (auto uniqueId = optionalText(variable->valueForKey("vxObjectUniqueId"))) {
+    if (arrayClass) return make()->initWithArrayVXObjectUniqueId(std::move(*uniqueId), true, std::move(name));
+    return make()->initWithVxObjectUniqueId(std::move(*uniqueId), true, std::move(name));
+  }
+  if (arrayClass) return make()->initWithArrayArgumentClass(arrayClass, true, std::move(name));
+  ObjCClass* variableClass = classOf(variable->valueForKey("variableClass"));
+  if (!variableClass) fatalError("Cannot create VXMethodArgument from VXVariable without a class");
+  return make()->initWithArgumentClass(variableClass, VXMethodArgumentTypeObject, true, std::move(name));
+}
+
+Ref<VXMethodArgument> VXMethodArgument::updateOrInit(const Ref<VXMethodArgument>& currentArg,
+                                                     const Ref<SelectParameterTypeDTO>& selectParameterTypeDTO,
+                                                     const Name& name) {
+  Ref<VXMethodArgument> target = currentArg;
+  if (target) {
+    if (name) target->name_ = name;
+  } else {
+    target = make()->initWithArgumentClass(NSNumber::staticClass(), VXMethodArgumentTypeObject, false, name);
+  }
+  if (!selectParameterTypeDTO || !selectParameterTypeDTO->isArray())
+    fatalError("Cannot update VXMethodArgument from SelectParameterTypeDTO without isArray");
+  if (*selectParameterTypeDTO->isArray()) {
+    target->argumentClass_ = NSMutableArray::staticClass();
+    target->arrayClass_ = selectParameterTypeDTO->typeClass();
+  } else {
+    target->argumentClass_ = selectParameterTypeDTO->typeClass();
+    target->arrayClass_ = nullptr;
+  }
+  target->vxObjectUniqueId_ = selectParameterTypeDTO->vxObjectUniqueIdentifier();
+  target->type_ = target->vxObjectUniqueId_ ? VXMethodArgumentTypeVXObject : VXMethodArgumentTypeObject;
+  return target;
+}
+
+bool VXMethodArgument::isEqual(const NSObject* other) const {
+  auto that = dynamic_cast<const VXMethodArgument*>(other);
+  if (!that) return false;
+  if (vxObjectUniqueId_ || that->vxObjectUniqueId_) {
+    if ((arrayClass_ || that->arrayClass_) && arrayClass_ != that->arrayClass_) return false;
+    return vxObjectUniqueId_ == that->vxObjectUniqueId_;
+  }
+  if (arrayClass_ || that->arrayClass_) return arrayClass_ == that->arrayClass_;
+  // An object slot of a number class matches the primitive kind it stands for.
+  if (type_ == VXMethodArgumentTypeObject && numberClassForType(that->type_))
+    return argumentClass_ == numberClassForType(that->type_);
+  if (that->type_ == VXMethodArgumentTypeObject && numberClassForType(type_))
+    return that->argumentClass_ == numberClassForType(type_);
+  return type_ == that->type_ && argumentClass_ == that->argumentClass_;
+}
+
+size_t VXMethodArgument::hash() const {
+  // Mixes exactly what equality looks at, so equal descriptors hash alike.
+  if (vxObjectUniqueId_) return textHash(*vxObjectUniqueId_) ^ (arrayClass_ ? textHash(arrayClass_->name()) : 0);
+  if (arrayClass_) return textHash(arrayClass_->name());
+  ObjCClass* kindClass = numberClassForType(type_);
+  if (!kindClass) kindClass = argumentClass_;
+  return kindClass ? textHash(kindClass->name()) : 0;
+}
