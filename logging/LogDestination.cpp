@@ -1,0 +1,7 @@
+#include "LogDestination.h"
+
+namespace VXFLog {
+
+LogDestination::~LogDestination() = default;
+
+}  // namespace VXFLog

@@ -1,0 +1,7 @@
+#include "LogTransport.h"
+
+namespace VXFLog {
+
+LogTransport::~LogTransport() = default;
+
+}  // namespace VXFLog

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "PlatformRegistration.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  registerPlatform();
+  return RUN_ALL_TESTS();
+}
