@@ -21,7 +21,7 @@ class NSArray : public NSObject {
   size_t count() const { return objects_.size(); }
   bool empty() const { return objects_.empty(); }
   /// The object at `index`; an index past the end throws NSRangeException.
-  const id& objectAtIndex(size_t index) const;
+  id objectAtIndex(size_t index) const;
   /// The first or last object; none when the array is empty.
   id firstObject() const { return objects_.empty() ? nullptr : objects_.front(); }
   id lastObject() const { return objects_.empty() ? nullptr : objects_.back(); }
@@ -42,15 +42,20 @@ class NSArray : public NSObject {
   /// "(\n    a,\n    b\n)", nested collections indented one level more.
   std::string description() const override;
 
+  /// Appends the description as it reads nested `level` collections deep.
+  void appendDescription(std::string& out, unsigned level) const;
   /// Appends the description of one element of a collection at nesting
-  /// `level`: collections in the multi-line form, strings quoted when they
-  /// are not a plain word.
-  static void appendDescription(std::string& out, const NSObject* object, unsigned level);
+  /// `level`: collections in their multi-line form, other objects quoted
+  /// unless they read as a plain word; "..." past MaxDescriptionDepth.
+  static void appendElementDescription(std::string& out, const NSObject* object, unsigned level);
+  static constexpr unsigned MaxDescriptionDepth = 100;
 
  protected:
-  void appendOwnDescription(std::string& out, unsigned level) const;
-  /// Throws NSInvalidArgumentException when `object` is none.
-  static void requireObject(const id& object, const char* operation);
+  /// Throws NSInvalidArgumentException when `object` is none; `method`
+  /// names the operation in the reason.
+  void requireObject(const id& object, const char* method) const;
+  /// Throws NSRangeException unless index < limit.
+  void requireIndex(size_t index, size_t limit, const char* method) const;
 
   std::vector<id> objects_;
 };

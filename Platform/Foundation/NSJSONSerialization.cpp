@@ -1,0 +1,412 @@
+#include "NSJSONSerialization.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
+
+#include "Foundation/NSError.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+using rapidjson::SizeType;
+
+// The message goes under the platform's NSDebugDescription and also serves
+// as the localized description, so that it is what gets shown.
+void setError(Ref<NSError>* error, long long code, std::string message) {
+  if (!error) return;
+  auto text = NSString::stringWithUTF8String(std::move(message));
+  auto userInfo = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String("NSDebugDescription"), text},
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}});
+  *error = NSError::errorWithDomain("NSCocoaErrorDomain", code, std::move(userInfo));
+}
+
+// Turns the reader's events into objects. Finished values wait on one
+// stack; inside an object its keys and values alternate there until the
+// object ends and takes them.
+class ObjectBuilder {
+ public:
+  explicit ObjectBuilder(unsigned options)
+      : mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
+        fragmentsAllowed_(options & NSJSONSerialization::ReadingFragmentsAllowed) {}
+
+  bool Null() { return scalar(NSNull::null()); }
+  bool Bool(bool b) { return scalar(b ? True() : False()); }
+  // Numbers come as their text (kParseNumbersAsStringsFlag): the reader's
+  // own conversion of long mantissas can be far off.
+  bool RawNumber(const char* text, SizeType length, bool) {
+    const char* end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      long long integer;
+      if (std::from_chars(text, end, integer).ec == std::errc()) {
+        if (integer >= 0 && integer < SmallIntegers) return scalar(smallInteger(static_cast<int>(integer)));
+        return scalar(NSNumber::numberWithLongLong(integer));
+      }
+      unsigned long long natural;
+      if (*text != '-' && std::from_chars(text, end, natural).ec == std::errc())
+        return scalar(NSNumber::numberWithUnsignedLongLong(natural));
+    }
+    double value;
+    if (std::from_chars(text, end, value).ec != std::errc()) {
+      // Out of range: too large is an error, too small reads as zero.
+      if (isTooLarge(std::string_view(text, length))) {
+        failure_ = "Number too big to be stored in double";
+        return false;
+      }
+      value = *text == '-' ? -0.0 : 0.0;
+    }
+    return scalar(NSNumber::numberWithDouble(value));
+  }
+  // With numbers as text the reader calls none of these.
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(int64_t) { return false; }
+  bool Uint64(uint64_t) { return false; }
+  bool Double(double) { return false; }
+  bool String(const char* text, SizeType length, bool) { return scalar(string(std::string_view(text, length))); }
+  bool Key(const char* text, SizeType length, bool) {
+    stack_.push_back(string(std::string_view(text, length)));
+    return true;
+  }
+  bool StartObject() { return open(); }
+  bool StartArray() { return open(); }
+
+  bool EndArray(SizeType count) {
+    auto first = stack_.end() - count;
+    std::vector<id> elements(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
+    stack_.erase(first, stack_.end());
+    --depth_;
+    if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableArray>(std::move(elements)));
+    else stack_.push_back(std::make_shared<NSArray>(std::move(elements)));
+    return true;
+  }
+
+  bool EndObject(SizeType count) {
+    auto first = stack_.end() - 2 * static_cast<std::ptrdiff_t>(count);
+    std::vector<NSDictionary::Entry> entries;
+    entries.reserve(count);
+    for (auto it = first; it != stack_.end(); it += 2) entries.push_back({std::move(it[0]), std::move(it[1])});
+    stack_.erase(first, stack_.end());
+    --depth_;
+    if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableDictionary>(std::move(entries)));
+    else stack_.push_back(std::make_shared<NSDictionary>(std::move(entries)));
+    return true;
+  }
+
+  id result() { return std::move(stack_.back()); }
+  /// Why the builder stopped the reader, or empty.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  // Numbers and strings never change, so one object can stand for every
+  // occurrence of a common value: true, false, small integers, and short
+  // strings such as keys and class names. That saves most allocations.
+  static constexpr int SmallIntegers = 256;
+  static constexpr size_t ShortString = 32;
+  static constexpr size_t StringCacheSlots = 1024;
+
+  static const id& True() {
+    static const id value = NSNumber::numberWithBool(true);
+    return value;
+  }
+  static const id& False() {
+    static const id value = NSNumber::numberWithBool(false);
+    return value;
+  }
+  static const id& smallInteger(int value) {
+    static const std::vector<id> numbers = [] {
+      std::vector<id> all;
+      for (int i = 0; i < SmallIntegers; ++i) all.push_back(NSNumber::numberWithLongLong(i));
+      return all;
+    }();
+    return numbers[static_cast<size_t>(value)];
+  }
+
+  // Short strings go through a direct-mapped cache: a slot holds the last
+  // string whose text hashed to it.
+  id string(std::string_view text) {
+    if (text.size() > ShortString) return std::make_shared<NSString>(std::string(text));
+    Ref<NSString>& slot = strings_[shortHash(text) & (StringCacheSlots - 1)];
+    if (!slot || slot->UTF8String() != text) slot = std::make_shared<NSString>(std::string(text));
+    return slot;
+  }
+
+  // Whether a valid JSON number that does not fit a double is too large
+  // rather than too small: its decimal exponent is positive.
+  static bool isTooLarge(std::string_view text) {
+    size_t i = text[0] == '-' ? 1 : 0;
+    long long magnitude = 0;
+    bool significant = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+      significant = significant || text[i] != '0';
+      if (significant) ++magnitude;
+    }
+    if (i < text.size() && text[i] == '.') {
+      for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        significant = significant || text[i] != '0';
+        if (!significant) --magnitude;
+      }
+    }
+    long long exponent = 0;
+    if (i < text.size()) {  // 'e' or 'E', a sign, digits
+      bool negative = text[++i] == '-';
+      if (text[i] == '-' || text[i] == '+') ++i;
+      for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000LL);
+      if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+  }
+
+  static uint64_t shortHash(std::string_view text) {
+    constexpr uint64_t factor = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = text.size() * factor;
+    while (!text.empty()) {
+      uint64_t word = 0;
+      size_t n = std::min<size_t>(8, text.size());
+      std::memcpy(&word, text.data(), n);
+      hash = (hash ^ word) * factor;
+      text.remove_prefix(n);
+    }
+    return hash >> 40;
+  }
+
+  bool scalar(id value) {
+    if (depth_ == 0 && !fragmentsAllowed_) {
+      failure_ = "JSON text did not start with an array or object and the option to allow fragments is not set";
+      return false;
+    }
+    stack_.push_back(std::move(value));
+    return true;
+  }
+
+  bool open() {
+    if (++depth_ <= NSJSONSerialization::MaxDepth) return true;
+    failure_ = "JSON text nests deeper than " + std::to_string(NSJSONSerialization::MaxDepth) + " levels";
+    return false;
+  }
+
+  std::vector<id> stack_;
+  std::vector<Ref<NSString>> strings_ = std::vector<Ref<NSString>>(StringCacheSlots);
+  unsigned depth_ = 0;
+  bool mutableContainers_;
+  bool fragmentsAllowed_;
+  std::string failure_;
+};
+
+enum class JSONKind { String, Number, Dictionary, Array, Null, Other };
+
+// The JSON kind of an object: exact classes by their type first, which is
+// cheaper than a cast, then subclasses.
+JSONKind kindOf(const NSObject& object) {
+  const std::type_info& type = typeid(object);
+  if (type == typeid(NSString)) return JSONKind::String;
+  if (type == typeid(NSNumber)) return JSONKind::Number;
+  if (type == typeid(NSDictionary) || type == typeid(NSMutableDictionary)) return JSONKind::Dictionary;
+  if (type == typeid(NSArray) || type == typeid(NSMutableArray)) return JSONKind::Array;
+  if (dynamic_cast<const NSString*>(&object)) return JSONKind::String;
+  if (dynamic_cast<const NSNumber*>(&object)) return JSONKind::Number;
+  if (dynamic_cast<const NSDictionary*>(&object)) return JSONKind::Dictionary;
+  if (dynamic_cast<const NSArray*>(&object)) return JSONKind::Array;
+  if (dynamic_cast<const NSNull*>(&object)) return JSONKind::Null;
+  return JSONKind::Other;
+}
+
+// Walks objects into a RapidJSON writer, stopping at the first thing that
+// cannot be written.
+template <class Writer> class ObjectWriter {
+ public:
+  ObjectWriter(Writer& writer, bool sortedKeys) : writer_(writer), sortedKeys_(sortedKeys) {}
+
+  bool write(const NSObject* object, unsigned depth) {
+    switch (kindOf(*object)) {
+      case JSONKind::String: return writeString(static_cast<const NSString*>(object)->UTF8String(), false);
+      case JSONKind::Number: return writeNumber(*static_cast<const NSNumber*>(object));
+      case JSONKind::Dictionary: return writeDictionary(*static_cast<const NSDictionary*>(object), depth + 1);
+      case JSONKind::Array: return writeArray(*static_cast<const NSArray*>(object), depth + 1);
+      case JSONKind::Null: return writer_.Null();
+      case JSONKind::Other: break;
+    }
+    return fail("Invalid type in JSON write (" + object->className() + ")");
+  }
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  bool fail(std::string message) {
+    failure_ = std::move(message);
+    return false;
+  }
+
+  bool writeString(const std::string& text, bool key) {
+    if (text.size() > std::numeric_limits<SizeType>::max()) return fail("String too long for JSON write");
+    // Strings are well-formed UTF-8 from the moment they are made, so the
+    // text is copied without checking it again.
+    auto length = static_cast<SizeType>(text.size());
+    return key ? writer_.Key(text.data(), length) : writer_.String(text.data(), length);
+  }
+
+  bool writeNumber(const NSNumber& number) {
+    const Slot& value = number.slot();
+    switch (number.kind()) {
+      case TypeCode::Bool: return writer_.Bool(value.as<bool>());
+      case TypeCode::Double: return writeFloating(value.as<double>(), number);
+      case TypeCode::Float: return writeFloating(value.as<float>(), number);
+      default:
+        if (isSignedCode(number.kind())) return writer_.Int64(value.longLongValue());
+        return writer_.Uint64(value.unsignedLongLongValue());
+    }
+  }
+
+  // The shortest text that reads back as the same value, with a decimal
+  // point when it would otherwise read as an integer.
+  template <class Floating> bool writeFloating(Floating value, const NSNumber& number) {
+    if (!std::isfinite(value)) return fail("Invalid number value (" + number.description() + ") in JSON write");
+    char text[48];
+    char* end = std::to_chars(text, text + sizeof text - 2, value).ptr;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+      *end++ = '.';
+      *end++ = '0';
+    }
+    return writer_.RawValue(text, static_cast<size_t>(end - text), rapidjson::kNumberType);
+  }
+
+  bool checkDepth(unsigned depth) {
+    if (depth <= NSJSONSerialization::MaxDepth) return true;
+    return fail("Nesting deeper than " + std::to_string(NSJSONSerialization::MaxDepth) +
+                " levels (or a collection that contains itself) in JSON write");
+  }
+
+  bool writeArray(const NSArray& array, unsigned depth) {
+    if (!checkDepth(depth)) return false;
+    writer_.StartArray();
+    for (const id& element : array)
+      if (!write(element.get(), depth)) return false;
+    return writer_.EndArray(static_cast<SizeType>(array.count()));
+  }
+
+  bool writeDictionary(const NSDictionary& dictionary, unsigned depth) {
+    if (!checkDepth(depth)) return false;
+    for (const NSDictionary::Entry& entry : dictionary)
+      if (!entry.keyText) return fail("Invalid (non-string) key in JSON dictionary: " + entry.key->description());
+    writer_.StartObject();
+    if (sortedKeys_) {
+      std::vector<const NSDictionary::Entry*> order;
+      order.reserve(dictionary.count());
+      for (const NSDictionary::Entry& entry : dictionary) order.push_back(&entry);
+      std::sort(order.begin(), order.end(), [](auto a, auto b) { return *a->keyText < *b->keyText; });
+      for (const NSDictionary::Entry* entry : order)
+        if (!writeMember(*entry, depth)) return false;
+    } else {
+      for (const NSDictionary::Entry& entry : dictionary)
+        if (!writeMember(entry, depth)) return false;
+    }
+    return writer_.EndObject(static_cast<SizeType>(dictionary.count()));
+  }
+
+  bool writeMember(const NSDictionary::Entry& entry, unsigned depth) {
+    return writeString(*entry.keyText, true) && write(entry.value.get(), depth);
+  }
+
+  Writer& writer_;
+  bool sortedKeys_;
+  std::string failure_;
+};
+
+template <class Writer> bool writeObject(Writer& writer, const id& object, unsigned options, std::string& failure) {
+  if (!object) {
+    failure = "Cannot write none as JSON";
+    return false;
+  }
+  if (!(options & NSJSONSerialization::WritingFragmentsAllowed)) {
+    JSONKind kind = kindOf(*object);
+    if (kind != JSONKind::Array && kind != JSONKind::Dictionary) {
+      failure = "Invalid top-level type in JSON write (" + object->className() + ")";
+      return false;
+    }
+  }
+  ObjectWriter<Writer> objectWriter(writer, options & NSJSONSerialization::WritingSortedKeys);
+  if (objectWriter.write(object.get(), 0)) return true;
+  failure = objectWriter.failure().empty() ? "JSON write failed" : objectWriter.failure();
+  return false;
+}
+
+// An output that keeps nothing, for checking whether an object can be written.
+struct DiscardingStream {
+  using Ch = char;
+  void Put(char) {}
+  void Flush() {}
+};
+
+}  // namespace
+
+id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned options, Ref<NSError>* error) {
+  // The reader counts string lengths in 32 bits.
+  if (text.size() > std::numeric_limits<SizeType>::max()) {
+    setError(error, ReadCorruptError, "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
+    return nullptr;
+  }
+  // The reader decodes strings in place in a terminated copy of the text;
+  // a NUL byte inside the text therefore ends the reading early, which is
+  // caught by checking how far it got.
+  std::string buffer(text);
+  rapidjson::InsituStringStream stream(buffer.data());
+  rapidjson::Reader reader;
+  ObjectBuilder builder(options);
+  constexpr unsigned flags =
+      rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+  rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+  if (result.IsError()) {
+    std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
+    setError(error, ReadCorruptError,
+             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(result.Offset()) + ")");
+    return nullptr;
+  }
+  if (stream.Tell() != text.size()) {
+    setError(error, ReadCorruptError,
+             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(stream.Tell()) + ")");
+    return nullptr;
+  }
+  return builder.result();
+}
+
+std::optional<std::string> NSJSONSerialization::dataWithJSONObject(const id& object, unsigned options,
+                                                                   Ref<NSError>* error) {
+  rapidjson::StringBuffer buffer;
+  std::string failure;
+  bool written;
+  if (options & WritingPrettyPrinted) {
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    written = writeObject(writer, object, options, failure);
+  } else {
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    written = writeObject(writer, object, options, failure);
+  }
+  if (!written) {
+    setError(error, WriteInvalidError, std::move(failure));
+    return std::nullopt;
+  }
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool NSJSONSerialization::isValidJSONObject(const id& object) {
+  DiscardingStream stream;
+  rapidjson::Writer<DiscardingStream> writer(stream);
+  std::string failure;
+  return writeObject(writer, object, 0, failure);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Reading JSON text into objects and writing objects as JSON text.
+//
+// Reading makes NSDictionary (keys in document order), NSArray, NSString,
+// NSNull and NSNumber: true/false as bool numbers, integers as long long
+// numbers ('q', or 'Q' past the long long range) and numbers with a
+// fraction or exponent as doubles. Writing keeps those kinds: a double
+// with an integral value is written with a decimal point ("2.0").
+//
+// Failures answer none and, when asked, an NSError in NSCocoaErrorDomain
+// whose NSDebugDescription says what went wrong and where.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Runtime/ObjCClass.h"
+
+class NSError;
+
+class NSJSONSerialization : public NSObject {
+  VX_OBJECT(NSJSONSerialization, NSObject)
+ public:
+  enum ReadingOptions : unsigned {
+    /// Arrays and dictionaries are made mutable.
+    ReadingMutableContainers = 1 << 0,
+    /// A top level that is not an array or an object is accepted.
+    ReadingFragmentsAllowed = 1 << 2,
+  };
+  enum WritingOptions : unsigned {
+    /// Line breaks and two-space indentation.
+    WritingPrettyPrinted = 1 << 0,
+    /// Dictionary keys in byte order of their UTF-8 text.
+    WritingSortedKeys = 1 << 1,
+    /// A top level that is not an array or a dictionary is accepted.
+    WritingFragmentsAllowed = 1 << 2,
+  };
+  /// Nesting deeper than this is refused when reading and writing.
+  static constexpr unsigned MaxDepth = 512;
+  /// Error codes of NSCocoaErrorDomain used for failures.
+  static constexpr long long ReadCorruptError = 3840;
+  static constexpr long long WriteInvalidError = 3852;
+
+  /// The object of a JSON text (UTF-8), or none when the text is not valid
+  /// JSON, nests deeper than MaxDepth, or is a fragment not allowed.
+  static id JSONObjectWithData(std::string_view text, unsigned options = 0, Ref<NSError>* error = nullptr);
+  /// The JSON text of an object, or none when it (or anything inside it)
+  /// cannot be written: a type other than NSString, NSNumber, NSNull,
+  /// NSArray and NSDictionary with string keys, a non-finite number, or
+  /// nesting deeper than MaxDepth (which includes a collection that
+  /// contains itself).
+  static std::optional<std::string> dataWithJSONObject(const id& object, unsigned options = 0,
+                                                       Ref<NSError>* error = nullptr);
+  /// Whether dataWithJSONObject would succeed without options.
+  static bool isValidJSONObject(const id& object);
+};

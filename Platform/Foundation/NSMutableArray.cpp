@@ -1,0 +1,35 @@
+#include "NSMutableArray.h"
+
+#include <algorithm>
+
+void NSMutableArray::addObject(id object) {
+  requireObject(object, "addObject:");
+  objects_.push_back(std::move(object));
+}
+
+void NSMutableArray::insertObject(id object, size_t index) {
+  requireObject(object, "insertObject:atIndex:");
+  requireIndex(index, objects_.size() + 1, "insertObject:atIndex:");
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
+}
+
+void NSMutableArray::replaceObjectAtIndex(size_t index, id object) {
+  requireObject(object, "replaceObjectAtIndex:withObject:");
+  requireIndex(index, objects_.size(), "replaceObjectAtIndex:withObject:");
+  objects_[index] = std::move(object);
+}
+
+void NSMutableArray::removeObjectAtIndex(size_t index) {
+  requireIndex(index, objects_.size(), "removeObjectAtIndex:");
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void NSMutableArray::removeLastObject() {
+  requireIndex(0, objects_.size(), "removeLastObject");
+  objects_.pop_back();
+}
+
+void NSMutableArray::removeObject(id object) {
+  if (!object) return;
+  std::erase_if(objects_, [&](const id& element) { return element == object || element->isEqual(object.get()); });
+}

@@ -1,0 +1,19 @@
+#include "NSMutableDictionary.h"
+
+void NSMutableDictionary::setObject(id object, id key) {
+  assign(std::move(key), std::move(object), "setObject:forKey:");
+}
+
+void NSMutableDictionary::setObject(id object, std::string_view key) {
+  assign(key, std::move(object), "setObject:forKey:");
+}
+
+void NSMutableDictionary::removeObjectForKey(const id& key) {
+  size_t index = indexOfKey(key);
+  if (index != NotFound) removeEntryAt(index);
+}
+
+void NSMutableDictionary::removeObjectForKey(std::string_view key) {
+  size_t index = indexOfKey(key);
+  if (index != NotFound) removeEntryAt(index);
+}

@@ -1,0 +1,206 @@
+// Reading and writing an app description of several MB.
+//
+// The document is made in memory from a fixed seed: a "screens" list of
+// screens, each a tree of views with frames, flags, colours and
+// constraints, and a "functions" dictionary. It is also written to
+// /tmp/vx_json_bench.json (pretty, as app descriptions are stored) and
+// /tmp/vx_json_bench_compact.json for comparison with other readers.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "PlatformRegistration.h"
+
+namespace {
+
+class DocumentMaker {
+ public:
+  id make(int screens, int functions) {
+    auto root = NSMutableDictionary::dictionary();
+    root->setObject(str("Bench"), "appName");
+    root->setObject(NSNumber::numberWithInt(3), "formatVersion");
+    auto list = NSMutableArray::array();
+    for (int i = 0; i < screens; ++i) list->addObject(screen(i));
+    root->setObject(list, "screens");
+    auto functionTable = NSMutableDictionary::dictionary();
+    for (int i = 0; i < functions; ++i) functionTable->setObject(function(i), uniqueId("VXFunction"));
+    root->setObject(functionTable, "functions");
+    return root;
+  }
+
+ private:
+  static Ref<NSString> str(std::string text) { return NSString::stringWithUTF8String(std::move(text)); }
+  Ref<NSNumber> coordinate() { return NSNumber::numberWithDouble(static_cast<int>(random_() % 6400) / 8.0); }
+  Ref<NSNumber> flag() { return NSNumber::numberWithBool(random_() % 2); }
+
+  std::string uniqueId(const char* prefix) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = std::string(prefix) + "_";
+    for (int i = 0; i < 32; ++i) text += digits[random_() % 16];
+    return text;
+  }
+
+  Ref<NSString> colour() {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%08X", static_cast<unsigned>(random_()));
+    return str(text);
+  }
+
+  id view(int depth, std::string& id) {
+    static const char* classes[] = {"VXView", "VXLabel", "VXButton", "VXImageView", "VXTextField", "VXStackView"};
+    const char* cls = classes[random_() % 6];
+    id = uniqueId(cls);
+    auto view = NSMutableDictionary::dictionary();
+    view->setObject(str(cls), "class");
+    view->setObject(str(id), "uniqueId");
+    view->setObject(str(std::string(cls + 2) + " " + std::to_string(++counter_)), "displayName");
+    auto frame = NSMutableDictionary::dictionary();
+    frame->setObject(coordinate(), "x");
+    frame->setObject(coordinate(), "y");
+    frame->setObject(coordinate(), "width");
+    frame->setObject(coordinate(), "height");
+    view->setObject(frame, "frame");
+    view->setObject(flag(), "hidden");
+    view->setObject(flag(), "userInteractionEnabled");
+    view->setObject(flag(), "clipsToBounds");
+    view->setObject(NSNumber::numberWithDouble(1.0), "alpha");
+    view->setObject(NSNumber::numberWithInt(static_cast<int>(random_() % 16)), "cornerRadius");
+    view->setObject(colour(), "backgroundColor");
+    view->setObject(colour(), "tintColor");
+    if (std::string(cls) == "VXLabel" || std::string(cls) == "VXButton") {
+      view->setObject(str("Text of item " + std::to_string(counter_)), "text");
+      auto font = NSMutableDictionary::dictionary();
+      font->setObject(str("System"), "name");
+      font->setObject(NSNumber::numberWithDouble(17), "size");
+      view->setObject(font, "font");
+    }
+    auto subviews = NSMutableArray::array();
+    std::vector<std::string> childIds;
+    int children = depth < 3 ? 2 + static_cast<int>(random_() % 3) : 0;
+    for (int i = 0; i < children; ++i) {
+      childIds.emplace_back();
+      subviews->addObject(this->view(depth + 1, childIds.back()));
+    }
+    view->setObject(subviews, "subviews");
+    auto constraints = NSMutableArray::array();
+    for (const std::string& child : childIds) constraints->addObject(constraint(child, id));
+    view->setObject(constraints, "constraints");
+    return view;
+  }
+
+  id constraint(const std::string& first, const std::string& second) {
+    static const char* attributes[] = {"top", "bottom", "leading", "trailing", "width", "height", "centerX"};
+    auto constraint = NSMutableDictionary::dictionary();
+    constraint->setObject(str(first), "firstItem");
+    constraint->setObject(str(attributes[random_() % 7]), "firstAttribute");
+    constraint->setObject(str("equal"), "relation");
+    constraint->setObject(str(second), "secondItem");
+    constraint->setObject(str(attributes[random_() % 7]), "secondAttribute");
+    constraint->setObject(NSNumber::numberWithDouble(1.0), "multiplier");
+    constraint->setObject(NSNumber::numberWithInt(static_cast<int>(random_() % 40)), "constant");
+    constraint->setObject(NSNumber::numberWithInt(1000), "priority");
+    return constraint;
+  }
+
+  id screen(int index) {
+    auto screen = NSMutableDictionary::dictionary();
+    screen->setObject(str("VXScreen"), "class");
+    screen->setObject(str(uniqueId("VXScreen")), "uniqueId");
+    screen->setObject(str("Screen " + std::to_string(index)), "displayName");
+    screen->setObject(NSNumber::numberWithBool(index == 0), "isInitial");
+    screen->setObject(colour(), "backgroundColor");
+    std::string rootId;
+    screen->setObject(view(0, rootId), "view");
+    return screen;
+  }
+
+  id function(int index) {
+    auto function = NSMutableDictionary::dictionary();
+    function->setObject(str("function" + std::to_string(index)), "name");
+    auto parameters = NSMutableArray::array();
+    parameters->addObject(str("sender"));
+    function->setObject(parameters, "parameters");
+    auto body = NSMutableArray::array();
+    for (int i = 0; i < 6; ++i) {
+      auto statement = NSMutableDictionary::dictionary();
+      statement->setObject(str(i % 2 ? "call" : "assign"), "kind");
+      statement->setObject(str(uniqueId("VXView")), "target");
+      statement->setObject(str("setHidden:"), "selector");
+      statement->setObject(NSArray::arrayWithObjects({flag(), NSNumber::numberWithInt(i)}), "arguments");
+      body->addObject(statement);
+    }
+    function->setObject(body, "body");
+    return function;
+  }
+
+  std::mt19937 random_{20240611};
+  int counter_ = 0;
+};
+
+struct Document {
+  id object;
+  std::string pretty, compact;
+};
+
+const Document& document() {
+  static const Document doc = [] {
+    Document d;
+    d.object = DocumentMaker().make(120, 100);
+    d.pretty = NSJSONSerialization::dataWithJSONObject(d.object, NSJSONSerialization::WritingPrettyPrinted).value();
+    d.compact = NSJSONSerialization::dataWithJSONObject(d.object).value();
+    std::ofstream("/tmp/vx_json_bench.json", std::ios::binary) << d.pretty;
+    std::ofstream("/tmp/vx_json_bench_compact.json", std::ios::binary) << d.compact;
+    return d;
+  }();
+  return doc;
+}
+
+void readText(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    id object = NSJSONSerialization::JSONObjectWithData(text);
+    if (!object) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(object);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void writeObject(benchmark::State& state, unsigned options) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = NSJSONSerialization::dataWithJSONObject(document().object, options);
+    if (!text) state.SkipWithError("write failed");
+    bytes = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_ReadPretty(benchmark::State& state) { readText(state, document().pretty); }
+void BM_ReadCompact(benchmark::State& state) { readText(state, document().compact); }
+void BM_WritePretty(benchmark::State& state) { writeObject(state, NSJSONSerialization::WritingPrettyPrinted); }
+void BM_WriteCompact(benchmark::State& state) { writeObject(state, 0); }
+
+BENCHMARK(BM_ReadPretty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerPlatform();
+  const Document& doc = document();
+  std::printf("document: %zu bytes pretty, %zu bytes compact\n", doc.pretty.size(), doc.compact.size());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

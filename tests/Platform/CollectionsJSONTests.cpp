@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Foundation/NSData.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Runtime/Errors.h"
+
+namespace {
+
+Ref<NSString> str(const std::string& text) { return NSString::stringWithUTF8String(text); }
+Ref<NSNumber> num(long long value) { return NSNumber::numberWithLongLong(value); }
+
+std::string keysOf(const NSDictionary& dictionary) {
+  std::string keys;
+  for (const auto& entry : dictionary) keys += cast<NSString>(entry.key)->UTF8String() + ",";
+  return keys;
+}
+
+// The NSException a call throws, or a failure when it throws none.
+template <class F> NSException thrown(F&& call) {
+  try {
+    call();
+  } catch (const NSException& exception) {
+    return exception;
+  }
+  ADD_FAILURE() << "no exception";
+  return NSException("", "");
+}
+
+// --- NSArray / NSMutableArray ---------------------------------------------
+
+TEST(NSArrayTest, IndexPastTheEndThrowsRangeException) {
+  auto empty = std::make_shared<NSArray>();
+  auto three = NSArray::arrayWithObjects({num(1), num(2), num(3)});
+  NSException e1 = thrown([&] { empty->objectAtIndex(0); });
+  EXPECT_EQ(e1.name(), "NSRangeException");
+  EXPECT_NE(e1.reason().find("index 0 for empty array"), std::string::npos) << e1.reason();
+  NSException e2 = thrown([&] { three->objectAtIndex(3); });
+  EXPECT_EQ(e2.name(), "NSRangeException");
+  EXPECT_NE(e2.reason().find("index 3 beyond bounds [0 .. 2]"), std::string::npos) << e2.reason();
+  EXPECT_EQ(thrown([&] { three->objectAtIndex(static_cast<size_t>(-1)); }).name(), "NSRangeException");
+  EXPECT_EQ(cast<NSNumber>(three->objectAtIndex(2))->intValue(), 3);
+}
+
+TEST(NSArrayTest, EndsSearchAndEquality) {
+  auto empty = std::make_shared<NSArray>();
+  EXPECT_EQ(empty->firstObject(), nullptr);
+  EXPECT_EQ(empty->lastObject(), nullptr);
+
+  auto array = NSArray::arrayWithObjects({str("a"), num(7), str("b"), num(7)});
+  EXPECT_EQ(cast<NSString>(array->firstObject())->UTF8String(), "a");
+  EXPECT_EQ(cast<NSNumber>(array->lastObject())->intValue(), 7);
+  // Found by equality, not identity; an equal number of another kind counts.
+  EXPECT_EQ(array->indexOfObject(str("b")), 2u);
+  EXPECT_EQ(array->indexOfObject(NSNumber::numberWithDouble(7.0)), 1u);
+  EXPECT_FALSE(array->containsObject(str("c")));
+  EXPECT_EQ(array->indexOfObject(nullptr), NSArray::NotFound);
+
+  auto same = std::make_shared<NSMutableArray>(std::vector<id>{str("a"), num(7), str("b"), num(7)});
+  EXPECT_TRUE(array->isEqual(same));
+  EXPECT_EQ(array->hash(), same->hash());
+  EXPECT_FALSE(array->isEqual(NSArray::arrayWithObjects({num(7), str("a"), str("b"), num(7)})));
+  EXPECT_FALSE(array->isEqual(NSArray::arrayWithObjects({str("a")})));
+  EXPECT_FALSE(array->isEqual(str("a")));
+}
+
+TEST(NSArrayTest, NoneIsRefused) {
+  EXPECT_EQ(thrown([] { NSArray::arrayWithObjects({str("a"), nullptr}); }).name(), "NSInvalidArgumentException");
+  auto array = NSMutableArray::array();
+  EXPECT_EQ(thrown([&] { array->addObject(nullptr); }).name(), "NSInvalidArgumentException");
+  EXPECT_EQ(thrown([&] { array->insertObject(nullptr, 0); }).name(), "NSInvalidArgumentException");
+  EXPECT_EQ(array->count(), 0u);
+}
+
+TEST(NSArrayTest, DescriptionNestsAndQuotes) {
+  auto inner = NSArray::arrayWithObjects({num(1), std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+                                                          {str("k"), str("two words")}})});
+  auto array = NSArray::arrayWithObjects({str("plain"), inner, NSNull::null(), str("")});
+  EXPECT_EQ(array->description(),
+            "(\n"
+            "    plain,\n"
+            "    (\n"
+            "        1,\n"
+            "        {\n"
+            "            k = \"two words\";\n"
+            "        }\n"
+            "    ),\n"
+            "    \"<null>\",\n"
+            "    \"\"\n"
+            ")");
+  EXPECT_EQ(std::make_shared<NSArray>()->description(), "(\n)");
+
+  auto cycle = NSMutableArray::array();
+  cycle->addObject(num(-1));
+  cycle->addObject(cycle);
+  std::string text = cycle->description();
+  EXPECT_EQ(text.substr(0, 18), "(\n    \"-1\",\n    (\n");
+  EXPECT_NE(text.find("..."), std::string::npos);
+  cycle->removeAllObjects();
+}
+
+TEST(NSMutableArrayTest, EditsAreSeenThroughEveryReference) {
+  auto array = NSMutableArray::array();
+  Ref<NSArray> sameArray = array;
+  array->addObject(str("b"));
+  array->insertObject(str("a"), 0);
+  array->insertObject(str("d"), 2);  // at count: appends
+  array->insertObject(str("c"), 2);
+  EXPECT_TRUE(sameArray->isEqual(NSArray::arrayWithObjects({str("a"), str("b"), str("c"), str("d")})));
+
+  array->replaceObjectAtIndex(1, str("B"));
+  array->removeObjectAtIndex(0);
+  array->removeLastObject();
+  EXPECT_TRUE(sameArray->isEqual(NSArray::arrayWithObjects({str("B"), str("c")})));
+
+  array->addObject(str("c"));
+  array->removeObject(array->objectAtIndex(1));  // an element itself, equal to another
+  EXPECT_TRUE(sameArray->isEqual(NSArray::arrayWithObjects({str("B")})));
+
+  array->removeAllObjects();
+  EXPECT_EQ(sameArray->count(), 0u);
+}
+
+TEST(NSMutableArrayTest, IndexesPastTheEndThrowAndChangeNothing) {
+  auto array = std::make_shared<NSMutableArray>(std::vector<id>{num(1)});
+  EXPECT_EQ(thrown([&] { array->insertObject(num(2), 2); }).name(), "NSRangeException");
+  EXPECT_EQ(thrown([&] { array->replaceObjectAtIndex(1, num(2)); }).name(), "NSRangeException");
+  EXPECT_EQ(thrown([&] { array->removeObjectAtIndex(1); }).name(), "NSRangeException");
+  EXPECT_TRUE(array->isEqual(NSArray::arrayWithObjects({num(1)})));
+  array->removeLastObject();
+  EXPECT_EQ(thrown([&] { array->removeLastObject(); }).name(), "NSRangeException");
+}
+
+// --- NSDictionary / NSMutableDictionary -----------------------------------
+
+// Small dictionaries are scanned and large ones indexed: both must behave
+// the same, so the behaviour tests run at either size.
+class NSMutableDictionaryTest : public ::testing::TestWithParam<int> {
+ protected:
+  // "k0".."k<n-1>" mapped to 0..n-1, in that order.
+  Ref<NSMutableDictionary> make(int n) {
+    auto dictionary = NSMutableDictionary::dictionary();
+    for (int i = 0; i < n; ++i) dictionary->setObject(num(i), "k" + std::to_string(i));
+    return dictionary;
+  }
+  int size() const { return GetParam(); }
+};
+
+TEST_P(NSMutableDictionaryTest, LooksUpByTextOrObjectInInsertionOrder) {
+  auto dictionary = make(size());
+  ASSERT_EQ(dictionary->count(), static_cast<size_t>(size()));
+  for (int i = 0; i < size(); ++i) {
+    std::string key = "k" + std::to_string(i);
+    ASSERT_EQ(cast<NSNumber>(dictionary->objectForKey(key))->intValue(), i);
+    ASSERT_EQ(cast<NSNumber>(dictionary->objectForKey(str(key)))->intValue(), i);
+  }
+  EXPECT_EQ(dictionary->objectForKey("missing"), nullptr);
+  EXPECT_EQ(dictionary->objectForKey(num(0)), nullptr);  // a number is not the string "0"
+  EXPECT_EQ(dictionary->objectForKey(id()), nullptr);
+  auto keys = dictionary->allKeys();
+  auto values = dictionary->allValues();
+  for (int i = 0; i < size(); ++i) {
+    EXPECT_EQ(cast<NSString>(keys->objectAtIndex(i))->UTF8String(), "k" + std::to_string(i));
+    EXPECT_EQ(cast<NSNumber>(values->objectAtIndex(i))->intValue(), i);
+  }
+}
+
+TEST_P(NSMutableDictionaryTest, ReplacingKeepsThePositionAndRemovingKeepsTheOrder) {
+  auto dictionary = make(size());
+  dictionary->setObject(str("new"), "k1");
+  dictionary->setObject(str("newer"), str("k1"));
+  EXPECT_EQ(cast<NSString>(dictionary->objectForKey("k1"))->UTF8String(), "newer");
+  EXPECT_EQ(cast<NSString>(dictionary->allKeys()->objectAtIndex(1))->UTF8String(), "k1");
+  EXPECT_EQ(dictionary->count(), static_cast<size_t>(size()));
+
+  dictionary->removeObjectForKey("k0");
+  dictionary->removeObjectForKey(str("k2"));
+  dictionary->removeObjectForKey("missing");
+  EXPECT_EQ(dictionary->count(), static_cast<size_t>(size() - 2));
+  EXPECT_EQ(dictionary->objectForKey("k0"), nullptr);
+  EXPECT_EQ(dictionary->objectForKey("k2"), nullptr);
+  std::string expected = "k1,";
+  for (int i = 3; i < size(); ++i) expected += "k" + std::to_string(i) + ",";
+  EXPECT_EQ(keysOf(*dictionary), expected);
+  for (int i = 3; i < size(); ++i) ASSERT_EQ(cast<NSNumber>(dictionary->objectForKey("k" + std::to_string(i)))->intValue(), i);
+
+  dictionary->setObject(num(0), "k0");  // a key added back goes at the end
+  EXPECT_EQ(cast<NSString>(dictionary->allKeys()->lastObject())->UTF8String(), "k0");
+  dictionary->removeAllObjects();
+  EXPECT_EQ(dictionary->count(), 0u);
+  EXPECT_EQ(dictionary->objectForKey("k1"), nullptr);
+}
+
+TEST_P(NSMutableDictionaryTest, EqualityIgnoresOrder) {
+  auto forward = make(size());
+  auto backward = NSMutableDictionary::dictionary();
+  for (int i = size() - 1; i >= 0; --i) backward->setObject(num(i), "k" + std::to_string(i));
+  EXPECT_TRUE(forward->isEqual(backward));
+  EXPECT_TRUE(backward->isEqual(forward));
+  EXPECT_EQ(forward->hash(), backward->hash());
+  backward->setObject(NSNumber::numberWithDouble(0.5), "k0");
+  EXPECT_FALSE(forward->isEqual(backward));
+  backward->removeObjectForKey("k0");
+  backward->setObject(num(0), "other");
+  EXPECT_FALSE(forward->isEqual(backward));
+}
+
+TEST_P(NSMutableDictionaryTest, NumberKeysMatchAcrossKinds) {
+  auto dictionary = make(size());
+  dictionary->setObject(str("one"), num(1));
+  dictionary->setObject(str("uno"), NSNumber::numberWithDouble(1.0));  // the same key
+  dictionary->setObject(str("true"), NSNumber::numberWithBool(true));  // equal to 1 as well
+  EXPECT_EQ(dictionary->count(), static_cast<size_t>(size() + 1));
+  EXPECT_EQ(cast<NSString>(dictionary->objectForKey(NSNumber::numberWithInt(1)))->UTF8String(), "true");
+  EXPECT_EQ(dictionary->objectForKey("1"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScannedAndIndexed, NSMutableDictionaryTest, ::testing::Values(4, 100));
+
+TEST(NSDictionaryTest, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  for (int n : {3, 40}) {
+    std::vector<NSDictionary::Entry> entries;
+    for (int i = 0; i < n; ++i) entries.push_back({str("k" + std::to_string(i)), num(i)});
+    entries.push_back({str("k1"), str("last")});
+    auto dictionary = std::make_shared<NSDictionary>(std::move(entries));
+    EXPECT_EQ(dictionary->count(), static_cast<size_t>(n));
+    EXPECT_EQ(cast<NSString>(dictionary->objectForKey("k1"))->UTF8String(), "last");
+    EXPECT_EQ(cast<NSString>(dictionary->allKeys()->objectAtIndex(1))->UTF8String(), "k1");
+    EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("k" + std::to_string(n - 1)))->intValue(), n - 1);
+  }
+}
+
+TEST(NSDictionaryTest, NoneAsKeyOrValueIsRefused) {
+  auto dictionary = NSMutableDictionary::dictionary();
+  NSException value = thrown([&] { dictionary->setObject(nullptr, "k"); });
+  EXPECT_EQ(value.name(), "NSInvalidArgumentException");
+  EXPECT_NE(value.reason().find("object cannot be nil (key: k)"), std::string::npos) << value.reason();
+  EXPECT_EQ(thrown([&] { dictionary->setObject(str("v"), id()); }).name(), "NSInvalidArgumentException");
+  EXPECT_EQ(thrown([] { NSDictionary::dictionaryWithObjectsForKeys({str("v"), nullptr}, {str("a"), str("b")}); })
+                .name(),
+            "NSInvalidArgumentException");
+  EXPECT_EQ(thrown([] { NSDictionary::dictionaryWithObjectsForKeys({str("v")}, {}); }).name(),
+            "NSInvalidArgumentException");
+  EXPECT_EQ(dictionary->count(), 0u);
+}
+
+TEST(NSDictionaryTest, Description) {
+  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys(
+      {num(1), NSArray::arrayWithObjects({str("x")})}, {str("b"), str("a key")});
+  EXPECT_EQ(dictionary->description(),
+            "{\n"
+            "    \"a key\" = (\n"
+            "        x\n"
+            "    );\n"
+            "    b = 1;\n"
+            "}");
+}
+
+// --- NSJSONSerialization: reading -----------------------------------------
+
+id readJSON(std::string_view text, unsigned options = 0) {
+  Ref<NSError> error;
+  id object = NSJSONSerialization::JSONObjectWithData(text, options, &error);
+  EXPECT_TRUE(object) << (error ? error->localizedDescription() : "no error");
+  return object;
+}
+
+std::string writeJSON(const id& object, unsigned options = 0) {
+  Ref<NSError> error;
+  auto text = NSJSONSerialization::dataWithJSONObject(object, options, &error);
+  EXPECT_TRUE(text) << (error ? error->localizedDescription() : "no error");
+  return text.value_or("");
+}
+
+TEST(JSONReadTest, NumbersKeepTheirKindsBothWays) {
+  struct Case {
+    const char* text;
+    TypeCode kind;
+    const char* written;
+  } cases[] = {
+      {"true", TypeCode::Bool, "true"},
+      {"false", TypeCode::Bool, "false"},
+      {"1", TypeCode::LongLong, "1"},
+      {"-5", TypeCode::LongLong, "-5"},
+      {"-0", TypeCode::LongLong, "0"},
+      {"4294967296", TypeCode::LongLong, "4294967296"},
+      {"-9223372036854775808", TypeCode::LongLong, "-9223372036854775808"},
+      {"9223372036854775807", TypeCode::LongLong, "9223372036854775807"},
+      {"9223372036854775808", TypeCode::ULongLong, "9223372036854775808"},
+      {"18446744073709551615", TypeCode::ULongLong, "18446744073709551615"},
+      {"18446744073709551616", TypeCode::Double, "18446744073709551616.0"},
+      {"184467440737095516158", TypeCode::Double, "184467440737095516160.0"},
+      {"-99999999999999999999", TypeCode::Double, "-1e+20"},
+      {"1.5", TypeCode::Double, "1.5"},
+      {"2.0", TypeCode::Double, "2.0"},
+      {"1e2", TypeCode::Double, "100.0"},
+      {"0.1", TypeCode::Double, "0.1"},
+      {"-1.7976931348623157e308", TypeCode::Double, "-1.7976931348623157e+308"},
+      {"5e-324", TypeCode::Double, "5e-324"},
+      {"1e-400", TypeCode::Double, "0.0"},  // too small for a double: zero
+      {"-0.0", TypeCode::Double, "-0.0"},
+  };
+  for (const Case& c : cases) {
+    auto number = cast<NSNumber>(readJSON(c.text, NSJSONSerialization::ReadingFragmentsAllowed));
+    ASSERT_TRUE(number) << c.text;
+    EXPECT_EQ(number->kind(), c.kind) << c.text;
+    std::string written = writeJSON(number, NSJSONSerialization::WritingFragmentsAllowed);
+    EXPECT_EQ(written, c.written);
+    EXPECT_TRUE(readJSON(written, NSJSONSerialization::ReadingFragmentsAllowed)->isEqual(number)) << c.text;
+  }
+  EXPECT_EQ(cast<NSNumber>(readJSON("0.1", NSJSONSerialization::ReadingFragmentsAllowed))->doubleValue(), 0.1);
+}
+
+TEST(JSONReadTest, RoundTripKeepsKindsAndOrder) {
+  const std::string text =
+      R"({"z":true,"a":1,"m":1.5,"s":"x\"y\\\n\u0000","n":null,"l":[2.0,-0.5,false,0,[],{}],"d":{"b":{"c":[1]}}})";
+  id object = readJSON(text);
+  auto dictionary = cast<NSDictionary>(object);
+  ASSERT_TRUE(dictionary);
+  EXPECT_EQ(keysOf(*dictionary), "z,a,m,s,n,l,d,");
+  EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("z"))->kind(), TypeCode::Bool);
+  EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("a"))->kind(), TypeCode::LongLong);
+  EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("m"))->kind(), TypeCode::Double);
+  EXPECT_EQ(cast<NSString>(dictionary->objectForKey("s"))->UTF8String(), std::string("x\"y\\\n\0", 6));
+  EXPECT_EQ(dictionary->objectForKey("n"), NSNull::null());
+  EXPECT_EQ(writeJSON(object), text);
+  EXPECT_TRUE(readJSON(writeJSON(object))->isEqual(object));
+}
+
+TEST(JSONReadTest, CharactersBeyondTheBMP) {
+  const std::string grin = "\xF0\x9F\x98\x80";
+  auto escaped = cast<NSArray>(readJSON(R"(["\ud83d\ude00", "a\u00e9"])"));
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(cast<NSString>(escaped->objectAtIndex(0))->UTF8String(), grin);
+  EXPECT_EQ(cast<NSString>(escaped->objectAtIndex(1))->UTF8String(), "a\xC3\xA9");
+  // Written as UTF-8 and read back unchanged.
+  std::string text = writeJSON(escaped);
+  EXPECT_EQ(text, "[\"" + grin + "\",\"a\xC3\xA9\"]");
+  EXPECT_TRUE(readJSON(text)->isEqual(escaped));
+}
+
+TEST(JSONReadTest, RepeatedKeysKeepTheLastValue) {
+  auto dictionary = cast<NSDictionary>(readJSON(R"({"a":1,"b":2,"a":3})"));
+  ASSERT_TRUE(dictionary);
+  EXPECT_EQ(keysOf(*dictionary), "a,b,");
+  EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("a"))->intValue(), 3);
+}
+
+TEST(JSONReadTest, ManyShortStringsAndKeysReadExactly) {
+  // More distinct short strings than the reader keeps at hand, each used as
+  // a key and twice as a value.
+  const int n = 5000;
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) {
+    std::string s = "s" + std::to_string(i * 7919 % n);
+    text += (i ? ",\"" : "\"") + s + "\":[\"" + s + "\",\"" + s + "\"]";
+  }
+  text += "}";
+  auto dictionary = cast<NSDictionary>(readJSON(text));
+  ASSERT_TRUE(dictionary);
+  ASSERT_EQ(dictionary->count(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    std::string s = "s" + std::to_string(i);
+    auto pair = cast<NSArray>(dictionary->objectForKey(s));
+    ASSERT_TRUE(pair) << s;
+    ASSERT_EQ(cast<NSString>(pair->objectAtIndex(0))->UTF8String(), s);
+    ASSERT_EQ(cast<NSString>(pair->objectAtIndex(1))->UTF8String(), s);
+  }
+  EXPECT_EQ(writeJSON(dictionary), text);
+}
+
+TEST(JSONReadTest, ContainersAreMutableOnlyWhenAsked) {
+  const char* text = R"({"l":[{"x":1}]})";
+  id plain = readJSON(text);
+  EXPECT_FALSE(cast<NSMutableDictionary>(plain));
+  EXPECT_FALSE(cast<NSMutableArray>(cast<NSDictionary>(plain)->objectForKey("l")));
+  auto root = cast<NSMutableDictionary>(readJSON(text, NSJSONSerialization::ReadingMutableContainers));
+  ASSERT_TRUE(root);
+  auto list = cast<NSMutableArray>(root->objectForKey("l"));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(cast<NSMutableDictionary>(list->firstObject()));
+  list->addObject(num(2));
+  EXPECT_EQ(writeJSON(root), R"({"l":[{"x":1},2]})");
+}
+
+TEST(JSONReadTest, BadTextFailsWithAClearError) {
+  struct Case {
+    std::string text;
+    std::string message;  // part of the error text
+  } cases[] = {
+      {"", "The document is empty. (at byte offset 0)"},
+      {"{", "Missing a name for object member. (at byte offset 1)"},
+      {"[1,]", "Invalid value. (at byte offset 3)"},
+      {"{\"a\" 1}", "Missing a colon"},
+      {"[1] x", "The document root must not be followed by other values. (at byte offset 4)"},
+      {std::string("[1]\0[2]", 7), "garbage at end (at byte offset 3)"},
+      {std::string("[\"a\0b\"]", 7), "Missing a closing quotation mark"},
+      {"[\"a\tb\"]", "Invalid escape character in string. (at byte offset 3)"},  // unescaped control
+      {"\"text\"", "did not start with an array or object"},
+      {"12", "did not start with an array or object"},
+      {"[\"\xFF\"]", "Invalid encoding in string. (at byte offset 2)"},
+      {"[\"\xC3\"]", "Invalid encoding in string."},
+      {"[\"\xED\xA0\x80\"]", "Invalid encoding in string."},  // an encoded surrogate
+      {R"(["\ud83d"])", "surrogate pair in string is invalid"},
+      {"[NaN]", "Invalid value."},
+      {"[1e400]", "Number too big to be stored in double."},
+      {"[-1.7976931348623159e308]", "Number too big to be stored in double"},
+      {"[1.]", "Miss fraction part in number."},
+      {std::string(100000, '['), "nests deeper than 512 levels (at byte offset 513)"},
+  };
+  for (const Case& c : cases) {
+    Ref<NSError> error;
+    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(c.text, 0, &error), nullptr) << c.text;
+    ASSERT_TRUE(error) << c.text;
+    EXPECT_EQ(error->domain(), "NSCocoaErrorDomain");
+    EXPECT_EQ(error->code(), NSJSONSerialization::ReadCorruptError);
+    EXPECT_NE(error->localizedDescription().find(c.message), std::string::npos)
+        << c.text.substr(0, 20) << " gave: " << error->localizedDescription();
+  }
+  // Without a place for the error the answer is still none.
+  EXPECT_EQ(NSJSONSerialization::JSONObjectWithData("[", 0), nullptr);
+}
+
+TEST(JSONReadTest, NestingUpToTheLimitIsRead) {
+  unsigned depth = NSJSONSerialization::MaxDepth;
+  id object = readJSON(std::string(depth, '[') + std::string(depth, ']'));
+  for (unsigned level = 1; level < depth; ++level) {
+    auto array = cast<NSArray>(object);
+    ASSERT_TRUE(array && array->count() == 1);
+    object = array->firstObject();
+  }
+  EXPECT_TRUE(cast<NSArray>(object) && cast<NSArray>(object)->empty());
+  std::string tooDeep = std::string(depth, '[') + "{\"a\":1}" + std::string(depth, ']');
+  EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(tooDeep), nullptr);
+}
+
+TEST(JSONReadTest, FragmentsWhenAllowed) {
+  EXPECT_EQ(cast<NSString>(readJSON(" \"t\" ", NSJSONSerialization::ReadingFragmentsAllowed))->UTF8String(), "t");
+  EXPECT_EQ(readJSON("null", NSJSONSerialization::ReadingFragmentsAllowed), NSNull::null());
+}
+
+// --- NSJSONSerialization: writing -----------------------------------------
+
+TEST(JSONWriteTest, PrettyOutputIndentsTwoSpaces) {
+  id object = readJSON(R"({"b":[1,{"c":null}],"a":{},"e":[]})");
+  EXPECT_EQ(writeJSON(object, NSJSONSerialization::WritingPrettyPrinted),
+            "{\n"
+            "  \"b\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"c\": null\n"
+            "    }\n"
+            "  ],\n"
+            "  \"a\": {},\n"
+            "  \"e\": []\n"
+            "}");
+  EXPECT_EQ(writeJSON(object, NSJSONSerialization::WritingSortedKeys), R"({"a":{},"b":[1,{"c":null}],"e":[]})");
+}
+
+TEST(JSONWriteTest, SortedKeysFollowCodePoints) {
+  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys(
+      {num(1), num(2), num(3), num(4)}, {str("\xC3\xA9"), str("b"), str("B"), str("ba")});
+  EXPECT_EQ(writeJSON(dictionary, NSJSONSerialization::WritingSortedKeys), "{\"B\":3,\"b\":2,\"ba\":4,\"\xC3\xA9\":1}");
+}
+
+TEST(JSONWriteTest, FloatingNumbersStayFloating) {
+  auto array = NSArray::arrayWithObjects(
+      {NSNumber::numberWithDouble(2.0), NSNumber::numberWithDouble(-0.0), NSNumber::numberWithDouble(0.1),
+       NSNumber::numberWithDouble(1e300), NSNumber::numberWithDouble(123456.789), NSNumber::numberWithFloat(3.0f),
+       NSNumber::numberWithInt(-3), NSNumber::numberWithUnsignedLongLong(7), NSNumber::numberWithBool(false)});
+  std::string text = writeJSON(array);
+  EXPECT_EQ(text, "[2.0,-0.0,0.1,1e+300,123456.789,3.0,-3,7,false]");
+  auto back = cast<NSArray>(readJSON(text));
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(cast<NSNumber>(back->objectAtIndex(i))->kind(), TypeCode::Double) << i;
+  EXPECT_TRUE(back->isEqual(array));
+  // A float is written as the shortest text of the float, not of its double.
+  EXPECT_EQ(writeJSON(NSArray::arrayWithObjects({NSNumber::numberWithFloat(0.1f)})), "[0.1]");
+}
+
+TEST(JSONWriteTest, UnwritableObjectsFailWithAClearError) {
+  auto cycle = NSMutableArray::array();
+  cycle->addObject(cycle);
+  auto deep = NSMutableArray::array();
+  for (unsigned i = 0; i < NSJSONSerialization::MaxDepth; ++i) deep = std::make_shared<NSMutableArray>(std::vector<id>{deep});
+  struct Case {
+    id object;
+    std::string message;
+  } cases[] = {
+      {NSArray::arrayWithObjects({NSData::dataWithBytes("x")}), "Invalid type in JSON write (NSData)"},
+      {NSDictionary::dictionaryWithObjectsForKeys({str("v")}, {num(1)}), "Invalid (non-string) key"},
+      {NSArray::arrayWithObjects({NSNumber::numberWithDouble(std::nan(""))}), "Invalid number value (nan)"},
+      {NSArray::arrayWithObjects({NSNumber::numberWithDouble(-INFINITY)}), "Invalid number value (-inf)"},
+      {NSArray::arrayWithObjects({NSNumber::numberWithFloat(INFINITY)}), "Invalid number value (inf)"},
+      {str("top"), "Invalid top-level type in JSON write (NSString)"},
+      {NSNull::null(), "Invalid top-level type"},
+      {nullptr, "none"},
+      {cycle, "contains itself"},
+      {deep, "Nesting deeper than 512 levels"},
+  };
+  for (const Case& c : cases) {
+    Ref<NSError> error;
+    EXPECT_FALSE(NSJSONSerialization::dataWithJSONObject(c.object, 0, &error)) << c.message;
+    ASSERT_TRUE(error) << c.message;
+    EXPECT_EQ(error->code(), NSJSONSerialization::WriteInvalidError);
+    EXPECT_NE(error->localizedDescription().find(c.message), std::string::npos) << error->localizedDescription();
+    EXPECT_FALSE(NSJSONSerialization::isValidJSONObject(c.object)) << c.message;
+  }
+  cycle->removeAllObjects();
+
+  EXPECT_TRUE(NSJSONSerialization::isValidJSONObject(readJSON(R"({"a":[1,"x",null,true,{}]})")));
+  EXPECT_EQ(writeJSON(str("top"), NSJSONSerialization::WritingFragmentsAllowed), "\"top\"");
+}
+
+}  // namespace
