@@ -1,0 +1,51 @@
+#pragma once
+// Lenient reading of archived JSON dictionaries: a key counts only when its
+// value has the expected type; anything else reads as absent.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+
+namespace JSONRead {
+
+/// The text under the key, or none.
+inline const std::string* text(const NSDictionary& dictionary, std::string_view key) {
+  auto value = dynamic_cast<const NSString*>(dictionary.objectForKey(key).get());
+  return value ? &value->UTF8String() : nullptr;
+}
+
+inline std::optional<std::string> optionalText(const NSDictionary& dictionary, std::string_view key) {
+  const std::string* value = text(dictionary, key);
+  return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+/// A JSON boolean under the key, or none.
+inline std::optional<bool> boolean(const NSDictionary& dictionary, std::string_view key) {
+  auto number = cast<NSNumber>(dictionary.objectForKey(key));
+  if (!number || !number->isBoolean()) return std::nullopt;
+  return number->boolValue();
+}
+
+/// A JSON number (not a boolean) under the key, or none.
+inline Ref<NSNumber> number(const NSDictionary& dictionary, std::string_view key) {
+  auto value = cast<NSNumber>(dictionary.objectForKey(key));
+  return value && !value->isBoolean() ? value : nullptr;
+}
+
+/// A whole number under the key (a float counts only when it is whole and
+/// within the integer range), or none.
+std::optional<NSInteger> integer(const NSDictionary& dictionary, std::string_view key);
+
+inline Ref<NSDictionary> dictionary(const NSDictionary& dictionary, std::string_view key) {
+  return cast<NSDictionary>(dictionary.objectForKey(key));
+}
+
+inline Ref<NSArray> array(const NSDictionary& dictionary, std::string_view key) {
+  return cast<NSArray>(dictionary.objectForKey(key));
+}
+
+}  // namespace JSONRead

@@ -1,0 +1,59 @@
+#include "VXObject.h"
+
+#include "Foundation/NSUUID.h"
+#include "Runtime/ObjCRuntime.h"
+
+id VXObject::init() {
+  setDisplayName(className());
+  generateUniqueId();
+  std::string name = displayName();
+  for (std::string_view prefix : {"VXFCore.", "Vexlune."}) {
+    if (name.starts_with(prefix)) {
+      name.erase(0, prefix.size());
+      break;
+    }
+  }
+  setDisplayName(name);
+  // The two-letter class prefix goes, whatever the two letters are.
+  setDisplayName(name.size() > 2 ? name.substr(2) : std::string());
+  return self();
+}
+
+void VXObject::generateUniqueId() {
+  std::string uuid = NSUUID::UUID()->UUIDString();
+  std::erase(uuid, '-');
+  uniqueId_ = className() + "_" + uuid;
+}
+
+const std::string& VXObject::uniqueId() const {
+  if (!uniqueId_) fatalError(className() + " has no unique id");
+  return *uniqueId_;
+}
+
+std::string VXObject::displayName() const { return displayName_.value_or(std::string()); }
+
+void VXObject::setDisplayName(const std::string& displayName) { displayName_ = displayName; }
+
+void VXObject::addAfterSetupInvocation(const id& invocation) {
+  if (!afterSetupInvocations_) afterSetupInvocations_ = std::make_shared<NSMutableArray>();
+  afterSetupInvocations_->addObject(invocation);
+}
+
+void VXObject::invokeAfterSetupInvocations() {
+  if (!afterSetupInvocations_) return;
+  // Run the queue as it stands now; whatever is queued meanwhile is dropped.
+  std::vector<id> queued = afterSetupInvocations_->objects();
+  for (const id& invocation : queued) objc::msgSend(invocation, "invoke");
+  afterSetupInvocations_ = nullptr;
+}
+
+bool VXObject::isEqual(const NSObject* other) const {
+  auto object = dynamic_cast<const VXObject*>(other);
+  return object && object->uniqueId_ && uniqueId_ && *object->uniqueId_ == *uniqueId_;
+}
+
+size_t VXObject::hash() const { return uniqueId_ ? std::hash<std::string>()(*uniqueId_) : 0; }
+
+std::string VXObject::description() const {
+  return "<" + className() + ": " + uniqueId_.value_or("(no unique id)") + " \"" + displayName() + "\">";
+}

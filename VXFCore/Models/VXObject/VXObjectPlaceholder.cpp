@@ -1,0 +1,19 @@
+#include "VXObjectPlaceholder.h"
+
+Ref<VXObjectPlaceholder> VXObjectPlaceholder::placeholder(const std::string& uniqueId, bool isArchived) {
+  auto placeholder = std::make_shared<VXObjectPlaceholder>();
+  placeholder->initWithUniqueId(uniqueId, isArchived);
+  return placeholder;
+}
+
+id VXObjectPlaceholder::initWithUniqueId(const std::string& uniqueId, bool isArchived) {
+  isArchived_ = isArchived;
+  init();
+  setStoredUniqueId(uniqueId);
+  return self();
+}
+
+id VXObjectPlaceholder::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  isArchived_ = false;
+  return VXObject::initWithJSONDictionary(jsonDictionary);
+}
