@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "Foundation/NSCharacterSet.h"
 
@@ -67,6 +69,13 @@ bool isASCIIText(std::string_view s) {
 bool measure(std::string_view s, NSUInteger& units) {
   units = 0;
   for (size_t i = 0; i < s.size();) {
+    // ASCII runs, eight bytes at a time.
+    uint64_t word;
+    while (s.size() - i >= 8 && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      i += 8;
+      units += 8;
+    }
+    if (i == s.size()) break;
     if (byteAt(s, i) < 0x80) {
       ++i;
       ++units;

@@ -1,0 +1,338 @@
+#include "UIKit/LayoutEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIView.h"
+
+using vxsolver::LinearExpression;
+using vxsolver::SolverConstraint;
+using vxsolver::Strength;
+
+namespace {
+
+/// The root's size, when constraints may change it, is only wished for at
+/// the weakest priority.
+constexpr double kRootSizeWish = 1;
+
+void reportConflict(const std::string& what) {
+  std::fprintf(stderr,
+               "LayoutEngine: unable to satisfy all required constraints; left out %s\n", what.c_str());
+}
+
+bool nearlyEqual(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }
+
+bool nearlyEqual(const CGRect& a, const CGRect& b) {
+  return nearlyEqual(a.origin.x, b.origin.x) && nearlyEqual(a.origin.y, b.origin.y) &&
+         nearlyEqual(a.size.width, b.size.width) && nearlyEqual(a.size.height, b.size.height);
+}
+
+vxsolver::Relation solverRelation(NSLayoutRelation relation) {
+  switch (relation) {
+    case NSLayoutRelationLessThanOrEqual: return vxsolver::Relation::LessOrEqual;
+    case NSLayoutRelationGreaterThanOrEqual: return vxsolver::Relation::GreaterOrEqual;
+    default: return vxsolver::Relation::Equal;
+  }
+}
+
+}  // namespace
+
+LayoutEngine::LayoutEngine(UIView& root) : root_(root) {
+  registerViews(root, nullptr);
+  addHeldConstraints(root);
+}
+
+LayoutEngine::Box& LayoutEngine::makeBox(const NSObject* item, double left, double top, double width,
+                                         double height) {
+  // Starting values are the current geometry: a variable that no
+  // constraint reaches keeps it.
+  Box& box = boxes_[item];
+  box.left = vxsolver::SolverVariable({}, left);
+  box.top = vxsolver::SolverVariable({}, top);
+  box.width = vxsolver::SolverVariable({}, width);
+  box.height = vxsolver::SolverVariable({}, height);
+  return box;
+}
+
+void LayoutEngine::registerViews(UIView& view, const Box* parentBox) {
+  const CGRect& frame = view.frame_;
+  double left = frame.origin.x + (parentBox ? parentBox->left.value() : 0);
+  double top = frame.origin.y + (parentBox ? parentBox->top.value() : 0);
+  Box& box = makeBox(&view, left, top, frame.size.width, frame.size.height);
+  addOwnConstraints(view, box);
+  if (view.safeAreaGuide_) addGuide(*view.safeAreaGuide_, view);
+  if (view.marginsGuide_) addGuide(*view.marginsGuide_, view);
+  for (const auto& subview : view.subviews_) registerViews(*subview, &box);
+}
+
+void LayoutEngine::collectHeldConstraints(UIView& view, std::vector<NSLayoutConstraint*>& constraints) {
+  for (const auto& constraint : view.constraints_) constraints.push_back(constraint.get());
+  for (const auto& subview : view.subviews_) collectHeldConstraints(*subview, constraints);
+}
+
+void LayoutEngine::addHeldConstraints(UIView& view) {
+  // In activation order, as if each had been added when it was activated:
+  // the solution does not depend on when the engine was made, and the
+  // tableau stays as small as the app's own order keeps it (a chain added
+  // before the sizes it runs through would fill every row with them).
+  std::vector<NSLayoutConstraint*> constraints;
+  collectHeldConstraints(view, constraints);
+  installed_.reserve(installed_.size() + constraints.size());
+  std::sort(constraints.begin(), constraints.end(), [](const NSLayoutConstraint* a, const NSLayoutConstraint* b) {
+    return a->activationOrder_ < b->activationOrder_;
+  });
+  for (NSLayoutConstraint* constraint : constraints) addConstraint(*constraint);
+}
+
+void LayoutEngine::removeHeldConstraints(UIView& view) {
+  for (const auto& constraint : view.constraints_) removeConstraint(*constraint);
+  for (const auto& subview : view.subviews_) removeHeldConstraints(*subview);
+}
+
+void LayoutEngine::unregisterViews(UIView& view) {
+  for (const auto& subview : view.subviews_) unregisterViews(*subview);
+  if (view.safeAreaGuide_) dropBox(view.safeAreaGuide_.get());
+  if (view.marginsGuide_) dropBox(view.marginsGuide_.get());
+  dropBox(&view);
+}
+
+void LayoutEngine::dropBox(const NSObject* item) {
+  auto it = boxes_.find(item);
+  if (it == boxes_.end()) return;
+  removeOwnConstraints(it->second);
+  boxes_.erase(it);
+}
+
+void LayoutEngine::addSubtree(UIView& view) {
+  registerViews(view, &boxes_.at(view.superview_.lock().get()));
+  addHeldConstraints(view);
+}
+
+void LayoutEngine::removeSubtree(UIView& view) {
+  removeHeldConstraints(view);
+  unregisterViews(view);
+}
+
+void LayoutEngine::addGuide(UILayoutGuide& guide, UIView& owner) {
+  if (boxes_.contains(&guide)) return;
+  const Box& viewBox = boxes_.at(&owner);
+  CGRect frame = guide.layoutFrame();
+  Box& box = makeBox(&guide, viewBox.left.value() + frame.origin.x, viewBox.top.value() + frame.origin.y,
+                     frame.size.width, frame.size.height);
+  addGuideConstraints(guide, box, viewBox);
+}
+
+void LayoutEngine::addGuideConstraints(const UILayoutGuide& guide, Box& box, const Box& viewBox) {
+  UIEdgeInsets insets = guide.insets();
+  addOwn(box, vxsolver::eq(box.left, viewBox.left + insets.left), guide);
+  addOwn(box, vxsolver::eq(box.top, viewBox.top + insets.top), guide);
+  addOwn(box, vxsolver::eq(box.width, viewBox.width - (insets.left + insets.right)), guide);
+  addOwn(box, vxsolver::eq(box.height, viewBox.height - (insets.top + insets.bottom)), guide);
+}
+
+void LayoutEngine::updateGuide(UILayoutGuide& guide) {
+  auto it = boxes_.find(&guide);
+  auto owner = guide.owningView();
+  if (it == boxes_.end() || !owner) return;
+  removeOwnConstraints(it->second);
+  addGuideConstraints(guide, it->second, boxes_.at(owner.get()));
+}
+
+void LayoutEngine::addOwnConstraints(UIView& view, Box& box) {
+  const CGRect& frame = view.frame_;
+  auto parent = view.superview_.lock();
+  if (!parent) {
+    addOwn(box, vxsolver::eq(box.left, frame.origin.x), view);
+    addOwn(box, vxsolver::eq(box.top, frame.origin.y), view);
+    Strength sizeStrength = view.translatesAutoresizingMask_ ? Strength::required() : Strength(kRootSizeWish);
+    addOwn(box, vxsolver::eq(box.width, frame.size.width, sizeStrength), view);
+    addOwn(box, vxsolver::eq(box.height, frame.size.height, sizeStrength), view);
+  } else if (view.translatesAutoresizingMask_) {
+    const Box& parentBox = boxes_.at(parent.get());
+    addOwn(box, vxsolver::eq(box.left, parentBox.left + frame.origin.x), view);
+    addOwn(box, vxsolver::eq(box.top, parentBox.top + frame.origin.y), view);
+    addOwn(box, vxsolver::eq(box.width, frame.size.width), view);
+    addOwn(box, vxsolver::eq(box.height, frame.size.height), view);
+  }
+  if (view.translatesAutoresizingMask_) return;
+  CGSize intrinsic = view.intrinsicContentSize();
+  auto addIntrinsic = [&](const vxsolver::SolverVariable& size, double value, UILayoutConstraintAxis axis) {
+    if (value < 0) return;
+    addOwn(box, vxsolver::le(size, value, Strength(view.contentHuggingPriorityForAxis(axis))), view);
+    addOwn(box, vxsolver::ge(size, value, Strength(view.contentCompressionResistancePriorityForAxis(axis))), view);
+  };
+  addIntrinsic(box.width, intrinsic.width, UILayoutConstraintAxisHorizontal);
+  addIntrinsic(box.height, intrinsic.height, UILayoutConstraintAxisVertical);
+}
+
+void LayoutEngine::updateView(UIView& view) {
+  auto it = boxes_.find(&view);
+  if (it == boxes_.end()) return;
+  removeOwnConstraints(it->second);
+  addOwnConstraints(view, it->second);
+}
+
+void LayoutEngine::removeOwnConstraints(Box& box) {
+  for (const auto& constraint : box.own) solver_.removeConstraint(constraint);
+  removedSinceRetry_ |= !box.own.empty();
+  box.own.clear();
+}
+
+void LayoutEngine::addOwn(Box& box, const SolverConstraint& constraint, const NSObject& item) {
+  try {
+    solver_.addConstraint(constraint);
+    box.own.push_back(constraint);
+  } catch (const vxsolver::UnsatisfiableConstraint&) {
+    reportConflict("the placement " + constraint.description() + " of " + item.description());
+  }
+}
+
+bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, const id& item,
+                                   NSLayoutAttribute attribute, double coefficient) {
+  const NSObject* target = item.get();
+  if (NSLayoutAttributeIsMargin(attribute)) {
+    if (auto view = cast<UIView>(item); view && boxes_.contains(view.get())) {
+      addGuide(*view->layoutMarginsGuide(), *view);
+      target = view->layoutMarginsGuide().get();
+    }
+    attribute = NSLayoutAttributeWithoutMargin(attribute);
+  }
+  auto it = boxes_.find(target);
+  if (it == boxes_.end()) return false;
+  const Box& box = it->second;
+  switch (attribute) {
+    case NSLayoutAttributeLeft:
+    case NSLayoutAttributeLeading:
+      terms.push_back({box.left, coefficient});
+      return true;
+    case NSLayoutAttributeRight:
+    case NSLayoutAttributeTrailing:
+      terms.push_back({box.left, coefficient});
+      terms.push_back({box.width, coefficient});
+      return true;
+    case NSLayoutAttributeTop:
+      terms.push_back({box.top, coefficient});
+      return true;
+    case NSLayoutAttributeBottom:
+    case NSLayoutAttributeLastBaseline:
+    case NSLayoutAttributeFirstBaseline:
+      terms.push_back({box.top, coefficient});
+      terms.push_back({box.height, coefficient});
+      return true;
+    case NSLayoutAttributeWidth:
+      terms.push_back({box.width, coefficient});
+      return true;
+    case NSLayoutAttributeHeight:
+      terms.push_back({box.height, coefficient});
+      return true;
+    case NSLayoutAttributeCenterX:
+      terms.push_back({box.left, coefficient});
+      terms.push_back({box.width, coefficient / 2});
+      return true;
+    case NSLayoutAttributeCenterY:
+      terms.push_back({box.top, coefficient});
+      terms.push_back({box.height, coefficient / 2});
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LayoutEngine::addConstraint(NSLayoutConstraint& constraint) {
+  if (!installed_.contains(&constraint)) install(constraint, false);
+}
+
+void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
+  Installed& installed = installed_[&constraint];
+  installed.reported = reported;
+  auto holder = constraint.container();
+  auto container = holder ? boxes_.find(holder.get()) : boxes_.end();
+  if (container == boxes_.end()) return;
+  // first - multiplier * second - constant RELATION 0
+  std::vector<vxsolver::LinearTerm> terms;
+  terms.reserve(6);
+  NSLayoutAttribute first = constraint.firstAttribute(), second = constraint.secondAttribute();
+  double multiplier = constraint.multiplier();
+  bool hasSecond = second != NSLayoutAttributeNotAnAttribute;
+  if (!appendAttribute(terms, constraint.firstItem(), first, 1) ||
+      (hasSecond && !appendAttribute(terms, constraint.secondItem(), second, -multiplier)))
+    return;
+  // Positions count from the top-left corner of the view holding the
+  // constraint; the corner cancels out unless a multiplier scales one side.
+  double cornerCoefficient = (NSLayoutAttributeIsSize(first) ? 0 : -1) +
+                             (hasSecond && !NSLayoutAttributeIsSize(second) ? multiplier : 0);
+  if (cornerCoefficient != 0) {
+    const Box& corner = container->second;
+    terms.push_back({NSLayoutAttributeIsVertical(first) ? corner.top : corner.left, cornerCoefficient});
+  }
+  SolverConstraint solved(LinearExpression(std::move(terms), -constraint.constant()),
+                          solverRelation(constraint.relation()), LinearExpression(),
+                          Strength(constraint.priority()));
+  try {
+    solver_.addConstraint(solved);
+    installed.solved = solved;
+  } catch (const vxsolver::UnsatisfiableConstraint&) {
+    if (!installed.reported) reportConflict(constraint.description());
+    installed.reported = true;
+    leftOut_.push_back(&constraint);
+  }
+}
+
+void LayoutEngine::removeConstraint(NSLayoutConstraint& constraint) {
+  auto it = installed_.find(&constraint);
+  if (it == installed_.end()) return;
+  if (it->second.solved) {
+    solver_.removeConstraint(*it->second.solved);
+    removedSinceRetry_ = true;
+  } else {
+    std::erase(leftOut_, &constraint);
+  }
+  installed_.erase(it);
+}
+
+void LayoutEngine::updateConstraint(NSLayoutConstraint& constraint) {
+  auto it = installed_.find(&constraint);
+  if (it == installed_.end()) return;
+  bool reported = it->second.reported;
+  removeConstraint(constraint);
+  install(constraint, reported);
+}
+
+bool LayoutEngine::isEnforced(const NSLayoutConstraint& constraint) const {
+  auto it = installed_.find(&constraint);
+  return it != installed_.end() && it->second.solved.has_value();
+}
+
+void LayoutEngine::retryLeftOut() {
+  removedSinceRetry_ = false;
+  for (NSLayoutConstraint* constraint : std::exchange(leftOut_, {})) updateConstraint(*constraint);
+}
+
+void LayoutEngine::layout(std::vector<Ref<UIView>>& needingLayout) {
+  if (removedSinceRetry_ && !leftOut_.empty()) retryLeftOut();
+  solver_.updateVariables();
+  writeFrames(root_, nullptr, needingLayout);
+}
+
+void LayoutEngine::writeFrames(UIView& view, const Box* parentBox, std::vector<Ref<UIView>>& needingLayout) {
+  const Box& box = boxes_.at(&view);
+  bool changed = false;
+  if (!view.translatesAutoresizingMask_) {
+    CGRect solved{view.frame_.origin, {box.width.value(), box.height.value()}};
+    if (parentBox)
+      solved.origin = {box.left.value() - parentBox->left.value(), box.top.value() - parentBox->top.value()};
+    if (!nearlyEqual(solved, view.frame_)) {
+      view.frame_ = solved;
+      changed = true;
+    }
+  }
+  if (changed || view.needsLayout_) {
+    view.needsLayout_ = false;
+    needingLayout.push_back(view.selfRef());
+  }
+  for (const auto& subview : view.subviews_) writeFrames(*subview, &box, needingLayout);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The layout engine of one view tree, owned by the tree's root view and made
+// on first need. It keeps one incremental constraint solver:
+//
+// - every view of the tree has four variables, its left, top, width and
+//   height in the coordinate space of the root's superview;
+// - the root is fixed at its frame's origin, and at its frame's size while
+//   it translates its frame into constraints (otherwise its size is only a
+//   weakest wish, so that constraints inside the tree can size it);
+// - any other view that translates its frame into constraints is fixed,
+//   required, at its frame relative to its superview's variables;
+// - a view placed by constraints with an intrinsic content size gets, per
+//   axis, `size <= intrinsic` at its hugging priority and `size >= intrinsic`
+//   at its compression-resistance priority;
+// - a layout guide has four variables of its own, fixed (required) to its
+//   view's bounds inset by the guide's insets;
+// - every active NSLayoutConstraint held by a view of the tree becomes one
+//   solver constraint; they enter in the order they were activated.
+//
+// Every change (a view joining or leaving, a constraint activated,
+// deactivated or given a new constant, a frame or inset changing) touches
+// only the solver constraints concerned; nothing is rebuilt. A required
+// constraint that contradicts the ones already in is reported on standard
+// error once and left out of the solver; it stays active, and is tried
+// again when it changes and at the next layout after any constraint left.
+//
+// Leading and trailing are left and right (left-to-right text only); both
+// baselines of a view are its bottom edge.
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/Ref.h"
+#include "UIKit/NSLayoutEnums.h"
+#include "UIKit/Solver/LayoutSolver.h"
+
+class NSObject;
+class NSLayoutConstraint;
+class UILayoutGuide;
+class UIView;
+
+class LayoutEngine {
+ public:
+  /// Registers the whole tree under `root`.
+  explicit LayoutEngine(UIView& root);
+  LayoutEngine(const LayoutEngine&) = delete;
+  LayoutEngine& operator=(const LayoutEngine&) = delete;
+
+  /// A view joined the tree (it is already a subview), with its subtree and
+  /// the constraints its views hold.
+  void addSubtree(UIView& view);
+  /// A view is about to leave the tree, with its subtree.
+  void removeSubtree(UIView& view);
+  /// A guide was made for a view of the tree (again: nothing happens).
+  void addGuide(UILayoutGuide& guide, UIView& owner);
+  /// The view's frame, autoresizing flag, intrinsic size or content
+  /// priorities changed.
+  void updateView(UIView& view);
+  /// The insets of the guide's view changed.
+  void updateGuide(UILayoutGuide& guide);
+
+  void addConstraint(NSLayoutConstraint& constraint);
+  void removeConstraint(NSLayoutConstraint& constraint);
+  /// The constant or priority of an active constraint changed.
+  void updateConstraint(NSLayoutConstraint& constraint);
+  /// Whether an active constraint is enforced (false when it was left out
+  /// for contradicting required constraints).
+  bool isEnforced(const NSLayoutConstraint& constraint) const;
+
+  /// Solves, writes the frames of the views placed by constraints whose
+  /// values changed, and appends, in tree order (parents first), every view
+  /// whose frame changed or that asked for layout.
+  void layout(std::vector<Ref<UIView>>& needingLayout);
+
+ private:
+  struct Box {
+    vxsolver::SolverVariable left, top, width, height;
+    /// The box's own constraints in the solver: frame, intrinsic size or
+    /// guide insets.
+    std::vector<vxsolver::SolverConstraint> own;
+  };
+  struct Installed {
+    std::optional<vxsolver::SolverConstraint> solved;
+    bool reported = false;
+  };
+
+  Box& makeBox(const NSObject* item, double left, double top, double width, double height);
+  void registerViews(UIView& view, const Box* parentBox);
+  void collectHeldConstraints(UIView& view, std::vector<NSLayoutConstraint*>& constraints);
+  void addHeldConstraints(UIView& view);
+  void removeHeldConstraints(UIView& view);
+  void unregisterViews(UIView& view);
+  void dropBox(const NSObject* item);
+  void addOwnConstraints(UIView& view, Box& box);
+  void addGuideConstraints(const UILayoutGuide& guide, Box& guideBox, const Box& viewBox);
+  void removeOwnConstraints(Box& box);
+  void addOwn(Box& box, const vxsolver::SolverConstraint& constraint, const NSObject& item);
+  void install(NSLayoutConstraint& constraint, bool reported);
+  /// Appends coefficient * (the attribute of the item, in root space);
+  /// false when the item is not in the tree.
+  bool appendAttribute(std::vector<vxsolver::LinearTerm>& terms, const id& item, NSLayoutAttribute attribute,
+                       double coefficient);
+  void retryLeftOut();
+  void writeFrames(UIView& view, const Box* parentBox, std::vector<Ref<UIView>>& needingLayout);
+
+  UIView& root_;
+  vxsolver::LayoutSolver solver_;
+  std::unordered_map<const NSObject*, Box> boxes_;
+  std::unordered_map<const NSLayoutConstraint*, Installed> installed_;
+  /// Active constraints left out for a conflict, in the order they failed.
+  std::vector<NSLayoutConstraint*> leftOut_;
+  /// Whether a solver constraint was removed since the last retry.
+  bool removedSinceRetry_ = false;
+};

@@ -1,0 +1,80 @@
+// LayoutSolver: an incremental Cassowary solver for linear layout constraints.
+//
+// Constraints are linear equalities and inequalities, each required or at a
+// weaker priority (see Strength). Required constraints always hold; weaker
+// ones are satisfied as well as possible, higher priorities strictly first.
+// Edit variables take suggested values (drags, animations, container sizes)
+// at a non-required strength and are re-solved cheaply.
+//
+// The solver keeps a simplex tableau between calls and updates it in place:
+// adding or removing one constraint pivots only what that constraint touches,
+// and suggestValue() runs a dual-simplex pass over the rows it disturbed.
+// Results are written into the variables only by updateVariables().
+//
+// Failure guarantee: every exception from SolverErrors.h leaves the solver
+// exactly as it was before the call (same constraints, same solution).
+//
+// Determinism: all pivot choices are made by internal symbol ids (creation
+// order), never by addresses, so the same calls give the same results.
+//
+// Not thread-safe; use one solver per thread.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "LinearExpression.h"
+#include "SolverConstraint.h"
+#include "SolverErrors.h"
+#include "SolverVariable.h"
+#include "Strength.h"
+
+namespace vxsolver {
+
+class LayoutSolver {
+public:
+    // Numbers whose magnitude is below this are treated as zero.
+    static constexpr double kEpsilon = 1e-8;
+
+    LayoutSolver();
+    ~LayoutSolver();
+    LayoutSolver(LayoutSolver&&) noexcept;
+    LayoutSolver& operator=(LayoutSolver&&) noexcept;
+    LayoutSolver(const LayoutSolver&) = delete;
+    LayoutSolver& operator=(const LayoutSolver&) = delete;
+
+    // Throws DuplicateConstraint if this very object is already added, and
+    // UnsatisfiableConstraint if it is required and contradicts the required
+    // constraints already present.
+    void addConstraint(const SolverConstraint& constraint);
+    // Removes this very object. Throws UnknownConstraint otherwise.
+    void removeConstraint(const SolverConstraint& constraint);
+    bool hasConstraint(const SolverConstraint& constraint) const;
+    std::size_t constraintCount() const;
+
+    // Makes `variable` suggestible at `strength`, initially holding
+    // variable.value(). Throws DuplicateEditVariable, or BadRequiredStrength
+    // for a required strength.
+    void addEditVariable(const SolverVariable& variable, Strength strength = Strength(999.0));
+    void removeEditVariable(const SolverVariable& variable);  // UnknownEditVariable
+    bool hasEditVariable(const SolverVariable& variable) const;
+    std::size_t editVariableCount() const;
+    // Throws UnknownEditVariable if `variable` is not an edit variable.
+    void suggestValue(const SolverVariable& variable, double value);
+
+    // Writes the current solution into every variable the solver knows.
+    void updateVariables();
+
+    // Forgets all constraints and edit variables.
+    void reset();
+
+    // Dump of the tableau, for debugging.
+    std::string debugDescription() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vxsolver
