@@ -1,0 +1,23 @@
+#pragma once
+// How the URL-opening methods ask the system to open a URL. They go through
+// the replaceable instance held here, so that another opener (a test's, for
+// one) can stand in for the application.
+#include <functional>
+#include <memory>
+
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSURL.h"
+
+class UIApplicationProtocol {
+ public:
+  virtual ~UIApplicationProtocol() = default;
+
+  /// Opens the URL. The options are keyed by the open-external-URL option
+  /// keys; the completion block, when given, is told whether it opened.
+  virtual void open(const Ref<NSURL>& url, const Ref<NSDictionary>& options,
+                    std::function<void(bool)> completionHandler) = 0;
+
+  /// The instance URLs are opened through; none until one is set.
+  static const std::shared_ptr<UIApplicationProtocol>& shared();
+  static void setShared(std::shared_ptr<UIApplicationProtocol> application);
+};

@@ -1,0 +1,16 @@
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/Values/UIColor+VXFCore.h"
+#include "UIKit/HexColorCodec.h"
+
+Ref<UIColor> UIColorVXFCore::colorWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  const std::string* hexa = jsonDictionary ? JSONRead::text(*jsonDictionary, "HEXA") : nullptr;
+  return hexa ? HexColorCodec::colorFromHex(*hexa) : nullptr;
+}
+
+Ref<NSMutableDictionary> UIColorVXFCore::jsonDictionary(const UIColor& color) {
+  auto dictionary = NSMutableDictionary::dictionary();
+  dictionary->setObject(NSString::stringWithUTF8String("UIColor"), "class");
+  dictionary->setObject(NSString::stringWithUTF8String(hexaText(color)), "HEXA");
+  return dictionary;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the core adds to colours: the archive form, the two constructors and
+// the component getters user functions call, and colour equality as the
+// archive sees it.
+//
+// Archive form: {"class": "UIColor", "HEXA": "#RRGGBBAA"}, the hex colour
+// codec's text with the alpha always included, in upper case.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Foundation/NSMutableDictionary.h"
+#include "UIKit/UIColor.h"
+
+class VXMethod;
+
+struct UIColorVXFCore {
+  /// The codec's reading of "HEXA"; none when the key is missing, is not a
+  /// text, or holds a text the codec does not read.
+  static Ref<UIColor> colorWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+  static Ref<NSMutableDictionary> jsonDictionary(const UIColor& color);
+  /// "#RRGGBBAA". A colour the codec cannot write (an extended colour, or a
+  /// component that is not a number) is written as the nearest ordinary
+  /// colour: each component brought within 0...1, not a number as 0.
+  static std::string hexaText(const UIColor& color);
+
+  /// "classInitWithRed255:green255:blue255:alpha:": red, green and blue
+  /// divided by 255; nothing is clamped.
+  static Ref<UIColor> classInitWithRed255(NSInteger red, NSInteger green, NSInteger blue, float alpha);
+  /// "classInitWithHex:alpha:": the codec's reading of the text ("#" put in
+  /// front when missing), black when it reads none, with the given alpha in
+  /// place of any alpha in the text.
+  static Ref<UIColor> classInitWithHex(std::string_view hex, float alpha);
+
+  /// False for no object or one that is not a colour; otherwise whether the
+  /// codec's texts of both colours (alpha included) are equal. Colours the
+  /// codec cannot write are equal only when every component is.
+  static bool isEqualToColor(const UIColor& color, const id& other);
+
+  // Described methods.
+  static std::vector<Ref<VXMethod>> availableMethods();
+  static Ref<VXMethod> method_classinit_RedGreenBlue255Alpha();
+  static Ref<VXMethod> method_classinit_HEXAlpha();
+  static Ref<VXMethod> method_getRedComponent();
+  static Ref<VXMethod> method_getBlueComponent();
+  static Ref<VXMethod> method_getGreenComponent();
+  static Ref<VXMethod> method_getAlphaComponent();
+};

@@ -1,0 +1,20 @@
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Log.h"
+#include "Models/Values/UIImage+VXFCore.h"
+#include "UIKit/ImageBase64Codec.h"
+
+Ref<UIImage> UIImageVXFCore::imageWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  const std::string* base64 = jsonDictionary ? JSONRead::text(*jsonDictionary, "base64") : nullptr;
+  return base64 ? ImageBase64Codec::decode(*base64) : nullptr;
+}
+
+Ref<NSMutableDictionary> UIImageVXFCore::jsonDictionary(const UIImage& image) {
+  auto dictionary = NSMutableDictionary::dictionary();
+  if (auto base64 = ImageBase64Codec::encode(image))
+    dictionary->setObject(NSString::stringWithUTF8String(std::move(*base64)), "base64");
+  else
+    VXFLog::log()->error("Cannot write the image as Base64 text");
+  dictionary->setObject(NSString::stringWithUTF8String("UIImage"), "class");
+  return dictionary;
+}
