@@ -1,0 +1,114 @@
+#include "Models/CustomFonts/CustomFontsHelper.h"
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "Log.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/FontRegistry.h"
+#include "UIKit/UIFont.h"
+
+namespace {
+
+std::string reasonOf(const Ref<NSError>& error) { return error ? error->localizedDescription() : "No Error logged"; }
+
+}  // namespace
+
+CustomFontsHelper::CustomFontsHelper(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
+    : application_(application), fileManager_(std::move(fileManager)) {}
+
+Ref<CustomFontsHelper> CustomFontsHelper::helperWithApplication(const Ref<VXApplication>& application,
+                                                                Ref<NSFileManager> fileManager) {
+  return std::make_shared<CustomFontsHelper>(application, std::move(fileManager));
+}
+
+Ref<CustomFontsHelper> CustomFontsHelper::helperWithJsonDictionary(const Ref<NSDictionary>& jsonDictionary,
+                                                                   const Ref<VXApplication>& application,
+                                                                   Ref<NSFileManager> fileManager) {
+  auto helper = helperWithApplication(application, std::move(fileManager));
+  if (helper->conformsToProtocol(objc::protocol("CustomFontsHelperStudioDelegate")))
+    objc::send<void>(helper, "customFontsHelperDidInitWithJsonDictionary:", jsonDictionary);
+  return helper;
+}
+
+std::shared_ptr<VXApplication> CustomFontsHelper::application() const {
+  auto application = application_.lock();
+  if (!application) fatalError("CustomFontsHelper used after its application is gone");
+  return application;
+}
+
+std::string CustomFontsHelper::applicationUniqueId() const { return application()->uniqueId(); }
+
+Ref<NSURL> CustomFontsHelper::customFontsFolderUrl() {
+  if (!customFontsFolderUrl_) {
+    customFontsFolderUrl_ = ApplicationsManagerPath::pathForApplication(*application(), *fileManager_)
+                                ->URLByAppendingPathComponent("CustomFonts");
+  }
+  return customFontsFolderUrl_;
+}
+
+void CustomFontsHelper::setCustomFontsFolderUrl(Ref<NSURL> url) { customFontsFolderUrl_ = std::move(url); }
+
+std::optional<std::vector<Ref<NSURL>>> CustomFontsHelper::allFontURLs() {
+  Ref<NSURL> folder = customFontsFolderUrl();
+  auto names = fileManager_->contentsOfDirectoryAtPath(ApplicationsManagerPath::filePath(*folder));
+  if (!names) return std::nullopt;
+  std::vector<Ref<NSURL>> urls;
+  urls.reserve(names->count());
+  for (const id& element : *names) {
+    const std::string& name = cast<NSString>(element)->UTF8String();
+    if (!name.starts_with('.')) urls.push_back(folder->URLByAppendingPathComponent(name));
+  }
+  return urls;
+}
+
+Ref<NSURL> CustomFontsHelper::localUrlForFont(const std::string& fontFileName) {
+  return customFontsFolderUrl()->URLByAppendingPathComponent(fontFileName);
+}
+
+void CustomFontsHelper::loadFonts() {
+  unloadFonts();
+  if (auto urls = allFontURLs()) {
+    for (const Ref<NSURL>& url : *urls) {
+      Ref<NSError> error;
+      std::vector<std::string> names =
+          FontRegistry::shared().registerFontFile(ApplicationsManagerPath::filePath(*url), &error);
+      if (error || names.empty()) {
+        VXFLog::log()->error("Failed to load font " + url->lastPathComponent() + " - " + reasonOf(error));
+        continue;
+      }
+      addInstalledFont(url, names);
+      VXFLog::log()->verbose("Font loaded successfully " + url->lastPathComponent());
+    }
+  }
+  VXFLog::log()->debug("Load fonts finished - " + applicationUniqueId());
+}
+
+void CustomFontsHelper::addInstalledFont(const Ref<NSURL>& url, const std::vector<std::string>& registeredPostScriptNames) {
+  // The first face of the file stands for it, as the first descriptor would.
+  auto font = registeredPostScriptNames.empty() ? nullptr : UIFont::fontWithName(registeredPostScriptNames.front(), 10.0);
+  if (!font) {
+    VXFLog::log()->error("No font found in font file " + url->lastPathComponent());
+    return;
+  }
+  installedFontFamilies_[font->familyName()].push_back({font->fontName(), url->lastPathComponent()});
+}
+
+void CustomFontsHelper::unloadFonts() {
+  if (auto urls = allFontURLs()) {
+    for (const Ref<NSURL>& url : *urls) {
+      if (FontRegistry::shared().unregisterFontFile(ApplicationsManagerPath::filePath(*url))) {
+        VXFLog::log()->verbose("Font unloaded successfully " + url->lastPathComponent());
+      } else {
+        VXFLog::log()->error("Failed to unload font " + url->lastPathComponent() + " - " + reasonOf(nullptr));
+      }
+    }
+  }
+  installedFontFamilies_.clear();
+  VXFLog::log()->debug("Unload fonts finished - " + applicationUniqueId());
+}
