@@ -1,0 +1,6 @@
+#include "Models/VXModel/VXModelHooks.h"
+
+VXModelHooks& VXModelHooks::shared() {
+  static VXModelHooks hooks;
+  return hooks;
+}
