@@ -1,0 +1,158 @@
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+
+#include <sstream>
+
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIView.h"
+
+id VXLayoutConstraint::initWithFirstViewUniqueId(std::string firstViewUniqueId, VXLayoutAttribute firstLayoutAttribute,
+                                                 VXLayoutRelation relation,
+                                                 std::optional<std::string> secondViewUniqueId,
+                                                 VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
+                                                 CGFloat constant,
+                                                 std::optional<std::string> uniqueIdOfViewWithSafeArea,
+                                                 float priority) {
+  firstViewUniqueId_ = std::move(firstViewUniqueId);
+  firstLayoutAttribute_ = firstLayoutAttribute;
+  relation_ = relation;
+  secondViewUniqueId_ = std::move(secondViewUniqueId);
+  secondLayoutAttribute_ = secondLayoutAttribute;
+  multiplier_ = multiplier;
+  constant_ = constant;
+  uniqueIdOfViewWithSafeArea_ = std::move(uniqueIdOfViewWithSafeArea);
+  priority_ = priority;
+  nsLayoutConstraint_ = nullptr;
+  viewToAddNSLayoutConstraint_.reset();
+  return self();
+}
+
+Ref<VXLayoutConstraint> VXLayoutConstraint::constraint(std::string firstViewUniqueId,
+                                                       VXLayoutAttribute firstLayoutAttribute,
+                                                       VXLayoutRelation relation,
+                                                       std::optional<std::string> secondViewUniqueId,
+                                                       VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
+                                                       CGFloat constant,
+                                                       std::optional<std::string> uniqueIdOfViewWithSafeArea,
+                                                       float priority) {
+  auto constraint = std::make_shared<VXLayoutConstraint>();
+  constraint->initWithFirstViewUniqueId(std::move(firstViewUniqueId), firstLayoutAttribute, relation,
+                                        std::move(secondViewUniqueId), secondLayoutAttribute, multiplier, constant,
+                                        std::move(uniqueIdOfViewWithSafeArea), priority);
+  return constraint;
+}
+
+// Installing -------------------------------------------------------------
+
+id VXLayoutConstraint::layoutItem(const std::optional<std::string>& viewUniqueId,
+                                  const ObjectUniqueIdIndexer& indexer) const {
+  if (!viewUniqueId) return nullptr;
+  Ref<VXObject> object = indexer.actualObject(*viewUniqueId);
+  if (!object) fatalError(kFoundNilWhileUnwrapping);
+  auto view = cast<VXView>(object);
+  if (!view) fatalError("Could not cast value of type '" + object->className() + "' to 'VXFCore.VXView'");
+  if (uniqueIdOfViewWithSafeArea_ == viewUniqueId) return safeAreaLayoutGuideForView(view->view());
+  return view->view();
+}
+
+void VXLayoutConstraint::applyNSLayoutConstraintIn(const Ref<VXView>& container) {
+  viewToAddNSLayoutConstraint_ = container;
+  Ref<ObjectUniqueIdIndexer> indexer = container->objectUniqueIdIndexer();
+  id firstItem = layoutItem(firstViewUniqueId_, *indexer);
+  if (!firstItem) fatalError(kFoundNilWhileUnwrapping);
+  id secondItem = layoutItem(secondViewUniqueId_, *indexer);
+  nsLayoutConstraint_ = NSLayoutConstraint::constraintWithItem(
+      firstItem, static_cast<NSLayoutAttribute>(rawValue(firstLayoutAttribute_)),
+      static_cast<NSLayoutRelation>(rawValue(relation_)), secondItem,
+      static_cast<NSLayoutAttribute>(rawValue(secondLayoutAttribute_)), multiplier_, constant_);
+  nsLayoutConstraint_->setPriority(priority_);
+  nsLayoutConstraint_->setActive(true);
+}
+
+void VXLayoutConstraint::resetNSLayoutConstraintIfNeeded() {
+  // Deactivating takes the constraint off whichever view holds it: the
+  // nearest common ancestor of its items, which need not be the container
+  // or one of the items (two siblings deep in the tree), and the container
+  // may be gone by now (a subtree moved on from a freed tree).
+  if (nsLayoutConstraint_) nsLayoutConstraint_->setActive(false);
+}
+
+id VXLayoutConstraint::safeAreaLayoutGuideForView(const Ref<UIView>& view) {
+  ObjCClass* cls = staticClass();
+  if (ObjCProtocol* editor = objc::protocolNamed("VXLayoutConstraintStudioDelegate");
+      editor && cls->conformsToProtocol(editor))
+    return objc::send<id>(cls->self(), "safeAreaLayoutGuideInEditorForView:", id(view));
+  if (ObjCClass* scrollView = objc::classNamed("UIScrollView"); scrollView && view->isKindOfClass(scrollView))
+    return view;
+  return view->safeAreaLayoutGuide();
+}
+
+// Describing -------------------------------------------------------------
+
+bool VXLayoutConstraint::hasSecondView() const {
+  return secondViewUniqueId_ && secondViewUniqueId_ != firstViewUniqueId_;
+}
+
+bool VXLayoutConstraint::isAspectRatio() const {
+  return firstLayoutAttribute_ == VXLayoutAttribute::height && secondLayoutAttribute_ == VXLayoutAttribute::width;
+}
+
+std::string VXLayoutConstraint::constraintAttributeDescriptionBasedOn(const VXView& view) const {
+  bool isFirst = firstViewUniqueId_ == view.uniqueId();
+  bool isSecond = secondViewUniqueId_ == view.uniqueId();
+  if (isFirst && isSecond && isAspectRatio()) return "Aspect ratio:";
+  if (isFirst) return attributeDescription(firstLayoutAttribute_);
+  if (isSecond) return attributeDescription(secondLayoutAttribute_);
+  fatalError("");
+}
+
+std::string VXLayoutConstraint::constraintDescriptionBasedOn(const VXView& view) const {
+  bool isFirst = firstViewUniqueId_ == view.uniqueId();
+  bool isSecond = secondViewUniqueId_ == view.uniqueId();
+  if (isFirst && isSecond && isAspectRatio()) return "Aspect ratio of " + view.displayName();
+  std::string attribute = constraintAttributeDescriptionBasedOn(view);
+  attribute.pop_back();
+  std::string text = attribute + " of " + view.displayName();
+  if (!hasSecondView()) return text;
+  const std::string& otherId =
+      isFirst ? unwrap(secondViewUniqueId_) : unwrap(firstViewUniqueId_, kFoundNilWhileImplicitlyUnwrapping);
+  Ref<VXView> other = view.findSubviewWithUniqueId(otherId);
+  if (!other) fatalError(kFoundNilWhileImplicitlyUnwrapping);
+  return text + " with " + other->displayName();
+}
+
+void VXLayoutConstraint::replaceViewUniqueIdsIfNeeded(const std::string& oldUniqueId,
+                                                      const std::string& newUniqueId) {
+  for (std::optional<std::string>* uniqueId : {&firstViewUniqueId_, &secondViewUniqueId_, &uniqueIdOfViewWithSafeArea_})
+    if (*uniqueId == oldUniqueId) *uniqueId = newUniqueId;
+}
+
+// Equality and copy ------------------------------------------------------
+
+bool VXLayoutConstraint::isEqual(const NSObject* other) const {
+  auto constraint = dynamic_cast<const VXLayoutConstraint*>(other);
+  return constraint && firstViewUniqueId_ == constraint->firstViewUniqueId_ &&
+         secondViewUniqueId_ == constraint->secondViewUniqueId_ &&
+         firstLayoutAttribute_ == constraint->firstLayoutAttribute_ &&
+         secondLayoutAttribute_ == constraint->secondLayoutAttribute_ && multiplier_ == constraint->multiplier_ &&
+         relation_ == constraint->relation_ && constant_ == constraint->constant_ &&
+         uniqueIdOfViewWithSafeArea_ == constraint->uniqueIdOfViewWithSafeArea_;
+}
+
+Ref<VXLayoutConstraint> VXLayoutConstraint::copy() const {
+  return constraint(unwrap(firstViewUniqueId_, kFoundNilWhileImplicitlyUnwrapping), firstLayoutAttribute_, relation_,
+                    secondViewUniqueId_, secondLayoutAttribute_, multiplier_, constant_, uniqueIdOfViewWithSafeArea_);
+}
+
+std::string VXLayoutConstraint::description() const {
+  std::ostringstream text;
+  text << "<VXLayoutConstraint " << firstViewUniqueId_.value_or("?") << "." << attributeDescription(firstLayoutAttribute_)
+       << " " << relationDescription(relation_) << " " << multiplier_ << " * "
+       << secondViewUniqueId_.value_or("none") << "." << attributeDescription(secondLayoutAttribute_) << " + "
+       << constant_ << " @" << priority_ << ">";
+  return text.str();
+}

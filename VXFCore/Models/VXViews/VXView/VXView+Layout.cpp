@@ -1,0 +1,227 @@
+// Applying the constraints of a view tree, and the pins of views.
+#include <algorithm>
+#include <sstream>
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Log.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIView.h"
+
+namespace {
+
+using A = VXLayoutAttribute;
+
+bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
+  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
+  return cls && object.isKindOfClass(cls);
+}
+
+std::vector<Ref<NSLayoutConstraint>> pinConstraintsHeldBy(const UIView& view) {
+  std::vector<Ref<NSLayoutConstraint>> pins;
+  std::ranges::copy_if(view.constraints(), std::back_inserter(pins), [](const Ref<NSLayoutConstraint>& constraint) {
+    return constraint->identifier() == VXPinConstraint::nsLayoutConstraintIdentifier;
+  });
+  return pins;
+}
+
+std::string printed(CGFloat value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+// Applying the constraints of the tree -----------------------------------
+
+void VXView::applyAllConstraints() {
+  Ref<VXView> root = rootSuperviewOf(selfRef());
+  updateTranslatesAutoresizingMaskIntoConstraints(false, root);
+  if (!isRootContentViewOfVXCell(root)) root->view()->setTranslatesAutoresizingMaskIntoConstraints(true);
+  root->removeAllPinNSLayoutConstraintsFromViewAndSubviews();
+  // A copy: installing must not depend on the list staying as it is.
+  Constraints constraints = root->constraintsArray();
+  for (const Ref<VXLayoutConstraint>& constraint : constraints) constraint->resetNSLayoutConstraintIfNeeded();
+  root->addPinNSLayoutConstraintsToViewAndSubviewsIfNeeded();
+  for (const Ref<VXLayoutConstraint>& constraint : constraints) constraint->applyNSLayoutConstraintIn(root);
+}
+
+void VXView::applyAllConstraintsForEdit(const Ref<UIView>& screenContainerView) {
+  Ref<VXView> root = rootSuperviewOf(selfRef());
+  Ref<UIView> superview = unwrap(view()->superview());
+  root->removeAllPinNSLayoutConstraintsFromViewAndSubviews();
+  removeAllConstraintsOfViewAndSubviews(root);
+  updateTranslatesAutoresizingMaskIntoConstraints(false, root);
+  Constraints constraints = root->constraintsArray();
+  for (const Ref<VXLayoutConstraint>& constraint : constraints) constraint->applyNSLayoutConstraintIn(root);
+  root->addPinNSLayoutConstraintsToViewAndSubviewsIfNeeded();
+  root->view()->layoutIfNeeded();
+  if (screenContainerView) screenContainerView->layoutIfNeeded();
+  for (const Ref<VXLayoutConstraint>& constraint : constraints) constraint->resetNSLayoutConstraintIfNeeded();
+  NSLayoutConstraint::deactivateConstraints(pinConstraintsHeldBy(*superview));
+  root->removeAllPinNSLayoutConstraintsFromViewAndSubviews();
+  updateTranslatesAutoresizingMaskIntoConstraints(true, root);
+  root->view()->setTranslatesAutoresizingMaskIntoConstraints(false);
+  root->view()->layoutIfNeeded();
+}
+
+void VXView::updateTranslatesAutoresizingMaskIntoConstraints(bool translates, const Ref<VXView>& view) {
+  for (const Ref<VXView>& subview : view->subviews()) updateTranslatesAutoresizingMaskIntoConstraints(translates, subview);
+  Ref<VXView> parent = view->superview();
+  view->view()->setTranslatesAutoresizingMaskIntoConstraints(parent && isKindOfClassNamed(*parent, "VXStackView")
+                                                                 ? false
+                                                                 : translates);
+}
+
+void VXView::removeAllConstraintsOfViewAndSubviews(const Ref<VXView>& view) {
+  for (const Ref<VXView>& subview : view->subviews()) removeAllConstraintsOfViewAndSubviews(subview);
+  Ref<UIView> uiView = view->view();
+  uiView->removeConstraints(uiView->constraints());
+}
+
+bool VXView::isRootContentViewOfVXCell(const Ref<VXView>& view) const {
+  ObjCClass* cellClass = NSClassFromStringVexluneSafe("VXCell");
+  if (!cellClass) return false;
+  for (const Ref<VXObject>& object : view->objectUniqueIdIndexer()->allAvailableIndexedObjects())
+    if (object->isKindOfClass(cellClass) && objc::send<id>(object, "contentView") == view) return true;
+  return false;
+}
+
+// Pins -------------------------------------------------------------------
+
+Ref<VXPinConstraint> VXView::getPinConstraintFor(VXLayoutAttribute attribute) const {
+  return VXPinConstraint::pin(attribute, selfRef());
+}
+
+std::vector<Ref<VXPinConstraint>> VXView::enabledPinConstraintsArray() const {
+  std::vector<Ref<VXPinConstraint>> pins;
+  for (const auto& [raw, constant] : enabledPinConstraints_)
+    pins.push_back(getPinConstraintFor(unwrap(VXLayoutAttributeFromRawValue(raw))));
+  return pins;
+}
+
+std::vector<VXLayoutAttribute> VXView::getEnabledPinConstraintAttributesArray() const {
+  std::vector<VXLayoutAttribute> attributes;
+  for (const Ref<VXPinConstraint>& pin : enabledPinConstraintsArray()) attributes.push_back(pin->attribute());
+  return attributes;
+}
+
+void VXView::addPinNSLayoutConstraintsToViewAndSubviewsIfNeeded() {
+  if (constraintsMode_ == VXViewConstraintsMode::pinConstraints) addPinNSLayoutConstraints();
+  for (const Ref<VXView>& subview : subviews()) subview->addPinNSLayoutConstraintsToViewAndSubviewsIfNeeded();
+}
+
+void VXView::addPinNSLayoutConstraints() {
+  Ref<VXView> parent = superview();
+  if (!parent) return;
+  std::vector<Ref<NSLayoutConstraint>> pins;
+  for (const Ref<VXPinConstraint>& pin : enabledPinConstraintsArray()) pins.push_back(pin->nsLayoutConstraint());
+  NSLayoutConstraint::activateConstraints(pins);
+
+  Ref<UIView> v = view(), pv = parent->view();
+  CGRect f = v->frame(), pf = pv->frame();
+  if (!(CGRectGetWidth(f) > 0 && CGRectGetWidth(pf) > 0 && CGRectGetHeight(pf) > 0)) {
+    VXFLog::log()->warning("Tried to add PinConstraints with " + printed(CGRectGetWidth(f)) + " - " +
+                           printed(CGRectGetWidth(pf)) + " - " + printed(CGRectGetHeight(pf)));
+    return;
+  }
+  auto enabled = [this](A attribute) { return enabledPinConstraints_.contains(rawValue(attribute)); };
+  auto proportional = [&](NSLayoutAttribute attribute, CGFloat multiplier) {
+    return NSLayoutConstraint::constraintWithItem(v, attribute, NSLayoutRelationEqual, pv, attribute, multiplier, 0);
+  };
+  auto centreMultiplier = [](CGFloat middle, CGFloat size) {
+    CGFloat multiplier = middle / (size / 2.0);
+    return multiplier == 0.0 ? 0.0001 : multiplier;
+  };
+  std::vector<Ref<NSLayoutConstraint>> added;
+  if (!enabled(A::width) && !(enabled(A::left) && enabled(A::right)))
+    added.push_back(proportional(NSLayoutAttributeWidth, CGRectGetWidth(f) / CGRectGetWidth(pf)));
+  if (!enabled(A::height) && !(enabled(A::top) && enabled(A::bottom)))
+    added.push_back(proportional(NSLayoutAttributeHeight, CGRectGetHeight(f) / CGRectGetHeight(pf)));
+  if (!enabled(A::left) && !enabled(A::right))
+    added.push_back(proportional(NSLayoutAttributeCenterX, centreMultiplier(CGRectGetMidX(f), CGRectGetWidth(pf))));
+  if (!enabled(A::top) && !enabled(A::bottom))
+    added.push_back(proportional(NSLayoutAttributeCenterY, centreMultiplier(CGRectGetMidY(f), CGRectGetHeight(pf))));
+  for (const Ref<NSLayoutConstraint>& constraint : added)
+    constraint->setIdentifier(VXPinConstraint::nsLayoutConstraintIdentifier);
+  NSLayoutConstraint::activateConstraints(added);
+}
+
+void VXView::removeAllPinNSLayoutConstraintsFromViewAndSubviews() {
+  NSLayoutConstraint::deactivateConstraints(pinConstraintsHeldBy(*view()));
+  for (const Ref<VXView>& subview : subviews()) subview->removeAllPinNSLayoutConstraintsFromViewAndSubviews();
+}
+
+bool VXView::canEnablePinConstraint(VXLayoutAttribute attribute) const {
+  std::vector<A> axis;
+  switch (attribute) {
+    case A::left: case A::right: case A::width: axis = {A::right, A::left, A::width}; break;
+    case A::top: case A::bottom: case A::height: axis = {A::top, A::bottom, A::height}; break;
+    default: fatalError("Not supported attribute");
+  }
+  return std::ranges::count_if(axis, [this](A a) { return getPinConstraintFor(a)->isEnabled(); }) < 2;
+}
+
+void VXView::enablePinConstraint(VXLayoutAttribute attribute) {
+  CGFloat constant = getPinConstraintFor(attribute)->constant();
+  enabledPinConstraints_[rawValue(attribute)] = constant;
+}
+
+void VXView::enablePinConstraintAndDisableOppositeOneIfNeeded(VXLayoutAttribute attribute) {
+  if (!canEnablePinConstraint(attribute) && !getPinConstraintFor(attribute)->isEnabled()) {
+    switch (attribute) {
+      case A::right: case A::left: disablePinConstraint(A::width); break;
+      case A::width: disablePinConstraint(A::right); break;
+      case A::top: case A::bottom: disablePinConstraint(A::height); break;
+      case A::height: disablePinConstraint(A::bottom); break;
+      default: break;
+    }
+  }
+  enablePinConstraint(attribute);
+}
+
+void VXView::disablePinConstraint(VXLayoutAttribute attribute) { enabledPinConstraints_.erase(rawValue(attribute)); }
+
+void VXView::recalculateConstantsOfPinConstraints() {
+  for (const Ref<VXPinConstraint>& pin : enabledPinConstraintsArray())
+    enabledPinConstraints_[rawValue(pin->attribute())] = unwrap(pin->currentConstantWithSuperview());
+  for (const Ref<VXView>& subview : subviews()) subview->recalculateConstantsOfPinConstraints();
+}
+
+void VXView::updateConstantOfPinConstraint(VXLayoutAttribute attribute, CGFloat newValue) {
+  getPinConstraintFor(attribute)->setConstant(newValue);
+  enabledPinConstraints_[rawValue(attribute)] = newValue;
+}
+
+void VXView::enableDefaultPinConstraints() {
+  setConstraintsMode(VXViewConstraintsMode::pinConstraints);
+  enabledPinConstraints_.clear();
+  PinConstraintsDictionary pins;
+  for (const Ref<VXPinConstraint>& pin : defaultEnabledPinConstraintsArray())
+    pins[rawValue(pin->attribute())] = pin->constant();
+  enabledPinConstraints_ = std::move(pins);
+}
+
+std::vector<Ref<VXPinConstraint>> VXView::defaultEnabledPinConstraintsArray() const {
+  auto isAny = [this](std::initializer_list<const char*> names) {
+    return std::ranges::any_of(names, [this](const char* name) { return isKindOfClassNamed(*this, name); });
+  };
+  std::vector<A> attributes = {A::left, A::top, A::width, A::height};
+  const std::string& name = className();
+  if (isAny({"VXTableView", "VXCollectionView", "VXBlurView", "VXScrollView", "VXStackView", "VXWebView"}))
+    attributes = {A::left, A::top, A::right, A::bottom};
+  else if (isAny({"VXMapView", "VXSearchBar", "VXDatePicker", "VXPickerView"}) ||
+           name == "VXFPlugins.VXYouTubePlayerView" || name == "VXFPlugins.VXLottieAnimationView")
+    attributes = {A::left, A::top, A::right, A::height};
+  else if (isAny({"VXLabel"}))
+    attributes = {A::left, A::top, A::height};
+  std::vector<Ref<VXPinConstraint>> pins;
+  for (A attribute : attributes) pins.push_back(getPinConstraintFor(attribute));
+  return pins;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The model of one visual element: it owns one UIKit view and keeps, beside
+// UIKit's hierarchy, a tree of view models (children in order, the parent
+// weakly). Every visual class of the system derives from it.
+//
+// Two things belong to a whole tree and live on its root (the view without
+// a parent): the list of the tree's layout constraints, and the registry of
+// live objects in which every view of the tree is indexed (every attached
+// view answers its root's registry). The tree operations keep the model
+// tree, the UIKit hierarchy, the constraint list and the registry in step.
+//
+// Made in two phases: std::make_shared, then initWithFrame or initWithView
+// (or the factories). The plain init is unavailable.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
+#include "Models/VXViews/VXView/VXViewConstraintsMode.h"
+#include "Models/VXViews/VXView/VXViewImportedFrom.h"
+#include "UIKit/CGGeometry.h"
+#include "UIKit/NSLayoutEnums.h"
+
+class UIView;
+class VXLayoutConstraint;
+class VXPinConstraint;
+
+class VXView : public VXModel {
+  VX_OBJECT(VXView, VXModel)
+ public:
+  using Subviews = std::vector<Ref<VXView>>;
+  using Constraints = std::vector<Ref<VXLayoutConstraint>>;
+  /// Enabled pins: layout attribute raw value to constant.
+  using PinConstraintsDictionary = std::map<NSInteger, CGFloat>;
+
+  VXView() = default;  // not initialised yet: use an initialiser or a factory
+
+  /// Unavailable: a broken invariant naming "init()" and the class.
+  id init() override;
+  /// A view around a new UIKit view of the class's UIKit class (see
+  /// emptyUIViewWithFrame) with the frame.
+  virtual id initWithFrame(const CGRect& frame);
+  /// A view around an existing UIKit view; it takes touches as the
+  /// application allows (isUserInteractionEnabled true).
+  virtual id initWithView(const Ref<UIView>& view);
+  static Ref<VXView> viewWithFrame(const CGRect& frame);
+  static Ref<VXView> viewWithView(const Ref<UIView>& view);
+
+  /// A new UIKit view of the class named like the receiver's runtime class
+  /// with "VX" turned into "UI" (VXButton: UIButton). A name that finds no
+  /// UIView class is a broken invariant; classes that break the rule
+  /// override this.
+  virtual Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const;
+
+  // Stored fields ("_subviews", "_superview", "_constraintsArray", "_view").
+  const std::optional<Subviews>& storedSubviews() const { return subviews_; }
+  void setStoredSubviews(std::optional<Subviews> subviews) { subviews_ = std::move(subviews); }
+  Ref<VXView> storedSuperview() const { return superview_.lock(); }
+  void setStoredSuperview(const Ref<VXView>& superview) { superview_ = superview; }
+  const std::optional<Constraints>& storedConstraintsArray() const { return constraintsArray_; }
+  /// Observers of "_constraintsArray" are told.
+  void setStoredConstraintsArray(std::optional<Constraints> constraints);
+  const Ref<UIView>& storedView() const { return view_; }
+  /// Replacing the UIKit view starts the model over: no children, no
+  /// constraints, no pins. The new view's own subviews stay.
+  void setStoredView(Ref<UIView> view);
+
+  /// The owned UIKit view; reading it before one is set is a broken invariant.
+  virtual Ref<UIView> view() const;
+
+  bool visibleInCode() const { return visibleInCode_; }
+  void setVisibleInCode(bool visible) { visibleInCode_ = visible; }
+  VXViewImportedFrom importedFrom() const { return importedFrom_; }
+  void setImportedFrom(VXViewImportedFrom importedFrom) { importedFrom_ = importedFrom; }
+
+  /// The model's value. The UIKit view takes touches only while the current
+  /// application runs; otherwise it takes none whatever the model says.
+  virtual bool isUserInteractionEnabled() const;
+  virtual void setUserInteractionEnabled(bool enabled);
+  /// The set value, or the UIKit view's own until one is set.
+  virtual UIViewContentMode contentMode() const;
+  virtual void setContentMode(UIViewContentMode mode);
+  const std::optional<bool>& storedUserInteractionEnabled() const { return isUserInteractionEnabled_; }
+  const std::optional<UIViewContentMode>& storedContentMode() const { return contentMode_; }
+
+  /// The registry of the root of the tree; a root answers its own.
+  Ref<ObjectUniqueIdIndexer> objectUniqueIdIndexer() const override;
+
+  // Tree operations --------------------------------------------------------
+
+  /// insertSubview at the end.
+  virtual void addSubview(const Ref<VXView>& subview);
+  /// Attaches a detached view at the index (0...count): the view and its
+  /// subtree join the registry of this tree, its constraints join the
+  /// constraint list of this tree's root (the view then is placed by
+  /// layout constraints) and its UIKit view is inserted at the same index.
+  /// An attached view, this view or one of its ancestors, an index out of
+  /// range and a blur view as receiver are refused (broken invariant).
+  virtual void insertSubviewAt(const Ref<VXView>& subview, NSInteger index);
+  /// Moves a child to the index (0...count - 1), in the model and in UIKit.
+  virtual void moveSubviewTo(const Ref<VXView>& subview, NSInteger index);
+  /// Detaches the view: it and its subtree leave the old tree's registry for
+  /// the view's own, the constraints wholly inside its subtree move with it,
+  /// and those that joined it to the rest of the old tree are dropped.
+  virtual void removeFromSuperview();
+  virtual void removeSubviewAt(NSInteger index);
+  /// True for exactly VXView, VXTappableView, VXStackView and VXScrollView.
+  virtual bool supportsAddSubview() const;
+  /// The view of that unique id in this tree's registry (the whole tree,
+  /// not only the descendants), or none.
+  virtual Ref<VXView> findSubviewWithUniqueId(std::string_view uniqueId) const;
+  virtual const Subviews& subviews() const;
+  virtual Ref<VXView> getSubviewAtIndex(NSInteger index) const;
+  virtual Ref<VXView> superview() const { return storedSuperview(); }
+  /// The root of `view`'s tree (the view itself when it has no parent).
+  virtual Ref<VXView> rootSuperviewOf(const Ref<VXView>& view) const;
+
+  // The tree's constraint list ---------------------------------------------
+
+  /// This view's own list; only a root's list is used. Reading it before
+  /// the view has a UIKit view is a broken invariant.
+  virtual const Constraints& constraintsArray() const;
+  virtual void setConstraintsArray(Constraints constraints);
+  /// Places this view by layout constraints and appends the constraint to
+  /// the list of the root.
+  virtual void addConstraint(const Ref<VXLayoutConstraint>& constraint);
+  /// Removes that very constraint from the root's list and resets it. One
+  /// that is not there is a broken invariant ("There should be a constraint").
+  virtual void removeConstraint(const Ref<VXLayoutConstraint>& constraint);
+  /// The constraints of the root's list that name this view.
+  virtual Constraints constraintsArrayOfView() const;
+  VXViewConstraintsMode constraintsMode() const { return constraintsMode_; }
+  void setConstraintsMode(VXViewConstraintsMode mode) { constraintsMode_ = mode; }
+
+  // Applying the constraints of the tree -----------------------------------
+
+  /// Reinstalls the pins and the layout constraints of the whole tree from
+  /// its root; repeatable. The root keeps its frame (a cell's content view
+  /// excepted), every other view is placed by constraints.
+  virtual void applyAllConstraints();
+  /// Lets the constraints place the tree once, then takes them all away,
+  /// leaving every view with the frame they gave it. The view's UIKit view
+  /// needs a UIKit superview.
+  virtual void applyAllConstraintsForEdit(const Ref<UIView>& screenContainerView);
+  /// Sets the flag on the view and its subtree (deepest first); children of
+  /// a stack view always get false.
+  void updateTranslatesAutoresizingMaskIntoConstraints(bool translates, const Ref<VXView>& view);
+
+  // Pins ---------------------------------------------------------------------
+
+  const PinConstraintsDictionary& enabledPinConstraintsDictionary() const { return enabledPinConstraints_; }
+  void setEnabledPinConstraintsDictionary(PinConstraintsDictionary pins) { enabledPinConstraints_ = std::move(pins); }
+  /// A fresh pin for each enabled attribute, in raw-value order. A key that
+  /// is no attribute is a broken invariant.
+  std::vector<Ref<VXPinConstraint>> enabledPinConstraintsArray() const;
+  Ref<VXPinConstraint> getPinConstraintFor(VXLayoutAttribute attribute) const;
+  std::vector<VXLayoutAttribute> getEnabledPinConstraintAttributesArray() const;
+  /// Installs the pins of every view of the subtree placed by pins.
+  void addPinNSLayoutConstraintsToViewAndSubviewsIfNeeded();
+  /// Deactivates every pin constraint held by the UIKit views of the subtree.
+  void removeAllPinNSLayoutConstraintsFromViewAndSubviews();
+  /// Whether fewer than two pins of the attribute's axis are enabled.
+  bool canEnablePinConstraint(VXLayoutAttribute attribute) const;
+  /// Stores the pin's current constant (the measured one for a disabled pin).
+  void enablePinConstraint(VXLayoutAttribute attribute);
+  /// Enables the pin, first disabling the one that would make three on its axis.
+  void enablePinConstraintAndDisableOppositeOneIfNeeded(VXLayoutAttribute attribute);
+  void disablePinConstraint(VXLayoutAttribute attribute);
+  /// Re-measures the constants of the enabled pins of the subtree.
+  virtual void recalculateConstantsOfPinConstraints();
+  /// Moves the frame for the new constant of an enabled pin, then stores it.
+  virtual void updateConstantOfPinConstraint(VXLayoutAttribute attribute, CGFloat newValue);
+  /// Places the view by pins, the default pins of its class.
+  void enableDefaultPinConstraints();
+  std::vector<Ref<VXPinConstraint>> defaultEnabledPinConstraintsArray() const;
+
+ private:
+  void createViewWithFrame(const CGRect& frame);
+  /// Runs the work at once on the main thread; from another thread it waits
+  /// for the main queue to run it.
+  static void runOnMainQueueWithoutDeadlocking(const std::function<void()>& block);
+  /// Blur views take no children.
+  void refuseSubviewsOfBlurView() const;
+  Subviews& mutableSubviews();
+  void removeAllConstraintsOfViewAndSubviews(const Ref<VXView>& view);
+  bool isRootContentViewOfVXCell(const Ref<VXView>& view) const;
+  void addPinNSLayoutConstraints();
+
+  std::optional<Subviews> subviews_;
+  WeakRef<VXView> superview_;
+  std::optional<Constraints> constraintsArray_;
+  Ref<UIView> view_;
+  bool visibleInCode_ = false;
+  VXViewImportedFrom importedFrom_ = VXViewImportedFrom::notImported;
+  std::optional<bool> isUserInteractionEnabled_;
+  std::optional<UIViewContentMode> contentMode_;
+  VXViewConstraintsMode constraintsMode_ = VXViewConstraintsMode::pinConstraints;
+  PinConstraintsDictionary enabledPinConstraints_;
+};

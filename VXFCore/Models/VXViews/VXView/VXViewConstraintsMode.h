@@ -1,0 +1,16 @@
+#pragma once
+// How a view is placed: by its pins, or by the explicit layout constraints
+// of its tree. Raw values as archived.
+#include <optional>
+
+#include "Runtime/Ref.h"
+
+enum class VXViewConstraintsMode : NSInteger {
+  pinConstraints = 0,
+  layoutConstraints = 1,
+};
+
+constexpr std::optional<VXViewConstraintsMode> VXViewConstraintsModeFromRawValue(NSInteger rawValue) {
+  if (rawValue != 0 && rawValue != 1) return std::nullopt;
+  return static_cast<VXViewConstraintsMode>(rawValue);
+}

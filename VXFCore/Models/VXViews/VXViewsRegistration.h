@@ -1,0 +1,5 @@
+#pragma once
+
+/// Registers VXView, VXLayoutConstraint and VXPinConstraint with their
+/// selectors. Idempotent.
+void registerVXViewClasses();
