@@ -1,0 +1,130 @@
+#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+
+#include <algorithm>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+#include "Log.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXVariable/VXVariablePath.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+ObjCProtocol* viewUpdateProtocol() {
+  static ObjCProtocol* const protocol = objc::protocol("VXViewUpdateFromVXVariableProtocol");
+  return protocol;
+}
+
+/// Whether `key` names the variable at `path` or one nested inside it.
+bool pathCovers(std::string_view path, std::string_view key) {
+  return key.starts_with(path) && (key.size() == path.size() || key[path.size()] == '|');
+}
+
+/// A view's update from a variable: its own "updateUsingVXVariable:" when it
+/// has one, else the protocol's default, which hands the variable's value
+/// (none without a variable) to "updateUsingValue:".
+void updateView(const Ref<VXObject>& view, const Ref<VXVariable>& variable) {
+  if (view->respondsToSelector("updateUsingVXVariable:")) {
+    objc::send<void>(view, "updateUsingVXVariable:", variable);
+  } else {
+    objc::send<void>(view, "updateUsingValue:", variable ? variable->value() : id());
+  }
+}
+
+}  // namespace
+
+Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::binderWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  return std::make_shared<VXModelDataBinderHelper>()->initWithJSONDictionary(jsonDictionary);
+}
+
+Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  model_.reset();
+  dataBindingPathsDict_.clear();
+  if (!jsonDictionary) return selfRef();
+  PathsDict paths;
+  for (const NSDictionary::Entry& entry : *jsonDictionary) {
+    auto ids = cast<NSArray>(entry.value);
+    if (!entry.keyText || !ids) return selfRef();
+    std::vector<std::string>& list = paths[*entry.keyText];
+    for (const id& viewId : *ids) {
+      auto text = cast<NSString>(viewId);
+      if (!text) return selfRef();
+      list.push_back(text->UTF8String());
+    }
+  }
+  dataBindingPathsDict_ = std::move(paths);
+  return selfRef();
+}
+
+Ref<NSMutableDictionary> VXModelDataBinderHelper::jsonDictionary() const {
+  auto dictionary = NSMutableDictionary::dictionary();
+  for (const auto& [path, ids] : dataBindingPathsDict_) {
+    std::vector<id> texts;
+    texts.reserve(ids.size());
+    for (const std::string& viewId : ids) texts.push_back(NSString::stringWithUTF8String(viewId));
+    dictionary->setObject(NSArray::arrayWithObjects(std::move(texts)), path);
+  }
+  return dictionary;
+}
+
+void VXModelDataBinderHelper::setModel(const Ref<VXModel>& model) {
+  if (model && !model_.expired()) fatalError("Cannot set model again");
+  model_ = model;
+}
+
+void VXModelDataBinderHelper::bind(const VXObject& vxView, const std::string& path) {
+  dataBindingPathsDict_[path].push_back(vxView.uniqueId());
+}
+
+void VXModelDataBinderHelper::unbind(const Ref<VXObject>& vxView, std::string_view path) {
+  if (auto entry = dataBindingPathsDict_.find(path); entry != dataBindingPathsDict_.end()) {
+    std::erase(entry->second, vxView->uniqueId());
+    if (entry->second.empty()) dataBindingPathsDict_.erase(entry);
+  }
+  if (vxView->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
+    objc::send<void>(vxView, "disableAutomatedArrayDatasource");
+}
+
+std::vector<Ref<VXObject>> VXModelDataBinderHelper::getVXViewsBinded(std::string_view path) const {
+  std::vector<Ref<VXObject>> views;
+  auto entry = dataBindingPathsDict_.find(path);
+  Ref<VXModel> owner = model();
+  if (entry == dataBindingPathsDict_.end() || !owner) return views;
+  Ref<ObjectUniqueIdIndexer> indexer = owner->objectUniqueIdIndexer();
+  if (!indexer) return views;
+  for (const std::string& viewId : entry->second) {
+    Ref<VXObject> view = indexer->actualObject(viewId);
+    if (view && view->conformsToProtocol(viewUpdateProtocol())) views.push_back(std::move(view));
+  }
+  return views;
+}
+
+const std::string* VXModelDataBinderHelper::getPathBindedToVXView(const VXObject* vxView) const {
+  if (!vxView) return nullptr;
+  for (const auto& [path, ids] : dataBindingPathsDict_)
+    if (std::ranges::find(ids, vxView->uniqueId()) != ids.end()) return &path;
+  return nullptr;
+}
+
+void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variable) {
+  Ref<VXModel> owner = model();
+  if (!owner) {
+    VXFLog::log()->error("model is nil in VXModelDataBinderHelper");
+    return;
+  }
+  std::optional<std::string> path = VXVariablePath::findPathIfExists(*variable, *owner);
+  if (!path) return;  // a variable taken out of the screen or cell
+  // The keys first: a view's update may set other variables and come back here.
+  std::vector<std::string> keys;
+  for (const auto& entry : dataBindingPathsDict_)
+    if (pathCovers(*path, entry.first)) keys.push_back(entry.first);
+  for (const std::string& key : keys) {
+    Ref<VXVariable> current = VXVariablePath::getVariableIfExists(key, *owner);
+    for (const Ref<VXObject>& view : getVXViewsBinded(key)) updateView(view, current);
+  }
+}
