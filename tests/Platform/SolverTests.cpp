@@ -252,6 +252,59 @@ TEST(SolverTests, RemovesTheIdenticalObjectNotAnEqualOne) {
     EXPECT_NEAR(x.value(), 50, kTol);
 }
 
+TEST(SolverTests, LookAlikeTakesOverAfterPhaseOne) {
+    // Found by fuzzing: `a` goes in through the artificial variable (v4's row
+    // holds error terms), `b` is then implied by it; removing `a` must leave
+    // `b` enforcing v4 == 33 rather than a row the simplex only keeps >= 0.
+    LayoutSolver solver;
+    std::vector<SolverVariable> v;
+    for (int i = 0; i < 5; ++i) {
+        v.emplace_back("v" + std::to_string(i));
+        solver.addConstraint(eq(v[i], 3.0 * i, Strength(1 + 0.5 * i)));
+    }
+    auto other = eq(4 * v[4] + 20, 0);
+    solver.addConstraint(other);
+    solver.removeConstraint(other);
+    auto a = eq(2 * v[4] - 66, 0);
+    auto b = eq(2 * v[4] - 66, 0);
+    solver.addConstraint(a);
+    solver.addConstraint(b);
+    solver.removeConstraint(a);
+    solver.updateVariables();
+    EXPECT_NEAR(v[4].value(), 33, kTol);
+    solver.removeConstraint(b);
+    solver.updateVariables();
+    EXPECT_NEAR(v[4].value(), 12, kTol);
+}
+
+TEST(SolverTests, RemoveLinkInLongChain) {
+    LayoutSolver solver;
+    std::vector<SolverVariable> x;
+    std::vector<SolverConstraint> links;
+    x.emplace_back("x0");
+    solver.addEditVariable(x[0], Strength(999));
+    for (int i = 1; i < 120; ++i) {
+        x.emplace_back("x" + std::to_string(i));
+        links.push_back(eq(x[i], x[i - 1] + 8));
+        solver.addConstraint(links.back());
+    }
+    solver.addConstraint(eq(x[60], 0, Strength::fittingSizeLevel()));  // pulls when loose
+    solver.suggestValue(x[0], 100);
+    solver.updateVariables();
+    EXPECT_NEAR(x[119].value(), 100 + 8 * 119, kTol);
+
+    solver.removeConstraint(links[59]);  // x60 == x59 + 8: x60..x119 come loose
+    solver.suggestValue(x[0], 50);
+    solver.updateVariables();
+    EXPECT_NEAR(x[59].value(), 50 + 8 * 59, kTol);
+    EXPECT_NEAR(x[60].value(), 0, kTol);
+    EXPECT_NEAR(x[119].value(), 8 * 59, kTol);
+
+    solver.addConstraint(links[59]);
+    solver.updateVariables();
+    EXPECT_NEAR(x[119].value(), 50 + 8 * 119, kTol);
+}
+
 TEST(SolverTests, IncrementalMatchesFreshSolve) {
     // Random add/remove churn over a fixed constraint pool; each state's
     // solution must match a solver built from scratch with the same set.

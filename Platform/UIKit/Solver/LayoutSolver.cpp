@@ -1,6 +1,5 @@
 // Cassowary, after Badros, Borning & Stuckey, "The Cassowary linear
-// arithmetic constraint solving algorithm" (TOCHI 2001), in the row layout
-// popularised by kiwi.
+// arithmetic constraint solving algorithm" (TOCHI 2001).
 //
 // Tableau. Every basic symbol owns a row  basic = constant + sum(coeff * s)
 // over non-basic symbols s. Symbols are
@@ -20,8 +19,10 @@
 // rows adds one node instead of copying the dummies. Removing a required
 // equality evaluates its dummy's coefficient in every row with one memoised
 // walk of the DAG and then pivots as usual. Nodes owned by a single row are
-// extended in place and long histories are flattened, which keeps the DAG
-// about the size of the live tableau.
+// extended in place; a row whose history grows long (kFlattenOps updates) is
+// flattened to its explicit dummy coefficients, which bounds what a removal
+// walks. Basic dummies (implied equalities) keep rows of dummies only, and a
+// removed marker always hands over to such a row first when one mentions it.
 //
 // Objective. One row per non-required priority ("level"), kept dense by
 // symbol id and compared lexicographically from the highest priority down:
@@ -70,6 +71,7 @@ enum class SymType : std::uint8_t { Free, External, Slack, Error, Dummy };
 
 struct Cell {
     SymId sym;
+    std::uint32_t pos;  // in a tableau row: index of the row's slot in the symbol's column
     double coeff;
 };
 
@@ -118,8 +120,14 @@ private:
 //   sum(kid.weight * kid.node) + sum(leaf.coeff * leaf.sym).
 // A node referenced by exactly one owner may still be edited in place.
 struct DNode {
+    DNode() = default;
+    DNode(const DNode&) = delete;
+    DNode& operator=(const DNode&) = delete;
+    ~DNode();
+
     SmallVec1<std::pair<std::shared_ptr<DNode>, double>> kids;
     SmallVec1<Cell> leaves;
+    std::vector<Cell> flat;  // leaves of a flattened node: sorted by id, searched
     SymId lo = kNoSym;      // id range of every leaf reachable (for pruning)
     SymId hi = 0;
     std::uint32_t ops = 0;  // updates since the last flatten
@@ -127,6 +135,86 @@ struct DNode {
     double value = 0.0;
 };
 using NodePtr = std::shared_ptr<DNode>;
+
+// Chains of nodes are as long as chains of views; releasing one link at a
+// time keeps their teardown from recursing once per link.
+DNode::~DNode() {
+    std::vector<NodePtr> pending;
+    auto detach = [&pending](DNode& n) {
+        for (auto& kid : n.kids) {
+            if (kid.first && kid.first.use_count() == 1) {
+                pending.push_back(std::move(kid.first));
+            }
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        NodePtr last = std::move(pending.back());
+        pending.pop_back();
+        detach(*last);
+    }  // `last` dies here with no uniquely owned kids left
+}
+
+// Free-list pool for the single block size allocate_shared<DNode> asks for
+// (node plus control block); other sizes fall through to operator new.
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+
+    void* allocate(std::size_t bytes) {
+        if (blockSize_ == 0) {
+            blockSize_ = std::max(bytes, sizeof(void*));
+        }
+        if (bytes != blockSize_) {
+            return ::operator new(bytes);
+        }
+        if (free_ != nullptr) {
+            void* p = free_;
+            free_ = *static_cast<void**>(p);
+            return p;
+        }
+        if (left_ == 0) {
+            chunks_.push_back(std::make_unique<std::byte[]>(kBlocksPerChunk * blockSize_));
+            cursor_ = chunks_.back().get();
+            left_ = kBlocksPerChunk;
+        }
+        void* p = cursor_;
+        cursor_ += blockSize_;
+        --left_;
+        return p;
+    }
+    void deallocate(void* p, std::size_t bytes) {
+        if (bytes != blockSize_) {
+            ::operator delete(p);
+            return;
+        }
+        *static_cast<void**>(p) = free_;
+        free_ = p;
+    }
+
+private:
+    static constexpr std::size_t kBlocksPerChunk = 256;
+    std::size_t blockSize_ = 0;
+    void* free_ = nullptr;
+    std::byte* cursor_ = nullptr;
+    std::size_t left_ = 0;
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+template <typename T>
+struct PoolAllocator {
+    using value_type = T;
+    NodePool* pool;
+    explicit PoolAllocator(NodePool* p) : pool(p) {}
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}  // NOLINT: rebinding
+    T* allocate(std::size_t n) { return static_cast<T*>(pool->allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { pool->deallocate(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PoolAllocator<U>& other) const { return pool == other.pool; }
+};
 
 // constant + sum(cells) + dummy part; cells (the active, non-dummy symbols)
 // sorted by symbol id, no zero coefficients.
@@ -274,6 +362,10 @@ struct Level {
 }  // namespace
 
 struct LayoutSolver::Impl {
+    // First member: destroyed last, after everything that holds nodes.
+    NodePool nodePool;
+    NodePtr makeNode() { return std::allocate_shared<DNode>(PoolAllocator<DNode>(&nodePool)); }
+
     struct ConstraintInfo {
         SolverConstraint constraint;
         Tag tag;
@@ -304,12 +396,15 @@ struct LayoutSolver::Impl {
     IdentityMap<EditInfo> edits;
 
     // Per symbol, indexed by id.
-    std::vector<SymType> symType;
-    std::vector<SlotId> symSlot;               // slot if basic
-    std::vector<std::vector<SlotId>> symCol;   // slots whose rows mention it (not dummies)
-    std::vector<std::uint8_t> inHeap;
+    struct SymInfo {
+        SymType type = SymType::Free;
+        std::uint8_t inHeap = 0;
+        SlotId slot = kNoSlot;   // slot if basic
+        std::uint32_t refs = 0;  // External: constraints mentioning it
+    };
+    std::vector<SymInfo> sym;
+    std::vector<std::vector<SlotId>> symCol;            // slots whose rows mention it (active only)
     std::vector<std::optional<SolverVariable>> symVar;  // External: the variable
-    std::vector<std::uint32_t> symRefs;  // External: constraints mentioning it
     std::vector<SymId> freeSyms;
     std::vector<SymId> termSyms;  // scratch: variables of the row being built
     std::vector<SymId> createdScratch;  // scratch: variables first seen by that row
@@ -342,18 +437,15 @@ struct LayoutSolver::Impl {
             id = freeSyms.back();
             freeSyms.pop_back();
         } else {
-            id = static_cast<SymId>(symType.size());
-            symType.push_back(SymType::Free);
-            symSlot.push_back(kNoSlot);
+            id = static_cast<SymId>(sym.size());
+            sym.emplace_back();
             symCol.emplace_back();
-            inHeap.push_back(0);
             symVar.emplace_back();
-            symRefs.push_back(0);
             for (auto& level : levels) {
                 level.coeff.push_back(0.0);
             }
         }
-        symType[id] = type;
+        sym[id].type = type;
         return id;
     }
 
@@ -366,32 +458,37 @@ struct LayoutSolver::Impl {
             level.coeff[id] = 0.0;
         }
         symCol[id].clear();
-        symSlot[id] = kNoSlot;
+        sym[id].slot = kNoSlot;
         symVar[id].reset();
-        symRefs[id] = 0;
-        symType[id] = SymType::Free;
+        sym[id].refs = 0;
+        sym[id].type = SymType::Free;
         freeSyms.push_back(id);
     }
 
-    bool tracked(SymId s) const { return symType[s] != SymType::Dummy; }
+    bool tracked(SymId s) const { return sym[s].type != SymType::Dummy; }
 
-    void colAdd(SymId s, SlotId slot) {
-        if (tracked(s)) {
-            symCol[s].push_back(slot);
+    // Returns the position to store in the cell.
+    std::uint32_t colAdd(SymId s, SlotId slot) {
+        if (!tracked(s)) {
+            return 0;
         }
+        symCol[s].push_back(slot);
+        return static_cast<std::uint32_t>(symCol[s].size() - 1);
     }
 
-    void colRemove(SymId s, SlotId slot) {
+    // O(1): swap with the last entry and fix that entry's cell.
+    void colRemove(SymId s, SlotId slot, std::uint32_t pos) {
         if (!tracked(s)) {
             return;
         }
         auto& col = symCol[s];
-        for (std::size_t i = col.size(); i-- > 0;) {
-            if (col[i] == slot) {
-                col[i] = col.back();
-                col.pop_back();
-                return;
-            }
+        (void)slot;
+        SlotId moved = col.back();
+        col.pop_back();
+        if (pos < col.size()) {
+            col[pos] = moved;
+            Row& r = slots[moved].row;
+            r.cells[r.find(s)].pos = pos;
         }
     }
 
@@ -407,13 +504,17 @@ struct LayoutSolver::Impl {
         n.hi = std::max(n.hi, hi);
     }
 
-    // n += k * src
-    void nodeAdd(NodePtr& n, const NodePtr& src, double k) {
+    // n += k * src. `objective`: n is an objective level's node, a single
+    // node gathering many kids, which may grow longer between flattens.
+    void nodeAdd(NodePtr& n, const NodePtr& src, double k, bool objective = false) {
         if (!src || k == 0.0) {
             return;
         }
         if (n && n.use_count() == 1) {
-            if (n->kids.size() >= kFlattenOps && n->kids.size() > n->leaves.size()) {
+            // Bounded history (every removal walks it) but amortised: a
+            // flatten costs about what it reaches, roughly its flat size.
+            const std::size_t limit = objective ? 2 * n->flat.size() : n->flat.size() / 8;
+            if (n->kids.size() >= std::max<std::size_t>(kFlattenOps, limit)) {
                 flatten(n);
             }
             n->kids.emplace_back(src, k);
@@ -421,7 +522,7 @@ struct LayoutSolver::Impl {
             ++n->ops;
             return;
         }
-        auto fresh = std::make_shared<DNode>();
+        auto fresh = makeNode();
         if (n) {
             fresh->kids.emplace_back(n, 1.0);
             widen(*fresh, n->lo, n->hi);
@@ -441,7 +542,7 @@ struct LayoutSolver::Impl {
             return;
         }
         if (!n || n.use_count() != 1) {
-            auto fresh = std::make_shared<DNode>();
+            auto fresh = makeNode();
             if (n) {
                 fresh->kids.emplace_back(n, 1.0);
                 widen(*fresh, n->lo, n->hi);
@@ -455,7 +556,7 @@ struct LayoutSolver::Impl {
                 return;
             }
         }
-        n->leaves.push_back(Cell{d, c});
+        n->leaves.push_back(Cell{d, 0, c});
         widen(*n, d, d);
     }
 
@@ -471,9 +572,12 @@ struct LayoutSolver::Impl {
             for (auto& leaf : n->leaves) {
                 leaf.coeff *= f;
             }
+            for (auto& leaf : n->flat) {
+                leaf.coeff *= f;
+            }
             return;
         }
-        auto fresh = std::make_shared<DNode>();
+        auto fresh = makeNode();
         fresh->kids.emplace_back(n, f);
         widen(*fresh, n->lo, n->hi);
         fresh->ops = n->ops + 1;
@@ -515,8 +619,8 @@ struct LayoutSolver::Impl {
             n->value = 0.0;
         }
         root->value = 1.0;
-        if (leafAcc.size() < symType.size()) {
-            leafAcc.resize(symType.size(), 0.0);
+        if (leafAcc.size() < sym.size()) {
+            leafAcc.resize(sym.size(), 0.0);
         }
         leafTouched.clear();
         for (auto it = walkOrder.rbegin(); it != walkOrder.rend(); ++it) {
@@ -528,11 +632,17 @@ struct LayoutSolver::Impl {
             for (auto& kid : n->kids) {
                 kid.first->value += w * kid.second;
             }
-            for (const auto& leaf : n->leaves) {
+            auto accumulate = [&](const Cell& leaf) {
                 if (leafAcc[leaf.sym] == 0.0) {
                     leafTouched.push_back(leaf.sym);
                 }
                 leafAcc[leaf.sym] += w * leaf.coeff;
+            };
+            for (const auto& leaf : n->leaves) {
+                accumulate(leaf);
+            }
+            for (const auto& leaf : n->flat) {
+                accumulate(leaf);
             }
         }
         std::sort(leafTouched.begin(), leafTouched.end());
@@ -541,18 +651,18 @@ struct LayoutSolver::Impl {
         for (SymId d : leafTouched) {
             double v = leafAcc[d];
             leafAcc[d] = 0.0;
-            if (!nearZero(v) && symType[d] == SymType::Dummy) {
-                out.push_back(Cell{d, v});
+            if (!nearZero(v) && sym[d].type == SymType::Dummy) {
+                out.push_back(Cell{d, 0, v});
             }
         }
         return out;
     }
 
     void flatten(NodePtr& n) {
-        auto fresh = std::make_shared<DNode>();
-        for (const auto& leaf : expandLeaves(n.get())) {
-            fresh->leaves.push_back(leaf);
-            widen(*fresh, leaf.sym, leaf.sym);
+        auto fresh = makeNode();
+        fresh->flat = expandLeaves(n.get());
+        if (!fresh->flat.empty()) {
+            widen(*fresh, fresh->flat.front().sym, fresh->flat.back().sym);
         }
         n = std::move(fresh);
     }
@@ -580,6 +690,13 @@ struct LayoutSolver::Impl {
                     v += leaf.coeff;
                 }
             }
+            if (!n->flat.empty()) {
+                auto it = std::lower_bound(n->flat.begin(), n->flat.end(), d,
+                                           [](const Cell& c, SymId v2) { return c.sym < v2; });
+                if (it != n->flat.end() && it->sym == d) {
+                    v += it->coeff;
+                }
+            }
             n->value = v;
         }
         double c = root->value;
@@ -592,6 +709,18 @@ struct LayoutSolver::Impl {
 
     // dst += k * src, dropping dst's cell at index `skip` if given.
     void addScaled(Row& dst, SlotId slot, const Row& src, double k, std::size_t skip = kNoIndex) {
+        if (dst.cells.empty()) {  // common when building a row: just copy
+            dst.cells.reserve(src.cells.size());
+            for (const auto& c : src.cells) {
+                double v = k * c.coeff;
+                if (!nearZero(v)) {
+                    dst.cells.push_back(Cell{c.sym, slot != kNoSlot ? colAdd(c.sym, slot) : 0, v});
+                }
+            }
+            dst.constant += k * src.constant;
+            nodeAdd(dst.dummies, src.dummies, k);
+            return;
+        }
         const auto& a = dst.cells;
         const auto& b = src.cells;
         const std::size_t na = a.size();
@@ -610,20 +739,17 @@ struct LayoutSolver::Impl {
             } else if (i == na || b[j].sym < a[i].sym) {
                 double v = k * b[j].coeff;
                 if (!nearZero(v)) {
-                    scratch.push_back(Cell{b[j].sym, v});
-                    if (slot != kNoSlot) {
-                        colAdd(b[j].sym, slot);
-                    }
+                    scratch.push_back(Cell{b[j].sym, slot != kNoSlot ? colAdd(b[j].sym, slot) : 0, v});
                 }
                 ++j;
             } else {
                 double v = a[i].coeff + k * b[j].coeff;
                 if (nearZero(v)) {
                     if (slot != kNoSlot) {
-                        colRemove(a[i].sym, slot);
+                        colRemove(a[i].sym, slot, a[i].pos);
                     }
                 } else {
-                    scratch.push_back(Cell{a[i].sym, v});
+                    scratch.push_back(Cell{a[i].sym, a[i].pos, v});
                 }
                 ++i;
                 ++j;
@@ -645,17 +771,18 @@ struct LayoutSolver::Impl {
         if (it != row.cells.end() && it->sym == s) {
             double v = it->coeff + k;
             if (nearZero(v)) {
+                std::uint32_t pos = it->pos;
                 row.cells.erase(it);
                 if (slot != kNoSlot) {
-                    colRemove(s, slot);
+                    colRemove(s, slot, pos);
                 }
             } else {
                 it->coeff = v;
             }
         } else if (!nearZero(k)) {
-            row.cells.insert(it, Cell{s, k});
+            auto at = row.cells.insert(it, Cell{s, 0, k});
             if (slot != kNoSlot) {
-                colAdd(s, slot);
+                at->pos = colAdd(s, slot);
             }
         }
     }
@@ -664,9 +791,10 @@ struct LayoutSolver::Impl {
     void solveFor(Row& row, SlotId slot, SymId s) {
         std::size_t idx = row.find(s);
         double factor = -1.0 / row.cells[idx].coeff;
+        std::uint32_t pos = row.cells[idx].pos;
         row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(idx));
         if (slot != kNoSlot) {
-            colRemove(s, slot);
+            colRemove(s, slot, pos);
         }
         scaleRow(row, slot, factor);
     }
@@ -687,11 +815,11 @@ struct LayoutSolver::Impl {
             double v = row.cells[i].coeff * factor;
             if (nearZero(v)) {
                 if (slot != kNoSlot) {
-                    colRemove(row.cells[i].sym, slot);
+                    colRemove(row.cells[i].sym, slot, row.cells[i].pos);
                 }
                 continue;
             }
-            row.cells[out++] = Cell{row.cells[i].sym, v};
+            row.cells[out++] = Cell{row.cells[i].sym, row.cells[i].pos, v};
         }
         row.cells.resize(out);
     }
@@ -739,9 +867,9 @@ struct LayoutSolver::Impl {
                 continue;
             }
             for (const auto& c : slots[t].row.cells) {
-                colRemove(c.sym, t);
+                colRemove(c.sym, t, c.pos);
             }
-            symSlot[slots[t].basic] = kNoSlot;
+            sym[slots[t].basic].slot = kNoSlot;
         }
         for (auto& entry : journal.saved) {
             SlotId t = entry.first;
@@ -751,9 +879,9 @@ struct LayoutSolver::Impl {
             }
             slots[t] = std::move(entry.second);
             if (slots[t].basic != kNoSym) {
-                symSlot[slots[t].basic] = t;
-                for (const auto& c : slots[t].row.cells) {
-                    colAdd(c.sym, t);
+                sym[slots[t].basic].slot = t;
+                for (auto& c : slots[t].row.cells) {
+                    c.pos = colAdd(c.sym, t);
                 }
             }
         }
@@ -790,23 +918,23 @@ struct LayoutSolver::Impl {
         touch(t);
         slots[t].basic = basic;
         slots[t].row = std::move(row);
-        symSlot[basic] = t;
-        for (const auto& c : slots[t].row.cells) {
-            colAdd(c.sym, t);
+        sym[basic].slot = t;
+        for (auto& c : slots[t].row.cells) {
+            c.pos = colAdd(c.sym, t);
         }
         return t;
     }
 
     Row takeRow(SymId basic) {
-        SlotId t = symSlot[basic];
+        SlotId t = sym[basic].slot;
         touch(t);
         Row row = std::move(slots[t].row);
         slots[t].row = Row{};
         for (const auto& c : row.cells) {
-            colRemove(c.sym, t);
+            colRemove(c.sym, t, c.pos);
         }
         slots[t].basic = kNoSym;
-        symSlot[basic] = kNoSlot;
+        sym[basic].slot = kNoSlot;
         freeSlots.push_back(t);
         return row;
     }
@@ -821,7 +949,7 @@ struct LayoutSolver::Impl {
         double c = r.cells[idx].coeff;
         addScaled(r, t, row, c, idx);
         SymId b = slots[t].basic;
-        if (symType[b] != SymType::External && r.constant < -kEps) {
+        if (sym[b].type != SymType::External && r.constant < -kEps) {
             infeasible.push_back(b);
         }
     }
@@ -856,7 +984,7 @@ struct LayoutSolver::Impl {
 
     // Rewrite  basic = row  as  0 = row - basic  (a dummy goes to the dummy part).
     void moveBasicIntoRow(SlotId slot, SymId basic) {
-        if (symType[basic] == SymType::Dummy) {
+        if (sym[basic].type == SymType::Dummy) {
             nodeLeaf(slots[slot].row.dummies, basic, -1.0);
         } else {
             addSymbol(slots[slot].row, slot, basic, -1.0);
@@ -869,8 +997,8 @@ struct LayoutSolver::Impl {
         SymId leaving = slots[slot].basic;
         moveBasicIntoRow(slot, leaving);
         solveFor(slots[slot].row, slot, entering);
-        symSlot[leaving] = kNoSlot;
-        symSlot[entering] = slot;
+        sym[leaving].slot = kNoSlot;
+        sym[entering].slot = slot;
         slots[slot].basic = entering;
         substitute(entering, slots[slot].row);
     }
@@ -916,8 +1044,8 @@ struct LayoutSolver::Impl {
         SymId leaving = slots[slot].basic;
         moveBasicIntoRow(slot, leaving);
         solveForDummy(slots[slot].row, slot, d, own);
-        symSlot[leaving] = kNoSlot;
-        symSlot[d] = slot;
+        sym[leaving].slot = kNoSlot;
+        sym[d].slot = slot;
         slots[slot].basic = d;
         const Row& row = slots[slot].row;
         for (const auto& [t, c] : col.rows) {
@@ -929,7 +1057,7 @@ struct LayoutSolver::Impl {
             addScaled(r, t, row, c);
             nodeLeaf(r.dummies, d, -c);
             SymId b = slots[t].basic;
-            if (symType[b] != SymType::External && r.constant < -kEps) {
+            if (sym[b].type != SymType::External && r.constant < -kEps) {
                 infeasible.push_back(b);
             }
         }
@@ -1002,12 +1130,12 @@ struct LayoutSolver::Impl {
     }
 
     void refreshNeg(SymId s) {
-        if (inHeap[s] || symType[s] == SymType::Dummy || symType[s] == SymType::Free) {
+        if (sym[s].inHeap || sym[s].type == SymType::Dummy || sym[s].type == SymType::Free) {
             return;
         }
         if (lexNegative(s)) {
             negHeap.push(s);
-            inHeap[s] = 1;
+            sym[s].inHeap = 1;
         }
     }
 
@@ -1028,7 +1156,7 @@ struct LayoutSolver::Impl {
         if (li == levels.size() || levels[li].priority != priority) {
             Level level;
             level.priority = priority;
-            level.coeff.assign(symType.size(), 0.0);
+            level.coeff.assign(sym.size(), 0.0);
             levels.insert(levels.begin() + li, std::move(level));
         }
         ++levels[li].refs;
@@ -1058,7 +1186,7 @@ struct LayoutSolver::Impl {
         }
         if (row.dummies) {
             levelNodeTouch(li);
-            nodeAdd(levels[li].dummies, row.dummies, k);
+            nodeAdd(levels[li].dummies, row.dummies, k, /*objective=*/true);
         }
     }
 
@@ -1083,18 +1211,18 @@ struct LayoutSolver::Impl {
     SymId enteringFromObjective() {
         while (!negHeap.empty()) {
             SymId s = negHeap.top();
-            if (symType[s] != SymType::Dummy && symType[s] != SymType::Free && lexNegative(s)) {
+            if (sym[s].type != SymType::Dummy && sym[s].type != SymType::Free && lexNegative(s)) {
                 return s;
             }
             negHeap.pop();
-            inHeap[s] = 0;
+            sym[s].inHeap = 0;
         }
         return kNoSym;
     }
 
     SymId enteringFromArtificial() const {
         for (const auto& c : artificial.cells) {
-            if (c.coeff < 0.0 && symType[c.sym] != SymType::Dummy) {
+            if (c.coeff < 0.0 && sym[c.sym].type != SymType::Dummy) {
                 return c.sym;
             }
         }
@@ -1108,7 +1236,7 @@ struct LayoutSolver::Impl {
         double bestRatio = std::numeric_limits<double>::infinity();
         for (SlotId t : symCol[entering]) {
             SymId b = slots[t].basic;
-            if (symType[b] == SymType::External) {
+            if (sym[b].type == SymType::External) {
                 continue;
             }
             double c = slots[t].row.coefficientFor(entering);
@@ -1145,7 +1273,7 @@ struct LayoutSolver::Impl {
         SymId best = kNoSym;
         double bestCoeff = 0.0;
         for (const auto& c : row.cells) {
-            if (!(c.coeff > 0.0) || symType[c.sym] == SymType::Dummy) {
+            if (!(c.coeff > 0.0) || sym[c.sym].type == SymType::Dummy) {
                 continue;
             }
             if (best == kNoSym) {
@@ -1173,7 +1301,7 @@ struct LayoutSolver::Impl {
         while (!infeasible.empty()) {
             SymId leaving = infeasible.back();
             infeasible.pop_back();
-            SlotId slot = symSlot[leaving];
+            SlotId slot = sym[leaving].slot;
             if (slot == kNoSlot || slots[slot].row.constant >= -kEps) {
                 continue;
             }
@@ -1198,7 +1326,7 @@ struct LayoutSolver::Impl {
             if (c == 0.0) {
                 return;
             }
-            if (symType[b] == SymType::External) {
+            if (sym[b].type == SymType::External) {
                 if (b < thirdB) {
                     third = t;
                     thirdB = b;
@@ -1227,7 +1355,7 @@ struct LayoutSolver::Impl {
             SlotId implied = kNoSlot;
             double impliedMag = 0.0;
             for (const auto& [t, c] : dummyCol->rows) {
-                if (symType[slots[t].basic] == SymType::Dummy) {
+                if (sym[slots[t].basic].type == SymType::Dummy) {
                     double mag = c < 0.0 ? -c : c;
                     if (mag > impliedMag ||
                         (mag == impliedMag && slots[t].basic < slots[implied].basic)) {
@@ -1276,8 +1404,8 @@ struct LayoutSolver::Impl {
             }
             SymId s = varSymbol(term.variable, created);
             termSyms.push_back(s);
-            if (symSlot[s] != kNoSlot) {
-                addScaled(row, kNoSlot, slots[symSlot[s]].row, term.coefficient);
+            if (sym[s].slot != kNoSlot) {
+                addScaled(row, kNoSlot, slots[sym[s].slot].row, term.coefficient);
             } else {
                 addSymbol(row, kNoSlot, s, term.coefficient);
             }
@@ -1326,12 +1454,12 @@ struct LayoutSolver::Impl {
 
     SymId chooseSubject(const Row& row, const Tag& tag) const {
         for (const auto& c : row.cells) {
-            if (symType[c.sym] == SymType::External) {
+            if (sym[c.sym].type == SymType::External) {
                 return c.sym;
             }
         }
         for (SymId s : {tag.marker, tag.other}) {
-            if (s != kNoSym && (symType[s] == SymType::Slack || symType[s] == SymType::Error) &&
+            if (s != kNoSym && (sym[s].type == SymType::Slack || sym[s].type == SymType::Error) &&
                 row.coefficientFor(s) < 0.0) {
                 return s;
             }
@@ -1342,7 +1470,7 @@ struct LayoutSolver::Impl {
     SymId anyPivotable(const Row& row) const {
         for (SymType wanted : {SymType::Slack, SymType::Error, SymType::External}) {
             for (const auto& c : row.cells) {
-                if (symType[c.sym] == wanted) {
+                if (sym[c.sym].type == wanted) {
                     return c.sym;
                 }
             }
@@ -1374,11 +1502,11 @@ struct LayoutSolver::Impl {
             releaseSymbol(art);
             return false;
         }
-        SlotId slot = symSlot[art];
+        SlotId slot = sym[art].slot;
         if (slot != kNoSlot) {
             if (!slots[slot].row.cells.empty()) {
                 pivot(slot, anyPivotable(slots[slot].row));
-            } else if (symType[tag.marker] == SymType::Dummy) {
+            } else if (sym[tag.marker].type == SymType::Dummy) {
                 // Only dummies left: the equality is implied by the others;
                 // its marker keeps the (inert) row so it can be removed later.
                 DummyColumn col = dummyColumn(tag.marker);
@@ -1414,7 +1542,7 @@ struct LayoutSolver::Impl {
 
     void retainVars() {
         for (SymId s : termSyms) {
-            ++symRefs[s];
+            ++sym[s].refs;
         }
     }
 
@@ -1425,11 +1553,11 @@ struct LayoutSolver::Impl {
             }
             const void* key = term.variable.identity();
             SymId s = *varSyms.find(key);
-            if (--symRefs[s] != 0) {
+            if (--sym[s].refs != 0) {
                 continue;
             }
             // No constraint mentions it any more, so (up to rounding) no row does.
-            if (symSlot[s] != kNoSlot) {
+            if (sym[s].slot != kNoSlot) {
                 takeRow(s);
             }
             removeColumn(s);
@@ -1475,11 +1603,11 @@ struct LayoutSolver::Impl {
     }
 
     void removeErrorEffects(std::uint32_t li, SymId s, double weight) {
-        if (s == kNoSym || symType[s] != SymType::Error) {
+        if (s == kNoSym || sym[s].type != SymType::Error) {
             return;
         }
-        if (symSlot[s] != kNoSlot) {
-            objAddRow(li, slots[symSlot[s]].row, -weight);
+        if (sym[s].slot != kNoSlot) {
+            objAddRow(li, slots[sym[s].slot].row, -weight);
         } else {
             objAddSym(li, s, -weight);
         }
@@ -1492,8 +1620,8 @@ struct LayoutSolver::Impl {
             removeErrorEffects(li, tag.marker, strength.weight());
             removeErrorEffects(li, tag.other, strength.weight());
         }
-        if (symSlot[tag.marker] == kNoSlot) {
-            if (symType[tag.marker] == SymType::Dummy) {
+        if (sym[tag.marker].slot == kNoSlot) {
+            if (sym[tag.marker].type == SymType::Dummy) {
                 DummyColumn col = dummyColumn(tag.marker);
                 SlotId slot = markerLeavingSlot(tag.marker, &col);
                 if (slot == kNoSlot) {
@@ -1510,7 +1638,7 @@ struct LayoutSolver::Impl {
         }
         takeRow(tag.marker);
         if (tag.other != kNoSym) {
-            if (symSlot[tag.other] != kNoSlot) {
+            if (sym[tag.other].slot != kNoSlot) {
                 takeRow(tag.other);
             }
             removeColumn(tag.other);
@@ -1533,12 +1661,12 @@ struct LayoutSolver::Impl {
         }
         const SymId plus = info.tag.marker;
         const SymId minus = info.tag.other;
-        if (SlotId t = symSlot[plus]; t != kNoSlot) {
+        if (SlotId t = sym[plus].slot; t != kNoSlot) {
             slots[t].row.constant -= delta;
             if (slots[t].row.constant < -kEps) {
                 infeasible.push_back(plus);
             }
-        } else if (SlotId t2 = symSlot[minus]; t2 != kNoSlot) {
+        } else if (SlotId t2 = sym[minus].slot; t2 != kNoSlot) {
             slots[t2].row.constant += delta;
             if (slots[t2].row.constant < -kEps) {
                 infeasible.push_back(minus);
@@ -1548,7 +1676,7 @@ struct LayoutSolver::Impl {
                 Row& row = slots[t3].row;
                 row.constant += delta * row.coefficientFor(plus);
                 SymId b = slots[t3].basic;
-                if (symType[b] != SymType::External && row.constant < -kEps) {
+                if (sym[b].type != SymType::External && row.constant < -kEps) {
                     infeasible.push_back(b);
                 }
             }
@@ -1560,14 +1688,11 @@ struct LayoutSolver::Impl {
     void clear() {
         varSyms.clear();
         symVar.clear();
-        symRefs.clear();
         termSyms.clear();
         constraints.clear();
         edits.clear();
-        symType.clear();
-        symSlot.clear();
+        sym.clear();
         symCol.clear();
-        inHeap.clear();
         freeSyms.clear();
         slots.clear();
         freeSlots.clear();
@@ -1657,7 +1782,7 @@ void LayoutSolver::updateVariables() {
     Impl& s = *impl_;
     for (SymId id = 0; id < s.symVar.size(); ++id) {
         if (s.symVar[id]) {
-            SlotId t = s.symSlot[id];
+            SlotId t = s.sym[id].slot;
             double v = t == kNoSlot ? 0.0 : s.slots[t].row.constant;
             s.symVar[id]->setValue(v + 0.0);  // + 0.0 turns -0 into 0
         }
@@ -1670,7 +1795,7 @@ std::string LayoutSolver::debugDescription() const {
     Impl& s = *impl_;  // expanding dummy parts uses traversal scratch
     auto name = [&](SymId id) {
         static const char* const prefix[] = {"f", "v", "s", "e", "d"};
-        return std::string(prefix[static_cast<int>(s.symType[id])]) + std::to_string(id);
+        return std::string(prefix[static_cast<int>(s.sym[id].type)]) + std::to_string(id);
     };
     std::ostringstream out;
     out << "Objective (by priority):\n";

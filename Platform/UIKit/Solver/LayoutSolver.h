@@ -11,6 +11,14 @@
 // and suggestValue() runs a dual-simplex pass over the rows it disturbed.
 // Results are written into the variables only by updateVariables().
 //
+// Costs. Adding a constraint costs about the rows it is substituted into;
+// a chain of views pinned one to the next builds in linear time (the
+// bookkeeping of required equalities is shared, not copied into every row).
+// Removing an inequality or a non-required constraint is as cheap as adding
+// one. Removing a required equality also evaluates its marker's coefficients
+// with one walk over that shared bookkeeping, roughly the size of the
+// tableau. All of it stays incremental: nothing is ever rebuilt.
+//
 // Failure guarantee: every exception from SolverErrors.h leaves the solver
 // exactly as it was before the call (same constraints, same solution).
 //
@@ -39,6 +47,7 @@ public:
 
     LayoutSolver();
     ~LayoutSolver();
+    // A moved-from solver may only be destroyed or assigned to.
     LayoutSolver(LayoutSolver&&) noexcept;
     LayoutSolver& operator=(LayoutSolver&&) noexcept;
     LayoutSolver(const LayoutSolver&) = delete;

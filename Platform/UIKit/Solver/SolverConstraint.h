@@ -22,11 +22,29 @@ namespace vxsolver {
 
 enum class Relation { LessOrEqual, Equal, GreaterOrEqual };
 
+// One side of eq/le/ge: a variable, a number or an expression, referred to
+// without building a temporary LinearExpression. Only valid within the call.
+class ConstraintOperand {
+public:
+    ConstraintOperand(const SolverVariable& variable) : variable_(&variable) {}  // NOLINT: implicit
+    ConstraintOperand(double constant) : constant_(constant) {}                // NOLINT: implicit
+    ConstraintOperand(const LinearExpression& expression) : expression_(&expression) {}  // NOLINT
+
+private:
+    friend class SolverConstraint;
+    const SolverVariable* variable_ = nullptr;
+    const LinearExpression* expression_ = nullptr;
+    double constant_ = 0.0;
+};
+
 class SolverConstraint {
 public:
     SolverConstraint(const LinearExpression& lhs, Relation relation,
                      const LinearExpression& rhs = LinearExpression(),
                      Strength strength = Strength::required());
+    // What eq/le/ge use: same result, no temporary expressions.
+    static SolverConstraint make(ConstraintOperand lhs, Relation relation, ConstraintOperand rhs,
+                                 Strength strength = Strength::required());
 
     // Normalised form: expression() RELATION 0, with expression() = lhs - rhs
     // reduced (each variable once).
@@ -56,17 +74,17 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
-inline SolverConstraint eq(const LinearExpression& lhs, const LinearExpression& rhs,
+inline SolverConstraint eq(ConstraintOperand lhs, ConstraintOperand rhs,
                            Strength strength = Strength::required()) {
-    return SolverConstraint(lhs, Relation::Equal, rhs, strength);
+    return SolverConstraint::make(lhs, Relation::Equal, rhs, strength);
 }
-inline SolverConstraint le(const LinearExpression& lhs, const LinearExpression& rhs,
+inline SolverConstraint le(ConstraintOperand lhs, ConstraintOperand rhs,
                            Strength strength = Strength::required()) {
-    return SolverConstraint(lhs, Relation::LessOrEqual, rhs, strength);
+    return SolverConstraint::make(lhs, Relation::LessOrEqual, rhs, strength);
 }
-inline SolverConstraint ge(const LinearExpression& lhs, const LinearExpression& rhs,
+inline SolverConstraint ge(ConstraintOperand lhs, ConstraintOperand rhs,
                            Strength strength = Strength::required()) {
-    return SolverConstraint(lhs, Relation::GreaterOrEqual, rhs, strength);
+    return SolverConstraint::make(lhs, Relation::GreaterOrEqual, rhs, strength);
 }
 
 }  // namespace vxsolver

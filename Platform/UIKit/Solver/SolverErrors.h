@@ -1,6 +1,6 @@
-// Exceptions thrown by LayoutSolver. All derive from SolverError. Every
-// exception listed here is thrown before the solver changes, so the solver is
-// exactly as it was before the failed call.
+// Exceptions thrown by LayoutSolver. All derive from SolverError. Each of
+// them except InternalSolverError leaves the solver exactly as it was before
+// the failed call.
 #pragma once
 
 #include <stdexcept>
