@@ -1,0 +1,12 @@
+#include "ArchivedAPIsIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedAPIsIndexer::setAPI(const Ref<VXObject>& api) { setObject(api); }
+
+Ref<VXObject> ArchivedAPIsIndexer::getAPIWithUniqueId(std::string_view uniqueId) const {
+  return buildObject(uniqueId, NSClassFromStringVexluneSafe("VXAPI"), false);
+}
+
+void ArchivedAPIsIndexer::deleteAPI(const VXObject& api) { deleteObject(api); }

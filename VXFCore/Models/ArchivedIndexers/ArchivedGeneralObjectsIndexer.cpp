@@ -1,0 +1,224 @@
+#include "ArchivedGeneralObjectsIndexer.h"
+
+#include <algorithm>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+// Whether a JSON value can never change: built only of the immutable
+// collections, texts, numbers and null. Such a value can be shared by the
+// archive and every object built from it.
+bool isImmutableJSON(const NSObject& value) {
+  // Runtime classes compare by identity, which is cheaper than type_info
+  // across libraries.
+  const ObjCClass* cls = value.objcClass();
+  if (cls == NSString::staticClass()) return true;
+  if (cls == NSDictionary::staticClass()) {
+    for (const NSDictionary::Entry& entry : static_cast<const NSDictionary&>(value))
+      if (!isImmutableJSON(*entry.value)) return false;
+    return true;
+  }
+  if (cls == NSArray::staticClass()) {
+    for (const id& element : static_cast<const NSArray&>(value))
+      if (!isImmutableJSON(*element)) return false;
+    return true;
+  }
+  return cls->isSubclassOfClass(NSNumber::staticClass()) || cls == NSNull::staticClass();
+}
+
+}  // namespace
+
+const std::string& ArchivedGeneralObjectsIndexer::Entry::jsonText() const {
+  if (!text) text = ArchiveHelper::prettyJSONString(json, "archived object " + key);
+  return *text;
+}
+
+const Ref<NSDictionary>& ArchivedGeneralObjectsIndexer::Entry::jsonObject(bool requireValid) const {
+  if (json) return json;
+  if (requireValid)
+    json = ArchiveHelper::jsonDictionaryFromString(*text, "Archived object " + key);
+  else
+    json = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(*text));
+  return json;
+}
+
+id ArchivedGeneralObjectsIndexer::init() {
+  removeAll();
+  return self();
+}
+
+id ArchivedGeneralObjectsIndexer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  removeAll();
+  if (!jsonDictionary) return self();
+  entries_.reserve(jsonDictionary->count());
+  for (const NSDictionary::Entry& member : *jsonDictionary) {
+    if (!member.keyText) fatalError(className() + ": archive key " + member.key->description() + " is not a text");
+    auto object = cast<NSDictionary>(member.value);
+    if (!object) fatalError(className() + ": archived object " + *member.keyText + " is not a JSON object");
+    // A dictionary that may still change is copied as text, so later changes
+    // to it do not reach the archive.
+    if (isImmutableJSON(*object))
+      append({*member.keyText, std::nullopt, std::move(object)});
+    else
+      append({*member.keyText, ArchiveHelper::prettyJSONString(object, "archived object " + *member.keyText), nullptr});
+  }
+  return self();
+}
+
+Ref<NSMutableDictionary> ArchivedGeneralObjectsIndexer::jsonDictionary() const {
+  auto json = NSMutableDictionary::dictionary();
+  for (const Entry& entry : entries_) json->setObject(entry.jsonObject(true), entry.key);
+  return json;
+}
+
+Ref<NSDictionary> ArchivedGeneralObjectsIndexer::jsonStringsDict() const {
+  auto texts = NSMutableDictionary::dictionary();
+  for (const Entry& entry : entries_) texts->setObject(NSString::stringWithUTF8String(entry.jsonText()), entry.key);
+  return texts;
+}
+
+void ArchivedGeneralObjectsIndexer::setJsonStringsDict(const NSDictionary& jsonStrings) {
+  removeAll();
+  for (const NSDictionary::Entry& member : jsonStrings) {
+    auto text = cast<NSString>(member.value);
+    if (!member.keyText || !text) fatalError(className() + ": JSON strings must map texts to texts");
+    append({*member.keyText, text->UTF8String(), nullptr});
+  }
+}
+
+std::optional<std::string> ArchivedGeneralObjectsIndexer::archivedObjectJSONString(std::string_view key) const {
+  const Entry* entry = find(key);
+  return entry ? std::optional<std::string>(entry->jsonText()) : std::nullopt;
+}
+
+Ref<NSDictionary> ArchivedGeneralObjectsIndexer::archivedObjectJSONDictionary(std::string_view key,
+                                                                              bool requireValid) const {
+  const Entry* entry = find(key);
+  return entry ? entry->jsonObject(requireValid) : nullptr;
+}
+
+std::optional<std::string> ArchivedGeneralObjectsIndexer::displayName(std::string_view key) const {
+  Ref<NSDictionary> json = archivedObjectJSONDictionary(key, false);
+  return json ? JSONRead::optionalText(*json, "displayName") : std::nullopt;
+}
+
+void ArchivedGeneralObjectsIndexer::setArchivedObjectJSONString(std::string jsonString, std::string_view key,
+                                                                bool withFirebaseSync) {
+  Entry* entry;
+  if (auto it = index_.find(key); it != index_.end()) {
+    entry = &entries_[it->second];
+    if (entry->jsonText() == jsonString) return;
+    entry->text = std::move(jsonString);
+    entry->json = nullptr;
+  } else {
+    append({std::string(key), std::move(jsonString), nullptr});
+    entry = &entries_.back();
+  }
+  reportToStudio(&*entry->text, key, withFirebaseSync);
+}
+
+void ArchivedGeneralObjectsIndexer::deleteArchivedObject(std::string_view key, bool withFirebaseSync) {
+  if (auto it = index_.find(key); it != index_.end()) {
+    size_t position = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (size_t i = position; i < entries_.size(); ++i) index_.find(entries_[i].key)->second = i;
+  }
+  reportToStudio(nullptr, key, withFirebaseSync);
+}
+
+std::vector<std::string> ArchivedGeneralObjectsIndexer::allKeys() const {
+  std::vector<std::string> keys;
+  keys.reserve(entries_.size());
+  for (const Entry& entry : entries_) keys.push_back(entry.key);
+  return keys;
+}
+
+std::string ArchivedGeneralObjectsIndexer::keyAtIndex(size_t index) const {
+  if (index >= entries_.size())
+    fatalError(className() + ": key index " + std::to_string(index) + " out of range (" +
+               std::to_string(entries_.size()) + " keys)");
+  std::vector<std::string> keys = allKeys();
+  std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(index), keys.end());
+  return std::move(keys[index]);
+}
+
+std::vector<Ref<VXObject>> ArchivedGeneralObjectsIndexer::variablesOfModelJSON(const NSDictionary& modelJSON) {
+  std::vector<Ref<VXObject>> variables;
+  Ref<NSArray> list = JSONRead::array(modelJSON, "variablesSet");
+  ObjCClass* variableClass = NSClassFromStringVexluneSafe("VXVariable");
+  if (!list || !variableClass) return variables;
+  if (!std::all_of(list->begin(), list->end(),
+                   [](const id& element) { return cast<NSDictionary>(element) != nullptr; }))
+    return variables;
+  variables.reserve(list->count());
+  for (const id& element : *list) {
+    auto variable = cast<VXObject>(variableClass->createInstance());
+    if (!variable) fatalError("VXVariable cannot be made from JSON");
+    variable = cast<VXObject>(variable->initWithJSONDictionary(cast<NSDictionary>(element)));
+    if (!variable) fatalError("VXVariable made no variable from its JSON");
+    variables.push_back(std::move(variable));
+  }
+  std::stable_sort(variables.begin(), variables.end(),
+                   [](const Ref<VXObject>& a, const Ref<VXObject>& b) { return a->displayName() < b->displayName(); });
+  return variables;
+}
+
+void ArchivedGeneralObjectsIndexer::setObject(const Ref<VXObject>& object) {
+  if (!object) fatalError(className() + ": cannot store no object");
+  setArchivedObjectJSONString(ArchiveHelper().jsonString(object), object->uniqueId());
+}
+
+Ref<VXObject> ArchivedGeneralObjectsIndexer::buildObject(std::string_view key, ObjCClass* cls,
+                                                         bool classRequired) const {
+  Ref<NSDictionary> json = archivedObjectJSONDictionary(key);
+  if (!json || !cls) return nullptr;
+  Ref<VXObject> object = ArchiveHelper::vxObjectFromJSONDictionary(json);
+  if (object->isKindOfClass(cls)) return object;
+  if (classRequired)
+    fatalError(className() + ": archived object " + std::string(key) + " is a " + object->className() + ", not a " +
+               cls->name());
+  return nullptr;
+}
+
+void ArchivedGeneralObjectsIndexer::deleteObject(const VXObject& object) { deleteArchivedObject(object.uniqueId()); }
+
+const ArchivedGeneralObjectsIndexer::Entry* ArchivedGeneralObjectsIndexer::find(std::string_view key) const {
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+void ArchivedGeneralObjectsIndexer::append(Entry entry) {
+  auto [it, added] = index_.try_emplace(entry.key, entries_.size());
+  if (added)
+    entries_.push_back(std::move(entry));
+  else
+    entries_[it->second] = std::move(entry);
+}
+
+void ArchivedGeneralObjectsIndexer::removeAll() {
+  entries_.clear();
+  index_.clear();
+}
+
+void ArchivedGeneralObjectsIndexer::reportToStudio(const std::string* jsonString, std::string_view key,
+                                                   bool withFirebaseSync) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application || !application->conformsToProtocol(VXApplicationStudioDelegate::protocol())) return;
+  if (jsonString)
+    objc::send<void>(application, VXApplicationStudioDelegate::didSaveJsonString, self(), *jsonString, std::string(key),
+                     withFirebaseSync);
+  else
+    objc::send<void>(application, VXApplicationStudioDelegate::didDeleteObject, self(), std::string(key),
+                     withFirebaseSync);
+}

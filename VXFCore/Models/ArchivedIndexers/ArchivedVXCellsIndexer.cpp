@@ -1,0 +1,12 @@
+#include "ArchivedVXCellsIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedVXCellsIndexer::setCell(const Ref<VXObject>& vxCell) { setObject(vxCell); }
+
+Ref<VXObject> ArchivedVXCellsIndexer::getCellWithKey(std::string_view key) const {
+  return buildObject(key, NSClassFromStringVexluneSafe("VXCell"), false);
+}
+
+void ArchivedVXCellsIndexer::deleteCell(const VXObject& vxCell) { deleteObject(vxCell); }

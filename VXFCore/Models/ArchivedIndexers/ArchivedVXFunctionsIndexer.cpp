@@ -1,0 +1,42 @@
+#include "ArchivedVXFunctionsIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+bool hasBeenInvoked(const Ref<VXObject>& function) {
+  return function->respondsToSelector("hasBeenInvoked") && objc::send<bool>(function, "hasBeenInvoked");
+}
+
+}  // namespace
+
+id ArchivedVXFunctionsIndexer::init() {
+  cachedFunctions_.clear();
+  return ArchivedGeneralObjectsIndexer::init();
+}
+
+id ArchivedVXFunctionsIndexer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  cachedFunctions_.clear();
+  return ArchivedGeneralObjectsIndexer::initWithJSONDictionary(jsonDictionary);
+}
+
+void ArchivedVXFunctionsIndexer::setFunction(const Ref<VXObject>& function) {
+  setObject(function);
+  cachedFunctions_.erase(function->uniqueId());
+}
+
+Ref<VXObject> ArchivedVXFunctionsIndexer::getFunctionWithKey(std::string_view key) {
+  std::string uniqueId(key);
+  auto cached = cachedFunctions_.find(uniqueId);
+  if (cached != cachedFunctions_.end() && !hasBeenInvoked(cached->second)) return cached->second;
+  Ref<VXObject> function = buildObject(key, NSClassFromStringVexluneSafe("VXFunction"), true);
+  if (function) cachedFunctions_.insert_or_assign(std::move(uniqueId), function);
+  return function;
+}
+
+void ArchivedVXFunctionsIndexer::deleteFunction(const VXObject& function) {
+  cachedFunctions_.erase(function.uniqueId());
+  deleteObject(function);
+}

@@ -1,0 +1,11 @@
+#include "ArchivedVXImageAssetsIndexer.h"
+
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedVXImageAssetsIndexer::setImageAsset(const Ref<VXImageAsset>& imageAsset) { setObject(imageAsset); }
+
+Ref<VXImageAsset> ArchivedVXImageAssetsIndexer::getImageAsset(std::string_view key) const {
+  return buildObjectOf<VXImageAsset>(key, false);
+}
+
+void ArchivedVXImageAssetsIndexer::deleteImageAsset(const VXImageAsset& imageAsset) { deleteObject(imageAsset); }

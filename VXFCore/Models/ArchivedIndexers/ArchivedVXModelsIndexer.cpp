@@ -1,0 +1,12 @@
+#include "ArchivedVXModelsIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedVXModelsIndexer::setModel(const Ref<VXObject>& model) { setObject(model); }
+
+Ref<VXObject> ArchivedVXModelsIndexer::getModelWithKey(std::string_view key) const {
+  return buildObject(key, NSClassFromStringVexluneSafe("VXModel"), true);
+}
+
+void ArchivedVXModelsIndexer::deleteModel(const VXObject& model) { deleteObject(model); }

@@ -1,0 +1,12 @@
+#include "ArchivedVXSeguesIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedVXSeguesIndexer::setSegue(const Ref<VXObject>& segue) { setObject(segue); }
+
+Ref<VXObject> ArchivedVXSeguesIndexer::getSegueWithKey(std::string_view key) const {
+  return buildObject(key, NSClassFromStringVexluneSafe("VXSegue"), false);
+}
+
+void ArchivedVXSeguesIndexer::deleteSegue(const VXObject& segue) { deleteObject(segue); }

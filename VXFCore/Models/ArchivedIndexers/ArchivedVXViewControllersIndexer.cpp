@@ -1,0 +1,23 @@
+#include "ArchivedVXViewControllersIndexer.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXObject/VXObject.h"
+
+void ArchivedVXViewControllersIndexer::setViewController(const Ref<VXObject>& viewController) {
+  setObject(viewController);
+}
+
+Ref<VXObject> ArchivedVXViewControllersIndexer::getViewController(std::string_view key) const {
+  return buildObject(key, NSClassFromStringVexluneSafe("VXViewController"), false);
+}
+
+void ArchivedVXViewControllersIndexer::deleteViewController(const VXObject& viewController) {
+  deleteObject(viewController);
+}
+
+std::vector<Ref<VXObject>> ArchivedVXViewControllersIndexer::getOnlyVariablesDetails(
+    std::string_view vcUniqueId) const {
+  Ref<NSDictionary> screen = archivedObjectJSONDictionary(vcUniqueId);
+  if (!screen) fatalError("No screen " + std::string(vcUniqueId) + " to read the variables of");
+  return variablesOfModelJSON(*screen);
+}

@@ -1,0 +1,98 @@
+#include "Foundation/NSFileManager.h"
+#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/CustomFonts/CustomFontsHelper.h"
+#include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
+#include "Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
+#include "Models/VXApplication/VXApplicationPluginsDelegate.h"
+#include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "VXApplication.h"
+
+namespace {
+
+// The archive read from a key of the app description: empty when the key is
+// missing or its value is not a JSON object.
+template <class Archive>
+Ref<Archive> readArchive(const NSDictionary& json, std::string_view key) {
+  auto archive = std::make_shared<Archive>();
+  archive->initWithJSONDictionary(JSONRead::dictionary(json, key));
+  return archive;
+}
+
+}  // namespace
+
+id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  if (!jsonDictionary) fatalError("An application cannot be read without its JSON object");
+  const NSDictionary& json = *jsonDictionary;
+  extraHelpersDict_.clear();
+  archivedViewControllersIndexer_ =
+      readArchive<ArchivedVXViewControllersIndexer>(json, "archivedViewControllersIndexer");
+  archivedFunctionsIndexer_ = readArchive<ArchivedVXFunctionsIndexer>(json, "archivedFunctionsIndexer");
+  archivedModelsIndexer_ = readArchive<ArchivedVXModelsIndexer>(json, "archivedModelsIndexer");
+  archivedProtocolsIndexer_ = readArchive<ArchivedVXProtocolsIndexer>(json, "archivedProtocolsIndexer");
+  archivedImageAssetsIndexer_ = readArchive<ArchivedVXImageAssetsIndexer>(json, "archivedImageAssetsIndexer");
+  archivedSeguesIndexer_ = readArchive<ArchivedVXSeguesIndexer>(json, "archivedSeguesIndexer");
+  archivedCellsIndexer_ = readArchive<ArchivedVXCellsIndexer>(json, "archivedCellsIndexer");
+  archivedServersIndexer_ = readArchive<ArchivedAPIServersIndexer>(json, "archivedServersIndexer");
+  archivedRequestsIndexer_ = readArchive<ArchivedAPIRequestsIndexer>(json, "archivedRequestsIndexer");
+  archivedAPIsIndexer_ = readArchive<ArchivedAPIsIndexer>(json, "archivedAPIsIndexer");
+  archivedTagsIndexer_ = readArchive<ArchivedVXTagsIndexer>(json, "archivedTagsIndexer");
+  applicationInfoHelper_ =
+      ApplicationInfoHelper::helperWithJSONDictionary(JSONRead::dictionary(json, "applicationInfoHelper"));
+  VXObject::initWithJSONDictionary(jsonDictionary);
+  // The unique id names the application's folder: refuse one that would
+  // leave it before any path is made from it.
+  if (!ApplicationsManagerPath::isSafePathComponent(uniqueId()))
+    fatalError("The application unique id \"" + uniqueId() + "\" cannot name a folder");
+  customFontsHelper_ = CustomFontsHelper::helperWithJsonDictionary(JSONRead::dictionary(json, "customFontsHelper"),
+                                                                   selfRef(), NSFileManager::defaultManager());
+  tagsManager_ = std::make_shared<VXTagsManager>(selfRef(), NSFileManager::defaultManager());
+  callHooks({{VXApplicationStudioDelegate::protocol(), VXApplicationStudioDelegate::applicationInitWithJsonDictionary},
+             {VXApplicationBackendDelegate::protocol(),
+              VXApplicationBackendDelegate::applicationBackendInitWithJsonDictionary},
+             {VXApplicationFavoriteElementsDelegate::protocol(),
+              VXApplicationFavoriteElementsDelegate::applicationFavoriteElementsInitWithJsonDictionary},
+             {VXApplicationApplicationsSyncDelegate::protocol(),
+              VXApplicationApplicationsSyncDelegate::applicationApplicationSyncInitWithJsonDictionary},
+             {VXApplicationPluginsDelegate::protocol(),
+              VXApplicationPluginsDelegate::applicationPluginsInitWithJsonDictionary}},
+            jsonDictionary);
+  return self();
+}
+
+Ref<NSMutableDictionary> VXApplication::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXObject::jsonDictionary();
+  json->setObject(archivedViewControllersIndexer_->jsonDictionary(), "archivedViewControllersIndexer");
+  json->setObject(archivedFunctionsIndexer_->jsonDictionary(), "archivedFunctionsIndexer");
+  json->setObject(archivedModelsIndexer_->jsonDictionary(), "archivedModelsIndexer");
+  json->setObject(archivedProtocolsIndexer_->jsonDictionary(), "archivedProtocolsIndexer");
+  json->setObject(archivedImageAssetsIndexer_->jsonDictionary(), "archivedImageAssetsIndexer");
+  json->setObject(archivedSeguesIndexer_->jsonDictionary(), "archivedSeguesIndexer");
+  json->setObject(archivedCellsIndexer_->jsonDictionary(), "archivedCellsIndexer");
+  json->setObject(archivedServersIndexer_->jsonDictionary(), "archivedServersIndexer");
+  json->setObject(archivedRequestsIndexer_->jsonDictionary(), "archivedRequestsIndexer");
+  json->setObject(archivedAPIsIndexer_->jsonDictionary(), "archivedAPIsIndexer");
+  json->setObject(archivedTagsIndexer_->jsonDictionary(), "archivedTagsIndexer");
+  json->setObject(applicationInfoHelper_->jsonDictionary(), "applicationInfoHelper");
+  callHooks(
+      {{VXApplicationStudioDelegate::protocol(), VXApplicationStudioDelegate::createJsonDictionaryInDict},
+       {VXApplicationBackendDelegate::protocol(), VXApplicationBackendDelegate::createBackendJsonDictionaryInDict},
+       {VXApplicationFavoriteElementsDelegate::protocol(),
+        VXApplicationFavoriteElementsDelegate::createFavoriteElementsJsonDictionaryInDict}},
+      json);
+  return json;
+}

@@ -1,0 +1,144 @@
+#include "VXApplication.h"
+
+#include "Foundation/NSFileManager.h"
+#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/CustomFonts/CustomFontsHelper.h"
+#include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
+#include "Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
+#include "Models/VXApplication/VXApplicationPluginsDelegate.h"
+#include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+Ref<VXApplication>& currentApplication() {
+  static Ref<VXApplication> application;
+  return application;
+}
+
+template <class T>
+void setRequired(Ref<T>& field, Ref<T> value, const char* name) {
+  if (!value) fatalError(std::string("The application's ") + name + " cannot be none");
+  field = std::move(value);
+}
+
+}  // namespace
+
+Ref<VXApplication> VXApplication::application() {
+  auto application = std::make_shared<VXApplication>();
+  application->init();
+  return application;
+}
+
+Ref<VXApplication> VXApplication::applicationWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  auto application = std::make_shared<VXApplication>();
+  application->initWithJSONDictionary(jsonDictionary);
+  return application;
+}
+
+id VXApplication::init() {
+  extraHelpersDict_.clear();
+  archivedViewControllersIndexer_ = std::make_shared<ArchivedVXViewControllersIndexer>();
+  archivedFunctionsIndexer_ = std::make_shared<ArchivedVXFunctionsIndexer>();
+  archivedModelsIndexer_ = std::make_shared<ArchivedVXModelsIndexer>();
+  archivedProtocolsIndexer_ = std::make_shared<ArchivedVXProtocolsIndexer>();
+  archivedImageAssetsIndexer_ = std::make_shared<ArchivedVXImageAssetsIndexer>();
+  archivedSeguesIndexer_ = std::make_shared<ArchivedVXSeguesIndexer>();
+  archivedCellsIndexer_ = std::make_shared<ArchivedVXCellsIndexer>();
+  archivedServersIndexer_ = std::make_shared<ArchivedAPIServersIndexer>();
+  archivedRequestsIndexer_ = std::make_shared<ArchivedAPIRequestsIndexer>();
+  archivedAPIsIndexer_ = std::make_shared<ArchivedAPIsIndexer>();
+  archivedTagsIndexer_ = std::make_shared<ArchivedVXTagsIndexer>();
+  applicationInfoHelper_ = ApplicationInfoHelper::helper();
+  VXObject::init();
+  tagsManager_ = std::make_shared<VXTagsManager>(selfRef(), NSFileManager::defaultManager());
+  customFontsHelper_ = CustomFontsHelper::helperWithApplication(selfRef(), NSFileManager::defaultManager());
+  callHooks({{VXApplicationStudioDelegate::protocol(), VXApplicationStudioDelegate::applicationInit},
+             {VXApplicationBackendDelegate::protocol(), VXApplicationBackendDelegate::applicationBackendInit},
+             {VXApplicationFavoriteElementsDelegate::protocol(),
+              VXApplicationFavoriteElementsDelegate::applicationFavoriteElementsInit},
+             {VXApplicationApplicationsSyncDelegate::protocol(),
+              VXApplicationApplicationsSyncDelegate::applicationApplicationSyncInit},
+             {VXApplicationPluginsDelegate::protocol(), VXApplicationPluginsDelegate::applicationPluginsInit}},
+            nullptr);
+  return self();
+}
+
+void VXApplication::setArchivedFunctionsIndexer(Ref<ArchivedVXFunctionsIndexer> indexer) {
+  setRequired(archivedFunctionsIndexer_, std::move(indexer), "archivedFunctionsIndexer");
+}
+void VXApplication::setArchivedProtocolsIndexer(Ref<ArchivedVXProtocolsIndexer> indexer) {
+  setRequired(archivedProtocolsIndexer_, std::move(indexer), "archivedProtocolsIndexer");
+}
+void VXApplication::setArchivedViewControllersIndexer(Ref<ArchivedVXViewControllersIndexer> indexer) {
+  setRequired(archivedViewControllersIndexer_, std::move(indexer), "archivedViewControllersIndexer");
+}
+void VXApplication::setArchivedModelsIndexer(Ref<ArchivedVXModelsIndexer> indexer) {
+  setRequired(archivedModelsIndexer_, std::move(indexer), "archivedModelsIndexer");
+}
+void VXApplication::setArchivedImageAssetsIndexer(Ref<ArchivedVXImageAssetsIndexer> indexer) {
+  setRequired(archivedImageAssetsIndexer_, std::move(indexer), "archivedImageAssetsIndexer");
+}
+void VXApplication::setArchivedSeguesIndexer(Ref<ArchivedVXSeguesIndexer> indexer) {
+  setRequired(archivedSeguesIndexer_, std::move(indexer), "archivedSeguesIndexer");
+}
+void VXApplication::setArchivedCellsIndexer(Ref<ArchivedVXCellsIndexer> indexer) {
+  setRequired(archivedCellsIndexer_, std::move(indexer), "archivedCellsIndexer");
+}
+void VXApplication::setArchivedServersIndexer(Ref<ArchivedAPIServersIndexer> indexer) {
+  setRequired(archivedServersIndexer_, std::move(indexer), "archivedServersIndexer");
+}
+void VXApplication::setArchivedRequestsIndexer(Ref<ArchivedAPIRequestsIndexer> indexer) {
+  setRequired(archivedRequestsIndexer_, std::move(indexer), "archivedRequestsIndexer");
+}
+void VXApplication::setArchivedAPIsIndexer(Ref<ArchivedAPIsIndexer> indexer) {
+  setRequired(archivedAPIsIndexer_, std::move(indexer), "archivedAPIsIndexer");
+}
+void VXApplication::setArchivedTagsIndexer(Ref<ArchivedVXTagsIndexer> indexer) {
+  setRequired(archivedTagsIndexer_, std::move(indexer), "archivedTagsIndexer");
+}
+void VXApplication::setApplicationInfoHelper(Ref<ApplicationInfoHelper> helper) {
+  setRequired(applicationInfoHelper_, std::move(helper), "applicationInfoHelper");
+}
+void VXApplication::setTagsManager(Ref<VXTagsManager> manager) { tagsManager_ = std::move(manager); }
+
+const Ref<ArchivedMergedVXObjectsIndexer>& VXApplication::archivedMergedIndexer() {
+  if (!archivedMergedIndexer_) archivedMergedIndexer_ = std::make_shared<ArchivedMergedVXObjectsIndexer>(selfRef());
+  return archivedMergedIndexer_;
+}
+
+const Ref<CustomFontsHelper>& VXApplication::customFontsHelper() const {
+  if (!customFontsHelper_) fatalError("The application " + uniqueId() + " has no custom fonts helper");
+  return customFontsHelper_;
+}
+
+void VXApplication::setCustomFontsHelper(Ref<CustomFontsHelper> helper) { customFontsHelper_ = std::move(helper); }
+
+Ref<VXApplication> VXApplication::current() { return currentApplication(); }
+
+void VXApplication::setCurrent(Ref<VXApplication> application) { currentApplication() = std::move(application); }
+
+void VXApplication::callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks,
+                              const id& argument) const {
+  for (const auto& [protocol, selector] : hooks) {
+    if (!conformsToProtocol(protocol)) continue;
+    if (argument)
+      objc::send<void>(self(), selector, argument);
+    else
+      objc::send<void>(self(), selector);
+  }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The root of the object graph that an app description describes, itself an
+// archived object whose JSON form is the top level of "app.json". It owns
+// one typed archive per kind of archived object, the application
+// information, the custom fonts helper, the tags manager and the extra
+// helpers of the deliverables that extend it, and looks objects up across
+// its archives through its merged archive.
+//
+// Deliverables extend the application through the hook protocols
+// VXApplicationStudioDelegate, VXApplicationBackendDelegate,
+// VXApplicationFavoriteElementsDelegate, VXApplicationApplicationsSyncDelegate
+// and VXApplicationPluginsDelegate: when the application's class adopts one,
+// its operations are called, in that order of protocols, at the end of each
+// initialiser and of jsonDictionary().
+#include <map>
+#include <string>
+
+#include "Models/VXObject/VXObject.h"
+
+class ApplicationInfoHelper;
+class ArchivedAPIRequestsIndexer;
+class ArchivedAPIServersIndexer;
+class ArchivedAPIsIndexer;
+class ArchivedMergedVXObjectsIndexer;
+class ArchivedVXCellsIndexer;
+class ArchivedVXFunctionsIndexer;
+class ArchivedVXImageAssetsIndexer;
+class ArchivedVXModelsIndexer;
+class ArchivedVXProtocolsIndexer;
+class ArchivedVXSeguesIndexer;
+class ArchivedVXTagsIndexer;
+class ArchivedVXViewControllersIndexer;
+class CustomFontsHelper;
+class VXTagsManager;
+
+class VXApplication : public VXObject {
+  VX_OBJECT(VXApplication, VXObject)
+ public:
+  using ExtraHelpersDict = std::map<std::string, id, std::less<>>;
+
+  VXApplication() = default;  // not initialised yet: use an initialiser or a factory
+  /// A new, empty application.
+  static Ref<VXApplication> application();
+  /// The application of the top-level dictionary of an app description.
+  static Ref<VXApplication> applicationWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+
+  /// Empty archives, the default application information, a fresh unique id,
+  /// the tags manager and the fonts helper; then the hooks.
+  id init() override;
+  /// The archives and the application information from their keys (a
+  /// missing key or a value that is not a JSON object gives an empty one),
+  /// the envelope, the fonts helper and the tags manager; then the hooks.
+  /// A unique id that cannot name the application's folder (empty, ".",
+  /// "..", or holding "/" or NUL) is a broken invariant.
+  id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  /// The envelope, the eleven archives and the application information;
+  /// then the hooks, which may add keys. The fonts helper writes nothing.
+  Ref<NSMutableDictionary> jsonDictionary() const override;
+
+  const Ref<ArchivedVXFunctionsIndexer>& archivedFunctionsIndexer() const { return archivedFunctionsIndexer_; }
+  void setArchivedFunctionsIndexer(Ref<ArchivedVXFunctionsIndexer> indexer);
+  const Ref<ArchivedVXProtocolsIndexer>& archivedProtocolsIndexer() const { return archivedProtocolsIndexer_; }
+  void setArchivedProtocolsIndexer(Ref<ArchivedVXProtocolsIndexer> indexer);
+  const Ref<ArchivedVXViewControllersIndexer>& archivedViewControllersIndexer() const {
+    return archivedViewControllersIndexer_;
+  }
+  void setArchivedViewControllersIndexer(Ref<ArchivedVXViewControllersIndexer> indexer);
+  const Ref<ArchivedVXModelsIndexer>& archivedModelsIndexer() const { return archivedModelsIndexer_; }
+  void setArchivedModelsIndexer(Ref<ArchivedVXModelsIndexer> indexer);
+  const Ref<ArchivedVXImageAssetsIndexer>& archivedImageAssetsIndexer() const { return archivedImageAssetsIndexer_; }
+  void setArchivedImageAssetsIndexer(Ref<ArchivedVXImageAssetsIndexer> indexer);
+  const Ref<ArchivedVXSeguesIndexer>& archivedSeguesIndexer() const { return archivedSeguesIndexer_; }
+  void setArchivedSeguesIndexer(Ref<ArchivedVXSeguesIndexer> indexer);
+  const Ref<ArchivedVXCellsIndexer>& archivedCellsIndexer() const { return archivedCellsIndexer_; }
+  void setArchivedCellsIndexer(Ref<ArchivedVXCellsIndexer> indexer);
+  const Ref<ArchivedAPIServersIndexer>& archivedServersIndexer() const { return archivedServersIndexer_; }
+  void setArchivedServersIndexer(Ref<ArchivedAPIServersIndexer> indexer);
+  const Ref<ArchivedAPIRequestsIndexer>& archivedRequestsIndexer() const { return archivedRequestsIndexer_; }
+  void setArchivedRequestsIndexer(Ref<ArchivedAPIRequestsIndexer> indexer);
+  const Ref<ArchivedAPIsIndexer>& archivedAPIsIndexer() const { return archivedAPIsIndexer_; }
+  void setArchivedAPIsIndexer(Ref<ArchivedAPIsIndexer> indexer);
+  const Ref<ArchivedVXTagsIndexer>& archivedTagsIndexer() const { return archivedTagsIndexer_; }
+  void setArchivedTagsIndexer(Ref<ArchivedVXTagsIndexer> indexer);
+
+  /// The lookup across the archives by unique id; made on first use, then
+  /// always the same object.
+  const Ref<ArchivedMergedVXObjectsIndexer>& archivedMergedIndexer();
+
+  const Ref<ApplicationInfoHelper>& applicationInfoHelper() const { return applicationInfoHelper_; }
+  void setApplicationInfoHelper(Ref<ApplicationInfoHelper> helper);
+  /// Reading it while there is none is a broken invariant.
+  const Ref<CustomFontsHelper>& customFontsHelper() const;
+  void setCustomFontsHelper(Ref<CustomFontsHelper> helper);
+  const Ref<VXTagsManager>& tagsManager() const { return tagsManager_; }
+  void setTagsManager(Ref<VXTagsManager> manager);
+
+  /// Extra helpers by slot raw value (VXApplicationExtraHelpersEnum).
+  const ExtraHelpersDict& extraHelpersDict() const { return extraHelpersDict_; }
+  ExtraHelpersDict& extraHelpersDict() { return extraHelpersDict_; }
+
+  /// The current application of the process, or none.
+  static Ref<VXApplication> current();
+  static void setCurrent(Ref<VXApplication> application);
+
+ private:
+  void callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks, const id& argument) const;
+
+  Ref<ArchivedVXFunctionsIndexer> archivedFunctionsIndexer_;
+  Ref<ArchivedVXProtocolsIndexer> archivedProtocolsIndexer_;
+  Ref<ArchivedVXViewControllersIndexer> archivedViewControllersIndexer_;
+  Ref<ArchivedVXModelsIndexer> archivedModelsIndexer_;
+  Ref<ArchivedVXImageAssetsIndexer> archivedImageAssetsIndexer_;
+  Ref<ArchivedVXSeguesIndexer> archivedSeguesIndexer_;
+  Ref<ArchivedVXCellsIndexer> archivedCellsIndexer_;
+  Ref<ArchivedAPIServersIndexer> archivedServersIndexer_;
+  Ref<ArchivedAPIRequestsIndexer> archivedRequestsIndexer_;
+  Ref<ArchivedAPIsIndexer> archivedAPIsIndexer_;
+  Ref<ArchivedVXTagsIndexer> archivedTagsIndexer_;
+  Ref<ArchivedMergedVXObjectsIndexer> archivedMergedIndexer_;
+  Ref<ApplicationInfoHelper> applicationInfoHelper_;
+  Ref<CustomFontsHelper> customFontsHelper_;
+  Ref<VXTagsManager> tagsManager_;
+  ExtraHelpersDict extraHelpersDict_;
+};
+
+/// Registers the application, its archives and the archive helper with the
+/// runtime. Idempotent.
+void registerVXApplicationClasses();
