@@ -130,7 +130,6 @@ void VXApplication::setCustomFontsHelper(Ref<CustomFontsHelper> helper) { custom
 
 Ref<VXApplication> VXApplication::current() { return currentApplication(); }
 
-void VXApplication::setCurrent(Ref<VXApplication> application) { currentApplication() = std::move(application); }
 
 void VXApplication::callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks,
                               const id& argument) const {
@@ -141,4 +140,10 @@ void VXApplication::callHooks(std::initializer_list<std::pair<ObjCProtocol*, con
     else
       objc::send<void>(self(), selector);
   }
+}
+
+void VXApplication::setCurrent(Ref<VXApplication> application) {
+  if (const Ref<VXApplication>& previous = currentApplication()) previous->customFontsHelper()->unloadFonts();
+  currentApplication() = std::move(application);
+  if (const Ref<VXApplication>& now = currentApplication()) now->customFontsHelper()->loadFonts();
 }

@@ -31,6 +31,9 @@ class ArchivedVXSeguesIndexer;
 class ArchivedVXTagsIndexer;
 class ArchivedVXViewControllersIndexer;
 class CustomFontsHelper;
+class SingletonsHelper;
+class UIWindow;
+class VXAppDelegate;
 class VXTagsManager;
 
 class VXApplication : public VXObject {
@@ -100,7 +103,31 @@ class VXApplication : public VXObject {
 
   /// The current application of the process, or none.
   static Ref<VXApplication> current();
+  /// Makes an application (or none) current: the previous application's
+  /// custom fonts are unregistered, the new one's registered.
   static void setCurrent(Ref<VXApplication> application);
+
+  /// The names and user-information key of the run state notifications.
+  struct StateNotification {
+    static constexpr const char* DidStart = "VXApplicationStateNotificationDidStart";
+    static constexpr const char* DidStop = "VXApplicationStateNotificationDidStop";
+    static constexpr const char* vxApplicationUniqueIdKey = "vxAppUniqueId";
+  };
+
+  /// Running: from loadApp until stopRunning, while the delegate object is set.
+  bool isRunning() const { return sharedAppDelegate_ != nullptr; }
+  const Ref<VXAppDelegate>& sharedAppDelegate() const { return sharedAppDelegate_; }
+  const Ref<SingletonsHelper>& singletonsHelper() const { return singletonsHelper_; }
+  /// Starts the application in the window: a new singletons helper, the
+  /// delegate object, "DidStart", then the launch segue (if any) with no
+  /// source screen. The window must be given.
+  void loadApp(const Ref<UIWindow>& window);
+  /// Drops the singletons and the delegate object, then posts "DidStop".
+  void stopRunning();
+  /// Removes the application's user defaults and lets the backend reset.
+  void resetData();
+  void postDidStartStateNotification();
+  void postDidStopStateNotification();
 
  private:
   void callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks, const id& argument) const;
@@ -121,6 +148,8 @@ class VXApplication : public VXObject {
   Ref<CustomFontsHelper> customFontsHelper_;
   Ref<VXTagsManager> tagsManager_;
   ExtraHelpersDict extraHelpersDict_;
+  Ref<SingletonsHelper> singletonsHelper_;
+  Ref<VXAppDelegate> sharedAppDelegate_;
 };
 
 /// Registers the application, its archives and the archive helper with the

@@ -21,6 +21,8 @@
 #include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "Helpers/Singletons/SingletonsHelper.h"
+#include "Models/VXApplication/VXAppDelegate.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -185,6 +187,18 @@ void registerApplication() {
   cls->addClassMethod("currentApplication", [] { return VXApplication::current(); });
   cls->addClassMethod("setCurrentApplication:",
                       [](Ref<VXApplication> application) { VXApplication::setCurrent(std::move(application)); });
+  cls->addInstanceMethod("isRunning", &VXApplication::isRunning);
+  cls->addInstanceMethod("loadAppInWindow:", &VXApplication::loadApp);
+  cls->addInstanceMethod("stopRunning", &VXApplication::stopRunning);
+  cls->addInstanceMethod("resetData", &VXApplication::resetData);
+  cls->addInstanceMethod("postDidStartStateNotification", &VXApplication::postDidStartStateNotification);
+  cls->addInstanceMethod("postDidStopStateNotification", &VXApplication::postDidStopStateNotification);
+  cls->addInstanceMethod("singletonsHelper", &VXApplication::singletonsHelper);
+  cls->addInstanceMethod("sharedAppDelegate", &VXApplication::sharedAppDelegate);
+  ObjCClass* delegate = VXAppDelegate::staticClass();
+  delegate->addInstanceMethod("initWithUIWindow:", &VXAppDelegate::initWithUIWindow);
+  delegate->addInstanceMethod("window", &VXAppDelegate::window);
+  delegate->addProperty("_window", &VXAppDelegate::window, &VXAppDelegate::setWindow);
   // The hook protocols exist from the start, so that adopting one needs no
   // particular registration order.
   VXApplicationStudioDelegate::protocol();
@@ -207,7 +221,7 @@ void registerVXApplicationClasses() {
                           ArchivedVXFunctionsIndexer, ArchivedVXModelsIndexer, ArchivedVXProtocolsIndexer,
                           ArchivedVXImageAssetsIndexer, ArchivedVXSeguesIndexer, ArchivedVXCellsIndexer,
                           ArchivedAPIServersIndexer, ArchivedAPIRequestsIndexer, ArchivedAPIsIndexer,
-                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication>();
+                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
     return true;
   }();
   (void)done;

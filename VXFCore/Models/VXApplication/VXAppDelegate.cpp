@@ -1,0 +1,19 @@
+#include "VXAppDelegate.h"
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<VXAppDelegate> VXAppDelegate::delegateWithUIWindow(const Ref<UIWindow>& uiWindow) {
+  auto delegate = std::make_shared<VXAppDelegate>();
+  delegate->initWithUIWindow(uiWindow);
+  return delegate;
+}
+
+id VXAppDelegate::initWithUIWindow(const Ref<UIWindow>& uiWindow) {
+  uiWindow_ = uiWindow;
+  if (ObjCClass* windowClass = NSClassFromStringVexluneSafe("VXWindow")) {
+    id model = windowClass->createInstance();
+    window_ = model ? objc::send(model, "initWithWindow:", uiWindow) : nullptr;
+  }
+  return self();
+}

@@ -1,0 +1,45 @@
+// The run of the current application: loading it into a window, stopping it,
+// resetting its data and the state notifications.
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSString.h"
+#include "Helpers/Singletons/SingletonsHelper.h"
+#include "Helpers/UserDefaults/VXUserDefaults.h"
+#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Models/VXApplication/VXAppDelegate.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ObjCRuntime.h"
+
+void VXApplication::loadApp(const Ref<UIWindow>& window) {
+  singletonsHelper_ = SingletonsHelper::helper();
+  if (!window) fatalError("loadApp needs the window to start the application in");
+  sharedAppDelegate_ = VXAppDelegate::delegateWithUIWindow(window);
+  objc::msgSend(self(), "postDidStartStateNotification");
+  // The segue installs the launch screen as the window's root; without one
+  // the application runs with an empty window.
+  id segue = applicationInfoHelper()->launchSegue();
+  if (segue && segue->respondsToSelector("performSegueIn:")) objc::send(segue, "performSegueIn:", id());
+}
+
+void VXApplication::stopRunning() {
+  singletonsHelper_ = nullptr;
+  sharedAppDelegate_ = nullptr;
+  objc::msgSend(self(), "postDidStopStateNotification");
+}
+
+void VXApplication::resetData() {
+  VXUserDefaults::resetUserDefaultsForApp(uniqueId());
+  if (conformsToProtocol(objc::protocol("VXApplicationBackendDelegate")) && respondsToSelector("resetDataForBackend"))
+    objc::msgSend(self(), "resetDataForBackend");
+}
+
+static void postStateNotification(const VXApplication& application, const char* name) {
+  auto userInfo = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String(VXApplication::StateNotification::vxApplicationUniqueIdKey),
+       NSString::stringWithUTF8String(application.uniqueId())}});
+  NSNotificationCenter::defaultCenter()->postNotificationName(name, nullptr, userInfo);
+}
+
+void VXApplication::postDidStartStateNotification() { postStateNotification(*this, StateNotification::DidStart); }
+
+void VXApplication::postDidStopStateNotification() { postStateNotification(*this, StateNotification::DidStop); }
