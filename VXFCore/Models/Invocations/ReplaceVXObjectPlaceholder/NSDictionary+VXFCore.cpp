@@ -1,0 +1,80 @@
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXInvocation.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXObject/VXObject.h"
+#include "Models/VXObject/VXObjectPlaceholder.h"
+
+using Replace = VXInvocationReplaceVXObjectPlaceholder;
+using Kind = Replace::ValueKind;
+
+namespace {
+
+/// A copy of the entries with each value replaced by what `replacement`
+/// answers for it (none keeps the value). The entries are copied first, so
+/// code that a replacement runs cannot change what is being walked.
+template <class Replacement> Ref<NSDictionary> updatedCopy(const NSDictionary& dictionary, Replacement replacement) {
+  std::vector<NSDictionary::Entry> entries = dictionary.entries();
+  for (NSDictionary::Entry& entry : entries)
+    if (id value = replacement(entry.value)) entry.value = std::move(value);
+  return std::make_shared<NSMutableDictionary>(std::move(entries));
+}
+
+template <class T> const T& as(const id& value) { return static_cast<const T&>(*value); }
+
+}  // namespace
+
+Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(
+    const NSDictionary& dictionary, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters) {
+  return updatedCopy(dictionary, [&](const id& value) -> id {
+    switch (Replace::kindOf(value.get())) {
+      case Kind::functionParameter:
+        return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(value)));
+      case Kind::invocation:
+        return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
+      case Kind::dictionary:
+        return updatedDictionaryByUpdatingFunctionParameterPlaceholders(as<NSDictionary>(value), parameters);
+      case Kind::list:
+        return NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(value), parameters);
+      default:
+        return nullptr;
+    }
+  });
+}
+
+Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(const NSDictionary& dictionary) {
+  return updatedCopy(dictionary, [](const id& value) -> id {
+    switch (Replace::kindOf(value.get())) {
+      case Kind::placeholder:
+        return as<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(as<VXObjectPlaceholder>(value))
+                                                           : nullptr;
+      case Kind::dictionary:
+        return updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(value));
+      case Kind::list:
+        return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(value));
+      default:
+        return nullptr;
+    }
+  });
+}
+
+Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(const NSDictionary& dictionary,
+                                                                                      const ObjectUniqueIdIndexer& indexer) {
+  return updatedCopy(dictionary, [&](const id& value) -> id {
+    switch (Replace::kindOf(value.get())) {
+      case Kind::placeholder:
+        return indexer.actualObject(as<VXObjectPlaceholder>(value));
+      case Kind::dictionary:
+        return updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(value), indexer);
+      case Kind::list:
+        return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(value), indexer);
+      default:
+        return nullptr;
+    }
+  });
+}

@@ -1,0 +1,68 @@
+#include "Models/Invocations/VXBlockMethodArgument.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Runtime/Errors.h"
+
+namespace {
+
+[[noreturn]] void refuseBaseInitialiser(const char* selector) {
+  fatalError(std::string(selector) + " is not available on VXBlockMethodArgument");
+}
+
+}  // namespace
+
+Ref<VXBlockMethodArgument> VXBlockMethodArgument::initWithBlockFunctionInterface(Ref<VXFunctionInterface> blockFuncInterface,
+                                                                                 bool canBeNil, Name name) {
+  if (!blockFuncInterface) fatalError("VXBlockMethodArgument needs the block's function interface");
+  VXMethodArgument::initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, canBeNil, std::move(name));
+  blockFuncInterface_ = std::move(blockFuncInterface);
+  blockMethodArgumentMaker_ = nullptr;
+  return selfRef();
+}
+
+Ref<VXBlockMethodArgument> VXBlockMethodArgument::blockMethodArgument(Ref<VXFunctionInterface> blockFuncInterface,
+                                                                      bool canBeNil, Name name) {
+  return std::make_shared<VXBlockMethodArgument>()->initWithBlockFunctionInterface(std::move(blockFuncInterface),
+                                                                                   canBeNil, std::move(name));
+}
+
+Ref<VXMethodArgument> VXBlockMethodArgument::initWithArgumentClass(ObjCClass*, VXMethodArgumentType, bool, Name) {
+  refuseBaseInitialiser("initWithArgumentClass:andType:andCanBeNil:andName:");
+}
+
+Ref<VXMethodArgument> VXBlockMethodArgument::initWithVxObjectUniqueId(std::string, bool, Name) {
+  refuseBaseInitialiser("initWithVxObjectUniqueId:andCanBeNil:andName:");
+}
+
+Ref<VXMethodArgument> VXBlockMethodArgument::initWithArrayArgumentClass(ObjCClass*, bool, Name) {
+  refuseBaseInitialiser("initWithArrayArgumentClass:andCanBeNil:andName:");
+}
+
+Ref<VXMethodArgument> VXBlockMethodArgument::initWithArrayVXObjectUniqueId(std::string, bool, Name) {
+  refuseBaseInitialiser("initWithArrayVXObjectUniqueId:andCanBeNil:andName:");
+}
+
+const Ref<NSBlock>& VXBlockMethodArgument::generatedBlockForArgument(id invocationObject, Invocations invocations) {
+  // A maker makes one block; a new request (the statement passing the block
+  // runs again) gets a new maker.
+  setBlockMethodArgumentMaker(
+      std::make_shared<VXBlockMethodArgumentMaker>()->initWithBlockFunctionInterface(blockFuncInterface_));
+  return blockMethodArgumentMaker()->generatedBlockForArgument(
+      invocationObject ? std::move(invocationObject) : id(NSNull::null()), std::move(invocations));
+}
+
+Ref<NSMutableDictionary> VXBlockMethodArgument::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXMethodArgument::jsonDictionary();
+  if (blockFuncInterface_) json->setObject(blockFuncInterface_->jsonDictionary(), "blockFuncInterface");
+  return json;
+}
+
+bool VXBlockMethodArgument::isEqual(const NSObject* other) const {
+  auto that = dynamic_cast<const VXBlockMethodArgument*>(other);
+  return that && isEqualObjects(blockFuncInterface_, that->blockFuncInterface_);
+}
+
+size_t VXBlockMethodArgument::hash() const { return blockFuncInterface_ ? blockFuncInterface_->hash() : 0; }

@@ -1,0 +1,109 @@
+#include "VXFunction.h"
+
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXVariable/VXVariable.h"
+
+namespace {
+
+/// Raises NSRangeException unless index < limit.
+void requireIndex(size_t index, size_t limit, const char* operation) {
+  if (index >= limit)
+    throw NSException(NSException::RangeError, std::string("VXFunction ") + operation + ": index " +
+                                                   std::to_string(index) + " beyond bounds [0 .. " +
+                                                   std::to_string(limit) + ")");
+}
+
+}  // namespace
+
+id VXFunction::initWithClass(ObjCClass* objectClass, std::string functionName,
+                             std::optional<Arguments> functionArgumentsArray,
+                             Ref<VXMethodArgument> returnFunctionArgument) {
+  hasBeenInvoked_ = false;
+  invocationsArray_.clear();
+  variablesArray_.clear();
+  VXFunctionInterface::initWithClass(objectClass, std::move(functionName), std::move(functionArgumentsArray),
+                                     std::move(returnFunctionArgument));
+  if (this->returnFunctionArgument()) generateReturnVariable();
+  return self();
+}
+
+Ref<VXFunction> VXFunction::functionWithClass(ObjCClass* objectClass, std::string functionName,
+                                              std::optional<Arguments> functionArgumentsArray,
+                                              Ref<VXMethodArgument> returnFunctionArgument) {
+  auto function = std::make_shared<VXFunction>();
+  function->initWithClass(objectClass, std::move(functionName), std::move(functionArgumentsArray),
+                          std::move(returnFunctionArgument));
+  return function;
+}
+
+void VXFunction::setReturnFunctionArgument(Ref<VXMethodArgument> returnFunctionArgument) {
+  VXFunctionInterface::setReturnFunctionArgument(std::move(returnFunctionArgument));
+  // The return variable follows the descriptor; its value is lost on every write.
+  if (auto returnVariable = getReturnVariable()) removeVariable(*returnVariable);
+  if (this->returnFunctionArgument()) generateReturnVariable();
+}
+
+VXInvocation::MethodInvocations VXFunction::nestedMethodInvocations() {
+  VXInvocation::SearchedFunctions searchedFunctions;
+  VXInvocation::MethodInvocations result;
+  for (const auto& invocation : invocationsArray()) {
+    VXInvocation::MethodInvocations found = invocation->nestedMethodInvocations(searchedFunctions);
+    result.insert(result.end(), found.begin(), found.end());
+  }
+  return result;
+}
+
+void VXFunction::addInvocation(Ref<VXInvocation> invocation) { invocationsArray_.push_back(std::move(invocation)); }
+
+void VXFunction::insertInvocation(Ref<VXInvocation> invocation, size_t index) {
+  requireIndex(index, invocationsArray_.size() + 1, "insertInvocation:atIndex:");
+  invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index), std::move(invocation));
+}
+
+void VXFunction::moveInvocation(size_t fromIndex, size_t toIndex) {
+  requireIndex(fromIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
+  requireIndex(toIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
+  Ref<VXInvocation> moved = std::move(invocationsArray_[fromIndex]);
+  invocationsArray_.erase(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(fromIndex));
+  invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(toIndex), std::move(moved));
+}
+
+void VXFunction::removeInvocation(size_t index) {
+  requireIndex(index, invocationsArray_.size(), "removeInvocationAtIndex:");
+  invocationsArray_.erase(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void VXFunction::removeAllInvocations() { invocationsArray_.clear(); }
+
+void VXFunction::replaceInvocation(size_t index, Ref<VXInvocation> invocation) {
+  requireIndex(index, invocationsArray_.size(), "replaceInvocationAtIndex:withInvocation:");
+  invocationsArray_[index] = std::move(invocation);
+}
+
+void VXFunction::addVariable(Ref<VXVariable> variable) { variablesArray_.push_back(std::move(variable)); }
+
+Ref<VXVariable> VXFunction::generateNewVariable(ObjCClass* variableClass) {
+  Ref<VXVariable> variable = VXVariable::variableWithClass(variableClass);
+  addVariable(variable);
+  return variable;
+}
+
+void VXFunction::removeVariable(const VXVariable& variable) {
+  auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
+                            [&](const Ref<VXVariable>& candidate) { return variable.isEqual(candidate.get()); });
+  if (found != variablesArray_.end()) variablesArray_.erase(found);
+}
+
+Ref<VXVariable> VXFunction::getReturnVariable() const {
+  for (const auto& variable : variablesArray())
+    if (variable->storedUniqueId() == ReturnVariableUniqueId) return variable;
+  return nullptr;
+}
+
+Ref<VXVariable> VXFunction::generateReturnVariable() {
+  Ref<VXVariable> variable = VXVariable::variableWithVxMethodArgument(returnFunctionArgument());
+  variable->setStoredUniqueId(ReturnVariableUniqueId);
+  variable->setDisplayName(ReturnVariableDisplayName);
+  addVariable(variable);
+  return variable;
+}

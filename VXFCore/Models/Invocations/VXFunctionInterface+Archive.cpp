@@ -1,0 +1,55 @@
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXMethodArgument.h"
+
+namespace {
+
+/// The descriptors of an array of dictionaries; anything else reads as none.
+VXFunctionInterface::Arguments argumentsFrom(const Ref<NSArray>& array) {
+  VXFunctionInterface::Arguments arguments;
+  if (!array) return arguments;
+  for (const id& element : *array)
+    if (!cast<NSDictionary>(element)) return {};
+  arguments.reserve(array->count());
+  for (const id& element : *array)
+    arguments.push_back(VXMethodArgument::argumentWithJSONDictionary(cast<NSDictionary>(element)));
+  return arguments;
+}
+
+}  // namespace
+
+id VXFunctionInterface::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  if (!jsonDictionary) fatalError("VXFunctionInterface JSON dictionary is missing");
+  const NSDictionary& json = *jsonDictionary;
+  returnFunctionArgument_ = nullptr;
+  const std::string* className = JSONRead::text(json, "objectClass");
+  if (!className) fatalError("VXFunctionInterface JSON without an \"objectClass\" text");
+  ObjCClass* objectClass = NSClassFromStringVexluneSafe(*className);
+  if (!objectClass) fatalError("VXFunctionInterface objectClass " + *className + " not found");
+  const std::string* functionName = JSONRead::text(json, "functionName");
+  if (!functionName) fatalError("VXFunctionInterface JSON without a \"functionName\" text");
+  objectClass_ = objectClass;
+  functionName_ = *functionName;
+  functionArgumentsArray_ = argumentsFrom(JSONRead::array(json, "functionArgumentsArray"));
+  if (auto result = JSONRead::dictionary(json, "returnFunctionArgument"))
+    returnFunctionArgument_ = VXMethodArgument::argumentWithJSONDictionary(result);
+  return VXObject::initWithJSONDictionary(jsonDictionary);
+}
+
+Ref<NSMutableDictionary> VXFunctionInterface::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXObject::jsonDictionary();
+  json->setObject(NSString::stringWithUTF8String(objectClass_->name()), "objectClass");
+  json->setObject(NSString::stringWithUTF8String(functionName()), "functionName");
+  std::vector<id> arguments;
+  arguments.reserve(functionArgumentsArray().size());
+  // A block descriptor writes its block form through its own override.
+  for (const auto& argument : functionArgumentsArray()) arguments.push_back(argument->jsonDictionary());
+  json->setObject(NSArray::arrayWithObjects(std::move(arguments)), "functionArgumentsArray");
+  if (const auto& result = returnFunctionArgument())
+    json->setObject(result->jsonDictionary(), "returnFunctionArgument");
+  return json;
+}

@@ -1,0 +1,136 @@
+#include "VXFunctionInvocation.h"
+
+#include <algorithm>
+
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXVariable/VXVariable.h"
+
+namespace {
+
+/// The function the current application's archive hands out for the id: its
+/// cached copy while that has not run, else a new one.
+Ref<VXFunction> archivedFunction(const std::string& uniqueId) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application)
+    throw NSException("VXFunctionInvocation", "No current application to take the user function " + uniqueId + " from");
+  auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(uniqueId));
+  if (!function) throw NSException("VXFunctionInvocation", "No user function with unique id " + uniqueId);
+  return function;
+}
+
+}  // namespace
+
+Ref<VXFunctionInvocation> VXFunctionInvocation::initWithObject(id object, Ref<VXFunction> function,
+                                                               Arguments argumentsArray,
+                                                               Ref<VXVariable> returnValueVariable) {
+  function_ = nullptr;
+  pendingFunctionUniqueId_.reset();
+  initWithInvocationObject(std::move(object), std::move(argumentsArray), std::move(returnValueVariable));
+  setFunction(std::move(function));
+  return selfRef();
+}
+
+Ref<VXFunctionInvocation> VXFunctionInvocation::initWithObjectAndArgument(id object, Ref<VXFunction> function,
+                                                                          id argument,
+                                                                          Ref<VXVariable> returnValueVariable) {
+  Arguments arguments;
+  if (argument) arguments.push_back(std::move(argument));
+  return initWithObject(std::move(object), std::move(function), std::move(arguments), std::move(returnValueVariable));
+}
+
+Ref<VXFunctionInvocation> VXFunctionInvocation::initWithObject(id object, std::string functionUniqueId,
+                                                               Arguments argumentsArray,
+                                                               Ref<VXVariable> returnValueVariable) {
+  function_ = nullptr;
+  initWithInvocationObject(std::move(object), std::move(argumentsArray), std::move(returnValueVariable));
+  pendingFunctionUniqueId_ = std::move(functionUniqueId);
+  return selfRef();
+}
+
+Ref<VXFunctionInvocation> VXFunctionInvocation::functionInvocationWithObject(id object, Ref<VXFunction> function,
+                                                                             Arguments argumentsArray,
+                                                                             Ref<VXVariable> returnValueVariable) {
+  return std::make_shared<VXFunctionInvocation>()->initWithObject(std::move(object), std::move(function),
+                                                                  std::move(argumentsArray),
+                                                                  std::move(returnValueVariable));
+}
+
+Ref<VXFunctionInvocation> VXFunctionInvocation::functionInvocationWithObjectAndArgument(
+    id object, Ref<VXFunction> function, id argument, Ref<VXVariable> returnValueVariable) {
+  return std::make_shared<VXFunctionInvocation>()->initWithObjectAndArgument(
+      std::move(object), std::move(function), std::move(argument), std::move(returnValueVariable));
+}
+
+const Ref<VXFunction>& VXFunctionInvocation::function() {
+  if (pendingFunctionUniqueId_) setFunction(archivedFunction(*pendingFunctionUniqueId_));
+  return function_;
+}
+
+void VXFunctionInvocation::setFunction(Ref<VXFunction> function) {
+  if (!function) fatalError("VXFunctionInvocation cannot call no function");
+  const VXFunction::Arguments& newArguments = function->functionArgumentsArray();
+  updateArguments(newArguments, function_ ? function_->functionArgumentsArray() : newArguments);
+  function_ = std::move(function);
+  pendingFunctionUniqueId_.reset();
+}
+
+const std::string& VXFunctionInvocation::functionUniqueId() const {
+  return pendingFunctionUniqueId_ ? *pendingFunctionUniqueId_ : function_->uniqueId();
+}
+
+void VXFunctionInvocation::invoke() {
+  Ref<VXFunction> running;
+  try {
+    run(running);
+  } catch (const NSException& exception) {
+    // The failure stops this function only; its caller carries on.
+    VXFLog::log()->error("User function " + functionUniqueId() + " stopped: " + exception.name() + ": " +
+                         exception.reason());
+  }
+  Ref<VXVariable> returnVariable = running ? running->getReturnVariable() : nullptr;
+  setReturnedObject(returnVariable ? returnVariable->value() : nullptr);
+  if (const Ref<VXVariable>& variable = returnValueVariable()) variable->setValue(returnedObject());
+}
+
+void VXFunctionInvocation::run(Ref<VXFunction>& running) {
+  // A function object serves one run; a run after it takes a fresh copy,
+  // which the archive guarantees has not run.
+  if (function()->hasBeenInvoked()) setFunction(archivedFunction(function_->uniqueId()));
+  running = function_;
+  running->setHasBeenInvoked(true);
+
+  VXInvocationReplaceVXObjectPlaceholder::
+      unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+          *this, invocationObject());
+  auto frame = std::make_shared<VXEvaluatedFunctionInvocationParameters>();
+  frame->initWithFunctionInvocation(*this);
+
+  // Taken once: statements added to the function while it runs do not run.
+  const VXFunction::Invocations body = running->invocationsArray();
+  for (const Ref<VXInvocation>& statement : body) {
+    statement->setEvaluatedParentFunctionInvocationParameters(frame);
+    statement->invoke();
+    statement->setEvaluatedParentFunctionInvocationParameters(nullptr);
+  }
+}
+
+VXInvocation::MethodInvocations VXFunctionInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {
+  MethodInvocations result;
+  auto append = [&](VXInvocation& invocation) {
+    MethodInvocations found = invocation.nestedMethodInvocations(searchedFunctions);
+    result.insert(result.end(), found.begin(), found.end());
+  };
+  for (const id& argument : argumentsArray())
+    if (auto invocation = cast<VXInvocation>(argument)) append(*invocation);
+  std::string uniqueId = functionUniqueId();
+  if (std::find(searchedFunctions.begin(), searchedFunctions.end(), uniqueId) == searchedFunctions.end()) {
+    searchedFunctions.push_back(std::move(uniqueId));
+    for (const Ref<VXInvocation>& statement : function()->invocationsArray()) append(*statement);
+  }
+  return result;
+}

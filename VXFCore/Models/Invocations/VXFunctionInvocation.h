@@ -1,0 +1,84 @@
+#pragma once
+// The statement that calls a user function on an object with arguments. A
+// run takes a fresh copy of the function when the one held has already run,
+// marks it, resolves its own placeholders, evaluates its object and
+// arguments once into a frame, runs the body's statements in order with
+// that frame, and hands the value of the function's return variable back as
+// its returned object and to its return value variable.
+//
+// Setting the function re-maps the arguments to the function's argument
+// descriptors. A function invocation may also be made from a function's
+// unique id alone: the function is then looked up in the current
+// application's functions archive the first time it is needed, which lets
+// a function whose body calls itself be read without reading itself again.
+//
+// A platform exception raised while the function runs stops that function:
+// it is logged, the statements after it do not run, and the run hands back
+// what the return variable holds at that point. The app keeps running.
+//
+// Runtime selectors: function, setFunction:, functionUniqueId, invoke,
+// nestedMethodInvocationsWithSearchedFunctions:,
+// initWithObject:andFunction:andArgumentsArray:andReturnValueVariable:,
+// initWithObject:andFunction:andArgument:andReturnValueVariable:,
+// initWithObject:andFunctionUniqueId:andArgumentsArray:andReturnValueVariable:,
+// and the class constructors functionInvocationWithObject:andFunction:
+// (with andArgumentsArray:, andReturnValueVariable:, andArgument: and their
+// pairs).
+#include <optional>
+#include <string>
+
+#include "Models/Invocations/VXInvocation.h"
+
+class VXFunction;
+
+class VXFunctionInvocation : public VXInvocation {
+  VX_OBJECT(VXFunctionInvocation, VXInvocation)
+ public:
+  VXFunctionInvocation() = default;  // not initialised yet: use an initialiser or a class constructor
+
+  /// The designated initialiser: the base part, then the function through
+  /// its setter, so that the arguments fit the function's descriptors
+  /// (surplus values dropped, missing ones given their defaults). The
+  /// function must not be none. Answers the receiver.
+  virtual Ref<VXFunctionInvocation> initWithObject(id object, Ref<VXFunction> function, Arguments argumentsArray = {},
+                                                   Ref<VXVariable> returnValueVariable = nullptr);
+  /// The same with one optional argument: none gives no arguments.
+  Ref<VXFunctionInvocation> initWithObjectAndArgument(id object, Ref<VXFunction> function, id argument,
+                                                      Ref<VXVariable> returnValueVariable = nullptr);
+  /// A call of the function stored under `functionUniqueId` in the current
+  /// application's functions archive, looked up when first needed (the
+  /// arguments are fitted to it then). Answers the receiver.
+  Ref<VXFunctionInvocation> initWithObject(id object, std::string functionUniqueId, Arguments argumentsArray,
+                                           Ref<VXVariable> returnValueVariable);
+
+  static Ref<VXFunctionInvocation> functionInvocationWithObject(id object, Ref<VXFunction> function,
+                                                                Arguments argumentsArray = {},
+                                                                Ref<VXVariable> returnValueVariable = nullptr);
+  static Ref<VXFunctionInvocation> functionInvocationWithObjectAndArgument(id object, Ref<VXFunction> function,
+                                                                           id argument,
+                                                                           Ref<VXVariable> returnValueVariable = nullptr);
+
+  /// The function a run executes. A call made from a unique id looks the
+  /// function up on first read; a unique id that the archive does not hold
+  /// (or no current application) raises an NSException named
+  /// "VXFunctionInvocation".
+  virtual const Ref<VXFunction>& function();
+  /// Re-maps the arguments from the current function's descriptors (or,
+  /// without one, the new function's own) to the new function's, then
+  /// stores it. None is a broken invariant.
+  virtual void setFunction(Ref<VXFunction> function);
+  /// The unique id of the function called, known without looking it up.
+  const std::string& functionUniqueId() const;
+
+  void invoke() override;
+  MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
+
+ private:
+  /// The steps of a run up to and including the body; `running` is set to
+  /// the function object that runs as soon as it is known.
+  void run(Ref<VXFunction>& running);
+
+  Ref<VXFunction> function_;
+  /// Set while the function has not been looked up yet.
+  std::optional<std::string> pendingFunctionUniqueId_;
+};

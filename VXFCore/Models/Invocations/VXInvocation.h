@@ -1,0 +1,116 @@
+#pragma once
+// The abstract statement of the interpreter. Every step of a user function's
+// body is an invocation, and so is every value that is computed rather than
+// stored: an invocation may stand as the object or as an argument of another
+// invocation and is then run for the object it returns. The concrete kinds
+// are VXMethodInvocation, VXFunctionInvocation, VXIfInvocation and
+// VXForInvocation.
+//
+// The base holds what every kind shares: the object the statement works on,
+// its arguments, an optional variable that receives the result, the frame of
+// the user-function call it currently runs inside and the result of the last
+// run. It also keeps the arguments in step with a changed signature.
+//
+// Made in two phases like every runtime object; a kind is made only through
+// its own initialisers, which end in initWithInvocationObject().
+//
+// Runtime selectors: invocationObject, setInvocationObject:, argumentsArray,
+// setArgumentsArray:, returnValueVariable,
+// evaluatedParentFunctionInvocationParameters,
+// setEvaluatedParentFunctionInvocationParameters:, returnedObject,
+// setReturnedObject:, initWithInvocationObject:argumentsArray:returnValueVariable:,
+// invoke, invokeAndGetReturnedObject, nestedMethodInvocationsWithSearchedFunctions:
+// (takes and extends an NSMutableArray of texts, answers an NSArray),
+// updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:,
+// setArgumentObject:atIndex:.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Models/Invocations/InitWithBlock.h"
+#include "Runtime/ObjCClass.h"
+
+class NSDictionary;
+class VXEvaluatedFunctionInvocationParameters;
+class VXMethodArgument;
+class VXMethodInvocation;
+class VXVariable;
+
+class VXInvocation : public NSObject, public InitWithBlock<VXInvocation> {
+  VX_OBJECT(VXInvocation, NSObject)
+ public:
+  /// Argument values in call order: live objects, variables, invocations,
+  /// function parameters, placeholders, numbers, texts, lists, NSNull.
+  using Arguments = std::vector<id>;
+  using MethodArguments = std::vector<Ref<VXMethodArgument>>;
+  using MethodInvocations = std::vector<Ref<VXMethodInvocation>>;
+  /// The unique ids of the user functions whose bodies a walk has searched;
+  /// one list serves a whole walk and grows as it goes.
+  using SearchedFunctions = std::vector<std::string>;
+
+  VXInvocation() = default;  // not initialised yet: use a kind's initialiser
+
+  virtual const id& invocationObject() const { return invocationObject_; }
+  virtual void setInvocationObject(id invocationObject) { invocationObject_ = std::move(invocationObject); }
+  virtual const Arguments& argumentsArray() const { return argumentsArray_; }
+  virtual void setArgumentsArray(Arguments argumentsArray) { argumentsArray_ = std::move(argumentsArray); }
+  virtual const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
+    return evaluatedParentFunctionInvocationParameters_;
+  }
+  virtual void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
+    evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
+  }
+  /// The result of the last run that set it; none before.
+  virtual const id& returnedObject() const { return returnedObject_; }
+  virtual void setReturnedObject(id returnedObject) { returnedObject_ = std::move(returnedObject); }
+
+  /// The designated initialiser of every kind: stores the three; the frame
+  /// and the returned object start as none. Answers the receiver.
+  virtual Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
+                                                     Ref<VXVariable> returnValueVariable);
+
+  /// Runs the statement. Each kind overrides it; reaching the base's is a
+  /// broken invariant ("Need to be implemented at subclass").
+  virtual void invoke();
+  /// Runs the statement and answers its returned object (none stays none).
+  virtual id invokeAndGetReturnedObject();
+  /// Every method invocation reachable from this statement; each user
+  /// function's body is searched once per walk. Abstract like invoke().
+  virtual MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions);
+  /// Rebuilds the arguments to hold exactly one value per new descriptor:
+  /// a value whose descriptor is unchanged at its position is kept, a
+  /// floating-point value whose descriptor became an integer is cut to an
+  /// integer, every other position gets the default for its descriptor.
+  virtual void updateArguments(const MethodArguments& newArgumentsArray, const MethodArguments& oldMethodArgumentsArray);
+  /// Replaces the argument at an existing position; a position outside the
+  /// arguments raises NSRangeException.
+  virtual void setArgumentObject(id object, size_t index);
+
+  /// Receives the result of each run, when present. Fixed at construction.
+  const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
+
+  /// The invocation of the kind a statement dictionary names ("class"),
+  /// read against the variables of the function being read, so that its
+  /// references to them are those very variable objects. Reads through
+  /// jsonReader; while that is unset a statement cannot be read (a broken
+  /// invariant).
+  static Ref<VXInvocation> invocationWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
+                                                        const std::vector<Ref<VXVariable>>& variablesArray);
+  /// The reader of the invocation archive, set when it registers.
+  using JSONReader = std::function<Ref<VXInvocation>(const Ref<NSDictionary>& jsonDictionary,
+                                                     const std::vector<Ref<VXVariable>>& variablesArray)>;
+  static JSONReader jsonReader;
+
+  /// The value a non-nullable object argument of class `cls` starts with:
+  /// opaque white for UIColor, "" for NSString, a new plainly initialised
+  /// instance for a class that can make one (VXAPIRequest excepted), NSNull
+  /// otherwise (also without a class).
+  static id defaultObjectForClass(ObjCClass* cls);
+
+ private:
+  id invocationObject_;
+  Arguments argumentsArray_;
+  Ref<VXVariable> returnValueVariable_;
+  Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
+  id returnedObject_;
+};

@@ -1,0 +1,343 @@
+#include "Models/Invocations/VXMethodInvocationPerformer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXInvocation.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+
+namespace {
+
+constexpr const char* exceptionName = "VXMethodInvocation";
+
+bool isKindOf(const ObjCClass* cls, const ObjCClass* ancestor) { return cls && cls->isSubclassOfClass(ancestor); }
+
+ObjCClass* classOf(const NSObject* value) { return value ? value->objcClass() : nullptr; }
+
+/// The value as a T when its runtime class is T's or a subclass of it: a walk
+/// up the class chain, far cheaper on this path than a dynamic_cast between
+/// libraries.
+template <class T> T* objectOfClass(const NSObject* value) {
+  using Class = std::remove_cv_t<T>;
+  return isKindOf(classOf(value), Class::staticClass()) ? static_cast<Class*>(const_cast<NSObject*>(value)) : nullptr;
+}
+template <class T> T* objectOfClass(const id& value) { return objectOfClass<T>(value.get()); }
+
+/// What a receiver or argument value stands for before the call.
+enum class Standing { value, list, invocation, variable };
+
+/// One walk up the value's class chain.
+Standing standingOf(const NSObject* value) {
+  static const ObjCClass* const list = NSArray::staticClass();
+  static const ObjCClass* const invocation = VXInvocation::staticClass();
+  static const ObjCClass* const variable = VXVariable::staticClass();
+  for (const ObjCClass* cls = classOf(value); cls; cls = cls->superclass()) {
+    if (cls == list) return Standing::list;
+    if (cls == invocation) return Standing::invocation;
+    if (cls == variable) return Standing::variable;
+  }
+  return Standing::value;
+}
+
+/// The platform's reader of a number of this type, as a message name.
+const char* numberReader(TypeCode type) {
+  switch (type) {
+    case TypeCode::Int: return "intValue";
+    case TypeCode::Short: return "shortValue";
+    case TypeCode::Long: return "longValue";
+    case TypeCode::LongLong: return "longLongValue";
+    case TypeCode::UInt: return "unsignedIntValue";
+    case TypeCode::UShort: return "unsignedShortValue";
+    case TypeCode::ULong: return "unsignedLongValue";
+    case TypeCode::ULongLong: return "unsignedLongLongValue";
+    case TypeCode::Float: return "floatValue";
+    case TypeCode::Double: return "doubleValue";
+    default: return "boolValue";
+  }
+}
+
+/// The value read as a scalar of `type`: a number converts as the platform
+/// converts numbers, none reads as zero, any other object must answer the
+/// number reader of the type itself.
+Slot numberSlot(const id& value, TypeCode type) {
+  if (!value) return Slot::zero(type);
+  if (auto number = objectOfClass<const NSNumber>(value)) return number->slotOfType(type);
+  const char* reader = numberReader(type);
+  if (!value->respondsToSelector(reader))
+    throw NSException(NSException::InvalidArgument,
+                      "-[" + value->className() + " " + reader + "]: unrecognized selector sent to instance");
+  return Slot::unboxed(type, objc::msgSend(value, reader).boxed());
+}
+
+bool isIntegerArgumentType(TypeCode type) {
+  switch (type) {
+    case TypeCode::Int: case TypeCode::Short: case TypeCode::Long: case TypeCode::LongLong: case TypeCode::UInt:
+    case TypeCode::UShort: case TypeCode::ULong: case TypeCode::ULongLong: case TypeCode::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// Results accept one more integer type than arguments: a one-byte character.
+bool isIntegerResultType(TypeCode type) { return type == TypeCode::Char || isIntegerArgumentType(type); }
+
+bool isScalarType(TypeCode type) {
+  return type == TypeCode::Char || type == TypeCode::UChar || type == TypeCode::Float || type == TypeCode::Double ||
+         isIntegerArgumentType(type);
+}
+
+}  // namespace
+
+Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id invocationObject, Ref<VXMethod> method,
+                                                                             Arguments argumentsArray,
+                                                                             Ref<VXVariable> returnValueVariable) {
+  if (!method) fatalError("VXMethodInvocationPerformer cannot perform no method");
+  invocationObject_ = std::move(invocationObject);
+  method_ = std::move(method);
+  argumentsArray_ = std::move(argumentsArray);
+  returnValueVariable_ = std::move(returnValueVariable);
+  returnedObject_ = nullptr;
+  evaluatedParentFunctionInvocationParameters_ = nullptr;
+  return selfRef();
+}
+
+void VXMethodInvocationPerformer::invoke() {
+  if (id target = invocationTargetObject()) {
+    const std::string& selector = method_->selector();
+    Ref<NSMethodSignature> signature = target->methodSignatureForSelector(selector);
+    if (!signature)
+      throw NSException(NSException::InvalidArgument,
+                        "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
+                            (dynamic_cast<const ObjCClass*>(target.get()) ? "class" : "instance"));
+    Ref<NSInvocation> invocation = NSInvocation::invocationWithMethodSignature(signature);
+    invocation->setTarget(std::move(target));
+    invocation->setSelector(selector);
+    setArgumentsForInvokeInInvocation(*invocation);
+    invocation->invoke();
+    setReturnedObjectFromInvocation(*invocation);
+  } else {
+    setDefaultValueForReturnedObject();
+  }
+  if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
+}
+
+id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
+  std::vector<const VXVariable*> seen;
+  while (standingOf(value.get()) == Standing::variable) {
+    auto variable = static_cast<const VXVariable*>(value.get());
+    if (!isKindOf(variable->variableClass(), VXVariable::staticClass())) break;
+    // A chain of variables that comes back to one of its own never ends in a value.
+    if (std::find(seen.begin(), seen.end(), variable) != seen.end()) return nullptr;
+    seen.push_back(variable);
+    value = variable->value();
+  }
+  return value;
+}
+
+id VXMethodInvocationPerformer::invocationTargetObject() {
+  ObjCClass* objectClass = method_->objectClass();
+  id target = invocationObject_;
+  Standing standing = standingOf(target.get());
+  // A method of the invocation classes is called on the invocation itself.
+  if (standing == Standing::invocation && !isKindOf(objectClass, VXInvocation::staticClass())) {
+    auto& invocation = static_cast<VXInvocation&>(*target);
+    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+    target = invocation.invokeAndGetReturnedObject();
+    standing = standingOf(target.get());
+  }
+  if (standing == Standing::variable) {
+    target = unwrappedNestedVariables(std::move(target));
+    // A method of the variable class is called on the variable itself.
+    if (auto variable = objectOfClass<const VXVariable>(target); variable && !isKindOf(objectClass, VXVariable::staticClass()))
+      target = variable->value();
+  }
+
+  if (const auto& chain = method_->targetPropertyKey()) {
+    std::string_view rest = *chain;
+    for (;;) {
+      if (!target) return nullptr;
+      size_t dot = rest.find('.');
+      target = target->performSelector(rest.substr(0, dot));
+      if (dot == std::string_view::npos) break;
+      rest.remove_prefix(dot + 1);
+    }
+  }
+  return target;
+}
+
+void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation& invocation) {
+  invocation.retainArguments();
+  const auto& descriptors = method_->methodArgumentsArray();
+  if (argumentsArray_.size() < descriptors.size())
+    throw NSException(NSException::InvalidArgument,
+                      method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
+                          " arguments, but the call holds " + std::to_string(argumentsArray_.size()));
+  for (size_t i = 0; i < descriptors.size(); ++i)
+    setArgumentPointerInInvocation(invocation, *descriptors[i], argumentsArray_[i], static_cast<NSInteger>(i) + 2);
+}
+
+void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,
+                                                                 VXMethodArgument& methodArgument,
+                                                                 id argumentValue, NSInteger index) {
+  if (argumentIsNil(methodArgument, argumentValue)) return;  // the slot keeps its zero value
+
+  id value = std::move(argumentValue);
+  Standing standing = standingOf(value.get());
+  // A list may hold statements that the called method runs later: they run
+  // inside the current call.
+  if (standing == Standing::list)
+    for (const id& element : static_cast<const NSArray&>(*value))
+      if (standingOf(element.get()) == Standing::invocation)
+        static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
+            evaluatedParentFunctionInvocationParameters_);
+  // A method of the invocation class takes statements and variables as they are.
+  if (method_->objectClass() != VXInvocation::staticClass()) {
+    if (standing == Standing::invocation) {
+      auto& invocation = static_cast<VXInvocation&>(*value);
+      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+      value = invocation.invokeAndGetReturnedObject();
+      standing = standingOf(value.get());
+    }
+    if (standing == Standing::variable) {
+      value = unwrappedNestedVariables(std::move(value));
+      if (auto variable = objectOfClass<const VXVariable>(value);
+          variable && methodArgument.argumentClass() != VXVariable::staticClass())
+        value = variable->value();
+    }
+  }
+
+  const auto& slotTypes = invocation.methodSignature()->argumentTypes();
+  if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
+    throw NSException(NSException::InvalidArgument,
+                      method_->methodUniqueIdentifier() + ": argument index " + std::to_string(index) +
+                          " is beyond the selector's " + std::to_string(slotTypes.size()) + " arguments");
+  TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
+  auto slotIndex = static_cast<size_t>(index);
+
+  switch (methodArgument.type()) {
+    case VXMethodArgumentTypeObject:
+      invocation.setArgument(Slot::object(slotType, std::move(value)), slotIndex);
+      return;
+    case VXMethodArgumentTypeInteger:
+      if (!isIntegerArgumentType(slotType)) failUnknownArgumentType();
+      invocation.setArgument(numberSlot(value, slotType), slotIndex);
+      return;
+    case VXMethodArgumentTypeBool: {
+      // A truth value fills a scalar slot of any width with 0 or 1.
+      if (!isScalarType(slotType)) failUnknownArgumentType();
+      Slot truth = numberSlot(value, TypeCode::Bool);
+      invocation.setArgument(slotType == TypeCode::Bool ? truth : NSNumber(truth).slotOfType(slotType), slotIndex);
+      return;
+    }
+    case VXMethodArgumentTypeFloat:
+      if (slotType != TypeCode::Double && slotType != TypeCode::Float) failUnknownArgumentType();
+      invocation.setArgument(numberSlot(value, slotType), slotIndex);
+      return;
+    case VXMethodArgumentTypeVXObject:
+      throw NSException(exceptionName,
+                        "Dont know how to handle VXMethodArgumentTypeVXObject in setArgumentPointerInInvocation");
+    case VXMethodArgumentTypeBlock: {
+      auto blockArgument = objectOfClass<VXBlockMethodArgument>(&methodArgument);
+      if (!blockArgument)
+        throw NSException(NSException::InvalidArgument,
+                          "-[VXMethodArgument generatedBlockForArgumentWithInvocationObject:andInvocations:]: "
+                          "unrecognized selector sent to instance");
+      VXBlockMethodArgument::Invocations statements;
+      if (auto list = objectOfClass<const NSArray>(value.get())) {
+        statements.reserve(list->count());
+        for (const id& element : *list) {
+          auto statement = cast<VXInvocation>(element);
+          if (!statement)
+            throw NSException(NSException::InvalidArgument, "The statements of a block argument of " +
+                                                                method_->methodUniqueIdentifier() + " hold a " +
+                                                                element->className() + ", not a VXInvocation");
+          statements.push_back(std::move(statement));
+        }
+      }
+      id selfObject;
+      if (evaluatedParentFunctionInvocationParameters_)
+        selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
+            *VXFunctionParameter::forSelf());
+      const Ref<NSBlock>& block = blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
+      invocation.setArgument(Slot::object(slotType, block), slotIndex);
+      return;
+    }
+  }
+}
+
+bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodArgument, const id& value) {
+  return methodArgument.canBeNil() && objectOfClass<NSNull>(value) != nullptr;
+}
+
+void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvocation& invocation) {
+  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
+  if (!returnArgument) return;
+  const Slot& result = invocation.getReturnValue();
+  switch (returnArgument->type()) {
+    case VXMethodArgumentTypeObject:
+      // An object as it is; a scalar result as its number.
+      returnedObject_ = result.boxed();
+      return;
+    case VXMethodArgumentTypeInteger:
+      if (!isIntegerResultType(result.type())) failUnknownArgumentType();
+      returnedObject_ = result.boxed();
+      return;
+    case VXMethodArgumentTypeBool:
+      if (!isScalarType(result.type())) failUnknownArgumentType();
+      returnedObject_ = NSNumber::numberWithBool(result.boolValue());
+      return;
+    case VXMethodArgumentTypeFloat:
+      if (result.type() != TypeCode::Double && result.type() != TypeCode::Float) failUnknownArgumentType();
+      returnedObject_ = result.boxed();
+      return;
+    case VXMethodArgumentTypeVXObject:
+      throw NSException(exceptionName,
+                        "Dont know how to handle VXMethodArgumentTypeVXObject in setReturnedObjectFromInvocation");
+    case VXMethodArgumentTypeBlock:
+      throw NSException(exceptionName,
+                        "Dont know how to handle VXMethodArgumentTypeBlock in setReturnedObjectFromInvocation");
+  }
+}
+
+void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
+  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
+  if (!returnArgument) return;
+  switch (returnArgument->type()) {
+    case VXMethodArgumentTypeObject: {
+      ObjCClass* cls = returnArgument->argumentClass();
+      if (cls == NSString::staticClass()) returnedObject_ = NSString::stringWithUTF8String("");
+      else if (cls == UIColor::staticClass()) returnedObject_ = UIColor::whiteColor();
+      else if (cls == UIFont::staticClass()) returnedObject_ = UIFont::systemFontOfSize(17.0);
+      return;
+    }
+    case VXMethodArgumentTypeInteger:
+    case VXMethodArgumentTypeBool:
+    case VXMethodArgumentTypeFloat:
+      returnedObject_ = NSNumber::numberWithInt(0);
+      return;
+    case VXMethodArgumentTypeVXObject:
+    case VXMethodArgumentTypeBlock:
+      return;
+  }
+}
+
+void VXMethodInvocationPerformer::failUnknownArgumentType() const {
+  throw NSException(exceptionName, "Dont know how to handle argtype",
+                    NSDictionary::dictionaryWithObjectsForKeys(
+                        {NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
+                        {NSString::stringWithUTF8String("method")}));
+}
