@@ -17,23 +17,6 @@
 
 namespace {
 
-using Builder = Ref<VXMethod> (*)();
-
-/// Makes the class answer "availableMethods" with the builders' methods, in
-/// order, and each "method_..." class message with its own.
-void offerMethods(ObjCClass* cls, std::initializer_list<std::pair<const char*, Builder>> builders) {
-  std::vector<Builder> inOrder;
-  for (const auto& [selector, builder] : builders) {
-    cls->addClassMethod(selector, builder);
-    inOrder.push_back(builder);
-  }
-  AvailableMethodsProtocol::adopt(cls, [inOrder](ObjCClass*) {
-    AvailableMethodsProtocol::List methods;
-    for (Builder builder : inOrder) methods.push_back(builder());
-    return methods;
-  });
-}
-
 void registerBinder() {
   using B = VXModelDataBinderHelper;
   ObjCClass* c = B::staticClass();
@@ -87,7 +70,7 @@ void registerUserDefaults() {
   c->addClassMethod("resetUserDefaults", +[] { U::resetUserDefaults(); });
   c->addClassMethod("resetUserDefaultsForAppWithUniqueId:",
                     +[](std::string uniqueId) { U::resetUserDefaultsForApp(uniqueId); });
-  offerMethods(c, {{"method_objectExists", &U::method_objectExists},
+  AvailableMethodsProtocol::offer(c, {{"method_objectExists", &U::method_objectExists},
                    {"method_getString", &U::method_getString},
                    {"method_getStringArray", &U::method_getStringArray},
                    {"method_getInteger", &U::method_getInteger},
@@ -112,7 +95,7 @@ void registerSingletons() {
   c->addInstanceMethod("init", +[](S* self) { return self->selfRef(); });
   c->addClassMethod("getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:",
                     +[](std::string uniqueId) { return S::getSingletonVariableFromCurrentApplication(uniqueId); });
-  offerMethods(c, {{"method_getSingletonVariableWithVXObjectUniqueId", &S::method_getSingletonVariableWithVXObjectUniqueId}});
+  AvailableMethodsProtocol::offer(c, {{"method_getSingletonVariableWithVXObjectUniqueId", &S::method_getSingletonVariableWithVXObjectUniqueId}});
 }
 
 }  // namespace

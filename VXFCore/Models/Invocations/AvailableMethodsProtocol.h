@@ -3,6 +3,8 @@
 // described methods: the class message "availableMethods" answers an NSArray
 // of VXMethod entries, built afresh on every call.
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
@@ -20,6 +22,11 @@ class AvailableMethodsProtocol {
   static ObjCProtocol* protocol();
   /// Makes `cls` adopt the protocol and answer "availableMethods" with `builder`.
   static void adopt(ObjCClass* cls, Builder builder);
+  /// A class operation that builds one entry ("method_..." of the class).
+  using EntryBuilder = Ref<VXMethod> (*)();
+  /// Makes the class answer each "method_..." class message with its builder
+  /// and "availableMethods" with all of their entries, in order.
+  static void offer(ObjCClass* cls, std::initializer_list<std::pair<const char*, EntryBuilder>> builders);
   /// Whether `cls` (or a superclass) adopts the protocol.
   static bool conforms(const ObjCClass* cls);
   /// The list a class answers to "availableMethods"; the class must conform.

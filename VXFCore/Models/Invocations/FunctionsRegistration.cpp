@@ -13,6 +13,7 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -20,14 +21,8 @@ namespace {
 using Arguments = VXInvocation::Arguments;
 using Descriptors = VXFunctionInterface::Arguments;
 
-id classObject(ObjCClass* cls) { return cls ? cls->self() : nullptr; }
-
-ObjCClass* classArgument(const id& value) {
-  if (!value) return nullptr;
-  auto cls = dynamic_cast<ObjCClass*>(value.get());
-  if (!cls) throw NSException(NSException::InvalidArgument, "a class object is expected, not " + value->description());
-  return cls;
-}
+using ClassObjects::classArgument;
+using ClassObjects::classObject;
 
 size_t indexArgument(NSInteger index) {
   if (index < 0) throw NSException(NSException::RangeError, "index " + std::to_string(index) + " is negative");

@@ -12,6 +12,7 @@
 #include "Models/Values/NSNumber+Methods.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "Models/Values/SelectParameterTypeProtocol.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -19,14 +20,8 @@ namespace {
 using Text = Ref<NSString>;
 using Argument = Ref<VXMethodArgument>;
 
-id classObject(ObjCClass* cls) { return cls ? cls->self() : nullptr; }
-
-ObjCClass* classArgument(const id& value) {
-  if (!value) return nullptr;
-  auto cls = dynamic_cast<ObjCClass*>(value.get());
-  if (!cls) throw NSException(NSException::InvalidArgument, "a class object is expected, not " + value->description());
-  return cls;
-}
+using ClassObjects::classArgument;
+using ClassObjects::classObject;
 
 id textObject(const std::optional<std::string>& text) {
   return text ? NSString::stringWithUTF8String(*text) : nullptr;

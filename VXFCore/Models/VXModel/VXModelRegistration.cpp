@@ -12,6 +12,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -24,14 +25,8 @@ template <class T> const T& required(const Ref<T>& object, const char* selector)
   return *object;
 }
 
-id classObject(ObjCClass* cls) { return cls ? cls->self() : nullptr; }
-
-ObjCClass* classArgument(const id& value) {
-  if (!value) return nullptr;
-  auto cls = dynamic_cast<ObjCClass*>(value.get());
-  if (!cls) throw NSException(NSException::InvalidArgument, "a class object is expected, not " + value->description());
-  return cls;
-}
+using ClassObjects::classArgument;
+using ClassObjects::classObject;
 
 id textObject(const std::optional<std::string>& text) { return text ? NSString::stringWithUTF8String(*text) : nullptr; }
 

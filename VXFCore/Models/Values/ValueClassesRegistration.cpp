@@ -16,23 +16,6 @@
 
 namespace {
 
-using Builder = Ref<VXMethod> (*)();
-
-/// Makes the class answer "availableMethods" with the builders' methods, in
-/// order, and each "method_..." class message with its own.
-void offerMethods(ObjCClass* cls, std::initializer_list<std::pair<const char*, Builder>> builders) {
-  std::vector<Builder> inOrder;
-  for (const auto& [selector, builder] : builders) {
-    cls->addClassMethod(selector, builder);
-    inOrder.push_back(builder);
-  }
-  AvailableMethodsProtocol::adopt(cls, [inOrder](ObjCClass*) {
-    AvailableMethodsProtocol::List methods;
-    for (Builder builder : inOrder) methods.push_back(builder());
-    return methods;
-  });
-}
-
 void registerSize() {
   ObjCClass* c = VXSize::staticClass();
   c->addProtocol(objc::protocol("JSONDictEncodable"));
@@ -45,7 +28,7 @@ void registerSize() {
                        +[](VXSize* self, Ref<NSDictionary> json) { return self->initWithJSONDictionary(json); });
   c->addClassMethod("classInitWithWidth:height:", &VXSize::classInit);
   c->addClassMethod("isValidVXSizeJSONDictionaryWithJsonDictionary:", &VXSize::isValidVXSizeJSONDictionary);
-  offerMethods(c, {{"method_classInit", &VXSize::method_classInit},
+  AvailableMethodsProtocol::offer(c, {{"method_classInit", &VXSize::method_classInit},
                    {"method_getWidth", &VXSize::method_getWidth},
                    {"method_getHeight", &VXSize::method_getHeight},
                    {"method_setWidth", &VXSize::method_setWidth},
@@ -78,7 +61,7 @@ void registerList() {
   c->addInstanceMethod("indexOfObject:", +[](NSMutableArray* self, id object) { return L::indexOfObject(*self, object); });
   c->addInstanceMethod("customRemoveObject:", +[](NSMutableArray* self, id object) { L::customRemoveObject(*self, object); });
   c->addInstanceMethod("customContains:", +[](NSMutableArray* self, id object) { return L::customContains(*self, object); });
-  offerMethods(c, {{"method_createEmptyList", &L::method_createEmptyList},
+  AvailableMethodsProtocol::offer(c, {{"method_createEmptyList", &L::method_createEmptyList},
                    {"method_insertObjectAt", &L::method_insertObjectAt},
                    {"method_appendObject", &L::method_appendObject},
                    {"method_count", &L::method_count},
@@ -99,7 +82,7 @@ void registerNull() {
   c->addInstanceMethod("initWithJSONDictionary:",
                        +[](NSNull*, Ref<NSDictionary> json) { return NSNullVXFCore::nullWithJSONDictionary(json); });
   c->addInstanceMethod("JSONDictionary", +[](NSNull*) { return NSNullVXFCore::jsonDictionary(); });
-  offerMethods(c, {{"method_null", &NSNullVXFCore::method_null}});
+  AvailableMethodsProtocol::offer(c, {{"method_null", &NSNullVXFCore::method_null}});
 }
 
 void registerColor() {
@@ -121,7 +104,7 @@ void registerColor() {
   c->addInstanceMethod("getBlueComponent", +[](UIColor* self) { return static_cast<float>(self->blue()); });
   c->addInstanceMethod("getAlphaComponent", +[](UIColor* self) { return static_cast<float>(self->alpha()); });
   c->addInstanceMethod("isEqualToColor:", +[](UIColor* self, id other) { return C::isEqualToColor(*self, other); });
-  offerMethods(c, {{"method_classinit_RedGreenBlue255Alpha", &C::method_classinit_RedGreenBlue255Alpha},
+  AvailableMethodsProtocol::offer(c, {{"method_classinit_RedGreenBlue255Alpha", &C::method_classinit_RedGreenBlue255Alpha},
                    {"method_classinit_HEXAlpha", &C::method_classinit_HEXAlpha},
                    {"method_getRedComponent", &C::method_getRedComponent},
                    {"method_getBlueComponent", &C::method_getBlueComponent},

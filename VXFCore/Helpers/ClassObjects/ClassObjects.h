@@ -1,0 +1,19 @@
+#pragma once
+// Class objects crossing the runtime as plain objects.
+#include "Runtime/ObjCClass.h"
+
+namespace ClassObjects {
+
+/// The class as an object, or none.
+inline id classObject(ObjCClass* cls) { return cls ? cls->self() : nullptr; }
+
+/// The class an argument holds; none stays none, any other object is an
+/// NSInvalidArgumentException.
+inline ObjCClass* classArgument(const id& value) {
+  if (!value) return nullptr;
+  auto cls = dynamic_cast<ObjCClass*>(value.get());
+  if (!cls) throw NSException(NSException::InvalidArgument, "a class object is expected, not " + value->description());
+  return cls;
+}
+
+}  // namespace ClassObjects
