@@ -46,7 +46,9 @@ using Frame = VXEvaluatedFunctionInvocationParameters;
 class BridgeProbe : public VXObject {
   VX_OBJECT(BridgeProbe, VXObject)
  public:
-  static Ref<BridgeProbe> probe() { return std::static_pointer_cast<BridgeProbe>(std::make_shared<BridgeProbe>()->init()); }
+  static Ref<BridgeProbe> probe() {
+    return std::static_pointer_cast<BridgeProbe>(std::make_shared<BridgeProbe>()->init());
+  }
   std::vector<Slot> received;
   int calls = 0;
   Ref<BridgeProbe> child;
@@ -60,10 +62,11 @@ class BridgeProbe : public VXObject {
 };
 
 template <class T> void addEcho(ObjCClass* c, const std::string& selector) {
-  c->addInstanceMethod(selector, +[](BridgeProbe* self, T value) {
-    self->record(Slot(value));
-    return value;
-  });
+  c->addInstanceMethod(
+      selector, +[](BridgeProbe* self, T value) {
+        self->record(Slot(value));
+        return value;
+      });
 }
 
 void registerProbe() {
@@ -82,29 +85,37 @@ void registerProbe() {
     addEcho<unsigned char>(c, "echoUChar:");
     addEcho<double>(c, "echoDouble:");
     addEcho<float>(c, "echoFloat:");
-    c->addInstanceMethod("takeObject:", +[](BridgeProbe* self, id value) {
-      self->record(Slot(value));
-      return value;
-    });
-    c->addInstanceMethod("takeText:", +[](BridgeProbe* self, Ref<NSString> text) { self->record(Slot(text)); });
-    c->addInstanceMethod("takeObject:and:", +[](BridgeProbe* self, id first, id second) {
-      self->record(Slot(first));
-      self->record(Slot(second));
-    });
-    c->addInstanceMethod("returnChar", +[](BridgeProbe* self) {
-      ++self->calls;
-      return 'x';
-    });
-    c->addInstanceMethod("returnUChar", +[](BridgeProbe* self) {
-      ++self->calls;
-      return static_cast<unsigned char>(1);
-    });
-    c->addInstanceMethod("returnNothing", +[](BridgeProbe* self) { ++self->calls; });
-    c->addInstanceMethod("child", +[](BridgeProbe* self) { return self->child; });
-    c->addInstanceMethod("takeBlock:", +[](BridgeProbe* self, Ref<NSBlock> block) {
-      self->block = block;
-      ++self->calls;
-    });
+    c->addInstanceMethod(
+        "takeObject:", +[](BridgeProbe* self, id value) {
+          self->record(Slot(value));
+          return value;
+        });
+    c->addInstanceMethod(
+        "takeText:", +[](BridgeProbe* self, Ref<NSString> text) { self->record(Slot(text)); });
+    c->addInstanceMethod(
+        "takeObject:and:", +[](BridgeProbe* self, id first, id second) {
+          self->record(Slot(first));
+          self->record(Slot(second));
+        });
+    c->addInstanceMethod(
+        "returnChar", +[](BridgeProbe* self) {
+          ++self->calls;
+          return 'x';
+        });
+    c->addInstanceMethod(
+        "returnUChar", +[](BridgeProbe* self) {
+          ++self->calls;
+          return static_cast<unsigned char>(1);
+        });
+    c->addInstanceMethod(
+        "returnNothing", +[](BridgeProbe* self) { ++self->calls; });
+    c->addInstanceMethod(
+        "child", +[](BridgeProbe* self) { return self->child; });
+    c->addInstanceMethod(
+        "takeBlock:", +[](BridgeProbe* self, Ref<NSBlock> block) {
+          self->block = block;
+          ++self->calls;
+        });
     objc::registerClasses<BridgeProbe>();
     return true;
   }();
@@ -117,9 +128,13 @@ Ref<VXMethod> probeMethod(std::string selector, VXMethod::Arguments arguments = 
                                          std::move(arguments), std::move(returnArgument));
 }
 
-Ref<VXMethod> recordMethod() { return probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())}); }
+Ref<VXMethod> recordMethod() {
+  return probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())});
+}
 /// Records the null object itself, where recordMethod() passes none for it.
-Ref<VXMethod> recordAsIsMethod() { return probeMethod("takeObject:", {A::notNullClassMethodArgument(NSObject::staticClass())}); }
+Ref<VXMethod> recordAsIsMethod() {
+  return probeMethod("takeObject:", {A::notNullClassMethodArgument(NSObject::staticClass())});
+}
 
 Ref<VXMethodInvocation> call(id object, Ref<VXMethod> method, VXInvocation::Arguments arguments = {},
                              Ref<VXVariable> returnVariable = nullptr) {
@@ -151,13 +166,16 @@ std::optional<Raised> raised(const std::function<void()>& action) {
   } catch (const NSException& exception) {
     Raised result{exception.name(), exception.reason(), ""};
     if (exception.userInfo())
-      if (auto method = cast<NSString>(exception.userInfo()->objectForKey("method"))) result.method = method->UTF8String();
+      if (auto method = cast<NSString>(exception.userInfo()->objectForKey("method")))
+        result.method = method->UTF8String();
     return result;
   }
   return std::nullopt;
 }
 
-Ref<NSDictionary> json(std::string_view text) { return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text)); }
+Ref<NSDictionary> json(std::string_view text) {
+  return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));
+}
 
 class Bridge : public ::testing::Test {
  protected:
@@ -189,7 +207,7 @@ TEST_F(Bridge, NumbersFillEachSlotTypeAndResultsComeBackAsNumbersOfThatType) {
       {"echoULong:", A::notNullInt(), number(5), TypeCode::ULong, 5},
       {"echoULongLong:", A::notNullInt(), number(6), TypeCode::ULongLong, 6},
       {"echoBool:", A::notNullInt(), number(5), TypeCode::Bool, 1},
-      {"echoLong:", A::notNullInt(), nullptr, TypeCode::Long, 0},  // none reads as 0
+      {"echoLong:", A::notNullInt(), nullptr, TypeCode::Long, 0},    // none reads as 0
       {"echoInt:", A::notNullInt(), text("12"), TypeCode::Int, 12},  // a text answers intValue itself
       {"echoBool:", A::notNullBool(), number(0), TypeCode::Bool, 0},
       {"echoInt:", A::notNullBool(), number(9), TypeCode::Int, 1},  // a truth value fills a wider slot with 0 or 1
@@ -228,7 +246,8 @@ TEST_F(Bridge, OneByteCharacterResultBecomesANumberAndObjectResultsStayObjects) 
 TEST_F(Bridge, SlotsAndResultsTheBridgeCannotConvertFailWithoutCallOrReturnValue) {
   const std::string argtype = "Dont know how to handle argtype";
   auto vxObject = A::notNullVXObjectMethodArgument("VXModel_X");
-  auto block = VXBlockMethodArgument::blockMethodArgument(VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "b"));
+  auto block =
+      VXBlockMethodArgument::blockMethodArgument(VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "b"));
   struct Case {
     const char* selector;
     Ref<A> argument;
@@ -273,7 +292,7 @@ TEST_F(Bridge, SlotsAndResultsTheBridgeCannotConvertFailWithoutCallOrReturnValue
 TEST_F(Bridge, ValuesTheRuntimeRefusesAreCleanErrorsWithoutCall) {
   auto result = variableHolding(text("untouched"));
   for (auto& [method, value] : std::vector<std::pair<Ref<VXMethod>, id>>{
-           {probeMethod("takeText:", {A::notNullNSStringClass()}), number(3)},  // wrong object class
+           {probeMethod("takeText:", {A::notNullNSStringClass()}), number(3)},           // wrong object class
            {probeMethod("echoInt:", {A::notNullInt()}), NSArray::arrayWithObjects({})},  // no number reader
            {probeMethod("noSuchSelector:", {A::notNullInt()}), number(1)},
            {probeMethod("echoInt:", {A::notNullNSNumberClass()}), number(1)},  // an object for a scalar slot
@@ -305,7 +324,8 @@ TEST_F(Bridge, NoReceiverGivesTheDefaultResultOfTheReturnKindWithoutCall) {
     std::function<bool(const id&)> expected;
   } cases[] = {
       {A::nullableNSStringClass(), [](const id& v) { return v && v->isEqual(text("")); }},
-      {A::notNullClassMethodArgument(UIColor::staticClass()), [](const id& v) { return v && v->isEqual(UIColor::whiteColor()); }},
+      {A::notNullClassMethodArgument(UIColor::staticClass()),
+       [](const id& v) { return v && v->isEqual(UIColor::whiteColor()); }},
       {A::notNullClassMethodArgument(UIFont::staticClass()),
        [](const id& v) { return cast<UIFont>(v) && cast<UIFont>(v)->pointSize() == 17.0; }},
       {A::notNullInt(), [](const id& v) { return v && v->isEqual(number(0)); }},
@@ -320,7 +340,8 @@ TEST_F(Bridge, NoReceiverGivesTheDefaultResultOfTheReturnKindWithoutCall) {
       auto result = variableHolding(text("before"));
       auto invocation = call(receiver, probeMethod("echoInt:", {A::notNullInt()}, c.result), {number(1)}, result);
       invocation->invoke();
-      EXPECT_TRUE(c.expected(invocation->returnedObject())) << (c.result ? c.result->jsonDictionary()->description() : "no result");
+      EXPECT_TRUE(c.expected(invocation->returnedObject()))
+          << (c.result ? c.result->jsonDictionary()->description() : "no result");
       EXPECT_EQ(result->value(), invocation->returnedObject());
     }
   EXPECT_EQ(probe->calls, 9);  // only the invocation standing as receiver ran
@@ -341,7 +362,8 @@ TEST_F(Bridge, ClassMethodsRunOnTheClassObjectAndNeverWithoutIt) {
 TEST_F(Bridge, PropertyChainLeadsToTheReceiver) {
   probe->child = BridgeProbe::probe();
   probe->child->child = BridgeProbe::probe();
-  call(probe, probeMethod("takeObject:", {A::nullableNSStringClass()}, nullptr, "child.child"), {text("deep")})->invoke();
+  call(probe, probeMethod("takeObject:", {A::nullableNSStringClass()}, nullptr, "child.child"), {text("deep")})
+      ->invoke();
   EXPECT_EQ(probe->calls + probe->child->calls, 0);
   ASSERT_EQ(probe->child->child->calls, 1);
   EXPECT_TRUE(probe->child->child->lastObject()->isEqual(text("deep")));
@@ -361,8 +383,9 @@ TEST_F(Bridge, VariablesAreUnwrappedUnlessTheMethodOrSlotIsOfTheVariableClass) {
 
   // A slot of class exactly VXVariable takes the variable; another slot its value.
   auto argument = variableHolding(text("inside"));
-  call(probe, probeMethod("takeObject:and:", {A::nullableClassMethodArgument(VXVariable::staticClass()),
-                                               A::nullableClassMethodArgument(NSObject::staticClass())}),
+  call(probe,
+       probeMethod("takeObject:and:", {A::nullableClassMethodArgument(VXVariable::staticClass()),
+                                       A::nullableClassMethodArgument(NSObject::staticClass())}),
        {argument, argument})
       ->invoke();
   ASSERT_EQ(probe->received.size(), 3u);
@@ -383,11 +406,13 @@ TEST_F(Bridge, VariablesHoldingEachOtherAreNoReceiver) {
 TEST_F(Bridge, InvocationsAreEvaluatedExceptForMethodsOfTheInvocationClasses) {
   auto frameOfCall = frame(nullptr, {text("p0")});
   // The object and an argument are run inside the call's frame.
-  auto giveProbe = call(probe, probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())},
-                                           A::nullableClassMethodArgument(NSObject::staticClass())),
+  auto giveProbe = call(probe,
+                        probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())},
+                                    A::nullableClassMethodArgument(NSObject::staticClass())),
                         {probe});
-  auto giveParameter = call(probe, probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())},
-                                               A::nullableClassMethodArgument(NSObject::staticClass())),
+  auto giveParameter = call(probe,
+                            probeMethod("takeObject:", {A::nullableClassMethodArgument(NSObject::staticClass())},
+                                        A::nullableClassMethodArgument(NSObject::staticClass())),
                             {parameter(0)});
   auto outer = call(giveProbe, recordMethod(), {giveParameter});
   outer->setEvaluatedParentFunctionInvocationParameters(frameOfCall);
@@ -397,8 +422,9 @@ TEST_F(Bridge, InvocationsAreEvaluatedExceptForMethodsOfTheInvocationClasses) {
 
   // A method of the invocation class is sent to the invocation, with its
   // invocation arguments as they are.
-  auto setReturned = VXMethod::methodWithObjectClass(VXInvocation::staticClass(), std::nullopt, "setReturnedObject:",
-                                                     {A::nullableClassMethodArgument(NSObject::staticClass())});
+  auto setReturned =
+      VXMethod::methodWithObjectClass(VXInvocation::staticClass(), std::nullopt,
+                                      "setReturnedObject:", {A::nullableClassMethodArgument(NSObject::staticClass())});
   auto target = call(probe, recordMethod(), {text("never")});
   auto argument = call(probe, recordMethod(), {text("never")});
   call(target, setReturned, {argument})->invoke();
@@ -444,8 +470,9 @@ TEST_F(Bridge, NestedMethodInvocationsListArgumentsThenItselfButNotTheObject) {
 
 TEST_F(Bridge, MethodInvocationsAreMadeAndRunBySelector) {
   auto method = recordMethod();
-  id invocation = objc::send(VXMethodInvocation::staticClass()->self(), "methodInvocationWithObject:andMethod:andArgument:",
-                             id(probe), id(method), text("by selector"));
+  id invocation =
+      objc::send(VXMethodInvocation::staticClass()->self(),
+                 "methodInvocationWithObject:andMethod:andArgument:", id(probe), id(method), text("by selector"));
   objc::send<void>(invocation, "invoke");
   EXPECT_TRUE(probe->lastObject()->isEqual(text("by selector")));
   EXPECT_EQ(objc::send(invocation, "method"), method);
@@ -461,7 +488,8 @@ class Placeholders : public Bridge {
     NSFileManager::defaultManager()->setDataRoot(root.string());
     auto application = VXApplication::application();
     auto models = std::make_shared<ArchivedVXModelsIndexer>();
-    models->initWithJSONDictionary(json(R"({"VXModel_A": {"class": "VXModel", "uniqueId": "VXModel_A", "displayName": "Alpha"}})"));
+    models->initWithJSONDictionary(
+        json(R"({"VXModel_A": {"class": "VXModel", "uniqueId": "VXModel_A", "displayName": "Alpha"}})"));
     application->setArchivedModelsIndexer(models);
     VXApplication::setCurrent(application);
     screen = VXModel::model();
@@ -473,11 +501,14 @@ class Placeholders : public Bridge {
     NSFileManager::defaultManager()->setDataRoot("");
     fs::remove_all(root);
   }
-  static Ref<VXObjectPlaceholder> archived(const char* uniqueId) { return VXObjectPlaceholder::placeholder(uniqueId, true); }
+  static Ref<VXObjectPlaceholder> archived(const char* uniqueId) {
+    return VXObjectPlaceholder::placeholder(uniqueId, true);
+  }
   Ref<VXObjectPlaceholder> live() const { return VXObjectPlaceholder::placeholder(probe->uniqueId(), false); }
   static void replace(VXInvocation& invocation, const id& object) {
-    VXInvocationReplaceVXObjectPlaceholder::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
-        invocation, object);
+    VXInvocationReplaceVXObjectPlaceholder::
+        unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(invocation,
+                                                                                                         object);
   }
 
   fs::path root;
@@ -489,8 +520,9 @@ TEST_F(Placeholders, ArchivedPlaceholdersBecomeNewObjectsEveryRun) {
                                                      A::nullableNSStringClass());
   EXPECT_TRUE(call(archived("VXModel_A"), displayName)->invokeAndGetReturnedObject()->isEqual(text("Alpha")));
 
-  auto pair = call(probe, probeMethod("takeObject:and:", {A::nullableClassMethodArgument(NSObject::staticClass()),
-                                                          A::nullableClassMethodArgument(NSObject::staticClass())}),
+  auto pair = call(probe,
+                   probeMethod("takeObject:and:", {A::nullableClassMethodArgument(NSObject::staticClass()),
+                                                   A::nullableClassMethodArgument(NSObject::staticClass())}),
                    {archived("VXModel_A"), archived("VXModel_A")});
   pair->invoke();
   auto first = cast<VXModel>(probe->received[0].objectValue());
@@ -501,8 +533,9 @@ TEST_F(Placeholders, ArchivedPlaceholdersBecomeNewObjectsEveryRun) {
 }
 
 TEST_F(Placeholders, WithoutFrameOrIndexOnlyArchivedPlaceholdersAreReplaced) {
-  auto invocation = call(live(), probeMethod("takeObject:and:", {A::nullableNSStringClass(), A::nullableNSStringClass()}),
-                         {parameter(0), archived("VXModel_A")});
+  auto invocation =
+      call(live(), probeMethod("takeObject:and:", {A::nullableNSStringClass(), A::nullableNSStringClass()}),
+           {parameter(0), archived("VXModel_A")});
   for (const id& object : std::vector<id>{nullptr, text("no index"), live()}) {
     replace(*invocation, object);
     EXPECT_TRUE(cast<VXObjectPlaceholder>(invocation->invocationObject()));
@@ -516,8 +549,9 @@ TEST_F(Placeholders, LivePlaceholdersResolveThroughTheObjectsIndex) {
   auto dictionary = std::make_shared<NSMutableDictionary>();
   dictionary->setObject(gone, "gone");
   dictionary->setObject(live(), "live");
-  auto invocation = call(live(), probeMethod("takeObject:and:", {A::nullableNSStringClass(), A::nullableNSStringClass()}),
-                         {gone, dictionary});
+  auto invocation =
+      call(live(), probeMethod("takeObject:and:", {A::nullableNSStringClass(), A::nullableNSStringClass()}),
+           {gone, dictionary});
   replace(*invocation, screen);
   EXPECT_EQ(invocation->invocationObject(), probe);
   EXPECT_EQ(invocation->argumentsArray()[0], NSNull::null());  // its object is gone
@@ -536,16 +570,18 @@ TEST_F(Placeholders, LivePlaceholdersResolveThroughTheObjectsIndex) {
 
 TEST_F(Placeholders, FunctionParametersAndNestedStatementsResolveInsideTheCallsFrame) {
   auto frameOfCall = frame(screen, {text("p0"), text("p1")});
-  auto giveFirst = call(probe, probeMethod("takeObject:", {A::nullableNSStringClass()}, A::nullableNSStringClass()),
-                        {parameter(0)});
+  auto giveFirst =
+      call(probe, probeMethod("takeObject:", {A::nullableNSStringClass()}, A::nullableNSStringClass()), {parameter(0)});
   auto innerList = NSArray::arrayWithObjects({parameter(1)});
   auto innerDictionary = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{{text("k"), innerList}});
   auto list = NSArray::arrayWithObjects({parameter(1), giveFirst, innerList, innerDictionary, live()});
   auto statements = NSArray::arrayWithObjects({call(probe, recordMethod(), {parameter(0)})});
-  auto blockArgument = VXBlockMethodArgument::blockMethodArgument(VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "b"));
-  auto invocation = call(parameter(-1),
-                         probeMethod("takeObject:and:", {A::nullableClassMethodArgument(NSObject::staticClass()), blockArgument}),
-                         {list, statements});
+  auto blockArgument =
+      VXBlockMethodArgument::blockMethodArgument(VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "b"));
+  auto invocation =
+      call(parameter(-1),
+           probeMethod("takeObject:and:", {A::nullableClassMethodArgument(NSObject::staticClass()), blockArgument}),
+           {list, statements});
   invocation->setEvaluatedParentFunctionInvocationParameters(frameOfCall);
   replace(*invocation, nullptr);
 
@@ -554,11 +590,11 @@ TEST_F(Placeholders, FunctionParametersAndNestedStatementsResolveInsideTheCallsF
   ASSERT_TRUE(replaced && replaced->count() == 5);
   EXPECT_TRUE(replaced->objectAtIndex(0)->isEqual(text("p1")));
   EXPECT_TRUE(replaced->objectAtIndex(1)->isEqual(text("p0")));  // the statement ran, inside the frame
-  EXPECT_EQ(replaced->objectAtIndex(2), innerList);               // a list in a list is left
+  EXPECT_EQ(replaced->objectAtIndex(2), innerList);              // a list in a list is left
   auto dictionaryCopy = cast<NSDictionary>(replaced->objectAtIndex(3));
   EXPECT_TRUE(cast<NSArray>(dictionaryCopy->objectForKey("k"))->objectAtIndex(0)->isEqual(text("p1")));
-  EXPECT_EQ(replaced->objectAtIndex(4), probe);  // live objects through the frame's index
-  EXPECT_TRUE(cast<VXFunctionParameter>(list->objectAtIndex(0)));  // the old list is unchanged
+  EXPECT_EQ(replaced->objectAtIndex(4), probe);                           // live objects through the frame's index
+  EXPECT_TRUE(cast<VXFunctionParameter>(list->objectAtIndex(0)));         // the old list is unchanged
   auto blockStatements = cast<NSArray>(invocation->argumentsArray()[1]);  // a block's statements are code, left unrun
   ASSERT_TRUE(blockStatements && blockStatements->count() == 1);
   EXPECT_EQ(blockStatements->objectAtIndex(0), statements->objectAtIndex(0));
@@ -571,7 +607,8 @@ TEST_F(Placeholders, FunctionParametersAndNestedStatementsResolveInsideTheCallsF
 }
 
 TEST_F(Placeholders, UserFunctionArgumentsReachItsStatements) {
-  auto function = VXFunction::functionWithClass(NSObject::staticClass(), "f", VXFunction::Arguments{A::nullableNSStringClass()});
+  auto function =
+      VXFunction::functionWithClass(NSObject::staticClass(), "f", VXFunction::Arguments{A::nullableNSStringClass()});
   function->addInvocation(call(parameter(-1), recordMethod(), {parameter(0)}));
   VXFunctionInvocation::functionInvocationWithObject(probe, function, {text("argument")})->invoke();
   ASSERT_EQ(probe->calls, 1);
@@ -628,7 +665,8 @@ TEST_F(Bridge, BlockStatementsSeeTheSelfObjectAndTheEnclosingCall) {
 }
 
 TEST_F(Bridge, AStatementPassingABlockRunsAgainWithANewBlock) {
-  auto passBlock = call(probe, takeBlock(blockInterface(0)), {NSArray::arrayWithObjects({call(probe, recordMethod())})});
+  auto passBlock =
+      call(probe, takeBlock(blockInterface(0)), {NSArray::arrayWithObjects({call(probe, recordMethod())})});
   passBlock->invoke();
   Ref<NSBlock> first = probe->block;
   passBlock->invoke();
@@ -653,14 +691,17 @@ TEST_F(Bridge, MissingBlockStatements) {
   EXPECT_EQ(probe->calls, 1);
   call(probe, takeBlock(blockInterface(1), true), {NSNull::null()})->invoke();  // nullable: no block
   EXPECT_EQ(probe->block, nullptr);
-  auto notStatements = raised([&] { call(probe, takeBlock(blockInterface(1)), {NSArray::arrayWithObjects({text("x")})})->invoke(); });
+  auto notStatements =
+      raised([&] { call(probe, takeBlock(blockInterface(1)), {NSArray::arrayWithObjects({text("x")})})->invoke(); });
   ASSERT_TRUE(notStatements);
   EXPECT_EQ(notStatements->name, NSException::InvalidArgument);
 }
 
 TEST(BlockMethodArgument, EqualByInterfaceAndHashedAlike) {
-  auto interface = VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "done", VXFunctionInterface::Arguments{A::notNullInt()});
-  auto sameSignature = VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "done", VXFunctionInterface::Arguments{A::notNullInt()});
+  auto interface = VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "done",
+                                                           VXFunctionInterface::Arguments{A::notNullInt()});
+  auto sameSignature = VXFunctionInterface::interfaceWithClass(NSObject::staticClass(), "done",
+                                                               VXFunctionInterface::Arguments{A::notNullInt()});
   auto named = VXBlockMethodArgument::blockMethodArgument(interface, true, std::string("When Granted"));
   auto plain = VXBlockMethodArgument::blockMethodArgument(sameSignature);
   EXPECT_TRUE(named->isEqual(plain.get()));
@@ -674,7 +715,8 @@ TEST(BlockMethodArgument, EqualByInterfaceAndHashedAlike) {
 }
 
 TEST(BlockMethodArgument, JSONFormReadsBackAsANullableBlock) {
-  auto written = VXBlockMethodArgument::blockMethodArgument(blockInterface(1), false, std::string("Success"))->jsonDictionary();
+  auto written =
+      VXBlockMethodArgument::blockMethodArgument(blockInterface(1), false, std::string("Success"))->jsonDictionary();
   EXPECT_TRUE(cast<NSDictionary>(written->objectForKey("blockFuncInterface")));
   auto read = cast<VXBlockMethodArgument>(A::argumentWithJSONDictionary(written));
   ASSERT_TRUE(read);

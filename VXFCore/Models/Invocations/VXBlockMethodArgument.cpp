@@ -14,8 +14,8 @@ namespace {
 
 }  // namespace
 
-Ref<VXBlockMethodArgument> VXBlockMethodArgument::initWithBlockFunctionInterface(Ref<VXFunctionInterface> blockFuncInterface,
-                                                                                 bool canBeNil, Name name) {
+Ref<VXBlockMethodArgument> VXBlockMethodArgument::initWithBlockFunctionInterface(
+    Ref<VXFunctionInterface> blockFuncInterface, bool canBeNil, Name name) {
   if (!blockFuncInterface) fatalError("VXBlockMethodArgument needs the block's function interface");
   VXMethodArgument::initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, canBeNil, std::move(name));
   blockFuncInterface_ = std::move(blockFuncInterface);

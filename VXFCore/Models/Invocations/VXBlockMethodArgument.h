@@ -45,7 +45,8 @@ class VXBlockMethodArgument : public VXMethodArgument {
   // The base's designated initialisers make no block descriptor.
   Ref<VXMethodArgument> initWithArgumentClass(ObjCClass* argumentClass, VXMethodArgumentType type, bool canBeNil,
                                               Name name = std::nullopt) override;
-  Ref<VXMethodArgument> initWithVxObjectUniqueId(std::string uniqueId, bool canBeNil, Name name = std::nullopt) override;
+  Ref<VXMethodArgument> initWithVxObjectUniqueId(std::string uniqueId, bool canBeNil,
+                                                 Name name = std::nullopt) override;
   Ref<VXMethodArgument> initWithArrayArgumentClass(ObjCClass* elementClass, bool canBeNil,
                                                    Name name = std::nullopt) override;
   Ref<VXMethodArgument> initWithArrayVXObjectUniqueId(std::string uniqueId, bool canBeNil,

@@ -62,13 +62,13 @@ Ref<VXInvocation> VXBlockMethodArgumentMaker::freshCopy(const Ref<VXInvocation>&
   if (cls == VXMethodInvocation::staticClass()) {
     auto& source = static_cast<VXMethodInvocation&>(*invocation);
     copy = VXMethodInvocation::methodInvocationWithObject(copiedValue(source.invocationObject()), source.method(),
-                                                         copiedArguments(source), source.returnValueVariable());
+                                                          copiedArguments(source), source.returnValueVariable());
   } else if (cls == VXFunctionInvocation::staticClass()) {
     // The function object is shared: a run takes a fresh copy of it when it
     // has run already.
     auto& source = static_cast<VXFunctionInvocation&>(*invocation);
     copy = VXFunctionInvocation::functionInvocationWithObject(copiedValue(source.invocationObject()), source.function(),
-                                                             copiedArguments(source), source.returnValueVariable());
+                                                              copiedArguments(source), source.returnValueVariable());
   } else if (invocation->respondsToSelector("copyWithZone:")) {
     copy = cast<VXInvocation>(objc::send(invocation, "copyWithZone:", id()));
     if (!copy) return invocation;
@@ -86,10 +86,15 @@ Ref<VXBlockMethodArgumentMaker> VXBlockMethodArgumentMaker::initWithBlockFunctio
   return selfRef();
 }
 
-const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id invocationObject, Invocations invocations) {
+const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id invocationObject,
+                                                                          Invocations invocations) {
   if (generatedBlock_) throw NSException("VXMethodBlockArgumentRecreateBlock", "You cannot recreate the same block");
+  // The block keeps statements of its own: what happens later to the list it
+  // was made from does not reach it.
+  for (Ref<VXInvocation>& statement : invocations) statement = freshCopy(statement);
   size_t parameterCount = blockFuncInterface_ ? blockFuncInterface_->functionArgumentsArray().size() : 0;
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Void, std::vector<TypeCode>(parameterCount, TypeCode::Object));
+  auto signature =
+      std::make_shared<NSMethodSignature>(TypeCode::Void, std::vector<TypeCode>(parameterCount, TypeCode::Object));
   NSBlock::Body body;
   if (parameterCount == 0) {
     // The statements keep the parameters of the call that passed the block.
@@ -98,7 +103,8 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
       return Slot();
     };
   } else {
-    body = [invocationObject = std::move(invocationObject), invocations = std::move(invocations)](std::span<const Slot> inputs) {
+    body = [invocationObject = std::move(invocationObject),
+            invocations = std::move(invocations)](std::span<const Slot> inputs) {
       std::vector<id> arguments;
       arguments.reserve(inputs.size());
       for (const Slot& input : inputs) {

@@ -23,8 +23,8 @@ Ref<VXMethodInvocation> VXMethodInvocation::initWithObjectAndArgument(id object,
 Ref<VXMethodInvocation> VXMethodInvocation::methodInvocationWithObject(id object, Ref<VXMethod> method,
                                                                        Arguments argumentsArray,
                                                                        Ref<VXVariable> returnValueVariable) {
-  return std::make_shared<VXMethodInvocation>()->initWithObject(std::move(object), std::move(method),
-                                                                std::move(argumentsArray), std::move(returnValueVariable));
+  return std::make_shared<VXMethodInvocation>()->initWithObject(
+      std::move(object), std::move(method), std::move(argumentsArray), std::move(returnValueVariable));
 }
 
 Ref<VXMethodInvocation> VXMethodInvocation::methodInvocationWithObjectAndArgument(id object, Ref<VXMethod> method,
@@ -42,8 +42,9 @@ void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
 }
 
 void VXMethodInvocation::invoke() {
-  VXInvocationReplaceVXObjectPlaceholder::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
-      *this, id(invocationObject()));
+  VXInvocationReplaceVXObjectPlaceholder::
+      unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+          *this, id(invocationObject()));
   auto performer = std::make_shared<VXMethodInvocationPerformer>();
   performer->initWithObject(invocationObject(), method(), argumentsArray(), returnValueVariable());
   performer->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());

@@ -84,11 +84,16 @@ Slot numberSlot(const id& value, TypeCode type) {
 
 bool isIntegerArgumentType(TypeCode type) {
   switch (type) {
-    case TypeCode::Int: case TypeCode::Short: case TypeCode::Long: case TypeCode::LongLong: case TypeCode::UInt:
-    case TypeCode::UShort: case TypeCode::ULong: case TypeCode::ULongLong: case TypeCode::Bool:
-      return true;
-    default:
-      return false;
+    case TypeCode::Int:
+    case TypeCode::Short:
+    case TypeCode::Long:
+    case TypeCode::LongLong:
+    case TypeCode::UInt:
+    case TypeCode::UShort:
+    case TypeCode::ULong:
+    case TypeCode::ULongLong:
+    case TypeCode::Bool: return true;
+    default: return false;
   }
 }
 
@@ -162,7 +167,8 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
   if (standing == Standing::variable) {
     target = unwrappedNestedVariables(std::move(target));
     // A method of the variable class is called on the variable itself.
-    if (auto variable = objectOfClass<const VXVariable>(target); variable && !isKindOf(objectClass, VXVariable::staticClass()))
+    if (auto variable = objectOfClass<const VXVariable>(target);
+        variable && !isKindOf(objectClass, VXVariable::staticClass()))
       target = variable->value();
   }
 
@@ -191,8 +197,8 @@ void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation
 }
 
 void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,
-                                                                 VXMethodArgument& methodArgument,
-                                                                 id argumentValue, NSInteger index) {
+                                                                 VXMethodArgument& methodArgument, id argumentValue,
+                                                                 NSInteger index) {
   if (argumentIsNil(methodArgument, argumentValue)) return;  // the slot keeps its zero value
 
   id value = std::move(argumentValue);
@@ -222,9 +228,9 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
 
   const auto& slotTypes = invocation.methodSignature()->argumentTypes();
   if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
-    throw NSException(NSException::InvalidArgument,
-                      method_->methodUniqueIdentifier() + ": argument index " + std::to_string(index) +
-                          " is beyond the selector's " + std::to_string(slotTypes.size()) + " arguments");
+    throw NSException(NSException::InvalidArgument, method_->methodUniqueIdentifier() + ": argument index " +
+                                                        std::to_string(index) + " is beyond the selector's " +
+                                                        std::to_string(slotTypes.size()) + " arguments");
   TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
   auto slotIndex = static_cast<size_t>(index);
 
@@ -272,7 +278,8 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
       if (evaluatedParentFunctionInvocationParameters_)
         selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
             *VXFunctionParameter::forSelf());
-      const Ref<NSBlock>& block = blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
+      const Ref<NSBlock>& block =
+          blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
       invocation.setArgument(Slot::object(slotType, block), slotIndex);
       return;
     }
@@ -319,25 +326,25 @@ void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject: {
       ObjCClass* cls = returnArgument->argumentClass();
-      if (cls == NSString::staticClass()) returnedObject_ = NSString::stringWithUTF8String("");
-      else if (cls == UIColor::staticClass()) returnedObject_ = UIColor::whiteColor();
-      else if (cls == UIFont::staticClass()) returnedObject_ = UIFont::systemFontOfSize(17.0);
+      if (cls == NSString::staticClass())
+        returnedObject_ = NSString::stringWithUTF8String("");
+      else if (cls == UIColor::staticClass())
+        returnedObject_ = UIColor::whiteColor();
+      else if (cls == UIFont::staticClass())
+        returnedObject_ = UIFont::systemFontOfSize(17.0);
       return;
     }
     case VXMethodArgumentTypeInteger:
     case VXMethodArgumentTypeBool:
-    case VXMethodArgumentTypeFloat:
-      returnedObject_ = NSNumber::numberWithInt(0);
-      return;
+    case VXMethodArgumentTypeFloat: returnedObject_ = NSNumber::numberWithInt(0); return;
     case VXMethodArgumentTypeVXObject:
-    case VXMethodArgumentTypeBlock:
-      return;
+    case VXMethodArgumentTypeBlock: return;
   }
 }
 
 void VXMethodInvocationPerformer::failUnknownArgumentType() const {
-  throw NSException(exceptionName, "Dont know how to handle argtype",
-                    NSDictionary::dictionaryWithObjectsForKeys(
-                        {NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
-                        {NSString::stringWithUTF8String("method")}));
+  throw NSException(
+      exceptionName, "Dont know how to handle argtype",
+      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
+                                                 {NSString::stringWithUTF8String("method")}));
 }

@@ -34,14 +34,14 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders
   return updatedCopy(array, [&](const id& element) -> id {
     switch (Replace::kindOf(element.get())) {
       case Kind::functionParameter:
-        return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(element)));
+        return Replace::containerValue(
+            parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(element)));
       case Kind::invocation:
         return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*element), parameters);
       case Kind::dictionary:
         return NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(as<NSDictionary>(element),
                                                                                              parameters);
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   });
 }
@@ -54,8 +54,7 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(const N
                                                              : nullptr;
       case Kind::dictionary:
         return NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(element));
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   });
 }
@@ -64,12 +63,10 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(const NSA
                                                                        const ObjectUniqueIdIndexer& indexer) {
   return updatedCopy(array, [&](const id& element) -> id {
     switch (Replace::kindOf(element.get())) {
-      case Kind::placeholder:
-        return indexer.actualObject(as<VXObjectPlaceholder>(element));
+      case Kind::placeholder: return indexer.actualObject(as<VXObjectPlaceholder>(element));
       case Kind::dictionary:
         return NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(element), indexer);
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   });
 }

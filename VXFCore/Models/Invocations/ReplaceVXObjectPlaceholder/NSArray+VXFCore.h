@@ -29,5 +29,6 @@ struct NSArrayVXFCore {
   static Ref<NSArray> updatedArrayByUpdatingFunctionParameterPlaceholders(
       const NSArray& array, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters);
   static Ref<NSArray> updatedArrayByUnarchivingObjectPlaceholders(const NSArray& array);
-  static Ref<NSArray> updatedArrayByReplacingObjectPlaceholders(const NSArray& array, const ObjectUniqueIdIndexer& indexer);
+  static Ref<NSArray> updatedArrayByReplacingObjectPlaceholders(const NSArray& array,
+                                                                const ObjectUniqueIdIndexer& indexer);
 };

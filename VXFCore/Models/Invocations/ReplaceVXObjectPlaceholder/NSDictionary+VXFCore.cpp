@@ -35,46 +35,38 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParame
     switch (Replace::kindOf(value.get())) {
       case Kind::functionParameter:
         return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(value)));
-      case Kind::invocation:
-        return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
+      case Kind::invocation: return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
       case Kind::dictionary:
         return updatedDictionaryByUpdatingFunctionParameterPlaceholders(as<NSDictionary>(value), parameters);
       case Kind::list:
         return NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(value), parameters);
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   });
 }
 
-Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(const NSDictionary& dictionary) {
+Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(
+    const NSDictionary& dictionary) {
   return updatedCopy(dictionary, [](const id& value) -> id {
     switch (Replace::kindOf(value.get())) {
       case Kind::placeholder:
         return as<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(as<VXObjectPlaceholder>(value))
                                                            : nullptr;
-      case Kind::dictionary:
-        return updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(value));
-      case Kind::list:
-        return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(value));
-      default:
-        return nullptr;
+      case Kind::dictionary: return updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(value));
+      case Kind::list: return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(value));
+      default: return nullptr;
     }
   });
 }
 
-Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(const NSDictionary& dictionary,
-                                                                                      const ObjectUniqueIdIndexer& indexer) {
+Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(
+    const NSDictionary& dictionary, const ObjectUniqueIdIndexer& indexer) {
   return updatedCopy(dictionary, [&](const id& value) -> id {
     switch (Replace::kindOf(value.get())) {
-      case Kind::placeholder:
-        return indexer.actualObject(as<VXObjectPlaceholder>(value));
-      case Kind::dictionary:
-        return updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(value), indexer);
-      case Kind::list:
-        return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(value), indexer);
-      default:
-        return nullptr;
+      case Kind::placeholder: return indexer.actualObject(as<VXObjectPlaceholder>(value));
+      case Kind::dictionary: return updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(value), indexer);
+      case Kind::list: return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(value), indexer);
+      default: return nullptr;
     }
   });
 }

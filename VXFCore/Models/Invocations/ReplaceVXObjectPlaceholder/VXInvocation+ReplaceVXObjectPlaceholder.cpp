@@ -33,7 +33,8 @@ template <class T> const T& as(const id& value) { return static_cast<const T&>(*
 
 }  // namespace
 
-VXInvocationReplaceVXObjectPlaceholder::ValueKind VXInvocationReplaceVXObjectPlaceholder::kindOf(const NSObject* value) {
+VXInvocationReplaceVXObjectPlaceholder::ValueKind VXInvocationReplaceVXObjectPlaceholder::kindOf(
+    const NSObject* value) {
   if (!value) return Kind::other;
   static const ObjCClass* const functionParameter = VXFunctionParameter::staticClass();
   static const ObjCClass* const placeholder = VXObjectPlaceholder::staticClass();
@@ -82,11 +83,13 @@ bool VXInvocationReplaceVXObjectPlaceholder::holdsNothingToReplace(const VXInvoc
 void VXInvocationReplaceVXObjectPlaceholder::replaceAll(VXInvocation& invocation, const id& object,
                                                         const Ref<ObjectUniqueIdIndexer>* indexer) {
   if (holdsNothingToReplace(invocation)) return;
-  if (Ref<VXEvaluatedFunctionInvocationParameters> parameters = invocation.evaluatedParentFunctionInvocationParameters())
+  if (Ref<VXEvaluatedFunctionInvocationParameters> parameters =
+          invocation.evaluatedParentFunctionInvocationParameters())
     updateFunctionParameters(invocation, parameters);
   unarchiveArchivedPlaceholders(invocation);
   Ref<ObjectUniqueIdIndexer> chosen;
-  if (indexer) chosen = *indexer;
+  if (indexer)
+    chosen = *indexer;
   else if (const auto& parameters = invocation.evaluatedParentFunctionInvocationParameters())
     chosen = parameters->objectUniqueIdIndexer();
   else
@@ -105,21 +108,21 @@ void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
     const id& argument = invocation.argumentsArray()[i];
     switch (kindOf(argument.get())) {
       case Kind::functionParameter:
-        invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(argument)), i);
+        invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(argument)),
+                                     i);
         break;
       case Kind::dictionary:
-        invocation.setArgumentObject(
-            NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(as<NSDictionary>(argument),
-                                                                                          parameters),
-            i);
+        invocation.setArgumentObject(NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(
+                                         as<NSDictionary>(argument), parameters),
+                                     i);
         break;
       case Kind::list:
         if (!holdsStatementsForLater(invocation, i))
           invocation.setArgumentObject(
-              NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(argument), parameters), i);
+              NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(argument), parameters),
+              i);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -137,16 +140,18 @@ void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInv
     switch (kindOf(argument.get())) {
       case Kind::placeholder:
         if (as<VXObjectPlaceholder>(argument).isArchived())
-          if (id object = archivedObject(as<VXObjectPlaceholder>(argument))) invocation.setArgumentObject(std::move(object), i);
+          if (id object = archivedObject(as<VXObjectPlaceholder>(argument)))
+            invocation.setArgumentObject(std::move(object), i);
         break;
       case Kind::dictionary:
-        invocation.setArgumentObject(NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(argument)), i);
+        invocation.setArgumentObject(
+            NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(argument)), i);
         break;
       case Kind::list:
-        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(argument)), i);
+        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(argument)),
+                                     i);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -166,8 +171,7 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceInvocationObjectPlaceholderI
       replaceArgumentsArrayObjectPlaceholdersIfNeeded(*nested, indexer);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -181,19 +185,21 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
         break;
       case Kind::invocation: {
         auto nested = std::static_pointer_cast<VXInvocation>(argument);
-        nested->setEvaluatedParentFunctionInvocationParameters(invocation.evaluatedParentFunctionInvocationParameters());
+        nested->setEvaluatedParentFunctionInvocationParameters(
+            invocation.evaluatedParentFunctionInvocationParameters());
         replaceAll(*nested, nested->invocationObject(), &indexer);
         break;
       }
       case Kind::dictionary:
         invocation.setArgumentObject(
-            NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(argument), *indexer), i);
+            NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(argument), *indexer),
+            i);
         break;
       case Kind::list:
-        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(argument), *indexer), i);
+        invocation.setArgumentObject(
+            NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(argument), *indexer), i);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -46,7 +46,8 @@ struct VXInvocationReplaceVXObjectPlaceholder {
       VXInvocation& invocation, const id& object);
   /// The live-object step on the statement's object; a statement standing
   /// as the object gets the live-object step on its own object and arguments.
-  static void replaceInvocationObjectPlaceholderIfNeeded(VXInvocation& invocation, const Ref<ObjectUniqueIdIndexer>& indexer);
+  static void replaceInvocationObjectPlaceholderIfNeeded(VXInvocation& invocation,
+                                                         const Ref<ObjectUniqueIdIndexer>& indexer);
   /// The live-object step on the arguments; a statement among them gets the
   /// whole replacement, with this index.
   static void replaceArgumentsArrayObjectPlaceholdersIfNeeded(VXInvocation& invocation,
