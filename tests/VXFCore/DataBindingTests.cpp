@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -409,7 +410,8 @@ class AppUserDefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("vx-user-defaults-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+           ("vx-user-defaults-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     NSUserDefaults::resetStandardUserDefaults();
     NSFileManager::defaultManager()->setDataRoot(root.string());

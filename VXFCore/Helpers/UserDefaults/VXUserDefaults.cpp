@@ -83,6 +83,7 @@ void VXUserDefaults::resetUserDefaults() {
 void VXUserDefaults::resetUserDefaultsForApp(std::string_view uniqueId) {
   Ref<NSUserDefaults> suite = NSUserDefaults::initWithSuiteName(uniqueId);
   if (!suite) return;
-  for (const NSDictionary::Entry& entry : *suite->dictionaryRepresentation())
+  Ref<NSDictionary> values = suite->dictionaryRepresentation();
+  for (const NSDictionary::Entry& entry : *values)
     if (entry.keyText) suite->removeObjectForKey(*entry.keyText);
 }
