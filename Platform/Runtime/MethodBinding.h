@@ -72,6 +72,8 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsRef<T>::value>> {
       return object;
     } else {
       if (!object) return nullptr;
+      // The exact class needs no cast through the type system.
+      if (object->objcClass() == Pointee::staticClass()) return std::static_pointer_cast<Pointee>(object);
       auto typed = std::dynamic_pointer_cast<Pointee>(object);
       if (!typed) wrongArgumentClass(index, Pointee::staticClass()->name(), object);
       return typed;
@@ -141,6 +143,7 @@ template <class C> C* receiverAs(NSObject* receiver, const std::string& selector
   if constexpr (std::is_same_v<std::remove_cv_t<C>, NSObject>) {
     return receiver;
   } else {
+    if (receiver && receiver->objcClass() == std::remove_cv_t<C>::staticClass()) return static_cast<C*>(receiver);
     auto typed = dynamic_cast<C*>(receiver);
     if (!typed)
       throw NSException(NSException::InvalidArgument,

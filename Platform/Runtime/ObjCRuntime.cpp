@@ -59,7 +59,8 @@ ObjCProtocol* protocolNamed(std::string_view name) {
 }
 
 const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector) {
-  if (auto cls = dynamic_cast<const ObjCClass*>(&target)) return cls->classMethod(selector);
+  // Class objects are exactly of the class "Class"; no cast needed on this hot path.
+  if (target.objcClass() == ObjCClass::staticClass()) return static_cast<const ObjCClass&>(target).classMethod(selector);
   return target.objcClass()->instanceMethod(selector);
 }
 
