@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -28,6 +27,7 @@
 #include "UIKit/FontRegistry.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
+#include "UniqueIdForm.h"
 
 namespace fs = std::filesystem;
 
@@ -166,7 +166,7 @@ using ImageAssets = ApplicationFolderTest;
 TEST_F(ImageAssets, ArchiveFormKeepsTheSourceAndRefusesOtherValues) {
   auto asset = VXImageAsset::assetWithName("Photo", VXImageAsset::Source::camera);
   auto written = asset->jsonDictionary();
-  EXPECT_TRUE(std::regex_match(asset->uniqueId(), std::regex("VXImageAsset_[0-9A-F]{32}"))) << asset->uniqueId();
+  EXPECT_TRUE(isUniqueIdOf(asset->uniqueId(), "VXImageAsset")) << asset->uniqueId();
   EXPECT_EQ(written->objectForKey("class")->description(), "VXImageAsset");
   EXPECT_EQ(written->objectForKey("uniqueId")->description(), asset->uniqueId());
   EXPECT_EQ(written->objectForKey("displayName")->description(), "Photo");
@@ -380,7 +380,7 @@ using Tags = ApplicationFolderTest;
 
 TEST_F(Tags, NewTagsKeepTheirNameThroughTheirArchiveForm) {
   auto tag = VXTag::tagWithDisplayName("Urgent");
-  EXPECT_TRUE(std::regex_match(tag->uniqueId(), std::regex("VXTag_[0-9A-F]{32}"))) << tag->uniqueId();
+  EXPECT_TRUE(isUniqueIdOf(tag->uniqueId(), "VXTag")) << tag->uniqueId();
   auto written = tag->jsonDictionary();
   EXPECT_EQ(written->count(), 3u);  // "class", "uniqueId", "displayName"
   EXPECT_EQ(written->objectForKey("class")->description(), "VXTag");

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Runtime/ObjCRuntime.h"
+#include "UniqueIdForm.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ TEST(VXObject, NewObjectsGetFreshIdsAndDefaultNames) {
   auto b = std::make_shared<VXTestThing>();
   a->init();
   b->init();
-  std::regex form("VXTestThing_[0-9A-F]{32}");
-  EXPECT_TRUE(std::regex_match(a->uniqueId(), form)) << a->uniqueId();
+  EXPECT_TRUE(isUniqueIdOf(a->uniqueId(), "VXTestThing")) << a->uniqueId();
+  EXPECT_FALSE(isUniqueIdOf("VXTestThing_0123456789abcdef0123456789ABCDEF", "VXTestThing"));
   EXPECT_NE(a->uniqueId(), b->uniqueId());
   EXPECT_EQ(a->displayName(), "TestThing");
 
