@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,10 +70,7 @@ bool useRecordingSegue() {
 class ApplicationInfoWithApplication : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    root = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           ("appinfo-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = testFolder("appinfo");
     fs::remove_all(root);
     fs::create_directories(root / "main");
     savedMainBundle = NSBundle::mainBundle()->bundlePath();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,15 +64,6 @@ std::vector<std::string> keysOf(const NSDictionary& dictionary) {
   for (const NSDictionary::Entry& entry : dictionary) keys.push_back(*entry.keyText);
   std::sort(keys.begin(), keys.end());
   return keys;
-}
-
-std::string brokenInvariantMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const BrokenInvariant& error) {
-    return error.message();
-  }
-  return "(no broken invariant)";
 }
 
 // An application whose class adopts all five hook protocols, as the
@@ -138,10 +131,7 @@ void registerHookedApplication() {
 class Application : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    root = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           ("application-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = testFolder("application");
     NSFileManager::defaultManager()->setDataRoot(root.string());
   }
   void TearDown() override {

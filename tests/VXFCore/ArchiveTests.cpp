@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -111,15 +113,6 @@ Ref<Archive> archive(std::string_view members) {
   auto result = std::make_shared<Archive>();
   result->initWithJSONDictionary(json(members));
   return result;
-}
-
-std::string brokenInvariantMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const BrokenInvariant& error) {
-    return error.message();
-  }
-  return "(no broken invariant)";
 }
 
 constexpr const char* modelId = "VXModel_00000000000000000000000000000001";

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,10 +83,7 @@ class RecordingLog : public VXFLog::LogWriter {
 class ApplicationFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    root = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           ("appfolder-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = testFolder("appfolder");
     fs::remove_all(root);
     fs::create_directories(root / "main");
     savedMainBundle = NSBundle::mainBundle()->bundlePath();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <map>
 
 #include "Foundation/NSArray.h"
@@ -82,15 +84,6 @@ void registerAll() {
   (void)done;
 }
 
-template <class F> std::string brokenInvariant(F&& f) {
-  try {
-    f();
-  } catch (const BrokenInvariant& e) {
-    return e.message();
-  }
-  return "<no broken invariant>";
-}
-
 Ref<NSDictionary> json(std::string_view text) {
   auto object = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));
   EXPECT_TRUE(object) << text;
@@ -140,14 +133,14 @@ TEST(VXMethodArgument, NullablePrimitiveSlotsAreRefused) {
   registerAll();
   for (auto type : {VXMethodArgumentTypeInteger, VXMethodArgumentTypeBool, VXMethodArgumentTypeFloat,
                     VXMethodArgumentTypeVXObject}) {
-    EXPECT_EQ(brokenInvariant([&] { make()->initWithArgumentClass(nullptr, type, true); }),
+    EXPECT_EQ(brokenInvariantMessage([&] { make()->initWithArgumentClass(nullptr, type, true); }),
               "Cannot create nil primitive type method argument");
   }
   EXPECT_TRUE(make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true)->canBeNil());
   // The same rule through the JSON reader and through a message.
-  EXPECT_EQ(brokenInvariant([] { VXMethodArgument::argumentWithJSONDictionary(json(R"({"type":1,"canBeNil":true})")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { VXMethodArgument::argumentWithJSONDictionary(json(R"({"type":1,"canBeNil":true})")); }),
             "Cannot create nil primitive type method argument");
-  EXPECT_EQ(brokenInvariant([] {
+  EXPECT_EQ(brokenInvariantMessage([] {
               objc::send(VXMethodArgument::staticClass()->createInstance(),
                          "initWithArgumentClass:andType:andCanBeNil:andName:", id(), NSInteger{3}, true, id());
             }),
@@ -184,7 +177,7 @@ TEST(VXMethodArgument, JSONFormOfEveryShapeReadsBackEqual) {
     EXPECT_EQ(read->type(), c.argument->type());
   }
   // An object slot without a class cannot be written.
-  EXPECT_EQ(brokenInvariant([] { make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeObject, false)->jsonDictionary(); }),
+  EXPECT_EQ(brokenInvariantMessage([] { make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeObject, false)->jsonDictionary(); }),
             "Cannot write VXMethodArgument of type object without argumentClass");
 }
 
@@ -208,14 +201,14 @@ TEST(VXMethodArgument, JSONReaderRulesAndFailures) {
       {R"({"arrayClass":"NoSuchClass"})", "VXMethodArgument arrayClass NoSuchClass not found"},
   };
   for (const auto& [text, message] : failures)
-    EXPECT_EQ(brokenInvariant([&] { VXMethodArgument::argumentWithJSONDictionary(json(text)); }), message) << text;
+    EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(json(text)); }), message) << text;
 }
 
 TEST(VXMethodArgument, BlockFormGoesThroughTheBlockReader) {
   registerAll();
   auto blockForm = json(R"({"blockFuncInterface":{"x":1},"arrayClass":"NSString","canBeNil":false,"name":"Done"})");
   VXMethodArgument::blockMethodArgumentReader = nullptr;
-  EXPECT_EQ(brokenInvariant([&] { VXMethodArgument::argumentWithJSONDictionary(blockForm); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(blockForm); }),
             "VXMethodArgument cannot read a block form: no block reader is set");
 
   Ref<NSDictionary> seenInterface;
@@ -295,7 +288,7 @@ TEST(VXMethodArgument, UpdateOrInitRetypesFromATypeDescriptor) {
   EXPECT_TRUE(retyped->canBeNil());
   EXPECT_EQ(retyped->name(), "Keep");
 
-  EXPECT_EQ(brokenInvariant([] {
+  EXPECT_EQ(brokenInvariantMessage([] {
               VXMethodArgument::updateOrInit(nullptr, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt,
                                                                                             std::nullopt),
                                              std::nullopt);
@@ -335,7 +328,7 @@ TEST(VXMethodArgument, NullableArgumentFromAVariable) {
   EXPECT_TRUE(one->canBeNil());
 
   auto classless = std::make_shared<MDTVariable>();
-  EXPECT_EQ(brokenInvariant([&] { VXMethodArgument::nullableMethodArgument(classless); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::nullableMethodArgument(classless); }),
             "Cannot create VXMethodArgument from VXVariable without a class");
 }
 
@@ -347,7 +340,7 @@ TEST(VXMethodArgument, RuntimeMessages) {
   EXPECT_EQ(integer->methodSignatureForSelector("type")->methodReturnType(), "q");
   objc::send(integer, "setName:", NSString::stringWithUTF8String("Count"));
   EXPECT_EQ(objc::send<std::string>(integer, "name"), "Count");
-  EXPECT_EQ(brokenInvariant([&] { objc::send(integer, "setType:", NSInteger{9}); }), "Not a VXMethodArgumentType: 9");
+  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(integer, "setType:", NSInteger{9}); }), "Not a VXMethodArgumentType: 9");
 
   auto text = objc::send(cls, "nullableClassWith:andName:", NSString::staticClass()->self(), std::string("Label"));
   EXPECT_EQ(objc::send(text, "argumentClass"), NSString::staticClass()->self());
@@ -397,7 +390,7 @@ TEST(VXMethod, LookupFailures) {
       {"MDTModel|reload", "VXMethod with MDTModel|reload not found"},
   };
   for (const auto& [identifier, message] : cases)
-    EXPECT_EQ(brokenInvariant([&] { VXMethod::methodWithMethodUniqueIdentifier(identifier); }), message);
+    EXPECT_EQ(brokenInvariantMessage([&] { VXMethod::methodWithMethodUniqueIdentifier(identifier); }), message);
 }
 
 TEST(VXMethod, IdentifierEqualityAndHash) {
@@ -467,7 +460,7 @@ TEST(VXMethod, JSONFormRoundTripAndFailures) {
       {R"({"objectClassName":"MDTModel","selector":["URL"]})", "VXMethod JSON without selector"},
   };
   for (const auto& [text, message] : failures)
-    EXPECT_EQ(brokenInvariant([&] { VXMethod::methodWithJSONDictionary(json(text)); }), message) << text;
+    EXPECT_EQ(brokenInvariantMessage([&] { VXMethod::methodWithJSONDictionary(json(text)); }), message) << text;
 }
 
 TEST(VXMethod, RuntimeMessages) {
@@ -512,7 +505,7 @@ TEST(VXFunctionParameter, EqualityJSONAndDescribedMethod) {
   EXPECT_EQ(jsonText(self->jsonDictionary()), R"({"parameterIndex":-1})");
   EXPECT_EQ(VXFunctionParameter::functionParameterWithJSONDictionary(json(R"({"parameterIndex":2})"))->parameterIndex(), 2);
   for (const char* text : {R"({})", R"({"parameterIndex":"2"})", R"({"parameterIndex":true})"})
-    EXPECT_EQ(brokenInvariant([&] { VXFunctionParameter::functionParameterWithJSONDictionary(json(text)); }),
+    EXPECT_EQ(brokenInvariantMessage([&] { VXFunctionParameter::functionParameterWithJSONDictionary(json(text)); }),
               "VXFunctionParameter JSON without a numeric parameterIndex")
         << text;
 
@@ -554,7 +547,7 @@ TEST(SelectParameterTypeDTO, DescribesMethodArguments) {
     auto dto = SelectParameterTypeDTO::withMethodArg(c.argument);
     EXPECT_TRUE(dto->isEqual(SelectParameterTypeDTO::withTypeClass(c.typeClass, c.uniqueId, c.isArray).get()));
   }
-  EXPECT_EQ(brokenInvariant([] {
+  EXPECT_EQ(brokenInvariantMessage([] {
               SelectParameterTypeDTO::withMethodArg(make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true));
             }),
             "SelectParameterTypeDTO not sypporting type .block");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <limits>
 #include <set>
@@ -18,25 +20,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
-
-/// Performs a described method as the interpreter does: finds it by its
-/// identifier and sends its selector to the class (class methods) or to
-/// `receiver`.
-template <class R = id, class... A> R perform(std::string_view identifier, const id& receiver, A&&... arguments) {
-  registerVXFCoreMethodDescriptors();
-  auto method = VXMethod::methodWithMethodUniqueIdentifier(identifier);
-  id target = method->isClassMethod() ? method->objectClass()->self() : receiver;
-  return objc::send<R>(target, method->selector(), std::forward<A>(arguments)...);
-}
-
-template <class F> std::string brokenInvariant(F&& f) {
-  try {
-    f();
-  } catch (const BrokenInvariant& e) {
-    return e.message();
-  }
-  return "<no broken invariant>";
-}
 
 Ref<NSNumber> num(double value) { return NSNumber::numberWithDouble(value); }
 Ref<NSNumber> integer(long long value) { return NSNumber::numberWithLongLong(value); }
@@ -132,7 +115,7 @@ TEST(NumberMethods, BinaryOperations) {
   auto sum = perform<Ref<NSNumber>>(Binary, IntNumber::numberWithInteger(2), IntNumber::numberWithInteger(3), std::string("ADD"));
   EXPECT_TRUE(sum->isMemberOfClass(NSNumber::staticClass()));
   EXPECT_EQ(sum->kind(), TypeCode::Double);
-  EXPECT_EQ(brokenInvariant([] { perform(Binary, integer(1), integer(2), std::string("add")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(Binary, integer(1), integer(2), std::string("add")); }),
             "Not known NSNumber binary operation: add");
 }
 
@@ -146,7 +129,7 @@ TEST(NumberMethods, UnaryOperations) {
     SCOPED_TRACE(operation);
     expectSameDouble(asDouble(perform(Unary, num(x), std::string(operation))), expected);
   }
-  EXPECT_EQ(brokenInvariant([] { perform(Unary, num(1), std::string("SQRT")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(Unary, num(1), std::string("SQRT")); }),
             "Not known NSNumber unary operation: SQRT");
 }
 
@@ -171,7 +154,7 @@ TEST(NumberMethods, Rounding) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(perform<NSInteger>(RoundNumber, num(x), std::string(operation)), expected);
   }
-  EXPECT_EQ(brokenInvariant([] { perform(RoundNumber, num(1), std::string("round")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(RoundNumber, num(1), std::string("round")); }),
             "Not known NSNumber roundNumber operation: round");
 }
 
@@ -190,7 +173,7 @@ TEST(NumberMethods, NumberChecks) {
     SCOPED_TRACE(std::string(operation) + " " + x->description());
     EXPECT_EQ(perform<bool>(NumberCheck, x, std::string(operation)), expected);
   }
-  EXPECT_EQ(brokenInvariant([] { perform(NumberCheck, num(1), std::string("INTEGER")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(NumberCheck, num(1), std::string("INTEGER")); }),
             "Not known NSNumber numberCheck operation: INTEGER");
 }
 
@@ -204,10 +187,10 @@ TEST(NumberMethods, ListOperationsRemainderAndRandom) {
   auto empty = NSMutableArray::array();
   EXPECT_EQ(asDouble(perform(ListOperation, nullptr, id(empty), std::string("SUM"))), 0);
   EXPECT_EQ(perform(ListOperation, nullptr, id(empty), std::string("MIN")), nullptr);  // no element to answer
-  EXPECT_EQ(brokenInvariant([&] { perform(ListOperation, nullptr, id(list), std::string("AVG")); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { perform(ListOperation, nullptr, id(list), std::string("AVG")); }),
             "Not known NSNumber numberList operation: AVG");
   list->addObject(text("4"));
-  EXPECT_EQ(brokenInvariant([&] { perform(ListOperation, nullptr, id(list), std::string("SUM")); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { perform(ListOperation, nullptr, id(list), std::string("SUM")); }),
             "Not a number in NSNumber numberList operation: 4");
 
   EXPECT_EQ(asDouble(perform(Remainder, nullptr, integer(-7), integer(3))), -1);
@@ -289,9 +272,9 @@ TEST(BooleanOperations, Compare) {
     SCOPED_TRACE(i);
     EXPECT_EQ(perform<bool>(Compare, nullptr, c.first, c.second, std::string(c.operation)), c.expected);
   }
-  EXPECT_EQ(brokenInvariant([] { perform(Compare, nullptr, id(integer(1)), id(), std::string("eq")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(Compare, nullptr, id(integer(1)), id(), std::string("eq")); }),
             "Cannot compare: 1 <null> eq");
-  EXPECT_EQ(brokenInvariant([] { perform(Compare, nullptr, id(text("a")), id(num(2.5)), std::string("LIKE")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(Compare, nullptr, id(text("a")), id(num(2.5)), std::string("LIKE")); }),
             "Cannot compare: a 2.5 LIKE");
 }
 
@@ -300,14 +283,14 @@ TEST(BooleanOperations, LogicNotConstantAndNull) {
   EXPECT_TRUE(perform<bool>(Logic, nullptr, integer(2), num(0.5), std::string("AND")));
   EXPECT_TRUE(perform<bool>(Logic, nullptr, integer(3), integer(0), std::string("OR")));
   EXPECT_FALSE(perform<bool>(Logic, nullptr, integer(0), integer(0), std::string("OR")));
-  EXPECT_EQ(brokenInvariant([] { perform(Logic, nullptr, integer(1), integer(1), std::string("XOR")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform(Logic, nullptr, integer(1), integer(1), std::string("XOR")); }),
             "Not supported logic operation XOR");
 
   EXPECT_TRUE(perform<bool>("BooleanNumber|boolNotWithBool:", nullptr, integer(0)));
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolNotWithBool:", nullptr, num(0.1)));
   EXPECT_TRUE(perform<bool>("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("TRUE")));
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("FALSE")));
-  EXPECT_EQ(brokenInvariant([] { perform("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("true")); }),
+  EXPECT_EQ(brokenInvariantMessage([] { perform("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("true")); }),
             "Not supported constant true");
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolIsNullWithObj:", nullptr, id(NSNull::null())));
   EXPECT_TRUE(perform<bool>("BooleanNumber|boolIsNullWithObj:", nullptr, id()));

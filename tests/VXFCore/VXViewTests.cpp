@@ -2,6 +2,8 @@
 // frames that applying them gives.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -60,15 +62,6 @@ void expectFrame(const Ref<VXView>& view, CGRect expected) {
   EXPECT_NEAR(f.size.height, expected.size.height, 1e-6);
 }
 
-template <class F> std::string brokenInvariant(F&& action) {
-  try {
-    action();
-  } catch (const BrokenInvariant& error) {
-    return error.message();
-  }
-  return "(no broken invariant)";
-}
-
 /// Counts the constraints held anywhere in a UIKit tree.
 size_t heldConstraints(const UIView& view) {
   size_t count = view.constraints().size();
@@ -102,10 +95,10 @@ TEST(VXViewTree, InitWithFrameStartsAsAnEmptyRootPlacedByPins) {
 
 TEST(VXViewTree, PlainInitAndUnknownUIKitClassAreRefused) {
   auto view = std::make_shared<VXView>();
-  std::string message = brokenInvariant([&] { view->init(); });
+  std::string message = brokenInvariantMessage([&] { view->init(); });
   EXPECT_NE(message.find("init()"), std::string::npos) << message;
   EXPECT_NE(message.find("VXFCore.VXView"), std::string::npos) << message;
-  EXPECT_EQ(brokenInvariant([] { std::make_shared<VXNoSuchKindView>()->initWithFrame(CGRectZero); }),
+  EXPECT_EQ(brokenInvariantMessage([] { std::make_shared<VXNoSuchKindView>()->initWithFrame(CGRectZero); }),
             "Unexpectedly found nil while unwrapping an Optional value");
 }
 
@@ -213,11 +206,11 @@ TEST_F(VXViewTreeTest, MoveReordersModelAndUIKitOnly) {
 
 TEST_F(VXViewTreeTest, RefusesInsertionsThatWouldCorruptTheTree) {
   // An attached view, the tree's own root, a bad index and a stranger to move.
-  EXPECT_NE(brokenInvariant([&] { b->addSubview(a1); }), "(no broken invariant)");
-  EXPECT_NE(brokenInvariant([&] { a1->addSubview(root); }), "(no broken invariant)");
-  EXPECT_NE(brokenInvariant([&] { root->insertSubviewAt(makeView(), 3); }), "(no broken invariant)");
-  EXPECT_NE(brokenInvariant([&] { root->moveSubviewTo(a1, 0); }), "(no broken invariant)");
-  EXPECT_NE(brokenInvariant([&] { root->getSubviewAtIndex(2); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([&] { b->addSubview(a1); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([&] { a1->addSubview(root); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([&] { root->insertSubviewAt(makeView(), 3); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([&] { root->moveSubviewTo(a1, 0); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([&] { root->getSubviewAtIndex(2); }), "(no broken invariant)");
   EXPECT_EQ(root->subviews(), (VXView::Subviews{a, b}));
   EXPECT_EQ(a->subviews(), (VXView::Subviews{a1}));
   EXPECT_EQ(b->subviews(), VXView::Subviews{});
@@ -278,8 +271,8 @@ TEST_F(VXViewTreeTest, RemovingAConstraintTakesThatVeryOne) {
   EXPECT_FALSE(later->nsLayoutConstraint()->isActive());
   EXPECT_TRUE(earlier->nsLayoutConstraint()->isActive());
   EXPECT_EQ(a->constraintsMode(), VXViewConstraintsMode::pinConstraints);
-  EXPECT_EQ(brokenInvariant([&] { b->removeConstraint(later); }), "There should be a constraint");
-  EXPECT_EQ(brokenInvariant([&] { b->removeConstraint(nullptr); }), "There should be a constraint");
+  EXPECT_EQ(brokenInvariantMessage([&] { b->removeConstraint(later); }), "There should be a constraint");
+  EXPECT_EQ(brokenInvariantMessage([&] { b->removeConstraint(nullptr); }), "There should be a constraint");
   EXPECT_EQ(root->constraintsArray(), (Constraints{earlier}));
 }
 
@@ -343,7 +336,7 @@ TEST(VXLayoutConstraint, RefusesBrokenArchives) {
       {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":true,"constant":0})", false},
   };
   for (const Case& c : cases) {
-    std::string message = brokenInvariant([&] { VXLayoutConstraint::constraintWithJSONDictionary(json(c.archive)); });
+    std::string message = brokenInvariantMessage([&] { VXLayoutConstraint::constraintWithJSONDictionary(json(c.archive)); });
     if (c.foundNil) EXPECT_EQ(message, nilMessage) << c.archive;
     else EXPECT_TRUE(message.starts_with("Could not cast value")) << c.archive << ": " << message;
   }
@@ -364,7 +357,7 @@ TEST(VXLayoutConstraint, EqualityIgnoresPriorityAndCopyDropsIt) {
   EXPECT_EQ(copy->priority(), 1000);
   EXPECT_EQ(copy->nsLayoutConstraint(), nullptr);
   source->setFirstViewUniqueId(std::nullopt);
-  EXPECT_EQ(brokenInvariant([&] { source->copy(); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { source->copy(); }),
             "Unexpectedly found nil while implicitly unwrapping an Optional value");
 }
 
@@ -376,7 +369,7 @@ TEST(VXLayoutConstraint, EnumerationsAndRenaming) {
   EXPECT_EQ(attributeDescription(A::leading), "Leading Edges:");
   EXPECT_EQ(relationDescription(R::lessThanOrEqual), "<=");
   EXPECT_EQ(VXLayoutRelationWith(NSLayoutRelationGreaterThanOrEqual), R::greaterThanOrEqual);
-  EXPECT_EQ(brokenInvariant([] { VXLayoutRelationWith(static_cast<NSLayoutRelation>(5)); }),
+  EXPECT_EQ(brokenInvariantMessage([] { VXLayoutRelationWith(static_cast<NSLayoutRelation>(5)); }),
             "Should never reach @unknown default");
 
   auto constraint = VXLayoutConstraint::constraint("A", A::height, R::equal, "A", A::width, 1, 0, "A");
@@ -400,7 +393,7 @@ TEST(VXLayoutConstraint, DescribesItselfFromEitherView) {
   auto aspect = rule(image, A::height, image, A::width);
   EXPECT_EQ(aspect->constraintDescriptionBasedOn(*image), "Aspect ratio of Image");
   EXPECT_EQ(aspect->constraintAttributeDescriptionBasedOn(*image), "Aspect ratio:");
-  EXPECT_EQ(brokenInvariant([&] { between->constraintAttributeDescriptionBasedOn(*stranger); }), "");
+  EXPECT_EQ(brokenInvariantMessage([&] { between->constraintAttributeDescriptionBasedOn(*stranger); }), "");
 }
 
 // Applying constraints: frames from hand-worked layouts -----------------
@@ -532,7 +525,7 @@ TEST_F(VXLayoutApplyTest, ForEditLeavesPlainFramesAndNoConstraints) {
   expectFrame(b, CGRectMake(12, 42, 30, 40));
   EXPECT_TRUE(a->view()->translatesAutoresizingMaskIntoConstraints());
   EXPECT_FALSE(root->view()->translatesAutoresizingMaskIntoConstraints());
-  EXPECT_EQ(brokenInvariant([] { makeView()->applyAllConstraintsForEdit(nullptr); }),
+  EXPECT_EQ(brokenInvariantMessage([] { makeView()->applyAllConstraintsForEdit(nullptr); }),
             "Unexpectedly found nil while unwrapping an Optional value");
 }
 
@@ -563,7 +556,7 @@ TEST_F(VXPinTest, EnablingKeepsAtMostTwoPinsPerAxis) {
   view->enablePinConstraintAndDisableOppositeOneIfNeeded(A::bottom);
   view->enablePinConstraintAndDisableOppositeOneIfNeeded(A::height);
   EXPECT_EQ(view->getEnabledPinConstraintAttributesArray(), (std::vector<A>{A::left, A::top, A::width, A::height}));
-  EXPECT_EQ(brokenInvariant([&] { view->canEnablePinConstraint(A::centerX); }), "Not supported attribute");
+  EXPECT_EQ(brokenInvariantMessage([&] { view->canEnablePinConstraint(A::centerX); }), "Not supported attribute");
 }
 
 TEST_F(VXPinTest, MeasuresFromTheRootsSafeAreaOnly) {
@@ -577,7 +570,7 @@ TEST_F(VXPinTest, MeasuresFromTheRootsSafeAreaOnly) {
   // A root has nothing to measure against.
   root->enablePinConstraint(A::left);
   EXPECT_EQ(root->enabledPinConstraintsDictionary().at(1), 0);
-  EXPECT_EQ(brokenInvariant([&] { view->getPinConstraintFor(A::centerY)->constant(); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { view->getPinConstraintFor(A::centerY)->constant(); }),
             "Not supported attribute in VXPinConstraints");
 }
 
@@ -596,7 +589,7 @@ TEST_F(VXPinTest, UpdatingAConstantMovesTheFrame) {
   EXPECT_EQ(view->view()->frame().origin.x, 185);
   EXPECT_EQ(view->view()->frame().size.width, 300 - 20 - 50);
 
-  EXPECT_EQ(brokenInvariant([&] { view->updateConstantOfPinConstraint(A::top, 1); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { view->updateConstantOfPinConstraint(A::top, 1); }),
             "Cannot update disabled pinConstraint constant");
 }
 
@@ -625,7 +618,7 @@ TEST_F(VXPinTest, PlatformConstraintsOfPins) {
   EXPECT_EQ(width->secondItem(), nullptr);
   EXPECT_EQ(width->constant(), 80);
   view->setEnabledPinConstraintsDictionary({{11, 0}});
-  EXPECT_EQ(brokenInvariant([&] { view->enabledPinConstraintsArray(); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { view->enabledPinConstraintsArray(); }),
             "Unexpectedly found nil while unwrapping an Optional value");
 }
 

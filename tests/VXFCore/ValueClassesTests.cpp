@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <limits>
 
@@ -27,24 +29,6 @@
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
-
-/// Performs a described method as the interpreter does: finds it by its
-/// identifier and sends its selector to the class (class methods) or to
-/// `receiver`.
-template <class R = id, class... A> R perform(std::string_view identifier, const id& receiver, A&&... arguments) {
-  auto method = VXMethod::methodWithMethodUniqueIdentifier(identifier);
-  id target = method->isClassMethod() ? method->objectClass()->self() : receiver;
-  return objc::send<R>(target, method->selector(), std::forward<A>(arguments)...);
-}
-
-template <class F> std::string brokenInvariant(F&& f) {
-  try {
-    f();
-  } catch (const BrokenInvariant& e) {
-    return e.message();
-  }
-  return "<no broken invariant>";
-}
 
 std::vector<std::string> identifiers(ObjCClass* cls) {
   std::vector<std::string> result;
@@ -118,8 +102,8 @@ TEST(SizeValue, RecognisesOnlyExactSizeDictionaries) {
     EXPECT_EQ(VXSize::isValidVXSizeJSONDictionary(dictionary), c.valid);
     EXPECT_EQ(objc::send<bool>(VXSize::staticClass()->self(), "isValidVXSizeJSONDictionaryWithJsonDictionary:", dictionary),
               c.valid);
-    std::string stop = brokenInvariant([&] { VXSize::sizeWithJSONDictionary(dictionary); });
-    EXPECT_EQ(stop, c.readable ? "<no broken invariant>" : dictionary->description());
+    std::string stop = brokenInvariantMessage([&] { VXSize::sizeWithJSONDictionary(dictionary); });
+    EXPECT_EQ(stop, c.readable ? "(no broken invariant)" : dictionary->description());
   }
   EXPECT_FALSE(VXSize::isValidVXSizeJSONDictionary(nullptr));
 }
@@ -443,8 +427,8 @@ TEST(FontValue, ArchiveFormReadsWithFallbacks) {
     EXPECT_EQ(font->fontName(), c.fontName);
     EXPECT_EQ(font->pointSize(), c.pointSize);
   }
-  EXPECT_NE(brokenInvariant([] { UIFontVXFCore::fontWithJSONDictionary(json(R"({"fontSize":12})")); }),
-            "<no broken invariant>");
+  EXPECT_NE(brokenInvariantMessage([] { UIFontVXFCore::fontWithJSONDictionary(json(R"({"fontSize":12})")); }),
+            "(no broken invariant)");
   auto viaRuntime = cast<UIFont>(objc::send(UIFont::staticClass()->self(), "defaultFontWithSize:", 11.0));
   ASSERT_TRUE(viaRuntime);
   EXPECT_EQ(viaRuntime->pointSize(), 11);

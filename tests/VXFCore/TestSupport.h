@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers shared by the core's tests.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Models/Invocations/VXMethod.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+
+/// The message of the broken invariant that `action` stops with, or
+/// "(no broken invariant)" when it finishes.
+template <class F> std::string brokenInvariantMessage(F&& action) {
+  try {
+    action();
+  } catch (const BrokenInvariant& error) {
+    return error.message();
+  }
+  return "(no broken invariant)";
+}
+
+/// Runs a described method found by its identifier, as the interpreter does:
+/// on the class for a class method, else on `receiver`.
+template <class R = id, class... A> R perform(std::string_view identifier, const id& receiver, A&&... arguments) {
+  auto method = VXMethod::methodWithMethodUniqueIdentifier(identifier);
+  id target = method->isClassMethod() ? method->objectClass()->self() : receiver;
+  return objc::send<R>(target, method->selector(), std::forward<A>(arguments)...);
+}
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+/// A folder of this process and test under $VX_TEST_TMP (or the system's
+/// temporary folder), so parallel test processes never share one.
+inline std::filesystem::path testFolder(const std::string& prefix) {
+  const char* tmp = std::getenv("VX_TEST_TMP");
+  return (tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path()) /
+         (prefix + "-" + std::to_string(::getpid()) + "-" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
