@@ -5,9 +5,11 @@
 void registerRuntimeClasses();
 void registerFoundationClasses();
 void registerUIKitClasses();
+void registerWebKitClasses();
 
 void registerPlatform() {
   registerRuntimeClasses();
   registerFoundationClasses();
   registerUIKitClasses();
+  registerWebKitClasses();
 }

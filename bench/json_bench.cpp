@@ -4,10 +4,15 @@
 // screens, each a tree of views with frames, flags, colours and
 // constraints, and a "functions" dictionary. It is also written to
 // /tmp/vx_json_bench.json (pretty, as app descriptions are stored) and
-// /tmp/vx_json_bench_compact.json for comparison with other readers.
+// /tmp/vx_json_bench_compact.json for comparison with other readers, e.g.
+//   python3 -c "import json,time;d=open(F).read();t=time.perf_counter();
+//               json.loads(d);print(len(d)/(time.perf_counter()-t)/2**20)"
+// which times reading without freeing the result, like the
+// ...WithoutFreeing benchmarks (best of several runs).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -162,11 +167,24 @@ const Document& document() {
   return doc;
 }
 
-void readText(benchmark::State& state, const std::string& text) {
+// Reading, with freeing the result counted (as a program pays for it) or
+// not (as other readers are usually timed, e.g. Python's json.loads between
+// two clock readings): then the result of each round is freed with the
+// clock stopped. glibc merges freed blocks lazily, at the next request of
+// a large block; one is asked for and given back with the clock stopped so
+// that this merging is not counted either.
+void readText(benchmark::State& state, const std::string& text, bool countFreeing) {
   for (auto _ : state) {
     id object = NSJSONSerialization::JSONObjectWithData(text);
     if (!object) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(object);
+    if (countFreeing) continue;
+    state.PauseTiming();
+    object.reset();
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -182,13 +200,17 @@ void writeObject(benchmark::State& state, unsigned options) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_ReadPretty(benchmark::State& state) { readText(state, document().pretty); }
-void BM_ReadCompact(benchmark::State& state) { readText(state, document().compact); }
+void BM_ReadPretty(benchmark::State& state) { readText(state, document().pretty, true); }
+void BM_ReadCompact(benchmark::State& state) { readText(state, document().compact, true); }
+void BM_ReadPrettyWithoutFreeing(benchmark::State& state) { readText(state, document().pretty, false); }
+void BM_ReadCompactWithoutFreeing(benchmark::State& state) { readText(state, document().compact, false); }
 void BM_WritePretty(benchmark::State& state) { writeObject(state, NSJSONSerialization::WritingPrettyPrinted); }
 void BM_WriteCompact(benchmark::State& state) { writeObject(state, 0); }
 
 BENCHMARK(BM_ReadPretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPrettyWithoutFreeing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompactWithoutFreeing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 

@@ -31,13 +31,24 @@ const NSString* asString(const NSObject* object) {
 NSDictionary::NSDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {
   size_t total = entries_.size();
   if (total > IndexThreshold) buckets_.assign(bucketCountFor(total), Bucket{0, 0});
+  // Without the index a key is looked for among the earlier ones only when
+  // its sketch has been seen before, which a repeated key's always has.
+  uint64_t sketches = 0;
   size_t kept = 0;
   for (size_t i = 0; i < total; ++i) {
     Entry& entry = entries_[i];
     requireEntry(entry.key, entry.value, "dictionaryWithObjects:forKeys:");
     adoptKey(entry);
-    uint32_t hash = buckets_.empty() ? 0 : hashOf(entry);
-    size_t found = find(entry, hash, kept);
+    uint32_t hash = 0;
+    size_t found = NotFound;
+    if (!buckets_.empty()) {
+      hash = hashOf(entry);
+      found = find(entry, hash, kept);
+    } else {
+      uint64_t sketch = sketchOf(entry);
+      if (sketches & sketch) found = find(entry, 0, kept);
+      sketches |= sketch;
+    }
     if (found != NotFound) {
       entries_[found].value = std::move(entry.value);
       continue;
@@ -87,6 +98,14 @@ void NSDictionary::adoptKey(Entry& entry) {
 
 uint32_t NSDictionary::hashOf(const Entry& entry) {
   return entry.keyText ? hashText(*entry.keyText) : mixHash(entry.key->hash());
+}
+
+uint64_t NSDictionary::sketchOf(const Entry& entry) {
+  if (!entry.keyText) return 1;
+  std::string_view text = *entry.keyText;
+  size_t mix = text.empty() ? 0 : text.size() * 5 + static_cast<unsigned char>(text.front()) * 3 +
+                                      static_cast<unsigned char>(text.back());
+  return uint64_t{1} << (mix & 63);
 }
 
 template <class Match> size_t NSDictionary::probe(uint32_t hash, Match match) const {

@@ -25,7 +25,7 @@ class NSDictionary : public NSObject {
     const std::string* keyText = nullptr;
   };
   using const_iterator = std::vector<Entry>::const_iterator;
-  static constexpr size_t IndexThreshold = 8;
+  static constexpr size_t IndexThreshold = 16;
 
   NSDictionary() = default;
   /// The entries in order. A key given twice keeps its first position and
@@ -81,6 +81,8 @@ class NSDictionary : public NSObject {
   /// is replaced by a plain string of the same text.
   static void adoptKey(Entry& entry);
   static uint32_t hashOf(const Entry& entry);
+  /// One bit that equal keys share: a cheap first test for a repeated key.
+  static uint64_t sketchOf(const Entry& entry);
   template <class Match> size_t probe(uint32_t hash, Match match) const;
   /// Index among the first `limit` entries of an adopted entry's key.
   size_t find(const Entry& entry, uint32_t hash, size_t limit) const;

@@ -1,8 +1,17 @@
 #include "NSJSONSerialization.h"
 
+// The reader skips white space and copies strings with SSE2, which every
+// x86-64 processor has. Only the reader is built so: the writers stay as in
+// other libraries that use them.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#include <rapidjson/reader.h>
+#undef RAPIDJSON_SSE2
+#else
+#include <rapidjson/reader.h>
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -39,7 +48,13 @@ void setError(Ref<NSError>* error, long long code, std::string message) {
 // Turns the reader's events into objects. Finished values wait on one
 // stack; inside an object its keys and values alternate there until the
 // object ends and takes them.
-class ObjectBuilder {
+//
+// A Careful builder serves a reader that checks the encoding of the raw
+// text as it goes and repairs what escapes produce (a lone low surrogate).
+// The other one serves a reader that copies strings without checking them
+// and refuses any string that is not well-formed once decoded; text it
+// refuses is read again carefully, which then gives the exact error.
+template <bool Careful> class ObjectBuilder {
  public:
   explicit ObjectBuilder(unsigned options)
       : mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
@@ -48,29 +63,23 @@ class ObjectBuilder {
   bool Null() { return scalar(NSNull::null()); }
   bool Bool(bool b) { return scalar(b ? True() : False()); }
   // Numbers come as their text (kParseNumbersAsStringsFlag): the reader's
-  // own conversion of long mantissas can be far off.
+  // own conversion of long mantissas can be far off. Equal texts make equal
+  // numbers, so a short text read again takes the number made before.
   bool RawNumber(const char* text, SizeType length, bool) {
-    const char* end = text + length;
-    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
-      long long integer;
-      if (std::from_chars(text, end, integer).ec == std::errc()) {
-        if (integer >= 0 && integer < SmallIntegers) return scalar(smallInteger(static_cast<int>(integer)));
-        return scalar(NSNumber::numberWithLongLong(integer));
-      }
-      unsigned long long natural;
-      if (*text != '-' && std::from_chars(text, end, natural).ec == std::errc())
-        return scalar(NSNumber::numberWithUnsignedLongLong(natural));
+    std::string_view digits(text, length);
+    if (length > ShortNumber) {
+      id value = number(digits);
+      return value && scalar(std::move(value));
     }
-    double value;
-    if (std::from_chars(text, end, value).ec != std::errc()) {
-      // Out of range: too large is an error, too small reads as zero.
-      if (isTooLarge(std::string_view(text, length))) {
-        failure_ = "Number too big to be stored in double";
-        return false;
-      }
-      value = *text == '-' ? -0.0 : 0.0;
+    NumberSlot& slot = numbers_[shortHash(digits) >> (64 - NumberCacheBits)];
+    if (!slot.number || slot.length != length || std::memcmp(slot.text, text, length) != 0) {
+      id value = number(digits);
+      if (!value) return false;
+      slot.number = std::move(value);
+      slot.length = length;
+      std::memcpy(slot.text, text, length);
     }
-    return scalar(NSNumber::numberWithDouble(value));
+    return scalar(slot.number);
   }
   // With numbers as text the reader calls none of these.
   bool Int(int) { return false; }
@@ -78,31 +87,44 @@ class ObjectBuilder {
   bool Int64(int64_t) { return false; }
   bool Uint64(uint64_t) { return false; }
   bool Double(double) { return false; }
-  bool String(const char* text, SizeType length, bool) { return scalar(string(std::string_view(text, length))); }
+  bool String(const char* text, SizeType length, bool) {
+    id value = string(std::string_view(text, length));
+    return value && scalar(std::move(value));
+  }
   bool Key(const char* text, SizeType length, bool) {
-    stack_.push_back(string(std::string_view(text, length)));
+    id key = string(std::string_view(text, length));
+    if (!key) return false;
+    stack_.push_back(std::move(key));
     return true;
   }
   bool StartObject() { return open(); }
   bool StartArray() { return open(); }
 
   bool EndArray(SizeType count) {
+    --depth_;
+    if (count == 0 && !mutableContainers_) {
+      stack_.push_back(emptyArray());
+      return true;
+    }
     auto first = stack_.end() - count;
     std::vector<id> elements(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
     stack_.erase(first, stack_.end());
-    --depth_;
     if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableArray>(std::move(elements)));
     else stack_.push_back(std::make_shared<NSArray>(std::move(elements)));
     return true;
   }
 
   bool EndObject(SizeType count) {
+    --depth_;
+    if (count == 0 && !mutableContainers_) {
+      stack_.push_back(emptyDictionary());
+      return true;
+    }
     auto first = stack_.end() - 2 * static_cast<std::ptrdiff_t>(count);
     std::vector<NSDictionary::Entry> entries;
     entries.reserve(count);
     for (auto it = first; it != stack_.end(); it += 2) entries.push_back({std::move(it[0]), std::move(it[1])});
     stack_.erase(first, stack_.end());
-    --depth_;
     if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableDictionary>(std::move(entries)));
     else stack_.push_back(std::make_shared<NSDictionary>(std::move(entries)));
     return true;
@@ -114,11 +136,28 @@ class ObjectBuilder {
 
  private:
   // Numbers and strings never change, so one object can stand for every
-  // occurrence of a common value: true, false, small integers, and short
-  // strings such as keys and class names. That saves most allocations.
+  // occurrence of a common value: true, false, small integers, empty
+  // immutable containers, short strings such as keys and class names, and
+  // short number texts. That saves most allocations.
   static constexpr int SmallIntegers = 256;
-  static constexpr size_t ShortString = 32;
-  static constexpr size_t StringCacheSlots = 1024;
+  static constexpr size_t ShortString = 64;
+  static constexpr unsigned StringCacheBits = 10;
+  static constexpr size_t ShortNumber = 24;
+  static constexpr unsigned NumberCacheBits = 8;
+
+  // A cache slot holds the last string whose text hashed to it, with the
+  // full hash, so that a slot taken by another text is passed over
+  // without visiting the string.
+  struct StringSlot {
+    uint64_t hash = 0;
+    Ref<NSString> string;
+  };
+  // A cache slot holds the last number whose text hashed to it, with that text.
+  struct NumberSlot {
+    id number;
+    size_t length = 0;
+    char text[ShortNumber];
+  };
 
   static const id& True() {
     static const id value = NSNumber::numberWithBool(true);
@@ -136,14 +175,57 @@ class ObjectBuilder {
     }();
     return numbers[static_cast<size_t>(value)];
   }
+  static const id& emptyArray() {
+    static const id value = std::make_shared<NSArray>();
+    return value;
+  }
+  static const id& emptyDictionary() {
+    static const id value = std::make_shared<NSDictionary>();
+    return value;
+  }
 
-  // Short strings go through a direct-mapped cache: a slot holds the last
-  // string whose text hashed to it.
+  // The number of a valid JSON number text, or none (with the failure)
+  // when it is too large for a double.
+  id number(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (std::find_if(begin, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      long long integer;
+      if (std::from_chars(begin, end, integer).ec == std::errc()) {
+        if (integer >= 0 && integer < SmallIntegers) return smallInteger(static_cast<int>(integer));
+        return NSNumber::numberWithLongLong(integer);
+      }
+      unsigned long long natural;
+      if (*begin != '-' && std::from_chars(begin, end, natural).ec == std::errc())
+        return NSNumber::numberWithUnsignedLongLong(natural);
+    }
+    double value;
+    if (std::from_chars(begin, end, value).ec != std::errc()) {
+      // Out of range: too large is an error, too small reads as zero.
+      if (isTooLarge(text)) {
+        failure_ = "Number too big to be stored in double";
+        return nullptr;
+      }
+      value = *begin == '-' ? -0.0 : 0.0;
+    }
+    return NSNumber::numberWithDouble(value);
+  }
+
   id string(std::string_view text) {
-    if (text.size() > ShortString) return std::make_shared<NSString>(std::string(text));
-    Ref<NSString>& slot = strings_[shortHash(text) & (StringCacheSlots - 1)];
-    if (!slot || slot->UTF8String() != text) slot = std::make_shared<NSString>(std::string(text));
-    return slot;
+    if (text.size() > ShortString) return makeString(text);
+    uint64_t hash = shortHash(text);
+    StringSlot& slot = strings_[hash >> (64 - StringCacheBits)];
+    if (slot.hash != hash || !slot.string || slot.string->UTF8String() != text) {
+      Ref<NSString> made = makeString(text);
+      if (!made) return nullptr;
+      slot = {hash, std::move(made)};
+    }
+    return slot.string;
+  }
+
+  Ref<NSString> makeString(std::string_view text) {
+    if constexpr (Careful) return std::make_shared<NSString>(std::string(text));
+    else return NSString::stringIfWellFormed(text);
   }
 
   // Whether a valid JSON number that does not fit a double is too large
@@ -172,17 +254,30 @@ class ObjectBuilder {
     return magnitude + exponent > 0;
   }
 
+  // A hash of a short text read in whole words: eight bytes at a time, the
+  // last word overlapping the one before it; shorter texts in one word.
   static uint64_t shortHash(std::string_view text) {
     constexpr uint64_t factor = 0x9E3779B97F4A7C15ull;
-    uint64_t hash = text.size() * factor;
-    while (!text.empty()) {
-      uint64_t word = 0;
-      size_t n = std::min<size_t>(8, text.size());
-      std::memcpy(&word, text.data(), n);
-      hash = (hash ^ word) * factor;
-      text.remove_prefix(n);
+    const char* p = text.data();
+    size_t n = text.size();
+    uint64_t hash = n * factor;
+    uint64_t word = 0;
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        hash = (hash ^ word) * factor;
+      }
+      std::memcpy(&word, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      word = uint64_t{head} << 32 | tail;
+    } else if (n > 0) {
+      auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+      word = byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1);
     }
-    return hash >> 40;
+    return (hash ^ word) * factor;
   }
 
   bool scalar(id value) {
@@ -201,12 +296,43 @@ class ObjectBuilder {
   }
 
   std::vector<id> stack_;
-  std::vector<Ref<NSString>> strings_ = std::vector<Ref<NSString>>(StringCacheSlots);
+  std::vector<StringSlot> strings_ = std::vector<StringSlot>(size_t{1} << StringCacheBits);
+  std::vector<NumberSlot> numbers_ = std::vector<NumberSlot>(size_t{1} << NumberCacheBits);
   unsigned depth_ = 0;
   bool mutableContainers_;
   bool fragmentsAllowed_;
   std::string failure_;
 };
+
+// One reading of the text, decoded in place in a terminated copy of it; a
+// NUL byte inside the text therefore ends the reading early, which is
+// caught by checking how far it got. Answers none on failure, with the
+// error when asked for one.
+template <bool Careful> id read(std::string_view text, unsigned options, Ref<NSError>* error) {
+  std::string buffer;
+  // White space and strings are scanned sixteen aligned bytes at a time,
+  // which may look up to fifteen bytes past the terminating NUL.
+  buffer.reserve(text.size() + 16);
+  buffer.assign(text);
+  rapidjson::InsituStringStream stream(buffer.data());
+  rapidjson::Reader reader;
+  ObjectBuilder<Careful> builder(options);
+  constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
+                             (Careful ? unsigned{rapidjson::kParseValidateEncodingFlag} : 0u);
+  rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+  if (result.IsError()) {
+    std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
+    setError(error, NSJSONSerialization::ReadCorruptError,
+             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(result.Offset()) + ")");
+    return nullptr;
+  }
+  if (stream.Tell() != text.size()) {
+    setError(error, NSJSONSerialization::ReadCorruptError,
+             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(stream.Tell()) + ")");
+    return nullptr;
+  }
+  return builder.result();
+}
 
 enum class JSONKind { String, Number, Dictionary, Array, Null, Other };
 
@@ -360,28 +486,10 @@ id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned optio
     setError(error, ReadCorruptError, "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
     return nullptr;
   }
-  // The reader decodes strings in place in a terminated copy of the text;
-  // a NUL byte inside the text therefore ends the reading early, which is
-  // caught by checking how far it got.
-  std::string buffer(text);
-  rapidjson::InsituStringStream stream(buffer.data());
-  rapidjson::Reader reader;
-  ObjectBuilder builder(options);
-  constexpr unsigned flags =
-      rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
-  rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
-  if (result.IsError()) {
-    std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
-    setError(error, ReadCorruptError,
-             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(result.Offset()) + ")");
-    return nullptr;
-  }
-  if (stream.Tell() != text.size()) {
-    setError(error, ReadCorruptError,
-             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(stream.Tell()) + ")");
-    return nullptr;
-  }
-  return builder.result();
+  // Most text is read at full speed; text that fails is read again
+  // carefully, which reports the error exactly.
+  if (id object = read<false>(text, options, nullptr)) return object;
+  return read<true>(text, options, error);
 }
 
 std::optional<std::string> NSJSONSerialization::dataWithJSONObject(const id& object, unsigned options,

@@ -296,6 +296,12 @@ NSString::NSString(std::string utf8) : utf8_(std::move(utf8)) {
   }
 }
 
+Ref<NSString> NSString::stringIfWellFormed(std::string_view utf8) {
+  NSUInteger length;
+  if (!measure(utf8, length)) return nullptr;
+  return make(std::string(utf8), length);
+}
+
 Ref<NSString> NSString::slice(size_t beginByte, size_t endByte) const {
   std::string text = utf8_.substr(beginByte, endByte - beginByte);
   NSUInteger length = isASCII() ? text.size() : unitsIn(text);

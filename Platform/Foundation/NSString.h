@@ -37,6 +37,9 @@ class NSString : public NSObject {
   NSString() = default;
   explicit NSString(std::string utf8);
   static Ref<NSString> stringWithUTF8String(std::string utf8) { return std::make_shared<NSString>(std::move(utf8)); }
+  /// The string of well-formed UTF-8 text, or none when the text is not
+  /// well-formed (nothing is repaired).
+  static Ref<NSString> stringIfWellFormed(std::string_view utf8);
 
   const std::string& UTF8String() const { return utf8_; }
 

@@ -6,7 +6,7 @@ namespace runtime_binding {
 id makeText(std::string utf8) { return NSString::stringWithUTF8String(std::move(utf8)); }
 
 bool readText(const id& object, std::string& out) {
-  auto text = std::dynamic_pointer_cast<NSString>(object);
+  const NSString* text = objectAs<NSString>(object.get());
   if (!text) return false;
   out = text->UTF8String();
   return true;

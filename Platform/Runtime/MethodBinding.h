@@ -40,6 +40,23 @@ template <class T> constexpr TypeCode scalarCode() {
   else static_assert(sizeof(T) == 0, "type has no runtime encoding");
 }
 
+/// Whether T names its own runtime class (VX_OBJECT). Then an object whose
+/// runtime class is T's class or inherits from it is a T in C++ as well, and
+/// a walk up the class chain answers what a dynamic_cast would, without
+/// comparing type names across libraries.
+template <class T, class = void> struct HasOwnRuntimeClass : std::false_type {};
+template <class T>
+struct HasOwnRuntimeClass<T, std::enable_if_t<std::is_same_v<decltype(std::declval<const T&>().selfRef()), Ref<T>>>>
+    : std::true_type {};
+
+/// The object as a T, or none when it is not one.
+template <class T> T* objectAs(NSObject* object) {
+  if constexpr (HasOwnRuntimeClass<T>::value)
+    return object && object->objcClass()->isSubclassOfClass(T::staticClass()) ? static_cast<T*>(object) : nullptr;
+  else
+    return dynamic_cast<T*>(object);
+}
+
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<std::shared_ptr<T>> : std::true_type { using Pointee = T; };
 template <class T> struct IsFunction : std::false_type {};
@@ -72,11 +89,9 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsRef<T>::value>> {
       return object;
     } else {
       if (!object) return nullptr;
-      // The exact class needs no cast through the type system.
-      if (object->objcClass() == Pointee::staticClass()) return std::static_pointer_cast<Pointee>(object);
-      auto typed = std::dynamic_pointer_cast<Pointee>(object);
+      Pointee* typed = objectAs<std::remove_cv_t<Pointee>>(object.get());
       if (!typed) wrongArgumentClass(index, Pointee::staticClass()->name(), object);
-      return typed;
+      return T(object, typed);  // shares the ownership of `object`
     }
   }
   static Slot to(const T& value) { return Slot::object(code, value); }
@@ -143,8 +158,7 @@ template <class C> C* receiverAs(NSObject* receiver, const std::string& selector
   if constexpr (std::is_same_v<std::remove_cv_t<C>, NSObject>) {
     return receiver;
   } else {
-    if (receiver && receiver->objcClass() == std::remove_cv_t<C>::staticClass()) return static_cast<C*>(receiver);
-    auto typed = dynamic_cast<C*>(receiver);
+    C* typed = objectAs<std::remove_cv_t<C>>(receiver);
     if (!typed)
       throw NSException(NSException::InvalidArgument,
                         "-[" + (receiver ? receiver->className() : std::string("nil")) + " " + selector +

@@ -6,10 +6,48 @@ Ref<NSInvocation> NSInvocation::invocationWithMethodSignature(const Ref<NSMethod
   if (!signature) throw NSException(NSException::InvalidArgument, "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
   auto invocation = std::make_shared<NSInvocation>();
   invocation->signature_ = signature;
-  invocation->arguments_.reserve(signature->argumentTypes().size());
-  for (TypeCode type : signature->argumentTypes()) invocation->arguments_.push_back(Slot::zero(type));
-  invocation->result_ = Slot::zero(signature->returnType());
+  invocation->zeroSlots();
   return invocation;
+}
+
+bool NSInvocation::initWithTarget(const id& target, std::string_view selector) {
+  if (!target) return false;
+  uint64_t generation = ObjCClass::methodTablesGeneration();
+  const MethodEntry* method = objc::lookUpMethod(*target, selector);
+  if (!method) return false;
+  method_ = method;
+  methodOwner_ = methodTableOwner(*target);
+  methodGeneration_ = generation;
+  target_ = target;
+  selector_ = selector;
+  signature_ = method->signature;
+  zeroSlots();
+  return true;
+}
+
+void NSInvocation::zeroSlots() {
+  const auto& types = signature_->argumentTypes();
+  arguments_.clear();
+  arguments_.reserve(types.size());
+  for (TypeCode type : types) arguments_.push_back(Slot::zero(type));
+  result_ = Slot::zero(signature_->returnType());
+}
+
+const NSObject* NSInvocation::methodTableOwner(const NSObject& target) {
+  // A class object answers from its own table of class methods.
+  ObjCClass* cls = target.objcClass();
+  return cls == ObjCClass::staticClass() ? &target : cls;
+}
+
+const MethodEntry* NSInvocation::targetMethod() {
+  const NSObject* owner = methodTableOwner(*target_);
+  uint64_t generation = ObjCClass::methodTablesGeneration();
+  if (!method_ || owner != methodOwner_ || generation != methodGeneration_) {
+    method_ = objc::lookUpMethod(*target_, selector_);
+    methodOwner_ = owner;
+    methodGeneration_ = generation;
+  }
+  return method_;
 }
 
 static void checkIndex(size_t index, size_t count) {
@@ -38,13 +76,15 @@ const Slot& NSInvocation::getArgument(size_t index) const {
 void NSInvocation::invoke() {
   result_ = Slot::zero(signature_->returnType());
   if (!target_) return;
-  const MethodEntry* entry = objc::lookUpMethod(*target_, selector_);
+  const MethodEntry* entry = targetMethod();
   if (!entry)
     throw NSException(NSException::InvalidArgument,
                       "-[" + target_->className() + " " + selector_ + "]: unrecognized selector sent to instance");
   // The slots were typed by this invocation's signature; they must also fit
   // the method that is really reached.
-  objc::checkArguments(*entry->signature, arguments_, "-[" + target_->className() + " " + selector_ + "]");
+  if (auto mismatch = objc::argumentMismatch(*entry->signature, arguments_))
+    throw NSException(NSException::InvalidArgument,
+                      "-[" + target_->className() + " " + selector_ + "]: " + *mismatch);
   id keepAlive = target_;  // the method may replace this invocation's target
   result_ = entry->imp(keepAlive.get(), arguments_);
 }

@@ -2,6 +2,7 @@
 // A message made into an object: target, selector, typed argument slots
 // and the result. Argument indexes start at 2, after receiver and selector.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ObjCClass.h"
@@ -11,12 +12,21 @@ class NSInvocation : public NSObject {
  public:
   NSInvocation() = default;
   static Ref<NSInvocation> invocationWithMethodSignature(const Ref<NSMethodSignature>& signature);
+  /// Readies the invocation for the message `selector` to `target`: the
+  /// signature is that of the method the message reaches, the arguments and
+  /// the result start as zero values, and invoke() calls that method without
+  /// looking it up again. Answers false, changing nothing, when the target
+  /// does not answer the selector (or there is no target).
+  bool initWithTarget(const id& target, std::string_view selector);
 
   const Ref<NSMethodSignature>& methodSignature() const { return signature_; }
   const id& target() const { return target_; }
   void setTarget(id target) { target_ = std::move(target); }
   const std::string& selector() const { return selector_; }
-  void setSelector(std::string selector) { selector_ = std::move(selector); }
+  void setSelector(std::string selector) {
+    selector_ = std::move(selector);
+    method_ = nullptr;
+  }
 
   /// Sets argument `index` (2 or more). The slot's type must be the one the
   /// signature gives at that index (NSInvalidArgumentException otherwise).
@@ -34,9 +44,23 @@ class NSInvocation : public NSObject {
   const Slot& getReturnValue() const { return result_; }
 
  private:
+  /// The method a message to the target reaches: the one found last while
+  /// it is still valid (same class, or same class object, and no method
+  /// added anywhere since), else a new lookup. None when not answered.
+  const MethodEntry* targetMethod();
+  /// The object whose method table a message to `target` is looked up in.
+  static const NSObject* methodTableOwner(const NSObject& target);
+  void zeroSlots();
+
   Ref<NSMethodSignature> signature_;
   id target_;
   std::string selector_;
   std::vector<Slot> arguments_;
   Slot result_;
+  // The last lookup: its method, the object whose table it came from (the
+  // target's class, or the target itself for a class object) and the
+  // method tables' generation then.
+  const MethodEntry* method_ = nullptr;
+  const NSObject* methodOwner_ = nullptr;
+  uint64_t methodGeneration_ = 0;
 };

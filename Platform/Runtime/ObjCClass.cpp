@@ -42,10 +42,11 @@ void ObjCClass::Table::add(MethodEntry entry) {
   auto it = index.find(std::string_view(entry.selector));
   if (it != index.end()) {
     entries[it->second] = std::move(entry);
-    return;
+  } else {
+    index.emplace(entry.selector, entries.size());
+    entries.push_back(std::move(entry));
   }
-  index.emplace(entry.selector, entries.size());
-  entries.push_back(std::move(entry));
+  methodTablesGeneration_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {

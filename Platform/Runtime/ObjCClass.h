@@ -1,6 +1,8 @@
 #pragma once
 // A class as a runtime value: name, superclass, factory, instance and class
 // method tables and adopted protocols. Class objects live for the whole run.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -55,6 +57,9 @@ class ObjCClass : public NSObject {
   /// when it registers itself: this is how categories work.
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
+  /// Changes whenever a method is added to or replaced in any class. A
+  /// lookup kept from before a change may be stale (and its entry freed).
+  static uint64_t methodTablesGeneration() { return methodTablesGeneration_.load(std::memory_order_acquire); }
 
   /// Binds a C++ callable as a method; the encoding follows from its
   /// signature. Instance methods take a member function pointer or a
@@ -87,6 +92,7 @@ class ObjCClass : public NSObject {
     const MethodEntry* find(std::string_view selector) const;
     void add(MethodEntry entry);
   };
+  static inline std::atomic<uint64_t> methodTablesGeneration_{0};
   std::string name_;
   ObjCClass* superclass_;
   Factory factory_;

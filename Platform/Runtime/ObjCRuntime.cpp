@@ -64,20 +64,24 @@ const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selecto
   return target.objcClass()->instanceMethod(selector);
 }
 
-void checkArguments(const NSMethodSignature& signature, std::span<const Slot> arguments, std::string_view what) {
+std::optional<std::string> argumentMismatch(const NSMethodSignature& signature, std::span<const Slot> arguments) {
   const auto& types = signature.argumentTypes();
   if (arguments.size() != types.size())
-    throw NSException(NSException::InvalidArgument, std::string(what) + ": expected " + std::to_string(types.size()) +
-                                                        " arguments, got " + std::to_string(arguments.size()));
+    return "expected " + std::to_string(types.size()) + " arguments, got " + std::to_string(arguments.size());
   for (size_t i = 0; i < types.size(); ++i) {
     TypeCode given = arguments[i].type();
     // An object slot may carry a block object and a block slot may be none.
     bool objectLike = (types[i] == TypeCode::Object || types[i] == TypeCode::Block) && arguments[i].isObject();
     if (given != types[i] && !objectLike)
-      throw NSException(NSException::InvalidArgument,
-                        std::string(what) + ": argument " + std::to_string(i + 2) + " has type " +
-                            std::string(encodingText(given)) + ", expected " + std::string(encodingText(types[i])));
+      return "argument " + std::to_string(i + 2) + " has type " + std::string(encodingText(given)) + ", expected " +
+             std::string(encodingText(types[i]));
   }
+  return std::nullopt;
+}
+
+void checkArguments(const NSMethodSignature& signature, std::span<const Slot> arguments, std::string_view what) {
+  if (auto mismatch = argumentMismatch(signature, arguments))
+    throw NSException(NSException::InvalidArgument, std::string(what) + ": " + *mismatch);
 }
 
 static std::string methodName(const NSObject& target, std::string_view selector) {
@@ -93,7 +97,8 @@ Slot msgSend(const id& target, std::string_view selector, std::span<const Slot> 
     throw NSException(NSException::InvalidArgument,
                       methodName(*target, selector) + ": unrecognized selector sent to " +
                           (dynamic_cast<const ObjCClass*>(target.get()) ? "class" : "instance"));
-  checkArguments(*entry->signature, arguments, methodName(*target, selector));
+  if (auto mismatch = argumentMismatch(*entry->signature, arguments))
+    throw NSException(NSException::InvalidArgument, methodName(*target, selector) + ": " + *mismatch);
   return entry->imp(target.get(), arguments);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime's registries: classes and protocols by name, and message
 // sending by selector text.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,5 +46,9 @@ template <class R = id, class... A> R send(const id& target, std::string_view se
 /// Checks argument slots against a signature; throws NSInvalidArgumentException
 /// naming `what` when the number or a type differs.
 void checkArguments(const NSMethodSignature& signature, std::span<const Slot> arguments, std::string_view what);
+/// How argument slots differ from a signature ("expected 2 arguments, got 1",
+/// "argument 2 has type d, expected i"), or none when they fit. Lets a
+/// caller build the name of the method only for the failure.
+std::optional<std::string> argumentMismatch(const NSMethodSignature& signature, std::span<const Slot> arguments);
 
 }  // namespace objc

@@ -101,6 +101,7 @@ void UIView::insertSubviewAtIndex(const Ref<UIView>& view, NSInteger index) {
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
     index = std::clamp<NSInteger>(index, 0, static_cast<NSInteger>(subviews_.size()));
     subviews_.insert(subviews_.begin() + index, view);
+    didAddSubview(view);
     return;
   }
   view->removeFromSuperview();
@@ -112,6 +113,7 @@ void UIView::insertSubviewAtIndex(const Ref<UIView>& view, NSInteger index) {
   if (LayoutEngine* engine = existingLayoutEngine()) engine->addSubtree(*view);
   view->setNeedsLayout();
   setNeedsLayout();
+  didAddSubview(view);
 }
 
 void UIView::insertSubviewAboveSubview(const Ref<UIView>& view, const Ref<UIView>& sibling) {
@@ -132,11 +134,21 @@ void UIView::insertSubviewNextTo(const Ref<UIView>& view, const Ref<UIView>& sib
   // A subview is taken out first, so that the sibling's index holds.
   if (isSubview) subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
   auto at = std::find(subviews_.begin(), subviews_.end(), sibling) - subviews_.begin() + offset;
-  if (isSubview)
+  if (isSubview) {
     subviews_.insert(subviews_.begin() + at, view);
-  else
+    didAddSubview(view);
+  } else {
     insertSubviewAtIndex(view, at);
+  }
 }
+
+void UIView::displayIfNeeded() {
+  if (!needsDisplay_) return;
+  needsDisplay_ = false;
+  drawRect(bounds());
+}
+
+bool UIView::endEditing(bool) const { return false; }
 
 void UIView::exchangeSubviewAtIndexWithSubviewAtIndex(NSInteger index1, NSInteger index2) {
   auto count = static_cast<NSInteger>(subviews_.size());
@@ -318,7 +330,12 @@ void UIView::layoutIfNeeded() {
     needingLayout.clear();
     layoutEngine().layout(needingLayout);
     if (needingLayout.empty()) return;
-    for (const auto& view : needingLayout) view->layoutSubviews();
+    for (const auto& view : needingLayout) {
+      id controller = view->viewDelegate();
+      if (controller) objc::send<void>(controller, "viewWillLayoutSubviews");
+      view->layoutSubviews();
+      if (controller) objc::send<void>(controller, "viewDidLayoutSubviews");
+    }
   }
   logHierarchyIssue("layout of " + rootView()->description() + " did not settle after " +
                     std::to_string(kMaxLayoutPasses) + " passes");
@@ -415,6 +432,9 @@ void UIView::registerRuntimeInterface() {
     cls->addInstanceMethod("layoutIfNeeded", &UIView::layoutIfNeeded);
     cls->addInstanceMethod("layoutSubviews", &UIView::layoutSubviews);
     cls->addInstanceMethod("invalidateIntrinsicContentSize", &UIView::invalidateIntrinsicContentSize);
+    cls->addInstanceMethod("didAddSubview:", &UIView::didAddSubview);
+    cls->addInstanceMethod("setNeedsDisplay", &UIView::setNeedsDisplay);
+    cls->addInstanceMethod("endEditing:", &UIView::endEditing);
     objc::registerClass(cls);
     return true;
   }();

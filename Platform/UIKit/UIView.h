@@ -77,12 +77,23 @@ class UIView : public NSObject {
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   const Ref<CALayer>& layer() const { return layer_; }
+  /// The model object that owns the view (weak; set by the core's view model).
+  id modelObject() const { return modelObject_.lock(); }
+  void setModelObject(const id& object) { modelObject_ = object; }
+  /// The view controller whose view this is (weak; set by the controller).
+  /// It is sent viewWillLayoutSubviews and viewDidLayoutSubviews around
+  /// each layoutSubviews of the view.
+  id viewDelegate() const { return viewDelegate_.lock(); }
+  void setViewDelegate(const id& controller) { viewDelegate_ = controller; }
 
   // Hierarchy ------------------------------------------------------------
 
   Ref<UIView> superview() const { return superview_.lock(); }
   /// Back to front.
   const std::vector<Ref<UIView>>& subviews() const { return subviews_; }
+  /// Called after `subview` became a direct subview (also when it moved
+  /// among the subviews). Does nothing by default.
+  virtual void didAddSubview(const Ref<UIView>& subview) { (void)subview; }
   /// The nearest ancestor (or the view itself) that is a window; none.
   Ref<UIView> window() const;
   virtual bool isWindow() const { return false; }
@@ -172,6 +183,20 @@ class UIView : public NSObject {
   /// written. Does nothing by default.
   virtual void layoutSubviews() {}
 
+  // Display and editing ------------------------------------------------------
+
+  /// Asks for drawRect at the next display pass.
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  bool needsDisplay() const { return needsDisplay_; }
+  /// Runs drawRect with the bounds when a display was asked for.
+  void displayIfNeeded();
+  /// Draws the content into `rect`; nothing by default.
+  virtual void drawRect(const CGRect& rect) { (void)rect; }
+  /// Asks the text inputs of the subtree to give up the keyboard and
+  /// answers whether one did. No view of the stand-in holds the keyboard,
+  /// so the answer is false.
+  bool endEditing(bool force) const;
+
   // Coordinates ----------------------------------------------------------
 
   /// A point of this view's bounds in `view`'s bounds; none for `view`
@@ -222,10 +247,12 @@ class UIView : public NSObject {
   Ref<CALayer> layer_;
 
   WeakRef<UIView> superview_;
+  WeakRef<NSObject> modelObject_, viewDelegate_;
   std::vector<Ref<UIView>> subviews_;
 
   bool translatesAutoresizingMask_ = true;
   bool needsLayout_ = true;
+  bool needsDisplay_ = true;
   std::vector<Ref<NSLayoutConstraint>> constraints_;
   Ref<UILayoutGuide> safeAreaGuide_, marginsGuide_;
   UIEdgeInsets safeAreaInsets_;

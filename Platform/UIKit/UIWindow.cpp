@@ -1,17 +1,81 @@
-#include "UIWindow.h"
+#include "UIKit/UIWindow.h"
+
+#include <algorithm>
+
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIViewController.h"
 
 namespace {
 WeakRef<UIWindow>& keyWindowSlot() {
   static WeakRef<UIWindow> slot;
   return slot;
 }
+
+std::vector<WeakRef<UIWindow>>& windowList() {
+  static std::vector<WeakRef<UIWindow>> windows;
+  return windows;
+}
 }  // namespace
 
+UIWindow::UIWindow() { setHidden(true); }
+
+void UIWindow::initWithFrame(const CGRect& frame) {
+  UIView::initWithFrame(frame);
+  auto& windows = windowList();
+  std::erase_if(windows, [](const WeakRef<UIWindow>& window) { return window.expired(); });
+  windows.push_back(selfRef());
+}
+
+std::vector<Ref<UIWindow>> UIWindow::allWindows() {
+  std::vector<Ref<UIWindow>> windows;
+  for (const auto& window : windowList())
+    if (auto live = window.lock()) windows.push_back(std::move(live));
+  return windows;
+}
+
+void UIWindow::setRootViewController(const Ref<UIViewController>& controller) {
+  auto old = rootViewController_;
+  if (old == controller) return;
+  if (old) old->tearDownPresentations();
+  rootViewController_ = controller;
+  auto install = [&] {
+    if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview().get() == this)
+      old->viewIfLoaded()->removeFromSuperview();
+    if (!controller) return;
+    const auto& view = controller->view();
+    view->setFrame(bounds());
+    addSubview(view);
+  };
+  UIViewController::transition(old, isHidden() ? nullptr : controller, false, false, install, nullptr);
+}
+
 void UIWindow::makeKeyAndVisible() {
-  keyWindowSlot() = std::static_pointer_cast<UIWindow>(self());
+  keyWindowSlot() = selfRef();
   setHidden(false);
+  if (auto root = rootViewController_; root && !root->isAppearingOrAppeared()) {
+    root->beginAppearanceTransition(true, false);
+    root->endAppearanceTransition();
+  }
 }
 
 bool UIWindow::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }
 
 Ref<UIWindow> UIWindow::keyWindow() { return keyWindowSlot().lock(); }
+
+void UIWindow::registerRuntimeInterface() {
+  static const bool done = [] {
+    ObjCClass* cls = staticClass();
+    cls->addProperty("rootViewController", &UIWindow::rootViewController, &UIWindow::setRootViewController);
+    cls->addInstanceMethod("makeKeyAndVisible", &UIWindow::makeKeyAndVisible);
+    cls->addInstanceMethod("isKeyWindow", &UIWindow::isKeyWindow);
+    cls->addProperty(
+        "overrideUserInterfaceStyle",
+        +[](UIWindow* window) -> NSInteger { return window->overrideUserInterfaceStyle(); },
+        +[](UIWindow* window, NSInteger style) {
+          window->setOverrideUserInterfaceStyle(static_cast<UIUserInterfaceStyle>(style));
+        });
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

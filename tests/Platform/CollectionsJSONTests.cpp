@@ -237,6 +237,25 @@ TEST(NSDictionaryTest, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
   }
 }
 
+TEST(NSDictionaryTest, RepeatedKeysAreFoundAtEverySize) {
+  // Around the size where the index starts, with repeated string keys of
+  // alike length and ends, and number keys equal across kinds.
+  for (int n : {1, 9, 16, 17}) {
+    std::vector<NSDictionary::Entry> entries;
+    for (int i = 0; i < n; ++i) entries.push_back({str("k" + std::string(i, 'x') + "k"), num(i)});
+    entries.push_back({num(7), str("seven")});
+    entries.push_back({str("k" + std::string(n - 1, 'x') + "k"), str("last")});
+    entries.push_back({NSNumber::numberWithDouble(7.0), str("seven again")});
+    auto dictionary = std::make_shared<NSDictionary>(std::move(entries));
+    ASSERT_EQ(dictionary->count(), static_cast<size_t>(n + 1)) << n;
+    for (int i = 0; i + 1 < n; ++i)
+      EXPECT_EQ(cast<NSNumber>(dictionary->objectForKey("k" + std::string(i, 'x') + "k"))->intValue(), i) << n;
+    EXPECT_EQ(cast<NSString>(dictionary->objectForKey("k" + std::string(n - 1, 'x') + "k"))->UTF8String(), "last");
+    EXPECT_EQ(cast<NSString>(dictionary->objectForKey(num(7)))->UTF8String(), "seven again");
+    EXPECT_EQ(cast<NSNumber>(dictionary->allKeys()->lastObject())->intValue(), 7);
+  }
+}
+
 TEST(NSDictionaryTest, NoneAsKeyOrValueIsRefused) {
   auto dictionary = NSMutableDictionary::dictionary();
   NSException value = thrown([&] { dictionary->setObject(nullptr, "k"); });
@@ -374,6 +393,67 @@ TEST(JSONReadTest, ManyShortStringsAndKeysReadExactly) {
     ASSERT_EQ(cast<NSString>(pair->objectAtIndex(1))->UTF8String(), s);
   }
   EXPECT_EQ(writeJSON(dictionary), text);
+}
+
+TEST(JSONReadTest, ManyNumbersReadExactly) {
+  // More distinct short number texts than the reader keeps at hand, each
+  // read twice, among longer ones.
+  const int n = 3000;
+  std::string text = "[";
+  for (int i = 0; i < n; ++i) {
+    std::string number = std::to_string(i * 7919 % n) + (i % 2 ? ".5" : "");
+    text += (i ? "," : "") + number + "," + number + ",1" + std::string(30, '0');
+  }
+  text += "]";
+  auto array = cast<NSArray>(readJSON(text));
+  ASSERT_TRUE(array);
+  ASSERT_EQ(array->count(), static_cast<size_t>(3 * n));
+  for (int i = 0; i < n; ++i) {
+    double expected = i * 7919 % n + (i % 2 ? 0.5 : 0);
+    for (int k = 0; k < 2; ++k) {
+      auto number = cast<NSNumber>(array->objectAtIndex(3 * i + k));
+      ASSERT_EQ(number->doubleValue(), expected) << i;
+      ASSERT_EQ(number->kind(), i % 2 ? TypeCode::Double : TypeCode::LongLong) << i;
+    }
+    ASSERT_EQ(cast<NSNumber>(array->objectAtIndex(3 * i + 2))->doubleValue(), 1e30);
+  }
+}
+
+TEST(JSONReadTest, TextBrokenOnlyByEscapesIsRepaired) {
+  // A lone low surrogate escape decodes to an encoded surrogate, which the
+  // string repairs; the reading still succeeds.
+  auto array = cast<NSArray>(readJSON(R"(["a\udc00b", "\u00e9"])"));
+  ASSERT_TRUE(array);
+  EXPECT_EQ(cast<NSString>(array->objectAtIndex(0))->UTF8String(),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(cast<NSString>(array->objectAtIndex(1))->UTF8String(), "\xC3\xA9");
+  // A bad byte after an escape is reported where it stands in the text.
+  Ref<NSError> error;
+  EXPECT_EQ(NSJSONSerialization::JSONObjectWithData("[\"\\u00e9\xFF\"]", 0, &error), nullptr);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().find("Invalid encoding in string. (at byte offset 8)"), std::string::npos)
+      << error->localizedDescription();
+}
+
+TEST(JSONReadTest, EmptyMutableContainersAreEachTheirOwn) {
+  for (int round = 0; round < 2; ++round) {
+    auto root = cast<NSMutableDictionary>(readJSON(R"({"a":[],"b":{},"c":[]})", NSJSONSerialization::ReadingMutableContainers));
+    ASSERT_TRUE(root);
+    auto a = cast<NSMutableArray>(root->objectForKey("a"));
+    auto b = cast<NSMutableDictionary>(root->objectForKey("b"));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->empty());
+    EXPECT_TRUE(b->empty());
+    a->addObject(num(1));
+    b->setObject(num(2), "x");
+    EXPECT_TRUE(cast<NSArray>(root->objectForKey("c"))->empty());
+  }
+  // Without the option they are plain and empty.
+  auto plain = cast<NSDictionary>(readJSON(R"({"a":[],"b":{}})"));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(cast<NSMutableArray>(plain->objectForKey("a")));
+  EXPECT_TRUE(cast<NSArray>(plain->objectForKey("a"))->empty());
+  EXPECT_TRUE(cast<NSDictionary>(plain->objectForKey("b"))->empty());
 }
 
 TEST(JSONReadTest, ContainersAreMutableOnlyWhenAsked) {

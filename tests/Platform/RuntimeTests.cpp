@@ -153,6 +153,73 @@ TEST(Runtime, WrongArgumentsAreRefusedCleanly) {
   EXPECT_EQ(invocation->getReturnValue().as<int>(), 0);
 }
 
+// Classes whose methods change while an invocation that reached them is kept.
+class RTLookupBase : public NSObject {
+  VX_OBJECT(RTLookupBase, NSObject)
+};
+class RTLookupSub : public RTLookupBase {
+  VX_OBJECT(RTLookupSub, RTLookupBase)
+};
+
+TEST(Runtime, AKeptInvocationReachesTheMethodOfItsCurrentTargetAfterMethodsChange) {
+  ObjCClass* base = RTLookupBase::staticClass();
+  base->addInstanceMethod("answer", +[](RTLookupBase*) { return 1; });
+  auto baseObject = std::make_shared<RTLookupBase>();
+  auto subObject = std::make_shared<RTLookupSub>();
+
+  NSInvocation invocation;
+  ASSERT_TRUE(invocation.initWithTarget(baseObject, "answer"));
+  EXPECT_EQ(invocation.methodSignature()->typeEncoding(), "i@:");
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 1);
+  // The method is replaced after a first call.
+  base->addInstanceMethod("answer", +[](RTLookupBase*) { return 2; });
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
+  // A target of a subclass first inherits it, then reaches its own override.
+  invocation.invokeWithTarget(subObject);
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
+  RTLookupSub::staticClass()->addInstanceMethod("answer", +[](RTLookupSub*) { return 3; });
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 3);
+  invocation.invokeWithTarget(baseObject);
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
+  // Another selector is looked up afresh.
+  base->addInstanceMethod("other", +[](RTLookupBase*) { return 4; });
+  invocation.setSelector("other");
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 4);
+
+  // A message the target does not answer readies nothing.
+  EXPECT_FALSE(invocation.initWithTarget(subObject, "nothing"));
+  EXPECT_FALSE(invocation.initWithTarget(nullptr, "answer"));
+  EXPECT_EQ(invocation.target(), baseObject);
+  EXPECT_EQ(invocation.selector(), "other");
+  // A class object answers its class methods, not its instances' methods.
+  base->addClassMethod("answer", +[]() { return 5; });
+  ASSERT_TRUE(invocation.initWithTarget(base->self(), "answer"));
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 5);
+  EXPECT_FALSE(invocation.initWithTarget(RTLookupSub::staticClass()->self(), "other"));
+}
+
+TEST(Runtime, ObjectArgumentsAndReceiversAreCheckedAlongTheClassChain) {
+  ObjCClass* base = RTLookupBase::staticClass();
+  base->addInstanceMethod("isSub:", +[](RTLookupBase*, Ref<RTLookupBase> other) {
+    return other && other->isKindOfClass(RTLookupSub::staticClass());
+  });
+  auto baseObject = std::make_shared<RTLookupBase>();
+  EXPECT_TRUE(objc::send<bool>(baseObject, "isSub:", std::make_shared<RTLookupSub>()));
+  EXPECT_FALSE(objc::send<bool>(std::make_shared<RTLookupSub>(), "isSub:", baseObject));
+  EXPECT_THROW(objc::send<bool>(baseObject, "isSub:", NSNumber::numberWithInt(1)), NSException);
+  // A method reached with a receiver of another class refuses it.
+  const MethodEntry* method = base->instanceMethod("isSub:");
+  ASSERT_TRUE(method);
+  Slot argument{id(baseObject)};
+  auto number = NSNumber::numberWithInt(1);
+  EXPECT_THROW(method->imp(number.get(), std::span<const Slot>(&argument, 1)), NSException);
+}
+
 TEST(Runtime, ClassesByNameAndClassMethods) {
   registerFixture();
   ObjCClass* cls = objc::classNamed("RTFixture");

@@ -1,0 +1,492 @@
+#include "UIKit/HeadlessHost.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "Foundation/ManualClock.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSIndexPath.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Foundation/RunLoop.h"
+#include "Foundation/SystemClock.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/HeadlessHostCommand.h"
+#include "UIKit/HeadlessHostMessages.h"
+#include "UIKit/HeadlessHostOptions.h"
+#include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/HeadlessHostTarget.h"
+#include "UIKit/HostDump.h"
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UITabBarController.h"
+
+namespace fs = std::filesystem;
+using Messages = HeadlessHostMessages;
+
+namespace {
+
+// Control events, as the platform numbers them.
+constexpr NSUInteger TouchUpInside = 1 << 6;
+constexpr NSUInteger EditingChanged = 1 << 17;
+
+id number(long long value) { return NSNumber::numberWithLongLong(value); }
+id text(const std::string& value) { return NSString::stringWithUTF8String(value); }
+
+bool answersTrue(const id& object, std::string_view selector) {
+  auto answer = cast<NSNumber>(Messages::send(object, selector));
+  return answer && answer->boolValue();
+}
+
+/// Whether the object answers `selector` with false (a view without an
+/// `isEnabled` is enabled).
+bool answersFalse(const id& object, std::string_view selector) {
+  return Messages::responds(object, selector) && !answersTrue(object, selector);
+}
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+NSInteger parseIndex(const std::string& word, const char* what) {
+  NSInteger value = -1;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || value < 0)
+    throw std::runtime_error(std::string(what) + " must be a whole number from 0, not " + quoted(word));
+  return value;
+}
+
+double parseSeconds(const std::string& word) {
+  double value = -1;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) || value < 0)
+    throw std::runtime_error("SECONDS must be a number from 0, not " + quoted(word));
+  return value;
+}
+
+/// The class of that runtime name; else the one class named "<module>.name".
+ObjCClass* delegateClassNamed(std::string_view name) {
+  if (ObjCClass* cls = objc::classNamed(name)) return cls;
+  ObjCClass* found = nullptr;
+  const std::string suffix = "." + std::string(name);
+  for (ObjCClass* cls : objc::registeredClasses()) {
+    if (!cls->name().ends_with(suffix)) continue;
+    if (found) return nullptr;  // more than one module has it: not a match
+    found = cls;
+  }
+  return found;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+HeadlessHost::~HeadlessHost() {
+  if (auto application = UIApplication::sharedApplication(); application->delegate() == delegate_)
+    application->setDelegate(nullptr);
+}
+
+int HeadlessHost::main(std::span<const std::string> argv, std::string_view principalClassName,
+                       std::string_view delegateClassName, std::istream& standardInput) {
+  std::ifstream scriptFile;
+  try {
+    const auto options = HeadlessHostOptions::parse(argv.empty() ? argv : argv.subspan(1));
+    if (options.help) {
+      const std::string program = argv.empty() ? "app" : fs::path(argv[0]).filename().string();
+      out_ << HeadlessHostOptions::helpText(program) << std::flush;
+      return ExitSuccess;
+    }
+    if (options.scriptPath) {
+      scriptFile.open(*options.scriptPath);
+      if (!scriptFile) throw std::invalid_argument("cannot read the script " + quoted(*options.scriptPath));
+    }
+    configure(options);
+  } catch (const std::invalid_argument& error) {
+    err_ << "error: " << error.what() << " (see --help)\n";
+    return ExitUsage;
+  }
+  if (!launch(principalClassName, delegateClassName)) return ExitFailure;
+  return runScript(scriptFile.is_open() ? scriptFile : standardInput);
+}
+
+void HeadlessHost::configure(const HeadlessHostOptions& options) {
+  if (options.bundlePath) {
+    std::error_code error;
+    const fs::path bundle = fs::absolute(*options.bundlePath, error);
+    if (error || !fs::is_directory(bundle, error))
+      throw std::invalid_argument("no folder at --bundle " + quoted(*options.bundlePath));
+    NSBundle::setMainBundlePath(bundle.string());
+  }
+  // Settings read so far belong to the former data root.
+  NSUserDefaults::resetStandardUserDefaults();
+  auto files = NSFileManager::defaultManager();
+  std::error_code absoluteError;
+  files->setDataRoot(options.dataDirectory ? fs::absolute(*options.dataDirectory, absoluteError).string() : "");
+  Ref<NSError> error;
+  if (absoluteError || !files->createDirectoryAtPath(files->dataRoot(), true, &error))
+    throw std::invalid_argument("cannot make the data folder " + quoted(files->dataRoot()) +
+                                (error ? ": " + error->localizedDescription() : ""));
+  if (options.virtualClock) {
+    // The virtual day starts now, so the app sees a plausible date.
+    manualClock_ = std::make_shared<ManualClock>(SystemClock().dateNow());
+    RunLoop::main().setClock(manualClock_);
+  } else {
+    manualClock_ = nullptr;
+    RunLoop::main().setClock(std::make_shared<SystemClock>());
+  }
+}
+
+bool HeadlessHost::launch(std::string_view principalClassName, std::string_view delegateClassName) {
+  context_ = "launch";
+  if (!principalClassName.empty() && principalClassName != UIApplication::staticClass()->name()) {
+    err_ << "error: the application class must be UIApplication, not " << quoted(std::string(principalClassName))
+         << "\n";
+    return false;
+  }
+  ObjCClass* delegateClass = delegateClassNamed(delegateClassName);
+  if (!delegateClass || !delegateClass->canCreateInstances()) {
+    err_ << "error: no application delegate class named " << quoted(std::string(delegateClassName)) << "\n";
+    return false;
+  }
+  try {
+    delegate_ = delegateClass->createInstance();
+    if (Messages::responds(delegate_, "init")) {
+      // An initialiser may answer the object to use in place of the new one.
+      const Slot made = objc::msgSend(delegate_, "init");
+      if (made.isObject() && made.objectValue()) delegate_ = made.objectValue();
+    }
+    auto application = UIApplication::sharedApplication();
+    application->setDelegate(delegate_);
+    application->setApplicationState(UIApplicationStateInactive);
+    for (const char* selector :
+         {"application:willFinishLaunchingWithOptions:", "application:didFinishLaunchingWithOptions:"}) {
+      if (Messages::responds(delegate_, selector))
+        deliver([&] { Messages::send(delegate_, selector, {application, nullptr}); });
+    }
+    deliver([&] {
+      NSNotificationCenter::defaultCenter()->postNotificationName("UIApplicationDidFinishLaunchingNotification",
+                                                                  application);
+    });
+    drain();
+    application->setApplicationState(UIApplicationStateActive);
+    tellApplication("applicationDidBecomeActive:", "UIApplicationDidBecomeActiveNotification");
+    drain();
+  } catch (const BrokenInvariant& error) {
+    err_ << "Fatal error: " << error.message() << "\n";
+    return false;
+  } catch (const std::exception& error) {
+    err_ << "error: the launch failed: " << error.what() << "\n";
+    return false;
+  }
+  launched_ = true;
+  return true;
+}
+
+int HeadlessHost::runScript(std::istream& script) {
+  std::string line;
+  int lineNumber = 0;
+  try {
+    while (std::getline(script, line)) {
+      ++lineNumber;
+      context_ = "line " + std::to_string(lineNumber);
+      HeadlessHostCommand command;
+      try {
+        command = HeadlessHostCommand::parse(line);
+        if (command.isEmpty()) continue;
+        bool goOn = true;
+        deliver([&] { goOn = perform(command); });
+        drain();
+        if (!goOn) break;
+      } catch (const BrokenInvariant&) {
+        throw;
+      } catch (const std::exception& error) {
+        err_ << context_ << ": " << (command.isEmpty() ? line : command.description()) << ": " << error.what()
+             << "\n";
+        terminate();
+        return ExitFailure;
+      }
+    }
+    terminate();
+  } catch (const BrokenInvariant& error) {
+    err_ << context_ << ": Fatal error: " << error.message() << "\n";
+    return ExitFailure;
+  }
+  return ExitSuccess;
+}
+
+bool HeadlessHost::perform(const HeadlessHostCommand& command) {
+  const auto& name = command.name;
+  const auto& args = command.arguments;
+  const auto usage = [&](size_t minimum, size_t maximum, const char* form) {
+    if (args.size() < minimum || args.size() > maximum) throw std::runtime_error(std::string("usage: ") + form);
+  };
+  if (name == "dump") {
+    usage(0, 1, "dump [--json]");
+    if (!args.empty() && args[0] != "--json") throw std::runtime_error("usage: dump [--json]");
+    dump(!args.empty());
+  } else if (name == "tap") {
+    usage(1, 1, "tap TARGET");
+    tap(args[0]);
+  } else if (name == "type") {
+    usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
+    type(args[0], args[1]);
+  } else if (name == "select") {
+    usage(2, 3, "select TARGET ROW [SECTION]");
+    select(args[0], parseIndex(args[1], "ROW"), args.size() == 3 ? parseIndex(args[2], "SECTION") : 0);
+  } else if (name == "alert") {
+    usage(1, 1, "alert BUTTON");
+    answerAlert(args[0]);
+  } else if (name == "tab") {
+    usage(1, 1, "tab INDEX");
+    selectTab(parseIndex(args[0], "INDEX"));
+  } else if (name == "shake") {
+    usage(0, 0, "shake");
+    shake();
+  } else if (name == "wait") {
+    usage(1, 1, "wait SECONDS");
+    wait(parseSeconds(args[0]));
+  } else if (name == "quit") {
+    usage(0, 0, "quit");
+    return false;
+  } else {
+    throw std::runtime_error("unknown command " + quoted(name) + " (see --help)");
+  }
+  return true;
+}
+
+Ref<UIWindow> HeadlessHost::window() const {
+  if (auto key = UIWindow::keyWindow()) return key;
+  if (Messages::responds(delegate_, "window")) return cast<UIWindow>(Messages::send(delegate_, "window"));
+  return nullptr;
+}
+
+void HeadlessHost::drain() {
+  for (;;) {
+    try {
+      RunLoop::main().runUntilIdle();
+      return;
+    } catch (const NSException& exception) {
+      logException(exception);
+    }
+  }
+}
+
+template <class F> void HeadlessHost::deliver(F&& event) {
+  try {
+    event();
+  } catch (const NSException& exception) {
+    logException(exception);
+  }
+}
+
+void HeadlessHost::logException(const NSException& exception) {
+  err_ << context_ << ": uncaught exception " << exception.name() << ": " << exception.reason() << "\n";
+}
+
+void HeadlessHost::tellApplication(const char* selector, const char* notification) {
+  auto application = UIApplication::sharedApplication();
+  if (Messages::responds(delegate_, selector)) deliver([&] { Messages::send(delegate_, selector, {application}); });
+  deliver([&] { NSNotificationCenter::defaultCenter()->postNotificationName(notification, application); });
+}
+
+void HeadlessHost::terminate() {
+  if (!launched_ || terminated_) return;
+  terminated_ = true;
+  context_ = "termination";
+  // As on the platform: still active while told it resigns, in the
+  // background once told it entered it.
+  auto application = UIApplication::sharedApplication();
+  tellApplication("applicationWillResignActive:", "UIApplicationWillResignActiveNotification");
+  application->setApplicationState(UIApplicationStateBackground);
+  tellApplication("applicationDidEnterBackground:", "UIApplicationDidEnterBackgroundNotification");
+  tellApplication("applicationWillTerminate:", "UIApplicationWillTerminateNotification");
+  drain();
+}
+
+// Commands --------------------------------------------------------------------
+
+void HeadlessHost::dump(bool json) {
+  const auto window = this->window();
+  if (window) window->layoutIfNeeded();
+  const auto snapshot = HostDump::snapshot(window);
+  out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
+}
+
+Ref<UIView> HeadlessHost::target(const std::string& name) {
+  const auto window = this->window();
+  if (!window) throw std::runtime_error("no window is shown");
+  window->layoutIfNeeded();
+  const HeadlessHostScreens screens(window);
+  const auto& presented = screens.topPresented();
+  if (cast<UIAlertController>(presented) || cast<UIActivityViewController>(presented))
+    throw std::runtime_error("an alert is shown: answer it with 'alert BUTTON' first");
+  if (!presented) return HeadlessHostTarget::find(window, name);
+  try {
+    return HeadlessHostTarget::find(presented->view(), name);
+  } catch (const std::runtime_error&) {
+    // Say so when the view is there but covered.
+    HeadlessHostTarget::find(window, name);
+    throw std::runtime_error(quoted(name) + " is behind the presented screen");
+  }
+}
+
+void HeadlessHost::tap(const std::string& name) {
+  const auto view = target(name);
+  Ref<UIView> control;
+  for (auto v = view; v && !control; v = v->superview())
+    if (Messages::responds(v, "sendActionsForControlEvents:")) control = v;
+  if (!control) throw std::runtime_error(quoted(name) + " is not a control and lies in none");
+  if (answersFalse(control, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
+  for (auto v = control; v; v = v->superview())
+    if (!v->isUserInteractionEnabled()) throw std::runtime_error(quoted(name) + " does not take touches");
+  Messages::send(control, "sendActionsForControlEvents:", {number(TouchUpInside)});
+}
+
+void HeadlessHost::type(const std::string& name, const std::string& value) {
+  const auto view = target(name);
+  const bool takesText = Messages::responds(view, "insertText:") ||
+                         Messages::isKindOfClassNamed(view, "UITextField") ||
+                         Messages::isKindOfClassNamed(view, "UITextView") ||
+                         Messages::isKindOfClassNamed(view, "UISearchBar");
+  if (!takesText) throw std::runtime_error(quoted(name) + " does not take text");
+  if (answersFalse(view, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
+  if (answersFalse(view, "isEditable")) throw std::runtime_error(quoted(name) + " is not editable");
+  if (Messages::responds(view, "becomeFirstResponder")) Messages::send(view, "becomeFirstResponder");
+  if (!Messages::responds(view, "setText:")) {
+    Messages::send(view, "insertText:", {text(value)});
+    return;
+  }
+  // The user's entry replaces the content; then the view's listeners hear
+  // of the edit as they do of typing.
+  Messages::send(view, "setText:", {text(value)});
+  auto center = NSNotificationCenter::defaultCenter();
+  if (Messages::responds(view, "sendActionsForControlEvents:")) {
+    Messages::send(view, "sendActionsForControlEvents:", {number(EditingChanged)});
+    if (Messages::isKindOfClassNamed(view, "UITextField"))
+      center->postNotificationName("UITextFieldTextDidChangeNotification", view);
+    return;
+  }
+  const id delegate = Messages::responds(view, "delegate") ? Messages::send(view, "delegate") : nullptr;
+  if (Messages::isKindOfClassNamed(view, "UITextView")) {
+    if (Messages::responds(delegate, "textViewDidChange:")) Messages::send(delegate, "textViewDidChange:", {view});
+    center->postNotificationName("UITextViewTextDidChangeNotification", view);
+  } else if (Messages::isKindOfClassNamed(view, "UISearchBar")) {
+    if (Messages::responds(delegate, "searchBar:textDidChange:"))
+      Messages::send(delegate, "searchBar:textDidChange:", {view, text(value)});
+  }
+}
+
+void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger section) {
+  static constexpr const char* TableSelect = "selectRowAtIndexPath:animated:scrollPosition:";
+  static constexpr const char* CollectionSelect = "selectItemAtIndexPath:animated:scrollPosition:";
+  Ref<UIView> list;
+  for (auto v = target(name); v && !list; v = v->superview())
+    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect)) list = v;
+  if (!list) throw std::runtime_error(quoted(name) + " is not a list");
+  const bool isTable = Messages::responds(list, TableSelect);
+  const char* countSelector = isTable ? "numberOfRowsInSection:" : "numberOfItemsInSection:";
+  if (Messages::responds(list, "numberOfSections")) {
+    const auto sections = cast<NSNumber>(Messages::send(list, "numberOfSections"));
+    if (sections && section >= sections->integerValue())
+      throw std::runtime_error("section " + std::to_string(section) + " is out of range (" +
+                               std::to_string(sections->integerValue()) + " sections)");
+  }
+  if (Messages::responds(list, countSelector)) {
+    const auto rows = cast<NSNumber>(Messages::send(list, countSelector, {number(section)}));
+    if (rows && row >= rows->integerValue())
+      throw std::runtime_error("row " + std::to_string(row) + " is out of range (section " +
+                               std::to_string(section) + " has " + std::to_string(rows->integerValue()) + ")");
+  }
+  id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
+  const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
+  // As on a touch: the delegate may redirect or refuse the selection first.
+  if (isTable) {
+    if (Messages::responds(delegate, "tableView:willSelectRowAtIndexPath:"))
+      indexPath = Messages::send(delegate, "tableView:willSelectRowAtIndexPath:", {list, indexPath});
+    if (!indexPath) return;
+    Messages::send(list, TableSelect, {indexPath, number(false), number(0)});
+    if (Messages::responds(delegate, "tableView:didSelectRowAtIndexPath:"))
+      Messages::send(delegate, "tableView:didSelectRowAtIndexPath:", {list, indexPath});
+  } else {
+    if (Messages::responds(delegate, "collectionView:shouldSelectItemAtIndexPath:")) {
+      const auto should = cast<NSNumber>(
+          Messages::send(delegate, "collectionView:shouldSelectItemAtIndexPath:", {list, indexPath}));
+      if (should && !should->boolValue()) return;
+    }
+    Messages::send(list, CollectionSelect, {indexPath, number(false), number(0)});
+    if (Messages::responds(delegate, "collectionView:didSelectItemAtIndexPath:"))
+      Messages::send(delegate, "collectionView:didSelectItemAtIndexPath:", {list, indexPath});
+  }
+}
+
+void HeadlessHost::answerAlert(const std::string& button) {
+  const HeadlessHostScreens screens(window());
+  const auto presented = screens.topPresented();
+  if (auto alert = cast<UIAlertController>(presented)) {
+    Ref<UIAlertAction> pressed;
+    std::string titles;
+    for (const auto& action : alert->actions()) {
+      if (!pressed && action->title() == button) pressed = action;
+      titles += " [" + action->title() + "]";
+    }
+    if (!pressed) throw std::runtime_error("the alert has no button " + quoted(button) + "; it has" + titles);
+    if (!pressed->isEnabled()) throw std::runtime_error("the button " + quoted(button) + " is disabled");
+    alert->dismissViewControllerAnimated(false, nullptr);
+    if (const auto& handler = pressed->handler()) handler(pressed);
+  } else if (auto sheet = cast<UIActivityViewController>(presented)) {
+    // "Cancel" cancels; any other answer is the activity the user picks.
+    sheet->dismissViewControllerAnimated(false, nullptr);
+    if (const auto& handler = sheet->completionWithItemsHandler()) {
+      if (button == "Cancel") handler("", false, nullptr, nullptr);
+      else handler(button, true, nullptr, nullptr);
+    }
+  } else {
+    throw std::runtime_error("no alert is shown");
+  }
+}
+
+void HeadlessHost::selectTab(NSInteger index) {
+  const HeadlessHostScreens screens(window());
+  Ref<UITabBarController> tabs;
+  for (auto controller = screens.topScreen(); controller && !tabs; controller = controller->parentViewController())
+    tabs = cast<UITabBarController>(controller);
+  if (!tabs) throw std::runtime_error("no tab bar is shown");
+  const auto count = static_cast<NSInteger>(tabs->viewControllers().size());
+  if (index >= count)
+    throw std::runtime_error("tab " + std::to_string(index) + " is out of range (" + std::to_string(count) + " tabs)");
+  tabs->selectTabAtIndexAsUser(index);
+}
+
+void HeadlessHost::shake() {
+  const HeadlessHostScreens screens(window());
+  const auto top = screens.topScreen();
+  if (!top) throw std::runtime_error("no screen is shown");
+  // As a message, so that a runtime class's own method is reached too.
+  Messages::send(top, "motionEnded:withEvent:", {number(UIEventSubtypeMotionShake), nullptr});
+}
+
+void HeadlessHost::wait(double seconds) {
+  auto& loop = RunLoop::main();
+  if (manualClock_) {
+    manualClock_->advance(seconds);
+    return;  // the main queue runs after the command, catching up to the new time
+  }
+  // Real time: the loop runs, sleeping between its work, until the deadline.
+  loop.schedule({loop.now() + seconds, loop.nextOrder()}, [&loop] { loop.stop(); });
+  for (;;) {
+    try {
+      loop.run();
+      return;
+    } catch (const NSException& exception) {
+      logException(exception);
+    }
+  }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The headless host: launches the app delegate, runs the main run loop and
+// drives the app from a script, one command a line (see
+// HeadlessHostOptions::helpText for the options and commands).
+//
+// The host writes dumps to `out` and reasons to `err`, and answers an exit
+// status: 0 when the script ends or quits, 1 when the launch or a command
+// fails or the app stops on a broken invariant, 2 for bad options. A
+// failing command ends the run (the app is told it terminates first). A
+// platform exception (NSException) raised while the app handles an event
+// is logged on `err` and the app keeps running.
+//
+// After the launch and after every command the main queue runs until it is
+// idle, so transitions and work posted by the command are done before the
+// next command reads the screen.
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Runtime/Ref.h"
+
+class HeadlessHostCommand;
+class HeadlessHostOptions;
+class ManualClock;
+class NSException;
+class UIView;
+class UIWindow;
+
+class HeadlessHost {
+ public:
+  static constexpr int ExitSuccess = 0;
+  static constexpr int ExitFailure = 1;
+  static constexpr int ExitUsage = 2;
+
+  HeadlessHost(std::ostream& out, std::ostream& err);
+  ~HeadlessHost();
+
+  /// A whole run: reads the options (`argv`: the program, then the
+  /// options), sets up, launches the delegate class and runs the script,
+  /// from --script or else `standardInput`. Answers the exit status.
+  int main(std::span<const std::string> argv, std::string_view principalClassName,
+           std::string_view delegateClassName, std::istream& standardInput);
+
+  /// Sets the main bundle, the data root (made when missing) and the run
+  /// loop's clock. Throws std::invalid_argument when a folder cannot be used.
+  void configure(const HeadlessHostOptions& options);
+  /// Makes the delegate by class name and tells it the app launched and
+  /// became active. Answers false, with the reason on `err`, when the class
+  /// is unknown or the launch met a broken invariant.
+  bool launch(std::string_view principalClassName, std::string_view delegateClassName);
+  /// Runs the script's commands to its end or to `quit`, then tells the
+  /// app it terminates. Answers the exit status.
+  int runScript(std::istream& script);
+  /// Runs one command (not the main queue after it). Answers false for
+  /// `quit`; throws std::runtime_error saying why a command fails.
+  bool perform(const HeadlessHostCommand& command);
+
+  const id& delegate() const { return delegate_; }
+  /// The key window; else the delegate's `window`; else none.
+  Ref<UIWindow> window() const;
+
+ private:
+  /// Runs the main queue (and the timers due) until idle, logging platform
+  /// exceptions. A broken invariant passes through.
+  void drain();
+  /// Runs an event of the app: a platform exception is logged.
+  template <class F> void deliver(F&& event);
+  void logException(const NSException& exception);
+  /// Tells the delegate (when it answers `selector`) and the observers of
+  /// `notification` about a change of the app's state.
+  void tellApplication(const char* selector, const char* notification);
+  /// Resigns, enters the background and terminates, once.
+  void terminate();
+
+  void dump(bool json);
+  void tap(const std::string& name);
+  void type(const std::string& name, const std::string& text);
+  void select(const std::string& name, NSInteger row, NSInteger section);
+  void answerAlert(const std::string& button);
+  void selectTab(NSInteger index);
+  void shake();
+  void wait(double seconds);
+  /// The view the user can reach under that name (see HeadlessHostTarget):
+  /// in the controller presented on top, else anywhere in the window.
+  Ref<UIView> target(const std::string& name);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  id delegate_;
+  std::shared_ptr<ManualClock> manualClock_;
+  std::string context_ = "launch";
+  bool launched_ = false;
+  bool terminated_ = false;
+};

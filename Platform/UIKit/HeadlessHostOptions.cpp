@@ -1,0 +1,87 @@
+#include "UIKit/HeadlessHostOptions.h"
+
+#include <stdexcept>
+
+HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> arguments) {
+  HeadlessHostOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    std::optional<std::string>* valued = option == "--script"     ? &options.scriptPath
+                                         : option == "--bundle"   ? &options.bundlePath
+                                         : option == "--data-dir" ? &options.dataDirectory
+                                                                  : nullptr;
+    if (valued) {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty())
+        throw std::invalid_argument("option " + option + " needs a value");
+      *valued = arguments[++i];
+    } else if (option == "--virtual-clock") {
+      options.virtualClock = true;
+    } else if (option == "--help" || option == "-h") {
+      options.help = true;
+    } else if (option.starts_with("-")) {
+      throw std::invalid_argument("unknown option '" + option + "'");
+    } else {
+      throw std::invalid_argument("unexpected argument '" + option + "'");
+    }
+  }
+  return options;
+}
+
+std::string HeadlessHostOptions::helpText(std::string_view program) {
+  std::string text = "Usage: " + std::string(program) + " [options]\n";
+  text += R"(
+Runs the app headless and drives it from a script, one command a line.
+
+Options:
+  --script FILE     read the script from FILE (default: standard input)
+  --bundle DIR      the folder holding VXApplication.bundle
+                    (default: the folder of the executable)
+  --data-dir DIR    where the app keeps its documents, settings and
+                    temporary files; made when missing
+                    (default: $XDG_DATA_HOME/zendry, else ~/.local/share/zendry)
+  --virtual-clock   time stands still except in 'wait', which moves it at once
+  --help, -h        print this text and exit
+
+Commands (blank lines and lines starting with # are skipped):
+  dump                      print the screens, alerts, share sheets and the
+                            key window's view tree as text
+  dump --json               the same as one line of JSON
+  tap TARGET                tap the control TARGET, or the control it lies in
+  type TARGET TEXT          make TEXT the content of the text input TARGET
+  select TARGET ROW [SECTION]
+                            select a row (an item) of the list TARGET;
+                            SECTION defaults to 0
+  alert BUTTON              press the button titled BUTTON of the alert on
+                            top; on a share sheet, "Cancel" cancels and any
+                            other answer picks its first activity
+  tab INDEX                 tap the tab at INDEX (from 0) of the tab bar shown
+  shake                     shake the device (told to the top screen)
+  wait SECONDS              let time pass while the app runs
+  quit                      end the app
+After every command the main queue runs until it is idle. Words with blanks
+are written in double quotes ("Sign in"); \" and \\ escape inside quotes.
+
+Targets:
+  A TARGET names a view by the unique id or by the display name of the model
+  that owns it. Unique ids are tried first; among the views that match, the
+  first visible one in depth-first order (parents before children, subviews
+  back to front) is taken. A view is visible when it and its ancestors are
+  not hidden and have an alpha of at least 0.01.
+
+Dump:
+  'dump --json' prints one object on one line with "screens" (from the
+  window's root to the top: navigation stacks, the selected tab and the
+  presented screens; each with "class", "displayName", "uniqueId", "title"),
+  "alerts" ("title", "message", "actions"), "shareSheets" ("items") and
+  "views" (the key window's view tree; each view with "class", "modelClass",
+  "displayName", "uniqueId", "frame" [x, y, width, height] in window
+  coordinates, "hidden", "alpha", "text", "title", "placeholder", "value"
+  and "subviews"). Keys without a value are left out; numbers are rounded
+  to three decimals.
+
+Exit status: 0 when the script ends or quits, 1 when a command fails or the
+app stops on a fatal error (the reason is on standard error), 2 for bad
+options.
+)";
+  return text;
+}

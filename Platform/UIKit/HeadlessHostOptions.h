@@ -1,0 +1,28 @@
+#pragma once
+// The command-line options of the headless host (see helpText).
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class HeadlessHostOptions {
+ public:
+  /// Reads the options that follow the program name. An unknown option, a
+  /// stray word or an option without its value throws
+  /// std::invalid_argument with a message for the user.
+  static HeadlessHostOptions parse(std::span<const std::string> arguments);
+  /// What --help prints: options, script commands, targets, dump format
+  /// and exit status.
+  static std::string helpText(std::string_view program);
+
+  /// --script FILE; none: standard input.
+  std::optional<std::string> scriptPath;
+  /// --bundle DIR; none: the folder of the executable.
+  std::optional<std::string> bundlePath;
+  /// --data-dir DIR; none: the data root's default folder.
+  std::optional<std::string> dataDirectory;
+  /// --virtual-clock: time moves only when the script waits.
+  bool virtualClock = false;
+  /// --help
+  bool help = false;
+};

@@ -1,0 +1,34 @@
+#include "UIKit/HeadlessHostScreens.h"
+
+#include <algorithm>
+
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UITabBarController.h"
+#include "UIKit/UIWindow.h"
+
+HeadlessHostScreens::HeadlessHostScreens(const Ref<UIWindow>& window) {
+  if (window) visit(window->rootViewController(), false);
+}
+
+void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool presented) {
+  // Every controller inside a container answers the presentation of their
+  // common context, so a presented controller is met more than once.
+  if (!controller || std::ranges::find(seen_, controller.get()) != seen_.end()) return;
+  seen_.push_back(controller.get());
+  if (presented) topPresented_ = controller;
+  if (auto alert = cast<UIAlertController>(controller)) {
+    alerts_.push_back(std::move(alert));
+  } else if (auto sheet = cast<UIActivityViewController>(controller)) {
+    shareSheets_.push_back(std::move(sheet));
+  } else {
+    screens_.push_back(controller);
+    if (auto navigation = cast<UINavigationController>(controller)) {
+      for (const auto& child : navigation->viewControllers()) visit(child, false);
+    } else if (auto tabs = cast<UITabBarController>(controller)) {
+      visit(tabs->selectedViewController(), false);
+    }
+  }
+  visit(controller->presentedViewController(), true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The screens a window shows, from its root controller to the top: the
+// stack of each navigation controller, the selected tab of each tab bar
+// controller, and the controllers presented over them in turn. Presented
+// alerts and share sheets are gathered apart.
+#include <vector>
+
+#include "Runtime/Ref.h"
+
+class UIActivityViewController;
+class UIAlertController;
+class UIViewController;
+class UIWindow;
+
+class HeadlessHostScreens {
+ public:
+  explicit HeadlessHostScreens(const Ref<UIWindow>& window);
+
+  /// Root first; containers before what they contain, each controller
+  /// before what it presents.
+  const std::vector<Ref<UIViewController>>& screens() const { return screens_; }
+  const std::vector<Ref<UIAlertController>>& alerts() const { return alerts_; }
+  const std::vector<Ref<UIActivityViewController>>& shareSheets() const { return shareSheets_; }
+  /// The last screen: the one the user sees on top (alerts aside); none
+  /// without a window or root controller.
+  Ref<UIViewController> topScreen() const { return screens_.empty() ? nullptr : screens_.back(); }
+  /// The controller presented last, which takes the user's input: an alert,
+  /// a share sheet or a screen; none when nothing is presented.
+  const Ref<UIViewController>& topPresented() const { return topPresented_; }
+
+ private:
+  void visit(const Ref<UIViewController>& controller, bool presented);
+
+  std::vector<Ref<UIViewController>> screens_;
+  std::vector<Ref<UIAlertController>> alerts_;
+  std::vector<Ref<UIActivityViewController>> shareSheets_;
+  Ref<UIViewController> topPresented_;
+  std::vector<const UIViewController*> seen_;
+};

@@ -1,0 +1,243 @@
+#include "UIKit/HostDump.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "UIKit/HeadlessHostMessages.h"
+#include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+// Building the snapshot ------------------------------------------------------
+
+using Dictionary = Ref<NSMutableDictionary>;
+
+id number(double value) {
+  if (!std::isfinite(value)) return NSNull::null();
+  const double rounded = std::round(value * 1000) / 1000;
+  return NSNumber::numberWithDouble(rounded == 0 ? 0.0 : rounded);  // no "-0.0"
+}
+
+id string(const std::string& text) { return NSString::stringWithUTF8String(text); }
+
+void setText(const Dictionary& entry, std::string_view key, const std::optional<std::string>& text) {
+  if (text) entry->setObject(string(*text), key);
+}
+
+/// The model's display name and unique id (and its class, for views).
+void setModel(const Dictionary& entry, const id& model, bool withClass) {
+  if (!model) return;
+  if (withClass) entry->setObject(string(model->className()), "modelClass");
+  setText(entry, "displayName", HeadlessHostMessages::text(model, "displayName"));
+  setText(entry, "uniqueId", HeadlessHostMessages::text(model, "uniqueId"));
+}
+
+/// Text of an object for people: a string is its text, anything else its
+/// description.
+std::string textForm(const id& object) {
+  if (auto text = cast<NSString>(object)) return text->UTF8String();
+  return object ? object->description() : "";
+}
+
+Dictionary screenEntry(const UIViewController& controller) {
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(string(controller.className()), "class");
+  setModel(entry, controller.modelObject(), false);
+  if (!controller.title().empty()) entry->setObject(string(controller.title()), "title");
+  return entry;
+}
+
+Dictionary alertEntry(const UIAlertController& alert) {
+  auto entry = NSMutableDictionary::dictionary();
+  if (!alert.title().empty()) entry->setObject(string(alert.title()), "title");
+  if (!alert.message().empty()) entry->setObject(string(alert.message()), "message");
+  auto actions = NSMutableArray::array();
+  for (const auto& action : alert.actions()) actions->addObject(string(action->title()));
+  entry->setObject(actions, "actions");
+  return entry;
+}
+
+Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
+  auto items = NSMutableArray::array();
+  if (sheet.activityItems())
+    for (const auto& item : *sheet.activityItems()) items->addObject(string(textForm(item)));
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(items, "items");
+  return entry;
+}
+
+/// The state shown by a control: the first of these messages it answers.
+id valueOf(const id& view) {
+  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date"}) {
+    if (!HeadlessHostMessages::responds(view, selector)) continue;
+    id value = view->performSelector(selector);
+    if (auto numeric = cast<NSNumber>(value)) return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
+    if (!value || cast<NSString>(value)) return value;
+    return string(value->description());
+  }
+  return nullptr;
+}
+
+Dictionary viewEntry(const Ref<UIView>& view) {
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(string(view->className()), "class");
+  setModel(entry, view->modelObject(), true);
+  const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
+  entry->setObject(NSArray::arrayWithObjects({number(frame.origin.x), number(frame.origin.y),
+                                              number(frame.size.width), number(frame.size.height)}),
+                   "frame");
+  entry->setObject(NSNumber::numberWithBool(view->isHidden()), "hidden");
+  entry->setObject(number(view->alpha()), "alpha");
+  setText(entry, "text", HeadlessHostMessages::text(view, "text"));
+  setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
+  setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
+  if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (!view->subviews().empty()) {
+    auto subviews = NSMutableArray::array();
+    for (const auto& subview : view->subviews()) subviews->addObject(viewEntry(subview));
+    entry->setObject(subviews, "subviews");
+  }
+  return entry;
+}
+
+// Text form ------------------------------------------------------------------
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out + '"';
+}
+
+std::string numberText(const NSNumber& value) {
+  if (value.kind() == TypeCode::Bool) return value.boolValue() ? "true" : "false";
+  char buffer[32];
+  auto end = value.isFloatingPoint() ? std::to_chars(buffer, buffer + sizeof buffer, value.doubleValue()).ptr
+                                     : std::to_chars(buffer, buffer + sizeof buffer, value.longLongValue()).ptr;
+  return std::string(buffer, end);
+}
+
+std::string valueText(const id& value) {
+  if (auto numeric = cast<NSNumber>(value)) return numberText(*numeric);
+  if (auto text = cast<NSString>(value)) return quoted(text->UTF8String());
+  if (NSNull::isNull(value)) return "null";
+  return textForm(value);
+}
+
+/// " key value" for each key present, with the value in its text form.
+void appendFields(std::string& line, const NSDictionary& entry, std::initializer_list<const char*> keys) {
+  for (const char* key : keys)
+    if (id value = entry.objectForKey(key)) line += std::string(" ") + key + " " + valueText(value);
+}
+
+/// `Class "Display name" #uniqueId`, from the keys present.
+std::string identity(const NSDictionary& entry, const char* classKey) {
+  std::string line;
+  if (id cls = entry.objectForKey(classKey)) line += textForm(cls);
+  if (id name = entry.objectForKey("displayName")) line += " " + quoted(textForm(name));
+  if (id uniqueId = entry.objectForKey("uniqueId")) line += " #" + textForm(uniqueId);
+  return line;
+}
+
+Ref<NSArray> arrayFor(const NSDictionary& dictionary, std::string_view key) {
+  return cast<NSArray>(dictionary.objectForKey(key));
+}
+
+void appendView(std::string& out, const NSDictionary& view, int depth) {
+  std::string line(2 * depth + 2, ' ');
+  line += textForm(view.objectForKey("class"));
+  if (auto frame = arrayFor(view, "frame"); frame && frame->count() == 4)
+    line += " (" + valueText(frame->objectAtIndex(0)) + " " + valueText(frame->objectAtIndex(1)) + "; " +
+            valueText(frame->objectAtIndex(2)) + " " + valueText(frame->objectAtIndex(3)) + ")";
+  if (view.objectForKey("modelClass")) line += " model " + identity(view, "modelClass");
+  if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
+  if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
+    line += " alpha " + numberText(*alpha);
+  appendFields(line, view, {"text", "title", "placeholder", "value"});
+  out += line + "\n";
+  if (auto subviews = arrayFor(view, "subviews"))
+    for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);
+}
+
+}  // namespace
+
+Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
+  const HeadlessHostScreens chain(window);
+  auto screens = NSMutableArray::array();
+  for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen));
+  auto alerts = NSMutableArray::array();
+  for (const auto& alert : chain.alerts()) alerts->addObject(alertEntry(*alert));
+  auto shareSheets = NSMutableArray::array();
+  for (const auto& sheet : chain.shareSheets()) shareSheets->addObject(shareSheetEntry(*sheet));
+
+  auto snapshot = NSMutableDictionary::dictionary();
+  snapshot->setObject(screens, "screens");
+  snapshot->setObject(alerts, "alerts");
+  snapshot->setObject(shareSheets, "shareSheets");
+  if (window) snapshot->setObject(viewEntry(window), "views");
+  return snapshot;
+}
+
+std::string HostDump::json(const Ref<NSDictionary>& snapshot) {
+  Ref<NSError> error;
+  auto text = NSJSONSerialization::dataWithJSONObject(snapshot, 0, &error);
+  if (!text) throw std::runtime_error("the dump cannot be written as JSON: " + (error ? error->description() : ""));
+  return *text;
+}
+
+std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
+  std::string out;
+  if (auto screens = arrayFor(*snapshot, "screens"); screens && !screens->empty()) {
+    out += "Screens:\n";
+    for (const auto& screen : *screens) {
+      const auto& entry = static_cast<const NSDictionary&>(*screen);
+      std::string line = "  " + identity(entry, "class");
+      appendFields(line, entry, {"title"});
+      out += line + "\n";
+    }
+  }
+  if (auto alerts = arrayFor(*snapshot, "alerts"); alerts && !alerts->empty()) {
+    out += "Alerts:\n";
+    for (const auto& alert : *alerts) {
+      const auto& entry = static_cast<const NSDictionary&>(*alert);
+      std::string line = " ";
+      appendFields(line, entry, {"title", "message"});
+      if (auto actions = arrayFor(entry, "actions"))
+        for (const auto& action : *actions) line += " [" + textForm(action) + "]";
+      out += line + "\n";
+    }
+  }
+  if (auto sheets = arrayFor(*snapshot, "shareSheets"); sheets && !sheets->empty()) {
+    out += "Share sheets:\n";
+    for (const auto& sheet : *sheets) {
+      std::string line = "  items";
+      if (auto items = arrayFor(static_cast<const NSDictionary&>(*sheet), "items"))
+        for (const auto& item : *items) line += " " + valueText(item);
+      out += line + "\n";
+    }
+  }
+  out += "Views:\n";
+  if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);
+  else out += "  (no key window)\n";
+  return out;
+}

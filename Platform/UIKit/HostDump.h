@@ -1,0 +1,35 @@
+#pragma once
+// What the host's `dump` command prints: the screens of a window, its
+// presented alerts and share sheets, and its view tree.
+//
+// The snapshot is one dictionary, in a fixed key order:
+//   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
+//   "alerts": [{"title", "message", "actions": [titles]}]
+//   "shareSheets": [{"items": [text of each item]}]
+//   "views": {"class", "modelClass", "displayName", "uniqueId",
+//             "frame": [x, y, width, height] in window coordinates,
+//             "hidden", "alpha", "text", "title", "placeholder", "value",
+//             "subviews": [...]}
+// Keys without a value are left out (no model, an empty title, no
+// subviews, a view that does not answer "text"). Screens and views read
+// "displayName" and "uniqueId" from their model object; "modelClass" is the
+// model's runtime class. A view's "text", "placeholder" and "value" come
+// from the messages of those names ("value" from the first answered of
+// isOn, selectedSegmentIndex, currentPage, value, progress, date) and its
+// "title" from currentTitle. Numbers are rounded to three decimals.
+#include <string>
+
+#include "Runtime/Ref.h"
+
+class NSDictionary;
+class UIWindow;
+
+class HostDump {
+ public:
+  /// The state of `window` (none: no screens, alerts or views).
+  static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window);
+  /// The snapshot as compact JSON on one line.
+  static std::string json(const Ref<NSDictionary>& snapshot);
+  /// The snapshot as indented text for people.
+  static std::string text(const Ref<NSDictionary>& snapshot);
+};

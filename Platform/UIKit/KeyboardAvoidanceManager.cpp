@@ -1,0 +1,6 @@
+#include "UIKit/KeyboardAvoidanceManager.h"
+
+const Ref<KeyboardAvoidanceManager>& KeyboardAvoidanceManager::sharedManager() {
+  static const Ref<KeyboardAvoidanceManager> manager = std::make_shared<KeyboardAvoidanceManager>();
+  return manager;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The share sheet: the items to share, presented like any other
+// controller. The host shows it and finishes it (shared or cancelled).
+#include <functional>
+#include <string>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSError.h"
+#include "UIKit/UIViewController.h"
+
+class UIActivityViewController : public UIViewController {
+  VX_OBJECT(UIActivityViewController, UIViewController)
+ public:
+  /// Called once the sheet is done: the chosen activity type (empty when
+  /// cancelled), whether it completed, the items it returned and its error
+  /// (either may be none).
+  using CompletionWithItemsHandler =
+      std::function<void(std::string activityType, bool completed, Ref<NSArray> returnedItems, Ref<NSError> error)>;
+
+  UIActivityViewController() = default;
+  /// Second phase: the items to share and the app's own activities (either
+  /// may be none).
+  void initWithActivityItems(Ref<NSArray> items, Ref<NSArray> applicationActivities);
+
+  const Ref<NSArray>& activityItems() const { return activityItems_; }
+  const Ref<NSArray>& applicationActivities() const { return applicationActivities_; }
+  const CompletionWithItemsHandler& completionWithItemsHandler() const { return completionWithItemsHandler_; }
+  void setCompletionWithItemsHandler(CompletionWithItemsHandler handler) {
+    completionWithItemsHandler_ = std::move(handler);
+  }
+
+  static void registerRuntimeInterface();
+
+ private:
+  Ref<NSArray> activityItems_, applicationActivities_;
+  CompletionWithItemsHandler completionWithItemsHandler_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// An alert or action sheet: a title, a message and buttons (actions),
+// presented like any other controller. The host shows it and taps its
+// buttons; tapping dismisses the alert and then runs the action's handler.
+#include <string>
+#include <vector>
+
+#include "UIKit/UIAlertAction.h"
+#include "UIKit/UIViewController.h"
+
+class UIAlertController : public UIViewController {
+  VX_OBJECT(UIAlertController, UIViewController)
+ public:
+  UIAlertController() = default;
+  static Ref<UIAlertController> alertControllerWithTitle(std::string title, std::string message,
+                                                         UIAlertControllerStyle preferredStyle);
+
+  // title() is the controller's title.
+  const std::string& message() const { return message_; }
+  void setMessage(std::string message) { message_ = std::move(message); }
+  UIAlertControllerStyle preferredStyle() const { return preferredStyle_; }
+  /// In the order they were added.
+  const std::vector<Ref<UIAlertAction>>& actions() const { return actions_; }
+  void addAction(const Ref<UIAlertAction>& action);
+
+  static void registerRuntimeInterface();
+
+ private:
+  std::string message_;
+  UIAlertControllerStyle preferredStyle_ = UIAlertControllerStyleAlert;
+  std::vector<Ref<UIAlertAction>> actions_;
+};

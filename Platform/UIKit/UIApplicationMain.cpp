@@ -1,0 +1,14 @@
+#include "UIKit/UIApplicationMain.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "UIKit/HeadlessHost.h"
+
+int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
+                      std::string_view delegateClassName) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  HeadlessHost host(std::cout, std::cerr);
+  return host.main(arguments, principalClassName, delegateClassName, std::cin);
+}

@@ -1,0 +1,188 @@
+#include "UIKit/UINavigationController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Foundation/NSArray.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIScreen.h"
+
+namespace {
+
+bool contains(const std::vector<Ref<UIViewController>>& list, const Ref<UIViewController>& controller) {
+  return std::find(list.begin(), list.end(), controller) != list.end();
+}
+
+/// Puts the content controller's view in the container's view, filling it,
+/// below `bar`.
+void installContent(UIView& container, const Ref<UIViewController>& content, const Ref<UIView>& bar) {
+  const auto& view = content->view();
+  view->setFrame(container.bounds());
+  container.insertSubviewBelowSubview(view, bar);
+}
+
+}  // namespace
+
+UINavigationController::UINavigationController()
+    : navigationBar_(UIView::viewWithFrame<UINavigationBar>(
+          {{0, 0}, {UIScreen::mainScreen()->bounds().size.width, UINavigationBar::height}})) {}
+
+void UINavigationController::initWithRootViewController(const Ref<UIViewController>& root) {
+  init();
+  setViewControllers({root}, false);
+}
+
+void UINavigationController::loadView() {
+  setView(UIView::viewWithFrame(UIScreen::mainScreen()->bounds()));
+  const auto& view = viewIfLoaded();
+  navigationBar_->setFrame({{0, 0}, {view->bounds().size.width, UINavigationBar::height}});
+  view->addSubview(navigationBar_);
+  if (auto top = topViewController()) installContent(*view, top, navigationBar_);
+}
+
+std::vector<Ref<UIViewController>> UINavigationController::appearanceChildren() const {
+  if (stack_.empty()) return {};
+  return {stack_.back()};
+}
+
+Ref<UIViewController> UINavigationController::topViewController() const {
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+Ref<UIViewController> UINavigationController::visibleViewController() const {
+  if (auto presented = presentedViewController()) return presented;
+  return topViewController();
+}
+
+void UINavigationController::setViewControllers(const std::vector<Ref<UIViewController>>& controllers,
+                                                bool animated) {
+  if (canAdoptChildren(controllers)) replaceStack(controllers, animated);
+}
+
+void UINavigationController::pushViewController(const Ref<UIViewController>& controller, bool animated) {
+  if (!controller || contains(stack_, controller)) {
+    std::fprintf(stderr, "UINavigationController: cannot push %s again\n",
+                 controller ? controller->description().c_str() : "none");
+    return;
+  }
+  auto stack = stack_;
+  stack.push_back(controller);
+  setViewControllers(stack, animated);
+}
+
+Ref<UIViewController> UINavigationController::popViewControllerAnimated(bool animated) {
+  if (stack_.size() < 2) return nullptr;
+  auto popped = stack_.back();
+  replaceStack({stack_.begin(), stack_.end() - 1}, animated);
+  return popped;
+}
+
+std::vector<Ref<UIViewController>> UINavigationController::popToRootViewControllerAnimated(bool animated) {
+  if (stack_.size() < 2) return {};
+  std::vector<Ref<UIViewController>> popped(stack_.begin() + 1, stack_.end());
+  replaceStack({stack_.front()}, animated);
+  return popped;
+}
+
+void UINavigationController::setNavigationBarHidden(bool hidden, bool) { setNavigationBarHidden(hidden); }
+
+void UINavigationController::replaceStack(std::vector<Ref<UIViewController>> stack, bool animated) {
+  auto oldTop = topViewController();
+  Ref<UIViewController> newTop = stack.empty() ? nullptr : stack.back();
+  std::vector<Ref<UIViewController>> leaving, entering;
+  for (const auto& controller : stack_)
+    if (!contains(stack, controller)) leaving.push_back(controller);
+  for (const auto& controller : stack)
+    if (!contains(stack_, controller)) entering.push_back(controller);
+
+  for (const auto& controller : leaving)
+    objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>());
+  for (const auto& controller : entering) addChildViewController(controller);
+  stack_ = std::move(stack);
+
+  bool topChanged = oldTop != newTop;
+  bool visible = isAppearingOrAppeared();
+  animated = animated && visible && topChanged;
+  if (topChanged && newTop) tellDelegate("navigationController:willShowViewController:animated:", newTop, animated);
+  auto self = selfRef();
+  auto install = [&] {
+    const auto& view = viewIfLoaded();
+    if (!view || !topChanged) return;
+    if (oldTop && oldTop->viewIfLoaded() && oldTop->viewIfLoaded()->superview() == view)
+      oldTop->viewIfLoaded()->removeFromSuperview();
+    if (newTop) installContent(*view, newTop, navigationBar_);
+  };
+  auto finish = [self, leaving = std::move(leaving), entering = std::move(entering), newTop, topChanged, animated] {
+    // A later change may have put a controller back or taken it out again.
+    for (const auto& controller : leaving)
+      if (!contains(self->stack_, controller) && controller->parentViewController() == self)
+        controller->removeFromParentViewController();
+    for (const auto& controller : entering)
+      if (controller->parentViewController() == self)
+        objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(self));
+    if (topChanged && newTop)
+      self->tellDelegate("navigationController:didShowViewController:animated:", newTop, animated);
+  };
+  transition(topChanged ? oldTop : nullptr, topChanged && visible ? newTop : nullptr, animated, false, install,
+             std::move(finish));
+}
+
+void UINavigationController::tellDelegate(const char* selector, const Ref<UIViewController>& controller,
+                                          bool animated) {
+  auto delegate = delegate_.lock();
+  if (delegate && delegate->respondsToSelector(selector))
+    objc::send<void>(delegate, selector, selfRef(), controller, animated);
+}
+
+void UINavigationController::registerRuntimeInterface() {
+  static const bool done = [] {
+    UINavigationBar::registerRuntimeInterface();
+    ObjCClass* cls = staticClass();
+    cls->addInstanceMethod(
+        "initWithRootViewController:", +[](UINavigationController* controller, Ref<UIViewController> root) -> id {
+          controller->initWithRootViewController(root);
+          return controller->self();
+        });
+    cls->addInstanceMethod(
+        "viewControllers",
+        +[](UINavigationController* controller) { return arrayWithControllers(controller->viewControllers()); });
+    cls->addInstanceMethod(
+        "setViewControllers:", +[](UINavigationController* controller, Ref<NSArray> list) {
+          controller->setViewControllers(controllersInArray(list), false);
+        });
+    cls->addInstanceMethod(
+        "setViewControllers:animated:", +[](UINavigationController* controller, Ref<NSArray> list, bool animated) {
+          controller->setViewControllers(controllersInArray(list), animated);
+        });
+    cls->addInstanceMethod("pushViewController:animated:", &UINavigationController::pushViewController);
+    cls->addInstanceMethod("popViewControllerAnimated:", &UINavigationController::popViewControllerAnimated);
+    cls->addInstanceMethod(
+        "popToRootViewControllerAnimated:", +[](UINavigationController* controller, bool animated) {
+          return arrayWithControllers(controller->popToRootViewControllerAnimated(animated));
+        });
+    cls->addInstanceMethod("topViewController", &UINavigationController::topViewController);
+    cls->addInstanceMethod("visibleViewController", &UINavigationController::visibleViewController);
+    cls->addInstanceMethod("navigationBar", &UINavigationController::navigationBar);
+    cls->addInstanceMethod("isNavigationBarHidden", &UINavigationController::isNavigationBarHidden);
+    cls->addInstanceMethod("navigationBarHidden", &UINavigationController::isNavigationBarHidden);
+    cls->addInstanceMethod(
+        "setNavigationBarHidden:",
+        +[](UINavigationController* controller, bool hidden) { controller->setNavigationBarHidden(hidden); });
+    cls->addInstanceMethod(
+        "setNavigationBarHidden:animated:", +[](UINavigationController* controller, bool hidden, bool animated) {
+          controller->setNavigationBarHidden(hidden, animated);
+        });
+    cls->addProperty("hidesBarsOnTap", &UINavigationController::hidesBarsOnTap,
+                     &UINavigationController::setHidesBarsOnTap);
+    cls->addProperty("hidesBarsOnSwipe", &UINavigationController::hidesBarsOnSwipe,
+                     &UINavigationController::setHidesBarsOnSwipe);
+    cls->addProperty("hidesBarsWhenVerticallyCompact", &UINavigationController::hidesBarsWhenVerticallyCompact,
+                     &UINavigationController::setHidesBarsWhenVerticallyCompact);
+    cls->addProperty("hidesBarsWhenKeyboardAppears", &UINavigationController::hidesBarsWhenKeyboardAppears,
+                     &UINavigationController::setHidesBarsWhenKeyboardAppears);
+    cls->addProperty("delegate", &UINavigationController::delegate, &UINavigationController::setDelegate);
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

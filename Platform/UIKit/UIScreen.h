@@ -1,0 +1,14 @@
+#pragma once
+// The device screen: a phone-sized portrait screen of 390 x 844 points at
+// scale 3.
+#include "Runtime/ObjCClass.h"
+#include "UIKit/CGGeometry.h"
+
+class UIScreen : public NSObject {
+  VX_OBJECT(UIScreen, NSObject)
+ public:
+  UIScreen() = default;
+  static Ref<UIScreen> mainScreen();
+  CGRect bounds() const { return {{0, 0}, {390, 844}}; }
+  CGFloat scale() const { return 3; }
+};

@@ -1,0 +1,138 @@
+#include "UIKit/UITabBarController.h"
+
+#include <algorithm>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSRange.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIScreen.h"
+
+namespace {
+
+CGRect tabBarFrame(const CGRect& bounds) {
+  return {{0, bounds.size.height - UITabBar::height}, {bounds.size.width, UITabBar::height}};
+}
+
+}  // namespace
+
+UITabBarController::UITabBarController()
+    : tabBar_(UIView::viewWithFrame<UITabBar>(tabBarFrame(UIScreen::mainScreen()->bounds()))) {}
+
+void UITabBarController::loadView() {
+  setView(UIView::viewWithFrame(UIScreen::mainScreen()->bounds()));
+  const auto& view = viewIfLoaded();
+  tabBar_->setFrame(tabBarFrame(view->bounds()));
+  view->addSubview(tabBar_);
+  if (auto selected = selectedViewController()) {
+    selected->view()->setFrame(view->bounds());
+    view->insertSubviewBelowSubview(selected->view(), tabBar_);
+  }
+}
+
+std::vector<Ref<UIViewController>> UITabBarController::appearanceChildren() const {
+  if (auto selected = selectedViewController()) return {selected};
+  return {};
+}
+
+void UITabBarController::setViewControllers(const std::vector<Ref<UIViewController>>& controllers, bool) {
+  if (!canAdoptChildren(controllers)) return;
+  auto isTab = [&](const Ref<UIViewController>& controller) {
+    return std::find(controllers.begin(), controllers.end(), controller) != controllers.end();
+  };
+  std::vector<Ref<UIViewController>> leaving;
+  for (const auto& controller : tabs_)
+    if (!isTab(controller)) leaving.push_back(controller);
+  std::vector<Ref<UIViewController>> entering;
+  for (const auto& controller : controllers)
+    if (controller->parentViewController().get() != this) entering.push_back(controller);
+
+  for (const auto& controller : leaving)
+    objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>());
+  for (const auto& controller : entering) addChildViewController(controller);
+  tabs_ = controllers;
+  auto selected = selectedViewController();
+  select(selected && isTab(selected) ? selected : controllers.empty() ? nullptr : controllers.front());
+  for (const auto& controller : leaving) controller->removeFromParentViewController();
+  for (const auto& controller : entering)
+    objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(selfRef()));
+  updateTabBar();
+}
+
+NSUInteger UITabBarController::selectedIndex() const {
+  auto it = std::find(tabs_.begin(), tabs_.end(), selectedViewController());
+  return it == tabs_.end() ? NSNotFound : static_cast<NSUInteger>(it - tabs_.begin());
+}
+
+void UITabBarController::setSelectedIndex(NSUInteger index) {
+  if (index < tabs_.size()) select(tabs_[index]);
+}
+
+void UITabBarController::setSelectedViewController(const Ref<UIViewController>& controller) {
+  if (std::find(tabs_.begin(), tabs_.end(), controller) != tabs_.end()) select(controller);
+}
+
+bool UITabBarController::selectTabAtIndexAsUser(NSUInteger index) {
+  if (index >= tabs_.size()) return false;
+  auto controller = tabs_[index];
+  auto delegate = delegate_.lock();
+  if (delegate && delegate->respondsToSelector("tabBarController:shouldSelectViewController:") &&
+      !objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller))
+    return false;
+  select(controller);
+  delegate = delegate_.lock();
+  if (delegate && delegate->respondsToSelector("tabBarController:didSelectViewController:"))
+    objc::send<void>(delegate, "tabBarController:didSelectViewController:", selfRef(), controller);
+  return true;
+}
+
+void UITabBarController::select(const Ref<UIViewController>& controller) {
+  auto old = selectedViewController();
+  if (old == controller) return;
+  selected_ = controller;
+  tabBar_->setSelectedItem(controller ? controller->tabBarItem() : nullptr);
+  auto install = [&] {
+    const auto& view = viewIfLoaded();
+    if (!view) return;
+    if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == view)
+      old->viewIfLoaded()->removeFromSuperview();
+    if (!controller) return;
+    controller->view()->setFrame(view->bounds());
+    view->insertSubviewBelowSubview(controller->view(), tabBar_);
+  };
+  transition(old, isAppearingOrAppeared() ? controller : nullptr, false, false, install, nullptr);
+}
+
+void UITabBarController::updateTabBar() {
+  std::vector<Ref<UITabBarItem>> items;
+  items.reserve(tabs_.size());
+  for (const auto& controller : tabs_) items.push_back(controller->tabBarItem());
+  tabBar_->setItems(std::move(items));
+  auto selected = selectedViewController();
+  tabBar_->setSelectedItem(selected ? selected->tabBarItem() : nullptr);
+}
+
+void UITabBarController::registerRuntimeInterface() {
+  static const bool done = [] {
+    UITabBar::registerRuntimeInterface();
+    ObjCClass* cls = staticClass();
+    cls->addInstanceMethod(
+        "viewControllers",
+        +[](UITabBarController* controller) { return arrayWithControllers(controller->viewControllers()); });
+    cls->addInstanceMethod(
+        "setViewControllers:", +[](UITabBarController* controller, Ref<NSArray> list) {
+          controller->setViewControllers(controllersInArray(list), false);
+        });
+    cls->addInstanceMethod(
+        "setViewControllers:animated:", +[](UITabBarController* controller, Ref<NSArray> list, bool animated) {
+          controller->setViewControllers(controllersInArray(list), animated);
+        });
+    cls->addProperty("selectedIndex", &UITabBarController::selectedIndex, &UITabBarController::setSelectedIndex);
+    cls->addProperty("selectedViewController", &UITabBarController::selectedViewController,
+                     &UITabBarController::setSelectedViewController);
+    cls->addInstanceMethod("tabBar", &UITabBarController::tabBar);
+    cls->addProperty("delegate", &UITabBarController::delegate, &UITabBarController::setDelegate);
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,392 @@
+#include "UIKit/UIViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/RunLoop.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UITabBarController.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+void logIssue(const std::string& message) { std::fprintf(stderr, "UIViewController: %s\n", message.c_str()); }
+
+bool isFullScreen(UIModalPresentationStyle style) {
+  return style == UIModalPresentationFullScreen || style == UIModalPresentationCurrentContext;
+}
+
+template <class T>
+Ref<T> nearestAncestor(Ref<UIViewController> controller) {
+  for (controller = controller->parentViewController(); controller; controller = controller->parentViewController())
+    if (auto typed = cast<T>(controller)) return typed;
+  return nullptr;
+}
+
+}  // namespace
+
+void UIViewController::initWithNibNameBundle(const std::string&, const Ref<NSBundle>&) {}
+
+// View -------------------------------------------------------------------
+
+const Ref<UIView>& UIViewController::view() {
+  if (!view_) {
+    id keepAlive = self();
+    objc::send<void>(keepAlive, "loadView");
+    // A loadView that made no view gets the default one.
+    if (!view_) UIViewController::loadView();
+    objc::send<void>(keepAlive, "viewDidLoad");
+  }
+  return view_;
+}
+
+void UIViewController::setView(const Ref<UIView>& view) {
+  if (view_ && view_->viewDelegate().get() == this) view_->setViewDelegate(nullptr);
+  view_ = view;
+  if (view_) view_->setViewDelegate(self());
+}
+
+void UIViewController::loadView() { setView(UIView::viewWithFrame(UIScreen::mainScreen()->bounds())); }
+
+// Appearance -------------------------------------------------------------
+
+bool UIViewController::isAppearingOrAppeared() const {
+  return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
+}
+
+void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
+  if (isAppearing == isAppearingOrAppeared()) return;
+  id keepAlive = self();
+  if (isAppearing) view();
+  appearance_ = isAppearing ? Appearance::Appearing : Appearance::Disappearing;
+  appearanceAnimated_ = animated;
+  objc::send<void>(keepAlive, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated);
+  for (const auto& child : appearanceChildren()) child->beginAppearanceTransition(isAppearing, animated);
+}
+
+void UIViewController::endAppearanceTransition() {
+  const char* selector;
+  if (appearance_ == Appearance::Appearing) {
+    appearance_ = Appearance::Appeared;
+    selector = "viewDidAppear:";
+  } else if (appearance_ == Appearance::Disappearing) {
+    appearance_ = Appearance::Disappeared;
+    selector = "viewDidDisappear:";
+  } else {
+    return;
+  }
+  id keepAlive = self();
+  objc::send<void>(keepAlive, selector, appearanceAnimated_);
+  for (const auto& child : appearanceChildren()) child->endAppearanceTransition();
+}
+
+void UIViewController::transition(const Ref<UIViewController>& from, const Ref<UIViewController>& to, bool animated,
+                                  bool incomingDidFirst, const Completion& install, Completion finish) {
+  if (to) to->view();
+  Ref<UIViewController> leaving = from && from->isAppearingOrAppeared() ? from : nullptr;
+  if (leaving) leaving->beginAppearanceTransition(false, animated);
+  if (to) to->beginAppearanceTransition(true, animated);
+  if (install) install();
+  auto did = [leaving, to, incomingDidFirst, finish = std::move(finish)] {
+    if (incomingDidFirst && to) to->endAppearanceTransition();
+    if (leaving) leaving->endAppearanceTransition();
+    if (!incomingDidFirst && to) to->endAppearanceTransition();
+    if (finish) finish();
+  };
+  if (animated)
+    RunLoop::main().post(std::move(did));
+  else
+    did();
+}
+
+// Items ------------------------------------------------------------------
+
+void UIViewController::setTitle(std::string title) {
+  title_ = std::move(title);
+  if (navigationItem_) navigationItem_->setTitle(title_);
+  if (tabBarItem_) tabBarItem_->setTitle(title_);
+}
+
+const Ref<UINavigationItem>& UIViewController::navigationItem() {
+  if (!navigationItem_) {
+    navigationItem_ = std::make_shared<UINavigationItem>();
+    navigationItem_->setTitle(title_);
+  }
+  return navigationItem_;
+}
+
+const Ref<UITabBarItem>& UIViewController::tabBarItem() {
+  if (!tabBarItem_) {
+    tabBarItem_ = std::make_shared<UITabBarItem>();
+    tabBarItem_->initWithTitle(title_, nullptr, nullptr);
+  }
+  return tabBarItem_;
+}
+
+// Containment ------------------------------------------------------------
+
+void UIViewController::addChildViewController(const Ref<UIViewController>& child) {
+  if (!child || child.get() == this || child->parent_.lock().get() == this) return;
+  if (child->parentViewController()) child->removeFromParentViewController();
+  objc::send<void>(child, "willMoveToParentViewController:", selfRef());
+  children_.push_back(child);
+  child->parent_ = selfRef();
+}
+
+void UIViewController::removeFromParentViewController() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  id keepAlive = self();
+  std::erase(parent->children_, selfRef());
+  parent_.reset();
+  objc::send<void>(keepAlive, "didMoveToParentViewController:", Ref<UIViewController>());
+}
+
+bool UIViewController::canAdoptChildren(const std::vector<Ref<UIViewController>>& controllers) const {
+  for (size_t i = 0; i < controllers.size(); ++i) {
+    const auto& controller = controllers[i];
+    std::string problem;
+    if (!controller)
+      problem = "a controller is none";
+    else if (std::find(controllers.begin(), controllers.begin() + i, controller) != controllers.begin() + i)
+      problem = controller->description() + " is listed twice";
+    else if (auto parent = controller->parentViewController(); parent && parent.get() != this)
+      problem = controller->description() + " is in another container";
+    else if (controller->presenting_.lock())
+      problem = controller->description() + " is presented";
+    else
+      for (auto ancestor = selfRef(); ancestor; ancestor = ancestor->parentViewController())
+        if (ancestor == controller) problem = controller->description() + " contains " + description();
+    if (!problem.empty()) {
+      logIssue("cannot add children to " + description() + ": " + problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+Ref<UINavigationController> UIViewController::navigationController() const {
+  return nearestAncestor<UINavigationController>(selfRef());
+}
+
+Ref<UITabBarController> UIViewController::tabBarController() const {
+  return nearestAncestor<UITabBarController>(selfRef());
+}
+
+// Presentation -----------------------------------------------------------
+
+Ref<UIViewController> UIViewController::presentationContext() const {
+  auto context = selfRef();
+  while (auto parent = context->parentViewController()) context = parent;
+  return context;
+}
+
+Ref<UIViewController> UIViewController::presentedViewController() const { return presentationContext()->presented_; }
+
+Ref<UIViewController> UIViewController::presentingViewController() const {
+  for (auto controller = selfRef(); controller; controller = controller->parentViewController())
+    if (auto presenting = controller->presenting_.lock()) return presenting;
+  return nullptr;
+}
+
+void UIViewController::presentViewController(const Ref<UIViewController>& controller, bool animated,
+                                             Completion completion) {
+  if (!controller) return;
+  auto context = presentationContext();
+  std::string problem;
+  if (context->presented_)
+    problem = context->description() + " is already presenting " + context->presented_->description();
+  else if (controller->presenting_.lock() || controller->parentViewController() ||
+           controller->isAppearingOrAppeared() || controller == context)
+    problem = controller->description() + " is already shown";
+  if (!problem.empty()) {
+    logIssue("cannot present " + controller->description() + ": " + problem);
+    return;
+  }
+  context->presented_ = controller;
+  controller->presenting_ = context;
+  controller->beingPresented_ = true;
+  bool fullScreen = isFullScreen(controller->modalPresentationStyle());
+  bool contextVisible = context->isAppearingOrAppeared();
+  Ref<UIView> window = context->view_ ? context->view_->window() : nullptr;
+  auto install = [&] {
+    if (!window) return;
+    const auto& view = controller->view();
+    view->setFrame(window->bounds());
+    window->addSubview(view);
+  };
+  auto finish = [context, controller, fullScreen, completion = std::move(completion)] {
+    controller->beingPresented_ = false;
+    // A full-screen presentation takes the context's view out of the window.
+    if (fullScreen && context->presented_ == controller && !controller->beingDismissed_ && context->view_ &&
+        context->view_->superview() && context->view_->superview()->isWindow())
+      context->view_->removeFromSuperview();
+    if (completion) completion();
+  };
+  transition(fullScreen ? context : nullptr, contextVisible ? controller : nullptr, animated && contextVisible, true,
+             install, std::move(finish));
+}
+
+void UIViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
+  auto context = presentationContext();
+  if (context->presented_)
+    dismissPresentedOf(context, animated, std::move(completion));
+  else if (auto presenting = context->presenting_.lock())
+    dismissPresentedOf(presenting, animated, std::move(completion));
+}
+
+void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, bool animated,
+                                          Completion completion) {
+  // The chain of presentations over the context, bottom first.
+  std::vector<Ref<UIViewController>> chain;
+  for (auto presented = context->presented_; presented; presented = presented->presented_) chain.push_back(presented);
+  if (chain.front()->beingDismissed_) return;
+  bool shown = std::any_of(chain.begin(), chain.end(), [](const auto& c) { return c->isAppearingOrAppeared(); });
+  animated = animated && shown;
+  for (const auto& presented : chain) presented->beingDismissed_ = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
+  if (shown) context->beginAppearanceTransition(true, animated);
+  // The context's view goes back into the window, below the presented views.
+  auto inWindow =
+      std::find_if(chain.begin(), chain.end(), [](const auto& c) { return c->view_ && c->view_->window(); });
+  if (inWindow != chain.end() && context->view_ && !context->view_->superview()) {
+    const Ref<UIView>& lowest = (*inWindow)->view_;
+    context->view_->setFrame(lowest->window()->bounds());
+    lowest->window()->insertSubviewBelowSubview(context->view_, lowest);
+  }
+  auto did = [context, chain = std::move(chain), shown, completion = std::move(completion)] {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
+    if (shown) context->endAppearanceTransition();
+    if (context->presented_ == chain.front()) context->presented_ = nullptr;
+    for (const auto& presented : chain) {
+      if (presented->view_) presented->view_->removeFromSuperview();
+      presented->presenting_.reset();
+      presented->presented_ = nullptr;
+      presented->beingDismissed_ = false;
+    }
+    if (completion) completion();
+  };
+  if (animated)
+    RunLoop::main().post(std::move(did));
+  else
+    did();
+}
+
+void UIViewController::tearDownPresentations() {
+  auto presented = std::move(presented_);
+  while (presented) {
+    presented->beginAppearanceTransition(false, false);
+    presented->endAppearanceTransition();
+    if (presented->view_) presented->view_->removeFromSuperview();
+    presented->presenting_.reset();
+    presented->beingPresented_ = presented->beingDismissed_ = false;
+    presented = std::move(presented->presented_);
+  }
+}
+
+// Runtime interface --------------------------------------------------------
+
+Ref<NSArray> UIViewController::arrayWithControllers(const std::vector<Ref<UIViewController>>& controllers) {
+  return NSArray::arrayWithObjects(std::vector<id>(controllers.begin(), controllers.end()));
+}
+
+std::vector<Ref<UIViewController>> UIViewController::controllersInArray(const Ref<NSArray>& array) {
+  std::vector<Ref<UIViewController>> controllers;
+  if (!array) return controllers;
+  controllers.reserve(array->count());
+  for (const auto& object : *array) {
+    auto controller = cast<UIViewController>(object);
+    if (!controller)
+      throw NSException(NSException::InvalidArgument,
+                        "expected view controllers, got " + (object ? object->description() : std::string("none")));
+    controllers.push_back(std::move(controller));
+  }
+  return controllers;
+}
+
+void UIViewController::registerRuntimeInterface() {
+  static const bool done = [] {
+    ObjCClass* cls = staticClass();
+    cls->addInstanceMethod(
+        "init", +[](UIViewController* controller) -> id {
+          controller->init();
+          return controller->self();
+        });
+    cls->addInstanceMethod(
+        "initWithNibName:bundle:",
+        +[](UIViewController* controller, std::string nibName, Ref<NSBundle> bundle) -> id {
+          controller->initWithNibNameBundle(nibName, bundle);
+          return controller->self();
+        });
+    cls->addInstanceMethod("view", &UIViewController::view);
+    cls->addInstanceMethod("setView:", &UIViewController::setView);
+    cls->addInstanceMethod("isViewLoaded", &UIViewController::isViewLoaded);
+    cls->addInstanceMethod("viewIfLoaded", &UIViewController::viewIfLoaded);
+    cls->addInstanceMethod("loadView", &UIViewController::loadView);
+    cls->addInstanceMethod("viewDidLoad", &UIViewController::viewDidLoad);
+    cls->addInstanceMethod("viewWillAppear:", &UIViewController::viewWillAppear);
+    cls->addInstanceMethod("viewDidAppear:", &UIViewController::viewDidAppear);
+    cls->addInstanceMethod("viewWillDisappear:", &UIViewController::viewWillDisappear);
+    cls->addInstanceMethod("viewDidDisappear:", &UIViewController::viewDidDisappear);
+    cls->addInstanceMethod("viewWillLayoutSubviews", &UIViewController::viewWillLayoutSubviews);
+    cls->addInstanceMethod("viewDidLayoutSubviews", &UIViewController::viewDidLayoutSubviews);
+    cls->addInstanceMethod("willMoveToParentViewController:", &UIViewController::willMoveToParentViewController);
+    cls->addInstanceMethod("didMoveToParentViewController:", &UIViewController::didMoveToParentViewController);
+    cls->addInstanceMethod(
+        "motionEnded:withEvent:", +[](UIViewController* controller, NSInteger motion, id) {
+          controller->motionEnded(static_cast<UIEventSubtype>(motion));
+        });
+    cls->addInstanceMethod("beginAppearanceTransition:animated:", &UIViewController::beginAppearanceTransition);
+    cls->addInstanceMethod("endAppearanceTransition", &UIViewController::endAppearanceTransition);
+    cls->addProperty("title", &UIViewController::title, &UIViewController::setTitle);
+    cls->addInstanceMethod("navigationItem", &UIViewController::navigationItem);
+    cls->addProperty("tabBarItem", &UIViewController::tabBarItem, &UIViewController::setTabBarItem);
+    cls->addInstanceMethod("parentViewController", &UIViewController::parentViewController);
+    cls->addInstanceMethod(
+        "childViewControllers",
+        +[](UIViewController* controller) { return arrayWithControllers(controller->childViewControllers()); });
+    cls->addInstanceMethod("addChildViewController:", &UIViewController::addChildViewController);
+    cls->addInstanceMethod("removeFromParentViewController", &UIViewController::removeFromParentViewController);
+    cls->addInstanceMethod("navigationController", &UIViewController::navigationController);
+    cls->addInstanceMethod("tabBarController", &UIViewController::tabBarController);
+    cls->addInstanceMethod("presentViewController:animated:completion:", &UIViewController::presentViewController);
+    cls->addInstanceMethod("dismissViewControllerAnimated:completion:",
+                           &UIViewController::dismissViewControllerAnimated);
+    cls->addInstanceMethod("presentedViewController", &UIViewController::presentedViewController);
+    cls->addInstanceMethod("presentingViewController", &UIViewController::presentingViewController);
+    cls->addProperty(
+        "modalPresentationStyle",
+        +[](UIViewController* controller) -> NSInteger { return controller->modalPresentationStyle(); },
+        +[](UIViewController* controller, NSInteger style) {
+          controller->setModalPresentationStyle(static_cast<UIModalPresentationStyle>(style));
+        });
+    cls->addProperty(
+        "modalTransitionStyle",
+        +[](UIViewController* controller) -> NSInteger { return controller->modalTransitionStyle(); },
+        +[](UIViewController* controller, NSInteger style) {
+          controller->setModalTransitionStyle(static_cast<UIModalTransitionStyle>(style));
+        });
+    cls->addInstanceMethod("isBeingPresented", &UIViewController::isBeingPresented);
+    cls->addInstanceMethod("isBeingDismissed", &UIViewController::isBeingDismissed);
+    objc::registerClass(cls);
+
+    objc::registerClasses<UIScreen, UINavigationItem, UIBarButtonItem>();
+    UITabBarItem::registerRuntimeInterface();
+    UIWindow::registerRuntimeInterface();
+    UIApplication::registerRuntimeInterface();
+    UINavigationController::registerRuntimeInterface();
+    UITabBarController::registerRuntimeInterface();
+    UIAlertController::registerRuntimeInterface();
+    UIActivityViewController::registerRuntimeInterface();
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,3 @@
+#include "WebKit/WKWebView.h"
+
+void registerWebKitClasses() { WKWebView::registerRuntimeInterface(); }
