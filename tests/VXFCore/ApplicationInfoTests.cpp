@@ -15,6 +15,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Models/VXViewController/VXSegue.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -34,36 +35,6 @@ Ref<NSDictionary> json(std::string_view text) {
 Ref<Info> read(std::string_view text) { return Info::helperWithJSONDictionary(json(text)); }
 
 std::string text(const id& value) { return value ? value->description() : "(none)"; }
-
-// A stand-in for the screens' segue while none is registered: it keeps
-// what the launch segue is made with.
-class RecordingSegue : public NSObject {
-  VX_OBJECT_NAMED(RecordingSegue, NSObject, "VXSegue")
- public:
-  std::string destination;
-  long long style = 0;
-  bool animated = true;
-  bool initNavigationController = false;
-};
-
-/// Whether the segue in use is the stand-in above.
-bool useRecordingSegue() {
-  static const bool recording = [] {
-    if (objc::classNamed("VXSegue")) return false;
-    RecordingSegue::staticClass()->addInstanceMethod(
-        "initWithDestinationViewControllerUniqueId:andPresentationStyle:andAnimated:andInitNavigationController:",
-        +[](RecordingSegue* self, std::string destination, NSInteger style, bool animated, bool navigation) {
-          self->destination = std::move(destination);
-          self->style = style;
-          self->animated = animated;
-          self->initNavigationController = navigation;
-          return self->self();
-        });
-    objc::registerClasses<RecordingSegue>();
-    return true;
-  }();
-  return recording;
-}
 
 // A data root and a main bundle of their own, and no current application
 // around each test.
@@ -281,22 +252,18 @@ TEST(ApplicationInfoHelper, BackendConfigurationNeverShowsInItsDescription) {
 }
 
 TEST_F(ApplicationInfoWithApplication, LaunchSegueToAScreenIsBuiltAnewOnEveryRead) {
-  const bool recording = useRecordingSegue();
   auto info = Info::helper();
   info->setLaunchSegueVcUniqueId("VXViewController_1");
   info->setLaunchSegueInitNavController(true);
-  id first = info->launchSegue();
-  id second = info->launchSegue();
+  Ref<VXSegue> first = info->launchSegue();
+  Ref<VXSegue> second = info->launchSegue();
   ASSERT_TRUE(first && second);
   EXPECT_NE(first, second);
   EXPECT_EQ(first->className(), "VXSegue");
-  if (recording) {
-    auto segue = std::static_pointer_cast<RecordingSegue>(first);
-    EXPECT_EQ(segue->destination, "VXViewController_1");
-    EXPECT_EQ(segue->style, 3);
-    EXPECT_FALSE(segue->animated);
-    EXPECT_TRUE(segue->initNavigationController);
-  }
+  EXPECT_EQ(first->destinationViewControllerUniqueId(), "VXViewController_1");
+  EXPECT_EQ(first->presentationStyle(), VXSeguePresentationStyle::setRoot);
+  EXPECT_FALSE(first->animated());
+  EXPECT_TRUE(first->initNavigationController());
 }
 
 TEST_F(ApplicationInfoWithApplication, NamesOfMissingObjectsGiveNone) {

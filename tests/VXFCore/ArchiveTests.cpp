@@ -328,12 +328,15 @@ TEST_F(ArchiveWithApplication, FunctionIsSharedUntilItHasRun) {
 
 TEST_F(ArchiveWithApplication, ScreenVariablesAreReadWithoutTheScreenInNameOrder) {
   auto screens = archive<ArchivedVXViewControllersIndexer>(R"({
-    "VXViewController_A": {"class": "VXViewController", "uniqueId": "VXViewController_A", "variablesSet": [
+    "VXViewController_A": {"class": "VXViewController", "uniqueId": "VXViewController_A",
+      "rootVXView": {"class": "VXView", "uniqueId": "VXView_A", "frame": "{{0, 0}, {390, 844}}", "alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true, "masksToBounds": false}, "variablesSet": [
       {"class": "VXVariable", "uniqueId": "VXVariable_Z", "displayName": "zeta", "variableClass": "NSString"},
       {"class": "VXVariable", "uniqueId": "VXVariable_B", "displayName": "Beta", "variableClass": "NSString"},
       {"class": "VXVariable", "uniqueId": "VXVariable_A", "displayName": "alpha", "variableClass": "NSString"}]},
-    "VXViewController_B": {"class": "VXViewController", "uniqueId": "VXViewController_B"},
-    "VXViewController_C": {"class": "VXViewController", "uniqueId": "VXViewController_C", "variablesSet": [{}, 1]}
+    "VXViewController_B": {"class": "VXViewController", "uniqueId": "VXViewController_B",
+      "rootVXView": {"class": "VXView", "uniqueId": "VXView_B", "frame": "{{0, 0}, {390, 844}}", "alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true, "masksToBounds": false}},
+    "VXViewController_C": {"class": "VXViewController", "uniqueId": "VXViewController_C",
+      "rootVXView": {"class": "VXView", "uniqueId": "VXView_C", "frame": "{{0, 0}, {390, 844}}", "alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true, "masksToBounds": false}, "variablesSet": [{}, 1]}
   })");
   std::vector<std::string> names;
   for (const Ref<VXObject>& variable : screens->getOnlyVariablesDetails("VXViewController_A")) {
@@ -406,7 +409,8 @@ class MergedArchive : public ArchiveWithApplication {
                            {"class": "VXVariable", "uniqueId": "VXVariable_1", "displayName": "a", "variableClass": "NSString"}]},
         "VXModel_2": {"class": "VXModel", "uniqueId": "VXModel_2"}},
       "archivedViewControllersIndexer": {")" +
-                       screenId + R"(": {"class": "VXViewController", "uniqueId": ")" + screenId + R"("}},
+                       screenId + R"(": {"class": "VXViewController", "uniqueId": ")" + screenId + R"(",
+          "rootVXView": {"class": "VXView", "uniqueId": "VXView_SCREEN", "frame": "{{0, 0}, {390, 844}}", "alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true, "masksToBounds": false}}},
       "archivedCellsIndexer": {"VXCell_1": {"class": "VXCell", "uniqueId": "VXCell_1"}},
       "archivedImageAssetsIndexer": {")" +
                        assetId + R"(": {"class": "VXImageAsset", "uniqueId": ")" + assetId +

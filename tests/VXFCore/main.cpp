@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "VXFCoreRegistration.h"
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Foundation/NSBundle.h"
 #include "Runtime/VXFRunningTestsHelper.h"
+#include "VXFCoreRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   VXFRunningTestsHelper::setRunningTests(true);
   registerVXFCore();
+  // The main bundle is a folder of the test run's own (it need not exist), so
+  // an app bundle that happens to sit beside the test binary changes nothing.
+  const char* tmp = std::getenv("VX_TEST_TMP");
+  auto root = tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path();
+  NSBundle::setMainBundlePath((root / ("main-bundle-" + std::to_string(::getpid()))).string());
   return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Models/VXViewController/VXSegue.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -69,29 +70,6 @@ bool isValidPropertyList(const NSObject* value) {
     return true;
   }
   return false;
-}
-
-/// The presentation style that installs the destination as the window's root.
-constexpr NSInteger kSetRootPresentationStyle = 3;
-
-/// A new segue to a screen, through the runtime's VXSegue. The scalar
-/// arguments are converted to the kinds the initialiser declares.
-id makeSegue(const std::string& destinationViewControllerUniqueId, NSInteger presentationStyle, bool animated,
-             bool initNavigationController) {
-  static constexpr const char* selector =
-      "initWithDestinationViewControllerUniqueId:andPresentationStyle:andAnimated:andInitNavigationController:";
-  ObjCClass* segueClass = objc::classNamed("VXSegue");
-  const MethodEntry* initialiser = segueClass ? segueClass->instanceMethod(selector) : nullptr;
-  if (!initialiser) fatalError(std::string("No VXSegue class answering ") + selector);
-  const auto& types = initialiser->signature->argumentTypes();
-  if (types.size() != 4) fatalError(std::string("VXSegue ") + selector + " takes " + std::to_string(types.size()) + " arguments");
-  const Slot arguments[] = {
-      runtime_binding::ArgTraits<std::string>::to(destinationViewControllerUniqueId),
-      NSNumber::numberWithInteger(presentationStyle)->slotOfType(types[1]),
-      NSNumber::numberWithBool(animated)->slotOfType(types[2]),
-      NSNumber::numberWithBool(initNavigationController)->slotOfType(types[3]),
-  };
-  return objc::msgSend(segueClass->createInstance(), selector, arguments).boxed();
 }
 
 }  // namespace
@@ -315,14 +293,15 @@ void ApplicationInfoHelper::setLaunchSegueUniqueId(const std::optional<std::stri
 
 // What the information names.
 
-id ApplicationInfoHelper::launchSegue() const {
+Ref<VXSegue> ApplicationInfoHelper::launchSegue() const {
   if (auto segueId = launchSegueUniqueId()) {
     auto application = VXApplication::current();
-    if (auto segue = application ? application->archivedSeguesIndexer()->getSegueWithKey(*segueId) : nullptr)
+    if (auto segue = application ? cast<VXSegue>(application->archivedSeguesIndexer()->getSegueWithKey(*segueId)) : nullptr)
       return segue;
   }
   if (auto screenId = launchSegueVcUniqueId())
-    return makeSegue(*screenId, kSetRootPresentationStyle, false, launchSegueInitNavController());
+    return VXSegue::segueWithDestinationViewControllerUniqueId(*screenId, VXSeguePresentationStyle::setRoot, false,
+                                                               launchSegueInitNavController());
   return nullptr;
 }
 

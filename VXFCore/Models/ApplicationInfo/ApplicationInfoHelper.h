@@ -23,6 +23,7 @@
 
 class ArchivedVXImageAssetsIndexer;
 class VXImageAsset;
+class VXSegue;
 
 class ApplicationInfoHelper : public NSObject, public ArchivableHelper, public JSONDictEncodable {
   VX_OBJECT(ApplicationInfoHelper, NSObject)
@@ -139,7 +140,7 @@ class ApplicationInfoHelper : public NSObject, public ArchivableHelper, public J
   /// a new set-root segue, not animated, to the screen launchSegueVcUniqueId;
   /// else none (also when the named segue does not exist or no application
   /// is current).
-  id launchSegue() const;
+  Ref<VXSegue> launchSegue() const;
   /// The logo asset from `imageAssets`; none without a logo id (the archive
   /// is then not asked) or when the archive lacks it.
   Ref<VXImageAsset> getLogoImageAsset(const ArchivedVXImageAssetsIndexer& imageAssets) const;

@@ -13,6 +13,7 @@
 #include "Models/Tags/VXTagsManager.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXViewController/VXSegue.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIImage.h"
 

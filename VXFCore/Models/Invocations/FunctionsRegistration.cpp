@@ -3,10 +3,16 @@
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/AvailableMethodsHelper.h"
+#include "Models/Invocations/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/Invocations/VXConditionalInvocation.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXForInvocation.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXIfInvocation.h"
+#include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
@@ -59,6 +65,21 @@ std::optional<Descriptors> optionalDescriptors(const Ref<NSArray>& array) {
   return typedValuesOf<VXMethodArgument>(array, "functionArgumentsArray");
 }
 
+/// A walk for method invocations made by selector: the caller's list of
+/// searched functions (texts) grows with the functions the walk searches.
+template <class Walk> Ref<NSArray> nestedWithSearched(const Ref<NSMutableArray>& searched, Walk walk) {
+  VXInvocation::SearchedFunctions searchedFunctions;
+  if (searched)
+    for (const id& uniqueId : *searched)
+      if (auto text = cast<NSString>(uniqueId)) searchedFunctions.push_back(text->UTF8String());
+  size_t known = searchedFunctions.size();
+  VXInvocation::MethodInvocations found = walk(searchedFunctions);
+  if (searched)
+    for (size_t i = known; i < searchedFunctions.size(); ++i)
+      searched->addObject(NSString::stringWithUTF8String(searchedFunctions[i]));
+  return arrayOf(found);
+}
+
 void registerInvocation() {
   using I = VXInvocation;
   ObjCClass* c = I::staticClass();
@@ -87,20 +108,11 @@ void registerInvocation() {
                        });
   c->addInstanceMethod("invoke", +[](I* self) { self->invoke(); });
   c->addInstanceMethod("invokeAndGetReturnedObject", +[](I* self) { return self->invokeAndGetReturnedObject(); });
-  c->addInstanceMethod("nestedMethodInvocationsWithSearchedFunctions:",
-                       +[](I* self, Ref<NSMutableArray> searched) {
-                         // The caller's list grows with the functions this walk searches.
-                         I::SearchedFunctions searchedFunctions;
-                         if (searched)
-                           for (const id& uniqueId : *searched)
-                             if (auto text = cast<NSString>(uniqueId)) searchedFunctions.push_back(text->UTF8String());
-                         size_t known = searchedFunctions.size();
-                         I::MethodInvocations found = self->nestedMethodInvocations(searchedFunctions);
-                         if (searched)
-                           for (size_t i = known; i < searchedFunctions.size(); ++i)
-                             searched->addObject(NSString::stringWithUTF8String(searchedFunctions[i]));
-                         return arrayOf(found);
-                       });
+  c->addInstanceMethod("nestedMethodInvocationsWithSearchedFunctions:", +[](I* self, Ref<NSMutableArray> searched) {
+    return nestedWithSearched(searched, [self](I::SearchedFunctions& functions) {
+      return self->nestedMethodInvocations(functions);
+    });
+  });
   c->addInstanceMethod("updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:",
                        +[](I* self, Ref<NSArray> newArguments, Ref<NSArray> oldArguments) {
                          self->updateArguments(typedValuesOf<VXMethodArgument>(newArguments, "the new arguments"),
@@ -282,6 +294,119 @@ void fillModelHooks() {
   };
 }
 
+/// The invocation of the kind the dictionary names, answered in place of
+/// `receiver`, whose class it must belong to.
+Ref<VXInvocation> readInvocation(const VXInvocation& receiver, const Ref<NSDictionary>& json,
+                                 const VXInvocation::Variables& variables) {
+  Ref<VXInvocation> invocation = VXInvocation::invocation(json, variables);
+  if (!invocation->isKindOfClass(receiver.objcClass()))
+    fatalError("A " + invocation->className() + " was read where a " + receiver.className() + " was expected");
+  return invocation;
+}
+
+void registerInvocationArchive() {
+  using I = VXInvocation;
+  ObjCClass* c = I::staticClass();
+  c->addProtocol(objc::protocol("JSONDictEncodable"));
+  c->addInstanceMethod("JSONDictionary", +[](I* self) { return self->jsonDictionary(); });
+  c->addInstanceMethod("initWithJSONDictionary:andVariablesArray:",
+                       +[](I* self, Ref<NSDictionary> json, Ref<NSArray> variables) {
+                         return readInvocation(*self, json, typedValuesOf<VXVariable>(variables, "variablesArray"));
+                       });
+  c->addInstanceMethod("initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
+  VXInvocation::jsonReader = &VXInvocation::invocation;
+}
+
+void registerConditionalInvocation() {
+  using B = VXConditionalInvocation;
+  ObjCClass* c = B::staticClass();
+  c->addInstanceMethod("conditionInvocation", +[](B* self) { return self->conditionInvocation(); });
+  c->addInstanceMethod("successInvocationsArray", +[](B* self) { return arrayOf(self->successInvocationsArray()); });
+  c->addProperty("evaluatedParentFunctionInvocationParameters",
+                 +[](B* self) { return self->evaluatedParentFunctionInvocationParameters(); },
+                 +[](B* self, Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
+                   self->setEvaluatedParentFunctionInvocationParameters(std::move(parameters));
+                 });
+  c->addInstanceMethod("initWithConditionInvocation:andSuccessInvocationsArray:",
+                       +[](B* self, Ref<VXInvocation> condition, Ref<NSArray> statements) {
+                         return self->initWithConditionInvocation(
+                             std::move(condition), typedValuesOf<VXInvocation>(statements, "successInvocationsArray"));
+                       });
+  c->addInstanceMethod("initWithJSONDictionary:andVariablesArray:",
+                       +[](B* self, Ref<NSDictionary> json, Ref<NSArray> variables) {
+                         return self->initWithJSONDictionary(json, typedValuesOf<VXVariable>(variables, "variablesArray"));
+                       });
+  c->addInstanceMethod("JSONDictionary", +[](B* self) { return self->jsonDictionary(); });
+  c->addInstanceMethod("invoke", +[](B* self) { return self->invoke(); });
+  c->addInstanceMethod("invokeSuccessInvocations", +[](B* self) { self->invokeSuccessInvocations(); });
+  c->addInstanceMethod("nestedMethodInvocationsWithSearchedFunctions:", +[](B* self, Ref<NSMutableArray> searched) {
+    return nestedWithSearched(searched, [self](VXInvocation::SearchedFunctions& functions) {
+      return self->nestedMethodInvocations(functions);
+    });
+  });
+}
+
+void registerIfInvocation() {
+  using F = VXIfInvocation;
+  ObjCClass* c = F::staticClass();
+  c->addInstanceMethod("conditionalInvocationsArray", +[](F* self) { return arrayOf(self->conditionalInvocationsArray()); });
+  c->addInstanceMethod("elseInvocationsArray", +[](F* self) {
+    return self->elseInvocationsArray() ? arrayOf(*self->elseInvocationsArray()) : nullptr;
+  });
+  c->addInstanceMethod("initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:",
+                       +[](F* self, id object, Ref<NSArray> branches, Ref<NSArray> elseStatements) {
+                         std::optional<F::Invocations> elseList;
+                         if (elseStatements) elseList = typedValuesOf<VXInvocation>(elseStatements, "elseInvocationsArray");
+                         return self->initWithInvocationObject(
+                             std::move(object),
+                             typedValuesOf<VXConditionalInvocation>(branches, "conditionalInvocationsArray"),
+                             std::move(elseList));
+                       });
+  c->addInstanceMethod("copyWithZone:", +[](F* self, id) { return self->copy(); });
+}
+
+void registerForInvocation() {
+  using F = VXForInvocation;
+  ObjCClass* c = F::staticClass();
+  c->addInstanceMethod(
+      "initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
+      "andVariablesArray:",
+      +[](F* self, id object, id array, Ref<VXVariable> element, Ref<VXVariable> index, Ref<NSArray> body,
+          Ref<NSArray> variables) {
+        return self->initWithInvocationObject(std::move(object), std::move(array), std::move(element), std::move(index),
+                                              typedValuesOf<NSDictionary>(body, "archivedInvocationDictsArray"),
+                                              typedValuesOf<VXVariable>(variables, "variablesArray"));
+      });
+  c->addInstanceMethod("invocationsArray", +[](F* self) { return arrayOf(self->invocationsArray()); });
+  c->addInstanceMethod("copyWithZone:", +[](F* self, id) { return self->copy(); });
+}
+
+void registerAvailableMethodsHelper() {
+  using H = AvailableMethodsHelper;
+  ObjCClass* c = H::staticClass();
+  c->addInstanceMethod("init", +[](H* self) { return self->selfRef(); });
+  c->addInstanceMethod("classNamesWithMethodsArray", +[](H* self) {
+    std::vector<id> names;
+    for (const std::string& name : self->classNamesWithMethodsArray()) names.push_back(NSString::stringWithUTF8String(name));
+    return NSArray::arrayWithObjects(std::move(names));
+  });
+  c->addInstanceMethod("numberOfClassesWithMethods", +[](H* self) { return self->numberOfClassesWithMethods(); });
+  c->addInstanceMethod("classWithMethodsAtIndex:",
+                       +[](H* self, NSInteger index) { return classObject(self->classWithMethods(index)); });
+  c->addInstanceMethod("numberOfMethodsForClass:",
+                       +[](H* self, id cls) { return self->numberOfMethods(classArgument(cls)); });
+  c->addInstanceMethod("methodAtIndex:forClass:",
+                       +[](H* self, NSInteger index, id cls) { return self->method(index, classArgument(cls)); });
+}
+
+void registerBlockValueHandler() {
+  using H = EventActionParameterBlockMethodArgumentHandleValueHelper;
+  ObjCClass* c = H::staticClass();
+  c->addClassMethod("handleValueWithEventActionParameter:value:model:",
+                    +[](id parameter, id value, Ref<VXModel> model) { H::handleValue(parameter, value, model); });
+  c->addClassMethod("method_handleValue", &H::method_handleValue);
+}
+
 }  // namespace
 
 void registerVXFCoreFunctions() {
@@ -292,8 +417,15 @@ void registerVXFCoreFunctions() {
     registerFunction();
     registerFunctionInvocation();
     fillModelHooks();
+    registerInvocationArchive();
+    registerConditionalInvocation();
+    registerIfInvocation();
+    registerForInvocation();
+    registerAvailableMethodsHelper();
+    registerBlockValueHandler();
     objc::registerClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
-                          VXFunctionInvocation>();
+                          VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,
+                          AvailableMethodsHelper, EventActionParameterBlockMethodArgumentHandleValueHelper>();
     return true;
   }();
   (void)done;

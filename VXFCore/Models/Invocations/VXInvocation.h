@@ -22,21 +22,27 @@
 // invoke, invokeAndGetReturnedObject, nestedMethodInvocationsWithSearchedFunctions:
 // (takes and extends an NSMutableArray of texts, answers an NSArray),
 // updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:,
-// setArgumentObject:atIndex:.
+// setArgumentObject:atIndex:; from the invocation archive JSONDictionary,
+// initWithJSONDictionary:andVariablesArray: and initWithJSONDictionary:.
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Models/Invocations/InitWithBlock.h"
+#include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
 
+class NSArray;
 class NSDictionary;
+class NSMutableDictionary;
 class VXEvaluatedFunctionInvocationParameters;
 class VXMethodArgument;
 class VXMethodInvocation;
 class VXVariable;
 
-class VXInvocation : public NSObject, public InitWithBlock<VXInvocation> {
+class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public JSONDictEncodable {
   VX_OBJECT(VXInvocation, NSObject)
  public:
   /// Argument values in call order: live objects, variables, invocations,
@@ -47,6 +53,7 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation> {
   /// The unique ids of the user functions whose bodies a walk has searched;
   /// one list serves a whole walk and grows as it goes.
   using SearchedFunctions = std::vector<std::string>;
+  using Variables = std::vector<Ref<VXVariable>>;
 
   VXInvocation() = default;  // not initialised yet: use a kind's initialiser
 
@@ -101,11 +108,54 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation> {
                                                      const std::vector<Ref<VXVariable>>& variablesArray)>;
   static JSONReader jsonReader;
 
+  // The invocation archive (VXInvocation+Archive.cpp).
+  //
+  // A statement dictionary names its kind under "class" and holds its
+  // object, its arguments and, by kind, its return variable, the
+  // identifier of its described method, the unique id of its user
+  // function, its branches or its loop body. Values are written in tagged
+  // forms ({"uniqueId": ...}, {"className": ...}, {"functionParameter":
+  // ...}, {"foundationObjectDict": ...}, {"dictionary": ...}, {"empty":
+  // ...}, {"foundationObject": ...} or a JSON array), so that they read
+  // back as what they were: a variable of the function being read as that
+  // very variable, any other object as a placeholder for it.
+
+  /// The statement's dictionary ("JSONDictionary"); one writer serves the
+  /// method and function kinds, the if and the for-each add their own parts.
+  Ref<NSMutableDictionary> jsonDictionary() const override;
+  /// The kind reader: the invocation of the kind "class" names. A broken
+  /// dictionary is a broken invariant. A function call is read from its
+  /// function's unique id and looks the function up when it first runs.
+  static Ref<VXInvocation> invocation(const Ref<NSDictionary>& jsonDictionary, const Variables& variablesArray);
+  /// The tagged form of a value; none is written as the null object.
+  static id archiveValue(const id& value);
+  /// The value a tagged form stands for.
+  static id unarchiveValue(const id& json, const Variables& variablesArray);
+  /// True exactly for the four kind names.
+  static bool isInvocationClassName(std::string_view className);
+  /// The first variable of the list with this unique id; none for an id
+  /// without the "VXVariable_" prefix or without a match.
+  static Ref<VXVariable> variableWithUniqueId(std::string_view uniqueId, const Variables& variablesArray);
+  /// The dictionaries of a list that holds only dictionaries; none for no
+  /// list or a list holding anything else.
+  static std::optional<std::vector<Ref<NSDictionary>>> dictionariesOf(const Ref<NSArray>& array);
+  /// Each dictionary read as an invocation against the variables, through
+  /// invocationWithJSONDictionary.
+  static std::vector<Ref<VXInvocation>> invocationsOf(const std::vector<Ref<NSDictionary>>& dictionaries,
+                                                      const Variables& variablesArray);
+  /// Each invocation's dictionary, asked by "JSONDictionary".
+  static Ref<NSArray> jsonArrayOf(const std::vector<Ref<VXInvocation>>& invocations);
+
   /// The value a non-nullable object argument of class `cls` starts with:
   /// opaque white for UIColor, "" for NSString, a new plainly initialised
   /// instance for a class that can make one (VXAPIRequest excepted), NSNull
   /// otherwise (also without a class).
   static id defaultObjectForClass(ObjCClass* cls);
+
+ protected:
+  /// The part of a statement's dictionary every kind writes: "class" and
+  /// "invocationObject".
+  Ref<NSMutableDictionary> archiveEnvelope() const;
 
  private:
   id invocationObject_;

@@ -45,11 +45,9 @@ void VXMethodInvocation::invoke() {
   VXInvocationReplaceVXObjectPlaceholder::
       unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *this, id(invocationObject()));
-  auto performer = std::make_shared<VXMethodInvocationPerformer>();
-  performer->initWithObject(invocationObject(), method(), argumentsArray(), returnValueVariable());
-  performer->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
-  performer->invoke();
-  setReturnedObject(performer->returnedObject());
+  setReturnedObject(VXMethodInvocationPerformer::performOnce(invocationObject(), method(), argumentsArray(),
+                                                            returnValueVariable(),
+                                                            evaluatedParentFunctionInvocationParameters()));
 }
 
 VXInvocation::MethodInvocations VXMethodInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

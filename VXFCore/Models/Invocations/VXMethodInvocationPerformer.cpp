@@ -110,6 +110,12 @@ bool isScalarType(TypeCode type) {
 Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id invocationObject, Ref<VXMethod> method,
                                                                              Arguments argumentsArray,
                                                                              Ref<VXVariable> returnValueVariable) {
+  setUp(std::move(invocationObject), std::move(method), std::move(argumentsArray), std::move(returnValueVariable));
+  return selfRef();
+}
+
+void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
+                                       Ref<VXVariable> returnValueVariable) {
   if (!method) fatalError("VXMethodInvocationPerformer cannot perform no method");
   invocationObject_ = std::move(invocationObject);
   method_ = std::move(method);
@@ -117,23 +123,32 @@ Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id 
   returnValueVariable_ = std::move(returnValueVariable);
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
-  return selfRef();
+}
+
+id VXMethodInvocationPerformer::performOnce(
+    id invocationObject, Ref<VXMethod> method, Arguments argumentsArray, Ref<VXVariable> returnValueVariable,
+    Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters) {
+  VXMethodInvocationPerformer performer;
+  performer.setUp(std::move(invocationObject), std::move(method), std::move(argumentsArray),
+                  std::move(returnValueVariable));
+  performer.setEvaluatedParentFunctionInvocationParameters(std::move(evaluatedParentFunctionInvocationParameters));
+  performer.invoke();
+  return std::move(performer.returnedObject_);
 }
 
 void VXMethodInvocationPerformer::invoke() {
   if (id target = invocationTargetObject()) {
+    // One lookup serves the signature and the call; the platform invocation
+    // lives only for this call.
+    NSInvocation invocation;
     const std::string& selector = method_->selector();
-    Ref<NSMethodSignature> signature = target->methodSignatureForSelector(selector);
-    if (!signature)
+    if (!invocation.initWithTarget(target, selector))
       throw NSException(NSException::InvalidArgument,
                         "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
-                            (dynamic_cast<const ObjCClass*>(target.get()) ? "class" : "instance"));
-    Ref<NSInvocation> invocation = NSInvocation::invocationWithMethodSignature(signature);
-    invocation->setTarget(std::move(target));
-    invocation->setSelector(selector);
-    setArgumentsForInvokeInInvocation(*invocation);
-    invocation->invoke();
-    setReturnedObjectFromInvocation(*invocation);
+                            (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));
+    setArgumentsForInvokeInInvocation(invocation);
+    invocation.invoke();
+    setReturnedObjectFromInvocation(invocation);
   } else {
     setDefaultValueForReturnedObject();
   }

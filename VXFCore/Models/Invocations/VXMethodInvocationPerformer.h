@@ -48,6 +48,13 @@ class VXMethodInvocationPerformer : public NSObject {
   Ref<VXMethodInvocationPerformer> initWithObject(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
                                                   Ref<VXVariable> returnValueVariable);
 
+  /// One run as a method invocation makes it: a new bridge with these
+  /// inputs and parent parameters is invoked and its returnedObject answered.
+  /// The bridge serves only this call, so it lives on the stack.
+  static id performOnce(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
+                        Ref<VXVariable> returnValueVariable,
+                        Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters);
+
   /// Performs the call; with no receiver takes the default result instead.
   /// Then sets the return variable (when there is one) to returnedObject,
   /// also when that is none.
@@ -89,6 +96,7 @@ class VXMethodInvocationPerformer : public NSObject {
   static id unwrappedNestedVariables(id value);
 
  private:
+  void setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray, Ref<VXVariable> returnValueVariable);
   /// The failure of a slot or result type the bridge cannot convert.
   [[noreturn]] void failUnknownArgumentType() const;
 

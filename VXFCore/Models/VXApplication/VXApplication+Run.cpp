@@ -8,6 +8,7 @@
 #include "Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Models/VXViewController/VXSegue.h"
 #include "Runtime/ObjCRuntime.h"
 
 void VXApplication::loadApp(const Ref<UIWindow>& window) {
@@ -15,10 +16,9 @@ void VXApplication::loadApp(const Ref<UIWindow>& window) {
   if (!window) fatalError("loadApp needs the window to start the application in");
   sharedAppDelegate_ = VXAppDelegate::delegateWithUIWindow(window);
   objc::msgSend(self(), "postDidStartStateNotification");
-  // The segue installs the launch screen as the window's root; without one
+  // The segue shows the launch screen, with no source screen; without one
   // the application runs with an empty window.
-  id segue = applicationInfoHelper()->launchSegue();
-  if (segue && segue->respondsToSelector("performSegueIn:")) objc::send(segue, "performSegueIn:", id());
+  if (Ref<VXSegue> segue = applicationInfoHelper()->launchSegue()) segue->performSegueIn(nullptr);
 }
 
 void VXApplication::stopRunning() {

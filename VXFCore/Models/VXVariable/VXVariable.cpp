@@ -24,7 +24,10 @@ bool currentApplicationIsRunning() {
 }
 
 /// Screens and cells (HasRootVXViewProtocol) keep their own binder.
-bool ownsItsBinder(const id& value) { return value && value->conformsToProtocol(objc::protocol("HasRootVXViewProtocol")); }
+bool ownsItsBinder(const id& value) {
+  static ObjCProtocol* const hasRootVXView = objc::protocol("HasRootVXViewProtocol");  // made once, never freed
+  return value && value->conformsToProtocol(hasRootVXView);
+}
 
 }  // namespace
 
@@ -188,10 +191,9 @@ void VXVariable::handDownDataBindingHelper(std::vector<const VXVariable*>& handi
   // A model that holds itself, directly or further down, is handed the
   // binder once.
   if (std::ranges::find(handingDown, this) != handingDown.end()) return;
-  id value = value_;
-  if (ownsItsBinder(value)) return;
-  auto model = cast<VXModel>(value);
-  if (!model) return;
+  // Only a model held as the value (and not a screen or cell) takes it.
+  if (!value_ || !value_->isKindOfClass(VXModel::staticClass()) || ownsItsBinder(value_)) return;
+  auto model = std::static_pointer_cast<VXModel>(value_);
   handingDown.push_back(this);
   for (const std::string& name : model->allVariableNames())
     if (Ref<VXVariable> variable = model->getVariableWithName(name))

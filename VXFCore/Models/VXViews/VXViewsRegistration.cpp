@@ -2,11 +2,21 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/VXSize/VXSize.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UnwrapFailures.h"
+#include "Models/VXViews/VXControl/VXControl.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXTappableView/VXTappableView.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIView.h"
 
@@ -46,6 +56,83 @@ template <class T> std::optional<std::vector<Ref<T>>> optionalElementsOf(const R
 }
 
 VXLayoutAttribute attributeArgument(NSInteger raw) { return unwrap(VXLayoutAttributeFromRawValue(raw)); }
+
+/// Adds a class message that builds a described method for the class asked.
+void addMethodBuilder(ObjCClass* cls, const char* selector, Ref<VXMethod> (*builder)(ObjCClass*)) {
+  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
+  cls->addClassMethod(MethodEntry{selector, std::move(signature),
+                                  [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
+                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
+                                  }});
+}
+
+void registerViewMethods(ObjCClass* c) {
+  using V = VXView;
+  AvailableMethodsProtocol::adopt(c, [](ObjCClass* asked) { return V::availableMethods(asked); });
+  static constexpr std::pair<const char*, Ref<VXMethod> (*)(ObjCClass*)> builders[] = {
+      {"method_getAlpha", &V::method_getAlpha},
+      {"method_getHidden", &V::method_getHidden},
+      {"method_getTag", &V::method_getTag},
+      {"method_getUserInteractionEnabled", &V::method_getUserInteractionEnabled},
+      {"method_getBackgroundColor", &V::method_getBackgroundColor},
+      {"method_getContentMode", &V::method_getContentMode},
+      {"method_setAlpha", &V::method_setAlpha},
+      {"method_setHidden", &V::method_setHidden},
+      {"method_setTag", &V::method_setTag},
+      {"method_setUserInteractionEnabled", &V::method_setUserInteractionEnabled},
+      {"method_setBackgroundColor", &V::method_setBackgroundColor},
+      {"method_setContentMode", &V::method_setContentMode},
+      {"method_setEndEditing", &V::method_setEndEditing},
+      {"method_getMasksToBounds", &V::method_getMasksToBounds},
+      {"method_getBorderWidth", &V::method_getBorderWidth},
+      {"method_getBorderColor", &V::method_getBorderColor},
+      {"method_getCornerRadius", &V::method_getCornerRadius},
+      {"method_setMasksToBounds", &V::method_setMasksToBounds},
+      {"method_setBorderWidth", &V::method_setBorderWidth},
+      {"method_setBorderColor", &V::method_setBorderColor},
+      {"method_setCornerRadius", &V::method_setCornerRadius},
+      {"method_getShadowColor", &V::method_getShadowColor},
+      {"method_getShadowRadius", &V::method_getShadowRadius},
+      {"method_getShadowOpacity", &V::method_getShadowOpacity},
+      {"method_getShadowOffsetWidth", &V::method_getShadowOffsetWidth},
+      {"method_getShadowOffsetHeight", &V::method_getShadowOffsetHeight},
+      {"method_setShadowColor", &V::method_setShadowColor},
+      {"method_setShadowRadius", &V::method_setShadowRadius},
+      {"method_setShadowOpacity", &V::method_setShadowOpacity},
+      {"method_setShadowOffsetWidth", &V::method_setShadowOffsetWidth},
+      {"method_setShadowOffsetHeight", &V::method_setShadowOffsetHeight},
+      {"method_getFrameSize", &V::method_getFrameSize},
+      {"method_getFrameHeight", &V::method_getFrameHeight},
+      {"method_getFrameWidth", &V::method_getFrameWidth},
+      {"method_getFrameX", &V::method_getFrameX},
+      {"method_getFrameY", &V::method_getFrameY},
+      {"method_getUIView", &V::method_getUIView},
+      {"method_removeFromSuperview", &V::method_removeFromSuperview},
+      {"method_getVisibleInCode", &V::method_getVisibleInCode},
+      {"method_setVisibleInCode", &V::method_setVisibleInCode},
+      {"method_addSubview", &V::method_addSubview},
+      {"method_removeSubviewAtIndex", &V::method_removeSubviewAtIndex},
+      {"method_getSubviewAtIndex", &V::method_getSubviewAtIndex},
+      {"method_getSuperview", &V::method_getSuperview},
+  };
+  for (const auto& [selector, builder] : builders) addMethodBuilder(c, selector, builder);
+
+  c->addInstanceMethod("getFrameSize", +[](V* self) { return self->getFrameSize(); });
+  c->addInstanceMethod("getFrameHeight", &V::getFrameHeight);
+  c->addInstanceMethod("getFrameWidth", &V::getFrameWidth);
+  c->addInstanceMethod("getFrameX", &V::getFrameX);
+  c->addInstanceMethod("getFrameY", &V::getFrameY);
+  c->addInstanceMethod("getBorderColor", &V::getBorderColor);
+  c->addInstanceMethod("setBorderColor:", +[](V* self, Ref<UIColor> color) { self->setBorderColor(color); });
+  c->addInstanceMethod("getShadowUIColor", &V::getShadowUIColor);
+  c->addInstanceMethod("setShadowUIColor:", +[](V* self, Ref<UIColor> color) { self->setShadowUIColor(color); });
+  c->addInstanceMethod("getShadowRadius", &V::getShadowRadius);
+  c->addInstanceMethod("setShadowRadius:", &V::setShadowRadius);
+  c->addInstanceMethod("getShadowOffsetWidth", &V::getShadowOffsetWidth);
+  c->addInstanceMethod("setShadowOffsetWidth:", &V::setShadowOffsetWidth);
+  c->addInstanceMethod("getShadowOffsetHeight", &V::getShadowOffsetHeight);
+  c->addInstanceMethod("setShadowOffsetHeight:", &V::setShadowOffsetHeight);
+}
 
 void registerView() {
   using V = VXView;
@@ -123,6 +210,7 @@ void registerView() {
   c->addInstanceMethod("enableDefaultPinConstraints", +[](V* self) { self->enableDefaultPinConstraints(); });
   c->addInstanceMethod("defaultEnabledPinConstraintsArray",
                        +[](V* self) { return objectArray(self->defaultEnabledPinConstraintsArray()); });
+  registerViewMethods(c);
 }
 
 void registerLayoutConstraint() {
@@ -200,6 +288,13 @@ void registerVXViewClasses() {
     registerLayoutConstraint();
     registerPinConstraint();
     objc::registerClasses<VXView, VXLayoutConstraint, VXPinConstraint>();
+    registerUILabelCustomClass();
+    registerVXControlClass();
+    registerVXTappableViewClasses();
+    VXViewCurrentValueDescription::protocol();
+    VXViewUpdateFromVXVariableProtocol::protocol();
+    VXViewWithRefreshControlEventActionsProtocol::protocol();
+    VXViewWithRefreshControlEventActionsFireDelegate::registerClass();
     return true;
   }();
   (void)done;

@@ -18,11 +18,6 @@ namespace {
 /// The thread the library was loaded on: the process's main thread.
 const std::thread::id mainThreadId = std::this_thread::get_id();
 
-bool isApplicationRunning() {
-  Ref<VXApplication> application = VXApplication::current();
-  return application && application->respondsToSelector("isRunning") && objc::send<bool>(application, "isRunning");
-}
-
 bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
   ObjCClass* cls = NSClassFromStringVexluneSafe(name);
   return cls && object.isKindOfClass(cls);
@@ -37,6 +32,11 @@ void removeIdentical(VXView::Subviews& subviews, const VXView* view) {
 }
 
 }  // namespace
+
+bool VXView::isCurrentApplicationRunning() {
+  Ref<VXApplication> application = VXApplication::current();
+  return application && application->respondsToSelector("isRunning") && objc::send<bool>(application, "isRunning");
+}
 
 // Initialisers -----------------------------------------------------------
 
@@ -55,6 +55,7 @@ id VXView::initWithFrame(const CGRect& frame) {
 id VXView::initWithView(const Ref<UIView>& view) {
   VXModel::init();
   view_ = view;
+  if (view_) view_->setModelObject(self());
   subviews_.emplace();
   constraintsArray_.emplace();
   enabledPinConstraints_.clear();
@@ -113,6 +114,9 @@ void VXView::setStoredConstraintsArray(std::optional<Constraints> constraints) {
 
 void VXView::setStoredView(Ref<UIView> view) {
   view_ = std::move(view);
+  // The view names its model back (weakly), so whoever holds only the view,
+  // such as the host's dump and its targets, can reach the model.
+  if (view_) view_->setModelObject(self());
   subviews_.emplace();
   setStoredConstraintsArray(Constraints());
   enabledPinConstraints_.clear();
@@ -129,7 +133,7 @@ bool VXView::isUserInteractionEnabled() const {
 
 void VXView::setUserInteractionEnabled(bool enabled) {
   isUserInteractionEnabled_ = enabled;
-  view()->setUserInteractionEnabled(isApplicationRunning() && enabled);
+  view()->setUserInteractionEnabled(isCurrentApplicationRunning() && enabled);
 }
 
 UIViewContentMode VXView::contentMode() const { return contentMode_ ? *contentMode_ : view()->contentMode(); }

@@ -25,9 +25,12 @@
 #include "UIKit/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 
+class UIColor;
 class UIView;
 class VXLayoutConstraint;
+class VXMethod;
 class VXPinConstraint;
+class VXSize;
 
 class VXView : public VXModel {
   VX_OBJECT(VXView, VXModel)
@@ -49,6 +52,23 @@ class VXView : public VXModel {
   virtual id initWithView(const Ref<UIView>& view);
   static Ref<VXView> viewWithFrame(const CGRect& frame);
   static Ref<VXView> viewWithView(const Ref<UIView>& view);
+
+  // Archive (VXView+Archive.cpp) -------------------------------------------
+
+  /// Builds the whole view from its archive: the model keys, a UIKit view
+  /// for "frame" with the view and layer keys applied, the children (each
+  /// of the class its "class" names, which must be VXView or a subclass),
+  /// the tree's layout constraints and the pins. The result is a root.
+  /// Nothing is installed in UIKit until applyAllConstraints. A required key
+  /// that is missing or of another kind, a child class that is no view, a
+  /// malformed pin key and an unknown mode stop with a broken invariant.
+  id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  static Ref<VXView> viewWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+  /// The model keys, the fifteen view and layer values read back through
+  /// the described getters (a colour key is left out when there is no
+  /// colour), "frame", "subviews", "constraints", "pinConstraintsDict",
+  /// "constraintsMode", "importedFrom" and "visibleInCode". Changes nothing.
+  Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// A new UIKit view of the class named like the receiver's runtime class
   /// with "VX" turned into "UI" (VXButton: UIButton). A name that finds no
@@ -76,6 +96,10 @@ class VXView : public VXModel {
   void setVisibleInCode(bool visible) { visibleInCode_ = visible; }
   VXViewImportedFrom importedFrom() const { return importedFrom_; }
   void setImportedFrom(VXViewImportedFrom importedFrom) { importedFrom_ = importedFrom; }
+
+  /// Whether there is a current application and it runs (the runtime
+  /// message "isRunning"); UIKit views take touches only then.
+  static bool isCurrentApplicationRunning();
 
   /// The model's value. The UIKit view takes touches only while the current
   /// application runs; otherwise it takes none whatever the model says.
@@ -177,6 +201,86 @@ class VXView : public VXModel {
   /// Places the view by pins, the default pins of its class.
   void enableDefaultPinConstraints();
   std::vector<Ref<VXPinConstraint>> defaultEnabledPinConstraintsArray() const;
+
+  // Described methods (VXView+Methods.cpp) ---------------------------------
+
+  /// The 38 entries every view class offers, each made by sending its
+  /// builder's selector to `cls` (so a subclass's builder of the same name
+  /// replaces the entry) and naming `cls` as its object class. VXModel's
+  /// entries are not among them.
+  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
+  // Builders; each makes one entry for `cls`. The last six are registered
+  // but not listed, so no method identifier reaches them.
+  static Ref<VXMethod> method_getAlpha(ObjCClass* cls);
+  static Ref<VXMethod> method_getHidden(ObjCClass* cls);
+  static Ref<VXMethod> method_getTag(ObjCClass* cls);
+  static Ref<VXMethod> method_getUserInteractionEnabled(ObjCClass* cls);
+  static Ref<VXMethod> method_getBackgroundColor(ObjCClass* cls);
+  static Ref<VXMethod> method_getContentMode(ObjCClass* cls);
+  static Ref<VXMethod> method_setAlpha(ObjCClass* cls);
+  static Ref<VXMethod> method_setHidden(ObjCClass* cls);
+  static Ref<VXMethod> method_setTag(ObjCClass* cls);
+  static Ref<VXMethod> method_setUserInteractionEnabled(ObjCClass* cls);
+  static Ref<VXMethod> method_setBackgroundColor(ObjCClass* cls);
+  static Ref<VXMethod> method_setContentMode(ObjCClass* cls);
+  static Ref<VXMethod> method_setEndEditing(ObjCClass* cls);
+  static Ref<VXMethod> method_getMasksToBounds(ObjCClass* cls);
+  static Ref<VXMethod> method_getBorderWidth(ObjCClass* cls);
+  static Ref<VXMethod> method_getBorderColor(ObjCClass* cls);
+  static Ref<VXMethod> method_getCornerRadius(ObjCClass* cls);
+  static Ref<VXMethod> method_setMasksToBounds(ObjCClass* cls);
+  static Ref<VXMethod> method_setBorderWidth(ObjCClass* cls);
+  static Ref<VXMethod> method_setBorderColor(ObjCClass* cls);
+  static Ref<VXMethod> method_setCornerRadius(ObjCClass* cls);
+  static Ref<VXMethod> method_getShadowColor(ObjCClass* cls);
+  static Ref<VXMethod> method_getShadowRadius(ObjCClass* cls);
+  static Ref<VXMethod> method_getShadowOpacity(ObjCClass* cls);
+  static Ref<VXMethod> method_getShadowOffsetWidth(ObjCClass* cls);
+  static Ref<VXMethod> method_getShadowOffsetHeight(ObjCClass* cls);
+  static Ref<VXMethod> method_setShadowColor(ObjCClass* cls);
+  static Ref<VXMethod> method_setShadowRadius(ObjCClass* cls);
+  static Ref<VXMethod> method_setShadowOpacity(ObjCClass* cls);
+  static Ref<VXMethod> method_setShadowOffsetWidth(ObjCClass* cls);
+  static Ref<VXMethod> method_setShadowOffsetHeight(ObjCClass* cls);
+  static Ref<VXMethod> method_getFrameSize(ObjCClass* cls);
+  static Ref<VXMethod> method_getFrameHeight(ObjCClass* cls);
+  static Ref<VXMethod> method_getFrameWidth(ObjCClass* cls);
+  static Ref<VXMethod> method_getFrameX(ObjCClass* cls);
+  static Ref<VXMethod> method_getFrameY(ObjCClass* cls);
+  static Ref<VXMethod> method_getUIView(ObjCClass* cls);
+  static Ref<VXMethod> method_removeFromSuperview(ObjCClass* cls);
+  static Ref<VXMethod> method_getVisibleInCode(ObjCClass* cls);
+  static Ref<VXMethod> method_setVisibleInCode(ObjCClass* cls);
+  static Ref<VXMethod> method_addSubview(ObjCClass* cls);
+  static Ref<VXMethod> method_removeSubviewAtIndex(ObjCClass* cls);
+  static Ref<VXMethod> method_getSubviewAtIndex(ObjCClass* cls);
+  static Ref<VXMethod> method_getSuperview(ObjCClass* cls);
+
+  // What the self-targeted entries call; all read the UIKit view.
+  /// The frame's width and height, never negative.
+  virtual Ref<VXSize> getFrameSize() const;
+  /// getFrameSize's height or width, narrowed to 32 bits.
+  float getFrameHeight() const;
+  float getFrameWidth() const;
+  float getFrameX() const;
+  float getFrameY() const;
+
+  // The layer's colours and shadow (VXView+Layer.cpp).
+  /// The layer's border colour; none when the layer has none.
+  Ref<UIColor> getBorderColor() const;
+  void setBorderColor(const Ref<UIColor>& color);
+  Ref<UIColor> getShadowUIColor() const;
+  /// None clears the shadow colour.
+  void setShadowUIColor(const Ref<UIColor>& color);
+  /// Twice the layer's shadow radius: the radius the app description means.
+  CGFloat getShadowRadius() const;
+  /// Stores half the value on the layer.
+  void setShadowRadius(CGFloat radius);
+  CGFloat getShadowOffsetWidth() const;
+  CGFloat getShadowOffsetHeight() const;
+  /// Each keeps the other component of the offset.
+  void setShadowOffsetWidth(CGFloat width);
+  void setShadowOffsetHeight(CGFloat height);
 
  private:
   void createViewWithFrame(const CGRect& frame);

@@ -1,0 +1,78 @@
+#include "EventActionFunctionInvocation.h"
+
+#include "Foundation/NSNull.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/EventActions/EventActionParameter.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXModel/VXModel.h"
+#include "Runtime/Errors.h"
+
+namespace {
+
+/// The function from the current application's functions archive, or none.
+Ref<VXFunction> archivedFunction(const std::string& functionUniqueId) {
+  Ref<VXApplication> application = VXApplication::current();
+  return application ? cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId))
+                     : nullptr;
+}
+
+}  // namespace
+
+Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::initWithVxFunction(const Ref<VXFunction>& vxFunction) {
+  if (!vxFunction) fatalError("EventActionFunctionInvocation needs a VXFunction");
+  arguments_.reset();
+  functionUniqueId_ = vxFunction->uniqueId();
+  VXObject::init();
+  setDisplayName("Call " + vxFunction->functionName() + " function");
+  return selfRef();
+}
+
+Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::actionWithVxFunction(const Ref<VXFunction>& vxFunction) {
+  return std::make_shared<EventActionFunctionInvocation>()->initWithVxFunction(vxFunction);
+}
+
+id EventActionFunctionInvocation::init() { fatalError("init() is not available on " + className()); }
+
+const EventActionFunctionInvocation::Parameters& EventActionFunctionInvocation::arguments() const {
+  if (arguments_) return *arguments_;
+  Parameters parameters;
+  if (Ref<VXFunction> function = archivedFunction(functionUniqueId_)) {
+    for (const auto& argument : function->functionArgumentsArray()) {
+      // An argument without a name is keyed and shown by the empty text.
+      std::string name = argument->name().value_or("");
+      parameters.push_back(EventActionParameter::parameter(EventActionParameter::StaticText{name},
+                                                           SelectParameterTypeDTO::withMethodArg(argument), name, false,
+                                                           true));
+    }
+  } else {
+    VXFLog::log()->error("EventActionFunctionInvocation cannot find function " + functionUniqueId_);
+  }
+  arguments_ = std::move(parameters);
+  return *arguments_;
+}
+
+bool EventActionFunctionInvocation::isFullyImplemented() const {
+  for (const auto& parameter : arguments())
+    if (!parameter->isFullyImplemented()) return false;
+  return true;
+}
+
+void EventActionFunctionInvocation::fireEventAction(const Ref<VXModel>& model,
+                                                    const std::optional<ExtraFireValues>& extraProperties) {
+  Ref<VXFunction> function = archivedFunction(functionUniqueId_);
+  if (!function) {
+    VXFLog::log()->error("EventActionFunctionInvocation cannot find function " + functionUniqueId_);
+    return;
+  }
+  VXInvocation::Arguments values;
+  for (const auto& parameter : arguments()) {
+    id value = parameter->getCurrentValue(model, extraProperties);
+    values.push_back(value ? value : id(NSNull::null()));
+  }
+  VXFunctionInvocation::functionInvocationWithObject(model, function, std::move(values))->invoke();
+}

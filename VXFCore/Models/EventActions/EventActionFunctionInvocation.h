@@ -1,0 +1,49 @@
+#pragma once
+// The action "Execute a Function": runs one user function of the app on the
+// firing model, with one parameter per argument of the function, keyed by
+// the argument's name. The function is always taken from the current
+// application's functions archive, both to make the parameters and to run.
+//
+// JSON: the envelope, "functionUniqueId" (required) and "arguments" (name to
+// binding, for the bound parameters only).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Models/EventActions/EventAction.h"
+
+class VXFunction;
+
+class EventActionFunctionInvocation : public EventAction {
+  VX_OBJECT_NAMED(EventActionFunctionInvocation, EventAction, "EventActionFunctionInvocation")
+ public:
+  using Parameters = std::vector<Ref<EventActionParameter>>;
+
+  EventActionFunctionInvocation() = default;  // not initialised yet: use initWithVxFunction or JSON
+
+  /// An action running `vxFunction`, named "Call <functionName> function".
+  virtual Ref<EventActionFunctionInvocation> initWithVxFunction(const Ref<VXFunction>& vxFunction);
+  static Ref<EventActionFunctionInvocation> actionWithVxFunction(const Ref<VXFunction>& vxFunction);
+  /// Unavailable: an action always names its function (a broken invariant).
+  id init() override;
+
+  const std::string& functionUniqueId() const { return functionUniqueId_; }
+  /// One required parameter per argument of the archived function, made on
+  /// first read; empty when the archive has no such function.
+  virtual const Parameters& arguments() const;
+  virtual void setArguments(Parameters arguments) { arguments_ = std::move(arguments); }
+
+  std::optional<EventActionType> type() const override { return EventActionType::FunctionInvocation; }
+  id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  Ref<NSMutableDictionary> jsonDictionary() const override;
+  bool isFullyImplemented() const override;
+  /// Runs a fresh copy of the function on `model` with the parameters'
+  /// values (none becomes NSNull). A function the archive does not hold is
+  /// logged and the action is skipped.
+  void fireEventAction(const Ref<VXModel>& model,
+                       const std::optional<ExtraFireValues>& extraProperties = std::nullopt) override;
+
+ private:
+  std::string functionUniqueId_;
+  mutable std::optional<Parameters> arguments_;
+};

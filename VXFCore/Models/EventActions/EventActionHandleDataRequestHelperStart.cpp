@@ -1,0 +1,41 @@
+#include "EventActionHandleDataRequestHelperStart.h"
+
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Log.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXModel/VXModel.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<EventActionHandleDataRequestHelperStart> EventActionHandleDataRequestHelperStart::initWithHandleDataRequestHelper(
+    const Ref<VXObject>& handleDataRequestHelper) {
+  if (!handleDataRequestHelper) fatalError("EventActionHandleDataRequestHelperStart needs a HandleDataRequestHelper");
+  handleDataRequestHelperUniqueId_ = handleDataRequestHelper->uniqueId();
+  VXObject::init();
+  setDisplayName("Start " + handleDataRequestHelper->displayName() + " request");
+  return selfRef();
+}
+
+Ref<EventActionHandleDataRequestHelperStart> EventActionHandleDataRequestHelperStart::actionWithHandleDataRequestHelper(
+    const Ref<VXObject>& handleDataRequestHelper) {
+  return std::make_shared<EventActionHandleDataRequestHelperStart>()->initWithHandleDataRequestHelper(
+      handleDataRequestHelper);
+}
+
+id EventActionHandleDataRequestHelperStart::init() { fatalError("init() is not available on " + className()); }
+
+void EventActionHandleDataRequestHelperStart::fireEventAction(const Ref<VXModel>& model,
+                                                              const std::optional<ExtraFireValues>&) {
+  ObjCClass* screenClass = NSClassFromStringVexluneSafe("VXViewController");
+  static constexpr const char* startMethod = "method_startRequestOfHandleDataRequestHelperWithUniqueId";
+  if (!screenClass || !model || !model->isKindOfClass(screenClass) || !screenClass->respondsToSelector(startMethod)) {
+    VXFLog::log()->error("EventActionHandleDataRequestHelperStart should only fire in VXViewControllers");
+    return;
+  }
+  auto method = cast<VXMethod>(objc::send<id>(screenClass->self(), startMethod));
+  VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      model, method, NSString::stringWithUTF8String(handleDataRequestHelperUniqueId_))
+      ->invoke();
+}

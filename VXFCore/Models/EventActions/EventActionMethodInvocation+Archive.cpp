@@ -1,0 +1,31 @@
+#include "EventActionMethodInvocation.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/EventActions/EventActionParameter.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Runtime/Errors.h"
+
+id EventActionMethodInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  methodUniqueIdentifier_.reset();
+  invocationObject_.reset();
+  arguments_.reset();
+  const std::string* identifier = jsonDictionary ? JSONRead::text(*jsonDictionary, "methodUniqueIdentifier") : nullptr;
+  if (!identifier) fatalError(className() + " JSON without a \"methodUniqueIdentifier\" text");
+  vxMethod_ = VXMethod::methodWithMethodUniqueIdentifier(*identifier);
+  EventAction::initWithJSONDictionary(jsonDictionary);
+  if (auto target = JSONRead::dictionary(*jsonDictionary, "invocationObject"); target && invocationObject())
+    invocationObject()->bindWithBindableValuePlaceholder(BindableValuePlaceholderEnum::fromJSONDictionary(*target));
+  if (auto bindings = EventActionParameter::bindingsDictionary(*jsonDictionary, "arguments"))
+    EventActionParameter::bind(arguments(), *bindings);
+  return self();
+}
+
+Ref<NSMutableDictionary> EventActionMethodInvocation::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = EventAction::jsonDictionary();
+  json->setObject(NSString::stringWithUTF8String(methodUniqueIdentifier()), "methodUniqueIdentifier");
+  if (const Ref<EventActionParameter>& target = invocationObject())
+    if (auto binding = target->getCurrentBindableValuePlaceholder())
+      json->setObject(binding->jsonDictionary(), target->uniqueArchivableKey());
+  if (auto arguments = EventActionParameter::bindingsJSON(this->arguments())) json->setObject(arguments, "arguments");
+  return json;
+}

@@ -1,0 +1,225 @@
+#include "EventActionParameter.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXVariable/VXVariablePath.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIView.h"
+
+namespace {
+
+using Binding = BindableValuePlaceholderEnum;
+
+/// The screen class, once the screens are registered.
+ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe("VXViewController"); }
+
+/// The value of the variable at `path` in `model`, or none.
+id valueAtPath(const id& model, const std::string& path) {
+  auto vxModel = cast<VXModel>(model);
+  Ref<VXVariable> variable = vxModel ? VXVariablePath::getVariableIfExists(path, *vxModel) : nullptr;
+  return variable ? variable->value() : nullptr;
+}
+
+bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
+  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
+  return cls && object.isKindOfClass(cls);
+}
+
+id notServed(const std::string& message) {
+  VXFLog::log()->error(message);
+  return nullptr;
+}
+
+}  // namespace
+
+Ref<EventActionParameter> EventActionParameter::initWithDisplayNameData(DisplayNameData displayNameData,
+                                                                        Ref<SelectParameterTypeDTO> parameterTypeDTO,
+                                                                        std::string uniqueArchivableKey,
+                                                                        bool isBlockMethodArgument, bool isRequired) {
+  uniqueArchivableKey_ = std::move(uniqueArchivableKey);
+  displayNameData_ = std::move(displayNameData);
+  parameterTypeDTO_ = std::move(parameterTypeDTO);
+  isBlockMethodArgument_ = isBlockMethodArgument;
+  isRequired_ = isRequired;
+  isAutoBinded_.reset();
+  bindableValuePlaceholderEnum_.reset();
+  return selfRef();
+}
+
+Ref<EventActionParameter> EventActionParameter::parameter(DisplayNameData displayNameData,
+                                                          Ref<SelectParameterTypeDTO> parameterTypeDTO,
+                                                          std::string uniqueArchivableKey, bool isBlockMethodArgument,
+                                                          bool isRequired) {
+  return std::make_shared<EventActionParameter>()->initWithDisplayNameData(
+      std::move(displayNameData), std::move(parameterTypeDTO), std::move(uniqueArchivableKey), isBlockMethodArgument,
+      isRequired);
+}
+
+bool EventActionParameter::isAutoBinded() const {
+  if (!isAutoBinded_) {
+    ObjCClass* typeClass = parameterTypeDTO_ ? parameterTypeDTO_->typeClass() : nullptr;
+    isAutoBinded_ = typeClass && typeClass == viewControllerClass();
+  }
+  return *isAutoBinded_;
+}
+
+void EventActionParameter::bindWithBindableValuePlaceholder(const BindableValuePlaceholderEnum& bindableValuePlaceholder) {
+  bindableValuePlaceholderEnum_ = bindableValuePlaceholder;
+}
+
+void EventActionParameter::unbindCurrentValuePlaceholder() { bindableValuePlaceholderEnum_.reset(); }
+
+std::optional<BindableValuePlaceholderEnum> EventActionParameter::getCurrentBindableValuePlaceholder() const {
+  return bindableValuePlaceholderEnum_;
+}
+
+bool EventActionParameter::isFullyImplemented() const {
+  return !(isRequired_ && !bindableValuePlaceholderEnum_ && !isAutoBinded());
+}
+
+id EventActionParameter::getCurrentValue(const Ref<VXModel>& model,
+                                         const std::optional<EventAction::ExtraFireValues>& extraProperties) const {
+  ObjCClass* typeClass = parameterTypeDTO_ ? parameterTypeDTO_->typeClass() : nullptr;
+  if (!bindableValuePlaceholderEnum_) {
+    ObjCClass* screenClass = viewControllerClass();
+    bool firesInScreen = screenClass && typeClass == screenClass && model && model->isKindOfClass(screenClass);
+    return firesInScreen ? id(model) : nullptr;
+  }
+  if (!model) return nullptr;
+  const Binding& binding = *bindableValuePlaceholderEnum_;
+  if (auto path = binding.get<Binding::ModelVariablePath>()) {
+    Ref<VXVariable> variable = VXVariablePath::getVariableIfExists(path->path, *model);
+    if (typeClass == VXVariable::staticClass()) return variable;
+    return variable ? variable->value() : nullptr;
+  }
+  if (auto function = binding.get<Binding::Function>()) {
+    Ref<VXApplication> application = VXApplication::current();
+    if (!application) return nullptr;
+    auto vxFunction = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(function->functionUniqueId));
+    if (!vxFunction) return nullptr;
+    return VXFunctionInvocation::functionInvocationWithObject(model, vxFunction)->invokeAndGetReturnedObject();
+  }
+  if (auto view = binding.get<Binding::VxView>()) return valueOfView(model, view->vxViewUniqueId);
+  if (auto constant = binding.get<Binding::StaticValue>()) {
+    auto asset = cast<VXImageAsset>(constant->value);
+    if (asset && typeClass == UIImage::staticClass()) return asset->image();
+    return constant->value;
+  }
+  if (auto item = binding.get<Binding::SelectedAutomatedArrayItem>())
+    return valueOfSelectedItem(model, *item, extraProperties);
+  if (auto user = binding.get<Binding::CurrentUserBackend>()) return valueOfCurrentUser(user->path);
+  if (auto response = binding.get<Binding::ResponseParameter>()) return valueOfResponse(*response, extraProperties);
+  return notServed("Not supported");  // a list binding
+}
+
+id EventActionParameter::valueOfView(const Ref<VXModel>& model, const std::string& vxViewUniqueId) const {
+  auto view = cast<VXView>(model->objectUniqueIdIndexer()->actualObject(vxViewUniqueId));
+  if (!view) return nullptr;
+  ObjCClass* typeClass = parameterTypeDTO_ ? parameterTypeDTO_->typeClass() : nullptr;
+  if (view->objcClass() == typeClass) return view;
+  if (!view->conformsToProtocol(objc::protocol("VXViewGetValueProtocol"))) return nullptr;
+  if (!typeClass)
+    return notServed("Cannot get a value from VXView " + vxViewUniqueId + " for a parameter without a type");
+  return objc::send<id>(view, "getCurrentValueForClass:", ClassObjects::classObject(typeClass));
+}
+
+id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
+                                             const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
+                                             const std::optional<EventAction::ExtraFireValues>& extraProperties) const {
+  auto selected = extraProperties ? std::get_if<EventAction::SelectedAutomatedArrayIndexPath>(&*extraProperties) : nullptr;
+  if (!selected || !selected->indexPath)
+    return notServed("Cannot get value from selectedAutomatedArrayItem without a selected index path");
+  const Ref<NSIndexPath>& indexPath = selected->indexPath;
+  using Type = Binding::AutomatedArrayBindedTypeEnum;
+  const Type::Case& bindedType = item.bindedType.value();
+  if (std::holds_alternative<Type::IndexPathRow>(bindedType)) return NSNumber::numberWithInteger(indexPath->row());
+  if (std::holds_alternative<Type::IndexPathSection>(bindedType))
+    return NSNumber::numberWithInteger(indexPath->section());
+  const std::string& path = std::get<Type::CellModelVariable>(bindedType).path;
+
+  auto view = cast<VXView>(model->objectUniqueIdIndexer()->actualObject(item.automatedArrayVxViewUniqueId));
+  if (!view || !view->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
+    return notServed("Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView");
+  if (isKindOfClassNamed(*view, "VXTableView")) {
+    id cell = objc::send<id>(view->view(), "cellForRowAtIndexPath:", id(indexPath));
+    return valueAtPath(objc::send<id>(cell, "vxCell"), path);
+  }
+  if (isKindOfClassNamed(*view, "VXCollectionView")) {
+    id cell = objc::send<id>(view->view(), "cellForItemAtIndexPath:", id(indexPath));
+    return valueAtPath(objc::send<id>(cell, "vxCell"), path);
+  }
+  if (isKindOfClassNamed(*view, "VXPickerView")) {
+    id datasource = objc::send<id>(view, "automatedArrayDatasource");
+    if (!datasource) return notServed("VXPickerView " + item.automatedArrayVxViewUniqueId + " has no array datasource");
+    id title = objc::send<id>(datasource, "pickerView:titleForRow:forComponent:", id(view->view()), indexPath->row(),
+                              indexPath->section());
+    return cast<NSString>(title);
+  }
+  return notServed("Not correct VXView type to get value from selectedAutomatedArrayItem - " +
+                   item.automatedArrayVxViewUniqueId);
+}
+
+id EventActionParameter::valueOfCurrentUser(const std::string& path) const {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) return nullptr;
+  VXApplicationExtraHelpersEnum slot = VXApplicationExtraHelpersEnum::backendUserAuthManager;
+  auto found = application->extraHelpersDict().find(slot.rawValue());
+  id manager = found == application->extraHelpersDict().end() ? nullptr : found->second;
+  if (!manager || !manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol")))
+    return notServed("Cannot get value from currentUserBackend without a backend user manager");
+  return valueAtPath(objc::send<id>(manager, "currentUserModel"), path);
+}
+
+id EventActionParameter::valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,
+                                         const std::optional<EventAction::ExtraFireValues>& extraProperties) const {
+  auto values = extraProperties ? std::get_if<EventAction::ResponseValues>(&*extraProperties) : nullptr;
+  if (!values || !values->values) return notServed("Cannot get value from responseParameter without response values");
+  id value = values->values->objectForKey(response.responseParameterName);
+  if (response.variablePath && cast<VXModel>(value)) return valueAtPath(value, *response.variablePath);
+  return value;
+}
+
+Ref<NSDictionary> EventActionParameter::bindingsDictionary(const NSDictionary& jsonDictionary, std::string_view key) {
+  auto bindings = cast<NSDictionary>(jsonDictionary.objectForKey(key));
+  if (!bindings) return nullptr;
+  for (const auto& entry : *bindings)
+    if (!cast<NSDictionary>(entry.value)) return nullptr;
+  return bindings;
+}
+
+void EventActionParameter::bind(const std::vector<Ref<EventActionParameter>>& parameters, const NSDictionary& bindings) {
+  for (const auto& entry : bindings) {
+    if (!entry.keyText) continue;
+    for (const auto& parameter : parameters) {
+      if (parameter->uniqueArchivableKey() != *entry.keyText) continue;
+      parameter->bindWithBindableValuePlaceholder(Binding::fromJSONDictionary(*cast<NSDictionary>(entry.value)));
+      break;
+    }
+  }
+}
+
+Ref<NSMutableDictionary> EventActionParameter::bindingsJSON(const std::vector<Ref<EventActionParameter>>& parameters) {
+  Ref<NSMutableDictionary> json;
+  for (const auto& parameter : parameters) {
+    auto binding = parameter->getCurrentBindableValuePlaceholder();
+    if (!binding) continue;
+    if (!json) json = NSMutableDictionary::dictionary();
+    json->setObject(binding->jsonDictionary(), parameter->uniqueArchivableKey());
+  }
+  return json;
+}

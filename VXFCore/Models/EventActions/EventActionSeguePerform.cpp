@@ -1,0 +1,129 @@
+#include "EventActionSeguePerform.h"
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/EventActions/EventActionParameter.h"
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+/// The presentation style of a segue that installs a tab bar controller.
+constexpr NSInteger tabBarPresentationStyle = 4;
+
+/// The archived segue of that id in the current application, or none.
+Ref<VXObject> archivedSegue(const std::string& segueUniqueId) {
+  Ref<VXApplication> application = VXApplication::current();
+  return application ? application->archivedSeguesIndexer()->getSegueWithKey(segueUniqueId) : nullptr;
+}
+
+/// The segue's destination screen id, or none.
+std::optional<std::string> destinationOf(const Ref<VXObject>& segue) {
+  auto uniqueId = cast<NSString>(segue->valueForKey("destinationViewControllerUniqueId"));
+  return uniqueId ? std::optional<std::string>(uniqueId->UTF8String()) : std::nullopt;
+}
+
+/// The screen that navigates: the model itself, else the first screen in its registry.
+Ref<VXModel> sourceScreen(const Ref<VXModel>& model) {
+  ObjCClass* screenClass = NSClassFromStringVexluneSafe("VXViewController");
+  if (!screenClass || !model) return nullptr;
+  if (model->isKindOfClass(screenClass)) return model;
+  for (const auto& object : model->objectUniqueIdIndexer()->allAvailableIndexedObjects())
+    if (object->isKindOfClass(screenClass)) return cast<VXModel>(object);
+  return nullptr;
+}
+
+}  // namespace
+
+Ref<EventActionSeguePerform> EventActionSeguePerform::initWithVxSegue(const Ref<VXObject>& vxSegue) {
+  if (!vxSegue) fatalError("EventActionSeguePerform needs a VXSegue");
+  segueUniqueId_ = vxSegue->uniqueId();
+  destinationVcModelVars_.reset();
+  VXObject::init();
+  setDisplayName("Perform " + vxSegue->displayName() + " screen navigation");
+  return selfRef();
+}
+
+Ref<EventActionSeguePerform> EventActionSeguePerform::actionWithVxSegue(const Ref<VXObject>& vxSegue) {
+  return std::make_shared<EventActionSeguePerform>()->initWithVxSegue(vxSegue);
+}
+
+id EventActionSeguePerform::init() { fatalError("init() is not available on " + className()); }
+
+const EventActionSeguePerform::Parameters& EventActionSeguePerform::destinationVcModelVars() const {
+  if (destinationVcModelVars_) return *destinationVcModelVars_;
+  Parameters parameters;
+  Ref<VXObject> segue = archivedSegue(segueUniqueId_);
+  if (!segue) VXFLog::log()->error("EventActionSeguePerform cannot find segue " + segueUniqueId_);
+  auto style = segue ? cast<NSNumber>(segue->valueForKey("presentationStyle")) : nullptr;
+  std::optional<std::string> destination =
+      segue && !(style && style->integerValue() == tabBarPresentationStyle) ? destinationOf(segue) : std::nullopt;
+  auto screens = VXApplication::current() ? VXApplication::current()->archivedViewControllersIndexer() : nullptr;
+  if (destination && screens && screens->archivedObjectJSONString(*destination)) {
+    for (const auto& object : screens->getOnlyVariablesDetails(*destination)) {
+      auto variable = cast<VXVariable>(object);
+      if (!variable) continue;
+      parameters.push_back(EventActionParameter::parameter(EventActionParameter::StaticText{variable->displayName()},
+                                                           SelectParameterTypeDTO::withVariable(variable),
+                                                           variable->uniqueId(), false, false));
+    }
+  } else if (destination) {
+    VXFLog::log()->error("EventActionSeguePerform cannot find screen " + *destination);
+  }
+  destinationVcModelVars_ = std::move(parameters);
+  return *destinationVcModelVars_;
+}
+
+bool EventActionSeguePerform::isFullyImplemented() const {
+  for (const auto& parameter : destinationVcModelVars())
+    if (!parameter->getCurrentBindableValuePlaceholder()) return false;
+  return true;
+}
+
+void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
+                                              const std::optional<ExtraFireValues>& extraProperties) {
+  Ref<VXModel> source = sourceScreen(model);
+  if (!source) {
+    VXFLog::log()->error("EventActionSeguePerform should only fire in VXViewControllers or Cells should have VXViewControllers");
+    return;
+  }
+  Ref<VXObject> segue = archivedSegue(segueUniqueId_);
+  if (!segue) {
+    VXFLog::log()->error("EventActionSeguePerform cannot find segue " + segueUniqueId_);
+    return;
+  }
+  std::optional<std::string> destination = destinationOf(segue);
+  if (!destination) {
+    objc::send<void>(segue, "performSegueIn:", id(source));
+    return;
+  }
+  if (!VXMethodArgument::classForVXObjectUniqueId(*destination)) {
+    VXFLog::log()->error("EventActionSeguePerform cannot find the screen class of " + *destination);
+    return;
+  }
+  Ref<VXVariable> destinationVariable = VXVariable::variableWithVxObjectUniqueId(*destination);
+  std::vector<id> invocations;
+  for (const auto& parameter : destinationVcModelVars()) {
+    id value = parameter->getCurrentValue(model, extraProperties);
+    if (!value) continue;
+    auto variable = VXMethodInvocation::methodInvocationWithObjectAndArgument(
+        destinationVariable, VXModel::method_getVariableWithUniqueId(VXModel::staticClass()),
+        NSString::stringWithUTF8String(parameter->uniqueArchivableKey()));
+    invocations.push_back(
+        VXMethodInvocation::methodInvocationWithObjectAndArgument(variable, VXVariable::method_setValue(), value));
+  }
+  objc::send<void>(segue, "performSegueIn:withAfterInitInvocations:andDestinationVcVariable:", id(source),
+                   id(NSArray::arrayWithObjects(std::move(invocations))), id(destinationVariable));
+}

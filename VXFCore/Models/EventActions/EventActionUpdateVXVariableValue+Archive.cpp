@@ -1,0 +1,19 @@
+#include "EventActionUpdateVXVariableValue.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Runtime/Errors.h"
+
+id EventActionUpdateVXVariableValue::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  typeDTO_ = nullptr;
+  auto variable = jsonDictionary ? JSONRead::dictionary(*jsonDictionary, "vxVariable") : nullptr;
+  if (!variable) fatalError(className() + " JSON without a \"vxVariable\" object");
+  vxVariable_ = VXVariable::variableWithJSONDictionary(variable);
+  return EventActionMethodInvocation::initWithJSONDictionary(jsonDictionary);
+}
+
+Ref<NSMutableDictionary> EventActionUpdateVXVariableValue::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = EventActionMethodInvocation::jsonDictionary();
+  json->setObject(vxVariable_->jsonDictionary(), "vxVariable");
+  return json;
+}

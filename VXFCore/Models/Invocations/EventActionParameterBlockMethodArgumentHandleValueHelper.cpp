@@ -1,0 +1,93 @@
+#include "Models/Invocations/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+
+#include <type_traits>
+#include <variant>
+
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/BindableValues/BindableObject.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXVariable/VXVariablePath.h"
+#include "Runtime/ObjCRuntime.h"
+
+namespace {
+
+using Binding = BindableValuePlaceholderEnum;
+
+void storeInVariable(const std::string& path, const id& value, const VXModel& model) {
+  if (Ref<VXVariable> variable = VXVariablePath::getVariableIfExists(path, model)) variable->setValue(value);
+}
+
+void runFunction(const std::string& functionUniqueId, const id& value, const Ref<VXModel>& model) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) return;
+  auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId));
+  if (!function) return;
+  VXFunctionInvocation::functionInvocationWithObjectAndArgument(model, std::move(function), value)->invoke();
+}
+
+void showInView(const std::string& viewUniqueId, const id& value, const id& parameter, const VXModel& model) {
+  static ObjCProtocol* const viewUpdate = objc::protocol("VXViewUpdateFromVXVariableProtocol");
+  Ref<ObjectUniqueIdIndexer> indexer = model.objectUniqueIdIndexer();
+  Ref<VXObject> view = indexer ? indexer->actualObject(viewUniqueId) : nullptr;
+  if (!view || !view->conformsToProtocol(viewUpdate)) return;
+  auto type = parameter->respondsToSelector("parameterTypeDTO")
+                  ? cast<SelectParameterTypeDTO>(objc::send(parameter, "parameterTypeDTO"))
+                  : nullptr;
+  if (!type || !type->isArray()) {
+    VXFLog::log()->error("A block value for view " + viewUniqueId + " has no parameter type to show it with");
+    return;
+  }
+  Ref<VXVariable> variable = VXVariable::updateOrInit(nullptr, type, std::string());
+  variable->setValue(value);
+  // The protocol's default hands the value to "updateUsingValue:".
+  if (view->respondsToSelector("updateUsingVXVariable:"))
+    objc::send<void>(view, "updateUsingVXVariable:", variable);
+  else
+    objc::send<void>(view, "updateUsingValue:", variable->value());
+}
+
+}  // namespace
+
+Ref<VXMethod> EventActionParameterBlockMethodArgumentHandleValueHelper::method_handleValue() {
+  ObjCClass* parameterClass = NSClassFromStringVexluneSafe("EventActionParameter");
+  return VXMethod::methodWithObjectClass(
+      parameterClass ? parameterClass : staticClass(), std::nullopt, "handleValueWithEventActionParameter:value:model:",
+      {VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
+       VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
+       VXMethodArgument::notNullClassMethodArgument(VXModel::staticClass())});
+}
+
+void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const id& eventActionParameter,
+                                                                           const id& value,
+                                                                           const Ref<VXModel>& model) {
+  ObjCClass* parameterClass = NSClassFromStringVexluneSafe("EventActionParameter");
+  if (!eventActionParameter || !parameterClass || !eventActionParameter->isKindOfClass(parameterClass) || !model) return;
+  auto bindable = dynamic_cast<const BindableObject*>(eventActionParameter.get());
+  std::optional<Binding> binding = bindable ? bindable->getCurrentBindableValuePlaceholder() : std::nullopt;
+  if (!binding) return;
+  std::visit(
+      [&](const auto& kind) {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, Binding::ModelVariablePath>) {
+          storeInVariable(kind.path, value, *model);
+        } else if constexpr (std::is_same_v<Kind, Binding::Function>) {
+          runFunction(kind.functionUniqueId, value, model);
+        } else if constexpr (std::is_same_v<Kind, Binding::VxView>) {
+          showInView(kind.vxViewUniqueId, value, eventActionParameter, *model);
+        } else if constexpr (std::is_same_v<Kind, Binding::CurrentUserBackend>) {
+          VXFLog::log()->error("Cannot edit Current User Backend");
+        } else {
+          VXFLog::log()->error("Not supported");
+        }
+      },
+      binding->kind());
+}

@@ -1,0 +1,28 @@
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXConditionalInvocation.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<VXConditionalInvocation> VXConditionalInvocation::initWithJSONDictionary(
+    const Ref<NSDictionary>& jsonDictionary, const VXInvocation::Variables& variablesArray) {
+  Ref<NSDictionary> conditionForm = jsonDictionary ? JSONRead::dictionary(*jsonDictionary, "conditionInvocation") : nullptr;
+  Ref<NSDictionary> condition = conditionForm ? JSONRead::dictionary(*conditionForm, "foundationObjectDict") : nullptr;
+  if (!condition)
+    fatalError("VXConditionalInvocation without a \"conditionInvocation\" dictionary under \"foundationObjectDict\"");
+  // Statements that are not a list of dictionaries read as none.
+  return initWithConditionInvocation(
+      VXInvocation::invocationWithJSONDictionary(condition, variablesArray),
+      VXInvocation::invocationsOf(VXInvocation::dictionariesOf(JSONRead::array(*jsonDictionary, "successInvocationsArray"))
+                                      .value_or(std::vector<Ref<NSDictionary>>{}),
+                                  variablesArray));
+}
+
+Ref<NSMutableDictionary> VXConditionalInvocation::jsonDictionary() const {
+  auto condition = NSMutableDictionary::dictionary();
+  condition->setObject(objc::send(conditionInvocation_, "JSONDictionary"), "foundationObjectDict");
+  auto json = NSMutableDictionary::dictionary();
+  json->setObject(condition, "conditionInvocation");
+  json->setObject(VXInvocation::jsonArrayOf(successInvocationsArray_), "successInvocationsArray");
+  return json;
+}

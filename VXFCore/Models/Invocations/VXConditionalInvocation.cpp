@@ -1,0 +1,66 @@
+#include "Models/Invocations/VXConditionalInvocation.h"
+
+#include "Foundation/NSNumber.h"
+#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/VXVariable/VXVariable.h"
+
+namespace {
+
+/// Whether a condition's returned object makes its branch hold.
+bool holds(const id& result) {
+  if (auto number = cast<NSNumber>(result)) return number->boolValue();
+  if (auto variable = cast<VXVariable>(result))
+    if (auto number = cast<NSNumber>(variable->value())) return number->boolValue();
+  return false;
+}
+
+}  // namespace
+
+Ref<VXConditionalInvocation> VXConditionalInvocation::initWithConditionInvocation(Ref<VXInvocation> conditionInvocation,
+                                                                                  Invocations successInvocationsArray) {
+  if (!conditionInvocation) fatalError("VXConditionalInvocation needs a condition");
+  conditionInvocation_ = std::move(conditionInvocation);
+  successInvocationsArray_ = std::move(successInvocationsArray);
+  evaluatedParentFunctionInvocationParameters_ = nullptr;
+  return selfRef();
+}
+
+Ref<VXConditionalInvocation> VXConditionalInvocation::conditionalInvocation(Ref<VXInvocation> conditionInvocation,
+                                                                            Invocations successInvocationsArray) {
+  return std::make_shared<VXConditionalInvocation>()->initWithConditionInvocation(std::move(conditionInvocation),
+                                                                                  std::move(successInvocationsArray));
+}
+
+bool VXConditionalInvocation::invoke() {
+  conditionInvocation_->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+  if (!holds(conditionInvocation_->invokeAndGetReturnedObject())) return false;
+  invokeSuccessInvocations();
+  return true;
+}
+
+void VXConditionalInvocation::invokeSuccessInvocations() {
+  for (const Ref<VXInvocation>& statement : successInvocationsArray_) {
+    statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+    statement->invoke();
+  }
+}
+
+VXInvocation::MethodInvocations VXConditionalInvocation::nestedMethodInvocations(
+    VXInvocation::SearchedFunctions& searchedFunctions) {
+  VXInvocation::MethodInvocations result = conditionInvocation_->nestedMethodInvocations(searchedFunctions);
+  for (const Ref<VXInvocation>& statement : successInvocationsArray_) {
+    VXInvocation::MethodInvocations found = statement->nestedMethodInvocations(searchedFunctions);
+    result.insert(result.end(), found.begin(), found.end());
+  }
+  return result;
+}
+
+Ref<VXConditionalInvocation> VXConditionalInvocation::copy() const {
+  Invocations statements;
+  statements.reserve(successInvocationsArray_.size());
+  for (const Ref<VXInvocation>& statement : successInvocationsArray_)
+    statements.push_back(VXBlockMethodArgumentMaker::freshCopy(statement));
+  auto branch = conditionalInvocation(VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), std::move(statements));
+  branch->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+  return branch;
+}

@@ -1,0 +1,116 @@
+#include "Models/Invocations/VXForInvocation.h"
+
+#include <algorithm>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Log.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/VXVariable/VXVariable.h"
+
+Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObject, id array,
+                                                               Ref<VXVariable> elementVariable,
+                                                               Ref<VXVariable> indexVariable,
+                                                               Dictionaries archivedInvocationDictsArray,
+                                                               Variables variablesArray) {
+  archivedInvocationDictsArray_ = std::move(archivedInvocationDictsArray);
+  variablesArray_ = std::move(variablesArray);
+  if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
+  if (!indexVariable) indexVariable = VXVariable::variableWithClass(NSNumber::staticClass());
+  VXInvocation::initWithInvocationObject(std::move(invocationObject),
+                                         {std::move(array), std::move(elementVariable), std::move(indexVariable)},
+                                         nullptr);
+  return selfRef();
+}
+
+Ref<VXForInvocation> VXForInvocation::forInvocation(id invocationObject, id array, Ref<VXVariable> elementVariable,
+                                                    Ref<VXVariable> indexVariable,
+                                                    Dictionaries archivedInvocationDictsArray,
+                                                    Variables variablesArray) {
+  return std::make_shared<VXForInvocation>()->initWithInvocationObject(
+      std::move(invocationObject), std::move(array), std::move(elementVariable), std::move(indexVariable),
+      std::move(archivedInvocationDictsArray), std::move(variablesArray));
+}
+
+Ref<VXVariable> VXForInvocation::variableAt(size_t position, const char* what) const {
+  auto variable = position < argumentsArray().size() ? cast<VXVariable>(argumentsArray()[position]) : nullptr;
+  if (!variable) throw NSException("VXForInvocation", std::string("The ") + what + " of a for-each loop is not a variable");
+  return variable;
+}
+
+Ref<VXVariable> VXForInvocation::elementVariable() const { return variableAt(ArgumentsIndex::element, "element"); }
+
+Ref<VXVariable> VXForInvocation::indexVariable() const { return variableAt(ArgumentsIndex::index, "index"); }
+
+Ref<VXVariable> VXForInvocation::refreshed(const Ref<VXVariable>& variable) {
+  Ref<VXVariable> copy = variable->duplicateWithoutValue();
+  auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
+                            [&](const Ref<VXVariable>& candidate) { return variable->isEqual(candidate.get()); });
+  if (found != variablesArray_.end()) *found = copy;
+  return copy;
+}
+
+void VXForInvocation::refreshLoopVariables() {
+  Ref<VXVariable> element = refreshed(elementVariable());
+  Ref<VXVariable> index = refreshed(indexVariable());
+  setArgumentObject(std::move(element), ArgumentsIndex::element);
+  setArgumentObject(std::move(index), ArgumentsIndex::index);
+}
+
+Ref<NSArray> VXForInvocation::evaluatedArray() {
+  id value = argumentsArray()[ArgumentsIndex::list];
+  if (auto invocation = cast<VXInvocation>(value)) {
+    invocation->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+    value = invocation->invokeAndGetReturnedObject();
+  }
+  if (auto variable = cast<VXVariable>(value)) value = variable->value();
+  auto list = cast<NSArray>(value);
+  if (!list && value && value != NSNull::null())
+    VXFLog::log()->error("A for-each loop runs over " + value->description() + ", which is not a list: no pass runs");
+  return list;
+}
+
+std::vector<Ref<VXInvocation>> VXForInvocation::invocationsArray() const {
+  return invocationsOf(archivedInvocationDictsArray_, variablesArray_);
+}
+
+void VXForInvocation::invoke() {
+  using Replacement = VXInvocationReplaceVXObjectPlaceholder;
+  Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+      *this, invocationObject());
+  Ref<NSArray> list = evaluatedArray();
+  if (!list) return;
+  // The elements as they are now: the body may change the list.
+  const std::vector<id> elements = list->objects();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    refreshLoopVariables();
+    elementVariable()->setValue(elements[i]);
+    indexVariable()->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
+    for (const Ref<VXInvocation>& statement : invocationsArray()) {
+      statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+      Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+          *statement, invocationObject());
+      statement->invoke();
+    }
+  }
+}
+
+VXInvocation::MethodInvocations VXForInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {
+  MethodInvocations result;
+  if (auto list = cast<VXInvocation>(argumentsArray()[ArgumentsIndex::list]))
+    result = list->nestedMethodInvocations(searchedFunctions);
+  for (const Ref<VXInvocation>& statement : invocationsArray()) {
+    MethodInvocations found = statement->nestedMethodInvocations(searchedFunctions);
+    result.insert(result.end(), found.begin(), found.end());
+  }
+  return result;
+}
+
+Ref<VXForInvocation> VXForInvocation::copy() const {
+  id list = argumentsArray()[ArgumentsIndex::list];
+  if (auto invocation = cast<VXInvocation>(list)) list = VXBlockMethodArgumentMaker::freshCopy(invocation);
+  return forInvocation(invocationObject(), std::move(list), elementVariable(), indexVariable(),
+                       archivedInvocationDictsArray_, variablesArray_);
+}

@@ -1,0 +1,32 @@
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXIfInvocation.h"
+
+Ref<VXIfInvocation> VXIfInvocation::ifInvocationWithJSONDictionary(const NSDictionary& jsonDictionary,
+                                                                   id invocationObject,
+                                                                   const Variables& variablesArray) {
+  // Branches or else statements that are not a list of dictionaries read as none.
+  Branches branches;
+  if (auto forms = dictionariesOf(JSONRead::array(jsonDictionary, "conditionalInvocations"))) {
+    branches.reserve(forms->size());
+    for (const Ref<NSDictionary>& form : *forms)
+      branches.push_back(std::make_shared<VXConditionalInvocation>()->initWithJSONDictionary(form, variablesArray));
+  }
+  std::optional<Invocations> elseStatements;
+  if (auto forms = dictionariesOf(JSONRead::array(jsonDictionary, "elseInvocations")))
+    elseStatements = invocationsOf(*forms, variablesArray);
+  return ifInvocation(std::move(invocationObject), std::move(branches), std::move(elseStatements));
+}
+
+Ref<NSMutableDictionary> VXIfInvocation::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = archiveEnvelope();
+  std::vector<id> branches;
+  branches.reserve(conditionalInvocationsArray_.size());
+  for (const Ref<VXConditionalInvocation>& branch : conditionalInvocationsArray_)
+    branches.push_back(branch->jsonDictionary());
+  json->setObject(NSArray::arrayWithObjects(std::move(branches)), "conditionalInvocations");
+  if (elseInvocationsArray_ && !elseInvocationsArray_->empty())
+    json->setObject(jsonArrayOf(*elseInvocationsArray_), "elseInvocations");
+  return json;
+}

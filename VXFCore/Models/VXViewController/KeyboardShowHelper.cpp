@@ -1,0 +1,88 @@
+#include "Models/VXViewController/KeyboardShowHelper.h"
+
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNotification.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSValue.h"
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIKeyboard.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIViewAnimation.h"
+
+namespace {
+
+/// The entry of the notification's details under `key` if it is a T.
+template <class T> Ref<T> userInfoValue(const Ref<NSNotification>& notification, const char* key) {
+  const Ref<NSDictionary> userInfo = notification ? notification->userInfo() : nullptr;
+  return userInfo ? std::dynamic_pointer_cast<T>(userInfo->objectForKey(key)) : nullptr;
+}
+
+}  // namespace
+
+KeyboardShowHelper::~KeyboardShowHelper() {
+  const Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+  for (const id& observation : observations_) center->removeObserver(observation);
+}
+
+Ref<KeyboardShowHelper> KeyboardShowHelper::initWithBottomConstraint(Ref<NSLayoutConstraint> bottomConstraint,
+                                                                     Ref<UIView> view) {
+  bottomConstraint_ = unwrap(std::move(bottomConstraint));
+  view_ = unwrap(std::move(view));
+  defaultBottomConstraintConstant_ = bottomConstraint_->constant();
+
+  const Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+  const WeakRef<KeyboardShowHelper> weakSelf = selfRef();
+  observations_.push_back(center->addObserverForName(
+      UIKeyboardWillShowNotification, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
+        if (const Ref<KeyboardShowHelper> helper = weakSelf.lock()) helper->keyboardWillShowNotification(notification);
+      }));
+  observations_.push_back(center->addObserverForName(
+      UIKeyboardWillHideNotification, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
+        if (const Ref<KeyboardShowHelper> helper = weakSelf.lock()) helper->keyboardWillHideNotification(notification);
+      }));
+  return selfRef();
+}
+
+void KeyboardShowHelper::keyboardWillShowNotification(const Ref<NSNotification>& notification) {
+  const Ref<NSValue> frame = userInfoValue<NSValue>(notification, UIKeyboardFrameEndUserInfoKey);
+  bottomConstraint_->setConstant(CGRectGetHeight(frame ? frame->CGRectValue() : CGRectZero));
+  layOutAnimated(notification);
+}
+
+void KeyboardShowHelper::keyboardWillHideNotification(const Ref<NSNotification>& notification) {
+  bottomConstraint_->setConstant(defaultBottomConstraintConstant_);
+  layOutAnimated(notification);
+}
+
+void KeyboardShowHelper::layOutAnimated(const Ref<NSNotification>& notification) const {
+  const Ref<NSNumber> duration = userInfoValue<NSNumber>(notification, UIKeyboardAnimationDurationUserInfoKey);
+  UIViewAnimation::animateWithDuration(duration ? duration->doubleValue() : 0,
+                                       [view = view_] { view->layoutIfNeeded(); });
+}
+
+void KeyboardShowHelper::registerRuntimeInterface() {
+  static const bool done = [] {
+    using K = KeyboardShowHelper;
+    ObjCClass* c = K::staticClass();
+    c->addInstanceMethod("init", +[](K* self) -> id {
+      fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
+    });
+    c->addInstanceMethod("initWithBottomConstraint:view:",
+                         +[](K* self, Ref<NSLayoutConstraint> constraint, Ref<UIView> view) {
+                           return self->initWithBottomConstraint(std::move(constraint), std::move(view));
+                         });
+    c->addInstanceMethod("keyboardWillShowNotification:", +[](K* self, Ref<NSNotification> notification) {
+      self->keyboardWillShowNotification(notification);
+    });
+    c->addInstanceMethod("keyboardWillHideNotification:", +[](K* self, Ref<NSNotification> notification) {
+      self->keyboardWillHideNotification(notification);
+    });
+    objc::registerClasses<K>();
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,142 @@
+#include "UIFunctionsObserverViewController.h"
+
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXViewController/VXViewController.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::initWithListenerVXViewController(
+    const Ref<VXViewController>& listener) {
+  weakListener_ = listener;
+  UIViewController::initWithNibNameBundle({}, nullptr);
+  return selfRef();
+}
+
+Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::controllerWithListenerVXViewController(
+    const Ref<VXViewController>& listener) {
+  return std::make_shared<UIFunctionsObserverViewController>()->initWithListenerVXViewController(listener);
+}
+
+void UIFunctionsObserverViewController::initWithNibNameBundle(const std::string&, const Ref<NSBundle>&) {
+  fatalError("init(nibName:bundle:) has not been implemented");
+}
+
+Ref<VXViewController> UIFunctionsObserverViewController::storedListenerVxViewController() const {
+  return listener_ ? listener_ : weakListener_.lock();
+}
+
+Ref<VXViewController> UIFunctionsObserverViewController::listenerVxViewController() const {
+  Ref<VXViewController> listener = storedListenerVxViewController();
+  if (!listener) fatalError("UIFunctionsObserverViewController has no listener VXViewController");
+  return listener;
+}
+
+void UIFunctionsObserverViewController::takeListener() {
+  if (listener_) return;
+  listener_ = weakListener_.lock();
+  if (listener_) listener_->viewControllerWasTakenByUIKit(this);
+}
+
+// Screen functions -----------------------------------------------------------
+
+id UIFunctionsObserverViewController::listenerFunctionInterface(const std::string& name, bool hasArgument) const {
+  VXFunctionInterface::Arguments arguments;
+  if (hasArgument) arguments.push_back(VXMethodArgument::notNullBool());
+  return VXFunctionInterface::interfaceWithClass(VXViewController::staticClass(), name, std::move(arguments));
+}
+
+void UIFunctionsObserverViewController::invokeListenerFunction(const std::string& name, const id& argument) {
+  if (!VXView::isCurrentApplicationRunning()) return;
+  Ref<VXViewController> listener = storedListenerVxViewController();
+  if (!listener) return;
+  auto function = cast<VXFunction>(
+      listener->functionWithFunctionInterface(listenerFunctionInterface(name, argument != nullptr)));
+  if (!function) return;
+  VXFunctionInvocation::functionInvocationWithObjectAndArgument(listener, function, argument)->invoke();
+}
+
+// UIKit ----------------------------------------------------------------------
+
+void UIFunctionsObserverViewController::loadView() { setView(listenerVxViewController()->rootVXView()->view()); }
+
+void UIFunctionsObserverViewController::viewDidLoad() {
+  UIViewController::viewDidLoad();
+  Ref<VXViewController> listener = listenerVxViewController();
+  invokeListenerFunction("viewDidLoad", nullptr);
+  const auto& helpers = listener->handleDataRequestHelpersArray();
+  if (!helpers) fatalError("The screen " + listener->uniqueId() + " has no data request list");
+  // A copy: a request may change the list while the requests start.
+  for (const Ref<HandleDataRequestHelper>& helper : VXViewController::HandleDataRequestHelpers(*helpers))
+    helper->startRequestIfAutoStartRequestWhenViewDidLoads();
+  listener->invokeViewEventActionsForFunctionName("viewDidLoad");
+  // The interactive pop gesture is not modelled by the toolkit, so there is
+  // no recognizer to become the delegate of.
+}
+
+void UIFunctionsObserverViewController::viewWillAppear(bool animated) {
+  UIViewController::viewWillAppear(animated);
+  takeListener();
+  invokeListenerFunction("viewWillAppear", NSNumber::numberWithBool(animated));
+}
+
+void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
+  UIViewController::viewDidAppear(animated);
+  Ref<VXViewController> listener = listenerVxViewController();
+  static ObjCProtocol* const analytics =
+      objc::protocol("UIFunctionsObserverViewControllerBackendAnalyticsHelperProtocol");
+  if (conformsToProtocol(analytics) && respondsToSelector("logEvent:parameters:")) {
+    auto parameters = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+        {NSString::stringWithUTF8String("screen_name"), NSString::stringWithUTF8String(listener->displayName())}});
+    objc::send<void>(self(), "logEvent:parameters:", NSString::stringWithUTF8String("screen_view"), parameters);
+  }
+  invokeListenerFunction("viewDidAppear", NSNumber::numberWithBool(animated));
+  listener->invokeViewEventActionsForFunctionName("viewDidAppear");
+}
+
+void UIFunctionsObserverViewController::viewWillDisappear(bool animated) {
+  UIViewController::viewWillDisappear(animated);
+  invokeListenerFunction("viewWillDisappear", NSNumber::numberWithBool(animated));
+}
+
+void UIFunctionsObserverViewController::viewDidDisappear(bool animated) {
+  UIViewController::viewDidDisappear(animated);
+  Ref<VXViewController> listener = listenerVxViewController();
+  invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated));
+  listener->invokeViewEventActionsForFunctionName("viewDidDisappear");
+}
+
+void UIFunctionsObserverViewController::viewWillLayoutSubviews() {
+  UIViewController::viewWillLayoutSubviews();
+  invokeListenerFunction("viewWillLayoutSubviews", nullptr);
+}
+
+void UIFunctionsObserverViewController::viewDidLayoutSubviews() {
+  UIViewController::viewDidLayoutSubviews();
+  invokeListenerFunction("viewDidLayoutSubviews", nullptr);
+}
+
+void UIFunctionsObserverViewController::motionEnded(UIEventSubtype motion) {
+  if (motion == UIEventSubtypeMotionShake)
+    NSNotificationCenter::defaultCenter()->postNotificationName(MotionShakeNotificationName);
+  UIViewController::motionEnded(motion);
+}
+
+void UIFunctionsObserverViewController::willMoveToParentViewController(const Ref<UIViewController>& parent) {
+  UIViewController::willMoveToParentViewController(parent);
+  if (parent) takeListener();
+}
+
+void UIFunctionsObserverViewController::didMoveToParentViewController(const Ref<UIViewController>& parent) {
+  if (parent) return;
+  listener_ = nullptr;
+  weakListener_.reset();
+}

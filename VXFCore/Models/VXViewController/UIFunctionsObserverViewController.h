@@ -1,0 +1,85 @@
+#pragma once
+// The UIKit view controller of every ordinary screen. Its view is the UIKit
+// view of the screen's root view, and it turns UIKit's lifecycle calls into
+// the screen's behaviour: the screen's user function named like the call
+// (only while the application runs), the data requests that start on load,
+// the screen event actions, an analytics event on appearance (when the
+// backend adds the conformance "UIFunctionsObserverViewControllerBackendAnalyticsHelperProtocol")
+// and a notification on a shake.
+//
+// On first appearance the screen sees: the "viewDidLoad" function, the
+// auto-start data requests, the "viewLoaded" actions, the "viewWillAppear"
+// function, then the analytics event, the "viewDidAppear" function and the
+// "viewAppeared" actions.
+//
+// Ownership: the controller refers to its screen (the listener) weakly until
+// UIKit takes it (it joins a parent controller or begins to appear); from
+// then on it holds the screen strongly and the screen refers back weakly, so
+// the screen lives as long as the controller is shown. A move to no parent
+// drops the listener; the controller is then detached for good.
+//
+// Runtime: "UIFunctionsObserverViewController", adopting
+// "UIGestureRecognizerDelegate"; selectors initWithListenerVXViewController:,
+// listenerVxViewController, _listenerVxViewController, loadView, viewDidLoad,
+// the appearance and layout calls, motionEnded:withEvent:,
+// didMoveToParentViewController:; initWithCoder: and initWithNibName:bundle:
+// are refused (broken invariants).
+#include <string>
+#include <string_view>
+
+#include "UIKit/UIViewController.h"
+
+class VXViewController;
+
+class UIFunctionsObserverViewController : public UIViewController {
+  VX_OBJECT(UIFunctionsObserverViewController, UIViewController)
+ public:
+  /// The text of the notification posted on the default centre at the end
+  /// of a shake (no object, no user info).
+  static constexpr const char* MotionShakeNotificationName = "UIFunctionsObserverViewController_MotionShakeNotificationName";
+
+  UIFunctionsObserverViewController() = default;  // not initialised yet: use the initialiser
+
+  /// Stores the screen as listener (weakly until UIKit takes the
+  /// controller), then the plain controller set-up.
+  virtual Ref<UIFunctionsObserverViewController> initWithListenerVXViewController(
+      const Ref<VXViewController>& listener);
+  static Ref<UIFunctionsObserverViewController> controllerWithListenerVXViewController(
+      const Ref<VXViewController>& listener);
+  /// Unsupported: a broken invariant.
+  void initWithNibNameBundle(const std::string& nibName, const Ref<NSBundle>& bundle) override;
+
+  /// The listener, or none once dropped (or freed before UIKit took it).
+  Ref<VXViewController> storedListenerVxViewController() const;
+  /// The listener; a broken invariant when there is none.
+  Ref<VXViewController> listenerVxViewController() const;
+
+  /// The signature a screen function needs to run for the lifecycle call
+  /// `name`: no result, one non-null boolean argument when `hasArgument`.
+  virtual id listenerFunctionInterface(const std::string& name, bool hasArgument) const;
+  /// Runs the listener's user function of that signature with the argument
+  /// (or none), when the application runs and the listener has one.
+  virtual void invokeListenerFunction(const std::string& name, const id& argument);
+
+  // UIKit ------------------------------------------------------------------
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+  void viewDidLayoutSubviews() override;
+  void motionEnded(UIEventSubtype motion) override;
+  void willMoveToParentViewController(const Ref<UIViewController>& parent) override;
+  void didMoveToParentViewController(const Ref<UIViewController>& parent) override;
+
+  static void registerRuntimeInterface();
+
+ private:
+  /// UIKit took the controller: hold the listener strongly from now on.
+  void takeListener();
+
+  Ref<VXViewController> listener_;          // once UIKit took the controller
+  WeakRef<VXViewController> weakListener_;  // until then
+};

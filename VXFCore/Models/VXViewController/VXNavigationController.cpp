@@ -1,0 +1,58 @@
+#include "VXNavigationController.h"
+
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UINavigationController.h"
+
+Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
+    const Ref<VXViewController>& rootViewController) {
+  if (!rootViewController) fatalError("A navigation controller needs a root screen");
+  Ref<UIViewController> rootController = rootViewController->viewController();
+  VXViewController::init();
+  auto navigationController = std::make_shared<UINavigationController>();
+  navigationController->initWithRootViewController(rootController);
+  setStoredViewController(navigationController);
+  navigationController->navigationBar()->setTranslucent(false);
+  // The root view wraps the navigation controller's view and is stored
+  // without the screen's wiring: the navigation screen has no host of its own.
+  Ref<VXView> rootView = VXView::viewWithFrame(CGRect());
+  rootView->setStoredView(navigationController->view());
+  setStoredRootVXView(rootView);
+  return selfRef();
+}
+
+Ref<VXNavigationController> VXNavigationController::navigationControllerWithRootViewController(
+    const Ref<VXViewController>& rootViewController) {
+  return std::make_shared<VXNavigationController>()->initWithRootViewController(rootViewController);
+}
+
+id VXNavigationController::init() { fatalError("init() has not been implemented"); }
+
+id VXNavigationController::initWithVXView(const Ref<VXView>&) { fatalError("init(vxView:) has not been implemented"); }
+
+id VXNavigationController::initWithJSONDictionary(const Ref<NSDictionary>&) {
+  fatalError("init(jsonDictionary:) has not been implemented");
+}
+
+Ref<UINavigationController> VXNavigationController::navigationViewController() const {
+  auto controller = cast<UINavigationController>(storedViewController());
+  if (!controller) fatalError("VXNavigationController " + uniqueId() + " has no UINavigationController");
+  return controller;
+}
+
+Ref<UIViewController> VXNavigationController::viewController() const { return navigationViewController(); }
+
+void VXNavigationController::registerRuntimeInterface() {
+  using N = VXNavigationController;
+  ObjCClass* c = staticClass();
+  c->addInstanceMethod("initWithRootViewController:", +[](N* self, Ref<VXViewController> root) {
+    return self->initWithRootViewController(root);
+  });
+  c->addInstanceMethod("init", +[](N* self) { return self->init(); });
+  c->addInstanceMethod("initWithVXView:", +[](N* self, Ref<VXView> view) { return self->initWithVXView(view); });
+  c->addInstanceMethod("initWithJSONDictionary:",
+                       +[](N* self, Ref<NSDictionary> json) { return self->initWithJSONDictionary(json); });
+  c->addInstanceMethod("viewController", +[](N* self) { return self->navigationViewController(); });
+  objc::registerClass(c);
+}

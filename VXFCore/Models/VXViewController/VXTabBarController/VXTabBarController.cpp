@@ -1,0 +1,72 @@
+#include "VXTabBarController.h"
+
+#include <algorithm>
+
+#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "UIKit/UITabBarController.h"
+
+Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
+  if (!tabBarSegueInfo) fatalError("A tab bar screen needs its tab bar description");
+  tabBarSegueInfo_ = tabBarSegueInfo;
+  VXViewController::init();
+  auto tabBarController = std::make_shared<UITabBarController>();
+  tabBarController->init();
+  setStoredViewController(tabBarController);
+  tabBarController->setDelegate(self());
+  // The screens are kept until the tab bar holds their controllers.
+  std::vector<Ref<VXViewController>> screens;
+  std::vector<Ref<UIViewController>> controllers;
+  for (const Ref<VXTabBarItem>& item : tabBarSegueInfo->tabBarItems()) {
+    Ref<VXViewController> screen = item->inittedViewController();
+    if (!screen)
+      fatalError("The tab " + item->title().value_or("(untitled)") + " has no screen: " +
+                 item->viewControllerUniqueId().value_or("no screen id"));
+    controllers.push_back(screen->viewController());
+    screens.push_back(std::move(screen));
+  }
+  tabBarController->setViewControllers(controllers, false);
+  tabBarController->tabBar()->setTranslucent(tabBarSegueInfo->isTranslucent());
+  tabBarController->tabBar()->setBarTintColor(tabBarSegueInfo->backgroundColor());
+  setStoredRootVXView(VXView::viewWithView(tabBarController->view()));
+  return selfRef();
+}
+
+Ref<VXTabBarController> VXTabBarController::tabBarControllerWithTabBarSegueInfo(
+    const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
+  return std::make_shared<VXTabBarController>()->initWithTabBarSegueInfo(tabBarSegueInfo);
+}
+
+id VXTabBarController::init() {
+  fatalError("Use of unimplemented initializer 'init()' for class '" + className() + "'");
+}
+
+id VXTabBarController::initWithVXView(const Ref<VXView>&) { fatalError("Unavailable"); }
+
+id VXTabBarController::initWithJSONDictionary(const Ref<NSDictionary>&) {
+  fatalError("init(jsonDictionary:) has not been implemented");
+}
+
+Ref<UITabBarController> VXTabBarController::tabBarViewController() const {
+  auto controller = cast<UITabBarController>(storedViewController());
+  if (!controller) fatalError("VXTabBarController " + uniqueId() + " has no UITabBarController");
+  return controller;
+}
+
+Ref<UIViewController> VXTabBarController::viewController() const { return tabBarViewController(); }
+
+bool VXTabBarController::tabBarControllerShouldSelectViewController(const Ref<UITabBarController>& tabBarController,
+                                                                    const Ref<UIViewController>& viewController) {
+  const auto& tabs = tabBarController->viewControllers();
+  auto found = std::find(tabs.begin(), tabs.end(), viewController);
+  const auto& items = tabBarSegueInfo_->tabBarItems();
+  const auto index = static_cast<size_t>(found - tabs.begin());
+  if (found == tabs.end() || index >= items.size()) return true;
+  const Ref<VXTabBarItem>& item = items[index];
+  if (!item->presentInModal()) return true;
+  Ref<UIViewController> controller = item->viewControllerToPresentInModal()->viewController();
+  controller->setModalPresentationStyle(UIModalPresentationFullScreen);
+  tabBarController->presentViewController(controller, true, nullptr);
+  return false;
+}

@@ -1,0 +1,107 @@
+#include "VXTabBarItem.h"
+
+#include <algorithm>
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Values/UIFont+VXFCore.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXViewController/VXNavigationController.h"
+#include "Models/VXViewController/VXViewController.h"
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UITabBarItem.h"
+#include "UIKit/UIViewController.h"
+
+namespace {
+
+// Title text attribute names and control states, as the platform numbers them.
+constexpr const char* kFontAttributeName = "NSFont";
+constexpr const char* kForegroundColorAttributeName = "NSColor";
+constexpr NSUInteger kNormalState = 0;
+constexpr NSUInteger kSelectedState = 4;
+
+Ref<UIImage> iconImage(const Ref<VXImageAsset>& asset) {
+  return asset ? VXTabBarItem::tabBarIconImage(asset->image()) : nullptr;
+}
+
+}  // namespace
+
+Ref<VXTabBarItem> VXTabBarItem::init() {
+  viewControllerUniqueId_.reset();
+  initNavigationController_ = false;
+  presentInModal_ = false;
+  icon_ = selectedIcon_ = nullptr;
+  title_.reset();
+  titleColor_ = selectedTitleColor_ = nullptr;
+  titleFont_ = UIFontVXFCore::defaultFont(UIFontVXFCore::SystemFontSize);
+  inittedViewController_.reset();
+  inittedController_ = nullptr;
+  return selfRef();
+}
+
+Ref<VXTabBarItem> VXTabBarItem::item() { return std::make_shared<VXTabBarItem>()->init(); }
+
+Ref<VXTabBarItem> VXTabBarItem::itemWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  return cast<VXTabBarItem>(std::make_shared<VXTabBarItem>()->initWithJSONDictionary(jsonDictionary));
+}
+
+Ref<VXViewController> VXTabBarItem::inittedViewController() {
+  Ref<VXApplication> application = unwrap(VXApplication::current());
+  if (application->isRunning() && !presentInModal_) return storedInittedViewController();
+  auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
+  placeholder->viewController()->setTabBarItem(makeTabBarItem());
+  return placeholder;
+}
+
+Ref<VXViewController> VXTabBarItem::viewControllerToPresentInModal() {
+  Ref<VXViewController> screen = storedInittedViewController();
+  if (!screen) fatalError("The modal tab " + title_.value_or("(untitled)") + " has no screen to present");
+  return screen;
+}
+
+Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
+  if (inittedViewController_) return *inittedViewController_;
+  inittedViewController_ = Ref<VXViewController>();
+  if (!viewControllerUniqueId_) {
+    VXFLog::log()->debug("Tried to init tabbarItem without vcUniqueId");
+    return nullptr;
+  }
+  Ref<VXApplication> application = unwrap(VXApplication::current());
+  auto screen = cast<VXViewController>(application->archivedViewControllersIndexer()->getViewController(*viewControllerUniqueId_));
+  if (!screen) {
+    VXFLog::log()->warning("Couldn't unarchive vc with " + *viewControllerUniqueId_);
+    return nullptr;
+  }
+  if (initNavigationController_) screen = VXNavigationController::navigationControllerWithRootViewController(screen);
+  inittedController_ = screen->viewController();
+  inittedController_->setTabBarItem(makeTabBarItem());
+  inittedViewController_ = screen;
+  return screen;
+}
+
+Ref<UIImage> VXTabBarItem::tabBarIconImage(const Ref<UIImage>& image) {
+  if (!image) return nullptr;
+  CGSize size = image->size();
+  if (!(size.width > 0 && size.height > 0)) return nullptr;
+  const double scale = std::min(IconSide / size.width, IconSide / size.height);
+  Ref<UIImage> fitted = image->imageByResizingToSize({size.width * scale, size.height * scale});
+  return fitted ? fitted->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal) : nullptr;
+}
+
+Ref<UITabBarItem> VXTabBarItem::makeTabBarItem() const {
+  auto item = std::make_shared<UITabBarItem>();
+  item->initWithTitle(title_.value_or(""), iconImage(icon_), iconImage(selectedIcon_));
+  auto normal = NSMutableDictionary::dictionary();
+  if (titleFont_) normal->setObject(titleFont_, kFontAttributeName);
+  if (titleColor_) normal->setObject(titleColor_, kForegroundColorAttributeName);
+  auto selected = NSMutableDictionary::dictionary();
+  if (selectedTitleColor_) selected->setObject(selectedTitleColor_, kForegroundColorAttributeName);
+  item->setTitleTextAttributesForState(normal, kNormalState);
+  item->setTitleTextAttributesForState(selected, kSelectedState);
+  return item;
+}

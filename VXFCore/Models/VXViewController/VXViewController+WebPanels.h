@@ -1,0 +1,8 @@
+#pragma once
+// The web page panels of a screen: VXViewController adopts "WKUIDelegate"
+// and answers a page's JavaScript alert and confirm panels by presenting a
+// native action sheet on the screen's UIKit controller (see
+// VXViewController+WebPanels.cpp).
+
+/// Adds the two panel messages and the protocol to VXViewController. Idempotent.
+void registerVXViewControllerWebPanels();

@@ -1,0 +1,216 @@
+#pragma once
+// The model of one screen of the described app: a VXModel (variables, user
+// functions, protocols) that owns the root of a view tree, a data binder,
+// the screen's data requests, its screen event actions and the UIKit view
+// controller that shows it (a UIFunctionsObserverViewController for an
+// ordinary screen; navigation and tab bar screens put a container there).
+//
+// Setting the root view wires the screen: the tree joins the screen's
+// registry, the after-setup invocations of every registered object run,
+// and, while the application runs, views get the screen as delegate, controls
+// fire their event actions in it and objects that need the UIKit controller
+// receive it; then the tree's constraints are installed and a new host
+// controller is made.
+//
+// Ownership, without cycles: before UIKit takes the host controller, the
+// screen owns it and the controller refers back weakly; once the controller
+// is handed to UIKit (it joins a parent controller or begins to appear) the
+// controller owns the screen and the screen refers to it weakly. So a screen
+// lives exactly as long as whoever shows it (the window, a navigation stack,
+// a presentation) and is freed when it is dismissed, popped or replaced.
+//
+// Runtime: "VXViewController", adopting "HasRootVXViewProtocol", "WKUIDelegate"
+// and "AvailableMethodsProtocol"; selectors init, initWithVXView:,
+// initWithJSONDictionary:, JSONDictionary, setVariable:, save, viewController,
+// _viewController / set_viewController:, rootVXView / setRootVXView:,
+// _rootVXView / set_rootVXView:, dataBinderHelper / setDataBinderHelper:,
+// handleDataRequestHelpersArray / setHandleDataRequestHelpersArray:,
+// _viewEventActionsDict / set_viewEventActionsDict:,
+// emptyInitViewEventActionsDict, initViewEventActionsWithJSONDictionary:,
+// jsonDictionaryForViewEventActions, invokeViewEventActionsForFunctionName:,
+// updateRootVXViewFromUndoWithNewRootVXView:,
+// startRequestOfHandleDataRequestHelperWithUniqueId:. The described methods
+// (availableMethods and the "method_..." builders) live in
+// VXViewController+Methods.cpp.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Models/EventActions/HasRootVXViewProtocol.h"
+#include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
+#include "Models/VXModel/VXModel.h"
+
+class EventAction;
+class HandleDataRequestHelper;
+class UIViewController;
+class VXMethod;
+class VXModelDataBinderHelper;
+class VXView;
+
+class VXViewController : public VXModel, public HasRootVXViewProtocol, public RecommendedVXModelFunctionsProtocol {
+  VX_OBJECT(VXViewController, VXModel)
+ public:
+  /// The screen events that carry event actions, with the lifecycle call
+  /// that fires each.
+  class ViewEvent {
+   public:
+    enum Case { viewLoaded, viewAppeared, viewDisappeared };
+    constexpr ViewEvent(Case value) : value_(value) {}
+    /// "viewLoaded", "viewAppeared", "viewDisappeared"; none for other text.
+    static std::optional<ViewEvent> initWithRawValue(std::string_view rawValue);
+    /// "viewDidLoad", "viewDidAppear", "viewDidDisappear"; none for other text.
+    static std::optional<ViewEvent> fromLifecycleName(std::string_view functionName);
+    /// The three events in this order.
+    static const std::array<ViewEvent, 3>& all();
+    constexpr Case value() const { return value_; }
+    std::string_view rawValue() const;
+    bool operator==(const ViewEvent&) const = default;
+
+   private:
+    Case value_;
+  };
+  using EventActions = std::vector<Ref<EventAction>>;
+  /// Event raw value to its actions in firing order.
+  using ViewEventActionsDict = std::map<std::string, EventActions, std::less<>>;
+  using HandleDataRequestHelpers = std::vector<Ref<HandleDataRequestHelper>>;
+
+  VXViewController() = default;  // not initialised yet: use an initialiser or a factory
+
+  /// An empty screen: a new binder, no data requests, three empty event
+  /// lists; no root view and no UIKit controller.
+  id init() override;
+  /// A screen around an existing root view (wired), then a new binder, no
+  /// data requests and empty event lists.
+  virtual id initWithVXView(const Ref<VXView>& rootVXView);
+  /// The model keys, then "rootVXView" (required object, always read as a
+  /// plain VXView and wired), "dataBinderHelper", "handleDataRequestHelpersArray"
+  /// and "viewEventActions". A missing or malformed "rootVXView" and an
+  /// unknown event key are broken invariants.
+  id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  /// The model keys, "rootVXView", "dataBinderHelper", and
+  /// "handleDataRequestHelpersArray" / "viewEventActions" only when not empty.
+  Ref<NSMutableDictionary> jsonDictionary() const override;
+
+  static Ref<VXViewController> screen();
+  static Ref<VXViewController> screenWithVXView(const Ref<VXView>& rootVXView);
+  static Ref<VXViewController> screenWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+
+  // UIKit controller -------------------------------------------------------
+
+  /// The UIKit controller that shows the screen; a broken invariant while
+  /// there is none (no root view yet, or UIKit has released it).
+  virtual Ref<UIViewController> viewController() const;
+  /// "_viewController": the stored controller or none. Setting it stores
+  /// it (owned by the screen) and wires nothing.
+  Ref<UIViewController> storedViewController() const;
+  void setStoredViewController(const Ref<UIViewController>& viewController);
+  /// Called by the host controller when UIKit takes it: from then on the
+  /// screen refers to it weakly. Another controller is ignored.
+  void viewControllerWasTakenByUIKit(const UIViewController* viewController);
+
+  // Root view ----------------------------------------------------------------
+
+  /// The root of the view tree; a broken invariant while there is none.
+  Ref<VXView> rootVXView() const override;
+  /// Stores the view and wires the screen (see above). Main thread only.
+  virtual void setRootVXView(const Ref<VXView>& rootVXView);
+  /// "_rootVXView": plain storage, no wiring.
+  const Ref<VXView>& storedRootVXView() const { return rootVXView_; }
+  void setStoredRootVXView(Ref<VXView> rootVXView) { rootVXView_ = std::move(rootVXView); }
+  /// Replaces the root without wiring: the old tree leaves the registry, the
+  /// new one joins it.
+  void updateRootVXViewFromUndo(const Ref<VXView>& newRootVXView) override;
+
+  // Binder and data requests ---------------------------------------------
+
+  /// The binder; a broken invariant while there is none.
+  Ref<VXModelDataBinderHelper> dataBinderHelper() const override;
+  /// Stores the binder, makes the screen its model and binds every variable
+  /// of the screen to it.
+  virtual void setDataBinderHelper(const Ref<VXModelDataBinderHelper>& binder);
+  const Ref<VXModelDataBinderHelper>& storedDataBinderHelper() const { return dataBinderHelper_; }
+  /// The data requests in archive order; none only after the runtime setter
+  /// cleared them.
+  const std::optional<HandleDataRequestHelpers>& handleDataRequestHelpersArray() const {
+    return handleDataRequestHelpersArray_;
+  }
+  void setHandleDataRequestHelpersArray(std::optional<HandleDataRequestHelpers> helpers) {
+    handleDataRequestHelpersArray_ = std::move(helpers);
+  }
+  /// Starts the first data request with that unique id; nothing when none
+  /// has it. A cleared request list is a broken invariant.
+  void startRequestOfHandleDataRequestHelperWithUniqueId(std::string_view uniqueId);
+
+  // Model overrides --------------------------------------------------------
+
+  /// As VXModel, then binds the variable to the screen's binder.
+  void setVariable(const Ref<VXVariable>& variable) override;
+  /// Stores the screen in the current application's screen archive; nothing
+  /// without a current application.
+  void save() override;
+
+  // Screen event actions ---------------------------------------------------
+
+  /// "_viewEventActionsDict": the whole dictionary.
+  const ViewEventActionsDict& viewEventActionsDict() const { return viewEventActionsDict_; }
+  void setViewEventActionsDict(ViewEventActionsDict dict) { viewEventActionsDict_ = std::move(dict); }
+  /// An empty list under each of the three events (nothing else kept).
+  void emptyInitViewEventActionsDict();
+  /// Rebuilds the lists from the archive form (event raw value to list of
+  /// action dictionaries). An unknown event key is a broken invariant.
+  void initViewEventActionsWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+  /// The archive form: each event with at least one action, in event order.
+  Ref<NSMutableDictionary> jsonDictionaryForViewEventActions() const;
+  /// Fires, in order and in this screen, the actions of the event that the
+  /// lifecycle call ("viewDidLoad", "viewDidAppear", "viewDidDisappear")
+  /// fires; any other name is a broken invariant.
+  void invokeViewEventActionsForFunctionName(std::string_view functionName);
+
+  /// The event's list (a copy); empty when there is none.
+  EventActions allViewEventActions(ViewEvent event) const;
+  size_t numberOfViewEventActions(ViewEvent event) const;
+  bool hasViewEventActions() const;
+  // The editing operations need the event's list and an index inside it
+  // (broken invariants otherwise).
+  Ref<EventAction> viewEventActionAtIndex(size_t index, ViewEvent event) const;
+  void addViewEventAction(const Ref<EventAction>& eventAction, ViewEvent event);
+  void removeViewEventActionAtIndex(size_t index, ViewEvent event);
+  /// Takes the action out of the first list, then inserts it at `toIndex`
+  /// of the second (counted after the removal when both are the same).
+  void moveViewEventAction(size_t fromIndex, ViewEvent fromEvent, size_t toIndex, ViewEvent toEvent);
+
+  // Described methods (VXViewController+Methods.cpp) -----------------------
+
+  /// The screen's own described methods, built for `cls`; VXModel's entries
+  /// are not among them.
+  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
+  /// The screen functions the host runs by name, offered to the author.
+  Ref<VXProtocol> recommendedVXModelFunctionsProtocol() const override {
+    return viewControllerRecommendedFunctionsProtocol();
+  }
+  /// Registers the "method_..." builders and the screen operations they
+  /// call on the screen class; called once by the screen's registration.
+  static void registerDescribedMethods(ObjCClass* cls);
+
+  /// The runtime protocol "NeedLoadedUIViewControllerReferenceProtocol"
+  /// (selector setLoadedUIViewControllerReferenceTo:) of objects in a view
+  /// tree that want the screen's UIKit controller once it exists.
+  static ObjCProtocol* needLoadedUIViewControllerReferenceProtocol();
+
+ private:
+  EventActions& mutableViewEventActions(ViewEvent event);
+
+  Ref<UIViewController> ownedViewController_;   // until UIKit takes it
+  WeakRef<UIViewController> viewController_;    // always, while it lives
+  Ref<VXView> rootVXView_;
+  Ref<VXModelDataBinderHelper> dataBinderHelper_;
+  std::optional<HandleDataRequestHelpers> handleDataRequestHelpersArray_;
+  ViewEventActionsDict viewEventActionsDict_;
+};
+
+/// Registers the screen classes (VXViewController, UIFunctionsObserverViewController,
+/// VXWindow, VXNavigationController) and HandleDataRequestHelper. Idempotent.
+void registerVXViewControllerClasses();

@@ -1,0 +1,56 @@
+#include "VXWindow.h"
+
+#include "Models/VXViewController/VXViewController.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIViewController.h"
+#include "UIKit/UIWindow.h"
+
+id VXWindow::initWithWindow(const Ref<UIWindow>& window) {
+  if (!window) fatalError("A window model needs a window");
+  rootViewController_ = nullptr;
+  VXView::initWithView(window);
+  static ObjCProtocol* const studioDelegate = objc::protocol("VXWindowStudioDelegate");
+  if (conformsToProtocol(studioDelegate) && respondsToSelector("windowDidInitWithWindow:"))
+    objc::send<void>(self(), "windowDidInitWithWindow:", window);
+  window->setUserInteractionEnabled(true);
+  return self();
+}
+
+Ref<VXWindow> VXWindow::windowWithWindow(const Ref<UIWindow>& window) {
+  auto model = std::make_shared<VXWindow>();
+  model->initWithWindow(window);
+  return model;
+}
+
+id VXWindow::initWithFrame(const CGRect&) { fatalError("init(frame:) has not been implemented"); }
+
+id VXWindow::initWithView(const Ref<UIView>&) { fatalError("init(view:) has not been implemented"); }
+
+id VXWindow::initWithJSONDictionary(const Ref<NSDictionary>&) {
+  fatalError("init(jsonDictionary:) has not been implemented");
+}
+
+Ref<UIWindow> VXWindow::window() const { return std::static_pointer_cast<UIWindow>(view()); }
+
+void VXWindow::setRootViewController(const Ref<VXViewController>& rootViewController) {
+  Ref<UIViewController> controller = rootViewController ? rootViewController->viewController() : nullptr;
+  rootViewController_ = rootViewController;
+  Ref<UIWindow> uiWindow = window();
+  if (controller) uiWindow->setRootViewController(controller);
+  uiWindow->makeKeyAndVisible();
+}
+
+void VXWindow::registerRuntimeInterface() {
+  using W = VXWindow;
+  ObjCClass* c = staticClass();
+  c->addInstanceMethod("initWithWindow:", +[](W* self, Ref<UIWindow> window) { return self->initWithWindow(window); });
+  c->addInstanceMethod("initWithView:", +[](W* self, Ref<UIView> view) { return self->initWithView(view); });
+  c->addInstanceMethod("initWithJSONDictionary:",
+                       +[](W* self, Ref<NSDictionary> json) { return self->initWithJSONDictionary(json); });
+  c->addInstanceMethod("window", &W::window);
+  c->addProperty(
+      "rootViewController", +[](W* self) { return self->rootViewController(); },
+      +[](W* self, Ref<VXViewController> screen) { self->setRootViewController(screen); });
+  objc::registerClass(c);
+}

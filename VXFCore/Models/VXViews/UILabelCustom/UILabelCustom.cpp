@@ -1,0 +1,46 @@
+#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
+
+#include <cmath>
+
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Runtime/ObjCRuntime.h"
+
+void UILabelCustom::initWithFrame(const CGRect& frame) {
+  verticalTextAlignment_ = VXVerticalTextAlignment::top;
+  UILabel::initWithFrame(frame);
+}
+
+void UILabelCustom::setVerticalTextAlignment(VXVerticalTextAlignment alignment) {
+  verticalTextAlignment_ = alignment;
+  setNeedsDisplay();
+}
+
+CGRect UILabelCustom::textRectForBounds(const CGRect& bounds, NSInteger numberOfLines) const {
+  CGRect rect = UILabel::textRectForBounds(bounds, numberOfLines);
+  CGFloat y = bounds.origin.y;
+  switch (verticalTextAlignment_) {
+    case VXVerticalTextAlignment::top: break;
+    case VXVerticalTextAlignment::middle: y += (bounds.size.height - rect.size.height) * 0.5; break;
+    case VXVerticalTextAlignment::bottom: y += bounds.size.height - rect.size.height; break;
+  }
+  return CGRectMake(std::ceil(rect.origin.x), std::ceil(y), std::ceil(rect.size.width), std::ceil(rect.size.height));
+}
+
+void UILabelCustom::drawTextInRect(const CGRect& rect) {
+  UILabel::drawTextInRect(textRectForBounds(rect, numberOfLines()));
+}
+
+void registerUILabelCustomClass() {
+  static const bool done = [] {
+    ObjCClass* cls = UILabelCustom::staticClass();
+    cls->addProperty(
+        "verticalTextAlignment",
+        +[](UILabelCustom* label) { return static_cast<NSInteger>(label->verticalTextAlignment()); },
+        +[](UILabelCustom* label, NSInteger raw) {
+          label->setVerticalTextAlignment(unwrap(VXVerticalTextAlignmentFromRawValue(raw)));
+        });
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

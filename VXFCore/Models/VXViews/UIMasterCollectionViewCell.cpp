@@ -1,0 +1,47 @@
+#include "Models/VXViews/UIMasterCollectionViewCell.h"
+
+#include "Log.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXSize/VXSize.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIColor.h"
+
+void UIMasterCollectionViewCell::setVxCell(const Ref<VXCell>& vxCell) {
+  if (!vxCell) {
+    VXFLog::log()->error("A collection cell's model cannot be taken away; the cell keeps the one it has");
+    return;
+  }
+  vxCell_ = vxCell;
+  vxCell->placeContentViewIn(contentView());
+  vxCell->invokeAwakeFromNibFunction();
+  setBackgroundColor(UIColor::clearColor());
+}
+
+void UIMasterCollectionViewCell::setSelected(bool selected) {
+  UICollectionViewCell::setSelected(selected);
+  if (vxCell_) vxCell_->invokeSetSelectedFunction(isSelected(), true);
+}
+
+void UIMasterCollectionViewCell::prepareForReuse() {
+  UICollectionViewCell::prepareForReuse();
+  if (vxCell_) vxCell_->invokePrepareForReuseFunction();
+}
+
+Ref<UICollectionViewLayoutAttributes> UIMasterCollectionViewCell::preferredLayoutAttributesFittingAttributes(
+    const Ref<UICollectionViewLayoutAttributes>& layoutAttributes) {
+  Ref<UICollectionViewLayoutAttributes> preferred =
+      UICollectionViewCell::preferredLayoutAttributesFittingAttributes(layoutAttributes);
+  if (!preferred || !vxCell_) return preferred;
+  preferred->setSize(vxCell_->dynamicSize() ? layoutAttributes->size() : vxCell_->size()->toCGSize());
+  return preferred;
+}
+
+void UIMasterCollectionViewCell::registerRuntimeInterface() {
+  static const bool done = [] {
+    ObjCClass* cls = staticClass();
+    cls->addProperty("vxCell", &UIMasterCollectionViewCell::vxCell, &UIMasterCollectionViewCell::setVxCell);
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

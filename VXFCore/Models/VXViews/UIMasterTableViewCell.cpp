@@ -1,0 +1,44 @@
+#include "Models/VXViews/UIMasterTableViewCell.h"
+
+#include "Log.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXSize/VXSize.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIColor.h"
+
+void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
+  if (!vxCell) {
+    VXFLog::log()->error("A table cell's model cannot be taken away; the cell keeps the one it has");
+    return;
+  }
+  vxCell_ = vxCell;
+  Ref<UIView> hosted = vxCell->placeContentViewIn(contentView());
+  if (!vxCell->dynamicSize())
+    contentView()->addConstraint(NSLayoutConstraint::constraintWithItem(
+        hosted, NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr, NSLayoutAttributeNotAnAttribute, 1,
+        vxCell->size()->height()));
+  vxCell->invokeAwakeFromNibFunction();
+  setSelectionStyle(UITableViewCellSelectionStyleNone);
+  setBackgroundColor(UIColor::clearColor());
+}
+
+void UIMasterTableViewCell::setSelectedAnimated(bool selected, bool animated) {
+  UITableViewCell::setSelectedAnimated(selected, animated);
+  if (vxCell_) vxCell_->invokeSetSelectedFunction(selected, animated);
+}
+
+void UIMasterTableViewCell::prepareForReuse() {
+  UITableViewCell::prepareForReuse();
+  if (vxCell_) vxCell_->invokePrepareForReuseFunction();
+}
+
+void UIMasterTableViewCell::registerRuntimeInterface() {
+  static const bool done = [] {
+    ObjCClass* cls = staticClass();
+    cls->addProperty("vxCell", &UIMasterTableViewCell::vxCell, &UIMasterTableViewCell::setVxCell);
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The horizontal alignment of text in labels, text fields and text views.
+// The app description ("textAlingment") and the described methods carry the
+// raw value; it equals UIKit's NSTextAlignment for every case, so the
+// conversions keep the number.
+#include <optional>
+
+#include "Runtime/Errors.h"
+#include "UIKit/UILabel.h"
+
+enum class VXTextAlignment : NSInteger {
+  left = 0,
+  center = 1,
+  right = 2,
+  justified = 3,
+  natural = 4,
+};
+
+/// The case with that raw value; none outside 0...4.
+constexpr std::optional<VXTextAlignment> VXTextAlignmentFromRawValue(NSInteger rawValue) {
+  if (rawValue < 0 || rawValue > 4) return std::nullopt;
+  return static_cast<VXTextAlignment>(rawValue);
+}
+
+/// The case of a UIKit alignment. UIKit hands out only its five values, so
+/// any other is a broken invariant.
+inline VXTextAlignment VXTextAlignmentFromNSTextAlignment(NSTextAlignment alignment) {
+  auto converted = VXTextAlignmentFromRawValue(alignment);
+  if (!converted) fatalError("No text alignment has the raw value " + std::to_string(alignment));
+  return *converted;
+}
+
+constexpr NSTextAlignment nsTextAlignment(VXTextAlignment alignment) {
+  return static_cast<NSTextAlignment>(alignment);
+}

@@ -1,0 +1,9 @@
+#include "Models/VXViews/VXTappableView/UITappableView.h"
+
+#include "Models/VXViews/VXView/VXView.h"
+
+void UITappableView::didAddSubview(const Ref<UIView>& subview) {
+  // Without a current application nothing runs, so the subview keeps its
+  // touches.
+  if (VXView::isCurrentApplicationRunning()) subview->setUserInteractionEnabled(false);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A container that reacts to a tap as a whole: the views placed inside it
+// give up their touches while the application runs, and a tap fires its
+// "On Click" event actions (touch-up-inside, archive key "Raw-64"). Its
+// UIKit view is a UITappableView. Runtime name "VXTappableView".
+#include "Models/VXViews/VXControl/VXControl.h"
+
+class VXTappableView : public VXControl {
+  VX_OBJECT(VXTappableView, VXControl)
+ public:
+  std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::touchUpInside()}; }
+};
+
+/// Registers VXTappableView and UITappableView with the runtime. Idempotent.
+void registerVXTappableViewClasses();

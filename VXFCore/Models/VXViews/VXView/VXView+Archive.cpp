@@ -1,0 +1,274 @@
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Values/UIColor+VXFCore.h"
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "UIKit/CALayer.h"
+#include "UIKit/UIView.h"
+
+namespace {
+
+// The text form of a rectangle: "{{x, y}, {width, height}}", each number in
+// its shortest form ("{{0, 0}, {100, 50.5}}").
+
+void appendNumber(std::string& text, CGFloat value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, error == std::errc() ? end : buffer);
+}
+
+std::string NSStringFromCGRect(const CGRect& rect) {
+  std::string text = "{{";
+  appendNumber(text, rect.origin.x);
+  text += ", ";
+  appendNumber(text, rect.origin.y);
+  text += "}, {";
+  appendNumber(text, rect.size.width);
+  text += ", ";
+  appendNumber(text, rect.size.height);
+  text += "}}";
+  return text;
+}
+
+/// Reads the text form back, spaces allowed around every part; the zero
+/// rectangle for a text that is not exactly that form.
+CGRect CGRectFromString(std::string_view text) {
+  size_t at = 0;
+  auto skipSpaces = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+  };
+  auto expect = [&](char c) {
+    skipSpaces();
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  auto number = [&](CGFloat& value) {
+    skipSpaces();
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return false;
+    at = static_cast<size_t>(end - text.data());
+    return true;
+  };
+  auto pair = [&](CGFloat& first, CGFloat& second) {
+    return expect('{') && number(first) && expect(',') && number(second) && expect('}');
+  };
+  CGRect rect;
+  bool wellFormed = expect('{') && pair(rect.origin.x, rect.origin.y) && expect(',') &&
+                    pair(rect.size.width, rect.size.height) && expect('}');
+  skipSpaces();
+  return wellFormed && at == text.size() ? rect : CGRectZero;
+}
+
+// Required keys: a missing one stops as a forced unwrap of nothing, one of
+// another kind as a failed cast.
+
+[[noreturn]] void failCast(const id& value, std::string_view key, const char* kind) {
+  fatalError("Could not cast value of type '" + value->className() + "' under \"" + std::string(key) + "\" to '" +
+             kind + "'");
+}
+
+Ref<NSNumber> requiredNumber(const NSDictionary& json, std::string_view key, const char* kind) {
+  id value = json.objectForKey(key);
+  if (!value) fatalError(kFoundNilWhileUnwrapping);
+  auto number = cast<NSNumber>(value);
+  if (!number) failCast(value, key, kind);
+  return number;
+}
+
+NSInteger requiredInteger(const NSDictionary& json, std::string_view key) {
+  Ref<NSNumber> number = requiredNumber(json, key, "Int");
+  std::optional<NSInteger> value = JSONRead::integer(json, key);
+  if (!value) failCast(number, key, "Int");
+  return *value;
+}
+
+/// A JSON boolean, or a number that is 0 or 1.
+bool requiredBool(const NSDictionary& json, std::string_view key) {
+  Ref<NSNumber> number = requiredNumber(json, key, "Bool");
+  if (!number->isBoolean() && number->doubleValue() != 0 && number->doubleValue() != 1) failCast(number, key, "Bool");
+  return number->boolValue();
+}
+
+/// A number's 32-bit value (a boolean counts as a number), or none.
+std::optional<float> float32(const NSDictionary& json, std::string_view key) {
+  auto number = cast<NSNumber>(json.objectForKey(key));
+  return number ? std::optional<float>(number->floatValue()) : std::nullopt;
+}
+
+/// Runs `apply` with the colour of a colour form under the key (none when
+/// the form has no colour); nothing happens when the value is no object.
+template <class F> void readColor(const NSDictionary& json, std::string_view key, F apply) {
+  if (Ref<NSDictionary> form = JSONRead::dictionary(json, key)) apply(UIColorVXFCore::colorWithJSONDictionary(form));
+}
+
+/// The elements when the value is a list of objects only; none otherwise.
+std::vector<Ref<NSDictionary>> listOfObjects(const NSDictionary& json, std::string_view key) {
+  std::vector<Ref<NSDictionary>> objects;
+  Ref<NSArray> list = JSONRead::array(json, key);
+  if (!list) return objects;
+  objects.reserve(list->count());
+  for (const id& element : *list) {
+    auto object = cast<NSDictionary>(element);
+    if (!object) return {};
+    objects.push_back(std::move(object));
+  }
+  return objects;
+}
+
+/// A child built as the class its "class" key names.
+Ref<VXView> childWithJSONDictionary(const Ref<NSDictionary>& json) {
+  id classValue = json->objectForKey("class");
+  if (!classValue) fatalError(kFoundNilWhileUnwrapping);
+  auto name = cast<NSString>(classValue);
+  if (!name) failCast(classValue, "class", "String");
+  ObjCClass* cls = NSClassFromStringVexluneSafe(name->UTF8String());
+  if (!cls) fatalError(kFoundNilWhileUnwrapping);
+  if (!cls->isSubclassOfClass(VXView::staticClass()))
+    fatalError("Could not cast value of type '" + cls->name() + ".Type' to 'VXView.Type'");
+  auto child = unwrap(cast<VXView>(cls->createInstance()));
+  return unwrap(cast<VXView>(child->initWithJSONDictionary(json)));
+}
+
+/// "Raw-N" keys: the first four characters are dropped and the rest must be
+/// a decimal integer (an optional sign, then digits only).
+NSInteger pinAttributeOfKey(const NSString& key) {
+  std::string text = key.length() >= 4 ? key.substringFromIndex(4)->UTF8String() : std::string();
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  NSInteger value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) fatalError(kFoundNilWhileUnwrapping);
+  return value;
+}
+
+using Builder = Ref<VXMethod> (*)(ObjCClass*);
+
+/// The keys written through the described getters, in writing order.
+constexpr std::pair<const char*, Builder> kGetterKeys[] = {
+    {"alpha", &VXView::method_getAlpha},
+    {"hidden", &VXView::method_getHidden},
+    {"tag", &VXView::method_getTag},
+    {"userInteractionEnabled", &VXView::method_getUserInteractionEnabled},
+    {"backgroundColor", &VXView::method_getBackgroundColor},
+    {"contentMode", &VXView::method_getContentMode},
+    {"masksToBounds", &VXView::method_getMasksToBounds},
+    {"borderWidth", &VXView::method_getBorderWidth},
+    {"cornerRadius", &VXView::method_getCornerRadius},
+    {"borderColor", &VXView::method_getBorderColor},
+    {"shadowColor", &VXView::method_getShadowColor},
+    {"shadowRadius", &VXView::method_getShadowRadius},
+    {"shadowOpacity", &VXView::method_getShadowOpacity},
+    {"shadowOffsetWidth", &VXView::method_getShadowOffsetWidth},
+    {"shadowOffsetHeight", &VXView::method_getShadowOffsetHeight},
+};
+
+bool isColorKey(std::string_view key) {
+  return key == "backgroundColor" || key == "borderColor" || key == "shadowColor";
+}
+
+}  // namespace
+
+Ref<VXView> VXView::viewWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  auto view = std::make_shared<VXView>();
+  return unwrap(cast<VXView>(view->initWithJSONDictionary(jsonDictionary)));
+}
+
+id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  const Ref<NSDictionary> json = jsonDictionary ? jsonDictionary : std::make_shared<NSDictionary>();
+  visibleInCode_ = false;
+  importedFrom_ = VXViewImportedFrom::notImported;
+  isUserInteractionEnabled_.reset();
+  contentMode_.reset();
+  constraintsMode_ = VXViewConstraintsMode::pinConstraints;
+  VXModel::initWithJSONDictionary(json);
+
+  const std::string* frameText = JSONRead::text(*json, "frame");
+  createViewWithFrame(frameText ? CGRectFromString(*frameText) : CGRectZero);
+  const Ref<UIView> uiView = view();
+  const Ref<CALayer>& layer = uiView->layer();
+
+  uiView->setAlpha(requiredNumber(*json, "alpha", "NSNumber")->floatValue());
+  setContentMode(static_cast<UIViewContentMode>(requiredInteger(*json, "contentMode")));
+  uiView->setHidden(requiredBool(*json, "hidden"));
+  uiView->setTag(requiredInteger(*json, "tag"));
+  setUserInteractionEnabled(requiredBool(*json, "userInteractionEnabled"));
+  layer->setMasksToBounds(requiredBool(*json, "masksToBounds"));
+  if (auto width = float32(*json, "borderWidth")) layer->setBorderWidth(*width);
+  if (auto radius = float32(*json, "cornerRadius")) layer->setCornerRadius(*radius);
+  readColor(*json, "borderColor", [&](Ref<UIColor> color) { layer->setBorderColor(std::move(color)); });
+  readColor(*json, "shadowColor", [&](Ref<UIColor> color) { layer->setShadowColor(std::move(color)); });
+  if (auto radius = float32(*json, "shadowRadius")) layer->setShadowRadius(*radius / 2.0f);
+  if (auto opacity = float32(*json, "shadowOpacity")) layer->setShadowOpacity(*opacity);
+  if (auto width = float32(*json, "shadowOffsetWidth")) layer->setShadowOffset({*width, layer->shadowOffset().height});
+  if (auto height = float32(*json, "shadowOffsetHeight")) layer->setShadowOffset({layer->shadowOffset().width, *height});
+  readColor(*json, "backgroundColor", [&](Ref<UIColor> color) { uiView->setBackgroundColor(std::move(color)); });
+
+  for (const Ref<NSDictionary>& childJSON : listOfObjects(*json, "subviews")) addSubview(childWithJSONDictionary(childJSON));
+  for (const Ref<NSDictionary>& constraintJSON : listOfObjects(*json, "constraints"))
+    addConstraint(VXLayoutConstraint::constraintWithJSONDictionary(constraintJSON));
+
+  PinConstraintsDictionary pins;
+  if (Ref<NSDictionary> pinJSON = JSONRead::dictionary(*json, "pinConstraintsDict")) {
+    for (const NSDictionary::Entry& entry : *pinJSON) {
+      auto key = cast<NSString>(entry.key);
+      if (!key) continue;
+      auto constant = cast<NSNumber>(entry.value);
+      // A later key naming the same attribute wins.
+      pins[pinAttributeOfKey(*key)] = constant ? constant->floatValue() : 0.0f;
+    }
+  }
+  enabledPinConstraints_ = std::move(pins);
+
+  if (auto mode = cast<NSNumber>(json->objectForKey("constraintsMode")))
+    constraintsMode_ = unwrap(VXViewConstraintsModeFromRawValue(mode->integerValue()));
+  if (auto importedFrom = cast<NSNumber>(json->objectForKey("importedFrom")))
+    importedFrom_ = unwrap(VXViewImportedFromFromRawValue(importedFrom->integerValue()));
+  if (auto visible = cast<NSNumber>(json->objectForKey("visibleInCode"))) visibleInCode_ = visible->boolValue();
+  return self();
+}
+
+Ref<NSMutableDictionary> VXView::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXModel::jsonDictionary();
+  const id me = self();
+  for (const auto& [key, builder] : kGetterKeys) {
+    id value = VXMethodInvocation::methodInvocationWithObject(me, builder(VXView::staticClass()))
+                   ->invokeAndGetReturnedObject();
+    if (isColorKey(key)) {
+      auto color = cast<UIColor>(value);
+      value = color ? UIColorVXFCore::jsonDictionary(*color) : nullptr;
+    }
+    if (value) json->setObject(std::move(value), key);
+  }
+  json->setObject(NSString::stringWithUTF8String(NSStringFromCGRect(view()->frame())), "frame");
+
+  std::vector<id> children;
+  for (const Ref<VXView>& child : subviews()) children.push_back(child->jsonDictionary());
+  json->setObject(NSArray::arrayWithObjects(std::move(children)), "subviews");
+
+  std::vector<id> constraints;
+  for (const Ref<VXLayoutConstraint>& constraint : constraintsArray()) constraints.push_back(constraint->jsonDictionary());
+  json->setObject(NSArray::arrayWithObjects(std::move(constraints)), "constraints");
+
+  auto pins = NSMutableDictionary::dictionary();
+  for (const auto& [attribute, constant] : enabledPinConstraints_)
+    pins->setObject(NSNumber::numberWithFloat(static_cast<float>(constant)), "Raw-" + std::to_string(attribute));
+  json->setObject(pins, "pinConstraintsDict");
+
+  json->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(constraintsMode_)), "constraintsMode");
+  json->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(importedFrom_)), "importedFrom");
+  json->setObject(NSNumber::numberWithBool(visibleInCode_), "visibleInCode");
+  return json;
+}

@@ -1,0 +1,38 @@
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+
+#include "Models/EventActions/EventAction.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::initWithView(
+    const Ref<VXView>& view, const Ref<VXModel>& parentModel) {
+  if (!dynamic_cast<const VXViewWithRefreshControlEventActionsProtocol*>(view.get()))
+    fatalError("The view of a refresh control delegate must keep refresh control event actions");
+  view_ = view;
+  parentModel_ = parentModel;
+  return selfRef();
+}
+
+void VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions() {
+  Ref<VXView> view = view_.lock();
+  Ref<VXModel> model = parentModel_.lock();
+  if (!view || !model) return;
+  auto* list = dynamic_cast<const VXViewWithRefreshControlEventActionsProtocol*>(view.get());
+  for (const Ref<EventAction>& action : list->allRefreshControlEventActions()) action->fireEventAction(model);
+}
+
+void VXViewWithRefreshControlEventActionsFireDelegate::registerClass() {
+  static const bool done = [] {
+    ObjCClass* cls = staticClass();
+    cls->addInstanceMethod("fireAllRefreshControlEventActions",
+                           &VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions);
+    cls->addInstanceMethod("initWithVxViewWithRefreshControlEventActions:parentModel:",
+                           +[](VXViewWithRefreshControlEventActionsFireDelegate* self, Ref<VXView> view,
+                               Ref<VXModel> model) { return self->initWithView(view, model); });
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}
