@@ -1,0 +1,149 @@
+#include "AppDelegatePlayer.h"
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/KeyboardAvoidanceManager.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+
+/// The live mode of the helpers' sandbox modes (the development mode is 1).
+constexpr NSInteger kSandboxModeLive = 0;
+
+/// The class of that runtime name when it is registered and answers the
+/// class message `selector`; else none.
+ObjCClass* classAnswering(std::string_view name, std::string_view selector) {
+  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
+  return cls && cls->respondsToSelector(selector) ? cls : nullptr;
+}
+
+void setLiveSandboxMode(std::string_view helperClassName) {
+  if (ObjCClass* helper = classAnswering(helperClassName, "setSandboxMode:"))
+    objc::send<void>(helper->self(), "setSandboxMode:", kSandboxModeLive);
+}
+
+/// The push messaging client of the backend, or none.
+id messaging() {
+  ObjCClass* client = classAnswering("FIRMessaging", "messaging");
+  return client ? objc::send<id>(client->self(), "messaging") : nullptr;
+}
+
+}  // namespace
+
+id AppDelegate::init() {
+  window_ = nullptr;
+  return self();
+}
+
+std::string AppDelegate::appDescriptionText() {
+  Ref<NSBundle> main = NSBundle::mainBundle();
+  Ref<NSURL> bundleURL = main->URLForResource("VXApplication", "bundle");
+  if (!bundleURL)
+    fatalError("The app description cannot be read: there is no VXApplication.bundle in " + main->bundlePath());
+  const std::string path = bundleURL->URLByAppendingPathComponent("app.json")->path()->UTF8String();
+  Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
+  if (!data) fatalError("The app description cannot be read: no readable file at " + path);
+  Ref<NSString> text = NSString::stringIfWellFormed(data->bytes());
+  if (!text) fatalError("The app description cannot be read: " + path + " is not UTF-8 text");
+  return text->UTF8String();
+}
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplication>&, const Ref<NSDictionary>&) {
+  window_ = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
+  window_->setBackgroundColor(UIColor::whiteColor());
+
+  const std::string json = appDescriptionText();
+  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplication(json));
+
+  const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
+  keyboard->setEnabled(true);
+  keyboard->setShowsToolbar(false);
+
+  setUpPushNotifications();
+  setUpLocalNotifications();
+  setUpAnalytics();
+  setUpAppleSignIn();
+
+  VXApplication::current()->loadApp(window_);
+  window_->setOverrideUserInterfaceStyle(UIUserInterfaceStyleLight);
+  window_->makeKeyAndVisible();
+  return true;
+}
+
+bool AppDelegate::applicationWillFinishLaunchingWithOptions(const Ref<UIApplication>&, const Ref<NSDictionary>&) {
+  return true;
+}
+
+void AppDelegate::applicationDidBecomeActive(const Ref<UIApplication>&) {
+  UIApplication::sharedApplication()->setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const Ref<UIApplication>&,
+                                                                              const Ref<NSData>& deviceToken) {
+  if (id client = messaging()) objc::send<void>(client, "setAPNSToken:", deviceToken);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(const Ref<UIApplication>&, const Ref<NSDictionary>& userInfo,
+                                                          const std::function<void(NSUInteger)>& completionHandler) {
+  if (ObjCClass* handler = classAnswering("BackendPushNotificationHandlerHelper", "shared")) {
+    id shared = objc::send<id>(handler->self(), "shared");
+    objc::send<void>(shared, "handlePushNotificationWhileAppIsForegroundWithUserInfo:",
+                     userInfo ? userInfo : std::make_shared<NSDictionary>());
+  }
+  // The hand-off fetches nothing; the system still waits for an answer.
+  if (completionHandler) completionHandler(BackgroundFetchResultNoData);
+}
+
+void AppDelegate::setUpPushNotifications() {
+  setLiveSandboxMode("BackendPushNotificationRegisterHelper");
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application->respondsToSelector("backendPushNotificationRegisterHelper")) return;
+  id registerHelper = objc::send<id>(application, "backendPushNotificationRegisterHelper");
+  if (id client = messaging()) objc::send<void>(client, "setDelegate:", registerHelper);
+}
+
+void AppDelegate::setUpLocalNotifications() { setLiveSandboxMode("VXFPlugins.VXLocalNotificationsHelper"); }
+
+void AppDelegate::setUpAnalytics() { setLiveSandboxMode("BackendAnalyticsHelper"); }
+
+void AppDelegate::setUpAppleSignIn() { setLiveSandboxMode("VXFPlugins.VXAppleAuthorizationHelper"); }
+
+void AppDelegate::registerRuntimeInterface() {
+  static const bool done = [] {
+    using D = AppDelegate;
+    ObjCClass* cls = D::staticClass();
+    cls->addProtocol(objc::protocol("UIApplicationDelegate"));
+    cls->addInstanceMethod("init", +[](D* self) { return self->init(); });
+    cls->addProperty(
+        "window", +[](D* self) { return self->window(); }, +[](D* self, Ref<UIWindow> window) {
+          self->setWindow(std::move(window));
+        });
+    cls->addInstanceMethod("application:didFinishLaunchingWithOptions:",
+                           &D::applicationDidFinishLaunchingWithOptions);
+    cls->addInstanceMethod("application:willFinishLaunchingWithOptions:",
+                           &D::applicationWillFinishLaunchingWithOptions);
+    cls->addInstanceMethod("applicationDidBecomeActive:", &D::applicationDidBecomeActive);
+    for (const char* selector : {"applicationWillResignActive:", "applicationDidEnterBackground:",
+                                 "applicationWillEnterForeground:", "applicationWillTerminate:"})
+      cls->addInstanceMethod(selector, +[](D*, Ref<UIApplication>) {});
+    cls->addInstanceMethod("application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                           &D::applicationDidRegisterForRemoteNotificationsWithDeviceToken);
+    cls->addInstanceMethod("application:didReceiveRemoteNotification:fetchCompletionHandler:",
+                           &D::applicationDidReceiveRemoteNotification);
+    objc::registerClass(cls);
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,11 @@
+// The app: registers the libraries, then hands the process to the headless
+// host with the app's delegate class.
+#include "AppDelegatePlayer.h"
+#include "UIKit/UIApplicationMain.h"
+#include "VXFCoreRegistration.h"
+
+int main(int argc, char* argv[]) {
+  registerVXFCore();
+  AppDelegate::registerRuntimeInterface();
+  return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
+}

@@ -1,0 +1,124 @@
+// The app run end to end: the built executable, driven by scripts through
+// the headless host, on fixture apps and on the sample app it ships with.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../VXFCore/TestSupport.h"
+#include "AppRun.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Ids = std::vector<std::string>;
+
+class AppLaunchTest : public ::testing::Test {
+ protected:
+  AppRun run(const std::optional<fs::path>& bundle, const std::string& script) {
+    return AppRun::run(testFolder("zendry-app"), bundle, script);
+  }
+
+  /// Runs "dump --json", "tap TARGET", "dump --json": answers the two dumps.
+  std::vector<Ref<NSDictionary>> dumpsAroundTap(const std::optional<fs::path>& bundle, const std::string& target) {
+    AppRun app = run(bundle, "dump --json\ntap " + target + "\ndump --json\n");
+    EXPECT_EQ(app.status, 0) << app.err;
+    auto dumps = app.dumps();
+    EXPECT_EQ(dumps.size(), 2u) << app.out;
+    return dumps;
+  }
+};
+
+TEST_F(AppLaunchTest, ShowsTheLaunchScreenOfTheAppDescription) {
+  AppRun app = run(AppRun::fixture("launch"), "dump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::screenIds(*dumps[0]), Ids{"VXViewController_LAUNCHHOME"});
+  EXPECT_EQ(Dump::texts(*dumps[0]), Texts{"Hello"});
+  Ref<NSDictionary> greeting = Dump::view(*dumps[0], "Greeting");
+  ASSERT_TRUE(greeting) << dumps[0]->description();
+  EXPECT_TRUE(greeting->objectForKey("modelClass")->isEqual(NSString::stringWithUTF8String("VXLabel").get()));
+  EXPECT_TRUE(greeting->objectForKey("uniqueId")->isEqual(NSString::stringWithUTF8String("VXLabel_GREETING").get()));
+}
+
+TEST_F(AppLaunchTest, RunsTheScreenLifecycleInOrder) {
+  // Each step appends its digit to the label: the load function 1, the
+  // "viewLoaded" actions 2, the will- and did-appear functions 3 and 4, the
+  // "viewAppeared" actions 5. The screen's data request starts on load too,
+  // between 1 and 2; requests only log in this build, so it adds no digit.
+  AppRun app = run(AppRun::fixture("lifecycle"), "dump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::texts(*dumps[0]), Texts{"12345"});
+}
+
+TEST_F(AppLaunchTest, LaunchesIntoANavigationControllerThatPushes) {
+  AppRun app = run(AppRun::fixture("navigation"), "dump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto launched = app.dumps();
+  ASSERT_EQ(launched.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::screenClasses(*launched[0]),
+            (std::vector<std::string>{"UINavigationController", "UIFunctionsObserverViewController"}));
+  EXPECT_EQ(Dump::screenIds(*launched[0]).back(), "VXViewController_NAVSTART");
+
+  auto dumps = dumpsAroundTap(AppRun::fixture("navigation"), "Next");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Dump::screenIds(*dumps[1]), (Ids{"", "VXViewController_NAVSTART", "VXViewController_NAVDETAILS"}));
+  EXPECT_EQ(Dump::texts(*dumps[1]), Texts{"Details"});
+}
+
+TEST_F(AppLaunchTest, ASetRootSegueReplacesTheLaunchScreen) {
+  auto dumps = dumpsAroundTap(AppRun::fixture("replace"), "Replace");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Dump::screenIds(*dumps[1]), Ids{"VXViewController_REPLACESECOND"});
+  EXPECT_EQ(Dump::texts(*dumps[1]), Texts{"Second"});
+}
+
+TEST_F(AppLaunchTest, SampleAppUpdatesItsMessageAndShowsTheSecondScreen) {
+  // No --bundle: the app reads the sample copied next to it.
+  AppRun app = run(std::nullopt, "dump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto launched = app.dumps();
+  ASSERT_EQ(launched.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::screenIds(*launched[0]), Ids{"VXViewController_SAMPLEHOME"});
+  EXPECT_EQ(Dump::texts(*launched[0]), (Texts{"Tap the card below", "Show details"}));
+
+  auto dumps = dumpsAroundTap(std::nullopt, "Show");
+  ASSERT_EQ(dumps.size(), 2u);
+  // The details screen is presented over the home screen, which stays visible.
+  EXPECT_EQ(Dump::screenIds(*dumps[1]), (Ids{"VXViewController_SAMPLEHOME", "VXViewController_SAMPLEDETAILS"}));
+  EXPECT_EQ(Dump::texts(*dumps[1]), (Texts{"Details are open", "Show details", "This is the second screen"}));
+}
+
+TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
+  const fs::path folder = testFolder("zendry-bundles");
+  struct Case {
+    const char* name;
+    const char* appJSON;  // none: no app.json; "": no VXApplication.bundle
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no-bundle", "", "Fatal error: The app description cannot be read: there is no VXApplication.bundle in "},
+      {"no-file", nullptr, "Fatal error: The app description cannot be read: no readable file at "},
+      {"not-text", "{\"class\": \"\xff\xfe\"}", "is not UTF-8 text"},
+      {"not-json", "{\"class\": ", "Fatal error: App description is not valid JSON"},
+      {"not-an-object", "[1, 2]", "Fatal error: App description is not a JSON object at its top level"},
+  };
+  for (const Case& c : cases) {
+    const fs::path bundle = folder / c.name;
+    fs::create_directories(bundle);
+    if (!c.appJSON || *c.appJSON) fs::create_directories(bundle / "VXApplication.bundle");
+    if (c.appJSON && *c.appJSON) std::ofstream(bundle / "VXApplication.bundle" / "app.json") << c.appJSON;
+    AppRun app = run(bundle, "dump --json\n");
+    EXPECT_EQ(app.status, 1) << c.name;
+    EXPECT_NE(app.err.find(c.message), std::string::npos) << c.name << ": " << app.err;
+    EXPECT_TRUE(app.dumps().empty()) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "AppRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSString.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string textOf(const NSDictionary& dictionary, std::string_view key) {
+  auto text = cast<NSString>(dictionary.objectForKey(key));
+  return text ? text->UTF8String() : std::string();
+}
+
+std::vector<std::string> screenKey(const NSDictionary& dump, std::string_view key) {
+  std::vector<std::string> values;
+  if (auto screens = cast<NSArray>(dump.objectForKey("screens")))
+    for (const id& screen : *screens)
+      if (auto dictionary = cast<NSDictionary>(screen)) values.push_back(textOf(*dictionary, key));
+  return values;
+}
+
+Ref<NSDictionary> findView(const Ref<NSDictionary>& view, const std::string& displayName) {
+  if (!view) return nullptr;
+  if (textOf(*view, "displayName") == displayName) return view;
+  if (auto subviews = cast<NSArray>(view->objectForKey("subviews")))
+    for (const id& subview : *subviews)
+      if (auto found = findView(cast<NSDictionary>(subview), displayName)) return found;
+  return nullptr;
+}
+
+void collectTexts(const Ref<NSDictionary>& view, std::vector<std::string>& texts) {
+  if (!view) return;
+  if (auto text = cast<NSString>(view->objectForKey("text"))) texts.push_back(text->UTF8String());
+  if (auto subviews = cast<NSArray>(view->objectForKey("subviews")))
+    for (const id& subview : *subviews) collectTexts(cast<NSDictionary>(subview), texts);
+}
+
+}  // namespace
+
+AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle, const std::string& script) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path scriptPath = folder / "script.txt", outPath = folder / "out.txt", errPath = folder / "err.txt";
+  std::ofstream(scriptPath) << script;
+
+  std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir", (folder / "data").string(),
+                                        "--script", scriptPath.string()};
+  if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child = 0;
+  const int spawnError = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawnError != 0) throw std::runtime_error("cannot start " + std::string(argv[0]));
+
+  int waitStatus = 0;
+  AppRun result;
+  if (waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+fs::path AppRun::fixture(const std::string& name) { return fs::path(VX_FIXTURES_DIR) / "apps" / name; }
+
+std::vector<Ref<NSDictionary>> AppRun::dumps() const {
+  std::vector<Ref<NSDictionary>> dumps;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with('{')) continue;
+    if (auto dump = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(line))) dumps.push_back(dump);
+  }
+  return dumps;
+}
+
+std::vector<std::string> Dump::screenIds(const NSDictionary& dump) { return screenKey(dump, "uniqueId"); }
+
+std::vector<std::string> Dump::screenClasses(const NSDictionary& dump) { return screenKey(dump, "class"); }
+
+Ref<NSDictionary> Dump::view(const NSDictionary& dump, const std::string& displayName) {
+  return findView(cast<NSDictionary>(dump.objectForKey("views")), displayName);
+}
+
+std::vector<std::string> Dump::texts(const NSDictionary& dump) {
+  std::vector<std::string> texts;
+  collectTexts(cast<NSDictionary>(dump.objectForKey("views")), texts);
+  return texts;
+}

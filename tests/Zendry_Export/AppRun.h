@@ -1,0 +1,42 @@
+#pragma once
+// Runs the built app as a child process through the headless host, with a
+// script, a bundle folder and a data folder of the test's own, and reads
+// what it printed.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Ref.h"
+
+class NSDictionary;
+
+struct AppRun {
+  int status = -1;  // the exit status; -1 when the app did not exit normally
+  std::string out;
+  std::string err;
+
+  /// Runs the app on the script. `bundle`: the folder holding
+  /// "VXApplication.bundle" (none: the app's own folder). The run uses the
+  /// virtual clock and a data folder under `folder`.
+  static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
+                    const std::string& script);
+  /// The folder of a fixture app under tests/fixtures/apps.
+  static std::filesystem::path fixture(const std::string& name);
+
+  /// Every `dump --json` line of the output, in order.
+  std::vector<Ref<NSDictionary>> dumps() const;
+};
+
+/// Reading a dump.
+namespace Dump {
+/// The "uniqueId" of each screen, root first.
+std::vector<std::string> screenIds(const NSDictionary& dump);
+/// The "class" of each screen, root first.
+std::vector<std::string> screenClasses(const NSDictionary& dump);
+/// The first view, depth first, whose model has that display name; none
+/// when no view has.
+Ref<NSDictionary> view(const NSDictionary& dump, const std::string& displayName);
+/// The "text" of every view that has one, depth first.
+std::vector<std::string> texts(const NSDictionary& dump);
+}  // namespace Dump
