@@ -2,7 +2,7 @@
 
 #include "Helpers/VXModelDataBinderHelper/DataBindingRegistration.h"
 #include "Models/ApplicationInfo/ApplicationResourcesRegistration.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/Invocations/FunctionsRegistration.h"
 #include "Models/Invocations/MethodDescriptorsRegistration.h"
 #include "Models/Invocations/VXMethodInvocationRegistration.h"

@@ -310,3 +310,49 @@ TEST(Runtime, ErrorKinds) {
 }
 
 }  // namespace
+
+// Methods with more arguments than an invocation holds in place, and a
+// method whose signature changes after an invocation was readied for it.
+class RTSlotsFixture : public NSObject {
+  VX_OBJECT(RTSlotsFixture, NSObject)
+};
+
+TEST(Runtime, AReadiedInvocationKeepsItsSlotsAndChecksAReplacedMethod) {
+  ObjCClass* cls = RTSlotsFixture::staticClass();
+  cls->addInstanceMethod("sum:b:c:d:e:", +[](RTSlotsFixture*, int a, int b, int c, int d, int e) {
+    return a + 10 * b + 100 * c + 1000 * d + 10000 * e;
+  });
+  cls->addInstanceMethod("keep:", +[](RTSlotsFixture*, id) {});
+  cls->addInstanceMethod("twice:", +[](RTSlotsFixture*, int a) { return 2 * a; });
+  auto target = std::make_shared<RTSlotsFixture>();
+
+  NSInvocation invocation;
+  ASSERT_TRUE(invocation.initWithTarget(target, "sum:b:c:d:e:"));
+  for (int i = 0; i < 5; ++i) invocation.setArgument(Slot(i + 1), static_cast<size_t>(i) + 2);
+  EXPECT_THROW(invocation.setArgument(Slot(6), 7), NSException);
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 54321);
+
+  // Readied again, the invocation lets go of the objects it held.
+  auto held = std::make_shared<NSObject>();
+  std::weak_ptr<NSObject> watched = held;
+  ASSERT_TRUE(invocation.initWithTarget(target, "keep:"));
+  invocation.setArgument(Slot(held), 2);
+  held = nullptr;
+  ASSERT_TRUE(invocation.initWithTarget(target, "twice:"));
+  EXPECT_TRUE(watched.expired());
+  invocation.setArgument(Slot(21), 2);
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 42);
+
+  // The method is replaced by one that takes a number of another type: the
+  // slots typed for the old one are refused.
+  cls->addInstanceMethod("twice:", +[](RTSlotsFixture*, double a) { return 2 * a; });
+  try {
+    invocation.invoke();
+    FAIL() << "no exception";
+  } catch (const NSException& e) {
+    EXPECT_EQ(e.name(), "NSInvalidArgumentException");
+    EXPECT_EQ(e.reason(), "-[RTSlotsFixture twice:]: argument 2 has type i, expected d");
+  }
+}

@@ -10,10 +10,10 @@
 #include "Foundation/NSString.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXForInvocation.h"
@@ -105,18 +105,6 @@ void registerTestClasses() {
   (void)done;
 }
 
-class CFLog : public VXFLog::LogWriter {
- public:
-  std::vector<std::string> errors;
-
- protected:
-  std::string write(VXFLog::LogLevel level, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
-                    const std::source_location&) override {
-    if (level == VXFLog::LogLevel::Error) errors.push_back(message);
-    return message;
-  }
-};
-
 id number(NSInteger value) { return NSNumber::numberWithInteger(value); }
 id text(const char* value) { return NSString::stringWithUTF8String(value); }
 NSInteger integerOf(const id& value) {
@@ -149,7 +137,7 @@ class ControlFlow : public ::testing::Test {
     records.clear();
     application_ = VXApplication::application();
     VXApplication::setCurrent(application_);
-    log_ = std::make_shared<CFLog>();
+    log_ = std::make_shared<ErrorLog>();
     VXFLog::setLog(log_);
   }
   void TearDown() override {
@@ -167,7 +155,7 @@ class ControlFlow : public ::testing::Test {
   }
 
   Ref<VXApplication> application_;
-  Ref<CFLog> log_;
+  Ref<ErrorLog> log_;
   Ref<VXVariable> element_ = variable(NSObject::staticClass(), "VXVariable_element");
   Ref<VXVariable> index_ = variable(NSNumber::staticClass(), "VXVariable_index");
   Ref<VXVariable> total_ = variable(NSNumber::staticClass(), "VXVariable_total");

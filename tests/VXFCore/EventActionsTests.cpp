@@ -9,14 +9,14 @@
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/EventActions/EventAction.h"
-#include "Models/EventActions/EventActionFunctionInvocation.h"
-#include "Models/EventActions/EventActionHandleDataRequestHelperStart.h"
-#include "Models/EventActions/EventActionMethodInvocation.h"
-#include "Models/EventActions/EventActionParameter.h"
-#include "Models/EventActions/EventActionSeguePerform.h"
-#include "Models/EventActions/EventActionUpdateVXVariableValue.h"
-#include "Models/EventActions/HasRootVXViewProtocol.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
+#include "Models/EventAction/EventActionHandleDataRequestHelperStart.h"
+#include "Models/EventAction/EventActionMethodInvocation.h"
+#include "Models/EventAction/EventActionParameter.h"
+#include "Models/EventAction/EventActionSeguePerform.h"
+#include "Models/EventAction/EventActionUpdateVXVariableValue.h"
+#include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
@@ -106,18 +106,6 @@ class EATRecorder : public VXInvocation {
   static inline std::vector<Ref<VXEvaluatedFunctionInvocationParameters>> frames;
 };
 
-class EATLog : public VXFLog::LogWriter {
- public:
-  std::vector<std::string> errors;
-
- protected:
-  std::string write(VXFLog::LogLevel level, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
-                    const std::source_location&) override {
-    if (level == VXFLog::LogLevel::Error) errors.push_back(message);
-    return message;
-  }
-};
-
 // Runs on the application of the segue fixture, made current (and not
 // running until a test runs it).
 class EventActionsTest : public SegueApplicationTest {
@@ -144,7 +132,7 @@ class EventActionsTest : public SegueApplicationTest {
     VXInvocation::jsonReader = [](const Ref<NSDictionary>&, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
       return EATRecorder::make();
     };
-    log_ = std::make_shared<EATLog>();
+    log_ = std::make_shared<ErrorLog>();
     VXFLog::setLog(log_);
     EATRecorder::frames.clear();
     EATRequest::started.clear();
@@ -173,7 +161,7 @@ class EventActionsTest : public SegueApplicationTest {
   }
 
   VXInvocation::JSONReader savedReader_;
-  Ref<EATLog> log_;
+  Ref<ErrorLog> log_;
   Ref<VXVariable> title_;
 };
 
@@ -287,6 +275,8 @@ TEST_F(EventActionsTest, ParameterCompletenessAndAutoBindingToTheFiringScreen) {
   required->unbindCurrentValuePlaceholder();
   EXPECT_FALSE(required->isFullyImplemented());
   EXPECT_FALSE(required->getCurrentBindableValuePlaceholder());
+  // The block input handler reads the type by selector.
+  EXPECT_EQ(objc::send<id>(required, "parameterTypeDTO"), required->parameterTypeDTO());
 
   auto screenTyped = EventActionParameter::parameter(
       EventActionParameter::StaticText{"screen"},

@@ -25,6 +25,7 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -68,19 +69,6 @@ class FTCalculator : public NSObject {
   }
   static Ref<VXMethod> method_label() {
     return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "label", {}, A::notNullNSStringClass());
-  }
-};
-
-// Captures the error entries of the global log.
-class FTLog : public VXFLog::LogWriter {
- public:
-  std::vector<std::string> errors;
-
- protected:
-  std::string write(VXFLog::LogLevel level, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
-                    const std::source_location&) override {
-    if (level == VXFLog::LogLevel::Error) errors.push_back(message);
-    return message;
   }
 };
 
@@ -168,7 +156,7 @@ class FunctionsTest : public ::testing::Test {
     VXApplication::setCurrent(application_);
     probeRuns = 0;
     probeFrame = nullptr;
-    log_ = std::make_shared<FTLog>();
+    log_ = std::make_shared<ErrorLog>();
     VXFLog::setLog(log_);
   }
   void TearDown() override {
@@ -185,7 +173,7 @@ class FunctionsTest : public ::testing::Test {
 
   VXInvocation::JSONReader savedReader_;
   Ref<VXApplication> application_;
-  Ref<FTLog> log_;
+  Ref<ErrorLog> log_;
 };
 
 // ---------------------------------------------------------------------------
@@ -589,7 +577,12 @@ TEST_F(FunctionsTest, DeferredFunctionIsLookedUpWhenFirstNeeded) {
   EXPECT_EQ(call->functionUniqueId(), stored->uniqueId());
   EXPECT_EQ(call->argumentsArray().size(), 1u);
   Ref<VXFunction> function = archived(stored);
+  // Reading finds the function without keeping it; the first run keeps it
+  // and fits the arguments to it.
   EXPECT_EQ(call->function(), function);
+  EXPECT_EQ(call->argumentsArray().size(), 1u);
+  call->invoke();
+  EXPECT_EQ(call->functionUniqueId(), stored->uniqueId());
   ASSERT_EQ(call->argumentsArray().size(), 2u);
   EXPECT_EQ(integerOf(call->argumentsArray()[0]), 3);
 

@@ -12,7 +12,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXMethodArgument.h"

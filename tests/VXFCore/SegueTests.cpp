@@ -5,7 +5,7 @@
 #include "Foundation/NSString.h"
 #include "Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
-#include "Models/EventActions/EventActionSeguePerform.h"
+#include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"

@@ -7,7 +7,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableDictionary.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/VXApplication/VXApplication.h"

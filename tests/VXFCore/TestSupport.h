@@ -3,10 +3,25 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "Log.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
+
+/// A log that keeps the messages of its error entries.
+class ErrorLog : public VXFLog::LogWriter {
+ public:
+  std::vector<std::string> errors;
+
+ protected:
+  std::string write(VXFLog::LogLevel level, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
+                    const std::source_location&) override {
+    if (level == VXFLog::LogLevel::Error) errors.push_back(message);
+    return message;
+  }
+};
 
 /// The message of the broken invariant that `action` stops with, or
 /// "(no broken invariant)" when it finishes.

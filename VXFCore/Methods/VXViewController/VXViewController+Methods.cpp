@@ -4,6 +4,7 @@
 
 #include "Foundation/NSNumber.h"
 #include "Log.h"
+#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethod.h"
@@ -175,14 +176,6 @@ constexpr std::pair<const char*, Builder> kUnlistedBuilders[] = {
     {"method_getNavigationBarBarTintColor", &method_getNavigationBarBarTintColor},
 };
 
-/// Adds a class message that builds a described method for the class asked.
-void addBuilder(ObjCClass* cls, const char* selector, Builder builder) {
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  cls->addClassMethod(MethodEntry{selector, std::move(signature), [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
-                                  }});
-}
-
 // Screen operations -------------------------------------------------------------
 
 /// The bar of the navigation controller holding the screen's controller, or none.
@@ -258,8 +251,8 @@ std::vector<Ref<VXMethod>> VXViewController::availableMethods(ObjCClass* cls) {
 }
 
 void VXViewController::registerDescribedMethods(ObjCClass* cls) {
-  for (const auto& [selector, builder] : kListedBuilders) addBuilder(cls, selector, builder);
-  for (const auto& [selector, builder] : kUnlistedBuilders) addBuilder(cls, selector, builder);
+  for (const auto& [selector, builder] : kListedBuilders) AvailableMethodsProtocol::addMethodBuilder(cls, selector, builder);
+  for (const auto& [selector, builder] : kUnlistedBuilders) AvailableMethodsProtocol::addMethodBuilder(cls, selector, builder);
   cls->addClassMethod("getTopVisibleVXViewController", &getTopVisibleVXViewController);
   cls->addInstanceMethod("presentWithViewController:", +[](S* self, Ref<UIViewController> controller) {
     self->viewController()->presentViewController(unwrap(controller), true, nullptr);

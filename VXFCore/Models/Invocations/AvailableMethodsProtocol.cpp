@@ -33,6 +33,13 @@ AvailableMethodsProtocol::List AvailableMethodsProtocol::availableMethods(ObjCCl
   return methods;
 }
 
+void AvailableMethodsProtocol::addMethodBuilder(ObjCClass* cls, const char* selector, ClassEntryBuilder builder) {
+  static const auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
+  cls->addClassMethod(MethodEntry{selector, signature, [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
+                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
+                                  }});
+}
+
 void AvailableMethodsProtocol::offer(ObjCClass* cls,
                                      std::initializer_list<std::pair<const char*, EntryBuilder>> builders) {
   std::vector<EntryBuilder> inOrder;

@@ -27,6 +27,11 @@ class AvailableMethodsProtocol {
   /// Makes the class answer each "method_..." class message with its builder
   /// and "availableMethods" with all of their entries, in order.
   static void offer(ObjCClass* cls, std::initializer_list<std::pair<const char*, EntryBuilder>> builders);
+  /// A class operation that builds one entry for the class that was asked.
+  using ClassEntryBuilder = Ref<VXMethod> (*)(ObjCClass* askedClass);
+  /// Makes the class answer the class message `selector` ("method_...") with
+  /// the entry `builder` makes for the class the message is sent to.
+  static void addMethodBuilder(ObjCClass* cls, const char* selector, ClassEntryBuilder builder);
   /// Whether `cls` (or a superclass) adopts the protocol.
   static bool conforms(const ObjCClass* cls);
   /// The list a class answers to "availableMethods"; the class must conform.

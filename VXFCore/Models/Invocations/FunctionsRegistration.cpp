@@ -4,7 +4,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
-#include "Models/Invocations/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
 #include "Models/Invocations/VXConditionalInvocation.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXForInvocation.h"

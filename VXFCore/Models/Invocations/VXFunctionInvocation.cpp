@@ -66,9 +66,8 @@ Ref<VXFunctionInvocation> VXFunctionInvocation::functionInvocationWithObjectAndA
       std::move(object), std::move(function), std::move(argument), std::move(returnValueVariable));
 }
 
-const Ref<VXFunction>& VXFunctionInvocation::function() {
-  if (pendingFunctionUniqueId_) setFunction(archivedFunction(*pendingFunctionUniqueId_));
-  return function_;
+Ref<VXFunction> VXFunctionInvocation::function() {
+  return pendingFunctionUniqueId_ ? archivedFunction(*pendingFunctionUniqueId_) : function_;
 }
 
 void VXFunctionInvocation::setFunction(Ref<VXFunction> function) {
@@ -100,7 +99,8 @@ void VXFunctionInvocation::invoke() {
 void VXFunctionInvocation::run(Ref<VXFunction>& running) {
   // A function object serves one run; a run after it takes a fresh copy,
   // which the archive guarantees has not run.
-  if (function()->hasBeenInvoked()) setFunction(archivedFunction(function_->uniqueId()));
+  if (pendingFunctionUniqueId_) setFunction(archivedFunction(*pendingFunctionUniqueId_));
+  if (function_->hasBeenInvoked()) setFunction(archivedFunction(function_->uniqueId()));
   running = function_;
   running->setHasBeenInvoked(true);
 

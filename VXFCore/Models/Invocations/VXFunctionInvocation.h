@@ -59,10 +59,12 @@ class VXFunctionInvocation : public VXInvocation {
                                                                            Ref<VXVariable> returnValueVariable = nullptr);
 
   /// The function a run executes. A call made from a unique id looks the
-  /// function up on first read; a unique id that the archive does not hold
-  /// (or no current application) raises an NSException named
-  /// "VXFunctionInvocation".
-  virtual const Ref<VXFunction>& function();
+  /// function up in the archive on every read until its first run, which
+  /// keeps it; a unique id that the archive does not hold (or no current
+  /// application) raises an NSException named "VXFunctionInvocation".
+  /// (Keeping a function found only to be read would let a function whose
+  /// body calls itself hold itself.)
+  virtual Ref<VXFunction> function();
   /// Re-maps the arguments from the current function's descriptors (or,
   /// without one, the new function's own) to the new function's, then
   /// stores it. None is a broken invariant.

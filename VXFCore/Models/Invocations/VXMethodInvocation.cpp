@@ -45,9 +45,24 @@ void VXMethodInvocation::invoke() {
   VXInvocationReplaceVXObjectPlaceholder::
       unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *this, id(invocationObject()));
-  setReturnedObject(VXMethodInvocationPerformer::performOnce(invocationObject(), method(), argumentsArray(),
-                                                            returnValueVariable(),
-                                                            evaluatedParentFunctionInvocationParameters()));
+  setReturnedObject(VXMethodInvocationPerformer::performOnce(*this));
+}
+
+Ref<VXInvocation> VXMethodInvocation::initWithInvocationObject(id invocationObject, Arguments argumentsArray,
+                                                               Ref<VXVariable> returnValueVariable) {
+  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  return VXInvocation::initWithInvocationObject(std::move(invocationObject), std::move(argumentsArray),
+                                                std::move(returnValueVariable));
+}
+
+void VXMethodInvocation::setArgumentsArray(Arguments argumentsArray) {
+  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  VXInvocation::setArgumentsArray(std::move(argumentsArray));
+}
+
+void VXMethodInvocation::setArgumentObject(id object, size_t index) {
+  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  VXInvocation::setArgumentObject(std::move(object), index);
 }
 
 VXInvocation::MethodInvocations VXMethodInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

@@ -18,6 +18,7 @@
 #include "Models/Invocations/VXInvocation.h"
 
 class VXMethod;
+class VXMethodInvocationPerformer;
 
 class VXMethodInvocation : public VXInvocation {
   VX_OBJECT(VXMethodInvocation, VXInvocation)
@@ -53,6 +54,18 @@ class VXMethodInvocation : public VXInvocation {
   /// then this one. The invocation object is not searched.
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
 
+  // The arguments change only through these three; each first gives the
+  // calls of this statement under way a copy of the arguments as they were.
+  Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
+                                             Ref<VXVariable> returnValueVariable) override;
+  void setArgumentsArray(Arguments argumentsArray) override;
+  void setArgumentObject(id object, size_t index) override;
+
  private:
+  friend class VXMethodInvocationPerformer;  // links and unlinks its calls of this statement
   Ref<VXMethod> method_;
+  /// The innermost call of this statement under way, if any (a statement
+  /// runs again inside its own call when a user function calls itself);
+  /// the bridge links each call to the one it runs inside.
+  VXMethodInvocationPerformer* runningCall_ = nullptr;
 };

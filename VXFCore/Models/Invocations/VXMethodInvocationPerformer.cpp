@@ -41,13 +41,15 @@ enum class Standing { value, list, invocation, variable };
 
 /// One walk up the value's class chain.
 Standing standingOf(const NSObject* value) {
-  static const ObjCClass* const list = NSArray::staticClass();
-  static const ObjCClass* const invocation = VXInvocation::staticClass();
-  static const ObjCClass* const variable = VXVariable::staticClass();
+  static const struct {
+    const ObjCClass* list = NSArray::staticClass();
+    const ObjCClass* invocation = VXInvocation::staticClass();
+    const ObjCClass* variable = VXVariable::staticClass();
+  } classes;
   for (const ObjCClass* cls = classOf(value); cls; cls = cls->superclass()) {
-    if (cls == list) return Standing::list;
-    if (cls == invocation) return Standing::invocation;
-    if (cls == variable) return Standing::variable;
+    if (cls == classes.list) return Standing::list;
+    if (cls == classes.invocation) return Standing::invocation;
+    if (cls == classes.variable) return Standing::variable;
   }
   return Standing::value;
 }
@@ -155,15 +157,29 @@ void VXMethodInvocationPerformer::invoke() {
   if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
 }
 
+namespace {
+
+/// The value as a variable that holds variables; none for anything else.
+const VXVariable* variableOfVariables(const NSObject* value) {
+  if (standingOf(value) != Standing::variable) return nullptr;
+  auto variable = static_cast<const VXVariable*>(value);
+  return isKindOf(variable->variableClass(), VXVariable::staticClass()) ? variable : nullptr;
+}
+
+}  // namespace
+
 id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
+  // The variables passed so far; kept only from the second on, as most
+  // chains are one variable long.
   std::vector<const VXVariable*> seen;
-  while (standingOf(value.get()) == Standing::variable) {
-    auto variable = static_cast<const VXVariable*>(value.get());
-    if (!isKindOf(variable->variableClass(), VXVariable::staticClass())) break;
-    // A chain of variables that comes back to one of its own never ends in a value.
-    if (std::find(seen.begin(), seen.end(), variable) != seen.end()) return nullptr;
-    seen.push_back(variable);
+  for (const VXVariable* variable = variableOfVariables(value.get()); variable;) {
     value = variable->value();
+    const VXVariable* next = variableOfVariables(value.get());
+    if (!next) break;
+    seen.push_back(variable);
+    // A chain of variables that comes back to one of its own never ends in a value.
+    if (std::find(seen.begin(), seen.end(), next) != seen.end()) return nullptr;
+    variable = next;
   }
   return value;
 }

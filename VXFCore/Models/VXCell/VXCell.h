@@ -24,7 +24,7 @@
 // size / setSize:, dynamicSize / setDynamicSize:, rootVXView,
 // dataBinderHelper / setDataBinderHelper:,
 // updateRootVXViewFromUndoWithNewRootVXView:, copyWithZone:, save.
-#include "Models/EventActions/HasRootVXViewProtocol.h"
+#include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXModel/VXModel.h"
 

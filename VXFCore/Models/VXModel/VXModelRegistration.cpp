@@ -56,15 +56,6 @@ VXModel::UniqueIds textSet(const Ref<NSArray>& list, const char* selector) {
   return texts;
 }
 
-/// Adds a class message that builds a described method for the class asked.
-void addMethodBuilder(ObjCClass* cls, const char* selector, Ref<VXMethod> (*builder)(ObjCClass*)) {
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  cls->addClassMethod(MethodEntry{selector, std::move(signature),
-                                  [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
-                                  }});
-}
-
 void registerModel() {
   using M = VXModel;
   ObjCClass* c = M::staticClass();
@@ -76,9 +67,9 @@ void registerModel() {
     c->addProtocol(objc::protocol(name));
   c->addProtocol(VXVariableDidSetDelegate::protocol());
   AvailableMethodsProtocol::adopt(c, [](ObjCClass* asked) { return M::availableMethods(asked); });
-  addMethodBuilder(c, "method_getVariableWithName", &M::method_getVariableWithName);
-  addMethodBuilder(c, "method_getVariableWithUniqueId", &M::method_getVariableWithUniqueId);
-  addMethodBuilder(c, "method_getUniqueId", &M::method_getUniqueId);
+  AvailableMethodsProtocol::addMethodBuilder(c, "method_getVariableWithName", &M::method_getVariableWithName);
+  AvailableMethodsProtocol::addMethodBuilder(c, "method_getVariableWithUniqueId", &M::method_getVariableWithUniqueId);
+  AvailableMethodsProtocol::addMethodBuilder(c, "method_getUniqueId", &M::method_getUniqueId);
 
   c->addProperty("_functionUniqueIdsSet", +[](M* self) { return textArray(self->functionUniqueIdsSet()); },
                  +[](M* self, Ref<NSArray> ids) { self->setFunctionUniqueIdsSet(textSet(ids, "set_functionUniqueIdsSet:")); });

@@ -161,8 +161,11 @@ void VXVariable::setValue(id value) {
     auto list = cast<NSArray>(value_);
     value_ = list ? std::make_shared<NSMutableArray>(list->objects()) : NSMutableArray::array();
   }
-  Ref<VXVariable> self = selfRef();
-  if (Ref<VXVariableDidSetDelegate> delegate = didSetDelegate()) delegate->variableValueDidSet(self);
+  Ref<VXVariableDidSetDelegate> delegate = didSetDelegate();
+  // Keeps the variable alive while others are told: one of them may drop
+  // the last other reference to it.
+  Ref<VXVariable> self = delegate || dataBindingHelper_ || parentBackendRecordReference_ ? selfRef() : nullptr;
+  if (delegate) delegate->variableValueDidSet(self);
   passDataBindingHelperToValueModel();
   if (Ref<VXDataBindingHelperProtocol> binder = dataBindingHelper_) binder->updateBindedVxViews(self);
   if (parentBackendRecordReference_ && currentApplicationIsRunning() &&

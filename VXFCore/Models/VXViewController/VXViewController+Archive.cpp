@@ -4,7 +4,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/VXView/VXView.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"

@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Models/EventActions/HasRootVXViewProtocol.h"
+#include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 #include "Models/VXModel/VXModel.h"
 

@@ -5,7 +5,7 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/VXVariable/VXVariable.h"

@@ -57,15 +57,6 @@ template <class T> std::optional<std::vector<Ref<T>>> optionalElementsOf(const R
 
 VXLayoutAttribute attributeArgument(NSInteger raw) { return unwrap(VXLayoutAttributeFromRawValue(raw)); }
 
-/// Adds a class message that builds a described method for the class asked.
-void addMethodBuilder(ObjCClass* cls, const char* selector, Ref<VXMethod> (*builder)(ObjCClass*)) {
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  cls->addClassMethod(MethodEntry{selector, std::move(signature),
-                                  [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
-                                  }});
-}
-
 void registerViewMethods(ObjCClass* c) {
   using V = VXView;
   AvailableMethodsProtocol::adopt(c, [](ObjCClass* asked) { return V::availableMethods(asked); });
@@ -115,7 +106,7 @@ void registerViewMethods(ObjCClass* c) {
       {"method_getSubviewAtIndex", &V::method_getSubviewAtIndex},
       {"method_getSuperview", &V::method_getSuperview},
   };
-  for (const auto& [selector, builder] : builders) addMethodBuilder(c, selector, builder);
+  for (const auto& [selector, builder] : builders) AvailableMethodsProtocol::addMethodBuilder(c, selector, builder);
 
   c->addInstanceMethod("getFrameSize", +[](V* self) { return self->getFrameSize(); });
   c->addInstanceMethod("getFrameHeight", &V::getFrameHeight);

@@ -36,17 +36,19 @@ template <class T> const T& as(const id& value) { return static_cast<const T&>(*
 VXInvocationReplaceVXObjectPlaceholder::ValueKind VXInvocationReplaceVXObjectPlaceholder::kindOf(
     const NSObject* value) {
   if (!value) return Kind::other;
-  static const ObjCClass* const functionParameter = VXFunctionParameter::staticClass();
-  static const ObjCClass* const placeholder = VXObjectPlaceholder::staticClass();
-  static const ObjCClass* const invocation = VXInvocation::staticClass();
-  static const ObjCClass* const list = NSArray::staticClass();
-  static const ObjCClass* const dictionary = NSDictionary::staticClass();
+  static const struct {
+    const ObjCClass* functionParameter = VXFunctionParameter::staticClass();
+    const ObjCClass* placeholder = VXObjectPlaceholder::staticClass();
+    const ObjCClass* invocation = VXInvocation::staticClass();
+    const ObjCClass* list = NSArray::staticClass();
+    const ObjCClass* dictionary = NSDictionary::staticClass();
+  } classes;
   for (const ObjCClass* cls = value->objcClass(); cls; cls = cls->superclass()) {
-    if (cls == functionParameter) return Kind::functionParameter;
-    if (cls == placeholder) return Kind::placeholder;
-    if (cls == invocation) return Kind::invocation;
-    if (cls == list) return Kind::list;
-    if (cls == dictionary) return Kind::dictionary;
+    if (cls == classes.functionParameter) return Kind::functionParameter;
+    if (cls == classes.placeholder) return Kind::placeholder;
+    if (cls == classes.invocation) return Kind::invocation;
+    if (cls == classes.list) return Kind::list;
+    if (cls == classes.dictionary) return Kind::dictionary;
   }
   return Kind::other;
 }

@@ -2,7 +2,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSMutableDictionary.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/VXViews/VXControl/VXControl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Models/VXViews/VXControl/VXControl.h"
 
 #include "Log.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"

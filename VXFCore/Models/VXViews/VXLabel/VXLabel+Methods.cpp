@@ -84,10 +84,5 @@ Ref<VXMethod> VXLabel::method_setVerticalTextAlignment(ObjCClass* cls) {
 
 void VXLabel::registerDescribedMethods(ObjCClass* cls) {
   AvailableMethodsProtocol::adopt(cls, [](ObjCClass* asked) { return availableMethods(asked); });
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  for (const auto& [selector, builder] : kBuilders) {
-    cls->addClassMethod(MethodEntry{selector, signature, [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                      return Slot(builder(static_cast<ObjCClass*>(receiver)));
-                                    }});
-  }
+  for (const auto& [selector, builder] : kBuilders) AvailableMethodsProtocol::addMethodBuilder(cls, selector, builder);
 }

@@ -1,6 +1,6 @@
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"

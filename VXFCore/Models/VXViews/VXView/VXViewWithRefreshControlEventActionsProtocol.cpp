@@ -1,6 +1,6 @@
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 

@@ -1,7 +1,7 @@
 #include "EventActionFunctionInvocation.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Runtime/Errors.h"
 
 id EventActionFunctionInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {

@@ -8,7 +8,7 @@
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
 #include "Log.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXFunctionParameter.h"

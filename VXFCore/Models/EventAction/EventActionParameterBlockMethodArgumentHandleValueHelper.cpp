@@ -1,4 +1,4 @@
-#include "Models/Invocations/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
 
 #include <type_traits>
 #include <variant>

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Models/BindableValues/BindableObject.h"
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 #include "Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;

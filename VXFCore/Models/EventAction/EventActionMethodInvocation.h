@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 
 class VXMethod;
 

@@ -1,7 +1,7 @@
 #include "EventActionSeguePerform.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Runtime/Errors.h"
 
 id EventActionSeguePerform::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {

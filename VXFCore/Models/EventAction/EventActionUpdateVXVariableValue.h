@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/EventActions/EventActionMethodInvocation.h"
+#include "Models/EventAction/EventActionMethodInvocation.h"
 
 class SelectParameterTypeDTO;
 class VXVariable;

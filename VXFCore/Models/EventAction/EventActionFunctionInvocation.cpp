@@ -3,7 +3,7 @@
 #include "Foundation/NSNull.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"

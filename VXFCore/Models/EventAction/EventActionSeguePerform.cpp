@@ -7,7 +7,7 @@
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/SelectParameterTypeDTO.h"

@@ -1,7 +1,7 @@
 #include "EventActionMethodInvocation.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Runtime/Errors.h"
 

@@ -1,6 +1,6 @@
 #include "EventActionUpdateVXVariableValue.h"
 
-#include "Models/EventActions/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameter.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/Errors.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/EventActions/EventAction.h"
+#include "Models/EventAction/EventAction.h"
 
 class EventActionHandleDataRequestHelperStart : public EventAction {
   VX_OBJECT_NAMED(EventActionHandleDataRequestHelperStart, EventAction, "EventActionHandleDataRequestHelperStart")
