@@ -26,10 +26,16 @@ bool NSInvocation::initWithTarget(const id& target, std::string_view selector) {
 }
 
 void NSInvocation::zeroSlots() {
+  for (Slot& slot : arguments_) slot = Slot();  // drops what an earlier use held
   const auto& types = signature_->argumentTypes();
-  arguments_.clear();
-  arguments_.reserve(types.size());
-  for (TypeCode type : types) arguments_.push_back(Slot::zero(type));
+  if (types.size() <= inlineArgumentCount) {
+    heapArguments_.clear();
+    arguments_ = std::span<Slot>(inlineArguments_).first(types.size());
+  } else {
+    heapArguments_.resize(types.size());
+    arguments_ = heapArguments_;
+  }
+  for (size_t i = 0; i < types.size(); ++i) arguments_[i] = Slot::zero(types[i]);
   result_ = Slot::zero(signature_->returnType());
 }
 
@@ -81,10 +87,11 @@ void NSInvocation::invoke() {
     throw NSException(NSException::InvalidArgument,
                       "-[" + target_->className() + " " + selector_ + "]: unrecognized selector sent to instance");
   // The slots were typed by this invocation's signature; they must also fit
-  // the method that is really reached.
-  if (auto mismatch = objc::argumentMismatch(*entry->signature, arguments_))
-    throw NSException(NSException::InvalidArgument,
-                      "-[" + target_->className() + " " + selector_ + "]: " + *mismatch);
+  // the method that is really reached (they do when its signature is this one).
+  if (entry->signature != signature_)
+    if (auto mismatch = objc::argumentMismatch(*entry->signature, arguments_))
+      throw NSException(NSException::InvalidArgument,
+                        "-[" + target_->className() + " " + selector_ + "]: " + *mismatch);
   id keepAlive = target_;  // the method may replace this invocation's target
   result_ = entry->imp(keepAlive.get(), arguments_);
 }

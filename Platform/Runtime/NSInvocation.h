@@ -1,6 +1,8 @@
 #pragma once
 // A message made into an object: target, selector, typed argument slots
 // and the result. Argument indexes start at 2, after receiver and selector.
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,12 @@ class NSInvocation : public NSObject {
   Ref<NSMethodSignature> signature_;
   id target_;
   std::string selector_;
-  std::vector<Slot> arguments_;
+  // The argument slots: inside the invocation for up to
+  // `inlineArgumentCount` arguments, else in `heapArguments_`.
+  static constexpr size_t inlineArgumentCount = 4;
+  std::array<Slot, inlineArgumentCount> inlineArguments_;
+  std::vector<Slot> heapArguments_;
+  std::span<Slot> arguments_;
   Slot result_;
   // The last lookup: its method, the object whose table it came from (the
   // target's class, or the target itself for a class object) and the

@@ -14,6 +14,7 @@
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
@@ -122,20 +123,37 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
   invocationObject_ = std::move(invocationObject);
   method_ = std::move(method);
   argumentsArray_ = std::move(argumentsArray);
+  arguments_ = &argumentsArray_;
   returnValueVariable_ = std::move(returnValueVariable);
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
 }
 
-id VXMethodInvocationPerformer::performOnce(
-    id invocationObject, Ref<VXMethod> method, Arguments argumentsArray, Ref<VXVariable> returnValueVariable,
-    Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters) {
+id VXMethodInvocationPerformer::performOnce(VXMethodInvocation& statement) {
   VXMethodInvocationPerformer performer;
-  performer.setUp(std::move(invocationObject), std::move(method), std::move(argumentsArray),
-                  std::move(returnValueVariable));
-  performer.setEvaluatedParentFunctionInvocationParameters(std::move(evaluatedParentFunctionInvocationParameters));
+  performer.setUp(statement.invocationObject(), statement.method(), {}, statement.returnValueVariable());
+  performer.setEvaluatedParentFunctionInvocationParameters(statement.evaluatedParentFunctionInvocationParameters());
+  performer.arguments_ = &statement.argumentsArray();
+  // Linked as the statement's innermost call while it runs, also when it throws.
+  struct RunningCall {
+    VXMethodInvocation& statement;
+    VXMethodInvocationPerformer& call;
+    RunningCall(VXMethodInvocation& s, VXMethodInvocationPerformer& c) : statement(s), call(c) {
+      call.outerCall_ = statement.runningCall_;
+      statement.runningCall_ = &call;
+    }
+    ~RunningCall() { statement.runningCall_ = call.outerCall_; }
+  } running(statement, performer);
   performer.invoke();
   return std::move(performer.returnedObject_);
+}
+
+void VXMethodInvocationPerformer::argumentsWillChange(VXMethodInvocationPerformer* innermostCall) {
+  for (VXMethodInvocationPerformer* call = innermostCall; call; call = call->outerCall_) {
+    if (call->arguments_ == &call->argumentsArray_) continue;  // has its own already
+    call->argumentsArray_ = *call->arguments_;
+    call->arguments_ = &call->argumentsArray_;
+  }
 }
 
 void VXMethodInvocationPerformer::invoke() {
@@ -219,12 +237,14 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
 void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation& invocation) {
   invocation.retainArguments();
   const auto& descriptors = method_->methodArgumentsArray();
-  if (argumentsArray_.size() < descriptors.size())
+  if (arguments_->size() < descriptors.size())
     throw NSException(NSException::InvalidArgument,
                       method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
-                          " arguments, but the call holds " + std::to_string(argumentsArray_.size()));
+                          " arguments, but the call holds " + std::to_string(arguments_->size()));
+  // Each value is read when its turn comes: filling an earlier slot may have
+  // handed this call its own copy of the arguments.
   for (size_t i = 0; i < descriptors.size(); ++i)
-    setArgumentPointerInInvocation(invocation, *descriptors[i], argumentsArray_[i], static_cast<NSInteger>(i) + 2);
+    setArgumentPointerInInvocation(invocation, *descriptors[i], (*arguments_)[i], static_cast<NSInteger>(i) + 2);
 }
 
 void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,

@@ -32,6 +32,7 @@
 class VXEvaluatedFunctionInvocationParameters;
 class VXMethod;
 class VXMethodArgument;
+class VXMethodInvocation;
 class VXVariable;
 
 class VXMethodInvocationPerformer : public NSObject {
@@ -48,12 +49,16 @@ class VXMethodInvocationPerformer : public NSObject {
   Ref<VXMethodInvocationPerformer> initWithObject(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
                                                   Ref<VXVariable> returnValueVariable);
 
-  /// One run as a method invocation makes it: a new bridge with these
-  /// inputs and parent parameters is invoked and its returnedObject answered.
-  /// The bridge serves only this call, so it lives on the stack.
-  static id performOnce(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
-                        Ref<VXVariable> returnValueVariable,
-                        Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters);
+  /// One run of a method invocation: a new bridge with the statement's
+  /// object, method, arguments, return variable and parent parameters is
+  /// invoked and its returnedObject answered. The bridge serves only this
+  /// call, so it lives on the stack. It reads the statement's arguments in
+  /// place: the statement hands it a copy before they change
+  /// (argumentsWillChange), so the call sees them as they were when it began.
+  static id performOnce(VXMethodInvocation& statement);
+  /// Gives `innermostCall` and every call it runs inside (the calls of one
+  /// statement under way) their own copy of the statement's arguments.
+  static void argumentsWillChange(VXMethodInvocationPerformer* innermostCall);
 
   /// Performs the call; with no receiver takes the default result instead.
   /// Then sets the return variable (when there is one) to returnedObject,
@@ -79,7 +84,7 @@ class VXMethodInvocationPerformer : public NSObject {
   void setDefaultValueForReturnedObject();
 
   const id& invocationObject() const { return invocationObject_; }
-  const Arguments& argumentsArray() const { return argumentsArray_; }
+  const Arguments& argumentsArray() const { return *arguments_; }
   const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
   const Ref<VXMethod>& method() const { return method_; }
   const id& returnedObject() const { return returnedObject_; }
@@ -103,6 +108,11 @@ class VXMethodInvocationPerformer : public NSObject {
   id invocationObject_;
   Ref<VXMethod> method_;
   Arguments argumentsArray_;
+  /// The arguments read: argumentsArray_, or during performOnce the
+  /// statement's own until it hands over a copy.
+  const Arguments* arguments_ = &argumentsArray_;
+  /// During performOnce, the call of the same statement this one runs inside.
+  VXMethodInvocationPerformer* outerCall_ = nullptr;
   Ref<VXVariable> returnValueVariable_;
   id returnedObject_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
