@@ -3,6 +3,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXInvocation.h"
@@ -26,19 +27,6 @@ Ref<NSString> textObject(const std::optional<std::string>& text) {
 
 std::optional<std::string> optionalText(const Ref<NSString>& text) {
   return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
-}
-
-/// The elements of a runtime list, each of class T; anything else is refused.
-template <class T> std::vector<Ref<T>> elementsOf(const Ref<NSArray>& list, const char* selector) {
-  std::vector<Ref<T>> elements;
-  if (!list) return elements;
-  for (const id& element : *list) {
-    auto object = cast<T>(element);
-    if (!object)
-      throw NSException(NSException::InvalidArgument, std::string(selector) + " takes a list of " + T::staticClass()->name());
-    elements.push_back(std::move(object));
-  }
-  return elements;
 }
 
 /// A presentation style from a runtime caller; anything outside 1 to 6 is refused.

@@ -4,6 +4,7 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
@@ -18,24 +19,6 @@
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
-
-template <class T> Ref<NSArray> objectArray(const std::vector<Ref<T>>& objects) {
-  return NSArray::arrayWithObjects(std::vector<id>(objects.begin(), objects.end()));
-}
-
-/// The elements of a runtime list, each of class T; anything else is refused.
-template <class T> std::vector<Ref<T>> elementsOf(const Ref<NSArray>& list, const char* selector) {
-  std::vector<Ref<T>> elements;
-  if (!list) return elements;
-  for (const id& element : *list) {
-    auto object = cast<T>(element);
-    if (!object)
-      throw NSException(NSException::InvalidArgument,
-                        std::string(selector) + " takes a list of " + T::staticClass()->name());
-    elements.push_back(std::move(object));
-  }
-  return elements;
-}
 
 Ref<NSDictionary> eventActionsDictionary(const VXViewController::ViewEventActionsDict& dict) {
   std::vector<NSDictionary::Entry> entries;

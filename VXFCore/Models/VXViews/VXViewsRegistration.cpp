@@ -2,6 +2,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/VXSize/VXSize.h"
@@ -30,24 +31,8 @@ std::optional<std::string> optionalText(const Ref<NSString>& text) {
   return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
 }
 
-template <class T> Ref<NSArray> objectArray(const std::vector<Ref<T>>& objects) {
-  return NSArray::arrayWithObjects(std::vector<id>(objects.begin(), objects.end()));
-}
-
 template <class T> Ref<NSArray> optionalArray(const std::optional<std::vector<Ref<T>>>& objects) {
   return objects ? objectArray(*objects) : nullptr;
-}
-
-/// The elements of a runtime list, each of class T; anything else is refused.
-template <class T> std::vector<Ref<T>> elementsOf(const Ref<NSArray>& list, const char* selector) {
-  std::vector<Ref<T>> elements;
-  for (const id& element : *list) {
-    auto object = cast<T>(element);
-    if (!object) throw NSException(NSException::InvalidArgument, std::string(selector) + " takes a list of " +
-                                                                      T::staticClass()->name());
-    elements.push_back(std::move(object));
-  }
-  return elements;
 }
 
 template <class T> std::optional<std::vector<Ref<T>>> optionalElementsOf(const Ref<NSArray>& list, const char* selector) {

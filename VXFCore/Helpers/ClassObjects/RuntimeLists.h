@@ -1,0 +1,30 @@
+#pragma once
+// Lists crossing the runtime boundary: a C++ list of objects handed out as
+// an NSArray, and an NSArray from a runtime caller taken as a C++ list of
+// one class.
+#include <string>
+#include <vector>
+
+#include "Foundation/NSArray.h"
+#include "Runtime/Errors.h"
+
+template <class T> Ref<NSArray> objectArray(const std::vector<Ref<T>>& objects) {
+  return NSArray::arrayWithObjects(std::vector<id>(objects.begin(), objects.end()));
+}
+
+/// The elements of a runtime list, each of class T (none gives an empty
+/// list). An element of another class is refused with an
+/// NSInvalidArgumentException naming `selector`.
+template <class T> std::vector<Ref<T>> elementsOf(const Ref<NSArray>& list, const char* selector) {
+  std::vector<Ref<T>> elements;
+  if (!list) return elements;
+  elements.reserve(list->count());
+  for (const id& element : *list) {
+    auto object = cast<T>(element);
+    if (!object)
+      throw NSException(NSException::InvalidArgument,
+                        std::string(selector) + " takes a list of " + T::staticClass()->name());
+    elements.push_back(std::move(object));
+  }
+  return elements;
+}
