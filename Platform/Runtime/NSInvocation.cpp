@@ -15,14 +15,29 @@ bool NSInvocation::initWithTarget(const id& target, std::string_view selector) {
   uint64_t generation = ObjCClass::methodTablesGeneration();
   const MethodEntry* method = objc::lookUpMethod(*target, selector);
   if (!method) return false;
+  readyFor(target, selector, method, generation);
+  return true;
+}
+
+bool NSInvocation::initWithTarget(const id& target, std::string_view selector, objc::MethodLookupCache& cache) {
+  if (!target) return false;
+  // Read first: should a method be added meanwhile, invoke() looks up again.
+  uint64_t generation = ObjCClass::methodTablesGeneration();
+  const MethodEntry* method = cache.lookUp(*target, selector);
+  if (!method) return false;
+  readyFor(target, selector, method, generation);
+  return true;
+}
+
+void NSInvocation::readyFor(const id& target, std::string_view selector, const MethodEntry* method,
+                            uint64_t generation) {
   method_ = method;
-  methodOwner_ = methodTableOwner(*target);
+  methodOwner_ = objc::methodTableOwner(*target);
   methodGeneration_ = generation;
   target_ = target;
   selector_ = selector;
   signature_ = method->signature;
   zeroSlots();
-  return true;
 }
 
 void NSInvocation::zeroSlots() {
@@ -39,14 +54,8 @@ void NSInvocation::zeroSlots() {
   result_ = Slot::zero(signature_->returnType());
 }
 
-const NSObject* NSInvocation::methodTableOwner(const NSObject& target) {
-  // A class object answers from its own table of class methods.
-  ObjCClass* cls = target.objcClass();
-  return cls == ObjCClass::staticClass() ? &target : cls;
-}
-
 const MethodEntry* NSInvocation::targetMethod() {
-  const NSObject* owner = methodTableOwner(*target_);
+  const NSObject* owner = objc::methodTableOwner(*target_);
   uint64_t generation = ObjCClass::methodTablesGeneration();
   if (!method_ || owner != methodOwner_ || generation != methodGeneration_) {
     method_ = objc::lookUpMethod(*target_, selector_);

@@ -9,6 +9,10 @@
 
 #include "ObjCClass.h"
 
+namespace objc {
+class MethodLookupCache;
+}
+
 class NSInvocation : public NSObject {
   VX_OBJECT(NSInvocation, NSObject)
  public:
@@ -20,6 +24,8 @@ class NSInvocation : public NSObject {
   /// looking it up again. Answers false, changing nothing, when the target
   /// does not answer the selector (or there is no target).
   bool initWithTarget(const id& target, std::string_view selector);
+  /// The same, the method found through `cache` (which serves this selector only).
+  bool initWithTarget(const id& target, std::string_view selector, objc::MethodLookupCache& cache);
 
   const Ref<NSMethodSignature>& methodSignature() const { return signature_; }
   const id& target() const { return target_; }
@@ -50,8 +56,9 @@ class NSInvocation : public NSObject {
   /// it is still valid (same class, or same class object, and no method
   /// added anywhere since), else a new lookup. None when not answered.
   const MethodEntry* targetMethod();
-  /// The object whose method table a message to `target` is looked up in.
-  static const NSObject* methodTableOwner(const NSObject& target);
+  /// Readies the invocation for `method`, found for the message `selector`
+  /// to `target` when the method tables had `generation`.
+  void readyFor(const id& target, std::string_view selector, const MethodEntry* method, uint64_t generation);
   void zeroSlots();
 
   Ref<NSMethodSignature> signature_;

@@ -64,6 +64,29 @@ const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selecto
   return target.objcClass()->instanceMethod(selector);
 }
 
+const NSObject* methodTableOwner(const NSObject& target) {
+  ObjCClass* cls = target.objcClass();
+  return cls == ObjCClass::staticClass() ? &target : cls;
+}
+
+const MethodEntry* MethodLookupCache::lookUp(const NSObject& target, std::string_view selector) {
+  const NSObject* owner = methodTableOwner(target);
+  uint64_t generation = ObjCClass::methodTablesGeneration();
+  std::lock_guard lock(mutex_);
+  if (owner != owner_ || generation != generation_) {
+    method_ = lookUpMethod(target, selector);
+    owner_ = owner;
+    generation_ = generation;
+  }
+  return method_;
+}
+
+void MethodLookupCache::forget() {
+  std::lock_guard lock(mutex_);
+  owner_ = nullptr;
+  method_ = nullptr;
+}
+
 std::optional<std::string> argumentMismatch(const NSMethodSignature& signature, std::span<const Slot> arguments) {
   const auto& types = signature.argumentTypes();
   if (arguments.size() != types.size())

@@ -1,6 +1,8 @@
 #pragma once
 // The runtime's registries: classes and protocols by name, and message
 // sending by selector text.
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,37 @@ ObjCProtocol* protocolNamed(std::string_view name);
 /// The method a message to `target` reaches: a class method when the target
 /// is a class object, an instance method otherwise.
 const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector);
+/// The object whose method table a message to `target` is looked up in: the
+/// class object itself for a class object, else the target's class.
+const NSObject* methodTableOwner(const NSObject& target);
+
+/// Remembers, for one selector, the method its last message reached, the
+/// table that method came from and the method tables' generation then. A
+/// message to a target with the same table, no method having been added or
+/// replaced anywhere since, reaches the same method without a new lookup.
+/// Method tables are never freed, so a table cannot be mistaken for another.
+/// Safe to share between threads; a copy starts empty.
+class MethodLookupCache {
+ public:
+  MethodLookupCache() = default;
+  MethodLookupCache(const MethodLookupCache&) {}
+  MethodLookupCache& operator=(const MethodLookupCache&) {
+    forget();
+    return *this;
+  }
+
+  /// lookUpMethod(target, selector), served from the cache when it holds the
+  /// answer. Every use of one cache must pass the same selector.
+  const MethodEntry* lookUp(const NSObject& target, std::string_view selector);
+  /// Drops what the cache holds, as before a change of selector.
+  void forget();
+
+ private:
+  std::mutex mutex_;
+  const NSObject* owner_ = nullptr;  // none: nothing held
+  uint64_t generation_ = 0;
+  const MethodEntry* method_ = nullptr;
+};
 
 /// Sends a message with argument slots. The slots must match the method's
 /// signature in number and type; no target gives the zero result of none.

@@ -356,3 +356,51 @@ TEST(Runtime, AReadiedInvocationKeepsItsSlotsAndChecksAReplacedMethod) {
     EXPECT_EQ(e.reason(), "-[RTSlotsFixture twice:]: argument 2 has type i, expected d");
   }
 }
+
+namespace {
+
+class RTCacheBase : public NSObject {
+  VX_OBJECT(RTCacheBase, NSObject)
+};
+class RTCacheSub : public RTCacheBase {
+  VX_OBJECT(RTCacheSub, RTCacheBase)
+};
+
+int answerThrough(objc::MethodLookupCache& cache, const id& target) {
+  NSInvocation invocation;
+  if (!invocation.initWithTarget(target, "probe", cache)) return -1;
+  invocation.invoke();
+  return invocation.getReturnValue().as<int>();
+}
+
+// A lookup cache shared by the messages of one selector never answers from
+// before a method change, nor for another class.
+TEST(Runtime, ALookupCacheFollowsMethodChangesAndTargetClasses) {
+  ObjCClass* base = RTCacheBase::staticClass();
+  auto baseObject = std::make_shared<RTCacheBase>();
+  auto subObject = std::make_shared<RTCacheSub>();
+  objc::MethodLookupCache cache;
+
+  EXPECT_EQ(answerThrough(cache, subObject), -1);
+  EXPECT_EQ(answerThrough(cache, nullptr), -1);
+  // Added to the superclass after a first lookup on the subclass.
+  base->addInstanceMethod("probe", +[](RTCacheBase*) { return 1; });
+  EXPECT_EQ(answerThrough(cache, subObject), 1);
+  base->addInstanceMethod("probe", +[](RTCacheBase*) { return 2; });
+  EXPECT_EQ(answerThrough(cache, subObject), 2);
+  RTCacheSub::staticClass()->addInstanceMethod("probe", +[](RTCacheSub*) { return 3; });
+  EXPECT_EQ(answerThrough(cache, subObject), 3);
+  EXPECT_EQ(answerThrough(cache, baseObject), 2);
+  EXPECT_EQ(answerThrough(cache, subObject), 3);
+  // A class object answers from its class methods.
+  EXPECT_EQ(answerThrough(cache, base->self()), -1);
+  base->addClassMethod("probe", +[]() { return 4; });
+  EXPECT_EQ(answerThrough(cache, base->self()), 4);
+  EXPECT_EQ(answerThrough(cache, RTCacheSub::staticClass()->self()), 4);
+  EXPECT_EQ(answerThrough(cache, baseObject), 2);
+  // A copy starts empty but answers the same.
+  objc::MethodLookupCache copy = cache;
+  EXPECT_EQ(answerThrough(copy, subObject), 3);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@ Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optiona
   objectClass_ = objectClass;
   targetPropertyKey_ = std::move(targetProperty);
   selector_ = std::move(selector);
+  lookupCache_.forget();
   methodArgumentsArray_ = std::move(methodArgumentsArray);
   returnMethodArgument_ = std::move(returnArgument);
   customDisplaySelector_.reset();

@@ -13,6 +13,7 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
+#include "Runtime/ObjCRuntime.h"
 
 class VXMethod : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXMethod, NSObject)
@@ -62,6 +63,11 @@ class VXMethod : public NSObject, public JSONDictCodable {
   /// Whether the class object itself answers the selector.
   bool isClassMethod() const;
 
+  /// Where messages with the selector went last, so that a call of this
+  /// method on a receiver of the same class skips the lookup. Emptied when
+  /// the method is initialised again; not part of identity, copies or JSON.
+  objc::MethodLookupCache& lookupCache() const { return lookupCache_; }
+
   /// Equal to another VXMethod with the same identifier; hashed by it.
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
@@ -73,4 +79,5 @@ class VXMethod : public NSObject, public JSONDictCodable {
   Arguments methodArgumentsArray_;
   Ref<VXMethodArgument> returnMethodArgument_;
   std::optional<std::string> customDisplaySelector_;
+  mutable objc::MethodLookupCache lookupCache_;
 };

@@ -162,7 +162,7 @@ void VXMethodInvocationPerformer::invoke() {
     // lives only for this call.
     NSInvocation invocation;
     const std::string& selector = method_->selector();
-    if (!invocation.initWithTarget(target, selector))
+    if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
       throw NSException(NSException::InvalidArgument,
                         "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
                             (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));

@@ -36,7 +36,8 @@ class VXObjectPlaceholder;
 struct VXInvocationReplaceVXObjectPlaceholder {
   /// What a value is to the replacement.
   enum class ValueKind { other, functionParameter, placeholder, invocation, list, dictionary };
-  /// One walk up the value's class chain (none is `other`).
+  /// By the value's class: one walk up its class chain the first time a
+  /// class is met, remembered after (none is `other`).
   static ValueKind kindOf(const NSObject* value);
 
   /// The whole replacement. `object` (any value, or none) only serves to
