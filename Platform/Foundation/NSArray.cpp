@@ -4,6 +4,7 @@
 
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
+#include "Foundation/QuotedText.h"
 #include "Runtime/Errors.h"
 
 NSArray::NSArray(std::vector<id> objects) : objects_(std::move(objects)) {
@@ -72,20 +73,6 @@ bool isPlainWord(const std::string& text) {
   for (unsigned char c : text)
     if (!std::isalnum(c) && c != '_' && c != '.' && c != '$') return false;
   return true;
-}
-
-void appendQuoted(std::string& out, const std::string& text) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  out += '"';
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Foundation/QuotedText.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
@@ -115,20 +116,6 @@ Dictionary viewEntry(const Ref<UIView>& view) {
 
 // Text form ------------------------------------------------------------------
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out + '"';
-}
-
 std::string numberText(const NSNumber& value) {
   if (value.kind() == TypeCode::Bool) return value.boolValue() ? "true" : "false";
   char buffer[32];
@@ -139,7 +126,7 @@ std::string numberText(const NSNumber& value) {
 
 std::string valueText(const id& value) {
   if (auto numeric = cast<NSNumber>(value)) return numberText(*numeric);
-  if (auto text = cast<NSString>(value)) return quoted(text->UTF8String());
+  if (auto text = cast<NSString>(value)) return quotedText(text->UTF8String());
   if (NSNull::isNull(value)) return "null";
   return textForm(value);
 }
@@ -154,7 +141,7 @@ void appendFields(std::string& line, const NSDictionary& entry, std::initializer
 std::string identity(const NSDictionary& entry, const char* classKey) {
   std::string line;
   if (id cls = entry.objectForKey(classKey)) line += textForm(cls);
-  if (id name = entry.objectForKey("displayName")) line += " " + quoted(textForm(name));
+  if (id name = entry.objectForKey("displayName")) line += " " + quotedText(textForm(name));
   if (id uniqueId = entry.objectForKey("uniqueId")) line += " #" + textForm(uniqueId);
   return line;
 }

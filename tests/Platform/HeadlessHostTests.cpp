@@ -33,6 +33,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
+#include "../TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -312,13 +313,6 @@ class HeadlessHostTest : public ::testing::Test {
     NSFileManager::defaultManager()->setDataRoot(savedDataRoot);
     NSBundle::setMainBundlePath(savedBundle);
     fs::remove_all(folder);
-  }
-
-  static fs::path testFolder(const std::string& prefix) {
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    return (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           (prefix + "-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
   /// Runs the fixture app on the virtual clock with the script on standard

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "../TestFolder.h"
 #include "Log.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Runtime/Errors.h"
@@ -40,19 +41,4 @@ template <class R = id, class... A> R perform(std::string_view identifier, const
   auto method = VXMethod::methodWithMethodUniqueIdentifier(identifier);
   id target = method->isClassMethod() ? method->objectClass()->self() : receiver;
   return objc::send<R>(target, method->selector(), std::forward<A>(arguments)...);
-}
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-
-/// A folder of this process and test under $VX_TEST_TMP (or the system's
-/// temporary folder), so parallel test processes never share one.
-inline std::filesystem::path testFolder(const std::string& prefix) {
-  const char* tmp = std::getenv("VX_TEST_TMP");
-  return (tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path()) /
-         (prefix + "-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
