@@ -4,6 +4,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -22,10 +23,34 @@ Ref<VXInvocation> VXInvocation::initWithInvocationObject(id invocationObject, Ar
                                                          Ref<VXVariable> returnValueVariable) {
   invocationObject_ = std::move(invocationObject);
   argumentsArray_ = std::move(argumentsArray);
+  countValuesToReplace();
   returnValueVariable_ = std::move(returnValueVariable);
   evaluatedParentFunctionInvocationParameters_ = nullptr;
   returnedObject_ = nullptr;
   return selfRef();
+}
+
+namespace {
+
+size_t toReplace(const id& value) {
+  return InvocationValueKinds::needsReplacement(InvocationValueKinds::of(value)) ? 1 : 0;
+}
+
+}  // namespace
+
+void VXInvocation::countValuesToReplace() {
+  valuesToReplace_ = toReplace(invocationObject_);
+  for (const id& argument : argumentsArray_) valuesToReplace_ += toReplace(argument);
+}
+
+void VXInvocation::setInvocationObject(id invocationObject) {
+  valuesToReplace_ = valuesToReplace_ - toReplace(invocationObject_) + toReplace(invocationObject);
+  invocationObject_ = std::move(invocationObject);
+}
+
+void VXInvocation::setArgumentsArray(Arguments argumentsArray) {
+  argumentsArray_ = std::move(argumentsArray);
+  countValuesToReplace();
 }
 
 void VXInvocation::invoke() { fatalError("Need to be implemented at subclass"); }
@@ -67,6 +92,7 @@ void VXInvocation::setArgumentObject(id object, size_t index) {
     throw NSException(NSException::RangeError, "setArgumentObject:atIndex: index " + std::to_string(index) +
                                                    " beyond the " + std::to_string(argumentsArray_.size()) +
                                                    " arguments");
+  valuesToReplace_ = valuesToReplace_ - toReplace(argumentsArray_[index]) + toReplace(object);
   argumentsArray_[index] = std::move(object);
 }
 

@@ -58,9 +58,9 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   VXInvocation() = default;  // not initialised yet: use a kind's initialiser
 
   virtual const id& invocationObject() const { return invocationObject_; }
-  virtual void setInvocationObject(id invocationObject) { invocationObject_ = std::move(invocationObject); }
+  virtual void setInvocationObject(id invocationObject);
   virtual const Arguments& argumentsArray() const { return argumentsArray_; }
-  virtual void setArgumentsArray(Arguments argumentsArray) { argumentsArray_ = std::move(argumentsArray); }
+  virtual void setArgumentsArray(Arguments argumentsArray);
   virtual const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
     return evaluatedParentFunctionInvocationParameters_;
   }
@@ -92,6 +92,11 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// Replaces the argument at an existing position; a position outside the
   /// arguments raises NSRangeException.
   virtual void setArgumentObject(id object, size_t index);
+
+  /// Whether the object or an argument is, or may hold, something the
+  /// placeholder replacement treats; kept up to date by the setters, so a
+  /// statement without any skips the replacement at no cost.
+  bool mayHoldPlaceholders() const { return valuesToReplace_ != 0; }
 
   /// Receives the result of each run, when present. Fixed at construction.
   const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
@@ -158,8 +163,13 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   Ref<NSMutableDictionary> archiveEnvelope() const;
 
  private:
+  /// Counts the values in the object and argument places that the
+  /// placeholder replacement treats.
+  void countValuesToReplace();
+
   id invocationObject_;
   Arguments argumentsArray_;
+  size_t valuesToReplace_ = 0;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
   id returnedObject_;

@@ -42,9 +42,10 @@ void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
 }
 
 void VXMethodInvocation::invoke() {
-  VXInvocationReplaceVXObjectPlaceholder::
-      unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
-          *this, id(invocationObject()));
+  if (mayHoldPlaceholders())
+    VXInvocationReplaceVXObjectPlaceholder::
+        unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+            *this, id(invocationObject()));
   setReturnedObject(VXMethodInvocationPerformer::performOnce(*this));
 }
 

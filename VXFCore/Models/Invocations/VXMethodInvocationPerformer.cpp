@@ -9,6 +9,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunctionParameter.h"
@@ -24,36 +25,7 @@ namespace {
 
 constexpr const char* exceptionName = "VXMethodInvocation";
 
-bool isKindOf(const ObjCClass* cls, const ObjCClass* ancestor) { return cls && cls->isSubclassOfClass(ancestor); }
-
-ObjCClass* classOf(const NSObject* value) { return value ? value->objcClass() : nullptr; }
-
-/// The value as a T when its runtime class is T's or a subclass of it: a walk
-/// up the class chain, far cheaper on this path than a dynamic_cast between
-/// libraries.
-template <class T> T* objectOfClass(const NSObject* value) {
-  using Class = std::remove_cv_t<T>;
-  return isKindOf(classOf(value), Class::staticClass()) ? static_cast<Class*>(const_cast<NSObject*>(value)) : nullptr;
-}
-template <class T> T* objectOfClass(const id& value) { return objectOfClass<T>(value.get()); }
-
-/// What a receiver or argument value stands for before the call.
-enum class Standing { value, list, invocation, variable };
-
-/// One walk up the value's class chain.
-Standing standingOf(const NSObject* value) {
-  static const struct {
-    const ObjCClass* list = NSArray::staticClass();
-    const ObjCClass* invocation = VXInvocation::staticClass();
-    const ObjCClass* variable = VXVariable::staticClass();
-  } classes;
-  for (const ObjCClass* cls = classOf(value); cls; cls = cls->superclass()) {
-    if (cls == classes.list) return Standing::list;
-    if (cls == classes.invocation) return Standing::invocation;
-    if (cls == classes.variable) return Standing::variable;
-  }
-  return Standing::value;
-}
+using Kind = InvocationValueKinds::Kind;
 
 /// The platform's reader of a number of this type, as a message name.
 const char* numberReader(TypeCode type) {
@@ -72,12 +44,12 @@ const char* numberReader(TypeCode type) {
   }
 }
 
-/// The value read as a scalar of `type`: a number converts as the platform
-/// converts numbers, none reads as zero, any other object must answer the
-/// number reader of the type itself.
-Slot numberSlot(const id& value, TypeCode type) {
+/// The value (of kind `kind`) read as a scalar of `type`: a number converts
+/// as the platform converts numbers, none reads as zero, any other object
+/// must answer the number reader of the type itself.
+Slot numberSlot(const id& value, Kind kind, TypeCode type) {
   if (!value) return Slot::zero(type);
-  if (auto number = objectOfClass<const NSNumber>(value)) return number->slotOfType(type);
+  if (kind == Kind::number) return static_cast<const NSNumber&>(*value).slotOfType(type);
   const char* reader = numberReader(type);
   if (!value->respondsToSelector(reader))
     throw NSException(NSException::InvalidArgument,
@@ -131,8 +103,11 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
 
 id VXMethodInvocationPerformer::performOnce(VXMethodInvocation& statement) {
   VXMethodInvocationPerformer performer;
-  performer.setUp(statement.invocationObject(), statement.method(), {}, statement.returnValueVariable());
-  performer.setEvaluatedParentFunctionInvocationParameters(statement.evaluatedParentFunctionInvocationParameters());
+  performer.invocationObject_ = statement.invocationObject();
+  performer.method_ = statement.method();
+  if (!performer.method_) fatalError("VXMethodInvocationPerformer cannot perform no method");
+  performer.returnValueVariable_ = statement.returnValueVariable();
+  performer.evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
   performer.arguments_ = &statement.argumentsArray();
   // Linked as the statement's innermost call while it runs, also when it throws.
   struct RunningCall {
@@ -177,11 +152,32 @@ void VXMethodInvocationPerformer::invoke() {
 
 namespace {
 
+/// Whether a variable is declared to hold variables.
+bool holdsVariables(const VXVariable& variable) {
+  return InvocationValueKinds::ofClass(variable.variableClass()) == Kind::variable;
+}
+
 /// The value as a variable that holds variables; none for anything else.
 const VXVariable* variableOfVariables(const NSObject* value) {
-  if (standingOf(value) != Standing::variable) return nullptr;
+  if (InvocationValueKinds::of(value) != Kind::variable) return nullptr;
   auto variable = static_cast<const VXVariable*>(value);
-  return isKindOf(variable->variableClass(), VXVariable::staticClass()) ? variable : nullptr;
+  return holdsVariables(*variable) ? variable : nullptr;
+}
+
+/// What a variable (of kind `variable`) stands for in a call: variables
+/// that hold variables are followed down first; then the variable found
+/// gives its value, unless the call takes the variable itself (`keep`).
+/// `kind` becomes the kind of the result.
+id variableStandIn(id value, bool keep, Kind& kind) {
+  if (holdsVariables(static_cast<const VXVariable&>(*value))) {
+    value = VXMethodInvocationPerformer::unwrappedNestedVariables(std::move(value));
+    kind = InvocationValueKinds::of(value);
+    if (kind != Kind::variable) return value;
+  }
+  if (keep) return value;
+  id result = static_cast<const VXVariable&>(*value).value();
+  kind = InvocationValueKinds::of(result);
+  return result;
 }
 
 }  // namespace
@@ -203,23 +199,18 @@ id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
 }
 
 id VXMethodInvocationPerformer::invocationTargetObject() {
-  ObjCClass* objectClass = method_->objectClass();
+  Kind methodKind = InvocationValueKinds::ofClass(method_->objectClass());
   id target = invocationObject_;
-  Standing standing = standingOf(target.get());
+  Kind kind = InvocationValueKinds::of(target);
   // A method of the invocation classes is called on the invocation itself.
-  if (standing == Standing::invocation && !isKindOf(objectClass, VXInvocation::staticClass())) {
+  if (kind == Kind::invocation && methodKind != Kind::invocation) {
     auto& invocation = static_cast<VXInvocation&>(*target);
     invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
     target = invocation.invokeAndGetReturnedObject();
-    standing = standingOf(target.get());
+    kind = InvocationValueKinds::of(target);
   }
-  if (standing == Standing::variable) {
-    target = unwrappedNestedVariables(std::move(target));
-    // A method of the variable class is called on the variable itself.
-    if (auto variable = objectOfClass<const VXVariable>(target);
-        variable && !isKindOf(objectClass, VXVariable::staticClass()))
-      target = variable->value();
-  }
+  // A method of the variable class is called on the variable itself.
+  if (kind == Kind::variable) target = variableStandIn(std::move(target), methodKind == Kind::variable, kind);
 
   if (const auto& chain = method_->targetPropertyKey()) {
     std::string_view rest = *chain;
@@ -250,31 +241,28 @@ void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation
 void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,
                                                                  VXMethodArgument& methodArgument, id argumentValue,
                                                                  NSInteger index) {
-  if (argumentIsNil(methodArgument, argumentValue)) return;  // the slot keeps its zero value
-
   id value = std::move(argumentValue);
-  Standing standing = standingOf(value.get());
+  Kind kind = InvocationValueKinds::of(value);
+  // A nullable slot given the null object keeps its zero value.
+  if (kind == Kind::null && methodArgument.canBeNil()) return;
+
   // A list may hold statements that the called method runs later: they run
   // inside the current call.
-  if (standing == Standing::list)
+  if (kind == Kind::list)
     for (const id& element : static_cast<const NSArray&>(*value))
-      if (standingOf(element.get()) == Standing::invocation)
+      if (InvocationValueKinds::of(element) == Kind::invocation)
         static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
             evaluatedParentFunctionInvocationParameters_);
   // A method of the invocation class takes statements and variables as they are.
   if (method_->objectClass() != VXInvocation::staticClass()) {
-    if (standing == Standing::invocation) {
+    if (kind == Kind::invocation) {
       auto& invocation = static_cast<VXInvocation&>(*value);
       invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
       value = invocation.invokeAndGetReturnedObject();
-      standing = standingOf(value.get());
+      kind = InvocationValueKinds::of(value);
     }
-    if (standing == Standing::variable) {
-      value = unwrappedNestedVariables(std::move(value));
-      if (auto variable = objectOfClass<const VXVariable>(value);
-          variable && methodArgument.argumentClass() != VXVariable::staticClass())
-        value = variable->value();
-    }
+    if (kind == Kind::variable)
+      value = variableStandIn(std::move(value), methodArgument.argumentClass() == VXVariable::staticClass(), kind);
   }
 
   const auto& slotTypes = invocation.methodSignature()->argumentTypes();
@@ -291,30 +279,33 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
       return;
     case VXMethodArgumentTypeInteger:
       if (!isIntegerArgumentType(slotType)) failUnknownArgumentType();
-      invocation.setArgument(numberSlot(value, slotType), slotIndex);
+      invocation.setArgument(numberSlot(value, kind, slotType), slotIndex);
       return;
     case VXMethodArgumentTypeBool: {
       // A truth value fills a scalar slot of any width with 0 or 1.
       if (!isScalarType(slotType)) failUnknownArgumentType();
-      Slot truth = numberSlot(value, TypeCode::Bool);
+      Slot truth = numberSlot(value, kind, TypeCode::Bool);
       invocation.setArgument(slotType == TypeCode::Bool ? truth : NSNumber(truth).slotOfType(slotType), slotIndex);
       return;
     }
     case VXMethodArgumentTypeFloat:
       if (slotType != TypeCode::Double && slotType != TypeCode::Float) failUnknownArgumentType();
-      invocation.setArgument(numberSlot(value, slotType), slotIndex);
+      invocation.setArgument(numberSlot(value, kind, slotType), slotIndex);
       return;
     case VXMethodArgumentTypeVXObject:
       throw NSException(exceptionName,
                         "Dont know how to handle VXMethodArgumentTypeVXObject in setArgumentPointerInInvocation");
     case VXMethodArgumentTypeBlock: {
-      auto blockArgument = objectOfClass<VXBlockMethodArgument>(&methodArgument);
+      auto blockArgument = methodArgument.isKindOfClass(VXBlockMethodArgument::staticClass())
+                               ? static_cast<VXBlockMethodArgument*>(&methodArgument)
+                               : nullptr;
       if (!blockArgument)
         throw NSException(NSException::InvalidArgument,
                           "-[VXMethodArgument generatedBlockForArgumentWithInvocationObject:andInvocations:]: "
                           "unrecognized selector sent to instance");
       VXBlockMethodArgument::Invocations statements;
-      if (auto list = objectOfClass<const NSArray>(value.get())) {
+      if (kind == Kind::list) {
+        const auto* list = static_cast<const NSArray*>(value.get());
         statements.reserve(list->count());
         for (const id& element : *list) {
           auto statement = cast<VXInvocation>(element);
@@ -338,7 +329,7 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
 }
 
 bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodArgument, const id& value) {
-  return methodArgument.canBeNil() && objectOfClass<NSNull>(value) != nullptr;
+  return methodArgument.canBeNil() && InvocationValueKinds::of(value) == Kind::null;
 }
 
 void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvocation& invocation) {

@@ -1,9 +1,5 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-
 #include "Foundation/NSNull.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -37,68 +33,6 @@ template <class T> const T& as(const id& value) { return static_cast<const T&>(*
 
 }  // namespace
 
-namespace {
-
-/// The kind of the instances of a class: the first of the five classes met
-/// walking up from it. Kept out of line: the memo below is the hot path.
-[[gnu::noinline]] Kind kindOfClass(const ObjCClass* cls) {
-  static const struct {
-    const ObjCClass* functionParameter = VXFunctionParameter::staticClass();
-    const ObjCClass* placeholder = VXObjectPlaceholder::staticClass();
-    const ObjCClass* invocation = VXInvocation::staticClass();
-    const ObjCClass* list = NSArray::staticClass();
-    const ObjCClass* dictionary = NSDictionary::staticClass();
-  } classes;
-  for (; cls; cls = cls->superclass()) {
-    if (cls == classes.functionParameter) return Kind::functionParameter;
-    if (cls == classes.placeholder) return Kind::placeholder;
-    if (cls == classes.invocation) return Kind::invocation;
-    if (cls == classes.list) return Kind::list;
-    if (cls == classes.dictionary) return Kind::dictionary;
-  }
-  return Kind::other;
-}
-
-/// The kinds of the classes met lately, so that most values skip the walk.
-/// Class objects are never freed and never change superclass, so an entry
-/// cannot go stale. Each entry is one word, the class's address with the
-/// kind in its low bits (free, as class objects are aligned), so threads
-/// that share the memo never read half an entry; two classes that share a
-/// place simply take turns.
-class KindMemo {
- public:
-  Kind kindOf(const ObjCClass* cls) {
-    auto address = reinterpret_cast<uintptr_t>(cls);
-    std::atomic<uintptr_t>& entry = entries_[place(address)];
-    uintptr_t word = entry.load(std::memory_order_relaxed);
-    if ((word & ~kindMask) == address) return static_cast<Kind>(word & kindMask);
-    Kind kind = kindOfClass(cls);
-    entry.store(address | static_cast<uintptr_t>(kind), std::memory_order_relaxed);
-    return kind;
-  }
-
- private:
-  static constexpr uintptr_t kindMask = 7;
-  static_assert(alignof(ObjCClass) > kindMask, "the kind must fit below a class object's address");
-  static_assert(static_cast<uintptr_t>(Kind::dictionary) <= kindMask, "every kind must fit in the mask");
-  static constexpr unsigned placeBits = 6;
-  /// Spreads the addresses, which share their low and high bits, over the places.
-  static size_t place(uintptr_t address) {
-    return static_cast<size_t>((static_cast<uint64_t>(address) * 0x9E3779B97F4A7C15ull) >> (64 - placeBits));
-  }
-  // An empty entry (0) matches no class object.
-  std::array<std::atomic<uintptr_t>, size_t{1} << placeBits> entries_{};
-};
-
-}  // namespace
-
-VXInvocationReplaceVXObjectPlaceholder::ValueKind VXInvocationReplaceVXObjectPlaceholder::kindOf(
-    const NSObject* value) {
-  if (!value) return Kind::other;
-  static KindMemo memo;
-  return memo.kindOf(value->objcClass());
-}
-
 id VXInvocationReplaceVXObjectPlaceholder::archivedObject(const VXObjectPlaceholder& placeholder) {
   Ref<VXApplication> application = VXApplication::current();
   if (!application) return nullptr;
@@ -121,20 +55,17 @@ void VXInvocationReplaceVXObjectPlaceholder::
   replaceAll(invocation, object, nullptr);
 }
 
-bool VXInvocationReplaceVXObjectPlaceholder::holdsNothingToReplace(const VXInvocation& invocation) {
-  if (kindOf(invocation.invocationObject().get()) != Kind::other) return false;
-  for (const id& argument : invocation.argumentsArray())
-    if (kindOf(argument.get()) != Kind::other) return false;
-  return true;
-}
-
 void VXInvocationReplaceVXObjectPlaceholder::replaceAll(VXInvocation& invocation, const id& object,
                                                         const Ref<ObjectUniqueIdIndexer>* indexer) {
-  if (holdsNothingToReplace(invocation)) return;
+  // Each step ends early once nothing is left that a later step treats.
+  if (!invocation.mayHoldPlaceholders()) return;
   if (Ref<VXEvaluatedFunctionInvocationParameters> parameters =
-          invocation.evaluatedParentFunctionInvocationParameters())
+          invocation.evaluatedParentFunctionInvocationParameters()) {
     updateFunctionParameters(invocation, parameters);
+    if (!invocation.mayHoldPlaceholders()) return;
+  }
   unarchiveArchivedPlaceholders(invocation);
+  if (!invocation.mayHoldPlaceholders()) return;
   Ref<ObjectUniqueIdIndexer> chosen;
   if (indexer)
     chosen = *indexer;

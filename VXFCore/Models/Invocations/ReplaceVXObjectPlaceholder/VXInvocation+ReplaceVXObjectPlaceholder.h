@@ -26,6 +26,7 @@
 // unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:,
 // replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:,
 // replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:.
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Runtime/ObjCClass.h"
 
 class ObjectUniqueIdIndexer;
@@ -34,11 +35,9 @@ class VXInvocation;
 class VXObjectPlaceholder;
 
 struct VXInvocationReplaceVXObjectPlaceholder {
-  /// What a value is to the replacement.
-  enum class ValueKind { other, functionParameter, placeholder, invocation, list, dictionary };
-  /// By the value's class: one walk up its class chain the first time a
-  /// class is met, remembered after (none is `other`).
-  static ValueKind kindOf(const NSObject* value);
+  /// What a value is to the replacement: kinds it does not treat count as `other`.
+  using ValueKind = InvocationValueKinds::Kind;
+  static ValueKind kindOf(const NSObject* value) { return InvocationValueKinds::of(value); }
 
   /// The whole replacement. `object` (any value, or none) only serves to
   /// find an index of live objects when the statement runs outside a
@@ -67,8 +66,6 @@ struct VXInvocationReplaceVXObjectPlaceholder {
 
  private:
   static void replaceAll(VXInvocation& invocation, const id& object, const Ref<ObjectUniqueIdIndexer>* indexer);
-  /// Whether neither the object nor an argument is anything a step treats.
-  static bool holdsNothingToReplace(const VXInvocation& invocation);
   static void updateFunctionParameters(VXInvocation& invocation,
                                        const Ref<VXEvaluatedFunctionInvocationParameters>& parameters);
   static void unarchiveArchivedPlaceholders(VXInvocation& invocation);

@@ -1,0 +1,49 @@
+#include "Models/Invocations/InvocationValueKinds.h"
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXInvocation.h"
+#include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Models/VXVariable/VXVariable.h"
+
+using Kind = InvocationValueKinds::Kind;
+
+namespace {
+
+/// The kind by a walk up the class chain.
+Kind kindOfClass(const ObjCClass* cls) {
+  static const struct {
+    const ObjCClass* functionParameter = VXFunctionParameter::staticClass();
+    const ObjCClass* placeholder = VXObjectPlaceholder::staticClass();
+    const ObjCClass* invocation = VXInvocation::staticClass();
+    const ObjCClass* list = NSArray::staticClass();
+    const ObjCClass* dictionary = NSDictionary::staticClass();
+    const ObjCClass* variable = VXVariable::staticClass();
+    const ObjCClass* number = NSNumber::staticClass();
+    const ObjCClass* null = NSNull::staticClass();
+  } classes;
+  for (; cls; cls = cls->superclass()) {
+    if (cls == classes.functionParameter) return Kind::functionParameter;
+    if (cls == classes.placeholder) return Kind::placeholder;
+    if (cls == classes.invocation) return Kind::invocation;
+    if (cls == classes.list) return Kind::list;
+    if (cls == classes.dictionary) return Kind::dictionary;
+    if (cls == classes.variable) return Kind::variable;
+    if (cls == classes.number) return Kind::number;
+    if (cls == classes.null) return Kind::null;
+  }
+  return Kind::other;
+}
+
+}  // namespace
+
+Kind InvocationValueKinds::remember(const ObjCClass* cls) {
+  Kind kind = kindOfClass(cls);
+  auto address = reinterpret_cast<uintptr_t>(cls);
+  if (cls && (address >> (64 - kindBits)) == 0)  // else no room for the kind: not remembered
+    memo_[place(address)].store((address << kindBits) | static_cast<uintptr_t>(kind), std::memory_order_relaxed);
+  return kind;
+}
