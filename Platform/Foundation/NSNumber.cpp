@@ -9,6 +9,12 @@ NSNumber::NSNumber(const Slot& value) : value_(value) {
     throw NSException(NSException::InvalidArgument, "NSNumber needs a scalar value");
 }
 
+Ref<NSNumber> NSNumber::numberWithBool(bool v) {
+  static const Ref<NSNumber> yes = std::make_shared<NSNumber>(Slot(true));
+  static const Ref<NSNumber> no = std::make_shared<NSNumber>(Slot(false));
+  return v ? yes : no;
+}
+
 namespace {
 
 template <class T> T saturate(double v) {

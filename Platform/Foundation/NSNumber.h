@@ -14,7 +14,8 @@ class NSNumber : public NSObject {
   /// A number of the slot's kind; the slot must be a scalar.
   explicit NSNumber(const Slot& value);
 
-  static Ref<NSNumber> numberWithBool(bool v) { return std::make_shared<NSNumber>(Slot(v)); }
+  /// One shared number for true and one for false: numbers never change.
+  static Ref<NSNumber> numberWithBool(bool v);
   static Ref<NSNumber> numberWithInt(int v) { return std::make_shared<NSNumber>(Slot(v)); }
   static Ref<NSNumber> numberWithInteger(NSInteger v) { return std::make_shared<NSNumber>(Slot(v)); }
   static Ref<NSNumber> numberWithLongLong(long long v) { return std::make_shared<NSNumber>(Slot(v)); }

@@ -606,6 +606,24 @@ TEST_F(Placeholders, FunctionParametersAndNestedStatementsResolveInsideTheCallsF
   EXPECT_TRUE(cast<NSArray>(invocation->argumentsArray()[0])->objectAtIndex(0)->isEqual(text("p1")));
 }
 
+TEST_F(Placeholders, ValuesSetAfterTheStatementWasMadeAreReplacedToo) {
+  // Made without anything to replace; each setter brings a placeholder in.
+  auto invocation =
+      call(probe, probeMethod("takeObject:and:", {A::nullableNSStringClass(), A::nullableNSStringClass()}),
+           {text("a"), text("b")});
+  invocation->setInvocationObject(parameter(-1));
+  invocation->setArgumentObject(parameter(1), 1);
+  invocation->setEvaluatedParentFunctionInvocationParameters(frame(screen, {text("p0"), text("p1")}));
+  replace(*invocation, nullptr);
+  EXPECT_EQ(invocation->invocationObject(), screen);
+  EXPECT_TRUE(invocation->argumentsArray()[1]->isEqual(text("p1")));
+
+  invocation->setArgumentsArray({parameter(0), archived("VXModel_A")});
+  replace(*invocation, nullptr);
+  EXPECT_TRUE(invocation->argumentsArray()[0]->isEqual(text("p0")));
+  EXPECT_TRUE(cast<VXModel>(invocation->argumentsArray()[1]));
+}
+
 TEST_F(Placeholders, UserFunctionArgumentsReachItsStatements) {
   auto function =
       VXFunction::functionWithClass(NSObject::staticClass(), "f", VXFunction::Arguments{A::nullableNSStringClass()});
