@@ -1,5 +1,5 @@
-// A method invocation's call reads the statement's arguments as they were
-// when it began, also when code run during the call replaces them.
+// A method invocation's call reads the statement's method and arguments as
+// they were when it began, also when code run during the call replaces them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,6 +56,11 @@ TEST(BridgeArguments, ACallKeepsTheArgumentsItBeganWithWhenItsStatementReplacesT
       {"one argument", [&] { statement->setArgumentObject(text("new"), 1); }},
       {"the whole list", [&] { statement->setArgumentsArray({text("new"), text("new")}); }},
       {"a new start", [&] { statement->initWithInvocationObject(receiver, {text("new"), text("new")}, nullptr); }},
+      // The statement alone holds its method: the call keeps it alive.
+      {"the method", [&] {
+         statement->setMethod(probeMethod("pair:with:", {object, object}, nullptr));
+         statement->setArgumentObject(text("new"), 1);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

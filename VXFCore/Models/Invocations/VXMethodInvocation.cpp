@@ -36,6 +36,7 @@ Ref<VXMethodInvocation> VXMethodInvocation::methodInvocationWithObjectAndArgumen
 
 void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
   if (!method) fatalError("VXMethodInvocation cannot call no method");
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
   const VXMethod::Arguments& newArguments = method->methodArgumentsArray();
   updateArguments(newArguments, method_ ? method_->methodArgumentsArray() : newArguments);
   method_ = std::move(method);
@@ -51,18 +52,29 @@ void VXMethodInvocation::invoke() {
 
 Ref<VXInvocation> VXMethodInvocation::initWithInvocationObject(id invocationObject, Arguments argumentsArray,
                                                                Ref<VXVariable> returnValueVariable) {
-  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
   return VXInvocation::initWithInvocationObject(std::move(invocationObject), std::move(argumentsArray),
                                                 std::move(returnValueVariable));
 }
 
+void VXMethodInvocation::setInvocationObject(id invocationObject) {
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  VXInvocation::setInvocationObject(std::move(invocationObject));
+}
+
+void VXMethodInvocation::setEvaluatedParentFunctionInvocationParameters(
+    Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  VXInvocation::setEvaluatedParentFunctionInvocationParameters(std::move(parameters));
+}
+
 void VXMethodInvocation::setArgumentsArray(Arguments argumentsArray) {
-  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
   VXInvocation::setArgumentsArray(std::move(argumentsArray));
 }
 
 void VXMethodInvocation::setArgumentObject(id object, size_t index) {
-  VXMethodInvocationPerformer::argumentsWillChange(runningCall_);
+  VXMethodInvocationPerformer::statementWillChange(runningCall_);
   VXInvocation::setArgumentObject(std::move(object), index);
 }
 

@@ -54,10 +54,12 @@ class VXMethodInvocation : public VXInvocation {
   /// then this one. The invocation object is not searched.
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
 
-  // The arguments change only through these three; each first gives the
-  // calls of this statement under way a copy of the arguments as they were.
+  // The statement changes only through these and setMethod; each first gives
+  // the calls of this statement under way copies of its fields as they were.
   Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
                                              Ref<VXVariable> returnValueVariable) override;
+  void setInvocationObject(id invocationObject) override;
+  void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) override;
   void setArgumentsArray(Arguments argumentsArray) override;
   void setArgumentObject(id object, size_t index) override;
 

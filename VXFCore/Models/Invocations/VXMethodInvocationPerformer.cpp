@@ -92,22 +92,24 @@ Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id 
 void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
                                        Ref<VXVariable> returnValueVariable) {
   if (!method) fatalError("VXMethodInvocationPerformer cannot perform no method");
+  statement_ = nullptr;
   invocationObject_ = std::move(invocationObject);
   method_ = std::move(method);
   argumentsArray_ = std::move(argumentsArray);
-  arguments_ = &argumentsArray_;
   returnValueVariable_ = std::move(returnValueVariable);
+  calledMethod_ = method_.get();
+  returnVariable_ = returnValueVariable_.get();
+  arguments_ = &argumentsArray_;
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
 }
 
 id VXMethodInvocationPerformer::performOnce(VXMethodInvocation& statement) {
+  if (!statement.method()) fatalError("VXMethodInvocationPerformer cannot perform no method");
   VXMethodInvocationPerformer performer;
-  performer.invocationObject_ = statement.invocationObject();
-  performer.method_ = statement.method();
-  if (!performer.method_) fatalError("VXMethodInvocationPerformer cannot perform no method");
-  performer.returnValueVariable_ = statement.returnValueVariable();
-  performer.evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
+  performer.statement_ = &statement;
+  performer.calledMethod_ = statement.method().get();
+  performer.returnVariable_ = statement.returnValueVariable().get();
   performer.arguments_ = &statement.argumentsArray();
   // Linked as the statement's innermost call while it runs, also when it throws.
   struct RunningCall {
@@ -123,12 +125,48 @@ id VXMethodInvocationPerformer::performOnce(VXMethodInvocation& statement) {
   return std::move(performer.returnedObject_);
 }
 
-void VXMethodInvocationPerformer::argumentsWillChange(VXMethodInvocationPerformer* innermostCall) {
-  for (VXMethodInvocationPerformer* call = innermostCall; call; call = call->outerCall_) {
-    if (call->arguments_ == &call->argumentsArray_) continue;  // has its own already
-    call->argumentsArray_ = *call->arguments_;
-    call->arguments_ = &call->argumentsArray_;
-  }
+void VXMethodInvocationPerformer::statementWillChange(VXMethodInvocationPerformer* innermostCall) {
+  for (VXMethodInvocationPerformer* call = innermostCall; call; call = call->outerCall_) call->takeOwnFields();
+}
+
+void VXMethodInvocationPerformer::takeOwnFields() {
+  if (!statement_) return;  // has its own already
+  const VXMethodInvocation& statement = *statement_;
+  invocationObject_ = statement.invocationObject();
+  method_ = statement.method();
+  argumentsArray_ = statement.argumentsArray();
+  returnValueVariable_ = statement.returnValueVariable();
+  evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
+  arguments_ = &argumentsArray_;
+  statement_ = nullptr;
+}
+
+const id& VXMethodInvocationPerformer::invocationObject() const {
+  return statement_ ? statement_->invocationObject() : invocationObject_;
+}
+
+const VXMethodInvocationPerformer::Arguments& VXMethodInvocationPerformer::argumentsArray() const {
+  return *arguments_;
+}
+
+const Ref<VXVariable>& VXMethodInvocationPerformer::returnValueVariable() const {
+  return statement_ ? statement_->returnValueVariable() : returnValueVariable_;
+}
+
+const Ref<VXMethod>& VXMethodInvocationPerformer::method() const {
+  return statement_ ? statement_->method() : method_;
+}
+
+const Ref<VXEvaluatedFunctionInvocationParameters>&
+VXMethodInvocationPerformer::evaluatedParentFunctionInvocationParameters() const {
+  return statement_ ? statement_->evaluatedParentFunctionInvocationParameters()
+                    : evaluatedParentFunctionInvocationParameters_;
+}
+
+void VXMethodInvocationPerformer::setEvaluatedParentFunctionInvocationParameters(
+    Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
+  takeOwnFields();
+  evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
 }
 
 void VXMethodInvocationPerformer::invoke() {
@@ -136,8 +174,8 @@ void VXMethodInvocationPerformer::invoke() {
     // One lookup serves the signature and the call; the platform invocation
     // lives only for this call.
     NSInvocation invocation;
-    const std::string& selector = method_->selector();
-    if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
+    const std::string& selector = calledMethod_->selector();
+    if (!invocation.initWithTarget(target, selector, calledMethod_->lookupCache()))
       throw NSException(NSException::InvalidArgument,
                         "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
                             (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));
@@ -147,7 +185,7 @@ void VXMethodInvocationPerformer::invoke() {
   } else {
     setDefaultValueForReturnedObject();
   }
-  if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
+  if (returnVariable_) returnVariable_->setValue(returnedObject_);
 }
 
 namespace {
@@ -199,20 +237,20 @@ id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
 }
 
 id VXMethodInvocationPerformer::invocationTargetObject() {
-  Kind methodKind = InvocationValueKinds::ofClass(method_->objectClass());
-  id target = invocationObject_;
+  Kind methodKind = InvocationValueKinds::ofClass(calledMethod_->objectClass());
+  id target = invocationObject();
   Kind kind = InvocationValueKinds::of(target);
   // A method of the invocation classes is called on the invocation itself.
   if (kind == Kind::invocation && methodKind != Kind::invocation) {
     auto& invocation = static_cast<VXInvocation&>(*target);
-    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
     target = invocation.invokeAndGetReturnedObject();
     kind = InvocationValueKinds::of(target);
   }
   // A method of the variable class is called on the variable itself.
   if (kind == Kind::variable) target = variableStandIn(std::move(target), methodKind == Kind::variable, kind);
 
-  if (const auto& chain = method_->targetPropertyKey()) {
+  if (const auto& chain = calledMethod_->targetPropertyKey()) {
     std::string_view rest = *chain;
     for (;;) {
       if (!target) return nullptr;
@@ -227,10 +265,10 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
 
 void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation& invocation) {
   invocation.retainArguments();
-  const auto& descriptors = method_->methodArgumentsArray();
+  const auto& descriptors = calledMethod_->methodArgumentsArray();
   if (arguments_->size() < descriptors.size())
     throw NSException(NSException::InvalidArgument,
-                      method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
+                      calledMethod_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
                           " arguments, but the call holds " + std::to_string(arguments_->size()));
   // Each value is read when its turn comes: filling an earlier slot may have
   // handed this call its own copy of the arguments.
@@ -252,12 +290,12 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
     for (const id& element : static_cast<const NSArray&>(*value))
       if (InvocationValueKinds::of(element) == Kind::invocation)
         static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
-            evaluatedParentFunctionInvocationParameters_);
+            evaluatedParentFunctionInvocationParameters());
   // A method of the invocation class takes statements and variables as they are.
-  if (method_->objectClass() != VXInvocation::staticClass()) {
+  if (calledMethod_->objectClass() != VXInvocation::staticClass()) {
     if (kind == Kind::invocation) {
       auto& invocation = static_cast<VXInvocation&>(*value);
-      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
       value = invocation.invokeAndGetReturnedObject();
       kind = InvocationValueKinds::of(value);
     }
@@ -267,7 +305,7 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
 
   const auto& slotTypes = invocation.methodSignature()->argumentTypes();
   if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
-    throw NSException(NSException::InvalidArgument, method_->methodUniqueIdentifier() + ": argument index " +
+    throw NSException(NSException::InvalidArgument, calledMethod_->methodUniqueIdentifier() + ": argument index " +
                                                         std::to_string(index) + " is beyond the selector's " +
                                                         std::to_string(slotTypes.size()) + " arguments");
   TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
@@ -311,14 +349,14 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
           auto statement = cast<VXInvocation>(element);
           if (!statement)
             throw NSException(NSException::InvalidArgument, "The statements of a block argument of " +
-                                                                method_->methodUniqueIdentifier() + " hold a " +
+                                                                calledMethod_->methodUniqueIdentifier() + " hold a " +
                                                                 element->className() + ", not a VXInvocation");
           statements.push_back(std::move(statement));
         }
       }
       id selfObject;
-      if (evaluatedParentFunctionInvocationParameters_)
-        selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
+      if (evaluatedParentFunctionInvocationParameters())
+        selfObject = evaluatedParentFunctionInvocationParameters()->evaluatedObjectForFunctionParameter(
             *VXFunctionParameter::forSelf());
       const Ref<NSBlock>& block =
           blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
@@ -333,7 +371,7 @@ bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodAr
 }
 
 void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvocation& invocation) {
-  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
+  const Ref<VXMethodArgument>& returnArgument = calledMethod_->returnMethodArgument();
   if (!returnArgument) return;
   const Slot& result = invocation.getReturnValue();
   switch (returnArgument->type()) {
@@ -363,7 +401,7 @@ void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvoca
 }
 
 void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
-  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
+  const Ref<VXMethodArgument>& returnArgument = calledMethod_->returnMethodArgument();
   if (!returnArgument) return;
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject: {
@@ -387,6 +425,6 @@ void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
 void VXMethodInvocationPerformer::failUnknownArgumentType() const {
   throw NSException(
       exceptionName, "Dont know how to handle argtype",
-      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
+      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(calledMethod_->methodUniqueIdentifier())},
                                                  {NSString::stringWithUTF8String("method")}));
 }
