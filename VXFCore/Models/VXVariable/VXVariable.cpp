@@ -179,6 +179,7 @@ void VXVariable::setDataBindingHelper(Ref<VXDataBindingHelperProtocol> dataBindi
 }
 
 void VXVariable::passDataBindingHelperToValueModel() {
+  if (!value_ || !value_->isKindOfClass(VXModel::staticClass())) return;  // no model to hand it to
   std::vector<const VXVariable*> handingDown;
   handDownDataBindingHelper(handingDown);
 }
