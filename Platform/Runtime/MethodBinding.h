@@ -154,15 +154,22 @@ Slot invokeWith(Fn&& fn, std::span<const Slot> args, std::tuple<A...>*, std::ind
   }
 }
 
+/// Refuses a receiver that is not of the class a method was bound for; kept
+/// out of the callers so that their checks stay small.
+[[noreturn, gnu::cold, gnu::noinline]] inline void wrongReceiverClass(const NSObject* receiver,
+                                                                     const std::string& selector,
+                                                                     const ObjCClass* wanted) {
+  throw NSException(NSException::InvalidArgument, "-[" + (receiver ? receiver->className() : std::string("nil")) +
+                                                      " " + selector + "]: receiver is not a " + wanted->name());
+}
+
 template <class C> C* receiverAs(NSObject* receiver, const std::string& selector) {
   if constexpr (std::is_same_v<std::remove_cv_t<C>, NSObject>) {
     return receiver;
   } else {
     C* typed = objectAs<std::remove_cv_t<C>>(receiver);
-    if (!typed)
-      throw NSException(NSException::InvalidArgument,
-                        "-[" + (receiver ? receiver->className() : std::string("nil")) + " " + selector +
-                            "]: receiver is not a " + std::remove_cv_t<C>::staticClass()->name());
+    if (!typed) [[unlikely]]
+      wrongReceiverClass(receiver, selector, std::remove_cv_t<C>::staticClass());
     return typed;
   }
 }

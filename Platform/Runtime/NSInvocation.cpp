@@ -1,111 +1,137 @@
 #include "NSInvocation.h"
 
+#include <memory>
+
 #include "ObjCRuntime.h"
 
-Ref<NSInvocation> NSInvocation::invocationWithMethodSignature(const Ref<NSMethodSignature>& signature) {
-  if (!signature) throw NSException(NSException::InvalidArgument, "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
-  auto invocation = std::make_shared<NSInvocation>();
-  invocation->signature_ = signature;
-  invocation->zeroSlots();
-  return invocation;
+// The helpers of the message path are defined inline here, where alone
+// they are used, so that they cost no call.
+
+inline void NSInvocation::dropSlots() {
+  if (argumentCount_ == 0) return;
+  if (arguments_ == inlineArguments_) std::destroy_n(inlineArguments_, argumentCount_);
+  else heapArguments_.clear();
+  arguments_ = inlineArguments_;
+  argumentCount_ = 0;
 }
 
-bool NSInvocation::initWithTarget(const id& target, std::string_view selector) {
-  if (!target) return false;
-  uint64_t generation = ObjCClass::methodTablesGeneration();
-  const MethodEntry* method = objc::lookUpMethod(*target, selector);
-  if (!method) return false;
-  readyFor(target, selector, method, generation);
-  return true;
-}
-
-bool NSInvocation::initWithTarget(const id& target, std::string_view selector, objc::MethodLookupCache& cache) {
-  if (!target) return false;
-  // Read first: should a method be added meanwhile, invoke() looks up again.
-  uint64_t generation = ObjCClass::methodTablesGeneration();
-  const MethodEntry* method = cache.lookUp(*target, selector);
-  if (!method) return false;
-  readyFor(target, selector, method, generation);
-  return true;
-}
-
-void NSInvocation::readyFor(const id& target, std::string_view selector, const MethodEntry* method,
-                            uint64_t generation) {
-  method_ = method;
-  methodOwner_ = objc::methodTableOwner(*target);
-  methodGeneration_ = generation;
-  target_ = target;
-  selector_ = selector;
-  signature_ = method->signature;
-  zeroSlots();
-}
-
-void NSInvocation::zeroSlots() {
-  for (Slot& slot : arguments_) slot = Slot();  // drops what an earlier use held
-  const auto& types = signature_->argumentTypes();
+inline void NSInvocation::makeSlots(const NSMethodSignature& signature) {
+  const auto& types = signature.argumentTypes();
   if (types.size() <= inlineArgumentCount) {
-    heapArguments_.clear();
-    arguments_ = std::span<Slot>(inlineArguments_).first(types.size());
+    for (size_t i = 0; i < types.size(); ++i) ::new (static_cast<void*>(&inlineArguments_[i])) Slot(Slot::zero(types[i]));
   } else {
-    heapArguments_.resize(types.size());
-    arguments_ = heapArguments_;
+    heapArguments_.reserve(types.size());
+    for (TypeCode type : types) heapArguments_.push_back(Slot::zero(type));
+    arguments_ = heapArguments_.data();
   }
-  for (size_t i = 0; i < types.size(); ++i) arguments_[i] = Slot::zero(types[i]);
-  result_ = Slot::zero(signature_->returnType());
+  argumentCount_ = types.size();
+  result_ = Slot::zero(signature.returnType());
 }
 
-const MethodEntry* NSInvocation::targetMethod() {
-  const NSObject* owner = objc::methodTableOwner(*target_);
+inline void NSInvocation::readyFor(const id& target, const objc::MethodLookup& lookup) {
+  method_ = lookup.method;
+  methodOwner_ = lookup.owner;
+  methodGeneration_ = lookup.generation;
+  target_ = target;
+  targetOwner_ = lookup.owner;
+  selector_ = &lookup.method->selector;
+  signature_ = &lookup.method->signature;
+  dropSlots();
+  makeSlots(**signature_);
+}
+
+inline const MethodEntry* NSInvocation::targetMethod() {
   uint64_t generation = ObjCClass::methodTablesGeneration();
-  if (!method_ || owner != methodOwner_ || generation != methodGeneration_) {
-    method_ = objc::lookUpMethod(*target_, selector_);
-    methodOwner_ = owner;
+  if (!method_ || targetOwner_ != methodOwner_ || generation != methodGeneration_) {
+    method_ = objc::lookUpMethod(*target_, *selector_);
+    methodOwner_ = targetOwner_;
     methodGeneration_ = generation;
   }
   return method_;
 }
 
-static void checkIndex(size_t index, size_t count) {
-  if (index < 2 || index - 2 >= count)
-    throw NSException(NSException::InvalidArgument,
-                      "-[NSInvocation setArgument:atIndex:]: index (" + std::to_string(index) + ") out of bounds [2, " +
-                          std::to_string(count + 1) + "]");
+NSInvocation::~NSInvocation() { dropSlots(); }
+
+Ref<NSInvocation> NSInvocation::invocationWithMethodSignature(const Ref<NSMethodSignature>& signature) {
+  if (!signature) throw NSException(NSException::InvalidArgument, "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
+  auto invocation = std::make_shared<NSInvocation>();
+  invocation->ownSignature_ = signature;
+  invocation->makeSlots(*signature);
+  return invocation;
+}
+
+bool NSInvocation::initWithTarget(const id& target, std::string_view selector) {
+  if (!target) return false;
+  // Read first: should a method be added meanwhile, invoke() looks up again.
+  objc::MethodLookup lookup{nullptr, objc::methodTableOwner(*target), ObjCClass::methodTablesGeneration()};
+  lookup.method = objc::lookUpMethod(*target, selector);
+  if (!lookup.method) return false;
+  readyFor(target, lookup);
+  return true;
+}
+
+bool NSInvocation::initWithTarget(const id& target, std::string_view selector, objc::MethodLookupCache& cache) {
+  if (!target) return false;
+  objc::MethodLookup lookup = cache.find(*target, selector);
+  if (!lookup.method) return false;
+  readyFor(target, lookup);
+  return true;
+}
+
+void NSInvocation::setTarget(id target) {
+  target_ = std::move(target);
+  targetOwner_ = target_ ? objc::methodTableOwner(*target_) : nullptr;
+}
+
+[[noreturn, gnu::cold]] static void indexOutOfBounds(size_t index, size_t count) {
+  throw NSException(NSException::InvalidArgument, "-[NSInvocation setArgument:atIndex:]: index (" +
+                                                      std::to_string(index) + ") out of bounds [2, " +
+                                                      std::to_string(count + 1) + "]");
+}
+
+[[noreturn, gnu::cold]] static void wrongArgumentType(size_t index, TypeCode given, TypeCode wanted) {
+  throw NSException(NSException::InvalidArgument,
+                    "-[NSInvocation setArgument:atIndex:]: argument " + std::to_string(index) + " has type " +
+                        std::string(encodingText(given)) + ", expected " + std::string(encodingText(wanted)));
 }
 
 void NSInvocation::setArgument(Slot value, size_t index) {
-  checkIndex(index, arguments_.size());
-  TypeCode wanted = signature_->argumentTypes()[index - 2];
+  size_t position = index - 2;  // wraps round for an index below 2
+  if (position >= argumentCount_) indexOutOfBounds(index, argumentCount_);
+  TypeCode wanted = (*signature_)->argumentTypes()[position];
   bool objectLike = (wanted == TypeCode::Object || wanted == TypeCode::Block) && value.isObject();
-  if (value.type() != wanted && !objectLike)
-    throw NSException(NSException::InvalidArgument,
-                      "-[NSInvocation setArgument:atIndex:]: argument " + std::to_string(index) + " has type " +
-                          std::string(encodingText(value.type())) + ", expected " + std::string(encodingText(wanted)));
-  arguments_[index - 2] = std::move(value);
+  if (value.type() != wanted && !objectLike) wrongArgumentType(index, value.type(), wanted);
+  arguments_[position] = std::move(value);
 }
 
 const Slot& NSInvocation::getArgument(size_t index) const {
-  checkIndex(index, arguments_.size());
-  return arguments_[index - 2];
+  size_t position = index - 2;
+  if (position >= argumentCount_) indexOutOfBounds(index, argumentCount_);
+  return arguments_[position];
 }
 
 void NSInvocation::invoke() {
-  result_ = Slot::zero(signature_->returnType());
+  const Ref<NSMethodSignature>& signature = *signature_;
+  if (!signature)
+    throw NSException(NSException::InvalidArgument, "-[NSInvocation invoke]: the invocation has no method signature");
+  result_ = Slot::zero(signature->returnType());
   if (!target_) return;
   const MethodEntry* entry = targetMethod();
   if (!entry)
     throw NSException(NSException::InvalidArgument,
-                      "-[" + target_->className() + " " + selector_ + "]: unrecognized selector sent to instance");
+                      "-[" + target_->className() + " " + *selector_ + "]: unrecognized selector sent to instance");
+  std::span<const Slot> arguments(arguments_, argumentCount_);
   // The slots were typed by this invocation's signature; they must also fit
   // the method that is really reached (they do when its signature is this one).
-  if (entry->signature != signature_)
-    if (auto mismatch = objc::argumentMismatch(*entry->signature, arguments_))
+  if (entry->signature != signature)
+    if (auto mismatch = objc::argumentMismatch(*entry->signature, arguments))
       throw NSException(NSException::InvalidArgument,
-                        "-[" + target_->className() + " " + selector_ + "]: " + *mismatch);
+                        "-[" + target_->className() + " " + *selector_ + "]: " + *mismatch);
   id keepAlive = target_;  // the method may replace this invocation's target
-  result_ = entry->imp(keepAlive.get(), arguments_);
+  result_ = entry->imp(keepAlive.get(), arguments);
 }
 
 void NSInvocation::invokeWithTarget(id target) {
-  target_ = std::move(target);
+  setTarget(std::move(target));
   invoke();
 }

@@ -1,8 +1,6 @@
 #pragma once
 // A message made into an object: target, selector, typed argument slots
 // and the result. Argument indexes start at 2, after receiver and selector.
-#include <array>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +9,14 @@
 
 namespace objc {
 class MethodLookupCache;
+struct MethodLookup;
 }
 
 class NSInvocation : public NSObject {
   VX_OBJECT(NSInvocation, NSObject)
  public:
-  NSInvocation() = default;
+  NSInvocation() {}
+  ~NSInvocation() override;
   static Ref<NSInvocation> invocationWithMethodSignature(const Ref<NSMethodSignature>& signature);
   /// Readies the invocation for the message `selector` to `target`: the
   /// signature is that of the method the message reaches, the arguments and
@@ -27,12 +27,13 @@ class NSInvocation : public NSObject {
   /// The same, the method found through `cache` (which serves this selector only).
   bool initWithTarget(const id& target, std::string_view selector, objc::MethodLookupCache& cache);
 
-  const Ref<NSMethodSignature>& methodSignature() const { return signature_; }
+  const Ref<NSMethodSignature>& methodSignature() const { return *signature_; }
   const id& target() const { return target_; }
-  void setTarget(id target) { target_ = std::move(target); }
-  const std::string& selector() const { return selector_; }
+  void setTarget(id target);
+  const std::string& selector() const { return *selector_; }
   void setSelector(std::string selector) {
-    selector_ = std::move(selector);
+    ownSelector_ = std::move(selector);
+    selector_ = &ownSelector_;
     method_ = nullptr;
   }
 
@@ -46,33 +47,47 @@ class NSInvocation : public NSObject {
   /// Sends the message to the target. With no target nothing is called and
   /// the result is the zero value of the return type. A selector the target
   /// does not answer, or a method whose signature differs from this one,
-  /// throws NSInvalidArgumentException.
+  /// throws NSInvalidArgumentException, and so does an invocation that has
+  /// no signature.
   void invoke();
   void invokeWithTarget(id target);
   const Slot& getReturnValue() const { return result_; }
 
  private:
   /// The method a message to the target reaches: the one found last while
-  /// it is still valid (same class, or same class object, and no method
-  /// added anywhere since), else a new lookup. None when not answered.
+  /// it is still valid (same table owner and no method added anywhere
+  /// since), else a new lookup. None when not answered.
   const MethodEntry* targetMethod();
-  /// Readies the invocation for `method`, found for the message `selector`
-  /// to `target` when the method tables had `generation`.
-  void readyFor(const id& target, std::string_view selector, const MethodEntry* method, uint64_t generation);
-  void zeroSlots();
+  /// Readies the invocation for the method of `lookup`, found for the
+  /// message to `target`.
+  void readyFor(const id& target, const objc::MethodLookup& lookup);
+  /// Argument slots and result as zero values of the signature's types.
+  void makeSlots(const NSMethodSignature& signature);
+  /// Drops the argument slots and what they hold.
+  void dropSlots();
 
-  Ref<NSMethodSignature> signature_;
+  // The signature and selector in use: those of the method entry when the
+  // invocation was readied from a lookup (entries are never freed), else
+  // the invocation's own.
+  const Ref<NSMethodSignature>* signature_ = &ownSignature_;
+  const std::string* selector_ = &ownSelector_;
+  Ref<NSMethodSignature> ownSignature_;
+  std::string ownSelector_;
   id target_;
-  std::string selector_;
-  // The argument slots: inside the invocation for up to
-  // `inlineArgumentCount` arguments, else in `heapArguments_`.
+  // The object whose method table a message to the target is looked up in
+  // (objc::methodTableOwner), kept with the target; none without one.
+  const NSObject* targetOwner_ = nullptr;
+  // The argument slots: in place for up to `inlineArgumentCount` arguments,
+  // only those in use constructed, else in `heapArguments_`.
   static constexpr size_t inlineArgumentCount = 4;
-  std::array<Slot, inlineArgumentCount> inlineArguments_;
+  union {
+    Slot inlineArguments_[inlineArgumentCount];
+  };
   std::vector<Slot> heapArguments_;
-  std::span<Slot> arguments_;
+  Slot* arguments_ = inlineArguments_;
+  size_t argumentCount_ = 0;
   Slot result_;
-  // The last lookup: its method, the object whose table it came from (the
-  // target's class, or the target itself for a class object) and the
+  // The last lookup: its method, the table owner it came from and the
   // method tables' generation then.
   const MethodEntry* method_ = nullptr;
   const NSObject* methodOwner_ = nullptr;

@@ -10,8 +10,9 @@ NSObject::~NSObject() {
   if (observed_.load(std::memory_order_acquire)) KeyValueObserving::objectWillGo(*this);
 }
 
-ObjCClass* NSObject::staticClass() {
+ObjCClass* NSObject::makeClassObject() {
   static ObjCClass* const cls = ObjCClass::classFor<NSObject>("NSObject");
+  classObject_.store(cls, std::memory_order_release);
   return cls;
 }
 

@@ -23,7 +23,10 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
   NSObject& operator=(const NSObject&) = delete;
   virtual ~NSObject();
 
-  static ObjCClass* staticClass();
+  static ObjCClass* staticClass() {
+    ObjCClass* cls = classObject_.load(std::memory_order_acquire);
+    return cls ? cls : makeClassObject();
+  }
   /// The object's runtime class.
   virtual ObjCClass* objcClass() const;
   const std::string& className() const;
@@ -61,6 +64,10 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
 
  private:
   friend class KeyValueObserving;
+  // The class object, once made: a class object is read on every message,
+  // so it is kept where one load finds it; making it is kept off that path.
+  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject();
+  static inline std::atomic<ObjCClass*> classObject_{nullptr};
   std::atomic<bool> observed_{false};
 };
 
@@ -72,11 +79,21 @@ bool isEqualObjects(const id& a, const id& b);
   using Superclass = Super;                                                         \
   using Super::isEqual;                                                             \
   static ObjCClass* staticClass() {                                                 \
-    static ObjCClass* const cls = ObjCClass::classFor<Self>(RuntimeName);           \
-    return cls;                                                                     \
+    ObjCClass* cls = classObject_.load(std::memory_order_acquire);                  \
+    return cls ? cls : makeClassObject();                                           \
   }                                                                                 \
   ObjCClass* objcClass() const override { return staticClass(); }                   \
-  Ref<Self> selfRef() const { return std::static_pointer_cast<Self>(self()); }
+  Ref<Self> selfRef() const { return std::static_pointer_cast<Self>(self()); }      \
+                                                                                    \
+ private:                                                                           \
+  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject() {                \
+    static ObjCClass* const cls = ObjCClass::classFor<Self>(RuntimeName);           \
+    classObject_.store(cls, std::memory_order_release);                             \
+    return cls;                                                                     \
+  }                                                                                 \
+  static inline std::atomic<ObjCClass*> classObject_{nullptr};                      \
+                                                                                    \
+ public:
 
 /// Declares a runtime class named like its C++ class.
 #define VX_OBJECT(Self, Super) VX_OBJECT_NAMED(Self, Super, #Self)

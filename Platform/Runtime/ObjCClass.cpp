@@ -18,34 +18,26 @@ ObjCClass* ObjCClass::make(const char* name, ObjCClass* superclass, Factory fact
   return cls.get();
 }
 
-ObjCClass* ObjCClass::staticClass() {
+ObjCClass* ObjCClass::makeClassObject() {
   static ObjCClass* const cls = classFor<ObjCClass>("Class");
+  classObject_.store(cls, std::memory_order_release);
   return cls;
 }
 
 ObjCClass* ObjCClass::objcClass() const { return staticClass(); }
 
-bool ObjCClass::isSubclassOfClass(const ObjCClass* other) const {
-  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
-    if (cls == other) return true;
-  return false;
-}
-
 id ObjCClass::createInstance() const { return factory_ ? factory_() : nullptr; }
 
 const MethodEntry* ObjCClass::Table::find(std::string_view selector) const {
   auto it = index.find(selector);
-  return it == index.end() ? nullptr : &entries[it->second];
+  return it == index.end() ? nullptr : current[it->second];
 }
 
 void ObjCClass::Table::add(MethodEntry entry) {
-  auto it = index.find(std::string_view(entry.selector));
-  if (it != index.end()) {
-    entries[it->second] = std::move(entry);
-  } else {
-    index.emplace(entry.selector, entries.size());
-    entries.push_back(std::move(entry));
-  }
+  const MethodEntry* added = &entries.emplace_back(std::move(entry));
+  auto [it, isNew] = index.try_emplace(added->selector, current.size());
+  if (isNew) current.push_back(added);
+  else current[it->second] = added;  // the replaced entry stays where it is
   methodTablesGeneration_.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -61,16 +53,16 @@ const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
   return nullptr;
 }
 
-static std::vector<std::string> selectorsOf(const std::vector<MethodEntry>& entries) {
+static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries) {
   std::vector<std::string> selectors;
   selectors.reserve(entries.size());
-  for (const MethodEntry& entry : entries) selectors.push_back(entry.selector);
+  for (const MethodEntry* entry : entries) selectors.push_back(entry->selector);
   return selectors;
 }
 
-std::vector<std::string> ObjCClass::ownInstanceSelectors() const { return selectorsOf(instanceMethods_.entries); }
+std::vector<std::string> ObjCClass::ownInstanceSelectors() const { return selectorsOf(instanceMethods_.current); }
 
-std::vector<std::string> ObjCClass::ownClassSelectors() const { return selectorsOf(classMethods_.entries); }
+std::vector<std::string> ObjCClass::ownClassSelectors() const { return selectorsOf(classMethods_.current); }
 
 void ObjCClass::addInstanceMethod(MethodEntry entry) { instanceMethods_.add(std::move(entry)); }
 

@@ -3,6 +3,7 @@
 // method tables and adopted protocols. Class objects live for the whole run.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -30,7 +31,10 @@ class ObjCClass : public NSObject {
   using Superclass = NSObject;
   using Factory = id (*)();
   ObjCClass(std::string name, ObjCClass* superclass, Factory factory);
-  static ObjCClass* staticClass();
+  static ObjCClass* staticClass() {
+    ObjCClass* cls = classObject_.load(std::memory_order_acquire);
+    return cls ? cls : makeClassObject();
+  }
   ObjCClass* objcClass() const override;
 
   /// The class object of C++ class T (made once, never freed).
@@ -39,7 +43,11 @@ class ObjCClass : public NSObject {
   const std::string& name() const { return name_; }
   ObjCClass* superclass() const { return superclass_; }
   /// Whether this class is `other` or inherits from it.
-  bool isSubclassOfClass(const ObjCClass* other) const;
+  bool isSubclassOfClass(const ObjCClass* other) const {
+    for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+      if (cls == other) return true;
+    return false;
+  }
 
   /// A new, uninitialised instance; none for a class without a factory.
   id createInstance() const;
@@ -58,7 +66,9 @@ class ObjCClass : public NSObject {
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
   /// Changes whenever a method is added to or replaced in any class. A
-  /// lookup kept from before a change may be stale (and its entry freed).
+  /// lookup kept from before a change may be stale: its entry can still be
+  /// read (entries are never freed, a replaced one included) but may no
+  /// longer be the one a message reaches.
   static uint64_t methodTablesGeneration() { return methodTablesGeneration_.load(std::memory_order_acquire); }
 
   /// Binds a C++ callable as a method; the encoding follows from its
@@ -82,13 +92,21 @@ class ObjCClass : public NSObject {
 
  private:
   static ObjCClass* make(const char* name, ObjCClass* superclass, Factory factory);
+  // The class object of class objects, once made (see NSObject).
+  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject();
+  static inline std::atomic<ObjCClass*> classObject_{nullptr};
   struct Table {
     struct Hash {
       using is_transparent = void;
       size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
+    // Selector to its place in `current`.
     std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index;
-    std::vector<MethodEntry> entries;
+    // Every entry ever added, never freed nor moved, so that a method found
+    // before a change stays readable.
+    std::deque<MethodEntry> entries;
+    // The entries in use, in registration order; a replaced one in its place.
+    std::vector<const MethodEntry*> current;
     const MethodEntry* find(std::string_view selector) const;
     void add(MethodEntry entry);
   };

@@ -64,27 +64,39 @@ const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selecto
   return target.objcClass()->instanceMethod(selector);
 }
 
-const NSObject* methodTableOwner(const NSObject& target) {
-  ObjCClass* cls = target.objcClass();
-  return cls == ObjCClass::staticClass() ? &target : cls;
-}
-
-const MethodEntry* MethodLookupCache::lookUp(const NSObject& target, std::string_view selector) {
+MethodLookup MethodLookupCache::find(const NSObject& target, std::string_view selector) {
   const NSObject* owner = methodTableOwner(target);
   uint64_t generation = ObjCClass::methodTablesGeneration();
-  std::lock_guard lock(mutex_);
-  if (owner != owner_ || generation != generation_) {
-    method_ = lookUpMethod(target, selector);
-    owner_ = owner;
-    generation_ = generation;
+  uint64_t sequence = sequence_.load(std::memory_order_acquire);
+  if (!(sequence & 1)) {
+    const NSObject* heldOwner = owner_.load(std::memory_order_relaxed);
+    uint64_t heldGeneration = generation_.load(std::memory_order_relaxed);
+    const MethodEntry* heldMethod = method_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (sequence_.load(std::memory_order_relaxed) == sequence && heldOwner == owner && heldGeneration == generation)
+      return {heldMethod, owner, generation};
   }
-  return method_;
+  MethodLookup lookup{lookUpMethod(target, selector), owner, generation};
+  tryKeep(sequence, lookup);
+  return lookup;
+}
+
+bool MethodLookupCache::tryKeep(uint64_t sequence, const MethodLookup& lookup) {
+  if ((sequence & 1) || !sequence_.compare_exchange_strong(sequence, sequence + 1, std::memory_order_relaxed))
+    return false;
+  // No field written below is seen by a reader that could miss the odd count.
+  std::atomic_thread_fence(std::memory_order_release);
+  owner_.store(lookup.owner, std::memory_order_relaxed);
+  generation_.store(lookup.generation, std::memory_order_relaxed);
+  method_.store(lookup.method, std::memory_order_relaxed);
+  sequence_.store(sequence + 2, std::memory_order_release);
+  return true;
 }
 
 void MethodLookupCache::forget() {
-  std::lock_guard lock(mutex_);
-  owner_ = nullptr;
-  method_ = nullptr;
+  // A writer holds the count odd for three stores only.
+  while (!tryKeep(sequence_.load(std::memory_order_relaxed), MethodLookup{})) {
+  }
 }
 
 std::optional<std::string> argumentMismatch(const NSMethodSignature& signature, std::span<const Slot> arguments) {

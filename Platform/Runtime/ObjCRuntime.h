@@ -1,8 +1,8 @@
 #pragma once
 // The runtime's registries: classes and protocols by name, and message
 // sending by selector text.
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,14 +32,27 @@ ObjCProtocol* protocolNamed(std::string_view name);
 const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector);
 /// The object whose method table a message to `target` is looked up in: the
 /// class object itself for a class object, else the target's class.
-const NSObject* methodTableOwner(const NSObject& target);
+inline const NSObject* methodTableOwner(const NSObject& target) {
+  ObjCClass* cls = target.objcClass();
+  return cls == ObjCClass::staticClass() ? &target : cls;
+}
+
+/// A method lookup with what its answer depends on: the object whose table
+/// it was made in (see methodTableOwner) and the method tables' generation
+/// read before it was made.
+struct MethodLookup {
+  const MethodEntry* method = nullptr;  // none: the message is not answered
+  const NSObject* owner = nullptr;
+  uint64_t generation = 0;
+};
 
 /// Remembers, for one selector, the method its last message reached, the
 /// table that method came from and the method tables' generation then. A
 /// message to a target with the same table, no method having been added or
 /// replaced anywhere since, reaches the same method without a new lookup.
-/// Method tables are never freed, so a table cannot be mistaken for another.
-/// Safe to share between threads; a copy starts empty.
+/// Method tables and their entries are never freed, so a table cannot be
+/// mistaken for another. Safe to share between threads: a hit takes no
+/// lock; a copy starts empty.
 class MethodLookupCache {
  public:
   MethodLookupCache() = default;
@@ -51,15 +64,26 @@ class MethodLookupCache {
 
   /// lookUpMethod(target, selector), served from the cache when it holds the
   /// answer. Every use of one cache must pass the same selector.
-  const MethodEntry* lookUp(const NSObject& target, std::string_view selector);
+  const MethodEntry* lookUp(const NSObject& target, std::string_view selector) { return find(target, selector).method; }
+  /// The same, with the table and generation the answer holds for.
+  MethodLookup find(const NSObject& target, std::string_view selector);
   /// Drops what the cache holds, as before a change of selector.
   void forget();
 
  private:
-  std::mutex mutex_;
-  const NSObject* owner_ = nullptr;  // none: nothing held
-  uint64_t generation_ = 0;
-  const MethodEntry* method_ = nullptr;
+  /// Keeps an answer unless another thread writes meanwhile (or wrote since
+  /// `sequence` was read); answers whether it was kept.
+  bool tryKeep(uint64_t sequence, const MethodLookup& lookup);
+
+  // A sequence lock: the count is odd while one thread writes the fields
+  // below. A reader takes them only when the count was even and the same
+  // before and after it read them, and otherwise looks up by itself, so
+  // nobody ever waits. The fields are atomics, read and written relaxed,
+  // ordered by the fences around them.
+  std::atomic<uint64_t> sequence_{0};
+  std::atomic<const NSObject*> owner_{nullptr};  // none: nothing held
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<const MethodEntry*> method_{nullptr};
 };
 
 /// Sends a message with argument slots. The slots must match the method's

@@ -105,24 +105,11 @@ template <class T> T Slot::as() const {
 }
 
 inline Slot Slot::zero(TypeCode type) {
-  switch (type) {
-    case TypeCode::Void: return Slot();
-    case TypeCode::Object: case TypeCode::Block: case TypeCode::Selector: return object(type, nullptr);
-    case TypeCode::Bool: return Slot(false);
-    case TypeCode::Char: return Slot(static_cast<signed char>(0));
-    case TypeCode::UChar: return Slot(static_cast<unsigned char>(0));
-    case TypeCode::Short: return Slot(static_cast<short>(0));
-    case TypeCode::UShort: return Slot(static_cast<unsigned short>(0));
-    case TypeCode::Int: return Slot(0);
-    case TypeCode::UInt: return Slot(0u);
-    case TypeCode::Long: return Slot(0l);
-    case TypeCode::ULong: return Slot(0ul);
-    case TypeCode::LongLong: return Slot(0ll);
-    case TypeCode::ULongLong: return Slot(0ull);
-    case TypeCode::Float: return Slot(0.0f);
-    case TypeCode::Double: return Slot(0.0);
-  }
-  return Slot();
+  // Every zero value is the cleared value with no object; a selector slot
+  // is an object slot (none).
+  Slot slot;
+  slot.type_ = type == TypeCode::Selector ? TypeCode::Object : type;
+  return slot;
 }
 
 inline Slot Slot::object(TypeCode type, id value) {

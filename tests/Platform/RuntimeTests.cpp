@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Runtime/KeyValueObserving.h"
@@ -401,6 +404,87 @@ TEST(Runtime, ALookupCacheFollowsMethodChangesAndTargetClasses) {
   // A copy starts empty but answers the same.
   objc::MethodLookupCache copy = cache;
   EXPECT_EQ(answerThrough(copy, subObject), 3);
+}
+
+// One cache shared by threads whose targets alternate between two tables:
+// every answer is the method of the target's own class.
+class RTSharedA : public NSObject {
+  VX_OBJECT(RTSharedA, NSObject)
+};
+class RTSharedB : public NSObject {
+  VX_OBJECT(RTSharedB, NSObject)
+};
+
+TEST(Runtime, ALookupCacheSharedBetweenThreadsAnswersEachTargetsOwnMethod) {
+  RTSharedA::staticClass()->addInstanceMethod("probe", +[](RTSharedA*) { return 1; });
+  RTSharedB::staticClass()->addInstanceMethod("probe", +[](RTSharedB*) { return 2; });
+  const id targets[] = {std::make_shared<RTSharedA>(), std::make_shared<RTSharedB>()};
+  const MethodEntry* expected[] = {RTSharedA::staticClass()->instanceMethod("probe"),
+                                   RTSharedB::staticClass()->instanceMethod("probe")};
+  objc::MethodLookupCache cache;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < 20000; ++i) {
+        size_t which = (i + t) % 2;
+        if (cache.lookUp(*targets[which], "probe") != expected[which]) ++wrong;
+        if (answerThrough(cache, targets[which]) != static_cast<int>(which) + 1) ++wrong;
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// An invocation refers to the selector and signature of the method entry it
+// was readied from; they stay readable while the tables grow and the method
+// is replaced, and the replacement keeps the method's place.
+class RTStableFixture : public NSObject {
+  VX_OBJECT(RTStableFixture, NSObject)
+};
+
+TEST(Runtime, AReadiedInvocationOutlivesChangesOfTheMethodTables) {
+  ObjCClass* cls = RTStableFixture::staticClass();
+  cls->addInstanceMethod("plus:", +[](RTStableFixture*, int a) { return a; });
+  auto target = std::make_shared<RTStableFixture>();
+  NSInvocation invocation;
+  ASSERT_TRUE(invocation.initWithTarget(target, "plus:"));
+  const std::string& selector = invocation.selector();
+  const Ref<NSMethodSignature>& signature = invocation.methodSignature();
+  for (int i = 0; i < 100; ++i)
+    cls->addInstanceMethod("filler" + std::to_string(i), +[](RTStableFixture*) {});
+  cls->addInstanceMethod("plus:", +[](RTStableFixture*, int a) { return a + 1; });
+  EXPECT_EQ(selector, "plus:");
+  EXPECT_EQ(signature->typeEncoding(), "i@:i");
+  invocation.setArgument(Slot(41), 2);
+  invocation.invoke();
+  EXPECT_EQ(invocation.getReturnValue().as<int>(), 42);
+  auto selectors = cls->ownInstanceSelectors();
+  ASSERT_EQ(selectors.size(), 101u);
+  EXPECT_EQ(selectors.front(), "plus:");
+  EXPECT_EQ(selectors.back(), "filler99");
+
+  // Slots in place and on the heap, in turn, let go of what they held.
+  cls->addInstanceMethod("keep:", +[](RTStableFixture*, id) {});
+  cls->addInstanceMethod("five:b:c:d:e:", +[](RTStableFixture*, id, id, id, id, id) {});
+  std::weak_ptr<NSObject> watched;
+  for (const char* readied : {"keep:", "five:b:c:d:e:", "keep:"}) {
+    auto held = std::make_shared<NSObject>();
+    watched = held;
+    ASSERT_TRUE(invocation.initWithTarget(target, readied));
+    invocation.setArgument(Slot(held), 2);
+    held = nullptr;
+    invocation.invoke();
+    EXPECT_FALSE(watched.expired());
+    ASSERT_TRUE(invocation.initWithTarget(target, "plus:"));
+    EXPECT_TRUE(watched.expired()) << readied;
+  }
+
+  // An invocation made without a signature refuses to be invoked.
+  NSInvocation noSignature;
+  noSignature.setTarget(target);
+  noSignature.setSelector("plus:");
+  EXPECT_THROW(noSignature.invoke(), NSException);
 }
 
 }  // namespace
