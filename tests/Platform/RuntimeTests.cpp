@@ -429,7 +429,11 @@ TEST(Runtime, ALookupCacheSharedBetweenThreadsAnswersEachTargetsOwnMethod) {
       for (size_t i = 0; i < 20000; ++i) {
         size_t which = (i + t) % 2;
         if (cache.lookUp(*targets[which], "probe") != expected[which]) ++wrong;
-        if (answerThrough(cache, targets[which]) != static_cast<int>(which) + 1) ++wrong;
+        try {
+          if (answerThrough(cache, targets[which]) != static_cast<int>(which) + 1) ++wrong;
+        } catch (const NSException&) {  // the method of the other class refused the receiver
+          ++wrong;
+        }
       }
     });
   for (auto& thread : threads) thread.join();
