@@ -36,10 +36,14 @@ Ref<VXMethodInvocation> VXMethodInvocation::methodInvocationWithObjectAndArgumen
 
 void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
   if (!method) fatalError("VXMethodInvocation cannot call no method");
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   const VXMethod::Arguments& newArguments = method->methodArgumentsArray();
   updateArguments(newArguments, method_ ? method_->methodArgumentsArray() : newArguments);
   method_ = std::move(method);
+}
+
+void VXMethodInvocation::willChange() {
+  if (runningCall_) VXMethodInvocationPerformer::statementWillChange(runningCall_);
 }
 
 void VXMethodInvocation::invoke() {
@@ -52,29 +56,29 @@ void VXMethodInvocation::invoke() {
 
 Ref<VXInvocation> VXMethodInvocation::initWithInvocationObject(id invocationObject, Arguments argumentsArray,
                                                                Ref<VXVariable> returnValueVariable) {
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   return VXInvocation::initWithInvocationObject(std::move(invocationObject), std::move(argumentsArray),
                                                 std::move(returnValueVariable));
 }
 
 void VXMethodInvocation::setInvocationObject(id invocationObject) {
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   VXInvocation::setInvocationObject(std::move(invocationObject));
 }
 
 void VXMethodInvocation::setEvaluatedParentFunctionInvocationParameters(
     Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   VXInvocation::setEvaluatedParentFunctionInvocationParameters(std::move(parameters));
 }
 
 void VXMethodInvocation::setArgumentsArray(Arguments argumentsArray) {
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   VXInvocation::setArgumentsArray(std::move(argumentsArray));
 }
 
 void VXMethodInvocation::setArgumentObject(id object, size_t index) {
-  VXMethodInvocationPerformer::statementWillChange(runningCall_);
+  willChange();
   VXInvocation::setArgumentObject(std::move(object), index);
 }
 

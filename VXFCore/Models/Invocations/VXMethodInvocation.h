@@ -65,6 +65,8 @@ class VXMethodInvocation : public VXInvocation {
 
  private:
   friend class VXMethodInvocationPerformer;  // links and unlinks its calls of this statement
+  /// Before a field changes: the calls under way take copies of the fields.
+  void willChange();
   Ref<VXMethod> method_;
   /// The innermost call of this statement under way, if any (a statement
   /// runs again inside its own call when a user function calls itself);
