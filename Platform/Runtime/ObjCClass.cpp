@@ -18,14 +18,6 @@ ObjCClass* ObjCClass::make(const char* name, ObjCClass* superclass, Factory fact
   return cls.get();
 }
 
-ObjCClass* ObjCClass::makeClassObject() {
-  static ObjCClass* const cls = classFor<ObjCClass>("Class");
-  classObject_.store(cls, std::memory_order_release);
-  return cls;
-}
-
-ObjCClass* ObjCClass::objcClass() const { return staticClass(); }
-
 id ObjCClass::createInstance() const { return factory_ ? factory_() : nullptr; }
 
 const MethodEntry* ObjCClass::Table::find(std::string_view selector) const {

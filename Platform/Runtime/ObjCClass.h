@@ -27,15 +27,11 @@ struct MethodEntry {
 };
 
 class ObjCClass : public NSObject {
+  // Class objects are themselves objects of the class "Class".
+  VX_OBJECT_NAMED(ObjCClass, NSObject, "Class")
  public:
-  using Superclass = NSObject;
   using Factory = id (*)();
   ObjCClass(std::string name, ObjCClass* superclass, Factory factory);
-  static ObjCClass* staticClass() {
-    ObjCClass* cls = classObject_.load(std::memory_order_acquire);
-    return cls ? cls : makeClassObject();
-  }
-  ObjCClass* objcClass() const override;
 
   /// The class object of C++ class T (made once, never freed).
   template <class T> static ObjCClass* classFor(const char* runtimeName);
@@ -92,9 +88,6 @@ class ObjCClass : public NSObject {
 
  private:
   static ObjCClass* make(const char* name, ObjCClass* superclass, Factory factory);
-  // The class object of class objects, once made (see NSObject).
-  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject();
-  static inline std::atomic<ObjCClass*> classObject_{nullptr};
   struct Table {
     struct Hash {
       using is_transparent = void;

@@ -1,6 +1,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 
 #include "Foundation/NSMutableArray.h"
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -11,7 +12,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
-using Kind = Replace::ValueKind;
+using Kind = InvocationValueKinds::Kind;
 
 namespace {
 
@@ -32,7 +33,7 @@ template <class T> const T& as(const id& value) { return static_cast<const T&>(*
 Ref<NSArray> NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(
     const NSArray& array, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters) {
   return updatedCopy(array, [&](const id& element) -> id {
-    switch (Replace::kindOf(element.get())) {
+    switch (InvocationValueKinds::of(element.get())) {
       case Kind::functionParameter:
         return Replace::containerValue(
             parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(element)));
@@ -48,7 +49,7 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders
 
 Ref<NSArray> NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(const NSArray& array) {
   return updatedCopy(array, [](const id& element) -> id {
-    switch (Replace::kindOf(element.get())) {
+    switch (InvocationValueKinds::of(element.get())) {
       case Kind::placeholder:
         return as<VXObjectPlaceholder>(element).isArchived() ? Replace::archivedObject(as<VXObjectPlaceholder>(element))
                                                              : nullptr;
@@ -62,7 +63,7 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(const N
 Ref<NSArray> NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(const NSArray& array,
                                                                        const ObjectUniqueIdIndexer& indexer) {
   return updatedCopy(array, [&](const id& element) -> id {
-    switch (Replace::kindOf(element.get())) {
+    switch (InvocationValueKinds::of(element.get())) {
       case Kind::placeholder: return indexer.actualObject(as<VXObjectPlaceholder>(element));
       case Kind::dictionary:
         return NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(element), indexer);

@@ -1,6 +1,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 
 #include "Foundation/NSMutableDictionary.h"
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -11,7 +12,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
-using Kind = Replace::ValueKind;
+using Kind = InvocationValueKinds::Kind;
 
 namespace {
 
@@ -32,7 +33,7 @@ template <class T> const T& as(const id& value) { return static_cast<const T&>(*
 Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(
     const NSDictionary& dictionary, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters) {
   return updatedCopy(dictionary, [&](const id& value) -> id {
-    switch (Replace::kindOf(value.get())) {
+    switch (InvocationValueKinds::of(value.get())) {
       case Kind::functionParameter:
         return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(value)));
       case Kind::invocation: return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
@@ -48,7 +49,7 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParame
 Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(
     const NSDictionary& dictionary) {
   return updatedCopy(dictionary, [](const id& value) -> id {
-    switch (Replace::kindOf(value.get())) {
+    switch (InvocationValueKinds::of(value.get())) {
       case Kind::placeholder:
         return as<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(as<VXObjectPlaceholder>(value))
                                                            : nullptr;
@@ -62,7 +63,7 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlace
 Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(
     const NSDictionary& dictionary, const ObjectUniqueIdIndexer& indexer) {
   return updatedCopy(dictionary, [&](const id& value) -> id {
-    switch (Replace::kindOf(value.get())) {
+    switch (InvocationValueKinds::of(value.get())) {
       case Kind::placeholder: return indexer.actualObject(as<VXObjectPlaceholder>(value));
       case Kind::dictionary: return updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(value), indexer);
       case Kind::list: return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(value), indexer);

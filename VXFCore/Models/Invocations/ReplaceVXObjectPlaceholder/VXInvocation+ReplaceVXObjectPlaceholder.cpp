@@ -2,6 +2,7 @@
 
 #include "Foundation/NSNull.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
@@ -14,7 +15,7 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 
-using Kind = VXInvocationReplaceVXObjectPlaceholder::ValueKind;
+using Kind = InvocationValueKinds::Kind;
 
 namespace {
 
@@ -80,12 +81,12 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceAll(VXInvocation& invocation
 
 void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
     VXInvocation& invocation, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters) {
-  if (kindOf(invocation.invocationObject().get()) == Kind::functionParameter)
+  if (InvocationValueKinds::of(invocation.invocationObject().get()) == Kind::functionParameter)
     invocation.setInvocationObject(
         parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(invocation.invocationObject())));
   for (size_t i = 0; i < invocation.argumentsArray().size(); ++i) {
     const id& argument = invocation.argumentsArray()[i];
-    switch (kindOf(argument.get())) {
+    switch (InvocationValueKinds::of(argument.get())) {
       case Kind::functionParameter:
         invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(argument)),
                                      i);
@@ -109,14 +110,14 @@ void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
 void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInvocation& invocation) {
   // An archived placeholder that the archive does not resolve is left for the
   // live-object step.
-  if (kindOf(invocation.invocationObject().get()) == Kind::placeholder) {
+  if (InvocationValueKinds::of(invocation.invocationObject().get()) == Kind::placeholder) {
     const auto& placeholder = as<VXObjectPlaceholder>(invocation.invocationObject());
     if (placeholder.isArchived())
       if (id object = archivedObject(placeholder)) invocation.setInvocationObject(std::move(object));
   }
   for (size_t i = 0; i < invocation.argumentsArray().size(); ++i) {
     const id& argument = invocation.argumentsArray()[i];
-    switch (kindOf(argument.get())) {
+    switch (InvocationValueKinds::of(argument.get())) {
       case Kind::placeholder:
         if (as<VXObjectPlaceholder>(argument).isArchived())
           if (id object = archivedObject(as<VXObjectPlaceholder>(argument)))
@@ -138,7 +139,7 @@ void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInv
 void VXInvocationReplaceVXObjectPlaceholder::replaceInvocationObjectPlaceholderIfNeeded(
     VXInvocation& invocation, const Ref<ObjectUniqueIdIndexer>& indexer) {
   const id& object = invocation.invocationObject();
-  switch (kindOf(object.get())) {
+  switch (InvocationValueKinds::of(object.get())) {
     case Kind::placeholder:
       // An object that is gone leaves the call without receiver.
       invocation.setInvocationObject(indexer->actualObject(as<VXObjectPlaceholder>(object)));
@@ -158,7 +159,7 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
     VXInvocation& invocation, const Ref<ObjectUniqueIdIndexer>& indexer) {
   for (size_t i = 0; i < invocation.argumentsArray().size(); ++i) {
     const id& argument = invocation.argumentsArray()[i];
-    switch (kindOf(argument.get())) {
+    switch (InvocationValueKinds::of(argument.get())) {
       case Kind::placeholder:
         invocation.setArgumentObject(containerValue(indexer->actualObject(as<VXObjectPlaceholder>(argument))), i);
         break;

@@ -26,7 +26,6 @@
 // unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:,
 // replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:,
 // replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:.
-#include "Models/Invocations/InvocationValueKinds.h"
 #include "Runtime/ObjCClass.h"
 
 class ObjectUniqueIdIndexer;
@@ -35,10 +34,6 @@ class VXInvocation;
 class VXObjectPlaceholder;
 
 struct VXInvocationReplaceVXObjectPlaceholder {
-  /// What a value is to the replacement: kinds it does not treat count as `other`.
-  using ValueKind = InvocationValueKinds::Kind;
-  static ValueKind kindOf(const NSObject* value) { return InvocationValueKinds::of(value); }
-
   /// The whole replacement. `object` (any value, or none) only serves to
   /// find an index of live objects when the statement runs outside a
   /// user-function call.
