@@ -16,7 +16,17 @@
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXViewController+WebPanels.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
-#include "Models/VXViews/VXViewsRegistration.h"
+#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXTappableView/UITappableView.h"
+#include "Models/VXViews/VXTappableView/VXTappableView.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "PlatformRegistration.h"
 
 void registerVXFCore() {
@@ -30,8 +40,11 @@ void registerVXFCore() {
     registerVXFCoreMethodInvocations();
     registerVXFCoreValueClasses();
     registerApplicationResourcesClasses();
-    registerVXViewClasses();
-    VXLabel::registerRuntimeInterface();
+    objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
+                         UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+    VXViewCurrentValueDescription::protocol();
+    VXViewUpdateFromVXVariableProtocol::protocol();
+    VXViewWithRefreshControlEventActionsProtocol::protocol();
     KeyboardShowHelper::registerRuntimeInterface();
     registerDataBindingClasses();
     registerEventActionClasses();

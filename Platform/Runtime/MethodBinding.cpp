@@ -1,4 +1,5 @@
 #include "ObjCClass.h"
+#include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
 
 namespace runtime_binding {
@@ -10,6 +11,23 @@ bool readText(const id& object, std::string& out) {
   if (!text) return false;
   out = text->UTF8String();
   return true;
+}
+
+id makeList(std::vector<id> objects) { return NSArray::arrayWithObjects(std::move(objects)); }
+
+bool readList(const id& object, std::vector<id>& out) {
+  const NSArray* list = objectAs<NSArray>(object.get());
+  if (!list) return false;
+  out.assign(list->begin(), list->end());
+  return true;
+}
+
+void noEnumCase() { fatalError("Unexpectedly found nil while unwrapping an Optional value"); }
+
+void wrongListElementClass(size_t index, const std::string& wanted, const id& element) {
+  throw NSException(NSException::InvalidArgument, "argument " + std::to_string(index + 2) + " must be a list of " +
+                                                      wanted + ", not a list holding " +
+                                                      (element ? "a " + element->className() : std::string("none")));
 }
 
 void wrongArgumentClass(size_t index, const std::string& wanted, const id& actual) {

@@ -3,12 +3,14 @@
 // from the C++ signature, so it can never disagree with the code; object
 // arguments are checked against their declared class when the call is made.
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "Errors.h"
+#include "RuntimeEnum.h"
 
 class NSBlock;
 class NSString;
@@ -18,10 +20,17 @@ namespace runtime_binding {
 // Conversions between std::string and text objects (defined with NSString).
 id makeText(std::string utf8);
 bool readText(const id& object, std::string& out);
+// Conversions between std::vector<id> and list objects (defined with NSArray).
+id makeList(std::vector<id> objects);
+bool readList(const id& object, std::vector<id>& out);
 // Calls a block with argument slots (defined with NSBlock).
 Slot callBlock(const Ref<NSBlock>& block, std::span<const Slot> arguments);
 
 [[noreturn]] void wrongArgumentClass(size_t index, const std::string& wanted, const id& actual);
+[[noreturn]] void wrongListElementClass(size_t index, const std::string& wanted, const id& element);
+/// A raw value that names no case of an enum crossing the runtime: the
+/// broken invariant of unwrapping an absent value.
+[[noreturn]] void noEnumCase();
 
 template <class T> constexpr TypeCode scalarCode() {
   if constexpr (std::is_same_v<T, bool>) return TypeCode::Bool;
@@ -57,12 +66,23 @@ template <class T> T* objectAs(NSObject* object) {
     return dynamic_cast<T*>(object);
 }
 
+template <class E, class = void> struct IsRuntimeEnum : std::false_type {};
+template <class E>
+struct IsRuntimeEnum<E, std::void_t<decltype(objc::RuntimeEnum<E>::fromRaw(NSInteger()))>> : std::true_type {};
+
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<std::shared_ptr<T>> : std::true_type { using Pointee = T; };
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type { using Value = T; };
+template <class T> struct IsRefList : std::false_type {};
+template <class T> struct IsRefList<std::vector<std::shared_ptr<T>>> : std::true_type { using Element = T; };
 template <class T> struct IsFunction : std::false_type {};
 template <class R, class... A> struct IsFunction<std::function<R(A...)>> : std::true_type {};
 
-/// How one C++ type crosses a slot.
+/// How one C++ type crosses a slot. Scalars cross as themselves; texts,
+/// optional texts and optional scalars as objects (none for an absent
+/// value); lists of objects as NSArray, each element checked; enums that
+/// opted in (objc::RuntimeEnum) as their raw NSInteger.
 template <class T, class = void> struct ArgTraits {
   static constexpr TypeCode code = scalarCode<T>();
   static T from(const Slot& slot, size_t) { return slot.as<T>(); }
@@ -78,6 +98,71 @@ template <> struct ArgTraits<std::string> {
     return text;
   }
   static Slot to(std::string value) { return Slot(makeText(std::move(value))); }
+};
+
+template <class E> struct ArgTraits<E, std::enable_if_t<IsRuntimeEnum<E>::value>> {
+  static constexpr TypeCode code = TypeCode::LongLong;
+  static E from(const Slot& slot, size_t) {
+    std::optional<E> value = objc::RuntimeEnum<E>::fromRaw(slot.as<NSInteger>());
+    if (!value) noEnumCase();
+    return *value;
+  }
+  static Slot to(E value) { return Slot(static_cast<NSInteger>(value)); }
+};
+
+/// An optional text or scalar: an object, none when absent.
+template <class T> struct ArgTraits<std::optional<T>, std::enable_if_t<!IsRefList<T>::value>> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::optional<T> from(const Slot& slot, size_t index) {
+    if (!slot.objectValue()) return std::nullopt;
+    if constexpr (std::is_same_v<T, std::string>) {
+      return ArgTraits<std::string>::from(slot, index);
+    } else {
+      static_assert(std::is_arithmetic_v<T>, "an optional crosses the runtime as text or a number");
+      return Slot::unboxed(scalarCode<T>(), slot.objectValue()).template as<T>();
+    }
+  }
+  static Slot to(const std::optional<T>& value) {
+    if (!value) return Slot(nullptr);
+    if constexpr (std::is_same_v<T, std::string>) return ArgTraits<std::string>::to(*value);
+    else return Slot(Slot(*value).boxed());
+  }
+};
+
+/// A list of objects of one class, as NSArray; none reads as an empty list.
+template <class T> struct ArgTraits<std::vector<std::shared_ptr<T>>> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::vector<std::shared_ptr<T>> from(const Slot& slot, size_t index) {
+    std::vector<std::shared_ptr<T>> elements;
+    std::vector<id> objects;
+    if (!slot.objectValue()) return elements;
+    if (!readList(slot.objectValue(), objects)) wrongArgumentClass(index, "NSArray", slot.objectValue());
+    elements.reserve(objects.size());
+    for (id& object : objects) {
+      if constexpr (std::is_same_v<T, NSObject>) {
+        elements.push_back(std::move(object));
+      } else {
+        T* typed = object ? objectAs<std::remove_cv_t<T>>(object.get()) : nullptr;
+        if (!typed) wrongListElementClass(index, T::staticClass()->name(), object);
+        elements.push_back(std::shared_ptr<T>(std::move(object), typed));
+      }
+    }
+    return elements;
+  }
+  static Slot to(const std::vector<std::shared_ptr<T>>& value) {
+    return Slot(makeList(std::vector<id>(value.begin(), value.end())));
+  }
+};
+
+/// An optional list: none when absent.
+template <class T> struct ArgTraits<std::optional<std::vector<std::shared_ptr<T>>>> {
+  using List = std::vector<std::shared_ptr<T>>;
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::optional<List> from(const Slot& slot, size_t index) {
+    if (!slot.objectValue()) return std::nullopt;
+    return ArgTraits<List>::from(slot, index);
+  }
+  static Slot to(const std::optional<List>& value) { return value ? ArgTraits<List>::to(*value) : Slot(nullptr); }
 };
 
 template <class T> struct ArgTraits<T, std::enable_if_t<IsRef<T>::value>> {

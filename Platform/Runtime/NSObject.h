@@ -14,6 +14,10 @@
 class ObjCClass;
 class ObjCProtocol;
 class NSMethodSignature;
+namespace objc {
+// What a class shows the runtime (ClassDeclaration.h).
+template <class T> class ClassDeclaration;
+}  // namespace objc
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
  public:

@@ -1,4 +1,4 @@
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
@@ -14,7 +14,7 @@ void registerUIKitClasses() {
   static const bool done = [] {
     objc::registerClasses<UIColor, UIFont, UIImage>();
     UIView::registerRuntimeInterface();
-    UILabel::registerRuntimeInterface();
+    objc::declareClasses<UILabel>();
     UIControl::registerRuntimeInterface();
     UITableViewCell::registerRuntimeInterface();
     UICollectionViewCell::registerRuntimeInterface();

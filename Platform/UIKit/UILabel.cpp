@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -75,23 +75,12 @@ void UILabel::drawTextInRect(const CGRect& rect) {
   drawnTextRect_ = textRect;
 }
 
-void UILabel::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addProperty(
-        "text",
-        +[](UILabel* label) { return label->text() ? NSString::stringWithUTF8String(*label->text()) : nullptr; },
-        +[](UILabel* label, Ref<NSString> text) {
-          label->setText(text ? std::optional<std::string>(text->UTF8String()) : std::nullopt);
-        });
-    cls->addProperty("font", &UILabel::font, &UILabel::setFont);
-    cls->addProperty("textColor", &UILabel::textColor, &UILabel::setTextColor);
-    cls->addProperty(
-        "textAlignment", +[](UILabel* label) -> NSInteger { return label->textAlignment(); },
-        +[](UILabel* label, NSInteger alignment) { label->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
-    cls->addProperty("numberOfLines", &UILabel::numberOfLines, &UILabel::setNumberOfLines);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UILabel::declareRuntimeFace(objc::ClassDeclaration<UILabel>& d) {
+  d.property("text", &UILabel::text, &UILabel::setText);
+  d.property("font", &UILabel::font, &UILabel::setFont);
+  d.property("textColor", &UILabel::textColor, &UILabel::setTextColor);
+  d.property(
+      "textAlignment", +[](UILabel* label) -> NSInteger { return label->textAlignment(); },
+      +[](UILabel* label, NSInteger alignment) { label->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("numberOfLines", &UILabel::numberOfLines, &UILabel::setNumberOfLines);
 }

@@ -62,7 +62,7 @@ class UILabel : public UIView {
   const std::optional<CGRect>& drawnTextRect() const { return drawnTextRect_; }
 
   /// Registers the class and its selectors. Idempotent.
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<UILabel>& d);
 
  protected:
   bool defaultUserInteractionEnabled() const override { return false; }

@@ -11,6 +11,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
@@ -91,7 +92,7 @@ TEST(ViewMethods, BuildersOutsideTheListAreRegisteredButNotFound) {
   for (const char* builder : {"method_getVisibleInCode", "method_setVisibleInCode", "method_addSubview",
                               "method_removeSubviewAtIndex", "method_getSubviewAtIndex", "method_getSuperview"})
     EXPECT_TRUE(VXView::staticClass()->respondsToSelector(builder)) << builder;
-  EXPECT_EQ(VXView::method_addSubview(VXView::staticClass())->methodUniqueIdentifier(), "VXView|addSubview:");
+  EXPECT_EQ(describedMethod(VXView::staticClass(), "method_addSubview")->methodUniqueIdentifier(), "VXView|addSubview:");
   EXPECT_EQ(brokenInvariantMessage([] { VXMethod::methodWithMethodUniqueIdentifier("VXView|addSubview:"); }),
             "VXMethod with VXView|addSubview: not found");
 }

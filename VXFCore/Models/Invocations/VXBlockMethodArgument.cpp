@@ -14,6 +14,13 @@ namespace {
 
 }  // namespace
 
+Ref<VXMethodArgument> VXBlockMethodArgument::copyDescriptor() const {
+  auto copy = std::make_shared<VXBlockMethodArgument>();
+  copyFieldsTo(*copy);
+  copy->blockFuncInterface_ = blockFuncInterface_;
+  return copy;
+}
+
 Ref<VXBlockMethodArgument> VXBlockMethodArgument::initWithBlockFunctionInterface(
     Ref<VXFunctionInterface> blockFuncInterface, bool canBeNil, Name name) {
   if (!blockFuncInterface) fatalError("VXBlockMethodArgument needs the block's function interface");

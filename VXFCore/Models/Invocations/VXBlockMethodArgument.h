@@ -53,6 +53,7 @@ class VXBlockMethodArgument : public VXMethodArgument {
                                                       Name name = std::nullopt) override;
 
   const Ref<VXFunctionInterface>& blockFuncInterface() const { return blockFuncInterface_; }
+  Ref<VXMethodArgument> copyDescriptor() const override;
   /// The maker of the last block generated; none before the first.
   virtual const Ref<VXBlockMethodArgumentMaker>& blockMethodArgumentMaker() const { return blockMethodArgumentMaker_; }
   virtual void setBlockMethodArgumentMaker(Ref<VXBlockMethodArgumentMaker> maker) {

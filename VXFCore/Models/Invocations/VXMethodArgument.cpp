@@ -85,6 +85,21 @@ ObjCClass* VXMethodArgument::classForVXObjectUniqueId(std::string_view uniqueId)
 
 // Factories.
 
+void VXMethodArgument::copyFieldsTo(VXMethodArgument& copy) const {
+  copy.canBeNil_ = canBeNil_;
+  copy.argumentClass_ = argumentClass_;
+  copy.type_ = type_;
+  copy.name_ = name_;
+  copy.vxObjectUniqueId_ = vxObjectUniqueId_;
+  copy.arrayClass_ = arrayClass_;
+}
+
+Ref<VXMethodArgument> VXMethodArgument::copyDescriptor() const {
+  auto copy = std::make_shared<VXMethodArgument>();
+  copyFieldsTo(*copy);
+  return copy;
+}
+
 Ref<VXMethodArgument> VXMethodArgument::nullableNSStringClass() {
   return make()->initWithArgumentClass(NSString::staticClass(), VXMethodArgumentTypeObject, true);
 }

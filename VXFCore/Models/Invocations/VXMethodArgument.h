@@ -112,9 +112,16 @@ class VXMethodArgument : public NSObject, public JSONDictCodable, public InitWit
   /// "_", the whole id without one); none when no class has that name.
   static ObjCClass* classForVXObjectUniqueId(std::string_view uniqueId);
 
+  /// A new descriptor with the same fields (a block descriptor shares its
+  /// function interface and has made no block yet).
+  virtual Ref<VXMethodArgument> copyDescriptor() const;
+
   /// Equality ignores the name and canBeNil; the hash agrees with it.
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
+
+ protected:
+  void copyFieldsTo(VXMethodArgument& copy) const;
 
  private:
   bool canBeNil_ = false;

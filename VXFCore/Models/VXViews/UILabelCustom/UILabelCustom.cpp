@@ -4,6 +4,7 @@
 
 #include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 void UILabelCustom::initWithFrame(const CGRect& frame) {
   verticalTextAlignment_ = VXVerticalTextAlignment::top;
@@ -30,17 +31,6 @@ void UILabelCustom::drawTextInRect(const CGRect& rect) {
   UILabel::drawTextInRect(textRectForBounds(rect, numberOfLines()));
 }
 
-void registerUILabelCustomClass() {
-  static const bool done = [] {
-    ObjCClass* cls = UILabelCustom::staticClass();
-    cls->addProperty(
-        "verticalTextAlignment",
-        +[](UILabelCustom* label) { return static_cast<NSInteger>(label->verticalTextAlignment()); },
-        +[](UILabelCustom* label, NSInteger raw) {
-          label->setVerticalTextAlignment(unwrap(VXVerticalTextAlignmentFromRawValue(raw)));
-        });
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UILabelCustom::declareRuntimeFace(objc::ClassDeclaration<UILabelCustom>& d) {
+  d.property("verticalTextAlignment", &UILabelCustom::verticalTextAlignment, &UILabelCustom::setVerticalTextAlignment);
 }

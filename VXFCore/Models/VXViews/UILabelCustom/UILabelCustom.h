@@ -13,6 +13,7 @@ class UILabelCustom : public UILabel {
   void initWithFrame(const CGRect& frame) override;
 
   VXVerticalTextAlignment verticalTextAlignment() const { return verticalTextAlignment_; }
+  static void declareRuntimeFace(objc::ClassDeclaration<UILabelCustom>& d);
   /// Stores the alignment and asks for a redraw, also when it is unchanged.
   void setVerticalTextAlignment(VXVerticalTextAlignment alignment);
 
@@ -27,4 +28,4 @@ class UILabelCustom : public UILabel {
 };
 
 /// Registers UILabelCustom with the runtime. Idempotent.
-void registerUILabelCustomClass();
+

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXVerticalTextAlignment : NSInteger {
   top = 0,
@@ -15,3 +16,4 @@ constexpr std::optional<VXVerticalTextAlignment> VXVerticalTextAlignmentFromRawV
   if (rawValue < 0 || rawValue > 2) return std::nullopt;
   return static_cast<VXVerticalTextAlignment>(rawValue);
 }
+VX_RUNTIME_ENUM(VXVerticalTextAlignment, VXVerticalTextAlignmentFromRawValue);

@@ -6,6 +6,7 @@
 #include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIControl.h"
+#include "Runtime/ClassDeclaration.h"
 
 const VXControl::EventActionEvent& VXControl::EventActionEvent::touchUpInside() {
   static const EventActionEvent event("Raw-" + std::to_string(UIControlEventTouchUpInside), "On Click");
@@ -123,23 +124,14 @@ void VXControl::invokeAllEventActions(const EventActionEvent& event) {
   for (const Ref<EventAction>& action : allEventActions(event)) action->fireEventAction(model, std::nullopt);
 }
 
-void registerVXControlClass() {
-  static const bool done = [] {
-    using C = VXControl;
-    ObjCClass* c = C::staticClass();
-    c->addProtocol(objc::protocol("VXViewThatCanFireEventActions"));
-    c->addInstanceMethod("addHandlersToFireEventActionsWithParentModel:",
-                         +[](C* self, Ref<VXModel> model) { self->addHandlersToFireEventActions(model); });
-    c->addInstanceMethod("invokeEventActionsForTouchUpInside:", +[](C* self, id) {
-      self->invokeAllEventActions(C::EventActionEvent::touchUpInside());
-    });
-    c->addInstanceMethod("invokeEventActionsForValueChanged:", +[](C* self, id) {
-      self->invokeAllEventActions(C::EventActionEvent::valueChanged());
-    });
-    c->addInstanceMethod("hasEventActions", &C::hasEventActions);
-    c->addInstanceMethod("removeAllEventActions", &C::removeAllEventActions);
-    objc::registerClass(c);
-    return true;
-  }();
-  (void)done;
+void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {
+  using C = VXControl;
+  d.adopts("VXViewThatCanFireEventActions");
+  d.method("addHandlersToFireEventActionsWithParentModel:", &C::addHandlersToFireEventActions);
+  d.method("invokeEventActionsForTouchUpInside:",
+           +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::touchUpInside()); });
+  d.method("invokeEventActionsForValueChanged:",
+           +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::valueChanged()); });
+  d.method("hasEventActions", &C::hasEventActions);
+  d.method("removeAllEventActions", &C::removeAllEventActions);
 }

@@ -66,6 +66,7 @@ class VXControl : public VXView {
   // The lists. An event the class does not offer, or an index outside its
   // list, is a broken invariant where a list is changed or indexed.
   bool hasEventActions() const;
+  static void declareRuntimeFace(objc::ClassDeclaration<VXControl>& d);
   size_t numberOfEventActions(const EventActionEvent& event) const;
   Ref<EventAction> eventActionAtIndex(size_t index, const EventActionEvent& event) const;
   /// A copy of the event's list; empty for an event with none.
@@ -96,4 +97,4 @@ class VXControl : public VXView {
 };
 
 /// Registers VXControl with the runtime. Idempotent.
-void registerVXControlClass();
+

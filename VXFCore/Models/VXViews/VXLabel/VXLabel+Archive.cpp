@@ -2,6 +2,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/UIColor+VXFCore.h"
@@ -24,16 +25,14 @@ NSInteger requiredInteger(const VXLabel& label, const NSDictionary& json, std::s
   return *value;
 }
 
-using Builder = Ref<VXMethod> (*)(ObjCClass*);
-
 /// The label's keys and their getters, in archive order.
-constexpr std::pair<const char*, Builder> kGetterKeys[] = {
-    {"text", &VXLabel::method_getText},
-    {"textColor", &VXLabel::method_getTextColor},
-    {"font", &VXLabel::method_getFont},
-    {"numberOfLines", &VXLabel::method_getNumberOfLines},
-    {"textAlingment", &VXLabel::method_getTextAlingment},
-    {"verticalTextAlignment", &VXLabel::method_getVerticalTextAlignment},
+constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+    {"text", "method_getText"},
+    {"textColor", "method_getTextColor"},
+    {"font", "method_getFont"},
+    {"numberOfLines", "method_getNumberOfLines"},
+    {"textAlingment", "method_getTextAlingment"},
+    {"verticalTextAlignment", "method_getVerticalTextAlignment"},
 };
 
 }  // namespace
@@ -69,7 +68,7 @@ Ref<NSMutableDictionary> VXLabel::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   const id me = self();
   for (const auto& [key, builder] : kGetterKeys) {
-    id value = VXMethodInvocation::methodInvocationWithObject(me, builder(VXLabel::staticClass()))
+    id value = VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXLabel::staticClass(), builder))
                    ->invokeAndGetReturnedObject();
     if (auto color = cast<UIColor>(value)) value = UIColorVXFCore::jsonDictionary(*color);
     else if (auto font = cast<UIFont>(value)) value = UIFontVXFCore::jsonDictionary(*font);

@@ -5,13 +5,9 @@
 
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Runtime/ObjCRuntime.h"
 
 namespace {
 
@@ -72,42 +68,4 @@ id VXLabel::getCurrentValueForClass(const ObjCClass* cls) const {
 
 std::optional<std::string> VXLabel::getCurrentValueDescription() const {
   return VXViewCurrentValueDescription::describe(labelView()->text());
-}
-
-void VXLabel::registerRuntimeInterface() {
-  static const bool done = [] {
-    using L = VXLabel;
-    ObjCClass* c = L::staticClass();
-    // Integers from user functions arrive unchecked: one outside the cases
-    // changes nothing.
-    c->addProperty(
-        "textAlignment", +[](L* self) { return static_cast<NSInteger>(self->textAlignment()); },
-        +[](L* self, NSInteger raw) {
-          if (auto alignment = VXTextAlignmentFromRawValue(raw)) return self->setTextAlignment(*alignment);
-          VXFLog::log()->error("setTextAlignment: ignores " + std::to_string(raw) + ", which is no text alignment");
-        });
-    c->addProperty(
-        "verticalTextAlignment", +[](L* self) { return static_cast<NSInteger>(self->verticalTextAlignment()); },
-        +[](L* self, NSInteger raw) {
-          if (auto alignment = VXVerticalTextAlignmentFromRawValue(raw)) return self->setVerticalTextAlignment(*alignment);
-          VXFLog::log()->error("setVerticalTextAlignment: ignores " + std::to_string(raw) +
-                               ", which is no vertical text alignment");
-        });
-    c->addProtocol(objc::protocol("VXViewGetValueProtocol"));
-    c->addInstanceMethod("isSupportingGetCurrentValueForClass:", +[](L* self, id cls) {
-      return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-    });
-    c->addInstanceMethod("getCurrentValueForClass:", +[](L* self, id cls) {
-      return self->getCurrentValueForClass(ClassObjects::classArgument(cls));
-    });
-    c->addProtocol(VXViewCurrentValueDescription::protocol());
-    c->addInstanceMethod("getCurrentValueDescription", +[](L* self) -> Ref<NSString> {
-      auto text = self->getCurrentValueDescription();
-      return text ? NSString::stringWithUTF8String(*text) : nullptr;
-    });
-    registerDescribedMethods(c);
-    objc::registerClass(c);
-    return true;
-  }();
-  (void)done;
 }

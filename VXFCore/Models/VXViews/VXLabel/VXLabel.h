@@ -58,26 +58,9 @@ class VXLabel : public VXView {
   /// The text without spaces and tabs at its ends; none when that is empty.
   std::optional<std::string> getCurrentValueDescription() const;
 
-  // Described methods (VXLabel+Methods.cpp) ------------------------------------
+  // Runtime face (VXLabel+Methods.cpp) -----------------------------------------
 
-  /// VXView's entries, then the twelve label entries, each built for `cls`.
-  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
-  static Ref<VXMethod> method_getText(ObjCClass* cls);
-  static Ref<VXMethod> method_getTextColor(ObjCClass* cls);
-  static Ref<VXMethod> method_getFont(ObjCClass* cls);
-  static Ref<VXMethod> method_getTextAlingment(ObjCClass* cls);
-  static Ref<VXMethod> method_getNumberOfLines(ObjCClass* cls);
-  static Ref<VXMethod> method_getVerticalTextAlignment(ObjCClass* cls);
-  static Ref<VXMethod> method_setText(ObjCClass* cls);
-  static Ref<VXMethod> method_setTextColor(ObjCClass* cls);
-  static Ref<VXMethod> method_setFont(ObjCClass* cls);
-  static Ref<VXMethod> method_setTextAlingment(ObjCClass* cls);
-  static Ref<VXMethod> method_setNumberOfLines(ObjCClass* cls);
-  static Ref<VXMethod> method_setVerticalTextAlignment(ObjCClass* cls);
-  /// Registers the class with the builders, availableMethods and the
-  /// label's selectors. Idempotent.
-  static void registerRuntimeInterface();
-
- private:
-  static void registerDescribedMethods(ObjCClass* cls);
+  /// The label's selectors and its described methods: VXView's entries,
+  /// then the twelve label entries.
+  static void declareRuntimeFace(VXClassDeclaration<VXLabel>& d);
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "UIKit/NSLayoutEnums.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXLayoutAttribute : NSInteger {
   notAnAttribute = 0,
@@ -23,6 +24,7 @@ enum class VXLayoutAttribute : NSInteger {
 
 /// The attribute of a raw value 0...10; none for any other number.
 std::optional<VXLayoutAttribute> VXLayoutAttributeFromRawValue(NSInteger rawValue);
+VX_RUNTIME_ENUM(VXLayoutAttribute, VXLayoutAttributeFromRawValue);
 constexpr NSInteger rawValue(VXLayoutAttribute attribute) { return static_cast<NSInteger>(attribute); }
 /// The editor's caption, e.g. "Left:" ("NotAnAttribute" has no colon).
 std::string attributeDescription(VXLayoutAttribute attribute);

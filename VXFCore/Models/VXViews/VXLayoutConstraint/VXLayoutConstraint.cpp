@@ -1,5 +1,8 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 
+#include "Models/VXViews/UnwrapFailures.h"
+#include "Runtime/ClassDeclaration.h"
+
 #include <sstream>
 
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
@@ -155,4 +158,38 @@ std::string VXLayoutConstraint::description() const {
        << secondViewUniqueId_.value_or("none") << "." << attributeDescription(secondLayoutAttribute_) << " + "
        << constant_ << " @" << priority_ << ">";
   return text.str();
+}
+
+void VXLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<VXLayoutConstraint>& d) {
+  using C = VXLayoutConstraint;
+  d.method("init", +[](C* self) -> id {
+    fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
+  });
+  d.method(
+      "initWithFirstViewUniqueId:with:relatedBy:to:secondLayoutAttribute:multiplier:constant:uniqueIdOfViewWithSafeArea:priority:",
+      &C::initWithFirstViewUniqueId);
+  d.method("initWithJSONDictionary:", &C::initWithJSONDictionary);
+  d.method("JSONDictionary", +[](C* self) -> Ref<NSDictionary> { return self->jsonDictionary(); });
+  d.property("firstViewUniqueId", &C::firstViewUniqueId, &C::setFirstViewUniqueId);
+  d.property("secondViewUniqueId", &C::secondViewUniqueId, &C::setSecondViewUniqueId);
+  d.property("uniqueIdOfViewWithSafeArea", &C::uniqueIdOfViewWithSafeArea, &C::setUniqueIdOfViewWithSafeArea);
+  d.property("firstLayoutAttribute", &C::firstLayoutAttribute, &C::setFirstLayoutAttribute);
+  d.property("secondLayoutAttribute", &C::secondLayoutAttribute, &C::setSecondLayoutAttribute);
+  d.property("relation", &C::relation, &C::setRelation);
+  d.property("constant", &C::constant, &C::setConstant);
+  d.property("multiplier", &C::multiplier, &C::setMultiplier);
+  d.property("priority", &C::priority, &C::setPriority);
+  d.method("applyNSLayoutConstraintIn:", &C::applyNSLayoutConstraintIn);
+  d.method("resetNSLayoutConstraintIfNeeded", &C::resetNSLayoutConstraintIfNeeded);
+  d.method("constraintDescriptionBasedOn:",
+           +[](C* self, Ref<VXView> view) { return self->constraintDescriptionBasedOn(*unwrap(view)); });
+  d.method("constraintAttributeDescriptionBasedOn:",
+           +[](C* self, Ref<VXView> view) { return self->constraintAttributeDescriptionBasedOn(*unwrap(view)); });
+  d.method("hasSecondView", &C::hasSecondView);
+  d.method("replaceViewUniqueIdsIfNeededWithOldUniqueId:newUniqueId:", &C::replaceViewUniqueIdsIfNeeded);
+  d.method("isEqual:", +[](C* self, id other) { return self->isEqual(other.get()); });
+  d.method("copyWithZone:", +[](C* self, id) { return self->copy(); });
+  d.classMethod("safeAreaLayoutGuideForView:",
+                +[](Ref<UIView> view) { return C::safeAreaLayoutGuideForView(unwrap(view)); });
+  d.adopts("JSONDictEncodable").adopts("JSONDictDecodable").adopts("NSCopying");
 }

@@ -92,6 +92,9 @@ class VXLayoutConstraint : public NSObject, public JSONDictCodable {
 
   /// Equal fields but the priority.
   bool isEqual(const NSObject* other) const override;
+
+  /// Its selectors and properties for the runtime.
+  static void declareRuntimeFace(objc::ClassDeclaration<VXLayoutConstraint>& d);
   /// The same rule with the default priority, not installed.
   Ref<VXLayoutConstraint> copy() const;
   std::string description() const override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UIKit/NSLayoutEnums.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXLayoutRelation : NSInteger {
   lessThanOrEqual = -1,
@@ -14,6 +15,7 @@ enum class VXLayoutRelation : NSInteger {
 
 /// The relation of a raw value -1, 0 or 1; none for any other number.
 std::optional<VXLayoutRelation> VXLayoutRelationFromRawValue(NSInteger rawValue);
+VX_RUNTIME_ENUM(VXLayoutRelation, VXLayoutRelationFromRawValue);
 /// The relation of a toolkit relation; any other value is a broken invariant.
 VXLayoutRelation VXLayoutRelationWith(NSLayoutRelation relation);
 constexpr NSInteger rawValue(VXLayoutRelation relation) { return static_cast<NSInteger>(relation); }

@@ -4,6 +4,7 @@
 #include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIView.h"
 
@@ -124,4 +125,9 @@ Ref<NSLayoutConstraint> VXPinConstraint::nsLayoutConstraint() const {
   }
   constraint->setIdentifier(nsLayoutConstraintIdentifier);
   return constraint;
+}
+
+void VXPinConstraint::declareRuntimeFace(objc::ClassDeclaration<VXPinConstraint>& d) {
+  d.property("constant", &VXPinConstraint::constant, &VXPinConstraint::setConstant);
+  d.method("isEnabled", &VXPinConstraint::isEnabled);
 }

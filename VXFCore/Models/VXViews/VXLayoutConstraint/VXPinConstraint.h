@@ -30,6 +30,7 @@ class VXPinConstraint : public NSObject {
 
   /// The view still exists and has the pin enabled.
   bool isEnabled() const;
+  static void declareRuntimeFace(objc::ClassDeclaration<VXPinConstraint>& d);
   /// The stored constant of an enabled pin; otherwise the measured one, or 0.
   CGFloat constant() const;
   /// Moves the view's frame for the new constant of an enabled pin (the view

@@ -10,6 +10,3 @@ class VXTappableView : public VXControl {
  public:
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::touchUpInside()}; }
 };
-
-/// Registers VXTappableView and UITappableView with the runtime. Idempotent.
-void registerVXTappableViewClasses();

@@ -10,6 +10,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/UIColor+VXFCore.h"
@@ -154,25 +155,23 @@ NSInteger pinAttributeOfKey(const NSString& key) {
   return value;
 }
 
-using Builder = Ref<VXMethod> (*)(ObjCClass*);
-
 /// The keys written through the described getters, in writing order.
-constexpr std::pair<const char*, Builder> kGetterKeys[] = {
-    {"alpha", &VXView::method_getAlpha},
-    {"hidden", &VXView::method_getHidden},
-    {"tag", &VXView::method_getTag},
-    {"userInteractionEnabled", &VXView::method_getUserInteractionEnabled},
-    {"backgroundColor", &VXView::method_getBackgroundColor},
-    {"contentMode", &VXView::method_getContentMode},
-    {"masksToBounds", &VXView::method_getMasksToBounds},
-    {"borderWidth", &VXView::method_getBorderWidth},
-    {"cornerRadius", &VXView::method_getCornerRadius},
-    {"borderColor", &VXView::method_getBorderColor},
-    {"shadowColor", &VXView::method_getShadowColor},
-    {"shadowRadius", &VXView::method_getShadowRadius},
-    {"shadowOpacity", &VXView::method_getShadowOpacity},
-    {"shadowOffsetWidth", &VXView::method_getShadowOffsetWidth},
-    {"shadowOffsetHeight", &VXView::method_getShadowOffsetHeight},
+constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+    {"alpha", "method_getAlpha"},
+    {"hidden", "method_getHidden"},
+    {"tag", "method_getTag"},
+    {"userInteractionEnabled", "method_getUserInteractionEnabled"},
+    {"backgroundColor", "method_getBackgroundColor"},
+    {"contentMode", "method_getContentMode"},
+    {"masksToBounds", "method_getMasksToBounds"},
+    {"borderWidth", "method_getBorderWidth"},
+    {"cornerRadius", "method_getCornerRadius"},
+    {"borderColor", "method_getBorderColor"},
+    {"shadowColor", "method_getShadowColor"},
+    {"shadowRadius", "method_getShadowRadius"},
+    {"shadowOpacity", "method_getShadowOpacity"},
+    {"shadowOffsetWidth", "method_getShadowOffsetWidth"},
+    {"shadowOffsetHeight", "method_getShadowOffsetHeight"},
 };
 
 bool isColorKey(std::string_view key) {
@@ -244,7 +243,7 @@ Ref<NSMutableDictionary> VXView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXModel::jsonDictionary();
   const id me = self();
   for (const auto& [key, builder] : kGetterKeys) {
-    id value = VXMethodInvocation::methodInvocationWithObject(me, builder(VXView::staticClass()))
+    id value = VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXView::staticClass(), builder))
                    ->invokeAndGetReturnedObject();
     if (isColorKey(key)) {
       auto color = cast<UIColor>(value);

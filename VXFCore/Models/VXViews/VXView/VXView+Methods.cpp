@@ -1,4 +1,8 @@
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ObjCRuntime.h"
@@ -9,19 +13,6 @@ namespace {
 
 using A = VXMethodArgument;
 
-/// An entry whose selector goes to the UIKit view ("view") or its layer
-/// ("view.layer").
-Ref<VXMethod> on(ObjCClass* cls, const char* target, const char* selector, VXMethod::Arguments arguments = {},
-                 Ref<A> result = nullptr) {
-  return VXMethod::methodWithObjectClass(cls, target, selector, std::move(arguments), std::move(result));
-}
-
-/// An entry whose selector goes to the model itself.
-Ref<VXMethod> onSelf(ObjCClass* cls, const char* selector, VXMethod::Arguments arguments = {},
-                     Ref<A> result = nullptr) {
-  return VXMethod::methodWithObjectClass(cls, std::nullopt, selector, std::move(arguments), std::move(result));
-}
-
 constexpr const char* kView = "view";
 constexpr const char* kLayer = "view.layer";
 
@@ -30,136 +21,109 @@ Ref<A> color(bool canBeNil) {
                   : A::notNullClassMethodArgument(UIColor::staticClass());
 }
 
-/// The builders of the listed entries, in list order.
-constexpr const char* kListedBuilders[] = {
-    "method_getAlpha",           "method_getHidden",
-    "method_getTag",             "method_getUserInteractionEnabled",
-    "method_getBackgroundColor", "method_getContentMode",
-    "method_setAlpha",           "method_setHidden",
-    "method_setTag",             "method_setUserInteractionEnabled",
-    "method_setBackgroundColor", "method_setContentMode",
-    "method_setEndEditing",      "method_getMasksToBounds",
-    "method_getBorderWidth",     "method_getBorderColor",
-    "method_getCornerRadius",    "method_setMasksToBounds",
-    "method_setBorderWidth",     "method_setBorderColor",
-    "method_setCornerRadius",    "method_getShadowColor",
-    "method_getShadowRadius",    "method_getShadowOpacity",
-    "method_getShadowOffsetWidth", "method_getShadowOffsetHeight",
-    "method_setShadowColor",     "method_setShadowRadius",
-    "method_setShadowOpacity",   "method_setShadowOffsetWidth",
-    "method_setShadowOffsetHeight", "method_getFrameSize",
-    "method_getFrameHeight",     "method_getFrameWidth",
-    "method_getFrameX",          "method_getFrameY",
-    "method_getUIView",          "method_removeFromSuperview",
-};
-
 }  // namespace
 
-std::vector<Ref<VXMethod>> VXView::availableMethods(ObjCClass* cls) {
-  std::vector<Ref<VXMethod>> methods;
-  methods.reserve(std::size(kListedBuilders));
-  for (const char* builder : kListedBuilders) methods.push_back(objc::send<Ref<VXMethod>>(cls->self(), builder));
-  return methods;
-}
+void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
+  using V = VXView;
+  d.method("init", &V::init);
+  d.method("initWithView:", &V::initWithView);
+  d.method("view", &V::view);
+  d.property("_subviews", &V::storedSubviews);
+  d.method("set_subviews:", &V::setStoredSubviews);
+  d.method("_superview", &V::storedSuperview);
+  d.method("set_superview:", &V::setStoredSuperview);
+  d.method("_constraintsArray", &V::storedConstraintsArray);
+  d.method("set_constraintsArray:", &V::setStoredConstraintsArray);
+  d.method("_view", &V::storedView);
+  d.method("set_view:", &V::setStoredView);
+  d.property("visibleInCode", &V::visibleInCode, &V::setVisibleInCode);
+  d.property("importedFrom", &V::importedFrom, &V::setImportedFrom);
+  d.method("isUserInteractionEnabled", &V::isUserInteractionEnabled);
+  d.method("setUserInteractionEnabled:", &V::setUserInteractionEnabled);
+  d.property(
+      "contentMode", +[](V* self) { return static_cast<NSInteger>(self->contentMode()); },
+      +[](V* self, NSInteger mode) { self->setContentMode(static_cast<UIViewContentMode>(mode)); });
+  d.property("objectUniqueIdIndexer", &V::objectUniqueIdIndexer, &V::setObjectUniqueIdIndexer);
 
-Ref<VXMethod> VXView::method_getAlpha(ObjCClass* cls) { return on(cls, kView, "alpha", {}, A::notNullFloat()); }
-Ref<VXMethod> VXView::method_getHidden(ObjCClass* cls) { return on(cls, kView, "isHidden", {}, A::notNullBool()); }
-Ref<VXMethod> VXView::method_getTag(ObjCClass* cls) { return on(cls, kView, "tag", {}, A::notNullInt()); }
-Ref<VXMethod> VXView::method_getUserInteractionEnabled(ObjCClass* cls) {
-  return onSelf(cls, "isUserInteractionEnabled", {}, A::notNullBool());
-}
-Ref<VXMethod> VXView::method_getBackgroundColor(ObjCClass* cls) {
-  return on(cls, kView, "backgroundColor", {}, color(true));
-}
-Ref<VXMethod> VXView::method_getContentMode(ObjCClass* cls) { return onSelf(cls, "contentMode", {}, A::notNullInt()); }
-Ref<VXMethod> VXView::method_setAlpha(ObjCClass* cls) { return on(cls, kView, "setAlpha:", {A::notNullFloat()}); }
-Ref<VXMethod> VXView::method_setHidden(ObjCClass* cls) { return on(cls, kView, "setHidden:", {A::notNullBool()}); }
-Ref<VXMethod> VXView::method_setTag(ObjCClass* cls) { return on(cls, kView, "setTag:", {A::notNullInt()}); }
-Ref<VXMethod> VXView::method_setUserInteractionEnabled(ObjCClass* cls) {
-  return onSelf(cls, "setUserInteractionEnabled:", {A::notNullBool()});
-}
-Ref<VXMethod> VXView::method_setBackgroundColor(ObjCClass* cls) {
-  return on(cls, kView, "setBackgroundColor:", {color(true)});
-}
-Ref<VXMethod> VXView::method_setContentMode(ObjCClass* cls) { return onSelf(cls, "setContentMode:", {A::notNullInt()}); }
-Ref<VXMethod> VXView::method_setEndEditing(ObjCClass* cls) { return on(cls, kView, "endEditing:", {A::notNullBool()}); }
-Ref<VXMethod> VXView::method_getMasksToBounds(ObjCClass* cls) {
-  return on(cls, kLayer, "masksToBounds", {}, A::notNullBool());
-}
-Ref<VXMethod> VXView::method_getBorderWidth(ObjCClass* cls) {
-  return on(cls, kLayer, "borderWidth", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_getBorderColor(ObjCClass* cls) { return onSelf(cls, "getBorderColor", {}, color(false)); }
-Ref<VXMethod> VXView::method_getCornerRadius(ObjCClass* cls) {
-  return on(cls, kLayer, "cornerRadius", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_setMasksToBounds(ObjCClass* cls) {
-  return on(cls, kLayer, "setMasksToBounds:", {A::notNullBool()});
-}
-Ref<VXMethod> VXView::method_setBorderWidth(ObjCClass* cls) {
-  return on(cls, kLayer, "setBorderWidth:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_setBorderColor(ObjCClass* cls) { return onSelf(cls, "setBorderColor:", {color(false)}); }
-Ref<VXMethod> VXView::method_setCornerRadius(ObjCClass* cls) {
-  return on(cls, kLayer, "setCornerRadius:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_getShadowColor(ObjCClass* cls) { return onSelf(cls, "getShadowUIColor", {}, color(true)); }
-Ref<VXMethod> VXView::method_getShadowRadius(ObjCClass* cls) {
-  return onSelf(cls, "getShadowRadius", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_getShadowOpacity(ObjCClass* cls) {
-  return on(cls, kLayer, "shadowOpacity", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_getShadowOffsetWidth(ObjCClass* cls) {
-  return onSelf(cls, "getShadowOffsetWidth", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_getShadowOffsetHeight(ObjCClass* cls) {
-  return onSelf(cls, "getShadowOffsetHeight", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_setShadowColor(ObjCClass* cls) { return onSelf(cls, "setShadowUIColor:", {color(true)}); }
-Ref<VXMethod> VXView::method_setShadowRadius(ObjCClass* cls) {
-  return onSelf(cls, "setShadowRadius:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_setShadowOpacity(ObjCClass* cls) {
-  return on(cls, kLayer, "setShadowOpacity:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_setShadowOffsetWidth(ObjCClass* cls) {
-  return onSelf(cls, "setShadowOffsetWidth:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_setShadowOffsetHeight(ObjCClass* cls) {
-  return onSelf(cls, "setShadowOffsetHeight:", {A::notNullFloat()});
-}
-Ref<VXMethod> VXView::method_getFrameSize(ObjCClass* cls) {
-  return onSelf(cls, "getFrameSize", {}, A::notNullClassMethodArgument(VXSize::staticClass()));
-}
-Ref<VXMethod> VXView::method_getFrameHeight(ObjCClass* cls) {
-  return onSelf(cls, "getFrameHeight", {}, A::notNullFloat());
-}
-Ref<VXMethod> VXView::method_getFrameWidth(ObjCClass* cls) { return onSelf(cls, "getFrameWidth", {}, A::notNullFloat()); }
-Ref<VXMethod> VXView::method_getFrameX(ObjCClass* cls) { return onSelf(cls, "getFrameX", {}, A::notNullFloat()); }
-Ref<VXMethod> VXView::method_getFrameY(ObjCClass* cls) { return onSelf(cls, "getFrameY", {}, A::notNullFloat()); }
-Ref<VXMethod> VXView::method_getUIView(ObjCClass* cls) {
-  return onSelf(cls, "view", {}, A::nullableClassMethodArgument(UIView::staticClass()));
-}
-Ref<VXMethod> VXView::method_removeFromSuperview(ObjCClass* cls) { return onSelf(cls, "removeFromSuperview"); }
+  d.method("addSubview:", &V::addSubview);
+  d.method("insertSubview:atIndex:", &V::insertSubviewAt);
+  d.method("moveSubview:toIndex:", &V::moveSubviewTo);
+  d.method("removeFromSuperview", &V::removeFromSuperview);
+  d.method("removeSubviewAtIndex:", &V::removeSubviewAt);
+  d.method("supportsAddSubview", &V::supportsAddSubview);
+  d.method("findSubviewWithUniqueId:", +[](V* self, std::string uniqueId) { return self->findSubviewWithUniqueId(uniqueId); });
+  d.method("subviews", &V::subviews);
+  d.method("getSubviewAtIndex:", &V::getSubviewAtIndex);
+  d.method("superview", &V::superview);
+  d.method("rootSuperviewOf:", &V::rootSuperviewOf);
 
-Ref<VXMethod> VXView::method_getVisibleInCode(ObjCClass* cls) {
-  return onSelf(cls, "visibleInCode", {}, A::notNullBool());
-}
-Ref<VXMethod> VXView::method_setVisibleInCode(ObjCClass* cls) {
-  return onSelf(cls, "setVisibleInCode:", {A::notNullBool()});
-}
-Ref<VXMethod> VXView::method_addSubview(ObjCClass* cls) {
-  return onSelf(cls, "addSubview:", {A::notNullClassMethodArgument(VXView::staticClass())});
-}
-Ref<VXMethod> VXView::method_removeSubviewAtIndex(ObjCClass* cls) {
-  return onSelf(cls, "removeSubviewAtIndex:", {A::notNullInt()});
-}
-Ref<VXMethod> VXView::method_getSubviewAtIndex(ObjCClass* cls) {
-  return onSelf(cls, "getSubviewAtIndex:", {A::notNullInt()}, A::notNullClassMethodArgument(VXView::staticClass()));
-}
-Ref<VXMethod> VXView::method_getSuperview(ObjCClass* cls) {
-  return onSelf(cls, "superview", {}, A::notNullClassMethodArgument(VXView::staticClass()));
+  d.property("constraintsArray", &V::constraintsArray, &V::setConstraintsArray);
+  d.method("addConstraint:", &V::addConstraint);
+  d.method("removeConstraint:", &V::removeConstraint);
+  d.method("constraintsArrayOfView", &V::constraintsArrayOfView);
+  d.property("constraintsMode", &V::constraintsMode, &V::setConstraintsMode);
+  d.method("applyAllConstraints", &V::applyAllConstraints);
+  d.method("applyAllConstraintsForEditWithScreenContainerView:", &V::applyAllConstraintsForEdit);
+  d.method("getPinConstraintFor:", &V::getPinConstraintFor);
+  d.method("recalculateConstantsOfPinConstraints", &V::recalculateConstantsOfPinConstraints);
+  d.method("updateConstantOfPinConstraintWithAttribute:newValue:", &V::updateConstantOfPinConstraint);
+  d.method("enableDefaultPinConstraints", &V::enableDefaultPinConstraints);
+  d.method("defaultEnabledPinConstraintsArray", &V::defaultEnabledPinConstraintsArray);
+
+  // The described methods, in list order.
+  d.described("method_getAlpha", "alpha", {}, A::notNullFloat()).on(kView);
+  d.described("method_getHidden", "isHidden", {}, A::notNullBool()).on(kView);
+  d.described("method_getTag", "tag", {}, A::notNullInt()).on(kView);
+  d.described("method_getUserInteractionEnabled", "isUserInteractionEnabled", {}, A::notNullBool());
+  d.described("method_getBackgroundColor", "backgroundColor", {}, color(true)).on(kView);
+  d.described("method_getContentMode", "contentMode", {}, A::notNullInt());
+  d.described("method_setAlpha", "setAlpha:", {A::notNullFloat()}).on(kView);
+  d.described("method_setHidden", "setHidden:", {A::notNullBool()}).on(kView);
+  d.described("method_setTag", "setTag:", {A::notNullInt()}).on(kView);
+  d.described("method_setUserInteractionEnabled", "setUserInteractionEnabled:", {A::notNullBool()});
+  d.described("method_setBackgroundColor", "setBackgroundColor:", {color(true)}).on(kView);
+  d.described("method_setContentMode", "setContentMode:", {A::notNullInt()});
+  d.described("method_setEndEditing", "endEditing:", {A::notNullBool()}).on(kView);
+  d.described("method_getMasksToBounds", "masksToBounds", {}, A::notNullBool()).on(kLayer);
+  d.described("method_getBorderWidth", "borderWidth", {}, A::notNullFloat()).on(kLayer);
+  d.method("getBorderColor", &V::getBorderColor).described("method_getBorderColor", {}, color(false));
+  d.described("method_getCornerRadius", "cornerRadius", {}, A::notNullFloat()).on(kLayer);
+  d.described("method_setMasksToBounds", "setMasksToBounds:", {A::notNullBool()}).on(kLayer);
+  d.described("method_setBorderWidth", "setBorderWidth:", {A::notNullFloat()}).on(kLayer);
+  d.method("setBorderColor:", &V::setBorderColor).described("method_setBorderColor", {color(false)});
+  d.described("method_setCornerRadius", "setCornerRadius:", {A::notNullFloat()}).on(kLayer);
+  d.method("getShadowUIColor", &V::getShadowUIColor).described("method_getShadowColor", {}, color(true));
+  d.method("getShadowRadius", &V::getShadowRadius).described("method_getShadowRadius", {}, A::notNullFloat());
+  d.described("method_getShadowOpacity", "shadowOpacity", {}, A::notNullFloat()).on(kLayer);
+  d.method("getShadowOffsetWidth", &V::getShadowOffsetWidth)
+      .described("method_getShadowOffsetWidth", {}, A::notNullFloat());
+  d.method("getShadowOffsetHeight", &V::getShadowOffsetHeight)
+      .described("method_getShadowOffsetHeight", {}, A::notNullFloat());
+  d.method("setShadowUIColor:", &V::setShadowUIColor).described("method_setShadowColor", {color(true)});
+  d.method("setShadowRadius:", &V::setShadowRadius).described("method_setShadowRadius", {A::notNullFloat()});
+  d.described("method_setShadowOpacity", "setShadowOpacity:", {A::notNullFloat()}).on(kLayer);
+  d.method("setShadowOffsetWidth:", &V::setShadowOffsetWidth)
+      .described("method_setShadowOffsetWidth", {A::notNullFloat()});
+  d.method("setShadowOffsetHeight:", &V::setShadowOffsetHeight)
+      .described("method_setShadowOffsetHeight", {A::notNullFloat()});
+  d.method("getFrameSize", &V::getFrameSize)
+      .described("method_getFrameSize", {}, A::notNullClassMethodArgument(VXSize::staticClass()));
+  d.method("getFrameHeight", &V::getFrameHeight).described("method_getFrameHeight", {}, A::notNullFloat());
+  d.method("getFrameWidth", &V::getFrameWidth).described("method_getFrameWidth", {}, A::notNullFloat());
+  d.method("getFrameX", &V::getFrameX).described("method_getFrameX", {}, A::notNullFloat());
+  d.method("getFrameY", &V::getFrameY).described("method_getFrameY", {}, A::notNullFloat());
+  d.described("method_getUIView", "view", {}, A::nullableClassMethodArgument(UIView::staticClass()));
+  d.described("method_removeFromSuperview", "removeFromSuperview");
+  // Answered by their builders, but listed by no view class.
+  d.described("method_getVisibleInCode", "visibleInCode", {}, A::notNullBool()).unlisted();
+  d.described("method_setVisibleInCode", "setVisibleInCode:", {A::notNullBool()}).unlisted();
+  d.described("method_addSubview", "addSubview:", {A::notNullClassMethodArgument(VXView::staticClass())}).unlisted();
+  d.described("method_removeSubviewAtIndex", "removeSubviewAtIndex:", {A::notNullInt()}).unlisted();
+  d.described("method_getSubviewAtIndex", "getSubviewAtIndex:", {A::notNullInt()},
+              A::notNullClassMethodArgument(VXView::staticClass()))
+      .unlisted();
+  d.described("method_getSuperview", "superview", {}, A::notNullClassMethodArgument(VXView::staticClass()))
+      .unlisted();
 }
 
 // Model operations --------------------------------------------------------

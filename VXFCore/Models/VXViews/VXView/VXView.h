@@ -31,6 +31,7 @@ class VXLayoutConstraint;
 class VXMethod;
 class VXPinConstraint;
 class VXSize;
+template <class T> class VXClassDeclaration;
 
 class VXView : public VXModel {
   VX_OBJECT(VXView, VXModel)
@@ -202,59 +203,12 @@ class VXView : public VXModel {
   void enableDefaultPinConstraints();
   std::vector<Ref<VXPinConstraint>> defaultEnabledPinConstraintsArray() const;
 
-  // Described methods (VXView+Methods.cpp) ---------------------------------
+  // Runtime face (VXView+Methods.cpp) --------------------------------------
 
-  /// The 38 entries every view class offers, each made by sending its
-  /// builder's selector to `cls` (so a subclass's builder of the same name
-  /// replaces the entry) and naming `cls` as its object class. VXModel's
-  /// entries are not among them.
-  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
-  // Builders; each makes one entry for `cls`. The last six are registered
-  // but not listed, so no method identifier reaches them.
-  static Ref<VXMethod> method_getAlpha(ObjCClass* cls);
-  static Ref<VXMethod> method_getHidden(ObjCClass* cls);
-  static Ref<VXMethod> method_getTag(ObjCClass* cls);
-  static Ref<VXMethod> method_getUserInteractionEnabled(ObjCClass* cls);
-  static Ref<VXMethod> method_getBackgroundColor(ObjCClass* cls);
-  static Ref<VXMethod> method_getContentMode(ObjCClass* cls);
-  static Ref<VXMethod> method_setAlpha(ObjCClass* cls);
-  static Ref<VXMethod> method_setHidden(ObjCClass* cls);
-  static Ref<VXMethod> method_setTag(ObjCClass* cls);
-  static Ref<VXMethod> method_setUserInteractionEnabled(ObjCClass* cls);
-  static Ref<VXMethod> method_setBackgroundColor(ObjCClass* cls);
-  static Ref<VXMethod> method_setContentMode(ObjCClass* cls);
-  static Ref<VXMethod> method_setEndEditing(ObjCClass* cls);
-  static Ref<VXMethod> method_getMasksToBounds(ObjCClass* cls);
-  static Ref<VXMethod> method_getBorderWidth(ObjCClass* cls);
-  static Ref<VXMethod> method_getBorderColor(ObjCClass* cls);
-  static Ref<VXMethod> method_getCornerRadius(ObjCClass* cls);
-  static Ref<VXMethod> method_setMasksToBounds(ObjCClass* cls);
-  static Ref<VXMethod> method_setBorderWidth(ObjCClass* cls);
-  static Ref<VXMethod> method_setBorderColor(ObjCClass* cls);
-  static Ref<VXMethod> method_setCornerRadius(ObjCClass* cls);
-  static Ref<VXMethod> method_getShadowColor(ObjCClass* cls);
-  static Ref<VXMethod> method_getShadowRadius(ObjCClass* cls);
-  static Ref<VXMethod> method_getShadowOpacity(ObjCClass* cls);
-  static Ref<VXMethod> method_getShadowOffsetWidth(ObjCClass* cls);
-  static Ref<VXMethod> method_getShadowOffsetHeight(ObjCClass* cls);
-  static Ref<VXMethod> method_setShadowColor(ObjCClass* cls);
-  static Ref<VXMethod> method_setShadowRadius(ObjCClass* cls);
-  static Ref<VXMethod> method_setShadowOpacity(ObjCClass* cls);
-  static Ref<VXMethod> method_setShadowOffsetWidth(ObjCClass* cls);
-  static Ref<VXMethod> method_setShadowOffsetHeight(ObjCClass* cls);
-  static Ref<VXMethod> method_getFrameSize(ObjCClass* cls);
-  static Ref<VXMethod> method_getFrameHeight(ObjCClass* cls);
-  static Ref<VXMethod> method_getFrameWidth(ObjCClass* cls);
-  static Ref<VXMethod> method_getFrameX(ObjCClass* cls);
-  static Ref<VXMethod> method_getFrameY(ObjCClass* cls);
-  static Ref<VXMethod> method_getUIView(ObjCClass* cls);
-  static Ref<VXMethod> method_removeFromSuperview(ObjCClass* cls);
-  static Ref<VXMethod> method_getVisibleInCode(ObjCClass* cls);
-  static Ref<VXMethod> method_setVisibleInCode(ObjCClass* cls);
-  static Ref<VXMethod> method_addSubview(ObjCClass* cls);
-  static Ref<VXMethod> method_removeSubviewAtIndex(ObjCClass* cls);
-  static Ref<VXMethod> method_getSubviewAtIndex(ObjCClass* cls);
-  static Ref<VXMethod> method_getSuperview(ObjCClass* cls);
+  /// Its methods and properties, and the described methods every view class
+  /// offers: 38 listed entries (VXModel's are not among them) and six more
+  /// answered by their builders but listed by no class.
+  static void declareRuntimeFace(VXClassDeclaration<VXView>& d);
 
   // What the self-targeted entries call; all read the UIKit view.
   /// The frame's width and height, never negative.

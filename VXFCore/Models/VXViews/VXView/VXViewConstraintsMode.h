@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXViewConstraintsMode : NSInteger {
   pinConstraints = 0,
@@ -14,3 +15,4 @@ constexpr std::optional<VXViewConstraintsMode> VXViewConstraintsModeFromRawValue
   if (rawValue != 0 && rawValue != 1) return std::nullopt;
   return static_cast<VXViewConstraintsMode>(rawValue);
 }
+VX_RUNTIME_ENUM(VXViewConstraintsMode, VXViewConstraintsModeFromRawValue);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXViewImportedFrom : NSInteger {
   notImported = 0,
@@ -16,3 +17,4 @@ constexpr std::optional<VXViewImportedFrom> VXViewImportedFromFromRawValue(NSInt
   if (rawValue != 0 && rawValue != 1 && rawValue != 2 && rawValue != 4) return std::nullopt;
   return static_cast<VXViewImportedFrom>(rawValue);
 }
+VX_RUNTIME_ENUM(VXViewImportedFrom, VXViewImportedFromFromRawValue);

@@ -5,6 +5,7 @@
 #include "Models/VXViews/VXView/VXView.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 #include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::initWithView(
     const Ref<VXView>& view, const Ref<VXModel>& parentModel) {
@@ -23,16 +24,8 @@ void VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEven
   for (const Ref<EventAction>& action : list->allRefreshControlEventActions()) action->fireEventAction(model);
 }
 
-void VXViewWithRefreshControlEventActionsFireDelegate::registerClass() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod("fireAllRefreshControlEventActions",
-                           &VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions);
-    cls->addInstanceMethod("initWithVxViewWithRefreshControlEventActions:parentModel:",
-                           +[](VXViewWithRefreshControlEventActionsFireDelegate* self, Ref<VXView> view,
-                               Ref<VXModel> model) { return self->initWithView(view, model); });
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void VXViewWithRefreshControlEventActionsFireDelegate::declareRuntimeFace(
+    objc::ClassDeclaration<VXViewWithRefreshControlEventActionsFireDelegate>& d) {
+  d.method("fireAllRefreshControlEventActions",
+           &VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions);
 }

@@ -22,7 +22,7 @@ class VXViewWithRefreshControlEventActionsFireDelegate : public NSObject {
   void fireAllRefreshControlEventActions();
 
   /// Registers the class and its action. Idempotent.
-  static void registerClass();
+  static void declareRuntimeFace(objc::ClassDeclaration<VXViewWithRefreshControlEventActionsFireDelegate>& d);
 
  private:
   WeakRef<VXView> view_;

@@ -1,0 +1,117 @@
+#pragma once
+// What a class shows the runtime, declared once, in the class's own unit.
+//
+// A class (or a category: a struct that adds to a class it does not own)
+// has one static function that takes a declaration and says, a line each,
+// which methods, class methods, key-value coded properties and protocols it
+// offers:
+//
+//   void UILabel::declareRuntimeFace(objc::ClassDeclaration<UILabel>& d) {
+//     d.property("text", &UILabel::text, &UILabel::setText);
+//     d.method("sizeThatFits:", &UILabel::sizeThatFits);
+//   }
+//
+// Encodings follow from the C++ signatures (see MethodBinding.h), so a
+// declaration cannot disagree with the code. A library registers itself
+// with one flat list, objc::declareClasses<UIView, UILabel, ...>(), which
+// runs each declaration with the declaration type its function takes (a
+// library may extend ClassDeclaration with entries of its own) and makes
+// the class findable by name. A class without a declaration function is
+// only registered.
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "ObjCClass.h"
+#include "ObjCRuntime.h"
+
+namespace objc {
+
+template <class T> class ClassDeclaration {
+ public:
+  using Class = T;
+  explicit ClassDeclaration(ObjCClass* cls = T::staticClass()) : cls_(cls) {}
+  ClassDeclaration(const ClassDeclaration&) = delete;
+  ClassDeclaration& operator=(const ClassDeclaration&) = delete;
+
+  ObjCClass* objcClass() const { return cls_; }
+
+  /// An instance method: a member function of T (or of a base), or a
+  /// callable whose first parameter is the receiver pointer.
+  template <class F> ClassDeclaration& method(std::string selector, F function) {
+    cls_->addInstanceMethod(std::move(selector), std::move(function));
+    return *this;
+  }
+  /// A class method: a callable without a receiver.
+  template <class F> ClassDeclaration& classMethod(std::string selector, F function) {
+    cls_->addClassMethod(std::move(selector), std::move(function));
+    return *this;
+  }
+  /// A read-only property "name".
+  template <class G> ClassDeclaration& property(const std::string& name, G getter) {
+    cls_->addProperty(name, std::move(getter));
+    return *this;
+  }
+  /// A property: "name" reads, "setName:" writes.
+  template <class G, class S> ClassDeclaration& property(const std::string& name, G getter, S setter) {
+    cls_->addProperty(name, std::move(getter), std::move(setter));
+    return *this;
+  }
+  /// Called once the class's declaration function has run; a declaration
+  /// that extends this one completes its own entries here.
+  void finish() {}
+
+  /// Adopts the protocol (made on first use when given by name).
+  ClassDeclaration& adopts(ObjCProtocol* adopted) {
+    cls_->addProtocol(adopted);
+    return *this;
+  }
+  ClassDeclaration& adopts(std::string_view protocolName) { return adopts(protocol(protocolName)); }
+
+ private:
+  ObjCClass* cls_;
+};
+
+namespace declaration_detail {
+
+template <class T, class = void> struct HasDeclaration : std::false_type {};
+template <class T> struct HasDeclaration<T, std::void_t<decltype(&T::declareRuntimeFace)>> : std::true_type {};
+
+template <class F> struct FirstParameter;
+template <class D> struct FirstParameter<void (*)(D&)> {
+  using Declaration = D;
+};
+
+/// Whether T declares its own face: a category (not an object class)
+/// always does; a class only when its declaration function is its own, not
+/// one inherited from a superclass.
+template <class T> constexpr bool declaresOwnFace() {
+  if constexpr (!HasDeclaration<T>::value) {
+    return false;
+  } else {
+    using Declaration = typename FirstParameter<decltype(&T::declareRuntimeFace)>::Declaration;
+    return !std::is_base_of_v<NSObject, T> || std::is_same_v<typename Declaration::Class, T>;
+  }
+}
+
+template <class T> void declare() {
+  if constexpr (declaresOwnFace<T>()) {
+    using Declaration = typename FirstParameter<decltype(&T::declareRuntimeFace)>::Declaration;
+    Declaration declaration(Declaration::Class::staticClass());
+    T::declareRuntimeFace(declaration);
+    declaration.finish();
+    registerClass(declaration.objcClass());
+  } else {
+    registerClass(T::staticClass());
+  }
+}
+
+}  // namespace declaration_detail
+
+/// Declares and registers each class in order. Each library calls this once,
+/// from its idempotent registration function, before a second thread starts.
+template <class... T> void declareClasses() { (declaration_detail::declare<T>(), ...); }
+
+}  // namespace objc

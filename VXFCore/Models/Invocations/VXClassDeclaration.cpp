@@ -1,0 +1,110 @@
+#include "Models/Invocations/VXClassDeclaration.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Runtime/Errors.h"
+
+namespace {
+
+Ref<VXMethodArgument> copyOf(const Ref<VXMethodArgument>& descriptor) {
+  return descriptor ? descriptor->copyDescriptor() : nullptr;
+}
+
+/// The builders each declared class lists, in order; read while later
+/// classes declare theirs. Registration runs on one thread.
+std::unordered_map<const ObjCClass*, std::vector<std::string>>& listedBuilders() {
+  static std::unordered_map<const ObjCClass*, std::vector<std::string>> lists;
+  return lists;
+}
+
+}  // namespace
+
+DescribedEntry::DescribedEntry(std::string builder, std::string selector, VXMethod::Arguments arguments,
+                               Ref<VXMethodArgument> result)
+    : builder_(std::move(builder)),
+      selector_(std::move(selector)),
+      arguments_(std::move(arguments)),
+      result_(std::move(result)) {}
+
+DescribedEntry& DescribedEntry::on(std::string targetProperty) {
+  targetProperty_ = std::move(targetProperty);
+  return *this;
+}
+
+DescribedEntry& DescribedEntry::displayed(std::string text) {
+  displayed_ = std::move(text);
+  return *this;
+}
+
+DescribedEntry& DescribedEntry::unlisted() {
+  listed_ = false;
+  return *this;
+}
+
+Ref<VXMethod> DescribedEntry::build(ObjCClass* cls) const {
+  VXMethod::Arguments arguments;
+  arguments.reserve(arguments_.size());
+  for (const auto& argument : arguments_) arguments.push_back(copyOf(argument));
+  auto method = VXMethod::methodWithObjectClass(cls, targetProperty_, selector_, std::move(arguments), copyOf(result_));
+  if (displayed_) method->setCustomDisplaySelector(*displayed_);
+  return method;
+}
+
+DescribedEntry& DescribedMethods::add(std::string builder, std::string selector, VXMethod::Arguments arguments,
+                                      Ref<VXMethodArgument> result) {
+  auto entry = std::make_shared<DescribedEntry>(std::move(builder), std::move(selector), std::move(arguments),
+                                                std::move(result));
+  static const auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
+  // A class message's receiver is the class it was sent to.
+  cls_->addClassMethod(MethodEntry{entry->builder(), signature,
+                                   [entry](NSObject* receiver, std::span<const Slot>) -> Slot {
+                                     return Slot(entry->build(static_cast<ObjCClass*>(receiver)));
+                                   }});
+  entries_.push_back(entry);
+  return *entry;
+}
+
+void DescribedMethods::finish() {
+  if (entries_.empty() && !withSuperclassEntries_ && !offerEmpty_) return;
+  auto isIn = [](const std::vector<std::string>& list, const std::string& builder) {
+    return std::find(list.begin(), list.end(), builder) != list.end();
+  };
+  std::vector<std::string> builders;
+  if (withSuperclassEntries_) {
+    auto inherited = cls_->superclass() ? listedBuilders().find(cls_->superclass()) : listedBuilders().end();
+    if (inherited == listedBuilders().end())
+      fatalError(cls_->name() + " lists the described methods of its superclass, which declared none before it");
+    builders = inherited->second;
+  } else if (!offerEmpty_) {
+    // A class that only replaces entries of the list it inherits keeps that
+    // list: the inherited "availableMethods" sends its builders to the class
+    // asked, so the replacements are used.
+    for (const ObjCClass* ancestor = cls_->superclass(); ancestor; ancestor = ancestor->superclass()) {
+      auto inherited = listedBuilders().find(ancestor);
+      if (inherited == listedBuilders().end()) continue;
+      if (std::all_of(entries_.begin(), entries_.end(),
+                      [&](const auto& entry) { return !entry->isListed() || isIn(inherited->second, entry->builder()); })) {
+        listedBuilders()[cls_] = inherited->second;
+        return;
+      }
+      break;
+    }
+  }
+  for (const auto& entry : entries_)
+    if (entry->isListed() && !isIn(builders, entry->builder()))
+      builders.push_back(entry->builder());
+  listedBuilders()[cls_] = builders;
+  AvailableMethodsProtocol::adopt(cls_, [builders = std::move(builders)](ObjCClass* asked) {
+    AvailableMethodsProtocol::List methods;
+    methods.reserve(builders.size());
+    // Sent by selector, so that a subclass's builder of the same name is used.
+    for (const auto& builder : builders) methods.push_back(describedMethod(asked, builder));
+    return methods;
+  });
+}
+
+Ref<VXMethod> describedMethod(ObjCClass* cls, std::string_view builder) {
+  return objc::send<Ref<VXMethod>>(cls->self(), builder);
+}
