@@ -1,6 +1,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIColor+VXFCore.h"
@@ -8,7 +9,6 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViewController/RequiredJSONNumber.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Models/VXViews/UnwrapFailures.h"
 
 namespace {
 

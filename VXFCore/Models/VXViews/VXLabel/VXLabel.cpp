@@ -6,6 +6,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Values/IntNumber.h"
@@ -38,7 +39,7 @@ Ref<UIView> VXLabel::view() const { return labelView(); }
 Ref<UILabelCustom> VXLabel::labelView() const {
   Ref<UIView> view = VXView::view();
   auto label = cast<UILabelCustom>(view);
-  if (!label) fatalError("Could not cast value of type '" + view->className() + "' to 'UILabelCustom'");
+  if (!label) castFailure(view->className(), "UILabelCustom");
   return label;
 }
 

@@ -2,7 +2,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 
 namespace {
