@@ -1,5 +1,4 @@
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -17,61 +16,10 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
+#include "UIKit/CGGeometry.h"
 #include "UIKit/UIView.h"
 
 namespace {
-
-// The text form of a rectangle: "{{x, y}, {width, height}}", each number in
-// its shortest form ("{{0, 0}, {100, 50.5}}").
-
-void appendNumber(std::string& text, CGFloat value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, error == std::errc() ? end : buffer);
-}
-
-std::string NSStringFromCGRect(const CGRect& rect) {
-  std::string text = "{{";
-  appendNumber(text, rect.origin.x);
-  text += ", ";
-  appendNumber(text, rect.origin.y);
-  text += "}, {";
-  appendNumber(text, rect.size.width);
-  text += ", ";
-  appendNumber(text, rect.size.height);
-  text += "}}";
-  return text;
-}
-
-/// Reads the text form back, spaces allowed around every part; the zero
-/// rectangle for a text that is not exactly that form.
-CGRect CGRectFromString(std::string_view text) {
-  size_t at = 0;
-  auto skipSpaces = [&] {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
-  };
-  auto expect = [&](char c) {
-    skipSpaces();
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-  };
-  auto number = [&](CGFloat& value) {
-    skipSpaces();
-    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error != std::errc() || !std::isfinite(value)) return false;
-    at = static_cast<size_t>(end - text.data());
-    return true;
-  };
-  auto pair = [&](CGFloat& first, CGFloat& second) {
-    return expect('{') && number(first) && expect(',') && number(second) && expect('}');
-  };
-  CGRect rect;
-  bool wellFormed = expect('{') && pair(rect.origin.x, rect.origin.y) && expect(',') &&
-                    pair(rect.size.width, rect.size.height) && expect('}');
-  skipSpaces();
-  return wellFormed && at == text.size() ? rect : CGRectZero;
-}
 
 // Required keys: a missing one stops as a forced unwrap of nothing, one of
 // another kind as a failed cast.
