@@ -21,6 +21,11 @@ class BrokenInvariant : public std::runtime_error {
 /// Stops the current operation with a broken invariant.
 [[noreturn]] void fatalError(const std::string& message);
 
+/// The platform's reports of a forced unwrap of nothing.
+inline constexpr const char* kFoundNilWhileUnwrapping = "Unexpectedly found nil while unwrapping an Optional value";
+inline constexpr const char* kFoundNilWhileImplicitlyUnwrapping =
+    "Unexpectedly found nil while implicitly unwrapping an Optional value";
+
 class NSException : public std::exception {
  public:
   NSException(std::string name, std::string reason, Ref<NSDictionary> userInfo = nullptr);

@@ -22,7 +22,7 @@ bool readList(const id& object, std::vector<id>& out) {
   return true;
 }
 
-void noEnumCase() { fatalError("Unexpectedly found nil while unwrapping an Optional value"); }
+void noEnumCase() { fatalError(kFoundNilWhileUnwrapping); }
 
 void wrongListElementClass(size_t index, const std::string& wanted, const id& element) {
   throw NSException(NSException::InvalidArgument, "argument " + std::to_string(index + 2) + " must be a list of " +

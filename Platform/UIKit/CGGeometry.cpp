@@ -1,7 +1,97 @@
 #include "UIKit/CGGeometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+namespace {
+
+void appendNumber(std::string& text, CGFloat value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, error == std::errc() ? end : buffer);
+}
+
+std::string pairText(CGFloat first, CGFloat second) {
+  std::string text = "{";
+  appendNumber(text, first);
+  text += ", ";
+  appendNumber(text, second);
+  text += "}";
+  return text;
+}
+
+/// Reads the parts of a text form from the front of a text.
+class FormReader {
+ public:
+  explicit FormReader(std::string_view text) : text_(text) {}
+
+  bool expect(char c) {
+    skipSpaces();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+
+  bool number(CGFloat& value) {
+    skipSpaces();
+    auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + text_.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return false;
+    at_ = static_cast<size_t>(end - text_.data());
+    return true;
+  }
+
+  /// "{first, second}".
+  bool pair(CGFloat& first, CGFloat& second) {
+    return expect('{') && number(first) && expect(',') && number(second) && expect('}');
+  }
+
+  bool atEnd() {
+    skipSpaces();
+    return at_ == text_.size();
+  }
+
+ private:
+  void skipSpaces() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n')) ++at_;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+/// The value `read` takes from the whole text; the zero value when it fails
+/// or leaves text over.
+template <class T, class Read> T fromString(std::string_view text, Read read) {
+  FormReader reader(text);
+  T value{};
+  return read(reader, value) && reader.atEnd() ? value : T{};
+}
+
+}  // namespace
+
+std::string NSStringFromCGPoint(const CGPoint& point) { return pairText(point.x, point.y); }
+
+std::string NSStringFromCGSize(const CGSize& size) { return pairText(size.width, size.height); }
+
+std::string NSStringFromCGRect(const CGRect& rect) {
+  return "{" + NSStringFromCGPoint(rect.origin) + ", " + NSStringFromCGSize(rect.size) + "}";
+}
+
+CGPoint CGPointFromString(std::string_view text) {
+  return fromString<CGPoint>(text, [](FormReader& reader, CGPoint& point) { return reader.pair(point.x, point.y); });
+}
+
+CGSize CGSizeFromString(std::string_view text) {
+  return fromString<CGSize>(text, [](FormReader& reader, CGSize& size) { return reader.pair(size.width, size.height); });
+}
+
+CGRect CGRectFromString(std::string_view text) {
+  return fromString<CGRect>(text, [](FormReader& reader, CGRect& rect) {
+    return reader.expect('{') && reader.pair(rect.origin.x, rect.origin.y) && reader.expect(',') &&
+           reader.pair(rect.size.width, rect.size.height) && reader.expect('}');
+  });
+}
 
 CGFloat CGRectGetMinX(const CGRect& r) { return std::min(r.origin.x, r.origin.x + r.size.width); }
 CGFloat CGRectGetMaxX(const CGRect& r) { return std::max(r.origin.x, r.origin.x + r.size.width); }

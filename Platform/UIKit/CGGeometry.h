@@ -1,6 +1,8 @@
 #pragma once
 // Plane geometry of the drawing layer: points, sizes, rectangles, edge insets
 // and affine transforms. Plain values; y grows downwards as on screen.
+#include <string>
+#include <string_view>
 
 using CGFloat = double;
 
@@ -48,6 +50,18 @@ bool CGRectIntersectsRect(const CGRect& a, const CGRect& b);
 /// Whether the point lies inside; the minimum edges belong to the rectangle,
 /// the maximum edges do not.
 bool CGRectContainsPoint(const CGRect& r, const CGPoint& p);
+
+// Text forms: a point "{x, y}", a size "{width, height}" and a rectangle
+// "{{x, y}, {width, height}}", each number in its shortest form that reads
+// back exactly ("{{0, 0}, {100, 50.5}}"). Reading allows spaces around every
+// part and answers the zero value for a text that is not exactly the form
+// with finite numbers.
+std::string NSStringFromCGPoint(const CGPoint& point);
+std::string NSStringFromCGSize(const CGSize& size);
+std::string NSStringFromCGRect(const CGRect& rect);
+CGPoint CGPointFromString(std::string_view text);
+CGSize CGSizeFromString(std::string_view text);
+CGRect CGRectFromString(std::string_view text);
 
 struct UIEdgeInsets {
   CGFloat top = 0, left = 0, bottom = 0, right = 0;

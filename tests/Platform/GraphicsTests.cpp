@@ -117,6 +117,41 @@ TEST(CGGeometry, InsetsAndTransforms) {
   EXPECT_EQ(CGPointApplyAffineTransform({1, 1}, movedThenScaled), CGPointMake(7, 7));
 }
 
+TEST(CGGeometry, TextFormsUseTheShortestNumbersAndReadBackExactly) {
+  const struct {
+    CGRect rect;
+    const char* text;
+  } cases[] = {
+      {CGRectMake(0, 0, 320, 480), "{{0, 0}, {320, 480}}"},
+      {CGRectMake(10, 20, 100.5, 50), "{{10, 20}, {100.5, 50}}"},
+      {CGRectMake(-1.25, 0.1, 1e21, 3), "{{-1.25, 0.1}, {1e+21, 3}}"},
+      // A single-precision value widened keeps every digit it needs.
+      {CGRectMake(0.1f, 0.1 + 0.2, 1, 1), "{{0.10000000149011612, 0.30000000000000004}, {1, 1}}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NSStringFromCGRect(c.rect), c.text);
+    EXPECT_EQ(CGRectFromString(c.text), c.rect) << c.text;
+  }
+  EXPECT_EQ(NSStringFromCGPoint(CGPointMake(3, -4.5)), "{3, -4.5}");
+  EXPECT_EQ(CGPointFromString("{3, -4.5}"), CGPointMake(3, -4.5));
+  EXPECT_EQ(NSStringFromCGSize(CGSizeMake(0.5, 2e-7)), "{0.5, 2e-07}");
+  EXPECT_EQ(CGSizeFromString("{0.5, 2e-07}"), CGSizeMake(0.5, 2e-7));
+  // Spaces may surround every part.
+  EXPECT_EQ(CGRectFromString(" { {1,2} ,{ 3 ,\t4 } }\n"), CGRectMake(1, 2, 3, 4));
+}
+
+TEST(CGGeometry, MalformedTextFormsReadAsZero) {
+  for (const char* text : {"", "{}", "{1, 2, 3, 4}", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}", "{{1, 2}, {3, 4}} x",
+                           "{{1, 2}; {3, 4}}", "{{one, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}", "{{1, 2}, {nan, 4}}",
+                           "{{1, 2}, {inf, 4}}", "{1, 2}"}) {
+    EXPECT_EQ(CGRectFromString(text), CGRectZero) << text;
+  }
+  for (const char* text : {"", "{1}", "{1, 2} 3", "{{1, 2}, {3, 4}}", "{1, 1e999}"}) {
+    EXPECT_EQ(CGPointFromString(text), CGPointZero) << text;
+    EXPECT_EQ(CGSizeFromString(text), CGSizeZero) << text;
+  }
+}
+
 // ---- Colours ----
 
 TEST(UIColor, NamedColoursHaveThePlatformValues) {

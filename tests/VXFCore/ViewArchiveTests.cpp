@@ -11,7 +11,7 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"

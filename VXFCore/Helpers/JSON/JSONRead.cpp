@@ -11,3 +11,15 @@ std::optional<NSInteger> JSONRead::integer(const NSDictionary& dictionary, std::
   }
   return value->integerValue();
 }
+
+std::optional<std::vector<Ref<NSDictionary>>> JSONRead::dictionaries(const Ref<NSArray>& list) {
+  if (!list) return std::nullopt;
+  std::vector<Ref<NSDictionary>> dictionaries;
+  dictionaries.reserve(list->count());
+  for (const id& element : *list) {
+    auto dictionary = cast<NSDictionary>(element);
+    if (!dictionary) return std::nullopt;
+    dictionaries.push_back(std::move(dictionary));
+  }
+  return dictionaries;
+}

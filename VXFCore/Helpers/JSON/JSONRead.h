@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
@@ -47,5 +48,9 @@ inline Ref<NSDictionary> dictionary(const NSDictionary& dictionary, std::string_
 inline Ref<NSArray> array(const NSDictionary& dictionary, std::string_view key) {
   return cast<NSArray>(dictionary.objectForKey(key));
 }
+
+/// The elements of a list whose every element is an object; none when there
+/// is no list or an element is something else.
+std::optional<std::vector<Ref<NSDictionary>>> dictionaries(const Ref<NSArray>& list);
 
 }  // namespace JSONRead

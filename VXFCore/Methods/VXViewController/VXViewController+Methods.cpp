@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Foundation/NSNumber.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
@@ -15,7 +16,6 @@
 #include "Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIColor.h"

@@ -8,6 +8,7 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
 #include "Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/VXSize/VXSize.h"
@@ -52,10 +53,9 @@ id staticValueForm(const id& value) {
   fatalError("Malformed " + std::string(what) + " in bindable value: " + form.description());
 }
 
-const std::string& requiredText(const NSDictionary& form, std::string_view key) {
-  const std::string* value = JSONRead::text(form, key);
-  if (!value) malformed("\"" + std::string(key) + "\"", form);
-  return *value;
+/// The required keys of the form under `formKey` of a bindable value.
+RequiredJSONValue requiredKeys(const NSDictionary& form, std::string_view formKey) {
+  return RequiredJSONValue(form, "The bindable value's \"" + std::string(formKey) + "\"");
 }
 
 /// A constant read from a dictionary, by its "class".
@@ -70,7 +70,7 @@ id staticValueFromForm(const Ref<NSDictionary>& form) {
     malformed("font", *form);
   }
   if (cls && *cls == "URL") {
-    if (auto url = NSURL::URLWithString(requiredText(*form, "absoluteString"))) return url;
+    if (auto url = NSURL::URLWithString(requiredKeys(*form, "staticValue").text("absoluteString"))) return url;
     malformed("URL", *form);
   }
   if (cls && *cls == "VXImageAsset") return std::make_shared<VXImageAsset>()->initWithJSONDictionary(form);
@@ -94,17 +94,15 @@ Ref<NSDictionary> dictionaryOfTexts(const NSDictionary& form, std::string_view k
 }
 
 B readArray(const NSDictionary& form) {
-  auto updateType = B::arrayUpdateTypeFromRawValue(requiredText(form, "updateType"));
-  if (!updateType) malformed("\"updateType\"", form);
-  auto forms = JSONRead::array(form, "bindableValuePlaceholders");
-  if (!forms) malformed("\"bindableValuePlaceholders\"", form);
+  const RequiredJSONValue required = requiredKeys(form, "array");
+  const char* updateTypes = "\"set\", \"append\" or \"remove\"";
+  auto updateType = B::arrayUpdateTypeFromRawValue(required.text("updateType", updateTypes));
+  if (!updateType) required.fail("updateType", updateTypes);
+  std::vector<Ref<NSDictionary>> forms = required.dictionaries("bindableValuePlaceholders");
   B::Array array{*updateType, {}};
-  array.bindableValuePlaceholders.reserve(forms->count());
-  for (const id& element : *forms) {
-    auto elementForm = cast<NSDictionary>(element);
-    if (!elementForm) malformed("\"bindableValuePlaceholders\"", form);
+  array.bindableValuePlaceholders.reserve(forms.size());
+  for (const Ref<NSDictionary>& elementForm : forms)
     array.bindableValuePlaceholders.push_back(B::fromJSONDictionary(*elementForm));
-  }
   return array;
 }
 
@@ -120,12 +118,13 @@ BindableValuePlaceholderEnum BindableValuePlaceholderEnum::fromJSONDictionary(co
   if (auto viewId = JSONRead::optionalText(form, "vxViewUniqueId")) return VxView{std::move(*viewId)};
   if (auto path = JSONRead::optionalText(form, "currentUserBackend")) return CurrentUserBackend{std::move(*path)};
   if (auto item = dictionaryOfTexts(form, "selectedAutomatedArrayItem")) {
-    auto bindedType = AutomatedArrayBindedTypeEnum::fromArchiveText(requiredText(*item, "bindedType"));
-    return SelectedAutomatedArrayItem{requiredText(*item, "automatedArrayVxViewUniqueId"), std::move(bindedType)};
+    const RequiredJSONValue required = requiredKeys(*item, "selectedAutomatedArrayItem");
+    auto bindedType = AutomatedArrayBindedTypeEnum::fromArchiveText(required.text("bindedType"));
+    return SelectedAutomatedArrayItem{required.text("automatedArrayVxViewUniqueId"), std::move(bindedType)};
   }
   if (auto array = JSONRead::dictionary(form, "array")) return readArray(*array);
   if (auto response = dictionaryOfTexts(form, "responseParameter"))
-    return ResponseParameter{requiredText(*response, "responseParameterName"),
+    return ResponseParameter{requiredKeys(*response, "responseParameter").text("responseParameterName"),
                              JSONRead::optionalText(*response, "variablePath")};
   fatalError("Cannot created BindableValuePlaceholderEnum using: " + form.description());
 }

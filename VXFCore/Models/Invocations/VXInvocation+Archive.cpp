@@ -77,15 +77,7 @@ Ref<VXVariable> VXInvocation::variableWithUniqueId(std::string_view uniqueId, co
 }
 
 std::optional<std::vector<Ref<NSDictionary>>> VXInvocation::dictionariesOf(const Ref<NSArray>& array) {
-  if (!array) return std::nullopt;
-  std::vector<Ref<NSDictionary>> dictionaries;
-  dictionaries.reserve(array->count());
-  for (const id& element : *array) {
-    auto dictionary = cast<NSDictionary>(element);
-    if (!dictionary) return std::nullopt;
-    dictionaries.push_back(std::move(dictionary));
-  }
-  return dictionaries;
+  return JSONRead::dictionaries(array);
 }
 
 std::vector<Ref<VXInvocation>> VXInvocation::invocationsOf(const std::vector<Ref<NSDictionary>>& dictionaries,

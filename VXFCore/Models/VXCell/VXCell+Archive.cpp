@@ -2,18 +2,17 @@
 // "dataBinderHelper" beside the model keys.
 #include "Foundation/NSNumber.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
 
 id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   VXModel::initWithJSONDictionary(jsonDictionary);
-  Ref<NSDictionary> contentArchive = JSONRead::dictionary(*jsonDictionary, "contentView");
-  if (!contentArchive) fatalError("The cell " + uniqueId() + " has no \"contentView\" object");
-  Ref<NSDictionary> sizeArchive = JSONRead::dictionary(*jsonDictionary, "size");
-  if (!sizeArchive) fatalError("The cell " + uniqueId() + " has no \"size\" object");
+  const RequiredJSONValue required(*jsonDictionary, "The cell " + uniqueId());
+  Ref<NSDictionary> contentArchive = required.dictionary("contentView");
+  Ref<NSDictionary> sizeArchive = required.dictionary("size");
   setContentView(VXView::viewWithJSONDictionary(contentArchive));
   size_ = VXSize::sizeWithJSONDictionary(sizeArchive);
   dynamicSize_ = JSONRead::boolean(*jsonDictionary, "dynamicSize").value_or(false);

@@ -5,7 +5,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSValue.h"
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/NSLayoutConstraint.h"

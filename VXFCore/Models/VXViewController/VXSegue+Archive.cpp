@@ -1,7 +1,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/VXViewController/RequiredJSONNumber.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
 #include "Models/VXViewController/VXSegue.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
@@ -12,15 +12,16 @@ id VXSegue::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   destinationViewControllerName_.reset();
   extraTabBarSegueInfo_ = nullptr;
   const std::string owner = "The segue " + JSONRead::optionalText(json, "uniqueId").value_or("(no unique id)");
+  const RequiredJSONValue required(json, owner);
 
-  requiredJSONNumber(json, "presentationStyle", owner);
-  std::optional<NSInteger> raw = JSONRead::integer(json, "presentationStyle");
-  auto style = raw && *raw > 0 ? VXSeguePresentationStyleFromRawValue(static_cast<NSUInteger>(*raw)) : std::nullopt;
-  if (!style) fatalError(owner + " has a \"presentationStyle\" outside 1 to 6");
+  const char* styles = "a whole number 1...6";
+  NSInteger raw = required.integer("presentationStyle", styles);
+  auto style = raw > 0 ? VXSeguePresentationStyleFromRawValue(static_cast<NSUInteger>(raw)) : std::nullopt;
+  if (!style) required.fail("presentationStyle", styles);
   presentationStyle_ = *style;
-  animated_ = requiredJSONNumber(json, "animated", owner)->boolValue();
+  animated_ = required.numberOrBoolean("animated")->boolValue();
   isTransparent_ = JSONRead::boolean(json, "isTransparent").value_or(false);
-  initNavigationController_ = requiredJSONNumber(json, "initNavigationController", owner)->boolValue();
+  initNavigationController_ = required.numberOrBoolean("initNavigationController")->boolValue();
   VXObject::initWithJSONDictionary(jsonDictionary);
 
   if (presentationStyle_ == VXSeguePresentationStyle::tabBar) {

@@ -1,5 +1,6 @@
 #include "VXSegue.h"
 
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXApplication/VXAppDelegate.h"
@@ -9,7 +10,6 @@
 #include "Models/VXViewController/VXTabBarController/VXTabBarController.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UINavigationController.h"
 

@@ -12,24 +12,12 @@
 
 namespace {
 
-/// The dictionaries of a list whose every element is one; none otherwise.
-std::optional<std::vector<Ref<NSDictionary>>> dictionariesOf(const Ref<NSArray>& list) {
-  if (!list) return std::nullopt;
-  std::vector<Ref<NSDictionary>> dictionaries;
-  for (const id& element : *list) {
-    auto dictionary = cast<NSDictionary>(element);
-    if (!dictionary) return std::nullopt;
-    dictionaries.push_back(std::move(dictionary));
-  }
-  return dictionaries;
-}
-
 /// "viewEventActions" when every value is a list of objects; else none.
 Ref<NSDictionary> viewEventActionsArchive(const NSDictionary& jsonDictionary) {
   Ref<NSDictionary> archive = JSONRead::dictionary(jsonDictionary, "viewEventActions");
   if (!archive) return nullptr;
   for (const NSDictionary::Entry& entry : *archive)
-    if (!dictionariesOf(cast<NSArray>(entry.value))) return nullptr;
+    if (!JSONRead::dictionaries(cast<NSArray>(entry.value))) return nullptr;
   return archive;
 }
 
@@ -54,7 +42,7 @@ id VXViewController::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
   handleDataRequestHelpersArray_.emplace();
   Ref<VXViewController> screen = selfRef();
   for (const Ref<NSDictionary>& archive :
-       dictionariesOf(JSONRead::array(*jsonDictionary, "handleDataRequestHelpersArray"))
+       JSONRead::dictionaries(JSONRead::array(*jsonDictionary, "handleDataRequestHelpersArray"))
            .value_or(std::vector<Ref<NSDictionary>>()))
     handleDataRequestHelpersArray_->push_back(HandleDataRequestHelper::helperWithJSONDictionary(archive, screen));
 
@@ -82,7 +70,7 @@ void VXViewController::initViewEventActionsWithJSONDictionary(const Ref<NSDictio
     auto name = cast<NSString>(entry.key);
     std::optional<ViewEvent> event = name ? ViewEvent::initWithRawValue(name->UTF8String()) : std::nullopt;
     if (!event) fatalError("Unknown screen event " + (name ? "\"" + name->UTF8String() + "\"" : entry.key->description()));
-    auto archives = dictionariesOf(cast<NSArray>(entry.value));
+    auto archives = JSONRead::dictionaries(cast<NSArray>(entry.value));
     if (!archives) fatalError("The actions of \"" + name->UTF8String() + "\" are not a list of objects");
     for (const Ref<NSDictionary>& archive : *archives)
       addViewEventAction(EventAction::unarchiveEventAction(archive), *event);

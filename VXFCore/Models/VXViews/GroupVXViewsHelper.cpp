@@ -8,9 +8,9 @@
 #include <unordered_map>
 
 #include "Foundation/NSNumber.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"

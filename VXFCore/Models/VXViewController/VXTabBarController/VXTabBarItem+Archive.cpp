@@ -1,14 +1,14 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViewController/RequiredJSONNumber.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Models/VXViews/UnwrapFailures.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ id VXTabBarItem::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary)
   const NSDictionary& json = *jsonDictionary;
   init();
   viewControllerUniqueId_ = JSONRead::optionalText(json, "viewControllerUniqueId");
-  initNavigationController_ = requiredJSONNumber(json, "initNavigationController", "A tab bar item")->boolValue();
+  const std::string owner = "The tab bar item" + (viewControllerUniqueId_ ? " for " + *viewControllerUniqueId_ : "");
+  const RequiredJSONValue required(json, owner);
+  initNavigationController_ = required.numberOrBoolean("initNavigationController")->boolValue();
   title_ = JSONRead::optionalText(json, "title");
   titleColor_ = colorFor(json, "titleColor", titleColor_);
   selectedTitleColor_ = colorFor(json, "selectedTitleColor", selectedTitleColor_);

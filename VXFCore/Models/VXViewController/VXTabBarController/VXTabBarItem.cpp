@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSMutableDictionary.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
@@ -10,7 +11,6 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViewController/VXNavigationController.h"
 #include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"

@@ -1,10 +1,8 @@
-#include <algorithm>
-
 #include "Foundation/NSArray.h"
 #include "Foundation/NSNumber.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
 #include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViewController/RequiredJSONNumber.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
@@ -12,11 +10,11 @@ id VXTabBarSegueInfo::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictio
   if (!jsonDictionary) fatalError("A tab bar description needs its JSON dictionary");
   const NSDictionary& json = *jsonDictionary;
   init();
-  isTranslucent_ = requiredJSONNumber(json, "isTranslucent", "The tab bar description")->boolValue();
+  const RequiredJSONValue required(json, "The tab bar description");
+  isTranslucent_ = required.numberOrBoolean("isTranslucent")->boolValue();
   // Only a list made wholly of objects gives tabs.
-  Ref<NSArray> items = JSONRead::array(json, "tabBarItems");
-  if (items && std::all_of(items->begin(), items->end(), [](const id& item) { return cast<NSDictionary>(item) != nullptr; }))
-    for (const id& item : *items) tabBarItems_.push_back(VXTabBarItem::itemWithJSONDictionary(cast<NSDictionary>(item)));
+  if (auto items = JSONRead::dictionaries(JSONRead::array(json, "tabBarItems")))
+    for (const Ref<NSDictionary>& item : *items) tabBarItems_.push_back(VXTabBarItem::itemWithJSONDictionary(item));
   if (Ref<NSDictionary> color = JSONRead::dictionary(json, "backgroundColor"))
     backgroundColor_ = UIColorVXFCore::colorWithJSONDictionary(color);
   return self();

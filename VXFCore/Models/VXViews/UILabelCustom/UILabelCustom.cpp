@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Runtime/ObjCRuntime.h"
 #include "Runtime/ClassDeclaration.h"
 

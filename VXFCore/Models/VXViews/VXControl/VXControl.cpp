@@ -1,9 +1,9 @@
 #include "Models/VXViews/VXControl/VXControl.h"
 
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/EventAction/EventAction.h"
 #include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIControl.h"
 #include "Runtime/ClassDeclaration.h"
@@ -42,7 +42,7 @@ Ref<UIView> VXControl::view() const { return controlView(); }
 Ref<UIControl> VXControl::controlView() const {
   Ref<UIView> view = VXView::view();
   auto control = cast<UIControl>(view);
-  if (!control) fatalError("Could not cast value of type '" + view->className() + "' to 'UIControl'");
+  if (!control) castFailure(view->className(), "UIControl");
   return control;
 }
 

@@ -2,6 +2,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
@@ -9,21 +10,9 @@
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
-#include "Runtime/Errors.h"
 #include "UIKit/UIColor.h"
 
 namespace {
-
-[[noreturn]] void badKey(const VXLabel& label, std::string_view key, std::string_view expected) {
-  fatalError("The label " + label.uniqueId() + " needs \"" + std::string(key) + "\" as " + std::string(expected));
-}
-
-NSInteger requiredInteger(const VXLabel& label, const NSDictionary& json, std::string_view key,
-                          std::string_view expected) {
-  auto value = JSONRead::integer(json, key);
-  if (!value) badKey(label, key, expected);
-  return *value;
-}
 
 /// The label's keys and their getters, in archive order.
 constexpr std::pair<const char*, const char*> kGetterKeys[] = {
@@ -43,21 +32,20 @@ id VXLabel::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const Ref<UILabelCustom> label = labelView();
 
   label->setText(JSONRead::optionalText(json, "text"));
-  auto colorForm = JSONRead::dictionary(json, "textColor");
-  Ref<UIColor> color = colorForm ? UIColorVXFCore::colorWithJSONDictionary(colorForm) : nullptr;
-  if (!color) badKey(*this, "textColor", "a colour object");
+  const RequiredJSONValue required(json, "The label " + uniqueId());
+  Ref<UIColor> color = UIColorVXFCore::colorWithJSONDictionary(required.dictionary("textColor", "a colour object"));
+  if (!color) required.fail("textColor", "a colour object");
   label->setTextColor(std::move(color));
-  auto fontForm = JSONRead::dictionary(json, "font");
-  if (!fontForm) badKey(*this, "font", "a font object");
-  label->setFont(UIFontVXFCore::fontWithJSONDictionary(fontForm));
-  label->setNumberOfLines(requiredInteger(*this, json, "numberOfLines", "a whole number"));
-  auto alignment = VXTextAlignmentFromRawValue(requiredInteger(*this, json, "textAlingment", "a whole number 0...4"));
-  if (!alignment) badKey(*this, "textAlingment", "a whole number 0...4");
+  label->setFont(UIFontVXFCore::fontWithJSONDictionary(required.dictionary("font", "a font object")));
+  label->setNumberOfLines(required.integer("numberOfLines"));
+  const char* alignmentRange = "a whole number 0...4";
+  auto alignment = VXTextAlignmentFromRawValue(required.integer("textAlingment", alignmentRange));
+  if (!alignment) required.fail("textAlingment", alignmentRange);
   setTextAlignment(*alignment);
   auto vertical = VXVerticalTextAlignment::middle;
   if (auto raw = JSONRead::integer(json, "verticalTextAlignment")) {
     auto read = VXVerticalTextAlignmentFromRawValue(*raw);
-    if (!read) badKey(*this, "verticalTextAlignment", "a whole number 0...2");
+    if (!read) required.fail("verticalTextAlignment", "a whole number 0...2");
     vertical = *read;
   }
   setVerticalTextAlignment(vertical);

@@ -5,6 +5,7 @@
 
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -34,7 +35,7 @@ Ref<UIView> VXLabel::view() const { return labelView(); }
 Ref<UILabelCustom> VXLabel::labelView() const {
   Ref<UIView> view = VXView::view();
   auto label = cast<UILabelCustom>(view);
-  if (!label) fatalError("Could not cast value of type '" + view->className() + "' to 'UILabelCustom'");
+  if (!label) castFailure(view->className(), "UILabelCustom");
   return label;
 }
 

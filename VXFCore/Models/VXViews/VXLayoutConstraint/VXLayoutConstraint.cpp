@@ -1,12 +1,12 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Runtime/ClassDeclaration.h"
 
 #include <sstream>
 
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -57,7 +57,7 @@ id VXLayoutConstraint::layoutItem(const std::optional<std::string>& viewUniqueId
   Ref<VXObject> object = indexer.actualObject(*viewUniqueId);
   if (!object) fatalError(kFoundNilWhileUnwrapping);
   auto view = cast<VXView>(object);
-  if (!view) fatalError("Could not cast value of type '" + object->className() + "' to 'VXFCore.VXView'");
+  if (!view) castFailure(object->className(), "VXFCore.VXView");
   if (uniqueIdOfViewWithSafeArea_ == viewUniqueId) return safeAreaLayoutGuideForView(view->view());
   return view->view();
 }

@@ -1,7 +1,7 @@
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"

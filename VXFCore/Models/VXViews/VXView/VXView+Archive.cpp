@@ -1,5 +1,4 @@
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -10,99 +9,19 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
+#include "UIKit/CGGeometry.h"
 #include "UIKit/UIView.h"
 
 namespace {
-
-// The text form of a rectangle: "{{x, y}, {width, height}}", each number in
-// its shortest form ("{{0, 0}, {100, 50.5}}").
-
-void appendNumber(std::string& text, CGFloat value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, error == std::errc() ? end : buffer);
-}
-
-std::string NSStringFromCGRect(const CGRect& rect) {
-  std::string text = "{{";
-  appendNumber(text, rect.origin.x);
-  text += ", ";
-  appendNumber(text, rect.origin.y);
-  text += "}, {";
-  appendNumber(text, rect.size.width);
-  text += ", ";
-  appendNumber(text, rect.size.height);
-  text += "}}";
-  return text;
-}
-
-/// Reads the text form back, spaces allowed around every part; the zero
-/// rectangle for a text that is not exactly that form.
-CGRect CGRectFromString(std::string_view text) {
-  size_t at = 0;
-  auto skipSpaces = [&] {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
-  };
-  auto expect = [&](char c) {
-    skipSpaces();
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-  };
-  auto number = [&](CGFloat& value) {
-    skipSpaces();
-    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error != std::errc() || !std::isfinite(value)) return false;
-    at = static_cast<size_t>(end - text.data());
-    return true;
-  };
-  auto pair = [&](CGFloat& first, CGFloat& second) {
-    return expect('{') && number(first) && expect(',') && number(second) && expect('}');
-  };
-  CGRect rect;
-  bool wellFormed = expect('{') && pair(rect.origin.x, rect.origin.y) && expect(',') &&
-                    pair(rect.size.width, rect.size.height) && expect('}');
-  skipSpaces();
-  return wellFormed && at == text.size() ? rect : CGRectZero;
-}
-
-// Required keys: a missing one stops as a forced unwrap of nothing, one of
-// another kind as a failed cast.
-
-[[noreturn]] void failCast(const id& value, std::string_view key, const char* kind) {
-  fatalError("Could not cast value of type '" + value->className() + "' under \"" + std::string(key) + "\" to '" +
-             kind + "'");
-}
-
-Ref<NSNumber> requiredNumber(const NSDictionary& json, std::string_view key, const char* kind) {
-  id value = json.objectForKey(key);
-  if (!value) fatalError(kFoundNilWhileUnwrapping);
-  auto number = cast<NSNumber>(value);
-  if (!number) failCast(value, key, kind);
-  return number;
-}
-
-NSInteger requiredInteger(const NSDictionary& json, std::string_view key) {
-  Ref<NSNumber> number = requiredNumber(json, key, "Int");
-  std::optional<NSInteger> value = JSONRead::integer(json, key);
-  if (!value) failCast(number, key, "Int");
-  return *value;
-}
-
-/// A JSON boolean, or a number that is 0 or 1.
-bool requiredBool(const NSDictionary& json, std::string_view key) {
-  Ref<NSNumber> number = requiredNumber(json, key, "Bool");
-  if (!number->isBoolean() && number->doubleValue() != 0 && number->doubleValue() != 1) failCast(number, key, "Bool");
-  return number->boolValue();
-}
 
 /// A number's 32-bit value (a boolean counts as a number), or none.
 std::optional<float> float32(const NSDictionary& json, std::string_view key) {
@@ -118,28 +37,15 @@ template <class F> void readColor(const NSDictionary& json, std::string_view key
 
 /// The elements when the value is a list of objects only; none otherwise.
 std::vector<Ref<NSDictionary>> listOfObjects(const NSDictionary& json, std::string_view key) {
-  std::vector<Ref<NSDictionary>> objects;
-  Ref<NSArray> list = JSONRead::array(json, key);
-  if (!list) return objects;
-  objects.reserve(list->count());
-  for (const id& element : *list) {
-    auto object = cast<NSDictionary>(element);
-    if (!object) return {};
-    objects.push_back(std::move(object));
-  }
-  return objects;
+  return JSONRead::dictionaries(JSONRead::array(json, key)).value_or(std::vector<Ref<NSDictionary>>());
 }
 
 /// A child built as the class its "class" key names.
 Ref<VXView> childWithJSONDictionary(const Ref<NSDictionary>& json) {
-  id classValue = json->objectForKey("class");
-  if (!classValue) fatalError(kFoundNilWhileUnwrapping);
-  auto name = cast<NSString>(classValue);
-  if (!name) failCast(classValue, "class", "String");
-  ObjCClass* cls = NSClassFromStringVexluneSafe(name->UTF8String());
+  const std::string& name = RequiredJSONValue::withPlatformReports(*json).text("class");
+  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
   if (!cls) fatalError(kFoundNilWhileUnwrapping);
-  if (!cls->isSubclassOfClass(VXView::staticClass()))
-    fatalError("Could not cast value of type '" + cls->name() + ".Type' to 'VXView.Type'");
+  if (!cls->isSubclassOfClass(VXView::staticClass())) castFailure(cls->name() + ".Type", "VXView.Type");
   auto child = unwrap(cast<VXView>(cls->createInstance()));
   return unwrap(cast<VXView>(child->initWithJSONDictionary(json)));
 }
@@ -199,12 +105,13 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const Ref<UIView> uiView = view();
   const Ref<CALayer>& layer = uiView->layer();
 
-  uiView->setAlpha(requiredNumber(*json, "alpha", "NSNumber")->floatValue());
-  setContentMode(static_cast<UIViewContentMode>(requiredInteger(*json, "contentMode")));
-  uiView->setHidden(requiredBool(*json, "hidden"));
-  uiView->setTag(requiredInteger(*json, "tag"));
-  setUserInteractionEnabled(requiredBool(*json, "userInteractionEnabled"));
-  layer->setMasksToBounds(requiredBool(*json, "masksToBounds"));
+  const auto required = RequiredJSONValue::withPlatformReports(*json);
+  uiView->setAlpha(required.numberOrBoolean("alpha")->floatValue());
+  setContentMode(static_cast<UIViewContentMode>(required.integer("contentMode")));
+  uiView->setHidden(required.boolean("hidden"));
+  uiView->setTag(required.integer("tag"));
+  setUserInteractionEnabled(required.boolean("userInteractionEnabled"));
+  layer->setMasksToBounds(required.boolean("masksToBounds"));
   if (auto width = float32(*json, "borderWidth")) layer->setBorderWidth(*width);
   if (auto radius = float32(*json, "cornerRadius")) layer->setCornerRadius(*radius);
   readColor(*json, "borderColor", [&](Ref<UIColor> color) { layer->setBorderColor(std::move(color)); });

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"

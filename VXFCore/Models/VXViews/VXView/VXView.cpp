@@ -6,9 +6,9 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/UnwrapFailures.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIView.h"
@@ -82,7 +82,7 @@ Ref<UIView> VXView::emptyUIViewWithFrame(const CGRect& frame) const {
   ObjCClass* cls = NSClassFromStringVexluneSafe(name);
   if (!cls) fatalError(kFoundNilWhileUnwrapping);
   auto view = cast<UIView>(cls->createInstance());
-  if (!view) fatalError("Could not cast value of type '" + name + "' to 'UIView'");
+  if (!view) castFailure(name, "UIView");
   view->initWithFrame(frame);
   return view;
 }

@@ -1,6 +1,6 @@
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 
-#include "Models/VXViews/UnwrapFailures.h"
+#include "Helpers/Unwrap/Unwrap.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ObjCRuntime.h"
 
