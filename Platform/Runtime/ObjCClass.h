@@ -58,7 +58,9 @@ class ObjCClass : public NSObject {
   std::vector<std::string> ownClassSelectors() const;
 
   /// Adds (or replaces) a method. Any library may add methods to any class
-  /// when it registers itself: this is how categories work.
+  /// when it registers itself: this is how categories work. The method
+  /// tables and adopted protocols of all classes share one lock: changes
+  /// take it alone, lookups together.
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
   /// Changes whenever a method is added to or replaced in any class. A
