@@ -84,6 +84,12 @@ class ObjCClass : public NSObject {
   /// inherits from it).
   bool conformsToProtocol(const ObjCProtocol* protocol) const;
 
+  /// What a value of this class is to the interpreter, kept here by the
+  /// interpreter (which gives the numbers their meaning); 0 until it first
+  /// asks about the class.
+  uint8_t interpreterKind() const { return interpreterKind_.load(std::memory_order_relaxed); }
+  void setInterpreterKind(uint8_t kind) const { interpreterKind_.store(kind, std::memory_order_relaxed); }
+
   // Class objects answer class messages.
   bool respondsToSelector(std::string_view selector) const override;
   std::string description() const override { return name_; }
@@ -111,6 +117,7 @@ class ObjCClass : public NSObject {
   Factory factory_;
   Table instanceMethods_, classMethods_;
   std::vector<ObjCProtocol*> protocols_;
+  mutable std::atomic<uint8_t> interpreterKind_{0};
 };
 
 #include "MethodBinding.h"
