@@ -1,8 +1,20 @@
 #include "ObjCClass.h"
 
 #include <algorithm>
+#include <shared_mutex>
 
 #include "ObjCProtocol.h"
+
+namespace {
+
+/// Guards every class's method tables and protocol list: registration may
+/// still add to them while other threads send messages.
+std::shared_mutex& tablesMutex() {
+  static auto* const mutex = new std::shared_mutex();  // lives for the whole run
+  return *mutex;
+}
+
+}  // namespace
 
 ObjCClass::ObjCClass(std::string name, ObjCClass* superclass, Factory factory)
     : name_(std::move(name)), superclass_(superclass), factory_(factory) {}
@@ -34,18 +46,21 @@ void ObjCClass::Table::add(MethodEntry entry) {
 }
 
 const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
+  std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry;
   return nullptr;
 }
 
 const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
+  std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     if (const MethodEntry* entry = cls->classMethods_.find(selector)) return entry;
   return nullptr;
 }
 
 static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries) {
+  std::shared_lock lock(tablesMutex());
   std::vector<std::string> selectors;
   selectors.reserve(entries.size());
   for (const MethodEntry* entry : entries) selectors.push_back(entry->selector);
@@ -56,16 +71,24 @@ std::vector<std::string> ObjCClass::ownInstanceSelectors() const { return select
 
 std::vector<std::string> ObjCClass::ownClassSelectors() const { return selectorsOf(classMethods_.current); }
 
-void ObjCClass::addInstanceMethod(MethodEntry entry) { instanceMethods_.add(std::move(entry)); }
+void ObjCClass::addInstanceMethod(MethodEntry entry) {
+  std::unique_lock lock(tablesMutex());
+  instanceMethods_.add(std::move(entry));
+}
 
-void ObjCClass::addClassMethod(MethodEntry entry) { classMethods_.add(std::move(entry)); }
+void ObjCClass::addClassMethod(MethodEntry entry) {
+  std::unique_lock lock(tablesMutex());
+  classMethods_.add(std::move(entry));
+}
 
 void ObjCClass::addProtocol(ObjCProtocol* protocol) {
+  std::unique_lock lock(tablesMutex());
   if (std::find(protocols_.begin(), protocols_.end(), protocol) == protocols_.end()) protocols_.push_back(protocol);
 }
 
 bool ObjCClass::conformsToProtocol(const ObjCProtocol* protocol) const {
   if (!protocol) return false;
+  std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     for (ObjCProtocol* adopted : cls->protocols_)
       if (adopted->inheritsFrom(protocol)) return true;

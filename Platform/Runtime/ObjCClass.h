@@ -58,7 +58,9 @@ class ObjCClass : public NSObject {
   std::vector<std::string> ownClassSelectors() const;
 
   /// Adds (or replaces) a method. Any library may add methods to any class
-  /// when it registers itself: this is how categories work.
+  /// when it registers itself: this is how categories work. The method
+  /// tables and adopted protocols of all classes share one lock: changes
+  /// take it alone, lookups together.
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
   /// Changes whenever a method is added to or replaced in any class. A
@@ -81,6 +83,12 @@ class ObjCClass : public NSObject {
   /// Whether this class or a superclass adopts the protocol (or one that
   /// inherits from it).
   bool conformsToProtocol(const ObjCProtocol* protocol) const;
+
+  /// What a value of this class is to the interpreter, kept here by the
+  /// interpreter (which gives the numbers their meaning); 0 until it first
+  /// asks about the class.
+  uint8_t interpreterKind() const { return interpreterKind_.load(std::memory_order_relaxed); }
+  void setInterpreterKind(uint8_t kind) const { interpreterKind_.store(kind, std::memory_order_relaxed); }
 
   // Class objects answer class messages.
   bool respondsToSelector(std::string_view selector) const override;
@@ -109,6 +117,7 @@ class ObjCClass : public NSObject {
   Factory factory_;
   Table instanceMethods_, classMethods_;
   std::vector<ObjCProtocol*> protocols_;
+  mutable std::atomic<uint8_t> interpreterKind_{0};
 };
 
 #include "MethodBinding.h"

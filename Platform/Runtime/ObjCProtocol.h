@@ -15,11 +15,13 @@ class ObjCProtocol : public NSObject {
 
   const std::string& name() const { return name_; }
   void addInheritedProtocol(ObjCProtocol* parent);
-  /// Whether this protocol is `other` or inherits from it.
+  /// Whether this protocol is `other` or inherits from it. Protocols may
+  /// gain parents while other threads ask: both take one lock.
   bool inheritsFrom(const ObjCProtocol* other) const;
   std::string description() const override { return name_; }
 
  private:
+  bool inheritsFromUnlocked(const ObjCProtocol* other) const;
   std::string name_;
   std::vector<ObjCProtocol*> parents_;
 };

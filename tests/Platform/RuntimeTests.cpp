@@ -491,4 +491,40 @@ TEST(Runtime, AReadiedInvocationOutlivesChangesOfTheMethodTables) {
   EXPECT_THROW(noSignature.invoke(), NSException);
 }
 
+
+// Registration may go on while other threads send messages: a class that
+// keeps gaining methods and protocols still answers every reader with what
+// it had, and ends up with all that was added.
+class RTGrowingFixture : public NSObject {
+  VX_OBJECT(RTGrowingFixture, NSObject)
+};
+
+TEST(Runtime, ClassesGrowWhileOtherThreadsSendMessages) {
+  ObjCClass* cls = RTGrowingFixture::staticClass();
+  cls->addInstanceMethod("probe", +[](RTGrowingFixture*) { return 7; });
+  ObjCProtocol* first = objc::protocol("RTGrowingFirst");
+  cls->addProtocol(first);
+  const id target = std::make_shared<RTGrowingFixture>();
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t)
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        if (objc::send<int>(target, "probe") != 7) ++wrong;
+        if (!cls->conformsToProtocol(first) || !target->respondsToSelector("probe")) ++wrong;
+      }
+    });
+  constexpr int added = 3000;
+  for (int i = 0; i < added; ++i) {
+    cls->addInstanceMethod("grown" + std::to_string(i), +[](RTGrowingFixture*) { return 1; });
+    if (i % 10 == 0) cls->addProtocol(objc::protocol("RTGrowing" + std::to_string(i)));
+  }
+  done = true;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(cls->ownInstanceSelectors().size(), size_t{added} + 1);
+  EXPECT_TRUE(cls->conformsToProtocol(objc::protocolNamed("RTGrowing2990")));
+}
+
 }  // namespace

@@ -40,10 +40,9 @@ Kind kindOfClass(const ObjCClass* cls) {
 
 }  // namespace
 
-Kind InvocationValueKinds::remember(const ObjCClass* cls) {
-  Kind kind = kindOfClass(cls);
-  auto address = reinterpret_cast<uintptr_t>(cls);
-  if (cls && (address >> (64 - kindBits)) == 0)  // else no room for the kind: not remembered
-    memo_[place(address)].store((address << kindBits) | static_cast<uintptr_t>(kind), std::memory_order_relaxed);
+Kind InvocationValueKinds::remember(const ObjCClass& cls) {
+  Kind kind = kindOfClass(&cls);
+  // Threads that meet a new class at once find the same kind.
+  cls.setInterpreterKind(static_cast<uint8_t>(kind));
   return kind;
 }

@@ -36,14 +36,9 @@ Ref<VXMethodInvocation> VXMethodInvocation::methodInvocationWithObjectAndArgumen
 
 void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
   if (!method) fatalError("VXMethodInvocation cannot call no method");
-  willChange();
   const VXMethod::Arguments& newArguments = method->methodArgumentsArray();
   updateArguments(newArguments, method_ ? method_->methodArgumentsArray() : newArguments);
   method_ = std::move(method);
-}
-
-void VXMethodInvocation::willChange() {
-  if (runningCall_) VXMethodInvocationPerformer::statementWillChange(runningCall_);
 }
 
 void VXMethodInvocation::invoke() {
@@ -52,34 +47,6 @@ void VXMethodInvocation::invoke() {
         unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
             *this, id(invocationObject()));
   setReturnedObject(VXMethodInvocationPerformer::performOnce(*this));
-}
-
-Ref<VXInvocation> VXMethodInvocation::initWithInvocationObject(id invocationObject, Arguments argumentsArray,
-                                                               Ref<VXVariable> returnValueVariable) {
-  willChange();
-  return VXInvocation::initWithInvocationObject(std::move(invocationObject), std::move(argumentsArray),
-                                                std::move(returnValueVariable));
-}
-
-void VXMethodInvocation::setInvocationObject(id invocationObject) {
-  willChange();
-  VXInvocation::setInvocationObject(std::move(invocationObject));
-}
-
-void VXMethodInvocation::setEvaluatedParentFunctionInvocationParameters(
-    Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
-  willChange();
-  VXInvocation::setEvaluatedParentFunctionInvocationParameters(std::move(parameters));
-}
-
-void VXMethodInvocation::setArgumentsArray(Arguments argumentsArray) {
-  willChange();
-  VXInvocation::setArgumentsArray(std::move(argumentsArray));
-}
-
-void VXMethodInvocation::setArgumentObject(id object, size_t index) {
-  willChange();
-  VXInvocation::setArgumentObject(std::move(object), index);
 }
 
 VXInvocation::MethodInvocations VXMethodInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

@@ -18,7 +18,6 @@
 #include "Models/Invocations/VXInvocation.h"
 
 class VXMethod;
-class VXMethodInvocationPerformer;
 
 class VXMethodInvocation : public VXInvocation {
   VX_OBJECT(VXMethodInvocation, VXInvocation)
@@ -54,22 +53,6 @@ class VXMethodInvocation : public VXInvocation {
   /// then this one. The invocation object is not searched.
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
 
-  // The statement changes only through these and setMethod; each first gives
-  // the calls of this statement under way copies of its fields as they were.
-  Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
-                                             Ref<VXVariable> returnValueVariable) override;
-  void setInvocationObject(id invocationObject) override;
-  void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) override;
-  void setArgumentsArray(Arguments argumentsArray) override;
-  void setArgumentObject(id object, size_t index) override;
-
  private:
-  friend class VXMethodInvocationPerformer;  // links and unlinks its calls of this statement
-  /// Before a field changes: the calls under way take copies of the fields.
-  void willChange();
   Ref<VXMethod> method_;
-  /// The innermost call of this statement under way, if any (a statement
-  /// runs again inside its own call when a user function calls itself);
-  /// the bridge links each call to the one it runs inside.
-  VXMethodInvocationPerformer* runningCall_ = nullptr;
 };

@@ -91,82 +91,32 @@ Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id 
 
 void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
                                        Ref<VXVariable> returnValueVariable) {
-  if (!method) fatalError("VXMethodInvocationPerformer cannot perform no method");
-  statement_ = nullptr;
+  if (!method) failNoMethod();
   invocationObject_ = std::move(invocationObject);
   method_ = std::move(method);
   argumentsArray_ = std::move(argumentsArray);
   returnValueVariable_ = std::move(returnValueVariable);
-  calledMethod_ = method_.get();
-  returnVariable_ = returnValueVariable_.get();
-  arguments_ = &argumentsArray_;
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
 }
 
-id VXMethodInvocationPerformer::performOnce(VXMethodInvocation& statement) {
-  if (!statement.method()) fatalError("VXMethodInvocationPerformer cannot perform no method");
-  VXMethodInvocationPerformer performer;
-  performer.statement_ = &statement;
-  performer.calledMethod_ = statement.method().get();
-  performer.returnVariable_ = statement.returnValueVariable().get();
-  performer.arguments_ = &statement.argumentsArray();
-  // Linked as the statement's innermost call while it runs, also when it throws.
-  struct RunningCall {
-    VXMethodInvocation& statement;
-    VXMethodInvocationPerformer& call;
-    RunningCall(VXMethodInvocation& s, VXMethodInvocationPerformer& c) : statement(s), call(c) {
-      call.outerCall_ = statement.runningCall_;
-      statement.runningCall_ = &call;
-    }
-    ~RunningCall() { statement.runningCall_ = call.outerCall_; }
-  } running(statement, performer);
+VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocation& statement)
+    : invocationObject_(statement.invocationObject()),
+      method_(statement.method()),
+      argumentsArray_(statement.argumentsArray()),
+      returnValueVariable_(statement.returnValueVariable()),
+      evaluatedParentFunctionInvocationParameters_(statement.evaluatedParentFunctionInvocationParameters()) {
+  if (!method_) failNoMethod();
+}
+
+id VXMethodInvocationPerformer::performOnce(const VXMethodInvocation& statement) {
+  VXMethodInvocationPerformer performer(statement);
   performer.invoke();
   return std::move(performer.returnedObject_);
 }
 
-void VXMethodInvocationPerformer::statementWillChange(VXMethodInvocationPerformer* innermostCall) {
-  for (VXMethodInvocationPerformer* call = innermostCall; call; call = call->outerCall_) call->takeOwnFields();
-}
-
-void VXMethodInvocationPerformer::takeOwnFields() {
-  if (!statement_) return;  // has its own already
-  const VXMethodInvocation& statement = *statement_;
-  invocationObject_ = statement.invocationObject();
-  method_ = statement.method();
-  argumentsArray_ = statement.argumentsArray();
-  returnValueVariable_ = statement.returnValueVariable();
-  evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
-  arguments_ = &argumentsArray_;
-  statement_ = nullptr;
-}
-
-const id& VXMethodInvocationPerformer::invocationObject() const {
-  return statement_ ? statement_->invocationObject() : invocationObject_;
-}
-
-const VXMethodInvocationPerformer::Arguments& VXMethodInvocationPerformer::argumentsArray() const {
-  return *arguments_;
-}
-
-const Ref<VXVariable>& VXMethodInvocationPerformer::returnValueVariable() const {
-  return statement_ ? statement_->returnValueVariable() : returnValueVariable_;
-}
-
-const Ref<VXMethod>& VXMethodInvocationPerformer::method() const {
-  return statement_ ? statement_->method() : method_;
-}
-
-const Ref<VXEvaluatedFunctionInvocationParameters>&
-VXMethodInvocationPerformer::evaluatedParentFunctionInvocationParameters() const {
-  return statement_ ? statement_->evaluatedParentFunctionInvocationParameters()
-                    : evaluatedParentFunctionInvocationParameters_;
-}
-
-void VXMethodInvocationPerformer::setEvaluatedParentFunctionInvocationParameters(
-    Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
-  takeOwnFields();
-  evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
+void VXMethodInvocationPerformer::failNoMethod() {
+  fatalError("VXMethodInvocationPerformer cannot perform no method");
 }
 
 void VXMethodInvocationPerformer::invoke() {
@@ -174,8 +124,8 @@ void VXMethodInvocationPerformer::invoke() {
     // One lookup serves the signature and the call; the platform invocation
     // lives only for this call.
     NSInvocation invocation;
-    const std::string& selector = calledMethod_->selector();
-    if (!invocation.initWithTarget(target, selector, calledMethod_->lookupCache()))
+    const std::string& selector = method_->selector();
+    if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
       throw NSException(NSException::InvalidArgument,
                         "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
                             (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));
@@ -185,7 +135,7 @@ void VXMethodInvocationPerformer::invoke() {
   } else {
     setDefaultValueForReturnedObject();
   }
-  if (returnVariable_) returnVariable_->setValue(returnedObject_);
+  if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
 }
 
 namespace {
@@ -237,20 +187,20 @@ id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
 }
 
 id VXMethodInvocationPerformer::invocationTargetObject() {
-  Kind methodKind = InvocationValueKinds::ofClass(calledMethod_->objectClass());
-  id target = invocationObject();
+  Kind methodKind = InvocationValueKinds::ofClass(method_->objectClass());
+  id target = invocationObject_;
   Kind kind = InvocationValueKinds::of(target);
   // A method of the invocation classes is called on the invocation itself.
   if (kind == Kind::invocation && methodKind != Kind::invocation) {
     auto& invocation = static_cast<VXInvocation&>(*target);
-    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
     target = invocation.invokeAndGetReturnedObject();
     kind = InvocationValueKinds::of(target);
   }
   // A method of the variable class is called on the variable itself.
   if (kind == Kind::variable) target = variableStandIn(std::move(target), methodKind == Kind::variable, kind);
 
-  if (const auto& chain = calledMethod_->targetPropertyKey()) {
+  if (const auto& chain = method_->targetPropertyKey()) {
     std::string_view rest = *chain;
     for (;;) {
       if (!target) return nullptr;
@@ -265,15 +215,13 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
 
 void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation& invocation) {
   invocation.retainArguments();
-  const auto& descriptors = calledMethod_->methodArgumentsArray();
-  if (arguments_->size() < descriptors.size())
+  const auto& descriptors = method_->methodArgumentsArray();
+  if (argumentsArray_.size() < descriptors.size())
     throw NSException(NSException::InvalidArgument,
-                      calledMethod_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
-                          " arguments, but the call holds " + std::to_string(arguments_->size()));
-  // Each value is read when its turn comes: filling an earlier slot may have
-  // handed this call its own copy of the arguments.
+                      method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
+                          " arguments, but the call holds " + std::to_string(argumentsArray_.size()));
   for (size_t i = 0; i < descriptors.size(); ++i)
-    setArgumentPointerInInvocation(invocation, *descriptors[i], (*arguments_)[i], static_cast<NSInteger>(i) + 2);
+    setArgumentPointerInInvocation(invocation, *descriptors[i], argumentsArray_[i], static_cast<NSInteger>(i) + 2);
 }
 
 void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,
@@ -290,12 +238,12 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
     for (const id& element : static_cast<const NSArray&>(*value))
       if (InvocationValueKinds::of(element) == Kind::invocation)
         static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
-            evaluatedParentFunctionInvocationParameters());
+            evaluatedParentFunctionInvocationParameters_);
   // A method of the invocation class takes statements and variables as they are.
-  if (calledMethod_->objectClass() != VXInvocation::staticClass()) {
+  if (method_->objectClass() != VXInvocation::staticClass()) {
     if (kind == Kind::invocation) {
       auto& invocation = static_cast<VXInvocation&>(*value);
-      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
       value = invocation.invokeAndGetReturnedObject();
       kind = InvocationValueKinds::of(value);
     }
@@ -305,7 +253,7 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
 
   const auto& slotTypes = invocation.methodSignature()->argumentTypes();
   if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
-    throw NSException(NSException::InvalidArgument, calledMethod_->methodUniqueIdentifier() + ": argument index " +
+    throw NSException(NSException::InvalidArgument, method_->methodUniqueIdentifier() + ": argument index " +
                                                         std::to_string(index) + " is beyond the selector's " +
                                                         std::to_string(slotTypes.size()) + " arguments");
   TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
@@ -349,14 +297,14 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
           auto statement = cast<VXInvocation>(element);
           if (!statement)
             throw NSException(NSException::InvalidArgument, "The statements of a block argument of " +
-                                                                calledMethod_->methodUniqueIdentifier() + " hold a " +
+                                                                method_->methodUniqueIdentifier() + " hold a " +
                                                                 element->className() + ", not a VXInvocation");
           statements.push_back(std::move(statement));
         }
       }
       id selfObject;
-      if (evaluatedParentFunctionInvocationParameters())
-        selfObject = evaluatedParentFunctionInvocationParameters()->evaluatedObjectForFunctionParameter(
+      if (evaluatedParentFunctionInvocationParameters_)
+        selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
             *VXFunctionParameter::forSelf());
       const Ref<NSBlock>& block =
           blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
@@ -371,7 +319,7 @@ bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodAr
 }
 
 void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvocation& invocation) {
-  const Ref<VXMethodArgument>& returnArgument = calledMethod_->returnMethodArgument();
+  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
   if (!returnArgument) return;
   const Slot& result = invocation.getReturnValue();
   switch (returnArgument->type()) {
@@ -401,7 +349,7 @@ void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvoca
 }
 
 void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
-  const Ref<VXMethodArgument>& returnArgument = calledMethod_->returnMethodArgument();
+  const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
   if (!returnArgument) return;
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject: {
@@ -425,6 +373,6 @@ void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
 void VXMethodInvocationPerformer::failUnknownArgumentType() const {
   throw NSException(
       exceptionName, "Dont know how to handle argtype",
-      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(calledMethod_->methodUniqueIdentifier())},
+      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
                                                  {NSString::stringWithUTF8String("method")}));
 }

@@ -49,16 +49,12 @@ class VXMethodInvocationPerformer : public NSObject {
   Ref<VXMethodInvocationPerformer> initWithObject(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
                                                   Ref<VXVariable> returnValueVariable);
 
-  /// One run of a method invocation: a new bridge with the statement's
-  /// object, method, arguments, return variable and parent parameters is
-  /// invoked and its returnedObject answered. The bridge serves only this
-  /// call, so it lives on the stack. It reads the statement's fields in
-  /// place: the statement hands it copies before any of them changes
-  /// (statementWillChange), so the call sees them as they were when it began.
-  static id performOnce(VXMethodInvocation& statement);
-  /// Gives `innermostCall` and every call it runs inside (the calls of one
-  /// statement under way) their own copies of the statement's fields.
-  static void statementWillChange(VXMethodInvocationPerformer* innermostCall);
+  /// One run of a method invocation: a new bridge with copies of the
+  /// statement's object, method, arguments, return variable and parent
+  /// parameters is invoked and its returnedObject answered. Code run during
+  /// the call may change the statement; the call goes on with what it began
+  /// with. The bridge serves only this call, so it lives on the stack.
+  static id performOnce(const VXMethodInvocation& statement);
 
   /// Performs the call; with no receiver takes the default result instead.
   /// Then sets the return variable (when there is one) to returnedObject,
@@ -83,13 +79,17 @@ class VXMethodInvocationPerformer : public NSObject {
   /// number kinds, none otherwise.
   void setDefaultValueForReturnedObject();
 
-  const id& invocationObject() const;
-  const Arguments& argumentsArray() const;
-  const Ref<VXVariable>& returnValueVariable() const;
-  const Ref<VXMethod>& method() const;
+  const id& invocationObject() const { return invocationObject_; }
+  const Arguments& argumentsArray() const { return argumentsArray_; }
+  const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
+  const Ref<VXMethod>& method() const { return method_; }
   const id& returnedObject() const { return returnedObject_; }
-  const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const;
-  void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters);
+  const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
+    return evaluatedParentFunctionInvocationParameters_;
+  }
+  void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
+    evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
+  }
 
   /// Follows variables that hold variables down to the first value that is
   /// not such a variable (none for a variable that holds itself, directly or
@@ -97,28 +97,17 @@ class VXMethodInvocationPerformer : public NSObject {
   static id unwrappedNestedVariables(id value);
 
  private:
+  /// A bridge holding copies of the statement's fields.
+  explicit VXMethodInvocationPerformer(const VXMethodInvocation& statement);
+  [[noreturn]] static void failNoMethod();
   void setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray, Ref<VXVariable> returnValueVariable);
   /// The failure of a slot or result type the bridge cannot convert.
   [[noreturn]] void failUnknownArgumentType() const;
 
-  /// Copies the borrowed statement's fields into this call's own.
-  void takeOwnFields();
-
-  /// During performOnce, the statement whose fields this call reads in
-  /// place, until it hands over copies; none when the fields below serve.
-  VXMethodInvocation* statement_ = nullptr;
-  /// During performOnce, the call of the same statement this one runs inside.
-  VXMethodInvocationPerformer* outerCall_ = nullptr;
   id invocationObject_;
   Ref<VXMethod> method_;
   Arguments argumentsArray_;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
   id returnedObject_;
-  /// The method and the return variable of this call, and its arguments
-  /// (the statement's or its own). The objects stay the same when the call
-  /// takes its own copies, so the call may keep them.
-  VXMethod* calledMethod_ = nullptr;
-  VXVariable* returnVariable_ = nullptr;
-  const Arguments* arguments_ = &argumentsArray_;
 };
