@@ -199,6 +199,19 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsFunction<T>::value>> {
   }
 };
 
+/// The runtime class of a bound result of type T, when T is a reference to
+/// a class with its own runtime class.
+template <class T> constexpr auto resultClassOf() -> ObjCClass* (*)() {
+  using D = std::decay_t<T>;
+  if constexpr (IsRef<D>::value) {
+    using Pointee = std::remove_cv_t<typename IsRef<D>::Pointee>;
+    if constexpr (HasOwnRuntimeClass<Pointee>::value) return +[]() -> ObjCClass* { return Pointee::staticClass(); };
+    else return nullptr;
+  } else {
+    return nullptr;
+  }
+}
+
 template <class T> constexpr TypeCode resultCode() {
   if constexpr (std::is_void_v<T>) return TypeCode::Void;
   else return ArgTraits<std::decay_t<T>>::code;
@@ -273,6 +286,7 @@ template <class F> MethodEntry bindInstance(std::string selector, F function) {
     using C = typename Traits::Class;
     using Args = typename Traits::Args;
     entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
       return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return (self->*function)(std::forward<decltype(a)>(a)...); },
@@ -286,6 +300,7 @@ template <class F> MethodEntry bindInstance(std::string selector, F function) {
     using C = std::remove_pointer_t<Receiver>;
     using Args = typename Split::Rest;
     entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
       return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return function(self, std::forward<decltype(a)>(a)...); },
@@ -304,6 +319,7 @@ template <class F> MethodEntry bindClass(std::string selector, F function) {
   using Args = typename Traits::Args;
   MethodEntry entry;
   entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+  entry.resultClass = resultClassOf<R>();
   entry.imp = [function](NSObject*, std::span<const Slot> args) -> Slot {
     return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
                          std::make_index_sequence<std::tuple_size_v<Args>>());

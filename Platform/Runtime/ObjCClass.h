@@ -24,6 +24,10 @@ struct MethodEntry {
   std::string selector;
   Ref<NSMethodSignature> signature;
   MethodImp imp;
+  /// The runtime class of an object result, when the binding knows it (a
+  /// bound `Ref<T>` result); none otherwise. Lets a caller follow a chain of
+  /// properties through the method tables without an instance.
+  ObjCClass* (*resultClass)() = nullptr;
 };
 
 class ObjCClass : public NSObject {

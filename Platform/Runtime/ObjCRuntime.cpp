@@ -41,6 +41,12 @@ std::vector<ObjCClass*> registeredClasses() {
   return all;
 }
 
+void requireRegisteredClasses(std::string_view library, std::span<const std::string_view> names) {
+  for (std::string_view name : names)
+    if (!classNamed(name))
+      fatalError(std::string(library) + " looks up the class \"" + std::string(name) + "\", which is not registered");
+}
+
 ObjCProtocol* protocol(std::string_view name) {
   Registry& r = registry();
   std::unique_lock lock(r.mutex);

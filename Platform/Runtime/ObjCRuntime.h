@@ -21,6 +21,10 @@ template <class... T> void registerClasses() { (registerClass(T::staticClass()),
 /// The registered class of that exact runtime name, or none.
 ObjCClass* classNamed(std::string_view name);
 std::vector<ObjCClass*> registeredClasses();
+/// Checks, once a library has registered itself, that every class it finds
+/// by runtime name is registered: a name that no class has stops the start
+/// with a broken invariant naming the library and the name.
+void requireRegisteredClasses(std::string_view library, std::span<const std::string_view> names);
 
 /// The protocol of that name, made and registered on first use.
 ObjCProtocol* protocol(std::string_view name);

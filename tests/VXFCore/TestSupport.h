@@ -26,6 +26,9 @@ class ErrorLog : public VXFLog::LogWriter {
 
 /// The message of the broken invariant that `action` stops with, or
 /// "(no broken invariant)" when it finishes.
+/// The classes the libraries registered, before any test added its own.
+const std::vector<ObjCClass*>& classesOfTheLibraries();
+
 template <class F> std::string brokenInvariantMessage(F&& action) {
   try {
     action();

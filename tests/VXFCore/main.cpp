@@ -7,12 +7,21 @@
 
 #include "Foundation/NSBundle.h"
 #include "Runtime/VXFRunningTestsHelper.h"
+#include "Runtime/ObjCRuntime.h"
+#include "TestSupport.h"
 #include "VXFCoreRegistration.h"
+
+namespace {
+std::vector<ObjCClass*> libraryClasses;
+}
+
+const std::vector<ObjCClass*>& classesOfTheLibraries() { return libraryClasses; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   VXFRunningTestsHelper::setRunningTests(true);
   registerVXFCore();
+  libraryClasses = objc::registeredClasses();
   // The main bundle is a folder of the test run's own (it need not exist), so
   // an app bundle that happens to sit beside the test binary changes nothing.
   const char* tmp = std::getenv("VX_TEST_TMP");

@@ -2,6 +2,7 @@
 #include "Helpers/ClassObjects/ClassObjects.h"
 #include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "UIKit/UIColor.h"
@@ -10,6 +11,8 @@
 void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   using L = VXLabel;
   using A = VXMethodArgument;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &L::labelView);
   // Integers from user functions arrive unchecked: one outside the cases
   // changes nothing.
   d.property(
