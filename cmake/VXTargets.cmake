@@ -10,7 +10,10 @@ function(vx_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# vx_test(NAME DIR LIBS...) builds one test executable from tests/DIR.
+# vx_test(NAME DIR LIBS...) builds one test executable from tests/DIR and
+# makes it one CTest entry: its tests run in one process, which prints each
+# test's name and result. Files the tests write go to per-test folders under
+# VX_TEST_TMP (see tests/TestFolder.h).
 function(vx_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${srcs})
@@ -18,6 +21,6 @@ function(vx_test name dir)
   target_compile_definitions(${name} PRIVATE
     VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

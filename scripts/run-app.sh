@@ -8,7 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${VX_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
+# The folder is shared with the test script: only the app target is built,
+# and no option is set here, so the cache keeps what the test script chose.
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
 # Build output goes to standard error, so standard output holds only the app's.
-cmake --build "$build" -j "$(nproc)" --target Zendry_Export >&2
+cmake --build "$build" -j "${VX_JOBS:-$(nproc)}" --target Zendry_Export >&2
 exec "$build/bin/Zendry_Export" "$@"

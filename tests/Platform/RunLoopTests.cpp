@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "../TestScopes.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSDate.h"
@@ -13,7 +14,6 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSTimer.h"
 #include "Foundation/RunLoop.h"
-#include "Foundation/SystemClock.h"
 #include "Foundation/Worker.h"
 
 namespace {
@@ -21,15 +21,7 @@ namespace {
 // The main loop on a manual clock, emptied before and after each test.
 class MainLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(clock);
-  }
-  void TearDown() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(std::make_shared<SystemClock>());
-    Worker::setRunsInline(false);
-  }
+  void TearDown() override { Worker::setRunsInline(false); }
   // Records what ran and the clock's time when it did.
   std::function<void()> note(std::string what) {
     return [this, what] { log.push_back(what + "@" + std::to_string(clock->now())); };
@@ -40,6 +32,7 @@ class MainLoopTest : public ::testing::Test {
   static std::string at(const std::string& what, double time) { return what + "@" + std::to_string(time); }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  ManualMainLoop mainLoop{clock};
   std::vector<std::string> log;
 };
 

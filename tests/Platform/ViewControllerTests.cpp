@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "../TestScopes.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSRange.h"
 #include "Foundation/RunLoop.h"
-#include "Foundation/SystemClock.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
@@ -63,14 +63,6 @@ class Replaced : public UIViewController {
 
 class ViewControllers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(clock);
-  }
-  void TearDown() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(std::make_shared<SystemClock>());
-  }
   Ref<Recording> make(const std::string& name) {
     auto controller = std::make_shared<Recording>(name, log);
     controller->init();
@@ -87,6 +79,7 @@ class ViewControllers : public ::testing::Test {
   Log take() { return std::exchange(log, {}); }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  ManualMainLoop mainLoop{clock};
   Log log;
 };
 

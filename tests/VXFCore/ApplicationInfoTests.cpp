@@ -40,20 +40,7 @@ std::string text(const id& value) { return value ? value->description() : "(none
 // around each test.
 class ApplicationInfoWithApplication : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = testFolder("appinfo");
-    fs::remove_all(root);
-    fs::create_directories(root / "main");
-    savedMainBundle = NSBundle::mainBundle()->bundlePath();
-    NSBundle::setMainBundlePath((root / "main").string());
-    NSFileManager::defaultManager()->setDataRoot((root / "data").string());
-  }
-  void TearDown() override {
-    VXApplication::setCurrent(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
-    NSBundle::setMainBundlePath(savedMainBundle);
-    fs::remove_all(root);
-  }
+  void SetUp() override { fs::create_directories(root / "main"); }
   static Ref<VXApplication> makeCurrentApplication() {
     auto application =
         VXApplication::applicationWithJSONDictionary(json(R"({"uniqueId":"VXApplication_0123456789ABCDEF0123456789ABCDEF"})"));
@@ -61,8 +48,11 @@ class ApplicationInfoWithApplication : public ::testing::Test {
     return application;
   }
 
-  fs::path root;
-  std::string savedMainBundle;
+  ScopedTestFolder folder_{"appinfo"};
+  const fs::path root = folder_.path;
+  ScopedMainBundle mainBundle_{(root / "main").string()};
+  ScopedDataRoot dataRoot_{(root / "data").string()};
+  CurrentApplication noApplication_;
 };
 
 TEST(ApplicationInfoHelper, NewInformationArchivesItsDefaultsAndNothingElse) {

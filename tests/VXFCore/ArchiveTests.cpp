@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -125,20 +124,11 @@ constexpr const char* tagId = "VXTag_00000000000000000000000000000005";
 // of their own, and no application stays current.
 class ArchiveWithApplication : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerStandIns();
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    root =
-        (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-        ("archive-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    NSFileManager::defaultManager()->setDataRoot(root.string());
-  }
-  void TearDown() override {
-    VXApplication::setCurrent(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
-    fs::remove_all(root);
-  }
-  fs::path root;
+  void SetUp() override { registerStandIns(); }
+
+  ScopedTestFolder root_{"archive"};
+  ScopedDataRoot dataRoot_{root_.path.string()};
+  CurrentApplication noApplication_;
 };
 
 TEST(ArchiveHelper, ObjectWrittenAndReadBackPostingOneNotification) {

@@ -82,24 +82,8 @@ class RecordingLog : public VXFLog::LogWriter {
 // application or image override around each test.
 class ApplicationFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = testFolder("appfolder");
-    fs::remove_all(root);
-    fs::create_directories(root / "main");
-    savedMainBundle = NSBundle::mainBundle()->bundlePath();
-    NSBundle::setMainBundlePath((root / "main").string());
-    NSFileManager::defaultManager()->setDataRoot((root / "data").string());
-    log = std::make_shared<RecordingLog>();
-    VXFLog::setLog(log);
-  }
-  void TearDown() override {
-    VXApplication::setCurrent(nullptr);
-    VXImageAsset::setOverridenGetUIImages(nullptr);
-    VXFLog::setLog(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
-    NSBundle::setMainBundlePath(savedMainBundle);
-    fs::remove_all(root);
-  }
+  void SetUp() override { fs::create_directories(root / "main"); }
+  void TearDown() override { VXImageAsset::setOverridenGetUIImages(nullptr); }
 
   fs::path documents() const { return root / "data" / "Documents"; }
   fs::path applicationFolder() const { return documents() / kAppId; }
@@ -113,9 +97,13 @@ class ApplicationFolderTest : public ::testing::Test {
   }
   static NSFileManager& files() { return *NSFileManager::defaultManager(); }
 
-  fs::path root;
-  std::string savedMainBundle;
-  std::shared_ptr<RecordingLog> log;
+  ScopedTestFolder folder_{"appfolder"};
+  const fs::path root = folder_.path;
+  ScopedMainBundle mainBundle_{(root / "main").string()};
+  ScopedDataRoot dataRoot_{(root / "data").string()};
+  std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
+  ScopedLog scopedLog_{log};
+  CurrentApplication noApplication_;
 };
 
 // Application folder.

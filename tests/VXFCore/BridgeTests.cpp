@@ -2,7 +2,6 @@
 // invocations, placeholder replacement and block arguments, against a probe
 // class whose methods record what they receive.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -31,6 +30,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ObjCRuntime.h"
+#include "TestSupport.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 
@@ -483,23 +483,14 @@ TEST_F(Bridge, MethodInvocationsAreMadeAndRunBySelector) {
 class Placeholders : public Bridge {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("VX_TEST_TMP");
-    root = (tmp ? fs::path(tmp) : fs::temp_directory_path()) / ("bridge-" + std::to_string(getpid()));
-    NSFileManager::defaultManager()->setDataRoot(root.string());
     auto application = VXApplication::application();
     auto models = std::make_shared<ArchivedVXModelsIndexer>();
     models->initWithJSONDictionary(
         json(R"({"VXModel_A": {"class": "VXModel", "uniqueId": "VXModel_A", "displayName": "Alpha"}})"));
     application->setArchivedModelsIndexer(models);
-    VXApplication::setCurrent(application);
+    current_.emplace(application);
     screen = VXModel::model();
     screen->objectUniqueIdIndexer()->setObject(probe);
-  }
-  void TearDown() override {
-    Bridge::TearDown();
-    VXApplication::setCurrent(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
-    fs::remove_all(root);
   }
   static Ref<VXObjectPlaceholder> archived(const char* uniqueId) {
     return VXObjectPlaceholder::placeholder(uniqueId, true);
@@ -511,7 +502,9 @@ class Placeholders : public Bridge {
                                                                                                          object);
   }
 
-  fs::path root;
+  ScopedTestFolder root_{"bridge"};
+  ScopedDataRoot dataRoot_{root_.path.string()};
+  std::optional<CurrentApplication> current_;
   Ref<VXModel> screen;
 };
 

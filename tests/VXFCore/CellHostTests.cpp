@@ -69,18 +69,10 @@ class CellHostTest : public ::testing::Test {
   void SetUp() override {
     objc::registerClasses<CHRecorder>();
     events.clear();
-    savedReader_ = VXInvocation::jsonReader;
-    VXInvocation::jsonReader = [](const Ref<NSDictionary>& json, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
-      return CHRecorder::make(cast<NSString>(json->objectForKey("label"))->UTF8String());
-    };
     application_ = VXApplication::application();
-    VXApplication::setCurrent(application_);
+    current_.emplace(application_);
   }
-  void TearDown() override {
-    observedHost.reset();
-    VXApplication::setCurrent(nullptr);
-    VXInvocation::jsonReader = savedReader_;
-  }
+  void TearDown() override { observedHost.reset(); }
 
   /// A recording function of the cell class; its body notes `name`.
   Ref<VXFunction> function(const char* name, VXFunction::Arguments arguments = {},
@@ -118,8 +110,13 @@ class CellHostTest : public ::testing::Test {
     return UIView::viewWithFrame<UIMasterCollectionViewCell>(CGRectMake(0, 0, 80, 80));
   }
 
-  VXInvocation::JSONReader savedReader_;
+  ScopedValue<VXInvocation::JSONReader> reader_{
+      VXInvocation::jsonReader,
+      [](const Ref<NSDictionary>& json, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
+        return CHRecorder::make(cast<NSString>(json->objectForKey("label"))->UTF8String());
+      }};
   Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
 };
 
 void expectEdge(const Ref<NSLayoutConstraint>& constraint, const Ref<UIView>& contentView, const Ref<UIView>& hosted,

@@ -136,15 +136,9 @@ class ControlFlow : public ::testing::Test {
     registerTestClasses();
     records.clear();
     application_ = VXApplication::application();
-    VXApplication::setCurrent(application_);
-    log_ = std::make_shared<ErrorLog>();
-    VXFLog::setLog(log_);
+    current_.emplace(application_);
   }
-  void TearDown() override {
-    VXFLog::setLog(nullptr);
-    VXApplication::setCurrent(nullptr);
-    records.clear();
-  }
+  void TearDown() override { records.clear(); }
 
   /// A loop over `list` whose body records each pass.
   Ref<VXForInvocation> recordingLoop(id list, std::vector<const char*> body = {recordBody}) {
@@ -155,7 +149,9 @@ class ControlFlow : public ::testing::Test {
   }
 
   Ref<VXApplication> application_;
-  Ref<ErrorLog> log_;
+  std::optional<CurrentApplication> current_;
+  Ref<ErrorLog> log_ = std::make_shared<ErrorLog>();
+  ScopedLog scopedLog_{log_};
   Ref<VXVariable> element_ = variable(NSObject::staticClass(), "VXVariable_element");
   Ref<VXVariable> index_ = variable(NSNumber::staticClass(), "VXVariable_index");
   Ref<VXVariable> total_ = variable(NSNumber::staticClass(), "VXVariable_total");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -33,6 +32,7 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -140,7 +140,6 @@ class DataBinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerFixtures();
-    VXApplication::setCurrent(nullptr);
     screen = make<VXModel>();
     inner = make<VXModel>();
     b = textVariable("b");
@@ -164,6 +163,7 @@ class DataBinderTest : public ::testing::Test {
     return view;
   }
 
+  CurrentApplication noApplication_;
   Ref<VXModel> screen, inner;
   Ref<VXVariable> a, b, ab;
   Ref<VXModelDataBinderHelper> binder;
@@ -408,26 +408,13 @@ TEST(BindableValues, MalformedFormsStopTheRead) {
 
 class AppUserDefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("vx-user-defaults-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    NSUserDefaults::resetStandardUserDefaults();
-    NSFileManager::defaultManager()->setDataRoot(root.string());
-    first = make<VXApplication>();
-    second = make<VXApplication>();
-    VXApplication::setCurrent(first);
-  }
-  void TearDown() override {
-    VXApplication::setCurrent(nullptr);
-    NSUserDefaults::resetStandardUserDefaults();
-    NSFileManager::defaultManager()->setDataRoot("");
-    std::filesystem::remove_all(root);
-  }
+  void SetUp() override { NSUserDefaults::resetStandardUserDefaults(); }
+  void TearDown() override { NSUserDefaults::resetStandardUserDefaults(); }
 
-  std::filesystem::path root;
-  Ref<VXApplication> first, second;
+  ScopedTestFolder root_{"vx-user-defaults"};
+  ScopedDataRoot dataRoot_{root_.path.string()};
+  Ref<VXApplication> first = make<VXApplication>(), second = make<VXApplication>();
+  CurrentApplication current_{first};
 };
 
 TEST_F(AppUserDefaultsTest, MissingKeysReadEmpty) {
@@ -522,10 +509,9 @@ class SingletonsTest : public ::testing::Test {
     model = make<VXModel>();
     model->setVariable(textVariable("name"));
     application->archivedModelsIndexer()->setModel(model);
-    VXApplication::setCurrent(application);
+    current_.emplace(application);
     application->singletons = SingletonsHelper::helper();  // the run starts
   }
-  void TearDown() override { VXApplication::setCurrent(nullptr); }
 
   static Ref<VXVariable> singleton(const std::string& uniqueId) {
     return SingletonsHelper::getSingletonVariableFromCurrentApplication(uniqueId);
@@ -533,6 +519,7 @@ class SingletonsTest : public ::testing::Test {
 
   Ref<RunApplication> application;
   Ref<VXModel> model;
+  std::optional<CurrentApplication> current_;
 };
 
 TEST_F(SingletonsTest, OneInstancePerRun) {

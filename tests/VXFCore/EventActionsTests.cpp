@@ -128,20 +128,9 @@ class EventActionsTest : public SegueApplicationTest {
       return true;
     }();
     (void)registered;
-    savedReader_ = VXInvocation::jsonReader;
-    VXInvocation::jsonReader = [](const Ref<NSDictionary>&, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
-      return EATRecorder::make();
-    };
-    log_ = std::make_shared<ErrorLog>();
-    VXFLog::setLog(log_);
     EATRecorder::frames.clear();
     EATRequest::started.clear();
     EATLamp::reset();
-  }
-  void TearDown() override {
-    SegueApplicationTest::TearDown();
-    VXInvocation::jsonReader = savedReader_;
-    VXFLog::setLog(nullptr);
   }
 
   /// An empty screen with a text variable "title".
@@ -160,8 +149,11 @@ class EventActionsTest : public SegueApplicationTest {
     return function;
   }
 
-  VXInvocation::JSONReader savedReader_;
-  Ref<ErrorLog> log_;
+  ScopedValue<VXInvocation::JSONReader> reader_{
+      VXInvocation::jsonReader,
+      [](const Ref<NSDictionary>&, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> { return EATRecorder::make(); }};
+  Ref<ErrorLog> log_ = std::make_shared<ErrorLog>();
+  ScopedLog scopedLog_{log_};
   Ref<VXVariable> title_;
 };
 

@@ -150,18 +150,10 @@ class FunctionsTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    savedReader_ = VXInvocation::jsonReader;
-    VXInvocation::jsonReader = readStatement;
     application_ = VXApplication::application();
-    VXApplication::setCurrent(application_);
+    current_.emplace(application_);
     probeRuns = 0;
     probeFrame = nullptr;
-    log_ = std::make_shared<ErrorLog>();
-    VXFLog::setLog(log_);
-  }
-  void TearDown() override {
-    VXInvocation::jsonReader = savedReader_;
-    VXFLog::setLog(nullptr);
   }
 
   /// Stores the function in the current application's archive and answers
@@ -171,9 +163,11 @@ class FunctionsTest : public ::testing::Test {
     return cast<VXFunction>(application_->archivedFunctionsIndexer()->getFunctionWithKey(function->uniqueId()));
   }
 
-  VXInvocation::JSONReader savedReader_;
+  ScopedValue<VXInvocation::JSONReader> reader_{VXInvocation::jsonReader, readStatement};
   Ref<VXApplication> application_;
-  Ref<ErrorLog> log_;
+  std::optional<CurrentApplication> current_;
+  Ref<ErrorLog> log_ = std::make_shared<ErrorLog>();
+  ScopedLog scopedLog_{log_};
 };
 
 // ---------------------------------------------------------------------------

@@ -55,9 +55,8 @@ class InvocationArchive : public ::testing::Test {
  protected:
   void SetUp() override {
     application_ = VXApplication::application();
-    VXApplication::setCurrent(application_);
+    current_.emplace(application_);
   }
-  void TearDown() override { VXApplication::setCurrent(nullptr); }
 
   /// The fixture's functions become the current application's.
   Ref<NSDictionary> loadFunctions() {
@@ -77,6 +76,7 @@ class InvocationArchive : public ::testing::Test {
   }
 
   Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
 };
 
 // --- User functions read from an app description -----------------------

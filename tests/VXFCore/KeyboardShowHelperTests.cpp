@@ -16,7 +16,6 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSValue.h"
 #include "Foundation/RunLoop.h"
-#include "Foundation/SystemClock.h"
 #include "Models/VXViewController/KeyboardShowHelper.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -58,9 +57,10 @@ class KeyboardShowHelperTest : public ::testing::Test {
   Ref<NSLayoutConstraint> bottom;
   Ref<KeyboardShowHelper> helper;
 
+  // Made last: the loop is emptied once the views above exist.
+  ManualMainLoop mainLoop{clock};
+
   void SetUp() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(clock);
     screen->addSubview(content);
     content->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto equal = [&](NSLayoutAttribute attribute, const id& first, const id& second, CGFloat constant = 0) {
@@ -75,11 +75,6 @@ class KeyboardShowHelperTest : public ::testing::Test {
     content->layoutDurations.clear();
     helper = std::make_shared<KeyboardShowHelper>()->initWithBottomConstraint(bottom, screen);
   }
-  void TearDown() override {
-    RunLoop::main().reset();
-    RunLoop::main().setClock(std::make_shared<SystemClock>());
-  }
-
   CGFloat contentHeight() const { return content->frame().size.height; }
 };
 

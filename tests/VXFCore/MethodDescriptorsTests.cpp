@@ -207,7 +207,8 @@ TEST(VXMethodArgument, JSONReaderRulesAndFailures) {
 TEST(VXMethodArgument, BlockFormGoesThroughTheBlockReader) {
   registerAll();
   auto blockForm = json(R"({"blockFuncInterface":{"x":1},"arrayClass":"NSString","canBeNil":false,"name":"Done"})");
-  VXMethodArgument::blockMethodArgumentReader = nullptr;
+  ScopedValue<decltype(VXMethodArgument::blockMethodArgumentReader)> reader(VXMethodArgument::blockMethodArgumentReader,
+                                                                           nullptr);
   EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(blockForm); }),
             "VXMethodArgument cannot read a block form: no block reader is set");
 
@@ -223,7 +224,6 @@ TEST(VXMethodArgument, BlockFormGoesThroughTheBlockReader) {
   EXPECT_EQ(VXMethodArgument::argumentWithJSONDictionary(blockForm), made);
   EXPECT_EQ(seenInterface, blockForm->objectForKey("blockFuncInterface"));
   EXPECT_EQ(seenName, "Done");
-  VXMethodArgument::blockMethodArgumentReader = nullptr;
 }
 
 TEST(VXMethodArgument, EqualityAndHashAgree) {

@@ -26,6 +26,7 @@
 #include "Models/VXVariable/VXVariableBackendDelegate.h"
 #include "Models/VXVariable/VXVariablePath.h"
 #include "Runtime/ObjCRuntime.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -127,12 +128,7 @@ class ModelVariableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerFixtures();
-    savedHooks_ = VXModelHooks::shared();
-    VXApplication::setCurrent(nullptr);
-  }
-  void TearDown() override {
-    VXModelHooks::shared() = savedHooks_;
-    VXApplication::setCurrent(nullptr);
+    hooks_.emplace(VXModelHooks::shared());
   }
 
   Ref<RunningApplication> makeCurrentApplication(bool running) {
@@ -154,7 +150,8 @@ class ModelVariableTest : public ::testing::Test {
   }
 
  private:
-  VXModelHooks savedHooks_;
+  std::optional<ScopedValue<VXModelHooks>> hooks_;
+  CurrentApplication noApplication_;
 };
 
 // ---------------------------------------------------------------- setter

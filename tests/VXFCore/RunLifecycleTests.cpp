@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,6 +13,7 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Runtime/ObjCRuntime.h"
+#include "TestSupport.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -49,22 +49,15 @@ struct StateRecorder {
 
 class RunLifecycle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("vx-run-lifecycle-" + std::to_string(::getpid()));
-    NSFileManager::defaultManager()->setDataRoot(root_.string());
-  }
-  void TearDown() override {
-    VXApplication::setCurrent(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
-    std::filesystem::remove_all(root_);
-  }
-  std::filesystem::path root_;
   Ref<VXApplication> makeApplication() {
     auto application = VXApplication::application();
     application->setCustomFontsHelper(std::make_shared<RecordingFontsHelper>(application, &fonts));
     return application;
   }
-  std::vector<std::string> fonts;  // outlives the test body: TearDown unloads fonts
+  ScopedTestFolder root_{"vx-run-lifecycle"};
+  ScopedDataRoot dataRoot_{root_.path.string()};
+  std::vector<std::string> fonts;  // outlives the current application, whose end unloads fonts
+  CurrentApplication noApplication_;
 };
 
 TEST_F(RunLifecycle, MakingAnApplicationCurrentSwapsItsFonts) {

@@ -143,17 +143,11 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     registerTestClasses();
     events.clear();
-    savedReader_ = VXInvocation::jsonReader;
-    VXInvocation::jsonReader = [](const Ref<NSDictionary>& json, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
-      return SCRRecorder::make(cast<NSString>(json->objectForKey("label"))->UTF8String());
-    };
     application_ = VXApplication::application();
-    VXApplication::setCurrent(application_);
+    current_.emplace(application_);
   }
   void TearDown() override {
     if (application_->isRunning()) application_->stopRunning();
-    VXApplication::setCurrent(nullptr);
-    VXInvocation::jsonReader = savedReader_;
   }
 
   /// Runs the application in a new window and answers its window model.
@@ -191,8 +185,13 @@ class ScreenTest : public ::testing::Test {
     screen->setHandleDataRequestHelpersArray(VXViewController::HandleDataRequestHelpers{request, idle});
   }
 
-  VXInvocation::JSONReader savedReader_;
+  ScopedValue<VXInvocation::JSONReader> reader_{
+      VXInvocation::jsonReader,
+      [](const Ref<NSDictionary>& json, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
+        return SCRRecorder::make(cast<NSString>(json->objectForKey("label"))->UTF8String());
+      }};
   Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "Foundation/NSJSONSerialization.h"
@@ -15,6 +16,7 @@
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
 #include "UIKit/UIScreen.h"
+#include "TestSupport.h"
 #include "UIKit/UIWindow.h"
 
 inline Ref<NSDictionary> parseJSON(const std::string& text) {
@@ -40,12 +42,11 @@ class SegueApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     application_ = VXApplication::applicationWithJSONDictionary(segueFixture("app.json"));
-    VXApplication::setCurrent(application_);
+    current_.emplace(application_);
   }
   void TearDown() override {
     RunLoop::main().runUntilIdle();
     if (application_->isRunning()) application_->stopRunning();
-    VXApplication::setCurrent(nullptr);
   }
 
   /// Loads the application into a new window (the launch segue runs) and
@@ -64,4 +65,5 @@ class SegueApplicationTest : public ::testing::Test {
   }
 
   Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
 };

@@ -4,7 +4,6 @@
 
 #include "TestSupport.h"
 
-#include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Models/EventAction/EventAction.h"
@@ -65,13 +64,10 @@ class TappableView : public ::testing::Test {
     (void)registered;
     registerEventActionClasses();
     TVTCounter::bumps = 0;
-    NSFileManager::defaultManager()->setDataRoot(testFolder("vx-tappable").string());
     application_ = VXApplication::application();
   }
   void TearDown() override {
     if (application_->isRunning()) application_->stopRunning();
-    VXApplication::setCurrent(nullptr);
-    NSFileManager::defaultManager()->setDataRoot("");
   }
   void run() {
     VXApplication::setCurrent(application_);
@@ -80,6 +76,9 @@ class TappableView : public ::testing::Test {
   static void tap(const Ref<VXTappableView>& view) {
     objc::send<void>(view->controlView(), "sendActionsForControlEvents:", NSUInteger{UIControlEventTouchUpInside});
   }
+  ScopedTestFolder root_{"vx-tappable"};
+  ScopedDataRoot dataRoot_{root_.path.string()};
+  CurrentApplication noApplication_;
   Ref<VXApplication> application_;
   Ref<VXModel> screen_ = VXModel::model();
 };

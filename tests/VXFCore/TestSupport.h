@@ -1,13 +1,16 @@
 #pragma once
 // Small helpers shared by the core's tests.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "../TestFolder.h"
+#include "../TestScopes.h"
 #include "Log.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/VXApplication/VXApplication.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -22,6 +25,21 @@ class ErrorLog : public VXFLog::LogWriter {
     if (level == VXFLog::LogLevel::Error) errors.push_back(message);
     return message;
   }
+};
+
+/// Makes an application (or none) current for as long as the scope lives;
+/// then the application current before is current again.
+class CurrentApplication : ScopedSetting<Ref<VXApplication>> {
+ public:
+  explicit CurrentApplication(Ref<VXApplication> application = nullptr)
+      : ScopedSetting(&VXApplication::current, &VXApplication::setCurrent, std::move(application)) {}
+};
+
+/// The log every framework writes to (none: a silent one).
+class ScopedLog : ScopedSetting<Ref<VXFLog::LogWriter>> {
+ public:
+  explicit ScopedLog(Ref<VXFLog::LogWriter> writer)
+      : ScopedSetting(&VXFLog::log, &VXFLog::setLog, std::move(writer)) {}
 };
 
 /// The message of the broken invariant that `action` stops with, or
