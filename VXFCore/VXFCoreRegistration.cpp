@@ -8,15 +8,24 @@
 #include "Models/Invocations/VXMethodInvocationRegistration.h"
 #include "Models/Values/ValueClassesRegistration.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/VXModelRegistration.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXViewController/KeyboardShowHelper.h"
-#include "Models/VXViewController/SeguesRegistration.h"
+#include "Models/VXViewController/VXNavigationController.h"
+#include "Models/VXViewController/VXSegue.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarController.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXViewController+WebPanels.h"
+#include "Models/VXViewController/VXWindow.h"
+#include "Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "Models/VXViews/UIMasterCollectionViewCell.h"
+#include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -45,13 +54,13 @@ void registerVXFCore() {
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();
-    KeyboardShowHelper::registerRuntimeInterface();
+    objc::declareClasses<KeyboardShowHelper>();
     registerDataBindingClasses();
     registerEventActionClasses();
-    registerVXViewControllerClasses();
-    registerVXViewControllerWebPanels();
-    registerVXCellClasses();
-    registerSegueClasses();
+    objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController>();
+    HandleDataRequestHelper::registerRuntimeInterface();
+    objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
+                         VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     return true;
   }();
   (void)done;

@@ -7,12 +7,14 @@
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 #include "Models/VXViewController/VXNavigationController.h"
 #include "Models/VXViewController/VXSegue.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "Runtime/ObjCRuntime.h"
 #include "SegueSupport.h"
 #include "TestSupport.h"
@@ -194,6 +196,49 @@ TEST_F(ScreenMethodsTest, DataRequestEntryStartsTheFirstRequestWithThatId) {
   call(screen, "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R1")});
   call(screen, "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R9")});
   EXPECT_EQ(started, std::vector<std::string>{"R1"});
+}
+
+// Entries the lists leave out are still answered by their builders, for the
+// class they are sent to, and are not found by their identifiers.
+TEST(UnlistedDescribedMethods, BuildersAnswerEntriesOutsideTheLists) {
+  struct Case {
+    ObjCClass* cls;
+    const char* builder;
+    const char* identifier;
+  };
+  const Case cases[] = {
+      {VXViewController::staticClass(), "method_getBarStyle", "VXViewController|getBarStyle"},
+      {VXViewController::staticClass(), "method_setBarStyle", "VXViewController|setBarStyle:"},
+      {VXViewController::staticClass(), "method_getNavigationBarBarTintColor",
+       "VXViewController|barTintColor|viewController.navigationController.navigationBar"},
+      {VXNavigationController::staticClass(), "method_getBarStyle", "VXFCore.VXNavigationController|getBarStyle"},
+      {VXSegue::staticClass(), "method_setDestinationViewController", "VXSegue|setDestinationViewContoller:"},
+      {VXSegue::staticClass(), "method_setDestinationViewControllerUniqueId", "VXSegue|setDestinationViewControllerUniqueId:"},
+      {VXSegue::staticClass(), "method_setPresentationStyle", "VXSegue|setPresentationStyle:"},
+      {VXSegue::staticClass(), "method_setAnimated", "VXSegue|setAnimated:"},
+      {VXSegue::staticClass(), "method_setInitNavigationController", "VXSegue|setInitNavigationController:"},
+      {VXSegue::staticClass(), "method_getDestinationViewController", "VXSegue|getDestinataionViewController"},
+      {VXTabBarItem::staticClass(), "method_getIcon", "VXTabBarItem|icon"},
+      {VXTabBarItem::staticClass(), "method_getSelectedIcon", "VXTabBarItem|selectedIcon"},
+      {VXTabBarItem::staticClass(), "method_getTitle", "VXTabBarItem|title"},
+      {VXTabBarItem::staticClass(), "method_getTitleColor", "VXTabBarItem|titleColor"},
+      {VXTabBarItem::staticClass(), "method_getSelectedTitleColor", "VXTabBarItem|selectedTitleColor"},
+      {VXTabBarItem::staticClass(), "method_getTitleFont", "VXTabBarItem|titleFont"},
+      {VXTabBarItem::staticClass(), "method_setIcon", "VXTabBarItem|setIcon:"},
+      {VXTabBarItem::staticClass(), "method_setSelectedIcon", "VXTabBarItem|setSelectedIcon:"},
+      {VXTabBarItem::staticClass(), "method_setTitle", "VXTabBarItem|setTitle:"},
+      {VXTabBarItem::staticClass(), "method_setTitleColor", "VXTabBarItem|setTitleColor:"},
+      {VXTabBarItem::staticClass(), "method_setSelectedTitleColor", "VXTabBarItem|setSelectedTitleColor:"},
+      {VXTabBarItem::staticClass(), "method_setTitleFont", "VXTabBarItem|setTitleFont:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.builder);
+    EXPECT_EQ(describedMethod(c.cls, c.builder)->methodUniqueIdentifier(), c.identifier);
+    for (const auto& listed : AvailableMethodsProtocol::availableMethods(c.cls))
+      EXPECT_NE(listed->methodUniqueIdentifier(), c.identifier);
+    EXPECT_EQ(brokenInvariantMessage([&] { VXMethod::methodWithMethodUniqueIdentifier(c.identifier); }),
+              std::string("VXMethod with ") + c.identifier + " not found");
+  }
 }
 
 TEST(ScreenRecommendedFunctions, SevenOptionalLifecycleFunctions) {

@@ -1,22 +1,30 @@
-// The described methods of screens, the screen operations their entries
-// call and the functions a screen recommends.
+// The runtime face of screens: their methods and properties, the described
+// methods with the screen operations their entries call, and the functions
+// a screen recommends.
 #include <utility>
 
+#include "Foundation/NSDictionary.h"
 #include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Helpers/Unwrap/Unwrap.h"
+#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Log.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethod.h"
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 #include "Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/Errors.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UINavigationController.h"
@@ -27,19 +35,6 @@ namespace {
 using A = VXMethodArgument;
 using S = VXViewController;
 
-constexpr const char* kViewController = "viewController";
-constexpr const char* kNavigationController = "viewController.navigationController";
-constexpr const char* kNavigationBar = "viewController.navigationController.navigationBar";
-
-Ref<VXMethod> on(ObjCClass* cls, const char* target, const char* selector, VXMethod::Arguments arguments = {},
-                 Ref<A> result = nullptr) {
-  return VXMethod::methodWithObjectClass(cls, target, selector, std::move(arguments), std::move(result));
-}
-
-Ref<VXMethod> onSelf(ObjCClass* cls, const char* selector, VXMethod::Arguments arguments = {}, Ref<A> result = nullptr) {
-  return VXMethod::methodWithObjectClass(cls, std::nullopt, selector, std::move(arguments), std::move(result));
-}
-
 /// The "completion" block of the presenting and dismissing entries: no
 /// arguments, no result, may be nil.
 Ref<A> completion() {
@@ -47,144 +42,128 @@ Ref<A> completion() {
                                                     true, "completion");
 }
 
-// Builders ------------------------------------------------------------------
-
-Ref<VXMethod> method_getTopVisibleVXViewController(ObjCClass* cls) {
-  return onSelf(cls, "getTopVisibleVXViewController", {}, A::notNullClass(VXViewController::staticClass(), "Top Visible Screen"))
-      ->withCustomDisplaySelector("Get Top Visible Screen");
-}
-Ref<VXMethod> method_presentViewController(ObjCClass* cls) {
-  return onSelf(cls, "presentWithViewController:", {A::notNullClassMethodArgument(UIViewController::staticClass())});
-}
-Ref<VXMethod> method_setNavigationBarTitle(ObjCClass* cls) {
-  return on(cls, kViewController, "setTitle:", {A::notNullNSStringClass()});
-}
-Ref<VXMethod> method_setNavigationBarHidden(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setNavigationBarHidden:animated:", {A::notNullBool(), A::notNullBool()});
-}
-Ref<VXMethod> method_hideNavigationBar(ObjCClass* cls) {
-  return onSelf(cls, "hideNavigationBar")->withCustomDisplaySelector("Hide Navigation Bar");
-}
-Ref<VXMethod> method_getHidesBarsOnTap(ObjCClass* cls) {
-  return on(cls, kNavigationController, "hidesBarsOnTap", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setHidesBarsOnTap(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setHidesBarsOnTap:", {A::notNullBool()});
-}
-Ref<VXMethod> method_getHidesBarsOnSwipe(ObjCClass* cls) {
-  return on(cls, kNavigationController, "hidesBarsOnSwipe", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setHidesBarsOnSwipe(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setHidesBarsOnSwipe:", {A::notNullBool()});
-}
-Ref<VXMethod> method_getHidesBarsWhenVerticallyCompact(ObjCClass* cls) {
-  return on(cls, kNavigationController, "hidesBarsWhenVerticallyCompact", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setHidesBarsWhenVerticallyCompact(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setHidesBarsWhenVerticallyCompact:", {A::notNullBool()});
-}
-Ref<VXMethod> method_getHidesBarsWhenKeyboardAppears(ObjCClass* cls) {
-  return on(cls, kNavigationController, "hidesBarsWhenKeyboardAppears", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setHidesBarsWhenKeyboardAppears(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setHidesBarsWhenKeyboardAppears:", {A::notNullBool()});
-}
-Ref<VXMethod> method_setNavigationBarStyleToDefault(ObjCClass* cls) { return onSelf(cls, "setBarStyleToDefault"); }
-Ref<VXMethod> method_setNavigationBarStyleToBlack(ObjCClass* cls) { return onSelf(cls, "setBarStyleToBlack"); }
-Ref<VXMethod> method_getIsNavigationBarHidden(ObjCClass* cls) {
-  return on(cls, kNavigationController, "isNavigationBarHidden", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setIsNavigationBarHidden(ObjCClass* cls) {
-  return on(cls, kNavigationController, "setNavigationBarHidden:", {A::notNullBool()});
-}
-Ref<VXMethod> method_setNavigationBarBarTintColor(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "setBarTintColor:", {A::nullableClassMethodArgument(UIColor::staticClass())});
-}
-Ref<VXMethod> method_getNavigationBarTintColor(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "tintColor", {}, A::nullableClassMethodArgument(UIColor::staticClass()));
-}
-Ref<VXMethod> method_setNavigationBarTintColor(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "setTintColor:", {A::notNullClassMethodArgument(UIColor::staticClass())});
-}
-Ref<VXMethod> method_getIsTranslucent(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "isTranslucent", {}, A::notNullBool());
-}
-Ref<VXMethod> method_setIsTranslucent(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "setTranslucent:", {A::notNullBool()});
-}
-Ref<VXMethod> method_presentViewControllerAnimatedWithCompletion(ObjCClass* cls) {
-  return on(cls, kViewController, "presentViewController:animated:completion:",
-            {A::notNullClass(UIViewController::staticClass(), "viewController"), A::notNullBool(), completion()});
-}
-Ref<VXMethod> method_dismissViewController(ObjCClass* cls) { return onSelf(cls, "dismiss"); }
-Ref<VXMethod> method_dismissViewControllerAnimatedWithCompletion(ObjCClass* cls) {
-  return on(cls, kViewController, "dismissViewControllerAnimated:completion:", {A::notNullBool(), completion()});
-}
-Ref<VXMethod> method_navigationControllerPopViewControllerAnimated(ObjCClass* cls) {
-  return on(cls, kNavigationController, "popViewControllerAnimated:", {A::notNullBool()});
-}
-Ref<VXMethod> method_presentVXViewController(ObjCClass* cls) {
-  return onSelf(cls, "presentWithVxviewController:", {A::notNullClassMethodArgument(VXViewController::staticClass())});
-}
-Ref<VXMethod> method_startRequestOfHandleDataRequestHelperWithUniqueId(ObjCClass* cls) {
-  return onSelf(cls, "startRequestOfHandleDataRequestHelperWithUniqueId:", {A::notNullNSStringClass()});
-}
-// Built on request but not listed, so the app description cannot reach them.
-Ref<VXMethod> method_getBarStyle(ObjCClass* cls) { return onSelf(cls, "getBarStyle", {}, A::nullableNSNumberClass()); }
-Ref<VXMethod> method_setBarStyle(ObjCClass* cls) { return onSelf(cls, "setBarStyle:", {A::notNullNSNumberClass()}); }
-Ref<VXMethod> method_getNavigationBarBarTintColor(ObjCClass* cls) {
-  return on(cls, kNavigationBar, "barTintColor", {}, A::nullableClassMethodArgument(UIColor::staticClass()));
+// "_viewEventActionsDict": event raw value to an NSArray of its actions.
+Ref<NSDictionary> eventActionsDictionary(const S::ViewEventActionsDict& dict) {
+  std::vector<NSDictionary::Entry> entries;
+  for (const auto& [event, actions] : dict) entries.push_back({NSString::stringWithUTF8String(event), objectArray(actions)});
+  return std::make_shared<NSDictionary>(std::move(entries));
 }
 
-using Builder = Ref<VXMethod> (*)(ObjCClass*);
+S::ViewEventActionsDict eventActionsDict(const Ref<NSDictionary>& dictionary) {
+  S::ViewEventActionsDict dict;
+  if (!dictionary) return dict;
+  for (const NSDictionary::Entry& entry : *dictionary) {
+    auto event = cast<NSString>(entry.key);
+    if (!event) throw NSException(NSException::InvalidArgument, "set_viewEventActionsDict: takes text keys");
+    dict[event->UTF8String()] = elementsOf<EventAction>(cast<NSArray>(entry.value), "set_viewEventActionsDict:");
+  }
+  return dict;
+}
 
-/// The listed entries, in list order.
-constexpr std::pair<const char*, Builder> kListedBuilders[] = {
-    {"method_getTopVisibleVXViewController", &method_getTopVisibleVXViewController},
-    {"method_presentViewController", &method_presentViewController},
-    {"method_setNavigationBarTitle", &method_setNavigationBarTitle},
-    {"method_setNavigationBarHidden", &method_setNavigationBarHidden},
-    {"method_hideNavigationBar", &method_hideNavigationBar},
-    {"method_getHidesBarsOnTap", &method_getHidesBarsOnTap},
-    {"method_setHidesBarsOnTap", &method_setHidesBarsOnTap},
-    {"method_getHidesBarsOnSwipe", &method_getHidesBarsOnSwipe},
-    {"method_setHidesBarsOnSwipe", &method_setHidesBarsOnSwipe},
-    {"method_getHidesBarsWhenVerticallyCompact", &method_getHidesBarsWhenVerticallyCompact},
-    {"method_setHidesBarsWhenVerticallyCompact", &method_setHidesBarsWhenVerticallyCompact},
-    {"method_getHidesBarsWhenKeyboardAppears", &method_getHidesBarsWhenKeyboardAppears},
-    {"method_setHidesBarsWhenKeyboardAppears", &method_setHidesBarsWhenKeyboardAppears},
-    {"method_setNavigationBarStyleToDefault", &method_setNavigationBarStyleToDefault},
-    {"method_setNavigationBarStyleToBlack", &method_setNavigationBarStyleToBlack},
-    {"method_getIsNavigationBarHidden", &method_getIsNavigationBarHidden},
-    {"method_setIsNavigationBarHidden", &method_setIsNavigationBarHidden},
-    {"method_setNavigationBarBarTintColor", &method_setNavigationBarBarTintColor},
-    {"method_getNavigationBarTintColor", &method_getNavigationBarTintColor},
-    {"method_setNavigationBarTintColor", &method_setNavigationBarTintColor},
-    {"method_getIsTranslucent", &method_getIsTranslucent},
-    {"method_setIsTranslucent", &method_setIsTranslucent},
-    {"method_presentViewControllerAnimatedWithCompletion", &method_presentViewControllerAnimatedWithCompletion},
-    {"method_dismissViewController", &method_dismissViewController},
-    {"method_dismissViewControllerAnimatedWithCompletion", &method_dismissViewControllerAnimatedWithCompletion},
-    {"method_navigationControllerPopViewControllerAnimated", &method_navigationControllerPopViewControllerAnimated},
-    {"method_presentVXViewController", &method_presentVXViewController},
-    {"method_startRequestOfHandleDataRequestHelperWithUniqueId", &method_startRequestOfHandleDataRequestHelperWithUniqueId},
-};
+}  // namespace
 
-constexpr std::pair<const char*, Builder> kUnlistedBuilders[] = {
-    {"method_getBarStyle", &method_getBarStyle},
-    {"method_setBarStyle", &method_setBarStyle},
-    {"method_getNavigationBarBarTintColor", &method_getNavigationBarBarTintColor},
-};
+void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& d) {
+  d.adopts(HasRootVXViewProtocol::protocolName);
+  d.method("init", &S::init);
+  d.method("initWithVXView:", &S::initWithVXView);
+  d.method("initWithJSONDictionary:", &S::initWithJSONDictionary);
+  d.method("JSONDictionary", &S::jsonDictionary);
+  d.method("setVariable:", &S::setVariable);
+  d.method("save", &S::save);
+  d.method("viewController", &S::viewController);
+  d.property("_viewController", &S::storedViewController, &S::setStoredViewController);
+  d.property("rootVXView", &S::rootVXView, &S::setRootVXView);
+  d.property("_rootVXView", &S::storedRootVXView, &S::setStoredRootVXView);
+  d.property("dataBinderHelper", &S::dataBinderHelper, &S::setDataBinderHelper);
+  d.property("handleDataRequestHelpersArray", &S::handleDataRequestHelpersArray, &S::setHandleDataRequestHelpersArray);
+  // A dictionary of lists crosses as an NSDictionary of NSArrays.
+  d.property(
+      "_viewEventActionsDict", +[](S* self) { return eventActionsDictionary(self->viewEventActionsDict()); },
+      +[](S* self, Ref<NSDictionary> dict) { self->setViewEventActionsDict(eventActionsDict(dict)); });
+  d.method("emptyInitViewEventActionsDict", &S::emptyInitViewEventActionsDict);
+  d.method("initViewEventActionsWithJSONDictionary:", &S::initViewEventActionsWithJSONDictionary);
+  d.method("jsonDictionaryForViewEventActions", &S::jsonDictionaryForViewEventActions);
+  d.method("invokeViewEventActionsForFunctionName:",
+           +[](S* self, std::string name) { self->invokeViewEventActionsForFunctionName(name); });
+  d.method("updateRootVXViewFromUndoWithNewRootVXView:", &S::updateRootVXViewFromUndo);
+  // Made here so that other libraries find it by name.
+  needLoadedUIViewControllerReferenceProtocol();
+
+  // The described methods, in list order.
+  constexpr const char* kViewController = "viewController";
+  constexpr const char* kNavigationController = "viewController.navigationController";
+  constexpr const char* kNavigationBar = "viewController.navigationController.navigationBar";
+  d.classMethod("getTopVisibleVXViewController", &S::getTopVisibleVXViewController);
+  d.described("method_getTopVisibleVXViewController", "getTopVisibleVXViewController", {},
+              A::notNullClass(VXViewController::staticClass(), "Top Visible Screen"))
+      .displayed("Get Top Visible Screen");
+  d.method("presentWithViewController:", &S::presentWithViewController)
+      .described("method_presentViewController", {A::notNullClassMethodArgument(UIViewController::staticClass())});
+  d.described("method_setNavigationBarTitle", "setTitle:", {A::notNullNSStringClass()}).on(kViewController);
+  d.described("method_setNavigationBarHidden", "setNavigationBarHidden:animated:", {A::notNullBool(), A::notNullBool()})
+      .on(kNavigationController);
+  d.method("hideNavigationBar", &S::hideNavigationBar)
+      .described("method_hideNavigationBar")
+      .displayed("Hide Navigation Bar");
+  d.described("method_getHidesBarsOnTap", "hidesBarsOnTap", {}, A::notNullBool()).on(kNavigationController);
+  d.described("method_setHidesBarsOnTap", "setHidesBarsOnTap:", {A::notNullBool()}).on(kNavigationController);
+  d.described("method_getHidesBarsOnSwipe", "hidesBarsOnSwipe", {}, A::notNullBool()).on(kNavigationController);
+  d.described("method_setHidesBarsOnSwipe", "setHidesBarsOnSwipe:", {A::notNullBool()}).on(kNavigationController);
+  d.described("method_getHidesBarsWhenVerticallyCompact", "hidesBarsWhenVerticallyCompact", {}, A::notNullBool())
+      .on(kNavigationController);
+  d.described("method_setHidesBarsWhenVerticallyCompact", "setHidesBarsWhenVerticallyCompact:", {A::notNullBool()})
+      .on(kNavigationController);
+  d.described("method_getHidesBarsWhenKeyboardAppears", "hidesBarsWhenKeyboardAppears", {}, A::notNullBool())
+      .on(kNavigationController);
+  d.described("method_setHidesBarsWhenKeyboardAppears", "setHidesBarsWhenKeyboardAppears:", {A::notNullBool()})
+      .on(kNavigationController);
+  d.method("setBarStyleToDefault", &S::setBarStyleToDefault).described("method_setNavigationBarStyleToDefault");
+  d.method("setBarStyleToBlack", &S::setBarStyleToBlack).described("method_setNavigationBarStyleToBlack");
+  d.described("method_getIsNavigationBarHidden", "isNavigationBarHidden", {}, A::notNullBool()).on(kNavigationController);
+  d.described("method_setIsNavigationBarHidden", "setNavigationBarHidden:", {A::notNullBool()}).on(kNavigationController);
+  d.described("method_setNavigationBarBarTintColor", "setBarTintColor:",
+              {A::nullableClassMethodArgument(UIColor::staticClass())})
+      .on(kNavigationBar);
+  d.described("method_getNavigationBarTintColor", "tintColor", {}, A::nullableClassMethodArgument(UIColor::staticClass()))
+      .on(kNavigationBar);
+  d.described("method_setNavigationBarTintColor", "setTintColor:", {A::notNullClassMethodArgument(UIColor::staticClass())})
+      .on(kNavigationBar);
+  d.described("method_getIsTranslucent", "isTranslucent", {}, A::notNullBool()).on(kNavigationBar);
+  d.described("method_setIsTranslucent", "setTranslucent:", {A::notNullBool()}).on(kNavigationBar);
+  d.described("method_presentViewControllerAnimatedWithCompletion", "presentViewController:animated:completion:",
+              {A::notNullClass(UIViewController::staticClass(), "viewController"), A::notNullBool(), completion()})
+      .on(kViewController);
+  d.method("dismiss", &S::dismiss).described("method_dismissViewController");
+  d.described("method_dismissViewControllerAnimatedWithCompletion", "dismissViewControllerAnimated:completion:",
+              {A::notNullBool(), completion()})
+      .on(kViewController);
+  d.described("method_navigationControllerPopViewControllerAnimated", "popViewControllerAnimated:", {A::notNullBool()})
+      .on(kNavigationController);
+  d.method("presentWithVxviewController:", &S::presentWithVxviewController)
+      .described("method_presentVXViewController", {A::notNullClassMethodArgument(VXViewController::staticClass())});
+  d.method("startRequestOfHandleDataRequestHelperWithUniqueId:",
+           +[](S* self, std::string uniqueId) { self->startRequestOfHandleDataRequestHelperWithUniqueId(uniqueId); })
+      .described("method_startRequestOfHandleDataRequestHelperWithUniqueId", {A::notNullNSStringClass()});
+  // Answered by their builders, but not listed: no app description reaches them.
+  d.method("getBarStyle", &S::getBarStyle).described("method_getBarStyle", {}, A::nullableNSNumberClass()).unlisted();
+  d.method("setBarStyle:", &S::setBarStyle).described("method_setBarStyle", {A::notNullNSNumberClass()}).unlisted();
+  d.described("method_getNavigationBarBarTintColor", "barTintColor", {},
+              A::nullableClassMethodArgument(UIColor::staticClass()))
+      .on(kNavigationBar)
+      .unlisted();
+}
 
 // Screen operations -------------------------------------------------------------
 
+namespace {
+
 /// The bar of the navigation controller holding the screen's controller, or none.
-Ref<UINavigationBar> navigationBarOf(S& screen) {
+Ref<UINavigationBar> navigationBarOf(const S& screen) {
   Ref<UINavigationController> navigationController = screen.viewController()->navigationController();
   return navigationController ? navigationController->navigationBar() : nullptr;
 }
 
-void setBarStyle(S& screen, NSInteger style) {
+void styleNavigationBar(const S& screen, NSInteger style) {
   if (Ref<UINavigationBar> bar = navigationBarOf(screen))
     bar->setBarStyle(style);
   else
@@ -202,8 +181,34 @@ Ref<VXViewController> hostedScreen(const Ref<UIViewController>& controller) {
   return nullptr;
 }
 
-/// The screen on top of the running application's window.
-Ref<VXViewController> getTopVisibleVXViewController() {
+}  // namespace
+
+void VXViewController::presentWithViewController(const Ref<UIViewController>& controller) {
+  viewController()->presentViewController(unwrap(controller), true, nullptr);
+}
+
+void VXViewController::presentWithVxviewController(const Ref<VXViewController>& screen) {
+  viewController()->presentViewController(unwrap(screen)->viewController(), true, nullptr);
+}
+
+void VXViewController::dismiss() { viewController()->dismissViewControllerAnimated(true, nullptr); }
+
+void VXViewController::hideNavigationBar() {
+  if (Ref<UINavigationController> navigationController = viewController()->navigationController())
+    navigationController->setNavigationBarHidden(true);
+}
+
+std::optional<NSInteger> VXViewController::getBarStyle() const {
+  if (Ref<UINavigationBar> bar = navigationBarOf(*this)) return bar->barStyle();
+  VXFLog::log()->info("The screen " + uniqueId() + " has no navigation bar to read its style");
+  return std::nullopt;
+}
+
+void VXViewController::setBarStyle(const Ref<NSNumber>& style) { styleNavigationBar(*this, unwrap(style)->integerValue()); }
+void VXViewController::setBarStyleToDefault() { styleNavigationBar(*this, UIBarStyleDefault); }
+void VXViewController::setBarStyleToBlack() { styleNavigationBar(*this, UIBarStyleBlack); }
+
+Ref<VXViewController> VXViewController::getTopVisibleVXViewController() {
   Ref<VXApplication> application = unwrap(VXApplication::current());
   Ref<VXAppDelegate> delegate = unwrap(application->sharedAppDelegate());
   Ref<VXWindow> window = unwrap(cast<VXWindow>(delegate->window()));
@@ -239,40 +244,6 @@ Ref<VXViewController> getTopVisibleVXViewController() {
   if (auto host = cast<UIFunctionsObserverViewController>(controller)) return host->listenerVxViewController();
   if (!deepest) fatalError("Should not reach this");
   return deepest;
-}
-
-}  // namespace
-
-std::vector<Ref<VXMethod>> VXViewController::availableMethods(ObjCClass* cls) {
-  std::vector<Ref<VXMethod>> methods;
-  methods.reserve(std::size(kListedBuilders));
-  for (const auto& [selector, builder] : kListedBuilders) methods.push_back(builder(cls));
-  return methods;
-}
-
-void VXViewController::registerDescribedMethods(ObjCClass* cls) {
-  for (const auto& [selector, builder] : kListedBuilders) AvailableMethodsProtocol::addMethodBuilder(cls, selector, builder);
-  for (const auto& [selector, builder] : kUnlistedBuilders) AvailableMethodsProtocol::addMethodBuilder(cls, selector, builder);
-  cls->addClassMethod("getTopVisibleVXViewController", &getTopVisibleVXViewController);
-  cls->addInstanceMethod("presentWithViewController:", +[](S* self, Ref<UIViewController> controller) {
-    self->viewController()->presentViewController(unwrap(controller), true, nullptr);
-  });
-  cls->addInstanceMethod("presentWithVxviewController:", +[](S* self, Ref<VXViewController> screen) {
-    self->viewController()->presentViewController(unwrap(screen)->viewController(), true, nullptr);
-  });
-  cls->addInstanceMethod("dismiss", +[](S* self) { self->viewController()->dismissViewControllerAnimated(true, nullptr); });
-  cls->addInstanceMethod("hideNavigationBar", +[](S* self) {
-    if (Ref<UINavigationController> navigationController = self->viewController()->navigationController())
-      navigationController->setNavigationBarHidden(true);
-  });
-  cls->addInstanceMethod("getBarStyle", +[](S* self) -> Ref<NSNumber> {
-    if (Ref<UINavigationBar> bar = navigationBarOf(*self)) return NSNumber::numberWithInteger(bar->barStyle());
-    VXFLog::log()->info("The screen " + self->uniqueId() + " has no navigation bar to read its style");
-    return nullptr;
-  });
-  cls->addInstanceMethod("setBarStyle:", +[](S* self, Ref<NSNumber> style) { setBarStyle(*self, unwrap(style)->integerValue()); });
-  cls->addInstanceMethod("setBarStyleToDefault", +[](S* self) { setBarStyle(*self, UIBarStyleDefault); });
-  cls->addInstanceMethod("setBarStyleToBlack", +[](S* self) { setBarStyle(*self, UIBarStyleBlack); });
 }
 
 Ref<VXProtocol> RecommendedVXModelFunctionsProtocol::viewControllerRecommendedFunctionsProtocol() {

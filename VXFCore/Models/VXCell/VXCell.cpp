@@ -1,5 +1,6 @@
 #include "Models/VXCell/VXCell.h"
 
+#include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
@@ -11,6 +12,7 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIView.h"
@@ -107,4 +109,19 @@ void VXCell::invokeSetSelectedFunction(bool selected, bool animated) {
 
 void VXCell::invokePrepareForReuseFunction() {
   invokeCellFunction(VXFunctionInterface::interfaceWithClass(staticClass(), "prepareForReuse"), {});
+}
+
+void VXCell::declareRuntimeFace(objc::ClassDeclaration<VXCell>& d) {
+  using C = VXCell;
+  d.adopts(HasRootVXViewProtocol::protocolName);
+  d.method("initWithJSONDictionary:", &C::initWithJSONDictionary);
+  d.method("JSONDictionary", &C::jsonDictionary);
+  d.property("contentView", &C::contentView, &C::setContentView);
+  d.property("size", &C::size, &C::setSize);
+  d.property("dynamicSize", &C::dynamicSize, &C::setDynamicSize);
+  d.method("rootVXView", &C::rootVXView);
+  d.property("dataBinderHelper", &C::dataBinderHelper, &C::setDataBinderHelper);
+  d.method("updateRootVXViewFromUndoWithNewRootVXView:", &C::updateRootVXViewFromUndo);
+  d.method("copyWithZone:", +[](C* self, id) { return self->copy(); });
+  d.method("save", &C::save);
 }

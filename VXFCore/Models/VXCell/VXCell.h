@@ -92,6 +92,8 @@ class VXCell : public VXModel, public HasRootVXViewProtocol {
   void invokeSetSelectedFunction(bool selected, bool animated);
   void invokePrepareForReuseFunction();
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXCell>& d);
+
  private:
   /// Runs the cell's function of that signature with the arguments, when
   /// the cell has one.
@@ -103,6 +105,3 @@ class VXCell : public VXModel, public HasRootVXViewProtocol {
   Ref<VXModelDataBinderHelper> dataBinderHelper_;
 };
 
-/// Registers VXCell and the cell hosts UIMasterTableViewCell and
-/// UIMasterCollectionViewCell. Idempotent.
-void registerVXCellClasses();

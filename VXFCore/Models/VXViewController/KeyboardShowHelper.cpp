@@ -7,7 +7,7 @@
 #include "Foundation/NSValue.h"
 #include "Helpers/Unwrap/Unwrap.h"
 #include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIView.h"
@@ -64,25 +64,12 @@ void KeyboardShowHelper::layOutAnimated(const Ref<NSNotification>& notification)
                                        [view = view_] { view->layoutIfNeeded(); });
 }
 
-void KeyboardShowHelper::registerRuntimeInterface() {
-  static const bool done = [] {
-    using K = KeyboardShowHelper;
-    ObjCClass* c = K::staticClass();
-    c->addInstanceMethod("init", +[](K* self) -> id {
-      fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
-    });
-    c->addInstanceMethod("initWithBottomConstraint:view:",
-                         +[](K* self, Ref<NSLayoutConstraint> constraint, Ref<UIView> view) {
-                           return self->initWithBottomConstraint(std::move(constraint), std::move(view));
-                         });
-    c->addInstanceMethod("keyboardWillShowNotification:", +[](K* self, Ref<NSNotification> notification) {
-      self->keyboardWillShowNotification(notification);
-    });
-    c->addInstanceMethod("keyboardWillHideNotification:", +[](K* self, Ref<NSNotification> notification) {
-      self->keyboardWillHideNotification(notification);
-    });
-    objc::registerClasses<K>();
-    return true;
-  }();
-  (void)done;
+void KeyboardShowHelper::declareRuntimeFace(objc::ClassDeclaration<KeyboardShowHelper>& d) {
+  using K = KeyboardShowHelper;
+  d.method("init", +[](K* self) -> id {
+    fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
+  });
+  d.method("initWithBottomConstraint:view:", &K::initWithBottomConstraint);
+  d.method("keyboardWillShowNotification:", &K::keyboardWillShowNotification);
+  d.method("keyboardWillHideNotification:", &K::keyboardWillHideNotification);
 }

@@ -46,8 +46,7 @@ class KeyboardShowHelper : public NSObject {
   const Ref<UIView>& view() const { return view_; }
   CGFloat defaultBottomConstraintConstant() const { return defaultBottomConstraintConstant_; }
 
-  /// Registers the runtime selectors. Idempotent.
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<KeyboardShowHelper>& d);
 
  private:
   void layOutAnimated(const Ref<NSNotification>& notification) const;

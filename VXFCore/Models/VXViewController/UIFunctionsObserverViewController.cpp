@@ -12,7 +12,7 @@
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::initWithListenerVXViewController(
     const Ref<VXViewController>& listener) {
@@ -139,4 +139,13 @@ void UIFunctionsObserverViewController::didMoveToParentViewController(const Ref<
   if (parent) return;
   listener_ = nullptr;
   weakListener_.reset();
+}
+
+void UIFunctionsObserverViewController::declareRuntimeFace(objc::ClassDeclaration<UIFunctionsObserverViewController>& d) {
+  using H = UIFunctionsObserverViewController;
+  d.adopts("UIGestureRecognizerDelegate");
+  d.method("initWithListenerVXViewController:", &H::initWithListenerVXViewController);
+  d.method("initWithCoder:", +[](H*, id) -> id { fatalError("init(coder:) has not been implemented"); });
+  d.method("listenerVxViewController", &H::listenerVxViewController);
+  d.method("_listenerVxViewController", &H::storedListenerVxViewController);
 }

@@ -74,7 +74,7 @@ class UIFunctionsObserverViewController : public UIViewController {
   void willMoveToParentViewController(const Ref<UIViewController>& parent) override;
   void didMoveToParentViewController(const Ref<UIViewController>& parent) override;
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<UIFunctionsObserverViewController>& d);
 
  private:
   /// UIKit took the controller: hold the listener strongly from now on.

@@ -2,7 +2,7 @@
 
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UINavigationController.h"
 
 Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
@@ -43,16 +43,11 @@ Ref<UINavigationController> VXNavigationController::navigationViewController() c
 
 Ref<UIViewController> VXNavigationController::viewController() const { return navigationViewController(); }
 
-void VXNavigationController::registerRuntimeInterface() {
+void VXNavigationController::declareRuntimeFace(objc::ClassDeclaration<VXNavigationController>& d) {
   using N = VXNavigationController;
-  ObjCClass* c = staticClass();
-  c->addInstanceMethod("initWithRootViewController:", +[](N* self, Ref<VXViewController> root) {
-    return self->initWithRootViewController(root);
-  });
-  c->addInstanceMethod("init", +[](N* self) { return self->init(); });
-  c->addInstanceMethod("initWithVXView:", +[](N* self, Ref<VXView> view) { return self->initWithVXView(view); });
-  c->addInstanceMethod("initWithJSONDictionary:",
-                       +[](N* self, Ref<NSDictionary> json) { return self->initWithJSONDictionary(json); });
-  c->addInstanceMethod("viewController", +[](N* self) { return self->navigationViewController(); });
-  objc::registerClass(c);
+  d.method("initWithRootViewController:", &N::initWithRootViewController);
+  d.method("init", &N::init);
+  d.method("initWithVXView:", &N::initWithVXView);
+  d.method("initWithJSONDictionary:", &N::initWithJSONDictionary);
+  d.method("viewController", &N::navigationViewController);
 }

@@ -37,5 +37,5 @@ class VXNavigationController : public VXViewController {
   /// The same UINavigationController.
   Ref<UIViewController> viewController() const override;
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<VXNavigationController>& d);
 };

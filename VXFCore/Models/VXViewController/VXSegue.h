@@ -39,10 +39,10 @@
 #include "Models/VXViewController/VXSeguePresentationStyle.h"
 
 class VXInvocation;
-class VXMethod;
 class VXTabBarSegueInfo;
 class VXVariable;
 class VXViewController;
+template <class T> class VXClassDeclaration;
 
 class VXSegue : public VXObject {
   VX_OBJECT(VXSegue, VXObject)
@@ -130,20 +130,11 @@ class VXSegue : public VXObject {
   /// destination id is a broken invariant.
   Ref<VXViewController> getDestinataionViewController() const;
 
-  // Described methods (VXSegue+Methods.cpp) ----------------------------------
+  // Runtime face (VXSegue+Methods.cpp) ---------------------------------------
 
-  /// The two performing entries only.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_performSegueInViewController();
-  static Ref<VXMethod> method_performSegueInViewControllerWithAfterInitInvocationsAndDestinationVcVariable();
-  static Ref<VXMethod> method_setDestinationViewController();
-  static Ref<VXMethod> method_setDestinationViewControllerUniqueId();
-  static Ref<VXMethod> method_setPresentationStyle();
-  static Ref<VXMethod> method_setAnimated();
-  static Ref<VXMethod> method_setInitNavigationController();
-  static Ref<VXMethod> method_getDestinationViewController();
-
-  static void registerRuntimeInterface();
+  /// Its methods and properties, and the eight described methods, of which
+  /// only the two performing entries are listed.
+  static void declareRuntimeFace(VXClassDeclaration<VXSegue>& d);
 
  private:
   std::optional<std::string> destinationViewControllerUniqueId_;

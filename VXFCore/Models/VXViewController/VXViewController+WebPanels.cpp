@@ -21,7 +21,7 @@
 
 #include "Log.h"
 #include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIAlertController.h"
 #include "WebKit/WKFrameInfo.h"
 #include "WebKit/WKUIDelegate.h"
@@ -75,27 +75,23 @@ void presentPanel(const VXViewController& screen, const std::string& message, bo
     VXFLog::log()->error("The screen " + screen.uniqueId() + " has no view controller to show a web panel");
 }
 
+// The web view and the frame are not otherwise used.
+void runJavaScriptAlertPanel(VXViewController* screen, Ref<WKWebView>, std::string message, Ref<WKFrameInfo>,
+                             std::function<void()> completionHandler) {
+  presentPanel(*screen, message, false, [completionHandler](bool) {
+    if (completionHandler) completionHandler();
+  });
+}
+
+void runJavaScriptConfirmPanel(VXViewController* screen, Ref<WKWebView>, std::string message, Ref<WKFrameInfo>,
+                               std::function<void(bool)> completionHandler) {
+  presentPanel(*screen, message, true, std::move(completionHandler));
+}
+
 }  // namespace
 
-void registerVXViewControllerWebPanels() {
-  static const bool done = [] {
-    ObjCClass* c = VXViewController::staticClass();
-    c->addProtocol(WKUIDelegate::protocol());
-    c->addInstanceMethod(
-        std::string(WKUIDelegate::runJavaScriptAlertPanelSelector),
-        +[](VXViewController* self, Ref<WKWebView>, std::string message, Ref<WKFrameInfo>,
-            std::function<void()> completionHandler) {
-          presentPanel(*self, message, false, [completionHandler](bool) {
-            if (completionHandler) completionHandler();
-          });
-        });
-    c->addInstanceMethod(
-        std::string(WKUIDelegate::runJavaScriptConfirmPanelSelector),
-        +[](VXViewController* self, Ref<WKWebView>, std::string message, Ref<WKFrameInfo>,
-            std::function<void(bool)> completionHandler) {
-          presentPanel(*self, message, true, std::move(completionHandler));
-        });
-    return true;
-  }();
-  (void)done;
+void VXViewControllerWebPanels::declareRuntimeFace(objc::ClassDeclaration<VXViewController>& d) {
+  d.adopts(WKUIDelegate::protocol());
+  d.method(std::string(WKUIDelegate::runJavaScriptAlertPanelSelector), &runJavaScriptAlertPanel);
+  d.method(std::string(WKUIDelegate::runJavaScriptConfirmPanelSelector), &runJavaScriptConfirmPanel);
 }

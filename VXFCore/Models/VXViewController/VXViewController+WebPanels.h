@@ -3,6 +3,11 @@
 // and answers a page's JavaScript alert and confirm panels by presenting a
 // native action sheet on the screen's UIKit controller (see
 // VXViewController+WebPanels.cpp).
+#include "Runtime/NSObject.h"
 
-/// Adds the two panel messages and the protocol to VXViewController. Idempotent.
-void registerVXViewControllerWebPanels();
+class VXViewController;
+
+/// Adds the two panel messages and the protocol to VXViewController.
+struct VXViewControllerWebPanels {
+  static void declareRuntimeFace(objc::ClassDeclaration<VXViewController>& d);
+};

@@ -29,9 +29,9 @@
 // emptyInitViewEventActionsDict, initViewEventActionsWithJSONDictionary:,
 // jsonDictionaryForViewEventActions, invokeViewEventActionsForFunctionName:,
 // updateRootVXViewFromUndoWithNewRootVXView:,
-// startRequestOfHandleDataRequestHelperWithUniqueId:. The described methods
-// (availableMethods and the "method_..." builders) live in
-// VXViewController+Methods.cpp.
+// startRequestOfHandleDataRequestHelperWithUniqueId:, the screen operations
+// below, and the described methods (availableMethods and the "method_..."
+// builders); all declared in Methods/VXViewController/VXViewController+Methods.cpp.
 #include <array>
 #include <map>
 #include <optional>
@@ -45,10 +45,11 @@
 
 class EventAction;
 class HandleDataRequestHelper;
+class NSNumber;
 class UIViewController;
-class VXMethod;
 class VXModelDataBinderHelper;
 class VXView;
+template <class T> class VXClassDeclaration;
 
 class VXViewController : public VXModel, public HasRootVXViewProtocol, public RecommendedVXModelFunctionsProtocol {
   VX_OBJECT(VXViewController, VXModel)
@@ -182,18 +183,40 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
   /// of the second (counted after the removal when both are the same).
   void moveViewEventAction(size_t fromIndex, ViewEvent fromEvent, size_t toIndex, ViewEvent toEvent);
 
-  // Described methods (VXViewController+Methods.cpp) -----------------------
+  // Runtime face (VXViewController+Methods.cpp) -----------------------------
 
-  /// The screen's own described methods, built for `cls`; VXModel's entries
-  /// are not among them.
-  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
+  /// Its methods and properties, and the described methods: the screen's
+  /// own 28 listed entries (VXModel's are not among them) and three more
+  /// answered by their builders but not listed.
+  static void declareRuntimeFace(VXClassDeclaration<VXViewController>& d);
   /// The screen functions the host runs by name, offered to the author.
   Ref<VXProtocol> recommendedVXModelFunctionsProtocol() const override {
     return viewControllerRecommendedFunctionsProtocol();
   }
-  /// Registers the "method_..." builders and the screen operations they
-  /// call on the screen class; called once by the screen's registration.
-  static void registerDescribedMethods(ObjCClass* cls);
+
+  // What the self-targeted entries call; all but the first need the
+  // screen's UIKit controller.
+  /// The screen on top of the running application's window: the deepest
+  /// screen shown through navigation stacks, selected tabs and presented
+  /// controllers (alerts and controllers that host no screen are passed
+  /// over). No running application or window model is a broken invariant.
+  static Ref<VXViewController> getTopVisibleVXViewController();
+  /// Presents the controller (none is a broken invariant), animated.
+  void presentWithViewController(const Ref<UIViewController>& controller);
+  /// Presents that screen's controller (none is a broken invariant), animated.
+  void presentWithVxviewController(const Ref<VXViewController>& screen);
+  /// Dismisses what the controller presents, animated.
+  void dismiss();
+  /// Hides the bar of the navigation controller holding the screen, if any.
+  void hideNavigationBar();
+  /// The style of that navigation bar; none, logged, without one.
+  std::optional<NSInteger> getBarStyle() const;
+  /// Sets the bar's style (none is a broken invariant); without a bar it is
+  /// logged and nothing changes. The other two set the default and the
+  /// black style.
+  void setBarStyle(const Ref<NSNumber>& style);
+  void setBarStyleToDefault();
+  void setBarStyleToBlack();
 
   /// The runtime protocol "NeedLoadedUIViewControllerReferenceProtocol"
   /// (selector setLoadedUIViewControllerReferenceTo:) of objects in a view
@@ -211,6 +234,3 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
   ViewEventActionsDict viewEventActionsDict_;
 };
 
-/// Registers the screen classes (VXViewController, UIFunctionsObserverViewController,
-/// VXWindow, VXNavigationController) and HandleDataRequestHelper. Idempotent.
-void registerVXViewControllerClasses();

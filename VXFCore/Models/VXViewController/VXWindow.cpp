@@ -1,6 +1,7 @@
 #include "VXWindow.h"
 
 #include "Models/VXViewController/VXViewController.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIViewController.h"
@@ -41,16 +42,11 @@ void VXWindow::setRootViewController(const Ref<VXViewController>& rootViewContro
   uiWindow->makeKeyAndVisible();
 }
 
-void VXWindow::registerRuntimeInterface() {
+void VXWindow::declareRuntimeFace(objc::ClassDeclaration<VXWindow>& d) {
   using W = VXWindow;
-  ObjCClass* c = staticClass();
-  c->addInstanceMethod("initWithWindow:", +[](W* self, Ref<UIWindow> window) { return self->initWithWindow(window); });
-  c->addInstanceMethod("initWithView:", +[](W* self, Ref<UIView> view) { return self->initWithView(view); });
-  c->addInstanceMethod("initWithJSONDictionary:",
-                       +[](W* self, Ref<NSDictionary> json) { return self->initWithJSONDictionary(json); });
-  c->addInstanceMethod("window", &W::window);
-  c->addProperty(
-      "rootViewController", +[](W* self) { return self->rootViewController(); },
-      +[](W* self, Ref<VXViewController> screen) { self->setRootViewController(screen); });
-  objc::registerClass(c);
+  d.method("initWithWindow:", &W::initWithWindow);
+  d.method("initWithView:", &W::initWithView);
+  d.method("initWithJSONDictionary:", &W::initWithJSONDictionary);
+  d.method("window", &W::window);
+  d.property("rootViewController", &W::rootViewController, &W::setRootViewController);
 }

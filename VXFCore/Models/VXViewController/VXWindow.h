@@ -40,7 +40,7 @@ class VXWindow : public VXView {
   /// invariant.
   virtual void setRootViewController(const Ref<VXViewController>& rootViewController);
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<VXWindow>& d);
 
  private:
   Ref<VXViewController> rootViewController_;

@@ -3,7 +3,7 @@
 #include "Log.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXSize/VXSize.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 
 void UIMasterCollectionViewCell::setVxCell(const Ref<VXCell>& vxCell) {
@@ -36,12 +36,6 @@ Ref<UICollectionViewLayoutAttributes> UIMasterCollectionViewCell::preferredLayou
   return preferred;
 }
 
-void UIMasterCollectionViewCell::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addProperty("vxCell", &UIMasterCollectionViewCell::vxCell, &UIMasterCollectionViewCell::setVxCell);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIMasterCollectionViewCell::declareRuntimeFace(objc::ClassDeclaration<UIMasterCollectionViewCell>& d) {
+  d.property("vxCell", &UIMasterCollectionViewCell::vxCell, &UIMasterCollectionViewCell::setVxCell);
 }

@@ -36,7 +36,7 @@ class UIMasterCollectionViewCell : public UICollectionViewCell {
   Ref<UICollectionViewLayoutAttributes> preferredLayoutAttributesFittingAttributes(
       const Ref<UICollectionViewLayoutAttributes>& layoutAttributes) override;
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<UIMasterCollectionViewCell>& d);
 
  private:
   Ref<VXCell> vxCell_;

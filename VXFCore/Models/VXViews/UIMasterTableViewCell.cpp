@@ -3,7 +3,7 @@
 #include "Log.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXSize/VXSize.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 
@@ -33,12 +33,6 @@ void UIMasterTableViewCell::prepareForReuse() {
   if (vxCell_) vxCell_->invokePrepareForReuseFunction();
 }
 
-void UIMasterTableViewCell::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addProperty("vxCell", &UIMasterTableViewCell::vxCell, &UIMasterTableViewCell::setVxCell);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIMasterTableViewCell::declareRuntimeFace(objc::ClassDeclaration<UIMasterTableViewCell>& d) {
+  d.property("vxCell", &UIMasterTableViewCell::vxCell, &UIMasterTableViewCell::setVxCell);
 }

@@ -33,7 +33,7 @@ class UIMasterTableViewCell : public UITableViewCell {
   void setSelectedAnimated(bool selected, bool animated) override;
   void prepareForReuse() override;
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<UIMasterTableViewCell>& d);
 
  private:
   Ref<VXCell> vxCell_;

@@ -5,6 +5,7 @@
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UITabBarController.h"
 
 Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
@@ -69,4 +70,12 @@ bool VXTabBarController::tabBarControllerShouldSelectViewController(const Ref<UI
   controller->setModalPresentationStyle(UIModalPresentationFullScreen);
   tabBarController->presentViewController(controller, true, nullptr);
   return false;
+}
+
+void VXTabBarController::declareRuntimeFace(objc::ClassDeclaration<VXTabBarController>& d) {
+  using B = VXTabBarController;
+  d.adopts("UITabBarControllerDelegate");
+  d.method("viewController", &B::tabBarViewController);
+  d.method("initWithTabBarSegueInfo:", &B::initWithTabBarSegueInfo);
+  d.method("tabBarController:shouldSelectViewController:", &B::tabBarControllerShouldSelectViewController);
 }

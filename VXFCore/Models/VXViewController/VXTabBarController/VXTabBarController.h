@@ -46,7 +46,7 @@ class VXTabBarController : public VXViewController {
   bool tabBarControllerShouldSelectViewController(const Ref<UITabBarController>& tabBarController,
                                                   const Ref<UIViewController>& viewController);
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<VXTabBarController>& d);
 
  private:
   Ref<VXTabBarSegueInfo> tabBarSegueInfo_;

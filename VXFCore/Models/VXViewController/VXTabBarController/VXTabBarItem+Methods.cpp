@@ -1,39 +1,45 @@
+#include "Foundation/NSMutableDictionary.h"
 #include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "Models/VXViewController/VXViewController.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 
-namespace {
+void VXTabBarItem::declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d) {
+  using T = VXTabBarItem;
+  using A = VXMethodArgument;
+  d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
+  d.property("viewControllerUniqueId", &T::viewControllerUniqueId, &T::setViewControllerUniqueId);
+  d.property("initNavigationController", &T::initNavigationController, &T::setInitNavigationController);
+  d.property("presentInModal", &T::presentInModal, &T::setPresentInModal);
+  d.property("icon", &T::icon, &T::setIcon);
+  d.property("selectedIcon", &T::selectedIcon, &T::setSelectedIcon);
+  d.property("title", &T::title, &T::setTitle);
+  d.property("titleColor", &T::titleColor, &T::setTitleColor);
+  d.property("selectedTitleColor", &T::selectedTitleColor, &T::setSelectedTitleColor);
+  d.property("titleFont", &T::titleFont, &T::setTitleFont);
+  d.method("inittedViewController", &T::inittedViewController);
+  d.method("viewControllerToPresentInModal", &T::viewControllerToPresentInModal);
+  d.method("init", &T::init);
+  d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
+  d.method("JSONDictionary", &T::jsonDictionary);
 
-using A = VXMethodArgument;
-
-Ref<VXMethod> onItem(const char* selector, VXMethod::Arguments arguments = {}, Ref<A> result = nullptr) {
-  return VXMethod::methodWithObjectClass(VXTabBarItem::staticClass(), std::nullopt, selector, std::move(arguments),
-                                         std::move(result));
+  // Answered by their builders, but the list the class offers is empty.
+  const Ref<A> icon = A::nullableClassMethodArgument(VXImageAsset::staticClass());
+  const Ref<A> color = A::nullableClassMethodArgument(UIColor::staticClass());
+  const Ref<A> font = A::nullableClassMethodArgument(UIFont::staticClass());
+  d.offersDescribedMethods();
+  d.described("method_getIcon", "icon", {}, icon).unlisted();
+  d.described("method_getSelectedIcon", "selectedIcon", {}, icon).unlisted();
+  d.described("method_getTitle", "title", {}, A::nullableNSStringClass()).unlisted();
+  d.described("method_getTitleColor", "titleColor", {}, color).unlisted();
+  d.described("method_getSelectedTitleColor", "selectedTitleColor", {}, color).unlisted();
+  d.described("method_getTitleFont", "titleFont", {}, font).unlisted();
+  d.described("method_setIcon", "setIcon:", {icon}).unlisted();
+  d.described("method_setSelectedIcon", "setSelectedIcon:", {icon}).unlisted();
+  d.described("method_setTitle", "setTitle:", {A::nullableNSStringClass()}).unlisted();
+  d.described("method_setTitleColor", "setTitleColor:", {color}).unlisted();
+  d.described("method_setSelectedTitleColor", "setSelectedTitleColor:", {color}).unlisted();
+  d.described("method_setTitleFont", "setTitleFont:", {font}).unlisted();
 }
-
-Ref<A> optionalOf(ObjCClass* cls) { return A::nullableClassMethodArgument(cls); }
-
-}  // namespace
-
-Ref<VXMethod> VXTabBarItem::method_getIcon() { return onItem("icon", {}, optionalOf(VXImageAsset::staticClass())); }
-Ref<VXMethod> VXTabBarItem::method_getSelectedIcon() {
-  return onItem("selectedIcon", {}, optionalOf(VXImageAsset::staticClass()));
-}
-Ref<VXMethod> VXTabBarItem::method_getTitle() { return onItem("title", {}, A::nullableNSStringClass()); }
-Ref<VXMethod> VXTabBarItem::method_getTitleColor() { return onItem("titleColor", {}, optionalOf(UIColor::staticClass())); }
-Ref<VXMethod> VXTabBarItem::method_getSelectedTitleColor() {
-  return onItem("selectedTitleColor", {}, optionalOf(UIColor::staticClass()));
-}
-Ref<VXMethod> VXTabBarItem::method_getTitleFont() { return onItem("titleFont", {}, optionalOf(UIFont::staticClass())); }
-Ref<VXMethod> VXTabBarItem::method_setIcon() { return onItem("setIcon:", {optionalOf(VXImageAsset::staticClass())}); }
-Ref<VXMethod> VXTabBarItem::method_setSelectedIcon() {
-  return onItem("setSelectedIcon:", {optionalOf(VXImageAsset::staticClass())});
-}
-Ref<VXMethod> VXTabBarItem::method_setTitle() { return onItem("setTitle:", {A::nullableNSStringClass()}); }
-Ref<VXMethod> VXTabBarItem::method_setTitleColor() { return onItem("setTitleColor:", {optionalOf(UIColor::staticClass())}); }
-Ref<VXMethod> VXTabBarItem::method_setSelectedTitleColor() {
-  return onItem("setSelectedTitleColor:", {optionalOf(UIColor::staticClass())});
-}
-Ref<VXMethod> VXTabBarItem::method_setTitleFont() { return onItem("setTitleFont:", {optionalOf(UIFont::staticClass())}); }

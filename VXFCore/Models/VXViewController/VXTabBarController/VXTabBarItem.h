@@ -32,8 +32,8 @@ class UIImage;
 class UITabBarItem;
 class UIViewController;
 class VXImageAsset;
-class VXMethod;
 class VXViewController;
+template <class T> class VXClassDeclaration;
 
 class VXTabBarItem : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXTabBarItem, NSObject)
@@ -96,22 +96,9 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   /// or when resizing fails.
   static Ref<UIImage> tabBarIconImage(const Ref<UIImage>& image);
 
-  // Described methods (VXTabBarItem+Methods.cpp): none is listed.
-  static std::vector<Ref<VXMethod>> availableMethods() { return {}; }
-  static Ref<VXMethod> method_getIcon();
-  static Ref<VXMethod> method_getSelectedIcon();
-  static Ref<VXMethod> method_getTitle();
-  static Ref<VXMethod> method_getTitleColor();
-  static Ref<VXMethod> method_getSelectedTitleColor();
-  static Ref<VXMethod> method_getTitleFont();
-  static Ref<VXMethod> method_setIcon();
-  static Ref<VXMethod> method_setSelectedIcon();
-  static Ref<VXMethod> method_setTitle();
-  static Ref<VXMethod> method_setTitleColor();
-  static Ref<VXMethod> method_setSelectedTitleColor();
-  static Ref<VXMethod> method_setTitleFont();
-
-  static void registerRuntimeInterface();
+  /// Its methods and properties, and twelve described methods answered by
+  /// their builders; the list the class offers is empty (VXTabBarItem+Methods.cpp).
+  static void declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d);
 
  private:
   std::optional<std::string> viewControllerUniqueId_;

@@ -1,5 +1,8 @@
 #include "VXTabBarSegueInfo.h"
 
+#include "Foundation/NSMutableDictionary.h"
+#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 
 Ref<VXTabBarSegueInfo> VXTabBarSegueInfo::init() {
@@ -13,4 +16,15 @@ Ref<VXTabBarSegueInfo> VXTabBarSegueInfo::info() { return std::make_shared<VXTab
 
 Ref<VXTabBarSegueInfo> VXTabBarSegueInfo::infoWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   return cast<VXTabBarSegueInfo>(std::make_shared<VXTabBarSegueInfo>()->initWithJSONDictionary(jsonDictionary));
+}
+
+void VXTabBarSegueInfo::declareRuntimeFace(objc::ClassDeclaration<VXTabBarSegueInfo>& d) {
+  using I = VXTabBarSegueInfo;
+  d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
+  d.property("tabBarItems", &I::tabBarItems, &I::setTabBarItems);
+  d.property("isTranslucent", &I::isTranslucent, &I::setIsTranslucent);
+  d.property("backgroundColor", &I::backgroundColor, &I::setBackgroundColor);
+  d.method("init", &I::init);
+  d.method("initWithJSONDictionary:", &I::initWithJSONDictionary);
+  d.method("JSONDictionary", &I::jsonDictionary);
 }

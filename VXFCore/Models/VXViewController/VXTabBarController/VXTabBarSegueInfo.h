@@ -45,7 +45,7 @@ class VXTabBarSegueInfo : public NSObject, public JSONDictCodable {
   const Ref<UIColor>& backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(Ref<UIColor> color) { backgroundColor_ = std::move(color); }
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<VXTabBarSegueInfo>& d);
 
  private:
   TabBarItems tabBarItems_;
