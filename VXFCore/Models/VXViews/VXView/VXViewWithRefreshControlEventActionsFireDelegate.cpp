@@ -28,4 +28,6 @@ void VXViewWithRefreshControlEventActionsFireDelegate::declareRuntimeFace(
     objc::ClassDeclaration<VXViewWithRefreshControlEventActionsFireDelegate>& d) {
   d.method("fireAllRefreshControlEventActions",
            &VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions);
+  d.method("initWithVxViewWithRefreshControlEventActions:parentModel:",
+           &VXViewWithRefreshControlEventActionsFireDelegate::initWithView);
 }
