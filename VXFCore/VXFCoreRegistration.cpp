@@ -1,31 +1,58 @@
 #include "VXFCoreRegistration.h"
 
-#include "Helpers/VXModelDataBinderHelper/DataBindingRegistration.h"
-#include "Models/ApplicationInfo/ApplicationResourcesRegistration.h"
+#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "Helpers/Singletons/SingletonsHelper.h"
+#include "Helpers/UserDefaults/VXUserDefaults.h"
+#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/CustomFonts/CustomFontsHelper.h"
 #include "Models/EventAction/EventAction.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/FunctionsRegistration.h"
 #include "Models/Invocations/MethodDescriptorsRegistration.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocationRegistration.h"
-#include "Models/Values/ValueClassesRegistration.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/Tags/VXTag.h"
+#include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
-#include "Models/VXModel/VXModelRegistration.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXModel/VXModelJSONMapper.h"
 #include "Models/VXObject/VXObject.h"
+#include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXSize/VXSize.h"
+#include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViewController/KeyboardShowHelper.h"
+#include "Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "Models/VXViewController/VXNavigationController.h"
 #include "Models/VXViewController/VXSegue.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarController.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
-#include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXViewController+WebPanels.h"
+#include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
-#include "Models/VXViewController/UIFunctionsObserverViewController.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -35,27 +62,38 @@
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Values/NSDateOnly.h"
+#include "Models/Values/NSMutableArray+VXFCore.h"
+#include "Models/Values/NSNull+VXFCore.h"
+#include "Models/Values/UIColor+VXFCore.h"
+#include "Models/Values/UIFont+VXFCore.h"
+#include "Models/Values/UIImage+VXFCore.h"
 #include "PlatformRegistration.h"
 
 void registerVXFCore() {
   static const bool done = [] {
     registerPlatform();
-    registerVXObjectClasses();
-    registerVXApplicationClasses();
+    objc::declareClasses<VXObject, VXObjectPlaceholder>();
+    objc::declareClasses<ArchiveHelper, ArchivedGeneralObjectsIndexer, ArchivedVXViewControllersIndexer,
+                         ArchivedVXFunctionsIndexer, ArchivedVXModelsIndexer, ArchivedVXProtocolsIndexer,
+                         ArchivedVXImageAssetsIndexer, ArchivedVXSeguesIndexer, ArchivedVXCellsIndexer,
+                         ArchivedAPIServersIndexer, ArchivedAPIRequestsIndexer, ArchivedAPIsIndexer,
+                         ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
     registerVXFCoreMethodDescriptors();
-    registerVXModelClasses();
+    objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
     registerVXFCoreFunctions();
     registerVXFCoreMethodInvocations();
-    registerVXFCoreValueClasses();
-    registerApplicationResourcesClasses();
+    objc::declareClasses<VXSize, NSDateOnly, NSMutableArrayVXFCore, NSNullVXFCore, UIColorVXFCore, UIFontVXFCore,
+                         UIImageVXFCore>();
+    objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,
+                         VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();
     objc::declareClasses<KeyboardShowHelper>();
-    registerDataBindingClasses();
+    objc::declareClasses<VXModelDataBinderHelper, VXUserDefaults, SingletonsHelper>();
     registerEventActionClasses();
     objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController>();
     HandleDataRequestHelper::registerRuntimeInterface();

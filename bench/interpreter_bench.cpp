@@ -11,6 +11,7 @@
 
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXFunctionParameter.h"
@@ -38,7 +39,7 @@ Program makeProgram() {
       VXMethod::methodWithMethodUniqueIdentifier("NSNumber|binaryOperationWithSecondNum:operation:");
   static const auto round = VXMethod::methodWithMethodUniqueIdentifier("NSNumber|roundToDecimal:");
   static const auto check = VXMethod::methodWithMethodUniqueIdentifier("NSNumber|numberCheckWithOperation:");
-  static const auto setValue = VXVariable::method_setValue();
+  static const auto setValue = describedMethod(VXVariable::staticClass(), "method_setValue");
   static const id plus = NSString::stringWithUTF8String("ADD");
   static const id even = NSString::stringWithUTF8String("EVEN");
   static const id two = NSNumber::numberWithInteger(2);

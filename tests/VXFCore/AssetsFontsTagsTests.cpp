@@ -176,6 +176,20 @@ TEST_F(ImageAssets, ArchiveFormKeepsTheSourceAndRefusesOtherValues) {
   EXPECT_THROW(std::make_shared<VXImageAsset>()->init(), BrokenInvariant);
 }
 
+TEST_F(ImageAssets, SourceCrossesTheRuntimeAsItsCheckedRawValue) {
+  auto asset = std::make_shared<VXImageAsset>();
+  EXPECT_EQ(objc::send<Ref<VXImageAsset>>(asset, "initWithName:source:", std::string("Photo"), NSInteger{4}), asset);
+  EXPECT_EQ(asset->source(), VXImageAsset::Source::web);
+  EXPECT_EQ(objc::send<NSInteger>(asset, "source"), 4);
+  objc::send<void>(asset, "setSource:", NSInteger{-1});
+  EXPECT_EQ(asset->source(), VXImageAsset::Source::unknown);
+  // A value that names no source stops the call; the asset keeps its source.
+  for (NSInteger bad : {NSInteger{0}, NSInteger{6}, NSInteger{-2}})
+    EXPECT_EQ(brokenInvariantMessage([&] { objc::send<void>(asset, "setSource:", bad); }), kFoundNilWhileUnwrapping)
+        << bad;
+  EXPECT_EQ(asset->source(), VXImageAsset::Source::unknown);
+}
+
 TEST_F(ImageAssets, ImageIsReadOnceFromItsFileAtScaleThree) {
   makeCurrentApplication();
   auto asset = VXImageAsset::assetWithName("Photo", VXImageAsset::Source::file);

@@ -17,6 +17,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInterface.h"
@@ -377,7 +378,7 @@ TEST_F(Bridge, VariablesAreUnwrappedUnlessTheMethodOrSlotIsOfTheVariableClass) {
   ASSERT_EQ(probe->calls, 1);
 
   // A method of the variable class runs on the variable (the inner one).
-  call(outer, VXVariable::method_setValue(), {text("set")})->invoke();
+  call(outer, describedMethod(VXVariable::staticClass(), "method_setValue"), {text("set")})->invoke();
   EXPECT_TRUE(holder->value()->isEqual(text("set")));
   EXPECT_EQ(outer->value(), holder);
 

@@ -20,6 +20,7 @@
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
@@ -189,7 +190,7 @@ TEST_F(EventActionsTest, FactoryReadsEachKindByItsExactRuntimeName) {
       {dict({{"handleDataRequestHelperUniqueId", text("HandleDataRequestHelper_1")}}),
        EventActionHandleDataRequestHelperStart::staticClass(), Type::HandleDataRequestHelperStart},
       {dict({{"segueUniqueId", text("VXSegue_missing")}}), EventActionSeguePerform::staticClass(), Type::SeguePerform},
-      {dict({{"methodUniqueIdentifier", text(VXVariable::method_setValue()->methodUniqueIdentifier())},
+      {dict({{"methodUniqueIdentifier", text(describedMethod(VXVariable::staticClass(), "method_setValue")->methodUniqueIdentifier())},
              {"vxVariable", variable->jsonDictionary()}}),
        EventActionUpdateVXVariableValue::staticClass(), Type::UpdateVXVariableValue},
   };

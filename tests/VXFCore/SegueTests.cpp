@@ -7,6 +7,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViewController/VXNavigationController.h"
@@ -40,10 +41,10 @@ Ref<VXSegue> segueTo(std::optional<std::string> destination, Style style, bool i
 /// screen through `destination` as the segue event action does.
 Ref<VXInvocation> setNameInvocation(const Ref<VXVariable>& destination, const char* value) {
   auto variable = VXMethodInvocation::methodInvocationWithObjectAndArgument(
-      destination, VXModel::method_getVariableWithUniqueId(VXModel::staticClass()),
+      destination, describedMethod(VXModel::staticClass(), "method_getVariableWithUniqueId"),
       NSString::stringWithUTF8String("VXVariable_NAME"));
-  return VXMethodInvocation::methodInvocationWithObjectAndArgument(variable, VXVariable::method_setValue(),
-                                                                   NSString::stringWithUTF8String(value));
+  return VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      variable, describedMethod(VXVariable::staticClass(), "method_setValue"), NSString::stringWithUTF8String(value));
 }
 
 std::string nameOf(const Ref<VXViewController>& screen) {

@@ -11,6 +11,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXSize/VXSize.h"
@@ -125,10 +126,10 @@ TEST(SizeValue, DescribedMethodsRunThroughTheRuntime) {
   EXPECT_EQ(identifiers(VXSize::staticClass()),
             (std::vector<std::string>{"VXSize|classInitWithWidth:height:", "VXSize|width", "VXSize|height",
                                       "VXSize|setWidth:", "VXSize|setHeight:"}));
-  auto classInit = VXSize::method_classInit();
+  auto classInit = describedMethod(VXSize::staticClass(), "method_classInit");
   EXPECT_EQ(classInit->methodArgumentsArray().size(), 2u);
   EXPECT_EQ(classInit->returnMethodArgument()->argumentClass(), VXSize::staticClass());
-  EXPECT_EQ(VXSize::method_getWidth()->returnMethodArgument()->type(), VXMethodArgumentTypeFloat);
+  EXPECT_EQ(describedMethod(VXSize::staticClass(), "method_getWidth")->returnMethodArgument()->type(), VXMethodArgumentTypeFloat);
   EXPECT_EQ(cast<VXMethod>(objc::send(VXSize::staticClass()->self(), "method_setHeight"))->selector(), "setHeight:");
 
   auto size = perform<Ref<VXSize>>("VXSize|classInitWithWidth:height:", nullptr, 320.0f, 480.0f);
@@ -310,7 +311,7 @@ TEST(NullValue, ArchiveFormAndDescribedMethod) {
     EXPECT_EQ(objc::send(null, "initWithJSONDictionary:", json(form)), null) << form;
 
   EXPECT_EQ(identifiers(NSNull::staticClass()), std::vector<std::string>{"NSNull|nullObject"});
-  EXPECT_EQ(NSNullVXFCore::method_null()->returnMethodArgument()->argumentClass(), NSNull::staticClass());
+  EXPECT_EQ(describedMethod(NSNull::staticClass(), "method_null")->returnMethodArgument()->argumentClass(), NSNull::staticClass());
   EXPECT_EQ(perform("NSNull|nullObject", nullptr), null);
 }
 
@@ -365,7 +366,7 @@ TEST(ColorValue, DescribedMethodsRunThroughTheRuntime) {
             (std::vector<std::string>{"UIColor|classInitWithRed255:green255:blue255:alpha:", "UIColor|classInitWithHex:alpha:",
                                       "UIColor|getRedComponent", "UIColor|getBlueComponent", "UIColor|getGreenComponent",
                                       "UIColor|getAlphaComponent"}));
-  auto rgb = UIColorVXFCore::method_classinit_RedGreenBlue255Alpha();
+  auto rgb = describedMethod(UIColor::staticClass(), "method_classinit_RedGreenBlue255Alpha");
   EXPECT_EQ(rgb->customDisplaySelector(), "Class Init Red (0-255)");
   const auto& arguments = rgb->methodArgumentsArray();
   ASSERT_EQ(arguments.size(), 4u);
@@ -374,7 +375,7 @@ TEST(ColorValue, DescribedMethodsRunThroughTheRuntime) {
   EXPECT_EQ(arguments[2]->name(), "Blue (0-255)");
   EXPECT_EQ(arguments[3]->name(), "Alpha (0.0-1.0)");
   EXPECT_EQ(arguments[3]->type(), VXMethodArgumentTypeFloat);
-  EXPECT_EQ(UIColorVXFCore::method_classinit_HEXAlpha()->customDisplaySelector(), "Class Init HEX");
+  EXPECT_EQ(describedMethod(UIColor::staticClass(), "method_classinit_HEXAlpha")->customDisplaySelector(), "Class Init HEX");
 
   auto red = perform("UIColor|classInitWithRed255:green255:blue255:alpha:", nullptr, NSInteger{255}, NSInteger{0},
                      NSInteger{0}, 1.0f);

@@ -7,6 +7,7 @@
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ClassDeclaration.h"
 
 const std::string& ArchiveHelper::DidCreateJSONStringForVXObjectNotificationName() {
   static const std::string name = "ArchiveHelper_DidCreateJSONStringForVXObjectNotificationName";
@@ -65,4 +66,11 @@ std::string ArchiveHelper::prettyJSONString(const Ref<NSDictionary>& jsonDiction
   if (!text)
     fatalError("The JSON form of " + std::string(owner) + " cannot be written: " + error->localizedDescription());
   return std::move(*text);
+}
+
+void ArchiveHelper::declareRuntimeFace(objc::ClassDeclaration<ArchiveHelper>& d) {
+  d.method("init", &ArchiveHelper::selfRef);
+  // jsonString is overloaded; the runtime reaches the one for any object.
+  d.method("JSONStringForVXObject:",
+           +[](ArchiveHelper* self, Ref<VXObject> object) { return self->jsonString(object); });
 }

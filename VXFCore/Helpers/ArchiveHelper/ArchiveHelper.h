@@ -42,4 +42,6 @@ class ArchiveHelper : public NSObject {
   /// Pretty-printed JSON text of a dictionary; one that holds a value with
   /// no JSON form is a broken invariant of `owner`.
   static std::string prettyJSONString(const Ref<NSDictionary>& jsonDictionary, std::string_view owner);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchiveHelper>& d);
 };

@@ -1,14 +1,13 @@
 #include "Helpers/Singletons/SingletonsHelper.h"
-#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXVariable/VXVariable.h"
 
-std::vector<Ref<VXMethod>> SingletonsHelper::availableMethods() {
-  return {method_getSingletonVariableWithVXObjectUniqueId()};
-}
-
-Ref<VXMethod> SingletonsHelper::method_getSingletonVariableWithVXObjectUniqueId() {
-  return VXMethod::methodWithObjectClass(staticClass(), std::nullopt,
-                                         "getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:",
-                                         {VXMethodArgument::notNullNSStringClass()},
-                                         VXMethodArgument::notNullClassMethodArgument(VXVariable::staticClass()));
+void SingletonsHelper::declareRuntimeFace(VXClassDeclaration<SingletonsHelper>& d) {
+  using A = VXMethodArgument;
+  d.method("init", &SingletonsHelper::selfRef);
+  d.classMethod("getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:",
+                &SingletonsHelper::getSingletonVariableFromCurrentApplication);
+  d.described("method_getSingletonVariableWithVXObjectUniqueId",
+              "getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:", {A::notNullNSStringClass()},
+              A::notNullClassMethodArgument(VXVariable::staticClass()));
 }

@@ -15,9 +15,9 @@
 
 #include "Runtime/ObjCClass.h"
 
-class VXMethod;
 class VXModel;
 class VXVariable;
+template <class T> class VXClassDeclaration;
 
 class SingletonsHelper : public NSObject {
   VX_OBJECT(SingletonsHelper, NSObject)
@@ -42,8 +42,9 @@ class SingletonsHelper : public NSObject {
   /// current application, or one that is not running, is a broken invariant.
   static Ref<VXVariable> getSingletonVariableFromCurrentApplication(const std::string& vxModelUniqueId);
 
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_getSingletonVariableWithVXObjectUniqueId();
+  /// The class message of the current application's singletons and its
+  /// described method.
+  static void declareRuntimeFace(VXClassDeclaration<SingletonsHelper>& d);
 
  private:
   SingletonsDict singletonsDict_;

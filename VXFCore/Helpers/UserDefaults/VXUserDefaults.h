@@ -17,7 +17,7 @@ class NSArray;
 class NSDictionary;
 class NSMutableArray;
 class NSUserDefaults;
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 class VXUserDefaults : public NSObject {
   VX_OBJECT(VXUserDefaults, NSObject)
@@ -56,23 +56,7 @@ class VXUserDefaults : public NSObject {
   /// The suite of the current application.
   static Ref<NSUserDefaults> currentSuite();
 
-  // Described methods, in the order availableMethods lists them.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_objectExists();
-  static Ref<VXMethod> method_getString();
-  static Ref<VXMethod> method_getStringArray();
-  static Ref<VXMethod> method_getInteger();
-  static Ref<VXMethod> method_getFloat();
-  static Ref<VXMethod> method_getBool();
-  static Ref<VXMethod> method_getDictionary();
-  static Ref<VXMethod> method_getDictionaryArray();
-  static Ref<VXMethod> method_setString();
-  static Ref<VXMethod> method_setStringArray();
-  static Ref<VXMethod> method_setInteger();
-  static Ref<VXMethod> method_setFloat();
-  static Ref<VXMethod> method_setBool();
-  static Ref<VXMethod> method_setDictionary();
-  static Ref<VXMethod> method_setDictionaryArray();
-  static Ref<VXMethod> method_removeObjectForKey();
-  static Ref<VXMethod> method_resetUserDefaults();
+  /// The operations as class messages, and their seventeen described
+  /// methods.
+  static void declareRuntimeFace(VXClassDeclaration<VXUserDefaults>& d);
 };

@@ -10,6 +10,7 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -127,4 +128,30 @@ void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variabl
     Ref<VXVariable> current = VXVariablePath::getVariableIfExists(key, *owner);
     for (const Ref<VXObject>& view : getVXViewsBinded(key)) updateView(view, current);
   }
+}
+
+void VXModelDataBinderHelper::declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d) {
+  using B = VXModelDataBinderHelper;
+  objc::protocol("VXViewUpdateFromVXVariableProtocol");
+  objc::protocol("AutomatedArrayDatasourceProtocol");
+  d.adopts("JSONDictEncodable");
+  d.property("model", &B::model, &B::setModel);
+  // The bindings cross in their archive form.
+  d.property(
+      "dataBindingPathsDict", +[](B* self) { return self->jsonDictionary(); },
+      +[](B* self, Ref<NSDictionary> paths) {
+        self->setDataBindingPathsDict(B::binderWithJSONDictionary(paths)->dataBindingPathsDict());
+      });
+  d.method("isVxViewBinded:", +[](B* self, Ref<VXObject> view) { return self->isVxViewBinded(view.get()); });
+  d.method("getPathBindedToVXView:", +[](B* self, Ref<VXObject> view) {
+    const std::string* path = self->getPathBindedToVXView(view.get());
+    return path ? std::optional<std::string>(*path) : std::nullopt;
+  });
+  // No variable updates nothing.
+  d.method("updateBindedVxViews:", +[](B* self, Ref<VXVariable> variable) {
+    if (variable) self->updateBindedVxViews(variable);
+  });
+  d.method("JSONDictionary", &B::jsonDictionary);
+  d.method("initWithJSONDictionary:", &B::initWithJSONDictionary);
+  d.method("init", +[](B* self) { return self->initWithJSONDictionary(nullptr); });
 }

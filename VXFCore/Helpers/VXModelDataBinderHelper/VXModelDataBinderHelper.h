@@ -66,6 +66,9 @@ class VXModelDataBinderHelper : public NSObject, public VXDataBindingHelperProto
   /// refreshes nothing.
   void updateBindedVxViews(const Ref<VXVariable>& variable) override;
 
+  /// Its model, bindings and lookups; makes the protocols it tests views for.
+  static void declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d);
+
  private:
   WeakRef<VXModel> model_;
   PathsDict dataBindingPathsDict_;

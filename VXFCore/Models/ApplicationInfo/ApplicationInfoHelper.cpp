@@ -13,6 +13,7 @@
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViewController/VXSegue.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -319,4 +320,19 @@ id ApplicationInfoHelper::pushNotificationsHandleVXModel() const {
 std::string ApplicationInfoHelper::description() const {
   // Only the identity: the information holds the backend configuration.
   return "<ApplicationInfoHelper: " + bundleId() + ">";
+}
+
+void ApplicationInfoHelper::declareRuntimeFace(objc::ClassDeclaration<ApplicationInfoHelper>& d) {
+  using H = ApplicationInfoHelper;
+  ObjCProtocol* archivable = objc::protocol("ArchivableHelper");
+  objc::protocol("ArchivableHelperWithSave")->addInheritedProtocol(archivable);
+  objc::protocol("ArchivableHelperWithForceRefresh")->addInheritedProtocol(archivable);
+  d.adopts(archivable);
+  d.adopts("JSONDictEncodable");
+  d.method("init", &H::init);
+  d.method("initWithJSONDictionary:", &H::initWithJSONDictionary);
+  d.method("JSONDictionary", &H::jsonDictionary);
+  d.method("updateWith:completionBlock:", &H::updateWith);
+  d.property("bundleVersionNumber", &H::bundleVersionNumber, &H::setBundleVersionNumber);
+  d.property("launchSegue", &H::launchSegue);
 }

@@ -151,6 +151,10 @@ class ApplicationInfoHelper : public NSObject, public ArchivableHelper, public J
 
   std::string description() const override;
 
+  /// Its initialisers, archive form and two properties; makes the archivable
+  /// helper protocols.
+  static void declareRuntimeFace(objc::ClassDeclaration<ApplicationInfoHelper>& d);
+
  private:
   /// Stores a valid property-list value under the key (none removes it); a
   /// value that is not a valid property list is dropped.

@@ -1,6 +1,7 @@
 #include "ArchivedAPIRequestsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedAPIRequestsIndexer::setRequest(const Ref<VXObject>& request) { setObject(request); }
@@ -10,3 +11,10 @@ Ref<VXObject> ArchivedAPIRequestsIndexer::getRequestWithUniqueId(std::string_vie
 }
 
 void ArchivedAPIRequestsIndexer::deleteRequest(const VXObject& request) { deleteObject(request); }
+
+void ArchivedAPIRequestsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedAPIRequestsIndexer>& d) {
+  using A = ArchivedAPIRequestsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setRequest:", &A::setRequest,
+                                        "getRequestWithUniqueId:", &A::getRequestWithUniqueId,
+                                        "deleteRequest:", &A::deleteRequest);
+}

@@ -14,4 +14,7 @@ class ArchivedAPIRequestsIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXObject> getRequestWithUniqueId(std::string_view uniqueId) const;
   /// Deletes the object's text.
   virtual void deleteRequest(const VXObject& request);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedAPIRequestsIndexer>& d);
 };

@@ -1,6 +1,7 @@
 #include "ArchivedAPIServersIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedAPIServersIndexer::setServer(const Ref<VXObject>& server) { setObject(server); }
@@ -10,3 +11,10 @@ Ref<VXObject> ArchivedAPIServersIndexer::getServerWithUniqueId(std::string_view 
 }
 
 void ArchivedAPIServersIndexer::deleteServer(const VXObject& server) { deleteObject(server); }
+
+void ArchivedAPIServersIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedAPIServersIndexer>& d) {
+  using A = ArchivedAPIServersIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setServer:", &A::setServer,
+                                        "getServerWithUniqueId:", &A::getServerWithUniqueId,
+                                        "deleteServer:", &A::deleteServer);
+}

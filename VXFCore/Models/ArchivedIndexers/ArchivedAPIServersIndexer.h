@@ -14,4 +14,7 @@ class ArchivedAPIServersIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXObject> getServerWithUniqueId(std::string_view uniqueId) const;
   /// Deletes the object's text.
   virtual void deleteServer(const VXObject& server);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedAPIServersIndexer>& d);
 };

@@ -8,7 +8,9 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
 #include "Runtime/ObjCRuntime.h"
@@ -221,4 +223,32 @@ void ArchivedGeneralObjectsIndexer::reportToStudio(const std::string* jsonString
   else
     objc::send<void>(application, VXApplicationStudioDelegate::didDeleteObject, self(), std::string(key),
                      withFirebaseSync);
+}
+
+void ArchivedGeneralObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedGeneralObjectsIndexer>& d) {
+  using G = ArchivedGeneralObjectsIndexer;
+  d.method("init", &G::init);
+  d.method("initWithJSONDictionary:", &G::initWithJSONDictionary);
+  d.method("JSONDictionary", &G::jsonDictionary);
+  d.property("jsonStringsDict", &G::jsonStringsDict, +[](G* self, Ref<NSDictionary> texts) {
+    self->setJsonStringsDict(*ArchivedIndexerMessages::required(texts, "setJsonStringsDict:"));
+  });
+  // Keys arrive as texts; the members take views of them.
+  d.method("displayNameForKey:", +[](G* self, std::string key) { return self->displayName(key); });
+  d.method("setArchivedObjectJSONString:forKey:", +[](G* self, std::string text, std::string key) {
+    self->setArchivedObjectJSONString(std::move(text), key);
+  });
+  d.method("setArchivedObjectJSONString:forKey:withFirebaseSync:",
+           +[](G* self, std::string text, std::string key, bool sync) {
+             self->setArchivedObjectJSONString(std::move(text), key, sync);
+           });
+  d.method("deleteArchivedObjectForKey:", +[](G* self, std::string key) { self->deleteArchivedObject(key); });
+  d.method("deleteArchivedObjectForKey:withFirebaseSync:",
+           +[](G* self, std::string key, bool sync) { self->deleteArchivedObject(key, sync); });
+  d.method("allKeys", +[](G* self) { return textArray(self->allKeys()); });
+  d.method("numberOfKeys", +[](G* self) { return static_cast<NSInteger>(self->numberOfKeys()); });
+  d.method("keyAtIndex:", +[](G* self, NSInteger index) {
+    if (index < 0) fatalError("Negative key index " + std::to_string(index));
+    return self->keyAtIndex(static_cast<size_t>(index));
+  });
 }

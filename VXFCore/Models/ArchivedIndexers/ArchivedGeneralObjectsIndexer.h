@@ -75,6 +75,8 @@ class ArchivedGeneralObjectsIndexer : public NSObject, public JSONDictCodable {
   /// JSON objects, and while no such class is registered.
   static std::vector<Ref<VXObject>> variablesOfModelJSON(const NSDictionary& modelJSON);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedGeneralObjectsIndexer>& d);
+
  protected:
   /// Stores the object's text under its unique id.
   void setObject(const Ref<VXObject>& object);

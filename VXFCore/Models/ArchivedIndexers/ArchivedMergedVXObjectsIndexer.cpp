@@ -9,6 +9,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -100,4 +101,11 @@ const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexe
   auto archive = dynamic_cast<const ArchivedBackendModelsIndexerGettersProtocol*>(helper.get());
   if (!archive) fatalError("The extra helper archivedBackendModelsIndexer is not a backend models archive");
   return *archive;
+}
+
+void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
+  ArchivedBackendModelsIndexerGettersProtocol::protocol();
+  d.method("getVxObjectWithUniqueId:", +[](ArchivedMergedVXObjectsIndexer* self, std::string uniqueId) {
+    return self->getVxObject(uniqueId);
+  });
 }

@@ -49,6 +49,9 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
   /// "VXAPIRequest_", "VXSegue_", "VXImageAsset_"; else none.
   virtual Ref<VXObject> getVxObject(std::string_view uniqueId) const;
 
+  /// Its lookup by unique id; makes ArchivedBackendModelsIndexerGettersProtocol.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d);
+
  private:
   Ref<VXApplication> application() const;
   /// The archive of a model-kind unique id, or none.

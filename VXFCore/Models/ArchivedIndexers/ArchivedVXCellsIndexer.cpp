@@ -1,6 +1,7 @@
 #include "ArchivedVXCellsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXCellsIndexer::setCell(const Ref<VXObject>& vxCell) { setObject(vxCell); }
@@ -10,3 +11,10 @@ Ref<VXObject> ArchivedVXCellsIndexer::getCellWithKey(std::string_view key) const
 }
 
 void ArchivedVXCellsIndexer::deleteCell(const VXObject& vxCell) { deleteObject(vxCell); }
+
+void ArchivedVXCellsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXCellsIndexer>& d) {
+  using A = ArchivedVXCellsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setCellWithVxCell:", &A::setCell,
+                                        "getCellWithKeyWithKey:", &A::getCellWithKey,
+                                        "deleteCellWithVxCell:", &A::deleteCell);
+}

@@ -14,4 +14,7 @@ class ArchivedVXCellsIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXObject> getCellWithKey(std::string_view key) const;
   /// Deletes the object's text.
   virtual void deleteCell(const VXObject& vxCell);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXCellsIndexer>& d);
 };

@@ -1,6 +1,7 @@
 #include "ArchivedVXFunctionsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -39,4 +40,11 @@ Ref<VXObject> ArchivedVXFunctionsIndexer::getFunctionWithKey(std::string_view ke
 void ArchivedVXFunctionsIndexer::deleteFunction(const VXObject& function) {
   cachedFunctions_.erase(function.uniqueId());
   deleteObject(function);
+}
+
+void ArchivedVXFunctionsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXFunctionsIndexer>& d) {
+  using A = ArchivedVXFunctionsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setFunction:", &A::setFunction,
+                                        "getFunctionWithKey:", &A::getFunctionWithKey,
+                                        "deleteFunction:", &A::deleteFunction);
 }

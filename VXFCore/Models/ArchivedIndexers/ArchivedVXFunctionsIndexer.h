@@ -28,6 +28,9 @@ class ArchivedVXFunctionsIndexer : public ArchivedGeneralObjectsIndexer {
   /// Unique id to the function last handed out for it.
   const std::unordered_map<std::string, Ref<VXObject>>& cachedFunctions() const { return cachedFunctions_; }
 
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXFunctionsIndexer>& d);
+
  private:
   std::unordered_map<std::string, Ref<VXObject>> cachedFunctions_;
 };

@@ -1,5 +1,6 @@
 #include "ArchivedVXImageAssetsIndexer.h"
 
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXImageAssetsIndexer::setImageAsset(const Ref<VXImageAsset>& imageAsset) { setObject(imageAsset); }
@@ -9,3 +10,10 @@ Ref<VXImageAsset> ArchivedVXImageAssetsIndexer::getImageAsset(std::string_view k
 }
 
 void ArchivedVXImageAssetsIndexer::deleteImageAsset(const VXImageAsset& imageAsset) { deleteObject(imageAsset); }
+
+void ArchivedVXImageAssetsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXImageAssetsIndexer>& d) {
+  using A = ArchivedVXImageAssetsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setImageAsset:", &A::setImageAsset,
+                                        "getImageAssetWithKey:", &A::getImageAsset,
+                                        "deleteImageAsset:", &A::deleteImageAsset);
+}

@@ -15,4 +15,7 @@ class ArchivedVXImageAssetsIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXImageAsset> getImageAsset(std::string_view key) const;
   /// Deletes the object's text.
   virtual void deleteImageAsset(const VXImageAsset& imageAsset);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXImageAssetsIndexer>& d);
 };

@@ -1,6 +1,7 @@
 #include "ArchivedVXModelsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXModelsIndexer::setModel(const Ref<VXObject>& model) { setObject(model); }
@@ -10,3 +11,10 @@ Ref<VXObject> ArchivedVXModelsIndexer::getModelWithKey(std::string_view key) con
 }
 
 void ArchivedVXModelsIndexer::deleteModel(const VXObject& model) { deleteObject(model); }
+
+void ArchivedVXModelsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXModelsIndexer>& d) {
+  using A = ArchivedVXModelsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setModel:", &A::setModel,
+                                        "getModelWithKey:", &A::getModelWithKey,
+                                        "deleteModel:", &A::deleteModel);
+}

@@ -14,4 +14,7 @@ class ArchivedVXModelsIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXObject> getModelWithKey(std::string_view key) const;
   /// Deletes the object's text.
   virtual void deleteModel(const VXObject& model);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXModelsIndexer>& d);
 };

@@ -1,5 +1,6 @@
 #include "ArchivedVXProtocolsIndexer.h"
 
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXProtocolsIndexer::setProtocol(const Ref<VXProtocol>& vxProtocol) { setObject(vxProtocol); }
@@ -9,3 +10,10 @@ Ref<VXProtocol> ArchivedVXProtocolsIndexer::getProtocolWithKey(std::string_view 
 }
 
 void ArchivedVXProtocolsIndexer::deleteProtocol(const VXProtocol& vxProtocol) { deleteObject(vxProtocol); }
+
+void ArchivedVXProtocolsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXProtocolsIndexer>& d) {
+  using A = ArchivedVXProtocolsIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setProtocol:", &A::setProtocol,
+                                        "getProtocolWithKey:", &A::getProtocolWithKey,
+                                        "deleteProtocol:", &A::deleteProtocol);
+}

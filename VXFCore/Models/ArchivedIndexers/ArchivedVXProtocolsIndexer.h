@@ -15,4 +15,7 @@ class ArchivedVXProtocolsIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXProtocol> getProtocolWithKey(std::string_view key) const;
   /// Deletes the object's text.
   virtual void deleteProtocol(const VXProtocol& vxProtocol);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXProtocolsIndexer>& d);
 };

@@ -1,6 +1,7 @@
 #include "ArchivedVXSeguesIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXSeguesIndexer::setSegue(const Ref<VXObject>& segue) { setObject(segue); }
@@ -10,3 +11,10 @@ Ref<VXObject> ArchivedVXSeguesIndexer::getSegueWithKey(std::string_view key) con
 }
 
 void ArchivedVXSeguesIndexer::deleteSegue(const VXObject& segue) { deleteObject(segue); }
+
+void ArchivedVXSeguesIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXSeguesIndexer>& d) {
+  using A = ArchivedVXSeguesIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setSegue:", &A::setSegue,
+                                        "getSegueWithKey:", &A::getSegueWithKey,
+                                        "deleteSegue:", &A::deleteSegue);
+}

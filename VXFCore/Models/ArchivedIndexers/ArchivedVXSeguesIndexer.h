@@ -14,4 +14,7 @@ class ArchivedVXSeguesIndexer : public ArchivedGeneralObjectsIndexer {
   virtual Ref<VXObject> getSegueWithKey(std::string_view key) const;
   /// Deletes the object's text.
   virtual void deleteSegue(const VXObject& segue);
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXSeguesIndexer>& d);
 };

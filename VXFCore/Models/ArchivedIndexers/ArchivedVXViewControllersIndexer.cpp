@@ -1,6 +1,7 @@
 #include "ArchivedVXViewControllersIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXViewControllersIndexer::setViewController(const Ref<VXObject>& viewController) {
@@ -20,4 +21,11 @@ std::vector<Ref<VXObject>> ArchivedVXViewControllersIndexer::getOnlyVariablesDet
   Ref<NSDictionary> screen = archivedObjectJSONDictionary(vcUniqueId);
   if (!screen) fatalError("No screen " + std::string(vcUniqueId) + " to read the variables of");
   return variablesOfModelJSON(*screen);
+}
+
+void ArchivedVXViewControllersIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXViewControllersIndexer>& d) {
+  using A = ArchivedVXViewControllersIndexer;
+  ArchivedIndexerMessages::declareTyped(d, "setViewController:", &A::setViewController,
+                                        "getViewControllerWithKey:", &A::getViewController,
+                                        "deleteViewController:", &A::deleteViewController);
 }

@@ -19,4 +19,7 @@ class ArchivedVXViewControllersIndexer : public ArchivedGeneralObjectsIndexer {
   /// building the screen and sorted by display name. A unique id without a
   /// text is a broken invariant.
   virtual std::vector<Ref<VXObject>> getOnlyVariablesDetails(std::string_view vcUniqueId) const;
+
+  /// The set, get and delete messages.
+  static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXViewControllersIndexer>& d);
 };

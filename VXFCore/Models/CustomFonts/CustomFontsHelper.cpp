@@ -9,6 +9,7 @@
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Log.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/FontRegistry.h"
 #include "UIKit/UIFont.h"
@@ -111,4 +112,10 @@ void CustomFontsHelper::unloadFonts() {
   }
   installedFontFamilies_.clear();
   VXFLog::log()->debug("Unload fonts finished - " + applicationUniqueId());
+}
+
+void CustomFontsHelper::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
+  objc::protocol("CustomFontsHelperStudioDelegate");
+  d.method("loadFonts", &CustomFontsHelper::loadFonts);
+  d.method("unloadFonts", &CustomFontsHelper::unloadFonts);
 }

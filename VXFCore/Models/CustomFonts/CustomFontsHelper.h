@@ -65,6 +65,9 @@ class CustomFontsHelper : public NSObject {
   const InstalledFontFamilies& installedFontFamilies() const { return installedFontFamilies_; }
   void setInstalledFontFamilies(InstalledFontFamilies families) { installedFontFamilies_ = std::move(families); }
 
+  /// Loading and unloading; makes the editor hook protocol.
+  static void declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d);
+
  protected:
   /// Records the first of the fonts just registered from `url` under its
   /// family; a file that gave none is logged and not recorded.

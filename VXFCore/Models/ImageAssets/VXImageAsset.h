@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "Models/VXObject/VXObject.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSFileManager;
 class UIImage;
 class VXApplication;
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 class VXImageAsset : public VXObject {
   VX_OBJECT(VXImageAsset, VXObject)
@@ -63,11 +64,13 @@ class VXImageAsset : public VXObject {
   static const Ref<NSDictionary>& overridenGetUIImages();
   static void setOverridenGetUIImages(Ref<NSDictionary> images);
 
-  /// The described methods of the class: only "image".
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_getImage();
+  /// Its image, source and image table, and the one described method,
+  /// "image".
+  static void declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d);
 
  private:
   Ref<UIImage> image_;
   Source source_ = Source::unknown;
 };
+
+VX_RUNTIME_ENUM(VXImageAsset::Source, VXImageAsset::sourceFromRawValue);

@@ -15,6 +15,7 @@
 #include "Models/Tags/VXTag.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Runtime/ClassDeclaration.h"
 
 VXTagsManager::VXTagsManager(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {
@@ -113,4 +114,35 @@ std::optional<std::vector<Ref<VXTag>>> VXTagsManager::getTagsOfVXObject(const VX
   for (const std::string& tagId : entry->second)
     if (auto tag = application->archivedTagsIndexer()->getTagWithUniqueId(tagId)) tags.push_back(std::move(tag));
   return tags;
+}
+
+void VXTagsManager::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d) {
+  using M = VXTagsManager;
+  // The registry crosses in its JSON form.
+  d.property(
+      "objectsTagsDict", +[](M* self) { return M::jsonObject(self->objectsTagsDict()); },
+      +[](M* self, Ref<NSDictionary> json) {
+        auto registry = json ? M::objectsTagsDictFromJSON(json) : M::ObjectsTagsDict();
+        if (!registry) throw NSException(NSException::InvalidArgument, "objectsTagsDict needs lists of tag ids");
+        self->setObjectsTagsDict(std::move(*registry));
+      });
+  d.classMethod("fileName", &M::fileName);
+  // Saving answers nothing; the operations take tags and objects that are
+  // there, and do nothing without them.
+  d.method("save", +[](M* self) { self->save(); });
+  d.method("addTag:toVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
+    if (tag && object) self->addTag(*tag, *object);
+  });
+  d.method("deleteTag:fromVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
+    if (tag && object) self->deleteTag(*tag, *object);
+  });
+  d.method("clearTagsOfVXObject:", +[](M* self, Ref<VXObject> object) {
+    if (object) self->clearTagsOfVXObject(*object);
+  });
+  d.method("deleteVXTagFromAllVXObjects:", +[](M* self, Ref<VXTag> tag) {
+    if (tag) self->deleteVXTagFromAllVXObjects(*tag);
+  });
+  d.method("getTagsOfVXObject:", +[](M* self, Ref<VXObject> object) {
+    return object ? self->getTagsOfVXObject(*object) : std::nullopt;
+  });
 }

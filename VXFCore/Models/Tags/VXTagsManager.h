@@ -62,6 +62,8 @@ class VXTagsManager : public NSObject {
   /// members are lists of texts.
   static std::optional<ObjectsTagsDict> objectsTagsDictFromJSON(const id& json);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d);
+
  private:
   std::weak_ptr<VXApplication> application_;
   Ref<NSFileManager> fileManager_;

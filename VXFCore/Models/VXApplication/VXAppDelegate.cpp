@@ -1,6 +1,7 @@
 #include "VXAppDelegate.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 Ref<VXAppDelegate> VXAppDelegate::delegateWithUIWindow(const Ref<UIWindow>& uiWindow) {
@@ -16,4 +17,10 @@ id VXAppDelegate::initWithUIWindow(const Ref<UIWindow>& uiWindow) {
     window_ = model ? objc::send(model, "initWithWindow:", uiWindow) : nullptr;
   }
   return self();
+}
+
+void VXAppDelegate::declareRuntimeFace(objc::ClassDeclaration<VXAppDelegate>& d) {
+  d.method("initWithUIWindow:", &VXAppDelegate::initWithUIWindow);
+  d.method("window", &VXAppDelegate::window);
+  d.property("_window", &VXAppDelegate::window, &VXAppDelegate::setWindow);
 }

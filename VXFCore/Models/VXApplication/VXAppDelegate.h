@@ -19,6 +19,8 @@ class VXAppDelegate : public NSObject {
   void setWindow(id window) { window_ = std::move(window); }
   const Ref<UIWindow>& uiWindow() const { return uiWindow_; }
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXAppDelegate>& d);
+
  private:
   id window_;
   Ref<UIWindow> uiWindow_;

@@ -21,6 +21,9 @@
 #include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "Helpers/Singletons/SingletonsHelper.h"
+#include "Models/VXApplication/VXAppDelegate.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -146,4 +149,38 @@ void VXApplication::setCurrent(Ref<VXApplication> application) {
   if (const Ref<VXApplication>& previous = currentApplication()) previous->customFontsHelper()->unloadFonts();
   currentApplication() = std::move(application);
   if (const Ref<VXApplication>& now = currentApplication()) now->customFontsHelper()->loadFonts();
+}
+
+void VXApplication::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {
+  using A = VXApplication;
+  d.property("archivedFunctionsIndexer", &A::archivedFunctionsIndexer, &A::setArchivedFunctionsIndexer);
+  d.property("archivedProtocolsIndexer", &A::archivedProtocolsIndexer, &A::setArchivedProtocolsIndexer);
+  d.property("archivedViewControllersIndexer", &A::archivedViewControllersIndexer,
+             &A::setArchivedViewControllersIndexer);
+  d.property("archivedModelsIndexer", &A::archivedModelsIndexer, &A::setArchivedModelsIndexer);
+  d.property("archivedImageAssetsIndexer", &A::archivedImageAssetsIndexer, &A::setArchivedImageAssetsIndexer);
+  d.property("archivedSeguesIndexer", &A::archivedSeguesIndexer, &A::setArchivedSeguesIndexer);
+  d.property("archivedCellsIndexer", &A::archivedCellsIndexer, &A::setArchivedCellsIndexer);
+  d.property("archivedServersIndexer", &A::archivedServersIndexer, &A::setArchivedServersIndexer);
+  d.property("archivedRequestsIndexer", &A::archivedRequestsIndexer, &A::setArchivedRequestsIndexer);
+  d.property("archivedAPIsIndexer", &A::archivedAPIsIndexer, &A::setArchivedAPIsIndexer);
+  d.property("archivedTagsIndexer", &A::archivedTagsIndexer, &A::setArchivedTagsIndexer);
+  d.property("applicationInfoHelper", &A::applicationInfoHelper, &A::setApplicationInfoHelper);
+  d.property("customFontsHelper", &A::customFontsHelper, &A::setCustomFontsHelper);
+  d.method("archivedMergedIndexer", &A::archivedMergedIndexer);
+  d.classMethod("currentApplication", &A::current);
+  d.classMethod("setCurrentApplication:", &A::setCurrent);
+  d.method("isRunning", &A::isRunning);
+  d.method("loadAppInWindow:", &A::loadApp);
+  d.method("stopRunning", &A::stopRunning);
+  d.method("resetData", &A::resetData);
+  d.method("postDidStartStateNotification", &A::postDidStartStateNotification);
+  d.method("postDidStopStateNotification", &A::postDidStopStateNotification);
+  d.method("singletonsHelper", &A::singletonsHelper);
+  d.method("sharedAppDelegate", &A::sharedAppDelegate);
+  VXApplicationStudioDelegate::protocol();
+  VXApplicationBackendDelegate::protocol();
+  VXApplicationFavoriteElementsDelegate::protocol();
+  VXApplicationApplicationsSyncDelegate::protocol();
+  VXApplicationPluginsDelegate::protocol();
 }

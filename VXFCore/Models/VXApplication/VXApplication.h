@@ -129,6 +129,10 @@ class VXApplication : public VXObject {
   void postDidStartStateNotification();
   void postDidStopStateNotification();
 
+  /// Its archives, helpers and run operations; makes the hook protocols, so
+  /// that adopting one needs no particular registration order.
+  static void declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d);
+
  private:
   void callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks, const id& argument) const;
 
@@ -151,7 +155,3 @@ class VXApplication : public VXObject {
   Ref<SingletonsHelper> singletonsHelper_;
   Ref<VXAppDelegate> sharedAppDelegate_;
 };
-
-/// Registers the application, its archives and the archive helper with the
-/// runtime. Idempotent.
-void registerVXApplicationClasses();

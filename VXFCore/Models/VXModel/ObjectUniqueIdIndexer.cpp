@@ -1,6 +1,8 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Runtime/ClassDeclaration.h"
 
 void ObjectUniqueIdIndexer::setObject(const Ref<VXObject>& object) {
   const std::string& uniqueId = object->uniqueId();
@@ -33,4 +35,20 @@ std::vector<Ref<VXObject>> ObjectUniqueIdIndexer::allAvailableIndexedObjects() c
   for (const auto& [uniqueId, box] : entries_)
     if (Ref<VXObject> object = box.weakObject()) alive.push_back(std::move(object));
   return alive;
+}
+
+void ObjectUniqueIdIndexer::declareRuntimeFace(objc::ClassDeclaration<ObjectUniqueIdIndexer>& d) {
+  using I = ObjectUniqueIdIndexer;
+  d.adopts("AccessObjectUniqueIdIndexerProtocol");
+  d.method("init", &I::selfRef);
+  d.method("setObject:", +[](I* self, Ref<VXObject> object) {
+    requiredArgument(object, "setObject:");
+    self->setObject(object);
+  });
+  d.method("removeObject:", +[](I* self, Ref<VXObject> object) { self->remove(requiredArgument(object, "removeObject:")); });
+  // No placeholder finds no object.
+  d.method("actualObjectForObjectPlaceholder:", +[](I* self, Ref<VXObjectPlaceholder> placeholder) {
+    return placeholder ? self->actualObject(*placeholder) : nullptr;
+  });
+  d.method("allAvailableIndexedObjects", &I::allAvailableIndexedObjects);
 }

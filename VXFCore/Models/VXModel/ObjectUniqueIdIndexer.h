@@ -49,6 +49,8 @@ class ObjectUniqueIdIndexer : public NSObject {
   /// Indexes the view, then its subviews recursively, root first.
   void reIndexVXView(const Ref<VXView>& view);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<ObjectUniqueIdIndexer>& d);
+
  private:
   /// The entries in the order they were made; the index maps a unique id to
   /// its position.

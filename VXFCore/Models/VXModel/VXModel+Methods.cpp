@@ -1,23 +1,84 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSString.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
+#include "Helpers/ClassObjects/RuntimeLists.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXModel/VXModel.h"
+#include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
 
-std::vector<Ref<VXMethod>> VXModel::availableMethods(ObjCClass* cls) {
-  return {method_getVariableWithName(cls), method_getVariableWithUniqueId(cls), method_getUniqueId(cls)};
+namespace {
+
+/// The texts of a list; anything else in it is refused.
+VXModel::UniqueIds textSet(const Ref<NSArray>& list, const char* selector) {
+  VXModel::UniqueIds texts;
+  if (!list) return texts;
+  for (const id& element : *list) {
+    auto text = cast<NSString>(element);
+    if (!text) throw NSException(NSException::InvalidArgument, std::string(selector) + " takes a list of texts");
+    texts.insert(text->UTF8String());
+  }
+  return texts;
 }
 
-Ref<VXMethod> VXModel::method_getVariableWithName(ObjCClass* cls) {
-  return VXMethod::methodWithObjectClass(cls, std::nullopt, "getVariableWithName:",
-                                         {VXMethodArgument::notNullNSStringClass()},
-                                         VXMethodArgument::nullableClassMethodArgument(VXVariable::staticClass()));
+}  // namespace
+
+void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
+  using M = VXModel;
+  using A = VXMethodArgument;
+  for (const char* name :
+       {"UITableViewDataSource", "UITableViewDelegate", "UICollectionViewDataSource", "UICollectionViewDelegate",
+        "UICollectionViewDelegateFlowLayout", "UIPickerViewDataSource", "UIPickerViewDelegate", "UITextFieldDelegate",
+        "UITextViewDelegate", "UISearchBarDelegate", "UIScrollViewDelegate", "UIImagePickerControllerDelegate",
+        "MKMapViewDelegate", "MKAnnotation", "WKNavigationDelegate", "HasObjectUniqueIdIndexerProtocol"})
+    d.adopts(name);
+  d.adopts(VXVariableDidSetDelegate::protocol());
+
+  // Sets of unique ids cross as lists of texts.
+  d.property(
+      "_functionUniqueIdsSet", +[](M* self) { return textArray(self->functionUniqueIdsSet()); },
+      +[](M* self, Ref<NSArray> ids) { self->setFunctionUniqueIdsSet(textSet(ids, "set_functionUniqueIdsSet:")); });
+  d.property(
+      "_protocolUniqueIdsSet", +[](M* self) { return textArray(self->protocolUniqueIdsSet()); },
+      +[](M* self, Ref<NSArray> ids) { self->setProtocolUniqueIdsSet(textSet(ids, "set_protocolUniqueIdsSet:")); });
+  d.property("_variablesSet", &M::variablesSet, &M::setVariablesSet);
+  d.property("objectUniqueIdIndexer", &M::objectUniqueIdIndexer, &M::setObjectUniqueIdIndexer);
+
+  d.method("save", &M::save);
+  d.method("functionsSet", &M::functionsSet);
+  d.method("addFunction:", +[](M* self, Ref<VXObject> function) {
+    requiredArgument(function, "addFunction:");
+    self->addFunction(function);
+  });
+  d.method("isFunctionImplemented:", &M::isFunctionImplemented);
+  d.method("functionWithFunctionInterface:", &M::functionWithFunctionInterface);
+  d.method("protocolsSet", &M::protocolsSet);
+  // The protocol members take a protocol that is there.
+  d.method("addProtocol:",
+           +[](M* self, Ref<VXProtocol> p) { return self->addProtocol(requiredArgument(p, "addProtocol:")); });
+  d.method("removeProtocol:",
+           +[](M* self, Ref<VXProtocol> p) { return self->removeProtocol(requiredArgument(p, "removeProtocol:")); });
+  d.method("conformsToVXProtocol:", +[](M* self, Ref<VXProtocol> p) {
+    return self->conformsToVXProtocol(requiredArgument(p, "conformsToVXProtocol:"));
+  });
+  d.method("allVariableNames", +[](M* self) { return textArray(self->allVariableNames()); });
+  // Names and unique ids arrive as texts; the members take views of them.
+  d.method("getVariableWithName:", +[](M* self, std::string name) { return self->getVariableWithName(name); })
+      .described("method_getVariableWithName", {A::notNullNSStringClass()},
+                 A::nullableClassMethodArgument(VXVariable::staticClass()));
+  d.method("getVariableWithUniqueId:",
+           +[](M* self, std::string uniqueId) { return self->getVariableWithUniqueId(uniqueId); })
+      .described("method_getVariableWithUniqueId", {A::notNullNSStringClass()},
+                 A::nullableClassMethodArgument(VXVariable::staticClass()));
+  d.method("setVariable:", +[](M* self, Ref<VXVariable> variable) {
+    requiredArgument(variable, "setVariable:");
+    self->setVariable(variable);
+  });
+  d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
+  d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
 }
 
 Ref<VXMethod> VXModel::method_getVariableWithUniqueId(ObjCClass* cls) {
-  return VXMethod::methodWithObjectClass(cls, std::nullopt, "getVariableWithUniqueId:",
-                                         {VXMethodArgument::notNullNSStringClass()},
-                                         VXMethodArgument::nullableClassMethodArgument(VXVariable::staticClass()));
-}
-
-Ref<VXMethod> VXModel::method_getUniqueId(ObjCClass* cls) {
-  return VXMethod::methodWithObjectClass(cls, std::nullopt, "uniqueId", {}, VXMethodArgument::notNullNSStringClass());
+  return describedMethod(cls, "method_getVariableWithUniqueId");
 }

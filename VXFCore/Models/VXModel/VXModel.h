@@ -29,6 +29,7 @@ class ObjectUniqueIdIndexer;
 class VXMethod;
 class VXProtocol;
 class VXVariable;
+template <class T> class VXClassDeclaration;
 
 class VXModel : public VXObject, public VXVariableDidSetDelegate {
   VX_OBJECT(VXModel, VXObject)
@@ -127,12 +128,12 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   /// class implements it.
   bool respondsToSelector(std::string_view selector) const override;
 
-  // Described methods; the object class of each is `cls`, the class whose
-  // list is built.
-  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* cls);
-  static Ref<VXMethod> method_getVariableWithName(ObjCClass* cls);
+  /// Its selectors, the UIKit delegate protocols it may answer, and three
+  /// described methods, each naming the class whose list is built.
+  static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);
+  /// The described entry "getVariableWithUniqueId:" of `cls`, as its
+  /// builder "method_getVariableWithUniqueId" makes it.
   static Ref<VXMethod> method_getVariableWithUniqueId(ObjCClass* cls);
-  static Ref<VXMethod> method_getUniqueId(ObjCClass* cls);
 
  private:
   /// The signature the foundation protocol classes give the selector, or none.

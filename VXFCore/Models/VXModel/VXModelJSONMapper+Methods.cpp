@@ -1,22 +1,19 @@
 #include "Foundation/NSDictionary.h"
-#include "Models/Invocations/VXMethod.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
 
-std::vector<Ref<VXMethod>> VXModelJSONMapper::availableMethods() {
-  return {method_decodeJSONtoVXModel(), method_encodeVXModelToJSON()};
-}
-
-Ref<VXMethod> VXModelJSONMapper::method_decodeJSONtoVXModel() {
-  return VXMethod::methodWithObjectClass(
-      staticClass(), std::nullopt, "decodeJSONtoVXModelWithUniqueId:jsonDict:",
-      {VXMethodArgument::notNullNSStringClass("uniqueId"),
-       VXMethodArgument::notNullClassMethodArgument(NSDictionary::staticClass())},
-      VXMethodArgument::notNullClassMethodArgument(VXModel::staticClass()));
-}
-
-Ref<VXMethod> VXModelJSONMapper::method_encodeVXModelToJSON() {
-  return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "encodeVXModelToJSON:",
-                                         {VXMethodArgument::notNullClass(VXModel::staticClass(), "ModelType")},
-                                         VXMethodArgument::notNullClassMethodArgument(NSDictionary::staticClass()));
+void VXModelJSONMapper::declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>& d) {
+  using J = VXModelJSONMapper;
+  using A = VXMethodArgument;
+  d.classMethod("encodeVXModelToJSON:", +[](Ref<VXModel> model) {
+    return J::encodeVXModelToJSON(requiredArgument(model, "encodeVXModelToJSON:"));
+  });
+  d.classMethod("decodeJSONtoVXModelWithUniqueId:jsonDict:", &J::decodeJSONtoVXModel);
+  d.described("method_decodeJSONtoVXModel", "decodeJSONtoVXModelWithUniqueId:jsonDict:",
+              {A::notNullNSStringClass("uniqueId"), A::notNullClassMethodArgument(NSDictionary::staticClass())},
+              A::notNullClassMethodArgument(VXModel::staticClass()));
+  d.described("method_encodeVXModelToJSON", "encodeVXModelToJSON:", {A::notNullClass(VXModel::staticClass(), "ModelType")},
+              A::notNullClassMethodArgument(NSDictionary::staticClass()));
 }

@@ -11,8 +11,8 @@
 #include "Runtime/ObjCClass.h"
 
 class NSArray;
-class VXMethod;
 class VXModel;
+template <class T> class VXClassDeclaration;
 
 class VXModelJSONMapper : public NSObject {
   VX_OBJECT(VXModelJSONMapper, NSObject)
@@ -37,8 +37,7 @@ class VXModelJSONMapper : public NSObject {
   /// and IntNumber variables.
   static void decodeJSONtoInittedVXModel(const VXModel& model, const NSDictionary& jsonDict);
 
-  // Described methods, performed on the class.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_decodeJSONtoVXModel();
-  static Ref<VXMethod> method_encodeVXModelToJSON();
+  /// The two conversions as class messages and as described methods,
+  /// performed on the class.
+  static void declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>& d);
 };

@@ -1,6 +1,7 @@
 #include "VXObject.h"
 
 #include "Foundation/NSUUID.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 id VXObject::init() {
@@ -56,4 +57,26 @@ size_t VXObject::hash() const { return uniqueId_ ? std::hash<std::string>()(*uni
 
 std::string VXObject::description() const {
   return "<" + className() + ": " + uniqueId_.value_or("(no unique id)") + " \"" + displayName() + "\">";
+}
+
+void VXObject::declareRuntimeFace(objc::ClassDeclaration<VXObject>& d) {
+  using O = VXObject;
+  ObjCProtocol* encodable = objc::protocol("JSONDictEncodable");
+  ObjCProtocol* decodable = objc::protocol("JSONDictDecodable");
+  ObjCProtocol* codable = objc::protocol("JSONDictCodable");
+  codable->addInheritedProtocol(encodable);
+  codable->addInheritedProtocol(decodable);
+  d.adopts(codable);
+  d.method("init", &O::init);
+  d.method("initWithJSONDictionary:", &O::initWithJSONDictionary);
+  d.method("JSONDictionary", &O::jsonDictionary);
+  d.method("uniqueId", &O::uniqueId);
+  d.property("displayName", &O::displayName, &O::setDisplayName);
+  d.property("_uniqueId", &O::storedUniqueId, &O::setStoredUniqueId);
+  d.property("_displayName", &O::storedDisplayName, &O::setStoredDisplayName);
+  // Anything but a list reads as no queue.
+  d.property("_afterSetupInvocationsArray", &O::afterSetupInvocationsArray,
+             +[](O* self, id list) { self->setAfterSetupInvocationsArray(cast<NSMutableArray>(list)); });
+  d.method("addAfterSetupInvocation:", &O::addAfterSetupInvocation);
+  d.method("invokeAfterSetupInvocations", &O::invokeAfterSetupInvocations);
 }

@@ -49,11 +49,12 @@ class VXObject : public NSObject, public JSONDictCodable {
   size_t hash() const override;
   std::string description() const override;
 
+  /// Its selectors and the archive protocols (JSONDictCodable, made of
+  /// JSONDictEncodable and JSONDictDecodable).
+  static void declareRuntimeFace(objc::ClassDeclaration<VXObject>& d);
+
  private:
   Ref<NSMutableArray> afterSetupInvocations_;
   std::optional<std::string> displayName_;
   std::optional<std::string> uniqueId_;
 };
-
-/// Registers VXObject and its selectors. Idempotent.
-void registerVXObjectClasses();

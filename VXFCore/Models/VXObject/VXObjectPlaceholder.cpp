@@ -1,5 +1,7 @@
 #include "VXObjectPlaceholder.h"
 
+#include "Runtime/ClassDeclaration.h"
+
 Ref<VXObjectPlaceholder> VXObjectPlaceholder::placeholder(const std::string& uniqueId, bool isArchived) {
   auto placeholder = std::make_shared<VXObjectPlaceholder>();
   placeholder->initWithUniqueId(uniqueId, isArchived);
@@ -16,4 +18,9 @@ id VXObjectPlaceholder::initWithUniqueId(const std::string& uniqueId, bool isArc
 id VXObjectPlaceholder::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   isArchived_ = false;
   return VXObject::initWithJSONDictionary(jsonDictionary);
+}
+
+void VXObjectPlaceholder::declareRuntimeFace(objc::ClassDeclaration<VXObjectPlaceholder>& d) {
+  d.method("initWithUniqueId:andIsArchived:", &VXObjectPlaceholder::initWithUniqueId);
+  d.method("isArchived", &VXObjectPlaceholder::isArchived);
 }

@@ -14,6 +14,8 @@ class VXObjectPlaceholder : public VXObject {
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   bool isArchived() const { return isArchived_; }
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXObjectPlaceholder>& d);
+
  private:
   bool isArchived_ = false;
 };

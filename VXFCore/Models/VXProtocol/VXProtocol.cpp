@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSDictionary.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -74,3 +75,10 @@ bool VXProtocol::isEqual(const NSObject* other) const {
 }
 
 size_t VXProtocol::hash() const { return std::hash<std::string>()(displayName()); }
+
+void VXProtocol::declareRuntimeFace(objc::ClassDeclaration<VXProtocol>& d) {
+  d.method("setFunctionInterface:asRequired:", &VXProtocol::setFunctionInterface);
+  d.method("removeFunctionInterface:", &VXProtocol::remove);
+  d.method("allOptionalFunctionInterfacesSet", &VXProtocol::allOptionalFunctionInterfacesSet);
+  d.method("allRequiredFunctionInterfacesSet", &VXProtocol::allRequiredFunctionInterfacesSet);
+}

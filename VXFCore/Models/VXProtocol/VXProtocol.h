@@ -55,6 +55,9 @@ class VXProtocol : public VXObject {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
+  /// Its signature operations.
+  static void declareRuntimeFace(objc::ClassDeclaration<VXProtocol>& d);
+
  private:
   FunctionInterfaces optionalFunctionInterfaces_;
   FunctionInterfaces requiredFunctionInterfaces_;

@@ -1,26 +1,22 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXSize/VXSize.h"
 
-namespace {
+void VXSize::declareRuntimeFace(VXClassDeclaration<VXSize>& d) {
+  using A = VXMethodArgument;
+  d.adopts("JSONDictEncodable");
+  d.adopts("JSONDictDecodable");
+  d.method("initWithWidth:height:", &VXSize::initWithWidth);
+  d.method("JSONDictionary", &VXSize::jsonDictionary);
+  d.method("initWithJSONDictionary:", &VXSize::initWithJSONDictionary);
+  d.classMethod("classInitWithWidth:height:", &VXSize::classInit);
+  d.classMethod("isValidVXSizeJSONDictionaryWithJsonDictionary:", &VXSize::isValidVXSizeJSONDictionary);
 
-Ref<VXMethod> sizeMethod(std::string selector, VXMethod::Arguments arguments, Ref<VXMethodArgument> returnArgument) {
-  return VXMethod::methodWithObjectClass(VXSize::staticClass(), std::nullopt, std::move(selector), std::move(arguments),
-                                         std::move(returnArgument));
+  // The described methods, in list order.
+  d.described("method_classInit", "classInitWithWidth:height:", {A::notNullFloat(), A::notNullFloat()},
+              A::notNullClassMethodArgument(VXSize::staticClass()));
+  d.method("width", &VXSize::width).described("method_getWidth", {}, A::notNullFloat());
+  d.method("height", &VXSize::height).described("method_getHeight", {}, A::notNullFloat());
+  d.method("setWidth:", &VXSize::setWidth).described("method_setWidth", {A::notNullFloat()});
+  d.method("setHeight:", &VXSize::setHeight).described("method_setHeight", {A::notNullFloat()});
 }
-
-Ref<VXMethodArgument> side() { return VXMethodArgument::notNullFloat(); }
-
-}  // namespace
-
-std::vector<Ref<VXMethod>> VXSize::availableMethods() {
-  return {method_classInit(), method_getWidth(), method_getHeight(), method_setWidth(), method_setHeight()};
-}
-
-Ref<VXMethod> VXSize::method_classInit() {
-  return sizeMethod("classInitWithWidth:height:", {side(), side()},
-                    VXMethodArgument::notNullClassMethodArgument(staticClass()));
-}
-Ref<VXMethod> VXSize::method_getWidth() { return sizeMethod("width", {}, side()); }
-Ref<VXMethod> VXSize::method_getHeight() { return sizeMethod("height", {}, side()); }
-Ref<VXMethod> VXSize::method_setWidth() { return sizeMethod("setWidth:", {side()}, nullptr); }
-Ref<VXMethod> VXSize::method_setHeight() { return sizeMethod("setHeight:", {side()}, nullptr); }

@@ -3,13 +3,11 @@
 // report, the value user functions return to size list items, and a static
 // value a binding can hold. User functions make one and read or change its
 // sides through five described methods.
-#include <vector>
-
 #include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
 #include "UIKit/CGGeometry.h"
 
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 class VXSize : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXSize, NSObject)
@@ -44,13 +42,9 @@ class VXSize : public NSObject, public JSONDictCodable {
   size_t hash() const override;
   std::string description() const override;
 
-  // Described methods.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_classInit();
-  static Ref<VXMethod> method_getWidth();
-  static Ref<VXMethod> method_getHeight();
-  static Ref<VXMethod> method_setWidth();
-  static Ref<VXMethod> method_setHeight();
+  /// Its sides, initialisers and archive form, and the five described
+  /// methods: the constructor and the side getters and setters.
+  static void declareRuntimeFace(VXClassDeclaration<VXSize>& d);
 
  private:
   CGFloat width_ = 0, height_ = 0;

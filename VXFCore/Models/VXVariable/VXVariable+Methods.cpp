@@ -1,14 +1,51 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/Values/SelectParameterTypeProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
 
-std::vector<Ref<VXMethod>> VXVariable::availableMethods() { return {method_getValue(), method_setValue()}; }
+void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
+  using V = VXVariable;
+  using A = VXMethodArgument;
+  using ClassObjects::classArgument;
+  using ClassObjects::classObject;
+  d.adopts(SelectParameterTypeProtocol::protocol());
+  d.classMethod(SelectParameterTypeProtocol::updateOrInitSelector, &V::updateOrInit);
 
-Ref<VXMethod> VXVariable::method_getValue() {
-  return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "value", {},
-                                         VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()));
+  // Types cross as class objects.
+  d.property(
+      "variableClass", +[](V* self) { return classObject(self->variableClass()); },
+      +[](V* self, id cls) { self->setVariableClass(classArgument(cls)); });
+  d.property("vxObjectUniqueId", &V::vxObjectUniqueId, &V::setVxObjectUniqueId);
+  d.property(
+      "arrayClass", +[](V* self) { return classObject(self->arrayClass()); },
+      +[](V* self, id cls) { self->setArrayClass(classArgument(cls)); });
+  d.method("value", &V::value).described("method_getValue", {}, A::nullableClassMethodArgument(NSObject::staticClass()));
+  d.method("setValue:", &V::setValue)
+      .described("method_setValue", {A::nullableClassMethodArgument(NSObject::staticClass())});
+  // The binder crosses as an object that adopts the binding interface.
+  d.property(
+      "dataBindingHelper", +[](V* self) { return std::dynamic_pointer_cast<NSObject>(self->dataBindingHelper()); },
+      +[](V* self, id binder) {
+        auto helper = std::dynamic_pointer_cast<VXDataBindingHelperProtocol>(binder);
+        if (binder && !helper)
+          throw NSException(NSException::InvalidArgument,
+                            "setDataBindingHelper: takes a data binder, not " + binder->description());
+        self->setDataBindingHelper(std::move(helper));
+      });
+  d.property("didSetFunctionInterface", &V::didSetFunctionInterface);
+  d.property("parentBackendRecordReference", &V::parentBackendRecordReference, &V::setParentBackendRecordReference);
+
+  auto single = +[](V* self, id cls) { return self->initWithVariableClass(classArgument(cls)); };
+  auto list = +[](V* self, id cls) { return self->initWithArrayVariableOfClass(classArgument(cls)); };
+  d.method("initWithVariableClass:", single);
+  d.method("initWith:", single);
+  d.method("initWithArrayVariableOfClass:", list);
+  d.method("initWithArrayVariableOf:", list);
+  d.method("initWithVxObjectUniqueId:", &V::initWithVxObjectUniqueId);
+  d.method("initWithArrayOfVXObjectUniqueId:", &V::initWithArrayOfVXObjectUniqueId);
+  d.method("initWithVxMethodArgument:", &V::initWithVxMethodArgument);
+  d.method("duplicateWithoutValue", &V::duplicateWithoutValue);
 }
 
-Ref<VXMethod> VXVariable::method_setValue() {
-  return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "setValue:",
-                                         {VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass())});
-}
+Ref<VXMethod> VXVariable::method_setValue() { return describedMethod(staticClass(), "method_setValue"); }

@@ -31,6 +31,7 @@
 class SelectParameterTypeDTO;
 class VXMethod;
 class VXMethodArgument;
+template <class T> class VXClassDeclaration;
 
 class VXVariable : public VXObject {
   VX_OBJECT(VXVariable, VXObject)
@@ -130,9 +131,11 @@ class VXVariable : public VXObject {
   /// through VXModelHooks::makeFunctionInterface.
   id didSetFunctionInterface() const;
 
-  // Described methods: "value" and "setValue:" on the variable itself.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_getValue();
+  /// Its initialisers and fields, SelectParameterTypeProtocol, and the
+  /// described methods "value" and "setValue:" on the variable itself.
+  static void declareRuntimeFace(VXClassDeclaration<VXVariable>& d);
+  /// The described entry "setValue:" of VXVariable, as its builder
+  /// "method_setValue" makes it.
   static Ref<VXMethod> method_setValue();
 
   /// The class named by a model id's prefix; a prefix that names no class

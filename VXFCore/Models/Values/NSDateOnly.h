@@ -8,4 +8,6 @@ class NSDateOnly : public NSDate {
  public:
   using NSDate::NSDate;
   NSDateOnly() = default;  // now
+
+  static void declareRuntimeFace(objc::ClassDeclaration<NSDateOnly>& d);
 };

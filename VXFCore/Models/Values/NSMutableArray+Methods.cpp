@@ -1,53 +1,38 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Values/NSMutableArray+VXFCore.h"
 
-namespace {
+void NSMutableArrayVXFCore::declareRuntimeFace(VXClassDeclaration<NSMutableArray>& d) {
+  using L = NSMutableArrayVXFCore;
+  using M = NSMutableArray;
+  using A = VXMethodArgument;
+  auto requiredObject = A::notNullClassMethodArgument(NSObject::staticClass());
+  auto optionalObject = A::nullableClassMethodArgument(NSObject::staticClass());
+  auto integer = A::notNullInt();
 
-Ref<VXMethod> listMethod(std::string selector, VXMethod::Arguments arguments = {},
-                         Ref<VXMethodArgument> returnArgument = nullptr) {
-  return VXMethod::methodWithObjectClass(NSMutableArray::staticClass(), std::nullopt, std::move(selector),
-                                         std::move(arguments), std::move(returnArgument));
-}
-
-Ref<VXMethodArgument> requiredObject() { return VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass()); }
-Ref<VXMethodArgument> optionalObject() { return VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()); }
-Ref<VXMethodArgument> integer() { return VXMethodArgument::notNullInt(); }
-
-}  // namespace
-
-std::vector<Ref<VXMethod>> NSMutableArrayVXFCore::availableMethods() {
-  return {method_createEmptyList(),     method_insertObjectAt(),       method_appendObject(),
-          method_count(),               method_getObjectAtIndex(),     method_setObjectAtIndex(),
-          method_removeObjectAtIndex(), method_removeAllObjects(),     method_removeLastObject(),
-          method_customRemoveObject(),  method_customContainsObject(), method_indexOfObject()};
-}
-
-Ref<VXMethod> NSMutableArrayVXFCore::method_createEmptyList() {
-  return listMethod("createEmptyList", {}, VXMethodArgument::notNullClassMethodArgument(NSMutableArray::staticClass()));
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_insertObjectAt() {
-  return listMethod("insertObject:at:", {requiredObject(), integer()});
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_appendObject() { return listMethod("addObject:", {requiredObject()}); }
-Ref<VXMethod> NSMutableArrayVXFCore::method_count() { return listMethod("count", {}, integer()); }
-Ref<VXMethod> NSMutableArrayVXFCore::method_getObjectAtIndex() {
-  return listMethod("objectAtIndex:", {integer()}, optionalObject());
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_setObjectAtIndex() {
-  return listMethod("replaceObjectAtIndex:withObject:", {integer(), optionalObject()});
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_removeObjectAtIndex() {
-  return listMethod("removeObjectAtIndex:", {integer()});
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_removeAllObjects() { return listMethod("removeAllObjects"); }
-Ref<VXMethod> NSMutableArrayVXFCore::method_removeLastObject() { return listMethod("removeLastObject"); }
-Ref<VXMethod> NSMutableArrayVXFCore::method_customRemoveObject() {
-  return listMethod("customRemoveObject:", {requiredObject()})->withCustomDisplaySelector("Remove Object");
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_customContainsObject() {
-  return listMethod("customContains:", {requiredObject()}, VXMethodArgument::notNullBool())
-      ->withCustomDisplaySelector("Contains Object");
-}
-Ref<VXMethod> NSMutableArrayVXFCore::method_indexOfObject() {
-  return listMethod("indexOfObject:", {requiredObject()}, integer());
+  // The described methods, in list order. The operations take the list
+  // itself; counts and indexes cross as NSInteger.
+  d.classMethod("createEmptyList", &L::createEmptyList);
+  d.described("method_createEmptyList", "createEmptyList", {}, A::notNullClassMethodArgument(M::staticClass()));
+  d.method("insertObject:at:", +[](M* self, id element, NSInteger index) { L::insertObject(*self, element, index); })
+      .described("method_insertObjectAt", {requiredObject, integer});
+  d.method("addObject:", &M::addObject).described("method_appendObject", {requiredObject});
+  d.method("count", +[](M* self) { return static_cast<NSInteger>(self->count()); })
+      .described("method_count", {}, integer);
+  d.method("objectAtIndex:", +[](M* self, NSInteger index) { return L::objectAtIndex(*self, index); })
+      .described("method_getObjectAtIndex", {integer}, optionalObject);
+  d.method("replaceObjectAtIndex:withObject:",
+           +[](M* self, NSInteger index, id element) { L::replaceObjectAtIndex(*self, index, element); })
+      .described("method_setObjectAtIndex", {integer, optionalObject});
+  d.method("removeObjectAtIndex:", +[](M* self, NSInteger index) { L::removeObjectAtIndex(*self, index); })
+      .described("method_removeObjectAtIndex", {integer});
+  d.method("removeAllObjects", &M::removeAllObjects).described("method_removeAllObjects");
+  d.method("removeLastObject", +[](M* self) { L::removeLastObject(*self); }).described("method_removeLastObject");
+  d.method("customRemoveObject:", +[](M* self, id element) { L::customRemoveObject(*self, element); })
+      .described("method_customRemoveObject", {requiredObject})
+      .displayed("Remove Object");
+  d.method("customContains:", +[](M* self, id element) { return L::customContains(*self, element); })
+      .described("method_customContainsObject", {requiredObject}, A::notNullBool())
+      .displayed("Contains Object");
+  d.method("indexOfObject:", +[](M* self, id element) { return L::indexOfObject(*self, element); })
+      .described("method_indexOfObject", {requiredObject}, integer);
 }

@@ -6,11 +6,9 @@
 // Indexes come from user functions, so every index is checked: reading past
 // the end gives no object, changing past the end changes nothing, and an
 // insertion index is brought within 0...count. Each such index is logged.
-#include <vector>
-
 #include "Foundation/NSMutableArray.h"
 
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 struct NSMutableArrayVXFCore {
   /// The index indexOfObject: gives when no element is equal.
@@ -41,18 +39,6 @@ struct NSMutableArrayVXFCore {
   /// otherwise whether an equal element is.
   static bool customContains(const NSArray& list, const id& object);
 
-  // Described methods.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_createEmptyList();
-  static Ref<VXMethod> method_insertObjectAt();
-  static Ref<VXMethod> method_appendObject();
-  static Ref<VXMethod> method_count();
-  static Ref<VXMethod> method_getObjectAtIndex();
-  static Ref<VXMethod> method_setObjectAtIndex();
-  static Ref<VXMethod> method_removeObjectAtIndex();
-  static Ref<VXMethod> method_removeAllObjects();
-  static Ref<VXMethod> method_removeLastObject();
-  static Ref<VXMethod> method_customRemoveObject();
-  static Ref<VXMethod> method_customContainsObject();
-  static Ref<VXMethod> method_indexOfObject();
+  /// The operations as list selectors, and the twelve described methods.
+  static void declareRuntimeFace(VXClassDeclaration<NSMutableArray>& d);
 };

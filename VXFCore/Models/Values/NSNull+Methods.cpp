@@ -1,9 +1,13 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Foundation/NSDictionary.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Values/NSNull+VXFCore.h"
 
-std::vector<Ref<VXMethod>> NSNullVXFCore::availableMethods() { return {method_null()}; }
-
-Ref<VXMethod> NSNullVXFCore::method_null() {
-  return VXMethod::methodWithObjectClass(NSNull::staticClass(), std::nullopt, "nullObject", {},
-                                         VXMethodArgument::notNullClassMethodArgument(NSNull::staticClass()));
+void NSNullVXFCore::declareRuntimeFace(VXClassDeclaration<NSNull>& d) {
+  using N = NSNullVXFCore;
+  d.adopts("JSONDictEncodable");
+  d.classMethod("nullObject", &N::nullObject);
+  // Every null object is the shared one, whatever dictionary it is read from.
+  d.method("initWithJSONDictionary:", +[](NSNull*, Ref<NSDictionary> json) { return N::nullWithJSONDictionary(json); });
+  d.method("JSONDictionary", +[](NSNull*) { return N::jsonDictionary(); });
+  d.described("method_null", "nullObject", {}, VXMethodArgument::notNullClassMethodArgument(NSNull::staticClass()));
 }

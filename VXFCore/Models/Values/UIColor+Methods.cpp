@@ -1,38 +1,38 @@
-#include "Models/Invocations/VXMethod.h"
+#include "Foundation/NSDictionary.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Values/UIColor+VXFCore.h"
 
-namespace {
+void UIColorVXFCore::declareRuntimeFace(VXClassDeclaration<UIColor>& d) {
+  using C = UIColorVXFCore;
+  using A = VXMethodArgument;
+  // The operations take the colour itself.
+  d.adopts("JSONDictEncodable");
+  d.method("initWithJSONDictionary:",
+           +[](UIColor*, Ref<NSDictionary> json) { return C::colorWithJSONDictionary(json); });
+  d.method("JSONDictionary", +[](UIColor* self) { return C::jsonDictionary(*self); });
+  d.classMethod("classInitWithRed255:green255:blue255:alpha:", &C::classInitWithRed255);
+  d.classMethod("classInitWithHex:alpha:",
+                +[](std::string hex, float alpha) { return C::classInitWithHex(hex, alpha); });
+  d.method("redComponent", &UIColor::red);
+  d.method("greenComponent", &UIColor::green);
+  d.method("blueComponent", &UIColor::blue);
+  d.method("alphaComponent", &UIColor::alpha);
+  d.method("isEqualToColor:", +[](UIColor* self, id other) { return C::isEqualToColor(*self, other); });
 
-Ref<VXMethod> colorMethod(std::string selector, VXMethod::Arguments arguments, Ref<VXMethodArgument> returnArgument) {
-  return VXMethod::methodWithObjectClass(UIColor::staticClass(), std::nullopt, std::move(selector), std::move(arguments),
-                                         std::move(returnArgument));
+  // The described methods, in list order; components cross in single precision.
+  auto alpha = A::notNullFloat("Alpha (0.0-1.0)");
+  auto color = A::notNullClassMethodArgument(UIColor::staticClass());
+  d.described("method_classinit_RedGreenBlue255Alpha", "classInitWithRed255:green255:blue255:alpha:",
+              {A::notNullInt(), A::notNullInt("Green (0-255)"), A::notNullInt("Blue (0-255)"), alpha}, color)
+      .displayed("Class Init Red (0-255)");
+  d.described("method_classinit_HEXAlpha", "classInitWithHex:alpha:", {A::notNullNSStringClass(), alpha}, color)
+      .displayed("Class Init HEX");
+  d.method("getRedComponent", +[](UIColor* self) { return static_cast<float>(self->red()); })
+      .described("method_getRedComponent", {}, A::notNullFloat());
+  d.method("getBlueComponent", +[](UIColor* self) { return static_cast<float>(self->blue()); })
+      .described("method_getBlueComponent", {}, A::notNullFloat());
+  d.method("getGreenComponent", +[](UIColor* self) { return static_cast<float>(self->green()); })
+      .described("method_getGreenComponent", {}, A::notNullFloat());
+  d.method("getAlphaComponent", +[](UIColor* self) { return static_cast<float>(self->alpha()); })
+      .described("method_getAlphaComponent", {}, A::notNullFloat());
 }
-
-Ref<VXMethodArgument> alpha() { return VXMethodArgument::notNullFloat("Alpha (0.0-1.0)"); }
-Ref<VXMethodArgument> color() { return VXMethodArgument::notNullClassMethodArgument(UIColor::staticClass()); }
-Ref<VXMethod> componentMethod(std::string selector) {
-  return colorMethod(std::move(selector), {}, VXMethodArgument::notNullFloat());
-}
-
-}  // namespace
-
-std::vector<Ref<VXMethod>> UIColorVXFCore::availableMethods() {
-  return {method_classinit_RedGreenBlue255Alpha(), method_classinit_HEXAlpha(), method_getRedComponent(),
-          method_getBlueComponent(),               method_getGreenComponent(),  method_getAlphaComponent()};
-}
-
-Ref<VXMethod> UIColorVXFCore::method_classinit_RedGreenBlue255Alpha() {
-  return colorMethod("classInitWithRed255:green255:blue255:alpha:",
-                     {VXMethodArgument::notNullInt(), VXMethodArgument::notNullInt("Green (0-255)"),
-                      VXMethodArgument::notNullInt("Blue (0-255)"), alpha()},
-                     color())
-      ->withCustomDisplaySelector("Class Init Red (0-255)");
-}
-Ref<VXMethod> UIColorVXFCore::method_classinit_HEXAlpha() {
-  return colorMethod("classInitWithHex:alpha:", {VXMethodArgument::notNullNSStringClass(), alpha()}, color())
-      ->withCustomDisplaySelector("Class Init HEX");
-}
-Ref<VXMethod> UIColorVXFCore::method_getRedComponent() { return componentMethod("getRedComponent"); }
-Ref<VXMethod> UIColorVXFCore::method_getBlueComponent() { return componentMethod("getBlueComponent"); }
-Ref<VXMethod> UIColorVXFCore::method_getGreenComponent() { return componentMethod("getGreenComponent"); }
-Ref<VXMethod> UIColorVXFCore::method_getAlphaComponent() { return componentMethod("getAlphaComponent"); }

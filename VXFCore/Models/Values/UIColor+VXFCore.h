@@ -7,12 +7,11 @@
 // codec's text with the alpha always included, in upper case.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Foundation/NSMutableDictionary.h"
 #include "UIKit/UIColor.h"
 
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 struct UIColorVXFCore {
   /// The codec's reading of "HEXA"; none when the key is missing, is not a
@@ -37,12 +36,7 @@ struct UIColorVXFCore {
   /// codec cannot write are equal only when every component is.
   static bool isEqualToColor(const UIColor& color, const id& other);
 
-  // Described methods.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_classinit_RedGreenBlue255Alpha();
-  static Ref<VXMethod> method_classinit_HEXAlpha();
-  static Ref<VXMethod> method_getRedComponent();
-  static Ref<VXMethod> method_getBlueComponent();
-  static Ref<VXMethod> method_getGreenComponent();
-  static Ref<VXMethod> method_getAlphaComponent();
+  /// The archive form, the constructors and component getters, and their
+  /// six described methods.
+  static void declareRuntimeFace(VXClassDeclaration<UIColor>& d);
 };

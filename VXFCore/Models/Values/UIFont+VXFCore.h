@@ -22,4 +22,6 @@ struct UIFontVXFCore {
   /// the system font size. No text under "fontName" stops the read.
   static Ref<UIFont> fontWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
   static Ref<NSMutableDictionary> jsonDictionary(const UIFont& font);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<UIFont>& d);
 };

@@ -2,6 +2,7 @@
 #include "Helpers/JSON/JSONRead.h"
 #include "Log.h"
 #include "Models/Values/UIImage+VXFCore.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/ImageBase64Codec.h"
 
 Ref<UIImage> UIImageVXFCore::imageWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
@@ -17,4 +18,12 @@ Ref<NSMutableDictionary> UIImageVXFCore::jsonDictionary(const UIImage& image) {
     VXFLog::log()->error("Cannot write the image as Base64 text");
   dictionary->setObject(NSString::stringWithUTF8String("UIImage"), "class");
   return dictionary;
+}
+
+void UIImageVXFCore::declareRuntimeFace(objc::ClassDeclaration<UIImage>& d) {
+  // The archive form is made by these operations, which take the image itself.
+  d.adopts("JSONDictEncodable");
+  d.method("initWithJSONDictionary:",
+           +[](UIImage*, Ref<NSDictionary> json) { return UIImageVXFCore::imageWithJSONDictionary(json); });
+  d.method("JSONDictionary", +[](UIImage* self) { return UIImageVXFCore::jsonDictionary(*self); });
 }

@@ -11,4 +11,6 @@ struct UIImageVXFCore {
   /// An image that cannot be encoded is logged and written without "base64",
   /// so that reading it back gives no image rather than a wrong one.
   static Ref<NSMutableDictionary> jsonDictionary(const UIImage& image);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<UIImage>& d);
 };

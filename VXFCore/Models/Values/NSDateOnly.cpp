@@ -1,0 +1,10 @@
+#include "Models/Values/NSDateOnly.h"
+
+#include "Runtime/ClassDeclaration.h"
+
+void NSDateOnly::declareRuntimeFace(objc::ClassDeclaration<NSDateOnly>& d) {
+  d.method("init", &NSDateOnly::selfRef);
+  // A date is made with its time: the receiver gives way to a new date.
+  d.method("initWithTimeIntervalSinceReferenceDate:",
+           +[](NSDateOnly*, double seconds) { return std::make_shared<NSDateOnly>(seconds); });
+}
