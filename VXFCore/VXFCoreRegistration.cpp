@@ -3,9 +3,29 @@
 #include "Helpers/VXModelDataBinderHelper/DataBindingRegistration.h"
 #include "Models/ApplicationInfo/ApplicationResourcesRegistration.h"
 #include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/FunctionsRegistration.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
+#include "Models/EventAction/EventActionHandleDataRequestHelperStart.h"
+#include "Models/EventAction/EventActionMethodInvocation.h"
+#include "Models/EventAction/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/EventAction/EventActionSeguePerform.h"
+#include "Models/EventAction/EventActionUpdateVXVariableValue.h"
+#include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/MethodDescriptorsRegistration.h"
-#include "Models/Invocations/VXMethodInvocationRegistration.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXConditionalInvocation.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXForInvocation.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXIfInvocation.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Values/ValueClassesRegistration.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXApplication/VXApplication.h"
@@ -34,10 +54,15 @@ void registerVXFCore() {
     registerPlatform();
     registerVXObjectClasses();
     registerVXApplicationClasses();
+    objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
     registerVXFCoreMethodDescriptors();
     registerVXModelClasses();
-    registerVXFCoreFunctions();
-    registerVXFCoreMethodInvocations();
+    objc::declareClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
+                         VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,
+                         AvailableMethodsHelper, EventActionParameterBlockMethodArgumentHandleValueHelper>();
+    objc::declareClasses<VXMethodInvocationPerformer, VXMethodInvocation, VXBlockMethodArgument,
+                         VXBlockMethodArgumentMaker, VXInvocationReplaceVXObjectPlaceholder, NSArrayVXFCore,
+                         NSDictionaryVXFCore>();
     registerVXFCoreValueClasses();
     registerApplicationResourcesClasses();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
@@ -47,7 +72,9 @@ void registerVXFCore() {
     VXViewWithRefreshControlEventActionsProtocol::protocol();
     KeyboardShowHelper::registerRuntimeInterface();
     registerDataBindingClasses();
-    registerEventActionClasses();
+    objc::declareClasses<EventAction, EventActionParameter, EventActionMethodInvocation, EventActionFunctionInvocation,
+                         EventActionHandleDataRequestHelperStart, EventActionSeguePerform,
+                         EventActionUpdateVXVariableValue>();
     registerVXViewControllerClasses();
     registerVXViewControllerWebPanels();
     registerVXCellClasses();

@@ -38,6 +38,9 @@ class HandleDataRequestHelper : public VXObject {
   /// startRequest when the request starts on load; otherwise nothing.
   void startRequestIfAutoStartRequestWhenViewDidLoads();
 
+  static void declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelper>& d);
+  /// Declares the class alone, for the screens' registration until they
+  /// list it with their classes.
   static void registerRuntimeInterface();
 
  private:
