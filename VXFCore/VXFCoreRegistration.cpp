@@ -20,12 +20,32 @@
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/CustomFonts/CustomFontsHelper.h"
 #include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
+#include "Models/EventAction/EventActionHandleDataRequestHelperStart.h"
+#include "Models/EventAction/EventActionMethodInvocation.h"
+#include "Models/EventAction/EventActionParameter.h"
+#include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "Models/EventAction/EventActionSeguePerform.h"
+#include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/FunctionsRegistration.h"
+#include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/MethodDescriptorsRegistration.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
+#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocationRegistration.h"
+#include "Models/Invocations/VXConditionalInvocation.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXForInvocation.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXFunctionParameter.h"
+#include "Models/Invocations/VXIfInvocation.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
 #include "Models/VXApplication/VXAppDelegate.h"
@@ -79,10 +99,15 @@ void registerVXFCore() {
                          ArchivedVXImageAssetsIndexer, ArchivedVXSeguesIndexer, ArchivedVXCellsIndexer,
                          ArchivedAPIServersIndexer, ArchivedAPIRequestsIndexer, ArchivedAPIsIndexer,
                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
+    objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
     registerVXFCoreMethodDescriptors();
     objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
-    registerVXFCoreFunctions();
-    registerVXFCoreMethodInvocations();
+    objc::declareClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
+                         VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,
+                         AvailableMethodsHelper, EventActionParameterBlockMethodArgumentHandleValueHelper>();
+    objc::declareClasses<VXMethodInvocationPerformer, VXMethodInvocation, VXBlockMethodArgument,
+                         VXBlockMethodArgumentMaker, VXInvocationReplaceVXObjectPlaceholder, NSArrayVXFCore,
+                         NSDictionaryVXFCore>();
     objc::declareClasses<VXSize, NSDateOnly, NSMutableArrayVXFCore, NSNullVXFCore, UIColorVXFCore, UIFontVXFCore,
                          UIImageVXFCore>();
     objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,
@@ -94,9 +119,11 @@ void registerVXFCore() {
     VXViewWithRefreshControlEventActionsProtocol::protocol();
     objc::declareClasses<KeyboardShowHelper>();
     objc::declareClasses<VXModelDataBinderHelper, VXUserDefaults, SingletonsHelper>();
-    registerEventActionClasses();
-    objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController>();
-    HandleDataRequestHelper::registerRuntimeInterface();
+    objc::declareClasses<EventAction, EventActionParameter, EventActionMethodInvocation, EventActionFunctionInvocation,
+                         EventActionHandleDataRequestHelperStart, EventActionSeguePerform,
+                         EventActionUpdateVXVariableValue>();
+    objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController,
+                         HandleDataRequestHelper>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     return true;

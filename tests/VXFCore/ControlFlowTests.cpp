@@ -12,9 +12,9 @@
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXForInvocation.h"
 #include "Models/Invocations/VXFunction.h"
@@ -68,14 +68,15 @@ std::vector<CFRecord> records;
 class CFRecorder : public NSObject {
   VX_OBJECT(CFRecorder, NSObject)
  public:
-  static Ref<VXMethod> method_record() {
-    return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "record:at:",
-                                           {A::nullableClassMethodArgument(NSObject::staticClass()),
-                                            A::nullableClassMethodArgument(NSObject::staticClass())});
+  static void declareRuntimeFace(VXClassDeclaration<CFRecorder>& d) {
+    d.classMethod("record:at:", +[](id element, id index) { records.push_back({element, index}); });
+    d.described("method_record", "record:at:",
+                {A::nullableClassMethodArgument(NSObject::staticClass()),
+                 A::nullableClassMethodArgument(NSObject::staticClass())});
+    // Listed out of identifier order on purpose.
+    d.described("method_b", "b");
+    d.described("method_a", "a");
   }
-  // Listed out of identifier order on purpose.
-  static Ref<VXMethod> method_b() { return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "b"); }
-  static Ref<VXMethod> method_a() { return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "a"); }
 };
 
 // A view that takes updates from variables.
@@ -88,18 +89,14 @@ class CFView : public VXObject {
 
 void registerTestClasses() {
   static const bool done = [] {
-    ObjCClass* recorder = CFRecorder::staticClass();
-    recorder->addClassMethod("record:at:", +[](id element, id index) { records.push_back({element, index}); });
-    AvailableMethodsProtocol::offer(recorder, {{"method_record", &CFRecorder::method_record},
-                                               {"method_b", &CFRecorder::method_b},
-                                               {"method_a", &CFRecorder::method_a}});
+    objc::declareClasses<CFRecorder>();
     ObjCClass* view = CFView::staticClass();
     view->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
     view->addInstanceMethod("updateUsingVXVariable:", +[](CFView* self, Ref<VXVariable> variable) {
       self->shownVariable = variable;
       self->shown = variable->value();
     });
-    objc::registerClasses<CFStatement, CFRecorder, CFView>();
+    objc::registerClasses<CFStatement, CFView>();
     return true;
   }();
   (void)done;
@@ -380,7 +377,7 @@ TEST_F(BlockValues, ValuesReachVariablesFunctionsAndViews) {
   auto function = VXFunction::functionWithClass(VXModel::staticClass(), "take",
                                                 VXFunction::Arguments{A::nullableClassMethodArgument(NSObject::staticClass())});
   function->addInvocation(VXMethodInvocation::methodInvocationWithObject(
-      CFRecorder::staticClass()->self(), CFRecorder::method_record(),
+      CFRecorder::staticClass()->self(), describedMethod(CFRecorder::staticClass(), "method_record"),
       {VXFunctionParameter::functionParameterWithIndex(0), VXFunctionParameter::functionParameterWithIndex(-1)}));
   application_->archivedFunctionsIndexer()->setFunction(function);
   auto toFunction = boundTo(BindableValuePlaceholderEnum::Function{function->uniqueId()});

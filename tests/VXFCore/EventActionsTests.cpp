@@ -18,7 +18,6 @@
 #include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
@@ -65,11 +64,10 @@ class EATLamp : public NSObject {
   std::vector<std::string> calls;
   static inline int classCalls = 0;
 
-  static Ref<VXMethod> method_setTitle() {
-    return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "setTitle:", {A::nullableNSStringClass()});
-  }
-  static Ref<VXMethod> method_resetAll() {
-    return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "resetAll");
+  static void declareRuntimeFace(VXClassDeclaration<EATLamp>& d) {
+    d.method("setTitle:", &EATLamp::setTitle).described("method_setTitle", {A::nullableNSStringClass()});
+    d.classMethod("resetAll", [] { ++classCalls; });
+    d.described("method_resetAll", "resetAll");
   }
 };
 
@@ -114,18 +112,14 @@ class EventActionsTest : public SegueApplicationTest {
   void SetUp() override {
     SegueApplicationTest::SetUp();
     static const bool registered = [] {
-      ObjCClass* lamp = EATLamp::staticClass();
-      lamp->addInstanceMethod("setTitle:", &EATLamp::setTitle);
-      lamp->addClassMethod("resetAll", [] { ++EATLamp::classCalls; });
-      AvailableMethodsProtocol::offer(lamp, {{"method_setTitle", &EATLamp::method_setTitle},
-                                             {"method_resetAll", &EATLamp::method_resetAll}});
+      objc::declareClasses<EATLamp>();
       EATRecorder::staticClass()->addInstanceMethod(
           "JSONDictionary", +[](EATRecorder*) -> Ref<NSDictionary> { return dict({{"class", text("EATRecorder")}}); });
       EATRootModel::staticClass()->addProtocol(objc::protocol("HasRootVXViewProtocol"));
       EATRootModel::staticClass()->addInstanceMethod("rootVXView", +[](EATRootModel* self) { return self->root; });
       EATRootModel::staticClass()->addInstanceMethod(
           "set_rootVXView:", +[](EATRootModel* self, Ref<VXView> view) { self->root = std::move(view); });
-      objc::registerClasses<EATLamp, EATRecorder, EATRootModel, EATRequest>();
+      objc::registerClasses<EATRecorder, EATRootModel, EATRequest>();
       return true;
     }();
     (void)registered;
@@ -225,7 +219,8 @@ TEST_F(EventActionsTest, BaseOperationsAreAbstractAndKindsNeedTheirTarget) {
   EXPECT_EQ(brokenInvariantMessage([&] { base->isFullyImplemented(); }), "Should implement in subclass");
   EXPECT_EQ(brokenInvariantMessage([&] { base->fireEventAction(VXModel::model()); }), "Should implement in subclass");
   EXPECT_THROW(std::make_shared<EventActionMethodInvocation>()->init(), BrokenInvariant);
-  EXPECT_THROW(std::make_shared<EventActionUpdateVXVariableValue>()->initWithVxMethod(EATLamp::method_setTitle()),
+  EXPECT_THROW(std::make_shared<EventActionUpdateVXVariableValue>()->initWithVxMethod(
+                   describedMethod(EATLamp::staticClass(), "method_setTitle")),
                BrokenInvariant);
   auto noIdentifier = dict({{"class", text("EventActionMethodInvocation")}, {"uniqueId", text("EventAction_1")}});
   EXPECT_EQ(brokenInvariantMessage([&] { EventAction::unarchiveEventAction(noIdentifier); }),
@@ -345,7 +340,8 @@ TEST_F(EventActionsTest, FunctionBindingRunsTheFunctionOnEveryRead) {
 
 TEST_F(EventActionsTest, MethodActionCallsTheBoundTargetWithItsArguments) {
   auto lamp = std::make_shared<EATLamp>();
-  auto action = EventActionMethodInvocation::actionWithVxMethod(EATLamp::method_setTitle());
+  auto action =
+      EventActionMethodInvocation::actionWithVxMethod(describedMethod(EATLamp::staticClass(), "method_setTitle"));
   ASSERT_TRUE(action->invocationObject());
   ASSERT_EQ(action->arguments().size(), 1u);
   EXPECT_EQ(action->arguments()[0]->uniqueArchivableKey(), "arg0");
@@ -369,7 +365,8 @@ TEST_F(EventActionsTest, MethodActionCallsTheBoundTargetWithItsArguments) {
 }
 
 TEST_F(EventActionsTest, ClassMethodActionHasNoTargetAndCallsTheClass) {
-  auto action = EventActionMethodInvocation::actionWithVxMethod(EATLamp::method_resetAll());
+  auto action =
+      EventActionMethodInvocation::actionWithVxMethod(describedMethod(EATLamp::staticClass(), "method_resetAll"));
   EXPECT_FALSE(action->invocationObject());
   EXPECT_TRUE(action->arguments().empty());
   EXPECT_TRUE(action->isFullyImplemented());

@@ -11,6 +11,7 @@
 #include "Foundation/NSString.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
@@ -63,15 +64,15 @@ class FTCalculator : public NSObject {
   NSInteger add(NSInteger a, NSInteger b) { return a + b; }
   std::string label() { return "calculator"; }
 
-  static Ref<VXMethod> method_add() {
-    return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "add:to:", {A::notNullInt(), A::notNullInt()},
-                                           A::notNullInt());
-  }
-  static Ref<VXMethod> method_label() {
-    return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "label", {}, A::notNullNSStringClass());
+  static void declareRuntimeFace(VXClassDeclaration<FTCalculator>& d) {
+    d.method("add:to:", &FTCalculator::add).described("method_add", {A::notNullInt(), A::notNullInt()}, A::notNullInt());
+    d.method("label", &FTCalculator::label).described("method_label", {}, A::notNullNSStringClass());
   }
 };
 
+Ref<VXMethod> calculatorMethod(std::string_view builder) {
+  return describedMethod(FTCalculator::staticClass(), builder);
+}
 Ref<NSNumber> number(NSInteger value) { return NSNumber::numberWithInteger(value); }
 NSInteger integerOf(const id& value) {
   auto n = cast<NSNumber>(value);
@@ -144,9 +145,8 @@ class FunctionsTest : public ::testing::Test {
   void SetUp() override {
     static const bool registered = [] {
       FTStatement::staticClass()->addInstanceMethod("JSONDictionary", +[](FTStatement* self) { return self->json; });
-      FTCalculator::staticClass()->addInstanceMethod("add:to:", &FTCalculator::add);
-      FTCalculator::staticClass()->addInstanceMethod("label", &FTCalculator::label);
-      objc::registerClasses<FTStatement, FTCalculator>();
+      objc::registerClasses<FTStatement>();
+      objc::declareClasses<FTCalculator>();
       return true;
     }();
     (void)registered;
@@ -637,7 +637,7 @@ TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {
                                                   VXFunction::Arguments{A::notNullInt("a"), A::notNullInt("b")},
                                                   A::notNullInt());
     function->addInvocation(VXMethodInvocation::methodInvocationWithObject(
-        parameter(-1), FTCalculator::method_add(), {parameter(0), parameter(1)}, function->getReturnVariable()));
+        parameter(-1), calculatorMethod("method_add"), {parameter(0), parameter(1)}, function->getReturnVariable()));
     return function;
   };
   auto calculator = std::make_shared<FTCalculator>();
@@ -666,7 +666,7 @@ TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {
   auto labelFunction = VXFunction::functionWithClass(FTCalculator::staticClass(), "label", std::nullopt,
                                                      A::notNullNSStringClass());
   labelFunction->addInvocation(VXMethodInvocation::methodInvocationWithObject(
-      parameter(-1), FTCalculator::method_label(), {}, labelFunction->getReturnVariable()));
+      parameter(-1), calculatorMethod("method_label"), {}, labelFunction->getReturnVariable()));
   auto result = cast<NSString>(VXFunctionInvocation::functionInvocationWithObject(nullptr, labelFunction)
                                    ->invokeAndGetReturnedObject());
   ASSERT_TRUE(result);
@@ -675,8 +675,9 @@ TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {
 }
 
 TEST_F(FunctionsTest, CollectingMethodInvocationsSearchesEachFunctionOnce) {
-  auto inner = VXMethodInvocation::methodInvocationWithObject(nullptr, FTCalculator::method_label());
-  auto outer = VXMethodInvocation::methodInvocationWithObject(nullptr, FTCalculator::method_add(), {inner, number(1)});
+  auto inner = VXMethodInvocation::methodInvocationWithObject(nullptr, calculatorMethod("method_label"));
+  auto outer =
+      VXMethodInvocation::methodInvocationWithObject(nullptr, calculatorMethod("method_add"), {inner, number(1)});
   auto function = VXFunction::functionWithClass(VXObject::staticClass(), "f");
   auto selfCall = VXFunctionInvocation::functionInvocationWithObject(nullptr, function);
   function->addInvocation(outer);
@@ -687,7 +688,7 @@ TEST_F(FunctionsTest, CollectingMethodInvocationsSearchesEachFunctionOnce) {
   EXPECT_EQ(found, (VXInvocation::MethodInvocations{inner, outer}));
   EXPECT_EQ(searched, (VXInvocation::SearchedFunctions{function->uniqueId()}));
   // An invocation among the call's arguments is searched before the body.
-  auto argument = VXMethodInvocation::methodInvocationWithObject(nullptr, FTCalculator::method_label());
+  auto argument = VXMethodInvocation::methodInvocationWithObject(nullptr, calculatorMethod("method_label"));
   auto withArgument = VXFunction::functionWithClass(VXObject::staticClass(), "g", VXFunction::Arguments{A::nullableNSStringClass()});
   withArgument->addInvocation(outer);
   Ref<NSArray> viaRuntime = objc::send<Ref<NSArray>>(

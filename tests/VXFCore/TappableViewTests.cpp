@@ -7,8 +7,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -23,7 +22,10 @@ class TVTCounter : public NSObject {
   VX_OBJECT(TVTCounter, NSObject)
  public:
   static inline int bumps = 0;
-  static Ref<VXMethod> method_bump() { return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "bump"); }
+  static void declareRuntimeFace(VXClassDeclaration<TVTCounter>& d) {
+    d.classMethod("bump", [] { ++bumps; });
+    d.described("method_bump", "bump");
+  }
 };
 
 Ref<NSMutableDictionary> parse(std::string_view text) {
@@ -56,13 +58,10 @@ class TappableView : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = [] {
-      TVTCounter::staticClass()->addClassMethod("bump", [] { ++TVTCounter::bumps; });
-      AvailableMethodsProtocol::offer(TVTCounter::staticClass(), {{"method_bump", &TVTCounter::method_bump}});
-      objc::registerClasses<TVTCounter>();
+      objc::declareClasses<TVTCounter>();
       return true;
     }();
     (void)registered;
-    registerEventActionClasses();
     TVTCounter::bumps = 0;
     application_ = VXApplication::application();
   }

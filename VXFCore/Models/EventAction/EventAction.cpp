@@ -1,5 +1,7 @@
 #include "EventAction.h"
 
+#include "Models/EventAction/HasRootVXViewProtocol.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -39,3 +41,9 @@ void EventAction::fireEventAction(const Ref<VXModel>&, const std::optional<Extra
 }
 
 bool EventAction::isFullyImplemented() const { fatalError("Should implement in subclass"); }
+
+void EventAction::declareRuntimeFace(objc::ClassDeclaration<EventAction>& d) {
+  d.method("isFullyImplemented", &EventAction::isFullyImplemented);
+  d.classMethod("unarchiveEventActionWithJSONDictionary:", &EventAction::unarchiveEventAction);
+  objc::protocol(HasRootVXViewProtocol::protocolName);
+}

@@ -111,8 +111,8 @@ class EventAction : public VXObject {
   /// text or names no kind is a broken invariant of the app description
   /// ("Cannot unarchive EventAction with class: " and the value).
   static Ref<EventAction> unarchiveEventAction(const Ref<NSDictionary>& jsonDictionary);
-};
 
-/// Registers EventAction, its kinds, EventAction::Parameter and
-/// HasRootVXViewProtocol with the runtime. Idempotent.
-void registerEventActionClasses();
+  /// Also makes the runtime protocol HasRootVXViewProtocol, which the
+  /// models that hold a root view adopt.
+  static void declareRuntimeFace(objc::ClassDeclaration<EventAction>& d);
+};

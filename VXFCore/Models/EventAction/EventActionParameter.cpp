@@ -17,6 +17,7 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
@@ -222,4 +223,16 @@ Ref<NSMutableDictionary> EventActionParameter::bindingsJSON(const std::vector<Re
     json->setObject(binding->jsonDictionary(), parameter->uniqueArchivableKey());
   }
   return json;
+}
+
+void EventActionParameter::declareRuntimeFace(objc::ClassDeclaration<EventActionParameter>& d) {
+  using P = EventActionParameter;
+  d.adopts("BindableObject");
+  d.method("uniqueArchivableKey", &P::uniqueArchivableKey);
+  d.method("isBlockMethodArgument", &P::isBlockMethodArgument);
+  d.method("isRequired", &P::isRequired);
+  d.method("parameterTypeDTO", &P::parameterTypeDTO);
+  d.property("isAutoBinded", &P::isAutoBinded, &P::setIsAutoBinded);
+  d.method("isFullyImplemented", &P::isFullyImplemented);
+  d.method("unbindCurrentValuePlaceholder", &P::unbindCurrentValuePlaceholder);
 }

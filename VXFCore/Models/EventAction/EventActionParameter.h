@@ -94,6 +94,8 @@ class EventActionParameter : public NSObject, public BindableObject {
   /// One entry per bound parameter, in list order; none when none is bound.
   static Ref<NSMutableDictionary> bindingsJSON(const std::vector<Ref<EventActionParameter>>& parameters);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionParameter>& d);
+
  private:
   id valueOfView(const Ref<VXModel>& model, const std::string& vxViewUniqueId) const;
   id valueOfSelectedItem(const Ref<VXModel>& model, const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,

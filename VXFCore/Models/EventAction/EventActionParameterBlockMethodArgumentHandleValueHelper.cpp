@@ -16,6 +16,7 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -90,4 +91,13 @@ void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const
         }
       },
       binding->kind());
+}
+
+void EventActionParameterBlockMethodArgumentHandleValueHelper::declareRuntimeFace(
+    objc::ClassDeclaration<EventActionParameterBlockMethodArgumentHandleValueHelper>& d) {
+  using H = EventActionParameterBlockMethodArgumentHandleValueHelper;
+  d.classMethod("handleValueWithEventActionParameter:value:model:", &H::handleValue);
+  // Its entry names the parameter class, not this one, so it is built here
+  // rather than declared as a described method of this class.
+  d.classMethod("method_handleValue", &H::method_handleValue);
 }

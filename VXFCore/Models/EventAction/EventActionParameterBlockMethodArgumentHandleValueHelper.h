@@ -41,4 +41,6 @@ class EventActionParameterBlockMethodArgumentHandleValueHelper : public NSObject
   /// object, nullable object, non-null VXModel), no result. Made afresh.
   static Ref<VXMethod> method_handleValue();
   static void handleValue(const id& eventActionParameter, const id& value, const Ref<VXModel>& model);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionParameterBlockMethodArgumentHandleValueHelper>& d);
 };

@@ -8,6 +8,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/EventAction/EventActionParameter.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
@@ -119,10 +120,10 @@ void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
     id value = parameter->getCurrentValue(model, extraProperties);
     if (!value) continue;
     auto variable = VXMethodInvocation::methodInvocationWithObjectAndArgument(
-        destinationVariable, VXModel::method_getVariableWithUniqueId(VXModel::staticClass()),
+        destinationVariable, describedMethod(VXModel::staticClass(), "method_getVariableWithUniqueId"),
         NSString::stringWithUTF8String(parameter->uniqueArchivableKey()));
-    invocations.push_back(
-        VXMethodInvocation::methodInvocationWithObjectAndArgument(variable, VXVariable::method_setValue(), value));
+    invocations.push_back(VXMethodInvocation::methodInvocationWithObjectAndArgument(
+        variable, describedMethod(VXVariable::staticClass(), "method_setValue"), value));
   }
   objc::send<void>(segue, "performSegueIn:withAfterInitInvocations:andDestinationVcVariable:", id(source),
                    id(NSArray::arrayWithObjects(std::move(invocations))), id(destinationVariable));

@@ -1,6 +1,7 @@
 #include "EventActionUpdateVXVariableValue.h"
 
 #include "Models/EventAction/EventActionParameter.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/Errors.h"
@@ -10,7 +11,7 @@ Ref<EventActionUpdateVXVariableValue> EventActionUpdateVXVariableValue::initWith
   if (!vxVariable) fatalError("EventActionUpdateVXVariableValue needs a VXVariable");
   typeDTO_ = nullptr;
   vxVariable_ = std::move(vxVariable);
-  EventActionMethodInvocation::initWithVxMethod(VXVariable::method_setValue());
+  EventActionMethodInvocation::initWithVxMethod(describedMethod(VXVariable::staticClass(), "method_setValue"));
   invocationObject()->bindWithBindableValuePlaceholder(BindableValuePlaceholderEnum::ModelVariablePath{vxVariablePath});
   return std::static_pointer_cast<EventActionUpdateVXVariableValue>(self());
 }

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "Models/VXViewController/VXViewController.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 void HandleDataRequestHelper::startRequest() {
@@ -12,17 +13,13 @@ void HandleDataRequestHelper::startRequestIfAutoStartRequestWhenViewDidLoads() {
   if (autoStartRequestWhenViewDidLoad_) startRequest();
 }
 
-void HandleDataRequestHelper::registerRuntimeInterface() {
+void HandleDataRequestHelper::declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelper>& d) {
   using H = HandleDataRequestHelper;
-  ObjCClass* c = staticClass();
-  c->addInstanceMethod("initWithJSONDictionary:parentVc:", +[](H* self, Ref<NSDictionary> json, Ref<VXViewController> parent) {
-    return self->initWithJSONDictionaryParentVc(json, parent);
-  });
-  c->addInstanceMethod("JSONDictionary", +[](H* self) -> Ref<NSDictionary> { return self->jsonDictionary(); });
-  c->addInstanceMethod("startRequest", +[](H* self) { self->startRequest(); });
-  c->addInstanceMethod("startRequestIfAutoStartRequestWhenViewDidLoads",
-                       &H::startRequestIfAutoStartRequestWhenViewDidLoads);
-  c->addInstanceMethod("autoStartRequestWhenViewDidLoad", &H::autoStartRequestWhenViewDidLoad);
-  c->addInstanceMethod("parentVc", &H::parentVc);
-  objc::registerClass(c);
+  d.method("initWithJSONDictionary:parentVc:", &H::initWithJSONDictionaryParentVc);
+  d.method("JSONDictionary", &H::jsonDictionary);
+  d.method("startRequest", &H::startRequest);
+  d.method("startRequestIfAutoStartRequestWhenViewDidLoads", &H::startRequestIfAutoStartRequestWhenViewDidLoads);
+  d.method("autoStartRequestWhenViewDidLoad", &H::autoStartRequestWhenViewDidLoad);
+  d.method("parentVc", &H::parentVc);
 }
+

@@ -38,7 +38,7 @@ class HandleDataRequestHelper : public VXObject {
   /// startRequest when the request starts on load; otherwise nothing.
   void startRequestIfAutoStartRequestWhenViewDidLoads();
 
-  static void registerRuntimeInterface();
+  static void declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelper>& d);
 
  private:
   Ref<NSDictionary> archive_;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "Foundation/NSArray.h"
+#include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -132,4 +136,21 @@ Ref<VXMethod> AvailableMethodsHelper::method(NSInteger index, ObjCClass* cls) co
     return a->methodUniqueIdentifier() < b->methodUniqueIdentifier();
   });
   return methods[position];
+}
+
+void AvailableMethodsHelper::declareRuntimeFace(objc::ClassDeclaration<AvailableMethodsHelper>& d) {
+  using H = AvailableMethodsHelper;
+  using ClassObjects::classArgument;
+  d.method("init", &H::selfRef);
+  d.method("classNamesWithMethodsArray", +[](H* self) {
+    std::vector<id> names;
+    for (const std::string& name : self->classNamesWithMethodsArray()) names.push_back(NSString::stringWithUTF8String(name));
+    return NSArray::arrayWithObjects(std::move(names));
+  });
+  d.method("numberOfClassesWithMethods", &H::numberOfClassesWithMethods);
+  d.method("classWithMethodsAtIndex:",
+           +[](H* self, NSInteger index) { return ClassObjects::classObject(self->classWithMethods(index)); });
+  d.method("numberOfMethodsForClass:", +[](H* self, id cls) { return self->numberOfMethods(classArgument(cls)); });
+  d.method("methodAtIndex:forClass:",
+           +[](H* self, NSInteger index, id cls) { return self->method(index, classArgument(cls)); });
 }

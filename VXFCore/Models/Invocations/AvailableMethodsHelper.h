@@ -37,4 +37,6 @@ class AvailableMethodsHelper : public NSObject {
   /// The described method at `index` in identifier order; the class is
   /// checked as above and an index outside the list raises NSRangeException.
   virtual Ref<VXMethod> method(NSInteger index, ObjCClass* cls) const;
+
+  static void declareRuntimeFace(objc::ClassDeclaration<AvailableMethodsHelper>& d);
 };

@@ -1,5 +1,5 @@
 #pragma once
 
-/// Registers the method descriptors, function parameters, number classes,
-/// number operations and type descriptors with the runtime. Idempotent.
+/// Registers the number classes, the number operations and the type
+/// descriptors (Models/Values) with the runtime. Idempotent.
 void registerVXFCoreMethodDescriptors();

@@ -4,6 +4,8 @@
 #include "Foundation/NSNull.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXInvocation.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -73,3 +75,22 @@ bool VXBlockMethodArgument::isEqual(const NSObject* other) const {
 }
 
 size_t VXBlockMethodArgument::hash() const { return blockFuncInterface_ ? blockFuncInterface_->hash() : 0; }
+
+void VXBlockMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXBlockMethodArgument>& d) {
+  using B = VXBlockMethodArgument;
+  d.method("initWithBlockFunctionInterface:andCanBeNil:andName:", &B::initWithBlockFunctionInterface);
+  d.method("initWithBlockFunctionInterface:", +[](B* self, Ref<VXFunctionInterface> interface) {
+    return self->initWithBlockFunctionInterface(std::move(interface));
+  });
+  d.method("blockFuncInterface", &B::blockFuncInterface);
+  d.property("blockMethodArgumentMaker", &B::blockMethodArgumentMaker, &B::setBlockMethodArgumentMaker);
+  d.method("generatedBlockForArgumentWithInvocationObject:andInvocations:", &B::generatedBlockForArgument);
+
+  // A descriptor read from JSON with a "blockFuncInterface" dictionary is a
+  // block descriptor, always nullable.
+  blockMethodArgumentReader = [](const Ref<NSDictionary>& blockFuncInterface, const Name& name) -> Ref<VXMethodArgument> {
+    auto interface =
+        cast<VXFunctionInterface>(std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(blockFuncInterface));
+    return blockMethodArgument(std::move(interface), true, name);
+  };
+}

@@ -11,6 +11,7 @@
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -123,4 +124,12 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
   }
   generatedBlock_ = std::make_shared<NSBlock>(std::move(signature), std::move(body));
   return generatedBlock_;
+}
+
+void VXBlockMethodArgumentMaker::declareRuntimeFace(objc::ClassDeclaration<VXBlockMethodArgumentMaker>& d) {
+  using K = VXBlockMethodArgumentMaker;
+  d.method("initWithBlockFunctionInterface:", &K::initWithBlockFunctionInterface);
+  d.method("generatedBlockForArgumentWithInvocationObject:andInvocations:", &K::generatedBlockForArgument);
+  d.method("blockFuncInterface", &K::blockFuncInterface);
+  d.method("generatedBlock", &K::generatedBlock);
 }

@@ -51,6 +51,8 @@ class VXBlockMethodArgumentMaker : public NSObject {
   /// is copied when it answers copyWithZone:, else it is the original.
   static Ref<VXInvocation> freshCopy(const Ref<VXInvocation>& invocation);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXBlockMethodArgumentMaker>& d);
+
  private:
   Ref<VXFunctionInterface> blockFuncInterface_;
   Ref<NSBlock> generatedBlock_;

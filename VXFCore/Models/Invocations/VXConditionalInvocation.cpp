@@ -1,8 +1,12 @@
 #include "Models/Invocations/VXConditionalInvocation.h"
 
 #include "Foundation/NSNumber.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -63,4 +67,23 @@ Ref<VXConditionalInvocation> VXConditionalInvocation::copy() const {
   auto branch = conditionalInvocation(VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), std::move(statements));
   branch->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
   return branch;
+}
+
+void VXConditionalInvocation::declareRuntimeFace(objc::ClassDeclaration<VXConditionalInvocation>& d) {
+  using B = VXConditionalInvocation;
+  using namespace InvocationRuntimeValues;
+  d.method("conditionInvocation", &B::conditionInvocation);
+  d.method("successInvocationsArray", +[](B* self) { return listWithNulls(self->successInvocationsArray()); });
+  d.property("evaluatedParentFunctionInvocationParameters", &B::evaluatedParentFunctionInvocationParameters,
+             &B::setEvaluatedParentFunctionInvocationParameters);
+  d.method("initWithConditionInvocation:andSuccessInvocationsArray:", &B::initWithConditionInvocation);
+  d.method("initWithJSONDictionary:andVariablesArray:", &B::initWithJSONDictionary);
+  d.method("JSONDictionary", &B::jsonDictionary);
+  d.method("invoke", &B::invoke);
+  d.method("invokeSuccessInvocations", &B::invokeSuccessInvocations);
+  d.method("nestedMethodInvocationsWithSearchedFunctions:", +[](B* self, Ref<NSMutableArray> searched) {
+    return nestedWithSearched(searched, [self](VXInvocation::SearchedFunctions& functions) {
+      return self->nestedMethodInvocations(functions);
+    });
+  });
 }

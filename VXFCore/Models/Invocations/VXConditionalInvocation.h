@@ -62,6 +62,8 @@ class VXConditionalInvocation : public NSObject {
   /// VXBlockMethodArgumentMaker::freshCopy) and the same frame.
   Ref<VXConditionalInvocation> copy() const;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXConditionalInvocation>& d);
+
  private:
   Ref<VXInvocation> conditionInvocation_;
   Invocations successInvocationsArray_;

@@ -1,10 +1,12 @@
 #include "VXEvaluatedFunctionInvocationParameters.h"
 
 #include "Foundation/NSNull.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "Log.h"
 
@@ -60,4 +62,22 @@ id VXEvaluatedFunctionInvocationParameters::evaluatedObjectForFunctionParameter(
   VXFLog::log()->error("Function parameter " + std::to_string(index) + " names none of the " +
                        std::to_string(argumentsArray_.size()) + " arguments of the call");
   return NSNull::null();
+}
+
+void VXEvaluatedFunctionInvocationParameters::declareRuntimeFace(
+    objc::ClassDeclaration<VXEvaluatedFunctionInvocationParameters>& d) {
+  using P = VXEvaluatedFunctionInvocationParameters;
+  d.adopts("HasObjectUniqueIdIndexerProtocol");
+  d.method("objectUniqueIdIndexer", &P::objectUniqueIdIndexer);
+  d.method("invocationObject", &P::invocationObject);
+  d.method("argumentsArray", +[](P* self) { return InvocationRuntimeValues::listWithNulls(self->argumentsArray()); });
+  d.method("initWithFunctionInvocation:", +[](P* self, Ref<VXInvocation> functionInvocation) {
+    if (!functionInvocation) fatalError("initWithFunctionInvocation: without a function invocation");
+    return self->initWithFunctionInvocation(*functionInvocation);
+  });
+  d.method("initWithInvocationObject:argumentsArray:", &P::initWithInvocationObject);
+  d.method("evaluatedObjectForFunctionParameter:", +[](P* self, Ref<VXFunctionParameter> parameter) {
+    if (!parameter) fatalError("evaluatedObjectForFunctionParameter: without a function parameter");
+    return self->evaluatedObjectForFunctionParameter(*parameter);
+  });
 }

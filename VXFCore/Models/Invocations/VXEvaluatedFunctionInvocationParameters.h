@@ -47,6 +47,8 @@ class VXEvaluatedFunctionInvocationParameters : public NSObject {
   /// HasObjectUniqueIdIndexerProtocol, or none.
   static Ref<ObjectUniqueIdIndexer> objectUniqueIdIndexerOf(const id& object);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXEvaluatedFunctionInvocationParameters>& d);
+
  private:
   Ref<ObjectUniqueIdIndexer> objectUniqueIdIndexer_;
   id invocationObject_;

@@ -7,8 +7,10 @@
 #include "Foundation/NSNumber.h"
 #include "Log.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 
 Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObject, id array,
                                                                Ref<VXVariable> elementVariable,
@@ -113,4 +115,13 @@ Ref<VXForInvocation> VXForInvocation::copy() const {
   if (auto invocation = cast<VXInvocation>(list)) list = VXBlockMethodArgumentMaker::freshCopy(invocation);
   return forInvocation(invocationObject(), std::move(list), elementVariable(), indexVariable(),
                        archivedInvocationDictsArray_, variablesArray_);
+}
+
+void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d) {
+  using F = VXForInvocation;
+  d.method("initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
+           "andVariablesArray:",
+           &F::initWithInvocationObject);
+  d.method("invocationsArray", +[](F* self) { return InvocationRuntimeValues::listWithNulls(self->invocationsArray()); });
+  d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });
 }

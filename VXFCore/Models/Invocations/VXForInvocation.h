@@ -92,6 +92,8 @@ class VXForInvocation : public VXInvocation {
   /// so that a run of the copy leaves this one untouched.
   Ref<VXForInvocation> copy() const;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d);
+
  private:
   Ref<VXVariable> variableAt(size_t position, const char* what) const;
   Ref<VXVariable> refreshed(const Ref<VXVariable>& variable);

@@ -1,7 +1,14 @@
 #include "VXFunction.h"
 
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -106,4 +113,68 @@ Ref<VXVariable> VXFunction::generateReturnVariable() {
   variable->setDisplayName(ReturnVariableDisplayName);
   addVariable(variable);
   return variable;
+}
+
+void VXFunction::declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d) {
+  using F = VXFunction;
+  using ClassObjects::classArgument;
+  using InvocationRuntimeValues::listWithNulls;
+  using InvocationRuntimeValues::nonNegativeIndex;
+  d.property("hasBeenInvoked", &F::hasBeenInvoked, &F::setHasBeenInvoked);
+  d.property("invocationsArray", +[](F* self) { return listWithNulls(self->invocationsArray()); },
+             &F::setInvocationsArray);
+  d.property("variablesArray", +[](F* self) { return listWithNulls(self->variablesArray()); }, &F::setVariablesArray);
+  d.method("initWith:andName:andFunctionArgumentsArray:",
+           +[](F* self, id cls, std::string name, std::optional<Arguments> arguments) {
+             return self->initWithClass(classArgument(cls), std::move(name), std::move(arguments));
+           });
+  d.method("initWith:andName:andReturnFunctionArgument:",
+           +[](F* self, id cls, std::string name, Ref<VXMethodArgument> result) {
+             return self->initWithClass(classArgument(cls), std::move(name), std::nullopt, std::move(result));
+           });
+  d.classMethod("functionWithClass:andName:", +[](id cls, std::string name) {
+    return functionWithClass(classArgument(cls), std::move(name));
+  });
+  d.classMethod("functionWithClass:andName:andReturnFunctionArgument:",
+                +[](id cls, std::string name, Ref<VXMethodArgument> result) {
+                  return functionWithClass(classArgument(cls), std::move(name), std::nullopt, std::move(result));
+                });
+  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:",
+                +[](id cls, std::string name, std::optional<Arguments> arguments) {
+                  return functionWithClass(classArgument(cls), std::move(name), std::move(arguments));
+                });
+  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:",
+                +[](id cls, std::string name, std::optional<Arguments> arguments, Ref<VXMethodArgument> result) {
+                  return functionWithClass(classArgument(cls), std::move(name), std::move(arguments), std::move(result));
+                });
+  d.method("nestedMethodInvocations", +[](F* self) { return listWithNulls(self->nestedMethodInvocations()); });
+  d.method("addInvocation:", &F::addInvocation);
+  d.method("insertInvocation:atIndex:", +[](F* self, Ref<VXInvocation> invocation, NSInteger index) {
+    self->insertInvocation(std::move(invocation), nonNegativeIndex(index));
+  });
+  d.method("moveInvocationFromIndex:toIndex:", +[](F* self, NSInteger from, NSInteger to) {
+    self->moveInvocation(nonNegativeIndex(from), nonNegativeIndex(to));
+  });
+  d.method("removeInvocationAtIndex:",
+           +[](F* self, NSInteger index) { self->removeInvocation(nonNegativeIndex(index)); });
+  d.method("removeAllInvocations", &F::removeAllInvocations);
+  d.method("replaceInvocationAtIndex:withInvocation:", +[](F* self, NSInteger index, Ref<VXInvocation> invocation) {
+    self->replaceInvocation(nonNegativeIndex(index), std::move(invocation));
+  });
+  d.method("addVariable:", &F::addVariable);
+  d.method("generateNewVariableWithClass:",
+           +[](F* self, id cls) { return self->generateNewVariable(classArgument(cls)); });
+  // None is no variable of the function: nothing to remove.
+  d.method("removeVariable:", +[](F* self, Ref<VXVariable> variable) {
+    if (variable) self->removeVariable(*variable);
+  });
+  d.method("getReturnVariable", &F::getReturnVariable);
+
+  // The models run their user functions through this.
+  VXModelHooks::shared().invokeFunction = [](const Ref<VXModel>& object, const Ref<VXObject>& function,
+                                             const id& argument) {
+    auto userFunction = cast<VXFunction>(function);
+    if (!userFunction) fatalError("Only a VXFunction can be run, not " + (function ? function->className() : "none"));
+    VXFunctionInvocation::functionInvocationWithObjectAndArgument(object, std::move(userFunction), argument)->invoke();
+  };
 }

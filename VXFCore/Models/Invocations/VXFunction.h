@@ -94,6 +94,9 @@ class VXFunction : public VXFunctionInterface {
   /// present), appended and answered.
   virtual Ref<VXVariable> generateReturnVariable();
 
+  /// Also lets the models run their user functions (VXModelHooks).
+  static void declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d);
+
  private:
   bool hasBeenInvoked_ = false;
   Invocations invocationsArray_;

@@ -1,6 +1,10 @@
 #include "VXFunctionInterface.h"
 
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXModel/VXModelHooks.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -53,4 +57,32 @@ size_t VXFunctionInterface::hash() const {
   for (const auto& argument : functionArgumentsArray()) hash ^= argument ? argument->hash() : 0;
   if (const auto& result = returnFunctionArgument()) hash ^= result->hash();
   return hash;
+}
+
+void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionInterface>& d) {
+  using F = VXFunctionInterface;
+  using ClassObjects::classArgument;
+  d.method("objectClass", +[](F* self) { return ClassObjects::classObject(self->objectClass()); });
+  d.property("functionName", &F::functionName, &F::setFunctionName);
+  d.property("functionArgumentsArray",
+             +[](F* self) { return InvocationRuntimeValues::listWithNulls(self->functionArgumentsArray()); },
+             &F::setFunctionArgumentsArray);
+  d.property("returnFunctionArgument", &F::returnFunctionArgument, &F::setReturnFunctionArgument);
+  d.method("initWithClass:andName:", +[](F* self, id cls, std::string name) {
+    return self->initWithClass(classArgument(cls), std::move(name));
+  });
+  d.method("initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:",
+           +[](F* self, id cls, std::string name, std::optional<Arguments> arguments, Ref<VXMethodArgument> result) {
+             return self->initWithClass(classArgument(cls), std::move(name), std::move(arguments), std::move(result));
+           });
+
+  // The models make function interfaces through these.
+  VXModelHooks& hooks = VXModelHooks::shared();
+  hooks.makeFunctionInterface = [](ObjCClass* objectClass, const std::string& functionName, const Arguments& arguments,
+                                   const Ref<VXMethodArgument>& returnArgument) -> id {
+    return interfaceWithClass(objectClass, functionName, arguments, returnArgument);
+  };
+  hooks.functionInterfaceWithJSONDictionary = [](const Ref<NSDictionary>& jsonDictionary) -> id {
+    return std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(jsonDictionary);
+  };
 }

@@ -9,6 +9,7 @@
 #include "Models/Invocations/VXFunction.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -133,4 +134,35 @@ VXInvocation::MethodInvocations VXFunctionInvocation::nestedMethodInvocations(Se
     for (const Ref<VXInvocation>& statement : function()->invocationsArray()) append(*statement);
   }
   return result;
+}
+
+void VXFunctionInvocation::declareRuntimeFace(objc::ClassDeclaration<VXFunctionInvocation>& d) {
+  using F = VXFunctionInvocation;
+  using WithFunction = Ref<F> (F::*)(id, Ref<VXFunction>, Arguments, Ref<VXVariable>);
+  using WithUniqueId = Ref<F> (F::*)(id, std::string, Arguments, Ref<VXVariable>);
+  d.property("function", &F::function, &F::setFunction);
+  d.method("functionUniqueId", &F::functionUniqueId);
+  d.method<WithFunction>("initWithObject:andFunction:andArgumentsArray:andReturnValueVariable:", &F::initWithObject);
+  d.method("initWithObject:andFunction:andArgument:andReturnValueVariable:", &F::initWithObjectAndArgument);
+  d.method<WithUniqueId>("initWithObject:andFunctionUniqueId:andArgumentsArray:andReturnValueVariable:",
+                         &F::initWithObject);
+  // The shorter constructors leave the arguments and the return variable out.
+  d.classMethod("functionInvocationWithObject:andFunction:", +[](id object, Ref<VXFunction> function) {
+    return functionInvocationWithObject(std::move(object), std::move(function));
+  });
+  d.classMethod("functionInvocationWithObject:andFunction:andArgumentsArray:",
+                +[](id object, Ref<VXFunction> function, Arguments arguments) {
+                  return functionInvocationWithObject(std::move(object), std::move(function), std::move(arguments));
+                });
+  d.classMethod("functionInvocationWithObject:andFunction:andReturnValueVariable:",
+                +[](id object, Ref<VXFunction> function, Ref<VXVariable> variable) {
+                  return functionInvocationWithObject(std::move(object), std::move(function), {}, std::move(variable));
+                });
+  d.classMethod("functionInvocationWithObject:andFunction:andArgumentsArray:andReturnValueVariable:",
+                &F::functionInvocationWithObject);
+  d.classMethod("functionInvocationWithObject:andFunction:andArgument:", +[](id object, Ref<VXFunction> function, id argument) {
+    return functionInvocationWithObjectAndArgument(std::move(object), std::move(function), std::move(argument));
+  });
+  d.classMethod("functionInvocationWithObject:andFunction:andArgument:andReturnValueVariable:",
+                &F::functionInvocationWithObjectAndArgument);
 }

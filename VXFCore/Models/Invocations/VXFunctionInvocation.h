@@ -75,6 +75,8 @@ class VXFunctionInvocation : public VXInvocation {
   void invoke() override;
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXFunctionInvocation>& d);
+
  private:
   /// The steps of a run up to and including the body; `running` is set to
   /// the function object that runs as soon as it is known.

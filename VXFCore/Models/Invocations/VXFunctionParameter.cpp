@@ -3,7 +3,6 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXMethod.h"
 #include "Runtime/Errors.h"
 
 Ref<VXFunctionParameter> VXFunctionParameter::initWithIndex(NSInteger index) {
@@ -40,11 +39,3 @@ bool VXFunctionParameter::isEqual(const NSObject* other) const {
 }
 
 size_t VXFunctionParameter::hash() const { return std::hash<NSInteger>()(parameterIndex_); }
-
-std::vector<Ref<VXMethod>> VXFunctionParameter::availableMethods() { return {method_returnValueOfFunctionParameter()}; }
-
-Ref<VXMethod> VXFunctionParameter::method_returnValueOfFunctionParameter() {
-  return VXMethod::methodWithObjectClass(staticClass(), std::nullopt, "returnValueOf:",
-                                         {VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass())},
-                                         VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass()));
-}

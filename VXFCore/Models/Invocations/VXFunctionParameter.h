@@ -3,12 +3,10 @@
 // call: argument number n (from 0) or, with index -1, the object the
 // function runs on. Resolved to a live object when the function runs.
 // JSON form: {"parameterIndex": n}.
-#include <vector>
-
 #include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
 
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 class VXFunctionParameter : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXFunctionParameter, NSObject)
@@ -32,12 +30,12 @@ class VXFunctionParameter : public NSObject, public JSONDictCodable {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
-  // Described methods.
-  static std::vector<Ref<VXMethod>> availableMethods();
-  static Ref<VXMethod> method_returnValueOfFunctionParameter();
   /// Gives back its argument: lets an invocation hand an evaluated
-  /// parameter to its return variable.
+  /// parameter to its return variable (the described method
+  /// "method_returnValueOfFunctionParameter").
   static id returnValueOf(const id& value) { return value; }
+
+  static void declareRuntimeFace(VXClassDeclaration<VXFunctionParameter>& d);
 
  private:
   NSInteger parameterIndex_ = 0;

@@ -1,6 +1,8 @@
 #include "Models/Invocations/VXIfInvocation.h"
 
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Runtime/ClassDeclaration.h"
 
 Ref<VXIfInvocation> VXIfInvocation::initWithInvocationObject(id invocationObject, Branches conditionalInvocationsArray,
                                                              std::optional<Invocations> elseInvocationsArray) {
@@ -55,4 +57,16 @@ Ref<VXIfInvocation> VXIfInvocation::copy() const {
       elseStatements->push_back(VXBlockMethodArgumentMaker::freshCopy(statement));
   }
   return ifInvocation(invocationObject(), std::move(branches), std::move(elseStatements));
+}
+
+void VXIfInvocation::declareRuntimeFace(objc::ClassDeclaration<VXIfInvocation>& d) {
+  using F = VXIfInvocation;
+  using InvocationRuntimeValues::listWithNulls;
+  d.method("conditionalInvocationsArray", +[](F* self) { return listWithNulls(self->conditionalInvocationsArray()); });
+  d.method("elseInvocationsArray", +[](F* self) {
+    return self->elseInvocationsArray() ? listWithNulls(*self->elseInvocationsArray()) : nullptr;
+  });
+  d.method("initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:",
+           &F::initWithInvocationObject);
+  d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });
 }

@@ -55,6 +55,8 @@ class VXIfInvocation : public VXInvocation {
   /// that a run of the copy leaves this one untouched.
   Ref<VXIfInvocation> copy() const;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXIfInvocation>& d);
+
  private:
   Branches conditionalInvocationsArray_;
   std::optional<Invocations> elseInvocationsArray_;

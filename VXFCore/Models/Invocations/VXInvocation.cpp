@@ -4,10 +4,13 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXMethodArgument.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
 
@@ -106,4 +109,60 @@ id VXInvocation::defaultObjectForClass(ObjCClass* cls) {
   if (!cls->instancesRespondToSelector("init")) return instance;
   id initialised = objc::send(instance, "init");
   return initialised ? initialised : NSNull::null();
+}
+
+// Runtime face ------------------------------------------------------------
+
+namespace {
+
+/// The invocation of the kind the dictionary names, answered in place of
+/// `receiver`, whose class it must belong to.
+Ref<VXInvocation> readInvocation(const VXInvocation& receiver, const Ref<NSDictionary>& json,
+                                 const VXInvocation::Variables& variables) {
+  Ref<VXInvocation> invocation = VXInvocation::invocation(json, variables);
+  if (!invocation->isKindOfClass(receiver.objcClass()))
+    fatalError("A " + invocation->className() + " was read where a " + receiver.className() + " was expected");
+  return invocation;
+}
+
+}  // namespace
+
+void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
+  using I = VXInvocation;
+  using namespace InvocationRuntimeValues;
+  d.adopts("InitWithBlock").adopts("JSONDictEncodable");
+  d.property("invocationObject", &I::invocationObject, &I::setInvocationObject);
+  d.property("argumentsArray", +[](I* self) { return listWithNulls(self->argumentsArray()); }, &I::setArgumentsArray);
+  d.method("returnValueVariable", &I::returnValueVariable);
+  d.property("evaluatedParentFunctionInvocationParameters", &I::evaluatedParentFunctionInvocationParameters,
+             &I::setEvaluatedParentFunctionInvocationParameters);
+  d.property("returnedObject", &I::returnedObject, &I::setReturnedObject);
+  d.method("initWithInvocationObject:argumentsArray:returnValueVariable:",
+           +[](I* self, id object, Arguments arguments, Ref<VXVariable> returnValueVariable) {
+             // Each kind is made only through its own initialisers.
+             if (self->objcClass() != I::staticClass())
+               throw NSException(NSException::InvalidArgument,
+                                 "initWithInvocationObject:argumentsArray:returnValueVariable: is not available on " +
+                                     self->className());
+             return self->initWithInvocationObject(std::move(object), std::move(arguments),
+                                                   std::move(returnValueVariable));
+           });
+  d.method("invoke", &I::invoke);
+  d.method("invokeAndGetReturnedObject", &I::invokeAndGetReturnedObject);
+  d.method("nestedMethodInvocationsWithSearchedFunctions:", +[](I* self, Ref<NSMutableArray> searched) {
+    return nestedWithSearched(searched, [self](SearchedFunctions& functions) {
+      return self->nestedMethodInvocations(functions);
+    });
+  });
+  d.method("updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:", &I::updateArguments);
+  d.method("setArgumentObject:atIndex:", +[](I* self, id object, NSInteger index) {
+    self->setArgumentObject(std::move(object), nonNegativeIndex(index));
+  });
+
+  // The archive: a reader answers the invocation of the kind it reads.
+  d.method("JSONDictionary", &I::jsonDictionary);
+  d.method("initWithJSONDictionary:andVariablesArray:",
+           +[](I* self, Ref<NSDictionary> json, Variables variables) { return readInvocation(*self, json, variables); });
+  d.method("initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
+  jsonReader = &VXInvocation::invocation;
 }

@@ -108,7 +108,8 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// invariant).
   static Ref<VXInvocation> invocationWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
                                                         const std::vector<Ref<VXVariable>>& variablesArray);
-  /// The reader of the invocation archive, set when it registers.
+  /// The reader of the invocation archive, set when VXInvocation declares
+  /// its runtime face.
   using JSONReader = std::function<Ref<VXInvocation>(const Ref<NSDictionary>& jsonDictionary,
                                                      const std::vector<Ref<VXVariable>>& variablesArray)>;
   static JSONReader jsonReader;
@@ -156,6 +157,9 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// instance for a class that can make one (VXAPIRequest excepted), NSNull
   /// otherwise (also without a class).
   static id defaultObjectForClass(ObjCClass* cls);
+
+  /// Also makes the invocation reader (jsonReader) this archive's.
+  static void declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d);
 
  protected:
   /// The part of a statement's dictionary every kind writes: "class" and

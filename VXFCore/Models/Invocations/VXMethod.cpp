@@ -1,7 +1,11 @@
 #include "Models/Invocations/VXMethod.h"
 
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableDictionary.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optional<std::string> targetProperty,
@@ -76,3 +80,76 @@ bool VXMethod::isEqual(const NSObject* other) const {
 }
 
 size_t VXMethod::hash() const { return std::hash<std::string>()(methodUniqueIdentifier()); }
+
+// Runtime face ------------------------------------------------------------
+
+namespace {
+
+// The twelve initialisers and twelve factories differ only in which of
+// their object arguments they take, so they are built from that.
+void addConstructor(ObjCClass* c, bool factory, bool withTargetProperty, int argumentsForm, bool withReturn) {
+  std::string selector = factory ? "methodWithObjectClass:" : "initWithObjectClass:";
+  selector += withTargetProperty ? "andTargetProperty:andSelector:" : "andSelfTargetPropertyAndSelector:";
+  if (argumentsForm == 1) selector += "andMethodArgument:";
+  if (argumentsForm == 2) selector += "andMethodArgumentsArray:";
+  if (withReturn) selector += "andReturn:";
+  size_t count = 2 + (withTargetProperty ? 1 : 0) + (argumentsForm ? 1 : 0) + (withReturn ? 1 : 0);
+  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>(count, TypeCode::Object));
+  MethodImp imp = [=](NSObject* receiver, std::span<const Slot> slots) -> Slot {
+    using runtime_binding::ArgTraits;
+    size_t i = 0;
+    ObjCClass* objectClass = ClassObjects::classArgument(slots[i++].objectValue());
+    std::optional<std::string> targetProperty;
+    if (withTargetProperty) {
+      targetProperty = ArgTraits<std::optional<std::string>>::from(slots[i], i);
+      ++i;
+    }
+    std::string methodSelector = ArgTraits<std::string>::from(slots[i], i);
+    ++i;
+    VXMethod::Arguments arguments;
+    if (argumentsForm == 1) {
+      if (auto argument = ArgTraits<Ref<VXMethodArgument>>::from(slots[i], i)) arguments.push_back(std::move(argument));
+      ++i;
+    } else if (argumentsForm == 2) {
+      arguments = ArgTraits<VXMethod::Arguments>::from(slots[i], i);
+      ++i;
+    }
+    Ref<VXMethodArgument> returnArgument = withReturn ? ArgTraits<Ref<VXMethodArgument>>::from(slots[i], i) : nullptr;
+    Ref<VXMethod> method = factory ? std::make_shared<VXMethod>()
+                                   : runtime_binding::receiverAs<VXMethod>(receiver, "initWithObjectClass:")->selfRef();
+    return Slot(method->initWithObjectClass(objectClass, std::move(targetProperty), std::move(methodSelector),
+                                            std::move(arguments), std::move(returnArgument)));
+  };
+  MethodEntry entry{std::move(selector), std::move(signature), std::move(imp)};
+  if (factory) c->addClassMethod(std::move(entry));
+  else c->addInstanceMethod(std::move(entry));
+}
+
+}  // namespace
+
+void VXMethod::declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d) {
+  using M = VXMethod;
+  d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
+  d.method("objectClass", +[](M* self) { return ClassObjects::classObject(self->objectClass()); });
+  d.method("targetPropertyKey", &M::targetPropertyKey);
+  d.method("selector", &M::selector);
+  d.method("methodArgumentsArray", &M::methodArgumentsArray);
+  d.method("returnMethodArgument", &M::returnMethodArgument);
+  d.property("customDisplaySelector", &M::customDisplaySelector, &M::setCustomDisplaySelector);
+  d.method("withCustomDisplaySelector:", &M::withCustomDisplaySelector);
+  d.method("methodUniqueIdentifier", &M::methodUniqueIdentifier);
+  d.method("isClassMethod", &M::isClassMethod);
+  // A negative position names no piece.
+  d.method("argumentNameAt:", +[](M* self, NSInteger index) {
+    return index < 0 ? std::nullopt : self->argumentName(static_cast<size_t>(index));
+  });
+  d.method("JSONDictionary", &M::jsonDictionary);
+  d.method("initWithJSONDictionary:", &M::initWithJSONDictionary);
+  d.method("initWithMethodUniqueIdentifier:",
+           +[](M* self, std::string identifier) { return self->initWithMethodUniqueIdentifier(identifier); });
+  for (bool factory : {false, true})
+    for (bool withTargetProperty : {false, true})
+      for (int argumentsForm : {0, 1, 2})
+        for (bool withReturn : {false, true})
+          addConstructor(d.objcClass(), factory, withTargetProperty, argumentsForm, withReturn);
+}

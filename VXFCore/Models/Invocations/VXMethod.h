@@ -72,6 +72,8 @@ class VXMethod : public NSObject, public JSONDictCodable {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d);
+
  private:
   ObjCClass* objectClass_ = nullptr;
   std::optional<std::string> targetPropertyKey_;

@@ -1,12 +1,16 @@
 #include "Models/Invocations/VXMethodArgument.h"
 
 #include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/Values/SelectParameterTypeProtocol.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -227,4 +231,99 @@ size_t VXMethodArgument::hash() const {
   ObjCClass* kindClass = numberClassForType(type_);
   if (!kindClass) kindClass = argumentClass_;
   return kindClass ? textHash(kindClass->name()) : 0;
+}
+
+// Runtime face ------------------------------------------------------------
+
+namespace {
+
+/// The kind a raw value names; any other value is refused with its own message.
+VXMethodArgumentType typeArgument(NSInteger raw) {
+  auto type = VXMethodArgumentTypeFromRawValue(raw);
+  if (!type) fatalError("Not a VXMethodArgumentType: " + std::to_string(raw));
+  return *type;
+}
+
+}  // namespace
+
+void VXMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXMethodArgument>& d) {
+  using A = VXMethodArgument;
+  using ClassObjects::classArgument;
+  using ClassObjects::classObject;
+  d.adopts("JSONDictEncodable").adopts("JSONDictDecodable").adopts("InitWithBlock");
+  d.adopts(SelectParameterTypeProtocol::protocol());
+
+  d.property("canBeNil", &A::canBeNil, &A::setCanBeNil);
+  d.property("argumentClass", +[](A* self) { return classObject(self->argumentClass()); },
+             +[](A* self, id cls) { self->setArgumentClass(classArgument(cls)); });
+  d.property("type", +[](A* self) -> NSInteger { return self->type(); },
+             +[](A* self, NSInteger raw) { self->setType(typeArgument(raw)); });
+  d.property("name", &A::name, &A::setName);
+  d.property("vxObjectUniqueId", &A::vxObjectUniqueId, &A::setVxObjectUniqueId);
+  d.property("arrayClass", +[](A* self) { return classObject(self->arrayClass()); },
+             +[](A* self, id cls) { self->setArrayClass(classArgument(cls)); });
+  d.method("JSONDictionary", &A::jsonDictionary);
+  d.method("initWithJSONDictionary:", &A::initWithJSONDictionary);
+
+  // Designated initialisers, their name-less forms and their aliases.
+  auto general = +[](A* self, id cls, NSInteger type, bool canBeNil, Name name) {
+    return self->initWithArgumentClass(classArgument(cls), typeArgument(type), canBeNil, std::move(name));
+  };
+  auto generalNoName = +[](A* self, id cls, NSInteger type, bool canBeNil) {
+    return self->initWithArgumentClass(classArgument(cls), typeArgument(type), canBeNil);
+  };
+  auto list = +[](A* self, id cls, bool canBeNil, Name name) {
+    return self->initWithArrayArgumentClass(classArgument(cls), canBeNil, std::move(name));
+  };
+  auto listNoName = +[](A* self, id cls, bool canBeNil) {
+    return self->initWithArrayArgumentClass(classArgument(cls), canBeNil);
+  };
+  d.method("initWithArgumentClass:andType:andCanBeNil:andName:", general);
+  d.method("initWith:andType:andCanBeNil:andName:", general);
+  d.method("initWithArgumentClass:andType:andCanBeNil:", generalNoName);
+  d.method("initWith:andType:andCanBeNil:", generalNoName);
+  d.method("initWithArrayArgumentClass:andCanBeNil:andName:", list);
+  d.method("initWithArrayClass:andCanBeNil:andName:", list);
+  d.method("initWithArrayArgumentClass:andCanBeNil:", listNoName);
+  d.method("initWithArrayClass:andCanBeNil:", listNoName);
+  d.method("initWithVxObjectUniqueId:andCanBeNil:andName:", &A::initWithVxObjectUniqueId);
+  d.method("initWithVxObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
+    return self->initWithVxObjectUniqueId(std::move(uniqueId), canBeNil);
+  });
+  d.method("initWithArrayVXObjectUniqueId:andCanBeNil:andName:", &A::initWithArrayVXObjectUniqueId);
+  d.method("initWithArrayVXObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
+    return self->initWithArrayVXObjectUniqueId(std::move(uniqueId), canBeNil);
+  });
+
+  // Class factories; the unnamed and named forms share their C++ names.
+  using Unnamed = Ref<A> (*)();
+  using Named = Ref<A> (*)(std::string);
+  d.classMethod<Unnamed>("nullableNSStringClass", &A::nullableNSStringClass);
+  d.classMethod<Unnamed>("nullableNSNumberClass", &A::nullableNSNumberClass);
+  d.classMethod("nullableClassMethodArgumentWithClass:",
+                +[](id cls) { return A::nullableClassMethodArgument(classArgument(cls)); });
+  d.classMethod("nullableVXObjectMethodArgumentWithUniqueId:", &A::nullableVXObjectMethodArgument);
+  d.classMethod("nullableNSStringWithName:", &A::nullableNSString);
+  d.classMethod<Named>("nullableNSNumberClassWithName:", &A::nullableNSNumberClass);
+  d.classMethod("nullableClassWith:andName:",
+                +[](id cls, std::string name) { return A::nullableClass(classArgument(cls), std::move(name)); });
+  d.classMethod("nullableVXObjectWithUniqueId:andName:", &A::nullableVXObject);
+  d.classMethod<Unnamed>("notNullFloatMethodArgument", &A::notNullFloat);
+  d.classMethod<Unnamed>("notNullIntMethodArgument", &A::notNullInt);
+  d.classMethod<Unnamed>("notNullBoolMethodArgument", &A::notNullBool);
+  d.classMethod<Unnamed>("notNullNSStringMethodArgument", &A::notNullNSStringClass);
+  d.classMethod<Unnamed>("notNullNSNumberClass", &A::notNullNSNumberClass);
+  d.classMethod("notNullClassMethodArgumentWithClass:",
+                +[](id cls) { return A::notNullClassMethodArgument(classArgument(cls)); });
+  d.classMethod("notNullVXObjectMethodArgumentWithUniqueId:", &A::notNullVXObjectMethodArgument);
+  d.classMethod<Named>("notNullFloatWithName:", &A::notNullFloat);
+  d.classMethod<Named>("notNullIntWithName:", &A::notNullInt);
+  d.classMethod<Named>("notNullBoolWithName:", &A::notNullBool);
+  d.classMethod<Named>("notNullNSStringClassWithName:", &A::notNullNSStringClass);
+  d.classMethod<Named>("notNullNSNumberClassWithName:", &A::notNullNSNumberClass);
+  d.classMethod("notNullClassWith:andName:",
+                +[](id cls, std::string name) { return A::notNullClass(classArgument(cls), std::move(name)); });
+  d.classMethod("notNullVXObjectWithUniqueId:andName:", &A::notNullVXObject);
+  d.classMethod("nullableMethodArgumentFromVXVariable:", &A::nullableMethodArgument);
+  d.classMethod(SelectParameterTypeProtocol::updateOrInitSelector, &A::updateOrInit);
 }

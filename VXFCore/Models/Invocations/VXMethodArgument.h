@@ -120,6 +120,8 @@ class VXMethodArgument : public NSObject, public JSONDictCodable, public InitWit
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXMethodArgument>& d);
+
  protected:
   void copyFieldsTo(VXMethodArgument& copy) const;
 

@@ -53,6 +53,8 @@ class VXMethodInvocation : public VXInvocation {
   /// then this one. The invocation object is not searched.
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXMethodInvocation>& d);
+
  private:
   Ref<VXMethod> method_;
 };

@@ -9,6 +9,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -17,6 +18,7 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -375,4 +377,35 @@ void VXMethodInvocationPerformer::failUnknownArgumentType() const {
       exceptionName, "Dont know how to handle argtype",
       NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(method_->methodUniqueIdentifier())},
                                                  {NSString::stringWithUTF8String("method")}));
+}
+
+void VXMethodInvocationPerformer::declareRuntimeFace(objc::ClassDeclaration<VXMethodInvocationPerformer>& d) {
+  using P = VXMethodInvocationPerformer;
+  using InvocationRuntimeValues::requiredArgument;
+  d.method("initWithObject:andMethod:andArgumentsArray:andReturnValueVariable:", &P::initWithObject);
+  d.method("invoke", &P::invoke);
+  d.method("invocationTargetObject", &P::invocationTargetObject);
+  d.method("setArgumentsForInvokeInInvocation:", +[](P* self, Ref<NSInvocation> invocation) {
+    self->setArgumentsForInvokeInInvocation(requiredArgument(invocation, "setArgumentsForInvokeInInvocation:"));
+  });
+  d.method("setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:",
+           +[](P* self, Ref<NSInvocation> invocation, Ref<VXMethodArgument> argument, id value, NSInteger index) {
+             const char* selector = "setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:";
+             self->setArgumentPointerInInvocation(requiredArgument(invocation, selector),
+                                                  requiredArgument(argument, selector), std::move(value), index);
+           });
+  d.method("argumentIsNilWithMethodArgument:andValue:", +[](P*, Ref<VXMethodArgument> argument, id value) {
+    return argumentIsNil(requiredArgument(argument, "argumentIsNilWithMethodArgument:andValue:"), value);
+  });
+  d.method("setReturnedObjectFromInvocation:", +[](P* self, Ref<NSInvocation> invocation) {
+    self->setReturnedObjectFromInvocation(requiredArgument(invocation, "setReturnedObjectFromInvocation:"));
+  });
+  d.method("setDefaultValueForReturnedObject", &P::setDefaultValueForReturnedObject);
+  d.method("invocationObject", &P::invocationObject);
+  d.method("argumentsArray", +[](P* self) { return InvocationRuntimeValues::listWithNulls(self->argumentsArray()); });
+  d.method("returnValueVariable", &P::returnValueVariable);
+  d.method("method", &P::method);
+  d.method("returnedObject", &P::returnedObject);
+  d.property("evaluatedParentFunctionInvocationParameters", &P::evaluatedParentFunctionInvocationParameters,
+             &P::setEvaluatedParentFunctionInvocationParameters);
 }

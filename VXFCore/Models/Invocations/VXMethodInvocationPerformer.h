@@ -96,6 +96,8 @@ class VXMethodInvocationPerformer : public NSObject {
   /// round a cycle).
   static id unwrappedNestedVariables(id value);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXMethodInvocationPerformer>& d);
+
  private:
   /// A bridge holding copies of the statement's fields.
   explicit VXMethodInvocationPerformer(const VXMethodInvocation& statement);

@@ -78,7 +78,3 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
   d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
 }
-
-Ref<VXMethod> VXModel::method_getVariableWithUniqueId(ObjCClass* cls) {
-  return describedMethod(cls, "method_getVariableWithUniqueId");
-}

@@ -131,9 +131,6 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   /// Its selectors, the UIKit delegate protocols it may answer, and three
   /// described methods, each naming the class whose list is built.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);
-  /// The described entry "getVariableWithUniqueId:" of `cls`, as its
-  /// builder "method_getVariableWithUniqueId" makes it.
-  static Ref<VXMethod> method_getVariableWithUniqueId(ObjCClass* cls);
 
  private:
   /// The signature the foundation protocol classes give the selector, or none.

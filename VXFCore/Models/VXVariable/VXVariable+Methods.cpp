@@ -47,5 +47,3 @@ void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   d.method("initWithVxMethodArgument:", &V::initWithVxMethodArgument);
   d.method("duplicateWithoutValue", &V::duplicateWithoutValue);
 }
-
-Ref<VXMethod> VXVariable::method_setValue() { return describedMethod(staticClass(), "method_setValue"); }

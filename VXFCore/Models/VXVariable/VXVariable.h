@@ -134,9 +134,6 @@ class VXVariable : public VXObject {
   /// Its initialisers and fields, SelectParameterTypeProtocol, and the
   /// described methods "value" and "setValue:" on the variable itself.
   static void declareRuntimeFace(VXClassDeclaration<VXVariable>& d);
-  /// The described entry "setValue:" of VXVariable, as its builder
-  /// "method_setValue" makes it.
-  static Ref<VXMethod> method_setValue();
 
   /// The class named by a model id's prefix; a prefix that names no class
   /// is a broken invariant.

@@ -1,6 +1,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 
 #include "Foundation/NSMutableArray.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
@@ -10,6 +11,7 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Runtime/ClassDeclaration.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
 using Kind = InvocationValueKinds::Kind;
@@ -70,4 +72,21 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(const NSA
       default: return nullptr;
     }
   });
+}
+
+void NSArrayVXFCore::declareRuntimeFace(objc::ClassDeclaration<NSArray>& d) {
+  using Parameters = Ref<VXEvaluatedFunctionInvocationParameters>;
+  using InvocationRuntimeValues::requiredArgument;
+  d.method("updatedArrayByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:",
+           +[](NSArray* self, Parameters parameters) {
+             requiredArgument(parameters, "updatedArrayByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:");
+             return updatedArrayByUpdatingFunctionParameterPlaceholders(*self, parameters);
+           });
+  d.method("updatedArrayByUnarchivingObjectPlaceholders",
+           +[](NSArray* self) { return updatedArrayByUnarchivingObjectPlaceholders(*self); });
+  d.method("updatedArrayByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:",
+           +[](NSArray* self, Ref<ObjectUniqueIdIndexer> indexer) {
+             return updatedArrayByReplacingObjectPlaceholders(
+                 *self, requiredArgument(indexer, "updatedArrayByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:"));
+           });
 }

@@ -31,4 +31,6 @@ struct NSArrayVXFCore {
   static Ref<NSArray> updatedArrayByUnarchivingObjectPlaceholders(const NSArray& array);
   static Ref<NSArray> updatedArrayByReplacingObjectPlaceholders(const NSArray& array,
                                                                 const ObjectUniqueIdIndexer& indexer);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<NSArray>& d);
 };

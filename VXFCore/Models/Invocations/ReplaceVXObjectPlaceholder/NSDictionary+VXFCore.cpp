@@ -1,6 +1,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 
 #include "Foundation/NSMutableDictionary.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
@@ -10,6 +11,7 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Runtime/ClassDeclaration.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
 using Kind = InvocationValueKinds::Kind;
@@ -70,4 +72,23 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceho
       default: return nullptr;
     }
   });
+}
+
+void NSDictionaryVXFCore::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
+  using Parameters = Ref<VXEvaluatedFunctionInvocationParameters>;
+  using InvocationRuntimeValues::requiredArgument;
+  d.method("updatedDictionaryByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:",
+           +[](NSDictionary* self, Parameters parameters) {
+             requiredArgument(parameters,
+                              "updatedDictionaryByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:");
+             return updatedDictionaryByUpdatingFunctionParameterPlaceholders(*self, parameters);
+           });
+  d.method("updatedDictionaryByUnarchivingObjectPlaceholders",
+           +[](NSDictionary* self) { return updatedDictionaryByUnarchivingObjectPlaceholders(*self); });
+  d.method("updatedDictionaryByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:",
+           +[](NSDictionary* self, Ref<ObjectUniqueIdIndexer> indexer) {
+             return updatedDictionaryByReplacingObjectPlaceholders(
+                 *self,
+                 requiredArgument(indexer, "updatedDictionaryByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:"));
+           });
 }

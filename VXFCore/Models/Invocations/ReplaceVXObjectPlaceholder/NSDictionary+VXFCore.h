@@ -31,4 +31,6 @@ struct NSDictionaryVXFCore {
   static Ref<NSDictionary> updatedDictionaryByUnarchivingObjectPlaceholders(const NSDictionary& dictionary);
   static Ref<NSDictionary> updatedDictionaryByReplacingObjectPlaceholders(const NSDictionary& dictionary,
                                                                           const ObjectUniqueIdIndexer& indexer);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d);
 };

@@ -2,6 +2,7 @@
 
 #include "Foundation/NSNull.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
@@ -14,6 +15,7 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Runtime/ClassDeclaration.h"
 
 using Kind = InvocationValueKinds::Kind;
 
@@ -182,4 +184,23 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
       default: break;
     }
   }
+}
+
+void VXInvocationReplaceVXObjectPlaceholder::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
+  using Indexer = Ref<ObjectUniqueIdIndexer>;
+  using InvocationRuntimeValues::requiredArgument;
+  d.method("unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
+           +[](VXInvocation* self, id object) {
+             unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(*self,
+                                                                                                             object);
+           });
+  d.method("replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:", +[](VXInvocation* self, Indexer indexer) {
+    requiredArgument(indexer, "replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:");
+    replaceInvocationObjectPlaceholderIfNeeded(*self, indexer);
+  });
+  d.method("replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:",
+           +[](VXInvocation* self, Indexer indexer) {
+             requiredArgument(indexer, "replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:");
+             replaceArgumentsArrayObjectPlaceholdersIfNeeded(*self, indexer);
+           });
 }

@@ -59,6 +59,8 @@ struct VXInvocationReplaceVXObjectPlaceholder {
   /// A value for a container: none becomes the null object.
   static id containerValue(id value);
 
+  static void declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d);
+
  private:
   static void replaceAll(VXInvocation& invocation, const id& object, const Ref<ObjectUniqueIdIndexer>* indexer);
   static void updateFunctionParameters(VXInvocation& invocation,

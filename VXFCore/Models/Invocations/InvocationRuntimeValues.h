@@ -1,0 +1,54 @@
+#pragma once
+// What the runtime faces of the interpreter's classes share where a face
+// differs from the C++ member it calls: lists handed out with their holes
+// filled, lists of searched functions that grow, positions that cannot be
+// negative and arguments that cannot be none.
+#include <string>
+#include <vector>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSString.h"
+#include "Runtime/Errors.h"
+
+namespace InvocationRuntimeValues {
+
+/// A list as the runtime hands it out; a missing value travels as NSNull.
+template <class T> Ref<NSArray> listWithNulls(const std::vector<Ref<T>>& values) {
+  std::vector<id> objects;
+  objects.reserve(values.size());
+  for (const auto& value : values) objects.push_back(value ? id(value) : id(NSNull::null()));
+  return NSArray::arrayWithObjects(std::move(objects));
+}
+
+/// What a walk for method invocations finds, for the messages that take the
+/// caller's list of searched functions (unique ids as texts): that list
+/// grows with the functions the walk searches.
+template <class Walk> Ref<NSArray> nestedWithSearched(const Ref<NSMutableArray>& searched, Walk walk) {
+  std::vector<std::string> searchedFunctions;
+  if (searched)
+    for (const id& uniqueId : *searched)
+      if (auto text = cast<NSString>(uniqueId)) searchedFunctions.push_back(text->UTF8String());
+  size_t known = searchedFunctions.size();
+  auto found = walk(searchedFunctions);
+  if (searched)
+    for (size_t i = known; i < searchedFunctions.size(); ++i)
+      searched->addObject(NSString::stringWithUTF8String(searchedFunctions[i]));
+  return listWithNulls(found);
+}
+
+/// A position given as an NSInteger; a negative one is an NSRangeException.
+inline size_t nonNegativeIndex(NSInteger index) {
+  if (index < 0) throw NSException(NSException::RangeError, "index " + std::to_string(index) + " is negative");
+  return static_cast<size_t>(index);
+}
+
+/// The object an argument of `selector` must give; none is an
+/// NSInvalidArgumentException.
+template <class T> T& requiredArgument(const Ref<T>& value, const char* selector) {
+  if (!value) throw NSException(NSException::InvalidArgument, std::string(selector) + ": the argument cannot be nil");
+  return *value;
+}
+
+}  // namespace InvocationRuntimeValues
