@@ -2,6 +2,7 @@
 
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Helpers/Singletons/SingletonsHelper.h"
 #include "Helpers/UserDefaults/VXUserDefaults.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
@@ -126,6 +127,7 @@ void registerVXFCore() {
                          HandleDataRequestHelper>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
+    objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);
     return true;
   }();
   (void)done;

@@ -527,4 +527,16 @@ TEST(Runtime, ClassesGrowWhileOtherThreadsSendMessages) {
   EXPECT_TRUE(cls->conformsToProtocol(objc::protocolNamed("RTGrowing2990")));
 }
 
+TEST(Runtime, ALibraryThatLooksUpAClassNoOneRegisteredStopsNamingIt) {
+  const std::string_view present[] = {"NSObject", "Class"};
+  EXPECT_NO_THROW(objc::requireRegisteredClasses("TestLibrary", present));
+  const std::string_view misspelt[] = {"NSObject", "NSObjcet"};
+  try {
+    objc::requireRegisteredClasses("TestLibrary", misspelt);
+    ADD_FAILURE() << "a class no one registered was accepted";
+  } catch (const BrokenInvariant& e) {
+    EXPECT_EQ(e.message(), "TestLibrary looks up the class \"NSObjcet\", which is not registered");
+  }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 #include "ArchivedAPIServersIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedAPIServersIndexer::setServer(const Ref<VXObject>& server) { setObject(server); }
 
 Ref<VXObject> ArchivedAPIServersIndexer::getServerWithUniqueId(std::string_view uniqueId) const {
-  return buildObject(uniqueId, NSClassFromStringVexluneSafe("VXAPIServer"), false);
+  return buildObject(uniqueId, NSClassFromStringVexluneSafe(CoreClassNames::VXAPIServer), false);
 }
 
 void ArchivedAPIServersIndexer::deleteServer(const VXObject& server) { deleteObject(server); }

@@ -8,6 +8,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
@@ -158,7 +159,7 @@ std::string ArchivedGeneralObjectsIndexer::keyAtIndex(size_t index) const {
 std::vector<Ref<VXObject>> ArchivedGeneralObjectsIndexer::variablesOfModelJSON(const NSDictionary& modelJSON) {
   std::vector<Ref<VXObject>> variables;
   Ref<NSArray> list = JSONRead::array(modelJSON, "variablesSet");
-  ObjCClass* variableClass = NSClassFromStringVexluneSafe("VXVariable");
+  ObjCClass* variableClass = NSClassFromStringVexluneSafe(CoreClassNames::VXVariable);
   if (!list || !variableClass) return variables;
   if (!std::all_of(list->begin(), list->end(),
                    [](const id& element) { return cast<NSDictionary>(element) != nullptr; }))

@@ -1,13 +1,14 @@
 #include "ArchivedVXCellsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXCellsIndexer::setCell(const Ref<VXObject>& vxCell) { setObject(vxCell); }
 
 Ref<VXObject> ArchivedVXCellsIndexer::getCellWithKey(std::string_view key) const {
-  return buildObject(key, NSClassFromStringVexluneSafe("VXCell"), false);
+  return buildObject(key, NSClassFromStringVexluneSafe(CoreClassNames::VXCell), false);
 }
 
 void ArchivedVXCellsIndexer::deleteCell(const VXObject& vxCell) { deleteObject(vxCell); }

@@ -1,6 +1,7 @@
 #include "ArchivedVXFunctionsIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 #include "Runtime/ObjCRuntime.h"
@@ -32,7 +33,7 @@ Ref<VXObject> ArchivedVXFunctionsIndexer::getFunctionWithKey(std::string_view ke
   std::string uniqueId(key);
   auto cached = cachedFunctions_.find(uniqueId);
   if (cached != cachedFunctions_.end() && !hasBeenInvoked(cached->second)) return cached->second;
-  Ref<VXObject> function = buildObject(key, NSClassFromStringVexluneSafe("VXFunction"), true);
+  Ref<VXObject> function = buildObject(key, NSClassFromStringVexluneSafe(CoreClassNames::VXFunction), true);
   if (function) cachedFunctions_.insert_or_assign(std::move(uniqueId), function);
   return function;
 }

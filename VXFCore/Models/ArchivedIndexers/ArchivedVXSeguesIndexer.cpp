@@ -1,13 +1,14 @@
 #include "ArchivedVXSeguesIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
 void ArchivedVXSeguesIndexer::setSegue(const Ref<VXObject>& segue) { setObject(segue); }
 
 Ref<VXObject> ArchivedVXSeguesIndexer::getSegueWithKey(std::string_view key) const {
-  return buildObject(key, NSClassFromStringVexluneSafe("VXSegue"), false);
+  return buildObject(key, NSClassFromStringVexluneSafe(CoreClassNames::VXSegue), false);
 }
 
 void ArchivedVXSeguesIndexer::deleteSegue(const VXObject& segue) { deleteObject(segue); }

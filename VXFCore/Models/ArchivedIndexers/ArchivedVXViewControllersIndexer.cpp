@@ -1,6 +1,7 @@
 #include "ArchivedVXViewControllersIndexer.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXObject/VXObject.h"
 
@@ -9,7 +10,7 @@ void ArchivedVXViewControllersIndexer::setViewController(const Ref<VXObject>& vi
 }
 
 Ref<VXObject> ArchivedVXViewControllersIndexer::getViewController(std::string_view key) const {
-  return buildObject(key, NSClassFromStringVexluneSafe("VXViewController"), false);
+  return buildObject(key, NSClassFromStringVexluneSafe(CoreClassNames::VXViewController), false);
 }
 
 void ArchivedVXViewControllersIndexer::deleteViewController(const VXObject& viewController) {

@@ -2,6 +2,7 @@
 
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
@@ -28,7 +29,7 @@ id EventActionHandleDataRequestHelperStart::init() { fatalError("init() is not a
 
 void EventActionHandleDataRequestHelperStart::fireEventAction(const Ref<VXModel>& model,
                                                               const std::optional<ExtraFireValues>&) {
-  ObjCClass* screenClass = NSClassFromStringVexluneSafe("VXViewController");
+  ObjCClass* screenClass = NSClassFromStringVexluneSafe(CoreClassNames::VXViewController);
   static constexpr const char* startMethod = "method_startRequestOfHandleDataRequestHelperWithUniqueId";
   if (!screenClass || !model || !model->isKindOfClass(screenClass) || !screenClass->respondsToSelector(startMethod)) {
     VXFLog::log()->error("EventActionHandleDataRequestHelperStart should only fire in VXViewControllers");

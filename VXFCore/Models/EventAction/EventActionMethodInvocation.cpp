@@ -7,6 +7,7 @@
 #include "Foundation/NSNull.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
 #include "Models/EventAction/EventActionParameter.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
@@ -162,7 +163,7 @@ void EventActionMethodInvocation::fireEventAction(const Ref<VXModel>& model,
     // A block argument: one handler invocation per input, run when the block is called.
     std::vector<id> handlers;
     std::string prefix = argumentKey(i) + "-";
-    ObjCClass* handlerClass = NSClassFromStringVexluneSafe("EventActionParameterBlockMethodArgumentHandleValueHelper");
+    ObjCClass* handlerClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameterBlockMethodArgumentHandleValueHelper);
     Ref<VXMethod> handleValue = handleValueMethod(handlerClass);
     for (const auto& parameter : parameters) {
       if (!parameter->uniqueArchivableKey().starts_with(prefix)) continue;

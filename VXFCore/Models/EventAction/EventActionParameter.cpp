@@ -5,6 +5,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
@@ -27,7 +28,7 @@ namespace {
 using Binding = BindableValuePlaceholderEnum;
 
 /// The screen class, once the screens are registered.
-ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe("VXViewController"); }
+ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe(CoreClassNames::VXViewController); }
 
 /// The value of the variable at `path` in `model`, or none.
 id valueAtPath(const id& model, const std::string& path) {

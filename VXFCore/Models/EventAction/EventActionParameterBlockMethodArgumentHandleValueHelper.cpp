@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/BindableValues/BindableObject.h"
@@ -59,7 +60,7 @@ void showInView(const std::string& viewUniqueId, const id& value, const id& para
 }  // namespace
 
 Ref<VXMethod> EventActionParameterBlockMethodArgumentHandleValueHelper::method_handleValue() {
-  ObjCClass* parameterClass = NSClassFromStringVexluneSafe("EventActionParameter");
+  ObjCClass* parameterClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameter);
   return VXMethod::methodWithObjectClass(
       parameterClass ? parameterClass : staticClass(), std::nullopt, "handleValueWithEventActionParameter:value:model:",
       {VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
@@ -70,7 +71,7 @@ Ref<VXMethod> EventActionParameterBlockMethodArgumentHandleValueHelper::method_h
 void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const id& eventActionParameter,
                                                                            const id& value,
                                                                            const Ref<VXModel>& model) {
-  ObjCClass* parameterClass = NSClassFromStringVexluneSafe("EventActionParameter");
+  ObjCClass* parameterClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameter);
   if (!eventActionParameter || !parameterClass || !eventActionParameter->isKindOfClass(parameterClass) || !model) return;
   auto bindable = dynamic_cast<const BindableObject*>(eventActionParameter.get());
   std::optional<Binding> binding = bindable ? bindable->getCurrentBindableValuePlaceholder() : std::nullopt;

@@ -4,6 +4,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
@@ -38,7 +39,7 @@ std::optional<std::string> destinationOf(const Ref<VXObject>& segue) {
 
 /// The screen that navigates: the model itself, else the first screen in its registry.
 Ref<VXModel> sourceScreen(const Ref<VXModel>& model) {
-  ObjCClass* screenClass = NSClassFromStringVexluneSafe("VXViewController");
+  ObjCClass* screenClass = NSClassFromStringVexluneSafe(CoreClassNames::VXViewController);
   if (!screenClass || !model) return nullptr;
   if (model->isKindOfClass(screenClass)) return model;
   for (const auto& object : model->objectUniqueIdIndexer()->allAvailableIndexedObjects())

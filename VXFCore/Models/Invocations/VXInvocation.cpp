@@ -4,6 +4,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -103,7 +104,7 @@ id VXInvocation::defaultObjectForClass(ObjCClass* cls) {
   if (!cls) return NSNull::null();
   if (cls == UIColor::staticClass()) return UIColor::colorWithWhite(1.0, 1.0);
   if (cls == NSString::staticClass()) return NSString::stringWithUTF8String("");
-  if (cls == NSClassFromStringVexluneSafe("VXAPIRequest") || !cls->canCreateInstances()) return NSNull::null();
+  if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances()) return NSNull::null();
   id instance = cls->createInstance();
   // Classes without an initialiser of their own are ready as made.
   if (!cls->instancesRespondToSelector("init")) return instance;

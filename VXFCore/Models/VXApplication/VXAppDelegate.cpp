@@ -1,6 +1,7 @@
 #include "VXAppDelegate.h"
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -12,7 +13,7 @@ Ref<VXAppDelegate> VXAppDelegate::delegateWithUIWindow(const Ref<UIWindow>& uiWi
 
 id VXAppDelegate::initWithUIWindow(const Ref<UIWindow>& uiWindow) {
   uiWindow_ = uiWindow;
-  if (ObjCClass* windowClass = NSClassFromStringVexluneSafe("VXWindow")) {
+  if (ObjCClass* windowClass = NSClassFromStringVexluneSafe(CoreClassNames::VXWindow)) {
     id model = windowClass->createInstance();
     window_ = model ? objc::send(model, "initWithWindow:", uiWindow) : nullptr;
   }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Helpers/Unwrap/Unwrap.h"
 #include "Log.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
@@ -86,7 +87,7 @@ void VXView::removeAllConstraintsOfViewAndSubviews(const Ref<VXView>& view) {
 }
 
 bool VXView::isRootContentViewOfVXCell(const Ref<VXView>& view) const {
-  ObjCClass* cellClass = NSClassFromStringVexluneSafe("VXCell");
+  ObjCClass* cellClass = NSClassFromStringVexluneSafe(CoreClassNames::VXCell);
   if (!cellClass) return false;
   for (const Ref<VXObject>& object : view->objectUniqueIdIndexer()->allAvailableIndexedObjects())
     if (object->isKindOfClass(cellClass) && objc::send<id>(object, "contentView") == view) return true;
