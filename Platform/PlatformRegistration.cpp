@@ -1,15 +1,73 @@
 #include "PlatformRegistration.h"
 
-#include "Runtime/ObjCRuntime.h"
-
-void registerRuntimeClasses();
-void registerFoundationClasses();
-void registerUIKitClasses();
-void registerWebKitClasses();
+#include "Foundation/NSArray.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSCharacterSet.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSDate.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSIndexPath.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNotification.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNull.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSTimer.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSUUID.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/NSBlock.h"
+#include "Runtime/NSInvocation.h"
+#include "Runtime/NSMethodSignature.h"
+#include "UIKit/CALayer.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIAlertAction.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UICollectionViewCell.h"
+#include "UIKit/UICollectionViewLayoutAttributes.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIControl.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UINavigationBar.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UITabBar.h"
+#include "UIKit/UITabBarController.h"
+#include "UIKit/UITabBarItem.h"
+#include "UIKit/UITableViewCell.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
+#include "UIKit/UIWindow.h"
+#include "WebKit/WKFrameInfo.h"
+#include "WebKit/WKUIDelegate.h"
+#include "WebKit/WKWebView.h"
 
 void registerPlatform() {
-  registerRuntimeClasses();
-  registerFoundationClasses();
-  registerUIKitClasses();
-  registerWebKitClasses();
+  static const bool done = [] {
+    objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
+    objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
+                         NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
+                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
+    objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
+                         UIControl, UITableViewCell, UICollectionViewLayoutAttributes, UICollectionViewCell, UIWindow,
+                         UIViewController, UIScreen, UINavigationItem, UIBarButtonItem, UITabBarItem, UIApplication,
+                         UINavigationBar, UINavigationController, UITabBar, UITabBarController, UIAlertAction,
+                         UIAlertController, UIActivityViewController>();
+    objc::declareClasses<WKFrameInfo, WKWebView>();
+    WKUIDelegate::protocol();
+    return true;
+  }();
+  (void)done;
 }

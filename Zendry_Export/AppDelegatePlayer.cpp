@@ -9,6 +9,7 @@
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/KeyboardAvoidanceManager.h"
@@ -120,30 +121,20 @@ void AppDelegate::setUpAnalytics() { setLiveSandboxMode("BackendAnalyticsHelper"
 
 void AppDelegate::setUpAppleSignIn() { setLiveSandboxMode("VXFPlugins.VXAppleAuthorizationHelper"); }
 
-void AppDelegate::registerRuntimeInterface() {
-  static const bool done = [] {
-    using D = AppDelegate;
-    ObjCClass* cls = D::staticClass();
-    cls->addProtocol(objc::protocol("UIApplicationDelegate"));
-    cls->addInstanceMethod("init", +[](D* self) { return self->init(); });
-    cls->addProperty(
-        "window", +[](D* self) { return self->window(); }, +[](D* self, Ref<UIWindow> window) {
-          self->setWindow(std::move(window));
-        });
-    cls->addInstanceMethod("application:didFinishLaunchingWithOptions:",
-                           &D::applicationDidFinishLaunchingWithOptions);
-    cls->addInstanceMethod("application:willFinishLaunchingWithOptions:",
-                           &D::applicationWillFinishLaunchingWithOptions);
-    cls->addInstanceMethod("applicationDidBecomeActive:", &D::applicationDidBecomeActive);
-    for (const char* selector : {"applicationWillResignActive:", "applicationDidEnterBackground:",
-                                 "applicationWillEnterForeground:", "applicationWillTerminate:"})
-      cls->addInstanceMethod(selector, +[](D*, Ref<UIApplication>) {});
-    cls->addInstanceMethod("application:didRegisterForRemoteNotificationsWithDeviceToken:",
-                           &D::applicationDidRegisterForRemoteNotificationsWithDeviceToken);
-    cls->addInstanceMethod("application:didReceiveRemoteNotification:fetchCompletionHandler:",
-                           &D::applicationDidReceiveRemoteNotification);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void AppDelegate::declareRuntimeFace(objc::ClassDeclaration<AppDelegate>& d) {
+  using D = AppDelegate;
+  d.adopts("UIApplicationDelegate");
+  d.method("init", &D::init);
+  d.property("window", &D::window, &D::setWindow);
+  d.method("application:didFinishLaunchingWithOptions:", &D::applicationDidFinishLaunchingWithOptions);
+  d.method("application:willFinishLaunchingWithOptions:", &D::applicationWillFinishLaunchingWithOptions);
+  d.method("applicationDidBecomeActive:", &D::applicationDidBecomeActive);
+  // State changes the app has nothing to do for.
+  for (const char* selector : {"applicationWillResignActive:", "applicationDidEnterBackground:",
+                               "applicationWillEnterForeground:", "applicationWillTerminate:"})
+    d.method(selector, +[](D*, Ref<UIApplication>) {});
+  d.method("application:didRegisterForRemoteNotificationsWithDeviceToken:",
+           &D::applicationDidRegisterForRemoteNotificationsWithDeviceToken);
+  d.method("application:didReceiveRemoteNotification:fetchCompletionHandler:",
+           &D::applicationDidReceiveRemoteNotification);
 }

@@ -54,8 +54,8 @@ class AppDelegate : public NSObject {
                                                const Ref<NSDictionary>& userInfo,
                                                const std::function<void(NSUInteger)>& completionHandler);
 
-  /// Registers the class and its selectors. Idempotent.
-  static void registerRuntimeInterface();
+  /// The delegate protocol and the selectors the application sends.
+  static void declareRuntimeFace(objc::ClassDeclaration<AppDelegate>& d);
 
  private:
   /// The text of "app.json" in the main bundle's "VXApplication.bundle".

@@ -1,11 +1,12 @@
 // The app: registers the libraries, then hands the process to the headless
 // host with the app's delegate class.
 #include "AppDelegatePlayer.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIApplicationMain.h"
 #include "VXFCoreRegistration.h"
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
-  AppDelegate::registerRuntimeInterface();
+  objc::declareClasses<AppDelegate>();
   return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
 }

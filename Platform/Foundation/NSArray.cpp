@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSRange.h"
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 NSArray::NSArray(std::vector<id> objects) : objects_(std::move(objects)) {
@@ -94,4 +96,16 @@ void NSArray::appendElementDescription(std::string& out, const NSObject* object,
     if (isPlainWord(shown)) out += shown;
     else appendQuoted(out, shown);
   }
+}
+
+void NSArray::declareRuntimeFace(objc::ClassDeclaration<NSArray>& d) {
+  d.method("count", +[](NSArray* self) -> NSUInteger { return self->count(); });
+  d.method("objectAtIndex:", +[](NSArray* self, NSUInteger i) { return self->objectAtIndex(i); });
+  d.method("firstObject", &NSArray::firstObject);
+  d.method("lastObject", &NSArray::lastObject);
+  d.method("containsObject:", &NSArray::containsObject);
+  d.method("indexOfObject:", +[](NSArray* self, id object) -> NSUInteger {
+    size_t index = self->indexOfObject(object);
+    return index == NotFound ? NSUInteger(NSNotFound) : NSUInteger(index);
+  });
 }

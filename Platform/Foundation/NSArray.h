@@ -50,6 +50,9 @@ class NSArray : public NSObject {
   static void appendElementDescription(std::string& out, const NSObject* object, unsigned level);
   static constexpr unsigned MaxDescriptionDepth = 100;
 
+  /// The selectors sent to lists by name; sizes and indexes cross as NSUInteger.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSArray>& d);
+
  protected:
   /// Throws NSInvalidArgumentException when `object` is none; `method`
   /// names the operation in the reason.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Runtime/ClassDeclaration.h"
+
 namespace {
 
 using Provider = std::shared_ptr<const std::function<double()>>;
@@ -68,4 +70,15 @@ std::string NSDate::description() const {
                 static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                 static_cast<int>(clock.seconds().count()));
   return text;
+}
+
+void NSDate::declareRuntimeFace(objc::ClassDeclaration<NSDate>& d) {
+  d.classMethod("date", &NSDate::date);
+  d.classMethod("dateWithTimeIntervalSince1970:", &NSDate::dateWithTimeIntervalSince1970);
+  d.classMethod("dateWithTimeIntervalSinceReferenceDate:", &NSDate::dateWithTimeIntervalSinceReferenceDate);
+  d.method("timeIntervalSinceReferenceDate", &NSDate::timeIntervalSinceReferenceDate);
+  d.method("timeIntervalSince1970", &NSDate::timeIntervalSince1970);
+  d.method("timeIntervalSinceDate:", &NSDate::timeIntervalSinceDate);
+  d.method("dateByAddingTimeInterval:", &NSDate::dateByAddingTimeInterval);
+  d.method("compare:", &NSDate::compare);
 }

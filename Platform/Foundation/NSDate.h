@@ -50,6 +50,9 @@ class NSDate : public NSObject {
   /// "2001-01-01 00:00:00 +0000": the UTC time, whole seconds.
   std::string description() const override;
 
+  /// The selectors sent to dates by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSDate>& d);
+
  private:
   NSTimeInterval interval_;
 };

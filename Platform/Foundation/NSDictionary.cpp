@@ -6,6 +6,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -271,4 +272,11 @@ void NSDictionary::appendDescription(std::string& out, unsigned level) const {
   }
   out.append(4 * level, ' ');
   out += '}';
+}
+
+void NSDictionary::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
+  d.method("count", +[](NSDictionary* self) -> NSUInteger { return self->count(); });
+  d.method("objectForKey:", +[](NSDictionary* self, id key) { return self->objectForKey(key); });
+  d.method("allKeys", &NSDictionary::allKeys);
+  d.method("allValues", &NSDictionary::allValues);
 }

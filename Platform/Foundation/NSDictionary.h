@@ -59,6 +59,9 @@ class NSDictionary : public NSObject {
   std::string description() const override;
   void appendDescription(std::string& out, unsigned level) const;
 
+  /// The selectors sent to dictionaries by name; the count crosses as NSUInteger.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d);
+
  protected:
   static constexpr size_t NotFound = static_cast<size_t>(-1);
   size_t indexOfKey(const id& key) const;

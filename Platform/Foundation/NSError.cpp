@@ -4,6 +4,7 @@
 
 #if __has_include("Foundation/NSDictionary.h")
 #include "Foundation/NSDictionary.h"
+#include "Runtime/ClassDeclaration.h"
 #define VX_HAS_DICTIONARY 1
 #endif
 
@@ -18,4 +19,9 @@ std::string NSError::localizedDescription() const {
 
 std::string NSError::description() const {
   return "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" + localizedDescription() + "\"";
+}
+
+void NSError::declareRuntimeFace(objc::ClassDeclaration<NSError>& d) {
+  d.method("code", &NSError::code);
+  d.method("localizedDescription", &NSError::localizedDescription);
 }

@@ -31,6 +31,9 @@ class NSError : public NSObject {
   /// "Error Domain=<domain> Code=<code> \"<localized description>\"".
   std::string description() const override;
 
+  /// The selectors sent to errors by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSError>& d);
+
  private:
   std::string domain_;
   NSInteger code_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSRange.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -53,4 +54,15 @@ std::string NSIndexPath::description() const {
     text += std::to_string(indexes_[i]);
   }
   return text + "}";
+}
+
+void NSIndexPath::declareRuntimeFace(objc::ClassDeclaration<NSIndexPath>& d) {
+  d.classMethod("indexPathForRow:inSection:", &NSIndexPath::indexPathForRowInSection);
+  d.classMethod("indexPathForItem:inSection:", &NSIndexPath::indexPathForItemInSection);
+  d.method("section", &NSIndexPath::section);
+  d.method("row", &NSIndexPath::row);
+  d.method("item", &NSIndexPath::item);
+  d.method("length", &NSIndexPath::length);
+  d.method("indexAtPosition:", &NSIndexPath::indexAtPosition);
+  d.method("compare:", &NSIndexPath::compare);
 }

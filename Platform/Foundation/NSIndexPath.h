@@ -43,6 +43,9 @@ class NSIndexPath : public NSObject {
   /// "{length = 2, path = 0 - 3}".
   std::string description() const override;
 
+  /// The selectors sent to index paths by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSIndexPath>& d);
+
  private:
   std::vector<NSUInteger> indexes_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/ClassDeclaration.h"
+
 void NSMutableArray::addObject(id object) {
   requireObject(object, "addObject:");
   objects_.push_back(std::move(object));
@@ -32,4 +34,15 @@ void NSMutableArray::removeLastObject() {
 void NSMutableArray::removeObject(id object) {
   if (!object) return;
   std::erase_if(objects_, [&](const id& element) { return element == object || element->isEqual(object.get()); });
+}
+
+void NSMutableArray::declareRuntimeFace(objc::ClassDeclaration<NSMutableArray>& d) {
+  d.method("addObject:", &NSMutableArray::addObject);
+  d.method("insertObject:atIndex:",
+           +[](NSMutableArray* self, id object, NSUInteger i) { self->insertObject(object, i); });
+  d.method("replaceObjectAtIndex:withObject:",
+           +[](NSMutableArray* self, NSUInteger i, id object) { self->replaceObjectAtIndex(i, object); });
+  d.method("removeObjectAtIndex:", +[](NSMutableArray* self, NSUInteger i) { self->removeObjectAtIndex(i); });
+  d.method("removeLastObject", &NSMutableArray::removeLastObject);
+  d.method("removeAllObjects", &NSMutableArray::removeAllObjects);
 }

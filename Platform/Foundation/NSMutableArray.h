@@ -21,4 +21,7 @@ class NSMutableArray : public NSArray {
   /// of the elements).
   void removeObject(id object);
   void removeAllObjects() { objects_.clear(); }
+
+  /// The selectors that change a list; indexes cross as NSUInteger.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSMutableArray>& d);
 };

@@ -1,5 +1,7 @@
 #include "NSMutableDictionary.h"
 
+#include "Runtime/ClassDeclaration.h"
+
 void NSMutableDictionary::setObject(id object, id key) {
   assign(std::move(key), std::move(object), "setObject:forKey:");
 }
@@ -16,4 +18,10 @@ void NSMutableDictionary::removeObjectForKey(const id& key) {
 void NSMutableDictionary::removeObjectForKey(std::string_view key) {
   size_t index = indexOfKey(key);
   if (index != NotFound) removeEntryAt(index);
+}
+
+void NSMutableDictionary::declareRuntimeFace(objc::ClassDeclaration<NSMutableDictionary>& d) {
+  d.method("setObject:forKey:", +[](NSMutableDictionary* self, id object, id key) { self->setObject(object, key); });
+  d.method("removeObjectForKey:", +[](NSMutableDictionary* self, id key) { self->removeObjectForKey(key); });
+  d.method("removeAllObjects", &NSMutableDictionary::removeAllObjects);
 }

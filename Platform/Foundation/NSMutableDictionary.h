@@ -18,4 +18,7 @@ class NSMutableDictionary : public NSDictionary {
   void removeObjectForKey(const id& key);
   void removeObjectForKey(std::string_view key);
   void removeAllObjects() { removeAllEntries(); }
+
+  /// The selectors that change a dictionary.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSMutableDictionary>& d);
 };

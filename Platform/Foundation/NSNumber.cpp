@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/ClassDeclaration.h"
+
 NSNumber::NSNumber(const Slot& value) : value_(value) {
   if (value.isObject() || value.isVoid())
     throw NSException(NSException::InvalidArgument, "NSNumber needs a scalar value");
@@ -115,4 +117,14 @@ std::string NSNumber::description() const {
       else end = std::to_chars(buffer, buffer + sizeof buffer, value_.unsignedLongLongValue());
   }
   return std::string(buffer, end.ptr);
+}
+
+void NSNumber::declareRuntimeFace(objc::ClassDeclaration<NSNumber>& d) {
+  d.method("boolValue", &NSNumber::boolValue);
+  d.method("intValue", &NSNumber::intValue);
+  d.method("integerValue", &NSNumber::integerValue);
+  d.method("longLongValue", &NSNumber::longLongValue);
+  d.method("doubleValue", &NSNumber::doubleValue);
+  d.method("floatValue", &NSNumber::floatValue);
+  d.method("stringValue", &NSNumber::stringValue);
 }

@@ -56,6 +56,9 @@ class NSNumber : public NSObject {
   /// booleans as 1 and 0.
   std::string description() const override;
 
+  /// The value readers sent to numbers by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSNumber>& d);
+
  private:
   Slot value_;
 };

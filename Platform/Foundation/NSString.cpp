@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Foundation/NSCharacterSet.h"
+#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -563,4 +564,30 @@ bool NSString::boolValue() const {
 bool NSString::isEqual(const NSObject* other) const {
   auto text = dynamic_cast<const NSString*>(other);
   return text && text->utf8_ == utf8_;
+}
+
+void NSString::declareRuntimeFace(objc::ClassDeclaration<NSString>& d) {
+  d.method("length", &NSString::length);
+  d.method("characterAtIndex:", &NSString::characterAtIndex);
+  d.method("substringFromIndex:", &NSString::substringFromIndex);
+  d.method("substringToIndex:", &NSString::substringToIndex);
+  d.method("containsString:", &NSString::containsString);
+  d.method("hasPrefix:", &NSString::hasPrefix);
+  d.method("hasSuffix:", &NSString::hasSuffix);
+  d.method("stringByAppendingString:", &NSString::stringByAppendingString);
+  d.method("stringByReplacingOccurrencesOfString:withString:", &NSString::stringByReplacingOccurrencesOfString);
+  d.method("stringByTrimmingCharactersInSet:", &NSString::stringByTrimmingCharactersInSet);
+  d.method("lowercaseString", &NSString::lowercaseString);
+  d.method("uppercaseString", &NSString::uppercaseString);
+  d.method("capitalizedString", &NSString::capitalizedString);
+  d.method("compare:", +[](NSString* self, std::string other) { return self->compare(other); });
+  d.method("caseInsensitiveCompare:", &NSString::caseInsensitiveCompare);
+  d.method("isEqualToString:", +[](NSString* self, std::string other) { return self->UTF8String() == other; });
+  d.method("componentsSeparatedByString:", &NSString::componentsSeparatedByString);
+  d.method("intValue", &NSString::intValue);
+  d.method("integerValue", &NSString::integerValue);
+  d.method("longLongValue", &NSString::longLongValue);
+  d.method("doubleValue", &NSString::doubleValue);
+  d.method("boolValue", &NSString::boolValue);
+  d.classMethod("stringWithString:", &NSString::stringWithUTF8String);
 }

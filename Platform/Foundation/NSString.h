@@ -107,6 +107,9 @@ class NSString : public NSObject {
   size_t hash() const override { return std::hash<std::string>()(utf8_); }
   std::string description() const override { return utf8_; }
 
+  /// The selectors sent to texts by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSString>& d);
+
  private:
   struct WellFormed {};
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Runtime/ClassDeclaration.h"
+
 namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -204,4 +206,20 @@ bool NSURL::isFileURL() const {
 bool NSURL::isEqual(const NSObject* other) const {
   auto url = dynamic_cast<const NSURL*>(other);
   return url && url->string_ == string_;
+}
+
+void NSURL::declareRuntimeFace(objc::ClassDeclaration<NSURL>& d) {
+  d.classMethod("URLWithString:", &NSURL::URLWithString);
+  d.classMethod("fileURLWithPath:", &NSURL::fileURLWithPath);
+  d.method("absoluteString", &NSURL::absoluteString);
+  d.method("scheme", &NSURL::scheme);
+  d.method("host", &NSURL::host);
+  d.method("port", &NSURL::port);
+  d.method("path", &NSURL::path);
+  d.method("query", &NSURL::query);
+  d.method("fragment", &NSURL::fragment);
+  d.method("lastPathComponent", &NSURL::lastPathComponent);
+  d.method("pathExtension", &NSURL::pathExtension);
+  d.method("URLByAppendingPathComponent:", &NSURL::URLByAppendingPathComponent);
+  d.method("isFileURL", &NSURL::isFileURL);
 }

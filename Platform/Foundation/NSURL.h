@@ -52,6 +52,9 @@ class NSURL : public NSObject {
   size_t hash() const override { return std::hash<std::string>()(string_); }
   std::string description() const override { return string_; }
 
+  /// The selectors sent to URLs by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSURL>& d);
+
  private:
   /// Parses the text into this URL; false when it is not a valid URL.
   bool assign(std::string text);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include "Runtime/ClassDeclaration.h"
+
 namespace {
 
 constexpr size_t kTextLength = 36;
@@ -76,4 +78,9 @@ size_t NSUUID::hash() const {
   std::memcpy(&high, bytes_.data(), 8);
   std::memcpy(&low, bytes_.data() + 8, 8);
   return static_cast<size_t>(high ^ low);
+}
+
+void NSUUID::declareRuntimeFace(objc::ClassDeclaration<NSUUID>& d) {
+  d.classMethod("UUID", &NSUUID::UUID);
+  d.method("UUIDString", &NSUUID::UUIDString);
 }

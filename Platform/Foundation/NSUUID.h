@@ -29,6 +29,9 @@ class NSUUID : public NSObject {
   size_t hash() const override;
   std::string description() const override { return UUIDString(); }
 
+  /// The selectors sent to identifiers by name.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSUUID>& d);
+
  private:
   Bytes bytes_;
 };

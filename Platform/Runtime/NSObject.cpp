@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ClassDeclaration.h"
 #include "Errors.h"
 #include "KeyValueObserving.h"
 #include "ObjCRuntime.h"
@@ -41,6 +42,16 @@ std::string NSObject::description() const {
   char address[32];
   std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
   return "<" + className() + ": " + address + ">";
+}
+
+void NSObject::declareRuntimeFace(objc::ClassDeclaration<NSObject>& d) {
+  d.method("description", &NSObject::description);
+  d.method("hash", +[](NSObject* self) { return static_cast<NSUInteger>(self->hash()); });
+  d.method("isEqual:", +[](NSObject* self, id other) { return self->isEqual(other); });
+  d.method("respondsToSelector:",
+           +[](NSObject* self, std::string selector) { return self->respondsToSelector(selector); });
+  d.method("class", +[](NSObject* self) -> id { return self->objcClass()->self(); });
+  d.method("self", +[](NSObject* self) -> id { return self->self(); });
 }
 
 id NSObject::performSelector(std::string_view selector) {

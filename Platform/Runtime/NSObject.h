@@ -48,6 +48,9 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
   virtual size_t hash() const { return reinterpret_cast<size_t>(this); }
   virtual std::string description() const;
 
+  /// The messages every object answers.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSObject>& d);
+
   id self() { return shared_from_this(); }
   id self() const { return std::const_pointer_cast<NSObject>(shared_from_this()); }
   template <class T> Ref<T> selfAs() const { return std::dynamic_pointer_cast<T>(self()); }

@@ -37,8 +37,8 @@ class CALayer : public NSObject {
   float opacity() const { return opacity_; }
   void setOpacity(float opacity) { opacity_ = opacity; }
 
-  /// Registers the key-value coded properties. Idempotent.
-  static void registerRuntimeInterface();
+  /// The key-value coded properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<CALayer>& d);
 
  private:
   CGFloat borderWidth_ = 0;

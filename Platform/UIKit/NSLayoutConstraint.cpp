@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "Foundation/NSArray.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIView.h"
 
@@ -164,45 +164,36 @@ std::string NSLayoutConstraint::description() const {
   return out.str();
 }
 
-void NSLayoutConstraint::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addClassMethod(
-        "constraintWithItem:attribute:relatedBy:toItem:attribute:multiplier:constant:",
-        +[](id view1, NSInteger attr1, NSInteger relation, id view2, NSInteger attr2, CGFloat multiplier,
-            CGFloat constant) {
-          return constraintWithItem(view1, static_cast<NSLayoutAttribute>(attr1),
-                                    static_cast<NSLayoutRelation>(relation), view2,
-                                    static_cast<NSLayoutAttribute>(attr2), multiplier, constant);
-        });
-    auto constraintsOf = [](const Ref<NSArray>& array) {
-      std::vector<Ref<NSLayoutConstraint>> constraints;
-      if (array)
-        for (const id& object : *array)
-          if (auto constraint = cast<NSLayoutConstraint>(object)) constraints.push_back(constraint);
-      return constraints;
-    };
-    cls->addClassMethod("activateConstraints:",
-                        [constraintsOf](Ref<NSArray> array) { activateConstraints(constraintsOf(array)); });
-    cls->addClassMethod("deactivateConstraints:",
-                        [constraintsOf](Ref<NSArray> array) { deactivateConstraints(constraintsOf(array)); });
-    cls->addInstanceMethod("firstItem", &NSLayoutConstraint::firstItem);
-    cls->addInstanceMethod("secondItem", &NSLayoutConstraint::secondItem);
-    cls->addInstanceMethod("firstAttribute",
-                           +[](NSLayoutConstraint* c) -> NSInteger { return c->firstAttribute(); });
-    cls->addInstanceMethod("secondAttribute",
-                           +[](NSLayoutConstraint* c) -> NSInteger { return c->secondAttribute(); });
-    cls->addInstanceMethod("relation", +[](NSLayoutConstraint* c) -> NSInteger { return c->relation(); });
-    cls->addInstanceMethod("multiplier", &NSLayoutConstraint::multiplier);
-    cls->addProperty("constant", &NSLayoutConstraint::constant, &NSLayoutConstraint::setConstant);
-    cls->addProperty("priority", &NSLayoutConstraint::priority, &NSLayoutConstraint::setPriority);
-    cls->addProperty("active", &NSLayoutConstraint::isActive, &NSLayoutConstraint::setActive);
-    cls->addInstanceMethod("isActive", &NSLayoutConstraint::isActive);
-    cls->addProperty(
-        "identifier", +[](NSLayoutConstraint* c) { return c->identifier(); },
-        +[](NSLayoutConstraint* c, std::string identifier) { c->setIdentifier(std::move(identifier)); });
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void NSLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<NSLayoutConstraint>& d) {
+  using C = NSLayoutConstraint;
+  d.classMethod(
+      "constraintWithItem:attribute:relatedBy:toItem:attribute:multiplier:constant:",
+      +[](id view1, NSInteger attr1, NSInteger relation, id view2, NSInteger attr2, CGFloat multiplier,
+          CGFloat constant) {
+        return constraintWithItem(view1, static_cast<NSLayoutAttribute>(attr1), static_cast<NSLayoutRelation>(relation),
+                                  view2, static_cast<NSLayoutAttribute>(attr2), multiplier, constant);
+      });
+  // Elements that are not constraints are passed over, not refused.
+  auto constraintsOf = [](const Ref<NSArray>& array) {
+    std::vector<Ref<NSLayoutConstraint>> constraints;
+    if (array)
+      for (const id& object : *array)
+        if (auto constraint = cast<NSLayoutConstraint>(object)) constraints.push_back(constraint);
+    return constraints;
+  };
+  d.classMethod("activateConstraints:",
+                [constraintsOf](Ref<NSArray> array) { activateConstraints(constraintsOf(array)); });
+  d.classMethod("deactivateConstraints:",
+                [constraintsOf](Ref<NSArray> array) { deactivateConstraints(constraintsOf(array)); });
+  d.method("firstItem", &C::firstItem);
+  d.method("secondItem", &C::secondItem);
+  d.method("firstAttribute", +[](C* c) -> NSInteger { return c->firstAttribute(); });
+  d.method("secondAttribute", +[](C* c) -> NSInteger { return c->secondAttribute(); });
+  d.method("relation", +[](C* c) -> NSInteger { return c->relation(); });
+  d.method("multiplier", &C::multiplier);
+  d.property("constant", &C::constant, &C::setConstant);
+  d.property("priority", &C::priority, &C::setPriority);
+  d.property("active", &C::isActive, &C::setActive);
+  d.method("isActive", &C::isActive);
+  d.property("identifier", &C::identifier, &C::setIdentifier);
 }

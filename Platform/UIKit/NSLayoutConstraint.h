@@ -83,8 +83,8 @@ class NSLayoutConstraint : public NSObject {
   /// e.g. "<NSLayoutConstraint UIView:0x1.width == 0.5*UIView:0x2.width + 10 @750>"
   std::string description() const override;
 
-  /// Registers the constraint's selectors and properties. Idempotent.
-  static void registerRuntimeInterface();
+  /// The factory, activation and the constraint's properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<NSLayoutConstraint>& d);
 
  private:
   friend class UIView;

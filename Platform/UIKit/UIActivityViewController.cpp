@@ -1,6 +1,6 @@
 #include "UIKit/UIActivityViewController.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 void UIActivityViewController::initWithActivityItems(Ref<NSArray> items, Ref<NSArray> applicationActivities) {
   init();
@@ -8,21 +8,14 @@ void UIActivityViewController::initWithActivityItems(Ref<NSArray> items, Ref<NSA
   applicationActivities_ = std::move(applicationActivities);
 }
 
-void UIActivityViewController::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "initWithActivityItems:applicationActivities:",
-        +[](UIActivityViewController* controller, Ref<NSArray> items, Ref<NSArray> activities) -> id {
-          controller->initWithActivityItems(std::move(items), std::move(activities));
-          return controller->self();
-        });
-    cls->addInstanceMethod("activityItems", &UIActivityViewController::activityItems);
-    cls->addInstanceMethod("applicationActivities", &UIActivityViewController::applicationActivities);
-    cls->addInstanceMethod("setCompletionWithItemsHandler:",
-                           &UIActivityViewController::setCompletionWithItemsHandler);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIActivityViewController::declareRuntimeFace(objc::ClassDeclaration<UIActivityViewController>& d) {
+  d.method(
+      "initWithActivityItems:applicationActivities:",
+      +[](UIActivityViewController* controller, Ref<NSArray> items, Ref<NSArray> activities) -> id {
+        controller->initWithActivityItems(std::move(items), std::move(activities));
+        return controller->self();
+      });
+  d.method("activityItems", &UIActivityViewController::activityItems);
+  d.method("applicationActivities", &UIActivityViewController::applicationActivities);
+  d.method("setCompletionWithItemsHandler:", &UIActivityViewController::setCompletionWithItemsHandler);
 }

@@ -29,7 +29,8 @@ class UIActivityViewController : public UIViewController {
     completionWithItemsHandler_ = std::move(handler);
   }
 
-  static void registerRuntimeInterface();
+  /// The initialiser, the items and the completion handler.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIActivityViewController>& d);
 
  private:
   Ref<NSArray> activityItems_, applicationActivities_;

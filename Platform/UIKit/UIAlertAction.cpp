@@ -1,9 +1,21 @@
 #include "UIKit/UIAlertAction.h"
 
+#include "Runtime/ClassDeclaration.h"
+
 Ref<UIAlertAction> UIAlertAction::actionWithTitle(std::string title, UIAlertActionStyle style, Handler handler) {
   auto action = std::make_shared<UIAlertAction>();
   action->title_ = std::move(title);
   action->style_ = style;
   action->handler_ = std::move(handler);
   return action;
+}
+
+void UIAlertAction::declareRuntimeFace(objc::ClassDeclaration<UIAlertAction>& d) {
+  d.classMethod("actionWithTitle:style:handler:", [](std::string title, NSInteger style, Handler handler) {
+    return actionWithTitle(std::move(title), static_cast<UIAlertActionStyle>(style), std::move(handler));
+  });
+  d.method("title", &UIAlertAction::title);
+  d.method("style", +[](UIAlertAction* action) -> NSInteger { return action->style(); });
+  d.property("enabled", &UIAlertAction::isEnabled, &UIAlertAction::setEnabled);
+  d.method("isEnabled", &UIAlertAction::isEnabled);
 }

@@ -23,6 +23,9 @@ class UIAlertAction : public NSObject {
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
+  /// The factory, the title, the style and the enabled state.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIAlertAction>& d);
+
  private:
   std::string title_;
   UIAlertActionStyle style_ = UIAlertActionStyleDefault;

@@ -23,7 +23,8 @@ class UIAlertController : public UIViewController {
   const std::vector<Ref<UIAlertAction>>& actions() const { return actions_; }
   void addAction(const Ref<UIAlertAction>& action);
 
-  static void registerRuntimeInterface();
+  /// The factory, the message, the style and the actions.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIAlertController>& d);
 
  private:
   std::string message_;

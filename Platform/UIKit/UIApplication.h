@@ -25,7 +25,8 @@ class UIApplication : public NSObject {
   NSInteger applicationIconBadgeNumber() const { return applicationIconBadgeNumber_; }
   void setApplicationIconBadgeNumber(NSInteger number) { applicationIconBadgeNumber_ = number; }
 
-  static void registerRuntimeInterface();
+  /// The shared application, its delegate, windows, state and badge.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d);
 
  private:
   WeakRef<NSObject> delegate_;

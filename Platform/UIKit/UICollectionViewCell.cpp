@@ -1,6 +1,6 @@
 #include "UIKit/UICollectionViewCell.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 void UICollectionViewCell::initWithFrame(const CGRect& frame) {
   UIView::initWithFrame(frame);
@@ -15,20 +15,12 @@ Ref<UICollectionViewLayoutAttributes> UICollectionViewCell::preferredLayoutAttri
 
 void UICollectionViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 
-void UICollectionViewCell::registerRuntimeInterface() {
-  static const bool done = [] {
-    using C = UICollectionViewCell;
-    UICollectionViewLayoutAttributes::registerRuntimeInterface();
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod("initWithCoder:", +[](C*, id) -> id { return nullptr; });
-    cls->addInstanceMethod("contentView", &C::contentView);
-    cls->addProperty("selected", &C::isSelected, &C::setSelected);
-    cls->addInstanceMethod("isSelected", &C::isSelected);
-    cls->addInstanceMethod("prepareForReuse", &C::prepareForReuse);
-    cls->addInstanceMethod("preferredLayoutAttributesFittingAttributes:",
-                           &C::preferredLayoutAttributesFittingAttributes);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UICollectionViewCell::declareRuntimeFace(objc::ClassDeclaration<UICollectionViewCell>& d) {
+  using C = UICollectionViewCell;
+  d.method("initWithCoder:", +[](C*, id) -> id { return nullptr; });
+  d.method("contentView", &C::contentView);
+  d.property("selected", &C::isSelected, &C::setSelected);
+  d.method("isSelected", &C::isSelected);
+  d.method("prepareForReuse", &C::prepareForReuse);
+  d.method("preferredLayoutAttributesFittingAttributes:", &C::preferredLayoutAttributesFittingAttributes);
 }

@@ -35,8 +35,8 @@ class UICollectionViewCell : public UIView {
   /// Keeps the content view filling the cell.
   void layoutSubviews() override;
 
-  /// Registers the cell and UICollectionViewLayoutAttributes. Idempotent.
-  static void registerRuntimeInterface();
+  /// The content view, the selection and the layout attributes it prefers.
+  static void declareRuntimeFace(objc::ClassDeclaration<UICollectionViewCell>& d);
 
  private:
   Ref<UIView> contentView_;

@@ -1,7 +1,7 @@
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 
 #include "Foundation/NSIndexPath.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 Ref<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(
     const Ref<NSIndexPath>& indexPath) {
@@ -22,16 +22,9 @@ Ref<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::copy() c
   return attributes;
 }
 
-void UICollectionViewLayoutAttributes::registerRuntimeInterface() {
-  static const bool done = [] {
-    using A = UICollectionViewLayoutAttributes;
-    ObjCClass* cls = staticClass();
-    cls->addClassMethod("layoutAttributesForCellWithIndexPath:",
-                        [](Ref<NSIndexPath> indexPath) { return layoutAttributesForCellWithIndexPath(indexPath); });
-    cls->addInstanceMethod("indexPath", &A::indexPath);
-    cls->addInstanceMethod("copyWithZone:", +[](A* attributes, id) { return attributes->copy(); });
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UICollectionViewLayoutAttributes::declareRuntimeFace(objc::ClassDeclaration<UICollectionViewLayoutAttributes>& d) {
+  using A = UICollectionViewLayoutAttributes;
+  d.classMethod("layoutAttributesForCellWithIndexPath:", &A::layoutAttributesForCellWithIndexPath);
+  d.method("indexPath", &A::indexPath);
+  d.method("copyWithZone:", +[](A* attributes, id) { return attributes->copy(); });
 }

@@ -23,7 +23,8 @@ class UICollectionViewLayoutAttributes : public NSObject {
   /// A new object with the same values ("copyWithZone:").
   Ref<UICollectionViewLayoutAttributes> copy() const;
 
-  static void registerRuntimeInterface();
+  /// The factory, the index path and copying.
+  static void declareRuntimeFace(objc::ClassDeclaration<UICollectionViewLayoutAttributes>& d);
 
  private:
   Ref<NSIndexPath> indexPath_;

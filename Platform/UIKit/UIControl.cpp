@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
 void UIControl::addTargetActionForControlEvents(const id& target, const std::string& action, NSUInteger events) {
@@ -43,27 +43,14 @@ NSUInteger UIControl::allControlEventsOfTarget(const id& target) const {
   return events;
 }
 
-void UIControl::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod("addTarget:action:forControlEvents:",
-                           +[](UIControl* control, id target, std::string action, NSUInteger events) {
-                             control->addTargetActionForControlEvents(target, action, events);
-                           });
-    cls->addInstanceMethod("removeTarget:action:forControlEvents:",
-                           +[](UIControl* control, id target, Ref<NSString> action, NSUInteger events) {
-                             control->removeTargetActionForControlEvents(target, action ? action->UTF8String() : "",
-                                                                         events);
-                           });
-    cls->addInstanceMethod("sendActionsForControlEvents:", &UIControl::sendActionsForControlEvents);
-    cls->addProperty("enabled", &UIControl::isEnabled, &UIControl::setEnabled);
-    cls->addInstanceMethod("isEnabled", &UIControl::isEnabled);
-    cls->addProperty("selected", &UIControl::isSelected, &UIControl::setSelected);
-    cls->addInstanceMethod("isSelected", &UIControl::isSelected);
-    cls->addProperty("highlighted", &UIControl::isHighlighted, &UIControl::setHighlighted);
-    cls->addInstanceMethod("isHighlighted", &UIControl::isHighlighted);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIControl::declareRuntimeFace(objc::ClassDeclaration<UIControl>& d) {
+  d.method("addTarget:action:forControlEvents:", &UIControl::addTargetActionForControlEvents);
+  d.method("removeTarget:action:forControlEvents:", &UIControl::removeTargetActionForControlEvents);
+  d.method("sendActionsForControlEvents:", &UIControl::sendActionsForControlEvents);
+  d.property("enabled", &UIControl::isEnabled, &UIControl::setEnabled);
+  d.method("isEnabled", &UIControl::isEnabled);
+  d.property("selected", &UIControl::isSelected, &UIControl::setSelected);
+  d.method("isSelected", &UIControl::isSelected);
+  d.property("highlighted", &UIControl::isHighlighted, &UIControl::setHighlighted);
+  d.method("isHighlighted", &UIControl::isHighlighted);
 }

@@ -52,8 +52,8 @@ class UIControl : public UIView {
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
-  /// Registers the class and its selectors. Idempotent.
-  static void registerRuntimeInterface();
+  /// Target-action and the state properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIControl>& d);
 
  private:
   struct TargetAction {

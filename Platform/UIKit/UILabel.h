@@ -61,7 +61,7 @@ class UILabel : public UIView {
   /// Where the last drawing placed the text; none before the first.
   const std::optional<CGRect>& drawnTextRect() const { return drawnTextRect_; }
 
-  /// Registers the class and its selectors. Idempotent.
+  /// The key-value coded properties.
   static void declareRuntimeFace(objc::ClassDeclaration<UILabel>& d);
 
  protected:

@@ -1,19 +1,12 @@
 #include "UIKit/UINavigationBar.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
-void UINavigationBar::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* bar = staticClass();
-    bar->addProperty("tintColor", &UINavigationBar::tintColor, &UINavigationBar::setTintColor);
-    bar->addProperty("barTintColor", &UINavigationBar::barTintColor, &UINavigationBar::setBarTintColor);
-    bar->addProperty("translucent", &UINavigationBar::isTranslucent, &UINavigationBar::setTranslucent);
-    bar->addInstanceMethod("isTranslucent", &UINavigationBar::isTranslucent);
-    bar->addProperty("barStyle", &UINavigationBar::barStyle, &UINavigationBar::setBarStyle);
-    bar->addProperty("titleTextAttributes", &UINavigationBar::titleTextAttributes,
-                     &UINavigationBar::setTitleTextAttributes);
-    objc::registerClass(bar);
-    return true;
-  }();
-  (void)done;
+void UINavigationBar::declareRuntimeFace(objc::ClassDeclaration<UINavigationBar>& d) {
+  d.property("tintColor", &UINavigationBar::tintColor, &UINavigationBar::setTintColor);
+  d.property("barTintColor", &UINavigationBar::barTintColor, &UINavigationBar::setBarTintColor);
+  d.property("translucent", &UINavigationBar::isTranslucent, &UINavigationBar::setTranslucent);
+  d.method("isTranslucent", &UINavigationBar::isTranslucent);
+  d.property("barStyle", &UINavigationBar::barStyle, &UINavigationBar::setBarStyle);
+  d.property("titleTextAttributes", &UINavigationBar::titleTextAttributes, &UINavigationBar::setTitleTextAttributes);
 }

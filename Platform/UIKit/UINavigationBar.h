@@ -28,7 +28,8 @@ class UINavigationBar : public UIView {
   const Ref<NSDictionary>& titleTextAttributes() const { return titleTextAttributes_; }
   void setTitleTextAttributes(Ref<NSDictionary> attributes) { titleTextAttributes_ = std::move(attributes); }
 
-  static void registerRuntimeInterface();
+  /// The bar's appearance properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<UINavigationBar>& d);
 
  private:
   Ref<UIColor> tintColor_, barTintColor_;

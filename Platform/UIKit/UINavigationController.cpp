@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Foundation/NSArray.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIScreen.h"
 
@@ -134,55 +135,30 @@ void UINavigationController::tellDelegate(const char* selector, const Ref<UIView
     objc::send<void>(delegate, selector, selfRef(), controller, animated);
 }
 
-void UINavigationController::registerRuntimeInterface() {
-  static const bool done = [] {
-    UINavigationBar::registerRuntimeInterface();
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "initWithRootViewController:", +[](UINavigationController* controller, Ref<UIViewController> root) -> id {
-          controller->initWithRootViewController(root);
-          return controller->self();
-        });
-    cls->addInstanceMethod(
-        "viewControllers",
-        +[](UINavigationController* controller) { return arrayWithControllers(controller->viewControllers()); });
-    cls->addInstanceMethod(
-        "setViewControllers:", +[](UINavigationController* controller, Ref<NSArray> list) {
-          controller->setViewControllers(controllersInArray(list), false);
-        });
-    cls->addInstanceMethod(
-        "setViewControllers:animated:", +[](UINavigationController* controller, Ref<NSArray> list, bool animated) {
-          controller->setViewControllers(controllersInArray(list), animated);
-        });
-    cls->addInstanceMethod("pushViewController:animated:", &UINavigationController::pushViewController);
-    cls->addInstanceMethod("popViewControllerAnimated:", &UINavigationController::popViewControllerAnimated);
-    cls->addInstanceMethod(
-        "popToRootViewControllerAnimated:", +[](UINavigationController* controller, bool animated) {
-          return arrayWithControllers(controller->popToRootViewControllerAnimated(animated));
-        });
-    cls->addInstanceMethod("topViewController", &UINavigationController::topViewController);
-    cls->addInstanceMethod("visibleViewController", &UINavigationController::visibleViewController);
-    cls->addInstanceMethod("navigationBar", &UINavigationController::navigationBar);
-    cls->addInstanceMethod("isNavigationBarHidden", &UINavigationController::isNavigationBarHidden);
-    cls->addInstanceMethod("navigationBarHidden", &UINavigationController::isNavigationBarHidden);
-    cls->addInstanceMethod(
-        "setNavigationBarHidden:",
-        +[](UINavigationController* controller, bool hidden) { controller->setNavigationBarHidden(hidden); });
-    cls->addInstanceMethod(
-        "setNavigationBarHidden:animated:", +[](UINavigationController* controller, bool hidden, bool animated) {
-          controller->setNavigationBarHidden(hidden, animated);
-        });
-    cls->addProperty("hidesBarsOnTap", &UINavigationController::hidesBarsOnTap,
-                     &UINavigationController::setHidesBarsOnTap);
-    cls->addProperty("hidesBarsOnSwipe", &UINavigationController::hidesBarsOnSwipe,
-                     &UINavigationController::setHidesBarsOnSwipe);
-    cls->addProperty("hidesBarsWhenVerticallyCompact", &UINavigationController::hidesBarsWhenVerticallyCompact,
-                     &UINavigationController::setHidesBarsWhenVerticallyCompact);
-    cls->addProperty("hidesBarsWhenKeyboardAppears", &UINavigationController::hidesBarsWhenKeyboardAppears,
-                     &UINavigationController::setHidesBarsWhenKeyboardAppears);
-    cls->addProperty("delegate", &UINavigationController::delegate, &UINavigationController::setDelegate);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UINavigationController::declareRuntimeFace(objc::ClassDeclaration<UINavigationController>& d) {
+  using C = UINavigationController;
+  d.method(
+      "initWithRootViewController:", +[](C* controller, Ref<UIViewController> root) -> id {
+        controller->initWithRootViewController(root);
+        return controller->self();
+      });
+  declareViewControllers(d);
+  d.method("pushViewController:animated:", &C::pushViewController);
+  d.method("popViewControllerAnimated:", &C::popViewControllerAnimated);
+  d.method("popToRootViewControllerAnimated:", &C::popToRootViewControllerAnimated);
+  d.method("topViewController", &C::topViewController);
+  d.method("visibleViewController", &C::visibleViewController);
+  d.method("navigationBar", &C::navigationBar);
+  d.method("isNavigationBarHidden", &C::isNavigationBarHidden);
+  d.method("navigationBarHidden", &C::isNavigationBarHidden);
+  d.method("setNavigationBarHidden:", +[](C* controller, bool hidden) { controller->setNavigationBarHidden(hidden); });
+  d.method(
+      "setNavigationBarHidden:animated:",
+      +[](C* controller, bool hidden, bool animated) { controller->setNavigationBarHidden(hidden, animated); });
+  d.property("hidesBarsOnTap", &C::hidesBarsOnTap, &C::setHidesBarsOnTap);
+  d.property("hidesBarsOnSwipe", &C::hidesBarsOnSwipe, &C::setHidesBarsOnSwipe);
+  d.property("hidesBarsWhenVerticallyCompact", &C::hidesBarsWhenVerticallyCompact,
+             &C::setHidesBarsWhenVerticallyCompact);
+  d.property("hidesBarsWhenKeyboardAppears", &C::hidesBarsWhenKeyboardAppears, &C::setHidesBarsWhenKeyboardAppears);
+  d.property("delegate", &C::delegate, &C::setDelegate);
 }

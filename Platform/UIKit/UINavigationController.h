@@ -66,7 +66,8 @@ class UINavigationController : public UIViewController {
   /// The view holds the top controller's view, filling it, and the bar on top.
   void loadView() override;
 
-  static void registerRuntimeInterface();
+  /// The stack, the bar and the bar-hiding properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<UINavigationController>& d);
 
  protected:
   std::vector<Ref<UIViewController>> appearanceChildren() const override;

@@ -1,24 +1,13 @@
 #include "UIKit/UITabBar.h"
 
-#include "Foundation/NSArray.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
-void UITabBar::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* bar = staticClass();
-    bar->addInstanceMethod(
-        "items", +[](UITabBar* tabBar) {
-          return NSArray::arrayWithObjects(std::vector<id>(tabBar->items().begin(), tabBar->items().end()));
-        });
-    bar->addProperty("selectedItem", &UITabBar::selectedItem);
-    bar->addProperty("tintColor", &UITabBar::tintColor, &UITabBar::setTintColor);
-    bar->addProperty("unselectedItemTintColor", &UITabBar::unselectedItemTintColor,
-                     &UITabBar::setUnselectedItemTintColor);
-    bar->addProperty("barTintColor", &UITabBar::barTintColor, &UITabBar::setBarTintColor);
-    bar->addProperty("translucent", &UITabBar::isTranslucent, &UITabBar::setTranslucent);
-    bar->addInstanceMethod("isTranslucent", &UITabBar::isTranslucent);
-    objc::registerClass(bar);
-    return true;
-  }();
-  (void)done;
+void UITabBar::declareRuntimeFace(objc::ClassDeclaration<UITabBar>& d) {
+  d.method("items", &UITabBar::items);
+  d.property("selectedItem", &UITabBar::selectedItem);
+  d.property("tintColor", &UITabBar::tintColor, &UITabBar::setTintColor);
+  d.property("unselectedItemTintColor", &UITabBar::unselectedItemTintColor, &UITabBar::setUnselectedItemTintColor);
+  d.property("barTintColor", &UITabBar::barTintColor, &UITabBar::setBarTintColor);
+  d.property("translucent", &UITabBar::isTranslucent, &UITabBar::setTranslucent);
+  d.method("isTranslucent", &UITabBar::isTranslucent);
 }

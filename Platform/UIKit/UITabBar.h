@@ -33,7 +33,8 @@ class UITabBar : public UIView {
   bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool translucent) { translucent_ = translucent; }
 
-  static void registerRuntimeInterface();
+  /// The items, the selection and the bar's appearance properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<UITabBar>& d);
 
  private:
   std::vector<Ref<UITabBarItem>> items_;

@@ -4,6 +4,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSRange.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIScreen.h"
 
@@ -111,28 +112,11 @@ void UITabBarController::updateTabBar() {
   tabBar_->setSelectedItem(selected ? selected->tabBarItem() : nullptr);
 }
 
-void UITabBarController::registerRuntimeInterface() {
-  static const bool done = [] {
-    UITabBar::registerRuntimeInterface();
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "viewControllers",
-        +[](UITabBarController* controller) { return arrayWithControllers(controller->viewControllers()); });
-    cls->addInstanceMethod(
-        "setViewControllers:", +[](UITabBarController* controller, Ref<NSArray> list) {
-          controller->setViewControllers(controllersInArray(list), false);
-        });
-    cls->addInstanceMethod(
-        "setViewControllers:animated:", +[](UITabBarController* controller, Ref<NSArray> list, bool animated) {
-          controller->setViewControllers(controllersInArray(list), animated);
-        });
-    cls->addProperty("selectedIndex", &UITabBarController::selectedIndex, &UITabBarController::setSelectedIndex);
-    cls->addProperty("selectedViewController", &UITabBarController::selectedViewController,
-                     &UITabBarController::setSelectedViewController);
-    cls->addInstanceMethod("tabBar", &UITabBarController::tabBar);
-    cls->addProperty("delegate", &UITabBarController::delegate, &UITabBarController::setDelegate);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UITabBarController::declareRuntimeFace(objc::ClassDeclaration<UITabBarController>& d) {
+  using C = UITabBarController;
+  declareViewControllers(d);
+  d.property("selectedIndex", &C::selectedIndex, &C::setSelectedIndex);
+  d.property("selectedViewController", &C::selectedViewController, &C::setSelectedViewController);
+  d.method("tabBar", &C::tabBar);
+  d.property("delegate", &C::delegate, &C::setDelegate);
 }

@@ -47,7 +47,8 @@ class UITabBarController : public UIViewController {
   /// along the bottom.
   void loadView() override;
 
-  static void registerRuntimeInterface();
+  /// The tabs, the selection, the bar and the delegate.
+  static void declareRuntimeFace(objc::ClassDeclaration<UITabBarController>& d);
 
  protected:
   std::vector<Ref<UIViewController>> appearanceChildren() const override;

@@ -1,6 +1,6 @@
 #include "UIKit/UITabBarItem.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 void UITabBarItem::initWithTitle(std::string title, Ref<UIImage> image, Ref<UIImage> selectedImage) {
   title_ = std::move(title);
@@ -17,24 +17,18 @@ void UITabBarItem::setTitleTextAttributesForState(Ref<NSDictionary> attributes, 
   titleAttributes_[state] = std::move(attributes);
 }
 
-void UITabBarItem::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "initWithTitle:image:selectedImage:",
-        +[](UITabBarItem* item, std::string title, Ref<UIImage> image, Ref<UIImage> selected) -> id {
-          item->initWithTitle(std::move(title), std::move(image), std::move(selected));
-          return item->self();
-        });
-    cls->addProperty("title", &UITabBarItem::title, &UITabBarItem::setTitle);
-    cls->addProperty("image", &UITabBarItem::image, &UITabBarItem::setImage);
-    cls->addProperty("selectedImage", &UITabBarItem::selectedImage, &UITabBarItem::setSelectedImage);
-    cls->addProperty("tag", &UITabBarItem::tag, &UITabBarItem::setTag);
-    cls->addProperty("badgeValue", &UITabBarItem::badgeValue, &UITabBarItem::setBadgeValue);
-    cls->addInstanceMethod("titleTextAttributesForState:", &UITabBarItem::titleTextAttributesForState);
-    cls->addInstanceMethod("setTitleTextAttributes:forState:", &UITabBarItem::setTitleTextAttributesForState);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UITabBarItem::declareRuntimeFace(objc::ClassDeclaration<UITabBarItem>& d) {
+  d.method(
+      "initWithTitle:image:selectedImage:",
+      +[](UITabBarItem* item, std::string title, Ref<UIImage> image, Ref<UIImage> selected) -> id {
+        item->initWithTitle(std::move(title), std::move(image), std::move(selected));
+        return item->self();
+      });
+  d.property("title", &UITabBarItem::title, &UITabBarItem::setTitle);
+  d.property("image", &UITabBarItem::image, &UITabBarItem::setImage);
+  d.property("selectedImage", &UITabBarItem::selectedImage, &UITabBarItem::setSelectedImage);
+  d.property("tag", &UITabBarItem::tag, &UITabBarItem::setTag);
+  d.property("badgeValue", &UITabBarItem::badgeValue, &UITabBarItem::setBadgeValue);
+  d.method("titleTextAttributesForState:", &UITabBarItem::titleTextAttributesForState);
+  d.method("setTitleTextAttributes:forState:", &UITabBarItem::setTitleTextAttributesForState);
 }

@@ -33,7 +33,8 @@ class UITabBarItem : public NSObject {
   Ref<NSDictionary> titleTextAttributesForState(NSUInteger state) const;
   void setTitleTextAttributesForState(Ref<NSDictionary> attributes, NSUInteger state);
 
-  static void registerRuntimeInterface();
+  /// The initialiser and the item's properties.
+  static void declareRuntimeFace(objc::ClassDeclaration<UITabBarItem>& d);
 
  private:
   std::string title_;

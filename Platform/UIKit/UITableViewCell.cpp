@@ -1,7 +1,6 @@
 #include "UIKit/UITableViewCell.h"
 
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 
 id UITableViewCell::initWithStyle(UITableViewCellStyle style, std::optional<std::string> reuseIdentifier) {
   style_ = style;
@@ -20,30 +19,20 @@ void UITableViewCell::setSelectedAnimated(bool selected, bool) { selected_ = sel
 
 void UITableViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 
-void UITableViewCell::registerRuntimeInterface() {
-  static const bool done = [] {
-    using C = UITableViewCell;
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "initWithStyle:reuseIdentifier:", +[](C* cell, NSInteger style, Ref<NSString> reuseIdentifier) {
-          return cell->initWithStyle(static_cast<UITableViewCellStyle>(style),
-                                     reuseIdentifier ? std::optional(reuseIdentifier->UTF8String()) : std::nullopt);
-        });
-    cls->addInstanceMethod("initWithCoder:", +[](C*, id) -> id { return nullptr; });
-    cls->addInstanceMethod("contentView", &C::contentView);
-    cls->addInstanceMethod(
-        "reuseIdentifier", +[](C* cell) {
-          return cell->reuseIdentifier() ? NSString::stringWithUTF8String(*cell->reuseIdentifier()) : nullptr;
-        });
-    cls->addProperty(
-        "selectionStyle", +[](C* cell) -> NSInteger { return cell->selectionStyle(); },
-        +[](C* cell, NSInteger style) { cell->setSelectionStyle(static_cast<UITableViewCellSelectionStyle>(style)); });
-    cls->addProperty("selected", &C::isSelected, +[](C* cell, bool selected) { cell->setSelected(selected); });
-    cls->addInstanceMethod("isSelected", &C::isSelected);
-    cls->addInstanceMethod("setSelected:animated:", &C::setSelectedAnimated);
-    cls->addInstanceMethod("prepareForReuse", &C::prepareForReuse);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UITableViewCell::declareRuntimeFace(objc::ClassDeclaration<UITableViewCell>& d) {
+  using C = UITableViewCell;
+  d.method(
+      "initWithStyle:reuseIdentifier:", +[](C* cell, NSInteger style, std::optional<std::string> reuseIdentifier) {
+        return cell->initWithStyle(static_cast<UITableViewCellStyle>(style), std::move(reuseIdentifier));
+      });
+  d.method("initWithCoder:", +[](C*, id) -> id { return nullptr; });
+  d.method("contentView", &C::contentView);
+  d.method("reuseIdentifier", &C::reuseIdentifier);
+  d.property(
+      "selectionStyle", +[](C* cell) -> NSInteger { return cell->selectionStyle(); },
+      +[](C* cell, NSInteger style) { cell->setSelectionStyle(static_cast<UITableViewCellSelectionStyle>(style)); });
+  d.property("selected", &C::isSelected, &C::setSelected);
+  d.method("isSelected", &C::isSelected);
+  d.method("setSelected:animated:", &C::setSelectedAnimated);
+  d.method("prepareForReuse", &C::prepareForReuse);
 }

@@ -56,7 +56,8 @@ class UITableViewCell : public UIView {
   /// Keeps the content view filling the cell.
   void layoutSubviews() override;
 
-  static void registerRuntimeInterface();
+  /// The initialisers, the content view, the reuse identifier and the selection.
+  static void declareRuntimeFace(objc::ClassDeclaration<UITableViewCell>& d);
 
  private:
   Ref<UIView> contentView_;

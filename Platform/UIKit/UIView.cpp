@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/LayoutEngine.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -394,49 +395,37 @@ std::string UIView::description() const {
   return out.str();
 }
 
-void UIView::registerRuntimeInterface() {
-  static const bool done = [] {
-    CALayer::registerRuntimeInterface();
-    NSLayoutConstraint::registerRuntimeInterface();
-    objc::registerClass(UILayoutGuide::staticClass());
-    ObjCClass* cls = staticClass();
-    cls->addProperty("alpha", &UIView::alpha, &UIView::setAlpha);
-    cls->addProperty("hidden", &UIView::isHidden, &UIView::setHidden);
-    cls->addInstanceMethod("isHidden", &UIView::isHidden);
-    cls->addProperty("tag", &UIView::tag, &UIView::setTag);
-    cls->addProperty("userInteractionEnabled", &UIView::isUserInteractionEnabled,
-                     &UIView::setUserInteractionEnabled);
-    cls->addInstanceMethod("isUserInteractionEnabled", &UIView::isUserInteractionEnabled);
-    cls->addProperty("backgroundColor", &UIView::backgroundColor, &UIView::setBackgroundColor);
-    cls->addProperty("clipsToBounds", &UIView::clipsToBounds, &UIView::setClipsToBounds);
-    cls->addProperty("translatesAutoresizingMaskIntoConstraints",
-                     &UIView::translatesAutoresizingMaskIntoConstraints,
-                     &UIView::setTranslatesAutoresizingMaskIntoConstraints);
-    cls->addProperty(
-        "contentMode", +[](UIView* view) -> NSInteger { return view->contentMode(); },
-        +[](UIView* view, NSInteger mode) { view->setContentMode(static_cast<UIViewContentMode>(mode)); });
-    cls->addInstanceMethod("layer", &UIView::layer);
-    cls->addInstanceMethod("superview", &UIView::superview);
-    cls->addInstanceMethod("window", &UIView::window);
-    cls->addInstanceMethod("addSubview:", &UIView::addSubview);
-    cls->addInstanceMethod("insertSubview:atIndex:", &UIView::insertSubviewAtIndex);
-    cls->addInstanceMethod("bringSubviewToFront:", &UIView::bringSubviewToFront);
-    cls->addInstanceMethod("sendSubviewToBack:", &UIView::sendSubviewToBack);
-    cls->addInstanceMethod("removeFromSuperview", &UIView::removeFromSuperview);
-    cls->addInstanceMethod("isDescendantOfView:",
-                           +[](UIView* view, Ref<UIView> other) { return view->isDescendantOfView(other); });
-    cls->addInstanceMethod("viewWithTag:", &UIView::viewWithTag);
-    cls->addInstanceMethod("addConstraint:", &UIView::addConstraint);
-    cls->addInstanceMethod("removeConstraint:", &UIView::removeConstraint);
-    cls->addInstanceMethod("setNeedsLayout", &UIView::setNeedsLayout);
-    cls->addInstanceMethod("layoutIfNeeded", &UIView::layoutIfNeeded);
-    cls->addInstanceMethod("layoutSubviews", &UIView::layoutSubviews);
-    cls->addInstanceMethod("invalidateIntrinsicContentSize", &UIView::invalidateIntrinsicContentSize);
-    cls->addInstanceMethod("didAddSubview:", &UIView::didAddSubview);
-    cls->addInstanceMethod("setNeedsDisplay", &UIView::setNeedsDisplay);
-    cls->addInstanceMethod("endEditing:", &UIView::endEditing);
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIView::declareRuntimeFace(objc::ClassDeclaration<UIView>& d) {
+  d.property("alpha", &UIView::alpha, &UIView::setAlpha);
+  d.property("hidden", &UIView::isHidden, &UIView::setHidden);
+  d.method("isHidden", &UIView::isHidden);
+  d.property("tag", &UIView::tag, &UIView::setTag);
+  d.property("userInteractionEnabled", &UIView::isUserInteractionEnabled, &UIView::setUserInteractionEnabled);
+  d.method("isUserInteractionEnabled", &UIView::isUserInteractionEnabled);
+  d.property("backgroundColor", &UIView::backgroundColor, &UIView::setBackgroundColor);
+  d.property("clipsToBounds", &UIView::clipsToBounds, &UIView::setClipsToBounds);
+  d.property("translatesAutoresizingMaskIntoConstraints", &UIView::translatesAutoresizingMaskIntoConstraints,
+             &UIView::setTranslatesAutoresizingMaskIntoConstraints);
+  d.property(
+      "contentMode", +[](UIView* view) -> NSInteger { return view->contentMode(); },
+      +[](UIView* view, NSInteger mode) { view->setContentMode(static_cast<UIViewContentMode>(mode)); });
+  d.method("layer", &UIView::layer);
+  d.method("superview", &UIView::superview);
+  d.method("window", &UIView::window);
+  d.method("addSubview:", &UIView::addSubview);
+  d.method("insertSubview:atIndex:", &UIView::insertSubviewAtIndex);
+  d.method("bringSubviewToFront:", &UIView::bringSubviewToFront);
+  d.method("sendSubviewToBack:", &UIView::sendSubviewToBack);
+  d.method("removeFromSuperview", &UIView::removeFromSuperview);
+  d.method("isDescendantOfView:", +[](UIView* view, Ref<UIView> other) { return view->isDescendantOfView(other); });
+  d.method("viewWithTag:", &UIView::viewWithTag);
+  d.method("addConstraint:", &UIView::addConstraint);
+  d.method("removeConstraint:", &UIView::removeConstraint);
+  d.method("setNeedsLayout", &UIView::setNeedsLayout);
+  d.method("layoutIfNeeded", &UIView::layoutIfNeeded);
+  d.method("layoutSubviews", &UIView::layoutSubviews);
+  d.method("invalidateIntrinsicContentSize", &UIView::invalidateIntrinsicContentSize);
+  d.method("didAddSubview:", &UIView::didAddSubview);
+  d.method("setNeedsDisplay", &UIView::setNeedsDisplay);
+  d.method("endEditing:", &UIView::endEditing);
 }

@@ -211,10 +211,8 @@ class UIView : public NSObject {
   /// e.g. "<UIView: 0x1234; frame = (0 0; 100 50); tag = 3>"
   std::string description() const override;
 
-  /// Registers the key-value coded properties and the selectors other
-  /// libraries send to views, and the layer, constraint and layout guide
-  /// classes. Idempotent.
-  static void registerRuntimeInterface();
+  /// The key-value coded properties and the selectors other libraries send to views.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIView>& d);
 
  protected:
   /// The interaction value a view of the class starts with.

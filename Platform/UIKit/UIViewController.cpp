@@ -6,15 +6,12 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/RunLoop.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIActivityViewController.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBarController.h"
-#include "UIKit/UIWindow.h"
 
 namespace {
 
@@ -294,10 +291,6 @@ void UIViewController::tearDownPresentations() {
 
 // Runtime interface --------------------------------------------------------
 
-Ref<NSArray> UIViewController::arrayWithControllers(const std::vector<Ref<UIViewController>>& controllers) {
-  return NSArray::arrayWithObjects(std::vector<id>(controllers.begin(), controllers.end()));
-}
-
 std::vector<Ref<UIViewController>> UIViewController::controllersInArray(const Ref<NSArray>& array) {
   std::vector<Ref<UIViewController>> controllers;
   if (!array) return controllers;
@@ -312,81 +305,60 @@ std::vector<Ref<UIViewController>> UIViewController::controllersInArray(const Re
   return controllers;
 }
 
-void UIViewController::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addInstanceMethod(
-        "init", +[](UIViewController* controller) -> id {
-          controller->init();
-          return controller->self();
-        });
-    cls->addInstanceMethod(
-        "initWithNibName:bundle:",
-        +[](UIViewController* controller, std::string nibName, Ref<NSBundle> bundle) -> id {
-          controller->initWithNibNameBundle(nibName, bundle);
-          return controller->self();
-        });
-    cls->addInstanceMethod("view", &UIViewController::view);
-    cls->addInstanceMethod("setView:", &UIViewController::setView);
-    cls->addInstanceMethod("isViewLoaded", &UIViewController::isViewLoaded);
-    cls->addInstanceMethod("viewIfLoaded", &UIViewController::viewIfLoaded);
-    cls->addInstanceMethod("loadView", &UIViewController::loadView);
-    cls->addInstanceMethod("viewDidLoad", &UIViewController::viewDidLoad);
-    cls->addInstanceMethod("viewWillAppear:", &UIViewController::viewWillAppear);
-    cls->addInstanceMethod("viewDidAppear:", &UIViewController::viewDidAppear);
-    cls->addInstanceMethod("viewWillDisappear:", &UIViewController::viewWillDisappear);
-    cls->addInstanceMethod("viewDidDisappear:", &UIViewController::viewDidDisappear);
-    cls->addInstanceMethod("viewWillLayoutSubviews", &UIViewController::viewWillLayoutSubviews);
-    cls->addInstanceMethod("viewDidLayoutSubviews", &UIViewController::viewDidLayoutSubviews);
-    cls->addInstanceMethod("willMoveToParentViewController:", &UIViewController::willMoveToParentViewController);
-    cls->addInstanceMethod("didMoveToParentViewController:", &UIViewController::didMoveToParentViewController);
-    cls->addInstanceMethod(
-        "motionEnded:withEvent:", +[](UIViewController* controller, NSInteger motion, id) {
-          controller->motionEnded(static_cast<UIEventSubtype>(motion));
-        });
-    cls->addInstanceMethod("beginAppearanceTransition:animated:", &UIViewController::beginAppearanceTransition);
-    cls->addInstanceMethod("endAppearanceTransition", &UIViewController::endAppearanceTransition);
-    cls->addProperty("title", &UIViewController::title, &UIViewController::setTitle);
-    cls->addInstanceMethod("navigationItem", &UIViewController::navigationItem);
-    cls->addProperty("tabBarItem", &UIViewController::tabBarItem, &UIViewController::setTabBarItem);
-    cls->addInstanceMethod("parentViewController", &UIViewController::parentViewController);
-    cls->addInstanceMethod(
-        "childViewControllers",
-        +[](UIViewController* controller) { return arrayWithControllers(controller->childViewControllers()); });
-    cls->addInstanceMethod("addChildViewController:", &UIViewController::addChildViewController);
-    cls->addInstanceMethod("removeFromParentViewController", &UIViewController::removeFromParentViewController);
-    cls->addInstanceMethod("navigationController", &UIViewController::navigationController);
-    cls->addInstanceMethod("tabBarController", &UIViewController::tabBarController);
-    cls->addInstanceMethod("presentViewController:animated:completion:", &UIViewController::presentViewController);
-    cls->addInstanceMethod("dismissViewControllerAnimated:completion:",
-                           &UIViewController::dismissViewControllerAnimated);
-    cls->addInstanceMethod("presentedViewController", &UIViewController::presentedViewController);
-    cls->addInstanceMethod("presentingViewController", &UIViewController::presentingViewController);
-    cls->addProperty(
-        "modalPresentationStyle",
-        +[](UIViewController* controller) -> NSInteger { return controller->modalPresentationStyle(); },
-        +[](UIViewController* controller, NSInteger style) {
-          controller->setModalPresentationStyle(static_cast<UIModalPresentationStyle>(style));
-        });
-    cls->addProperty(
-        "modalTransitionStyle",
-        +[](UIViewController* controller) -> NSInteger { return controller->modalTransitionStyle(); },
-        +[](UIViewController* controller, NSInteger style) {
-          controller->setModalTransitionStyle(static_cast<UIModalTransitionStyle>(style));
-        });
-    cls->addInstanceMethod("isBeingPresented", &UIViewController::isBeingPresented);
-    cls->addInstanceMethod("isBeingDismissed", &UIViewController::isBeingDismissed);
-    objc::registerClass(cls);
-
-    objc::registerClasses<UIScreen, UINavigationItem, UIBarButtonItem>();
-    UITabBarItem::registerRuntimeInterface();
-    UIWindow::registerRuntimeInterface();
-    UIApplication::registerRuntimeInterface();
-    UINavigationController::registerRuntimeInterface();
-    UITabBarController::registerRuntimeInterface();
-    UIAlertController::registerRuntimeInterface();
-    UIActivityViewController::registerRuntimeInterface();
-    return true;
-  }();
-  (void)done;
+void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewController>& d) {
+  using C = UIViewController;
+  d.method(
+      "init", +[](C* controller) -> id {
+        controller->init();
+        return controller->self();
+      });
+  d.method(
+      "initWithNibName:bundle:", +[](C* controller, std::string nibName, Ref<NSBundle> bundle) -> id {
+        controller->initWithNibNameBundle(nibName, bundle);
+        return controller->self();
+      });
+  d.method("view", &C::view);
+  d.method("setView:", &C::setView);
+  d.method("isViewLoaded", &C::isViewLoaded);
+  d.method("viewIfLoaded", &C::viewIfLoaded);
+  d.method("loadView", &C::loadView);
+  d.method("viewDidLoad", &C::viewDidLoad);
+  d.method("viewWillAppear:", &C::viewWillAppear);
+  d.method("viewDidAppear:", &C::viewDidAppear);
+  d.method("viewWillDisappear:", &C::viewWillDisappear);
+  d.method("viewDidDisappear:", &C::viewDidDisappear);
+  d.method("viewWillLayoutSubviews", &C::viewWillLayoutSubviews);
+  d.method("viewDidLayoutSubviews", &C::viewDidLayoutSubviews);
+  d.method("willMoveToParentViewController:", &C::willMoveToParentViewController);
+  d.method("didMoveToParentViewController:", &C::didMoveToParentViewController);
+  d.method(
+      "motionEnded:withEvent:",
+      +[](C* controller, NSInteger motion, id) { controller->motionEnded(static_cast<UIEventSubtype>(motion)); });
+  d.method("beginAppearanceTransition:animated:", &C::beginAppearanceTransition);
+  d.method("endAppearanceTransition", &C::endAppearanceTransition);
+  d.property("title", &C::title, &C::setTitle);
+  d.method("navigationItem", &C::navigationItem);
+  d.property("tabBarItem", &C::tabBarItem, &C::setTabBarItem);
+  d.method("parentViewController", &C::parentViewController);
+  d.method("childViewControllers", &C::childViewControllers);
+  d.method("addChildViewController:", &C::addChildViewController);
+  d.method("removeFromParentViewController", &C::removeFromParentViewController);
+  d.method("navigationController", &C::navigationController);
+  d.method("tabBarController", &C::tabBarController);
+  d.method("presentViewController:animated:completion:", &C::presentViewController);
+  d.method("dismissViewControllerAnimated:completion:", &C::dismissViewControllerAnimated);
+  d.method("presentedViewController", &C::presentedViewController);
+  d.method("presentingViewController", &C::presentingViewController);
+  d.property(
+      "modalPresentationStyle", +[](C* controller) -> NSInteger { return controller->modalPresentationStyle(); },
+      +[](C* controller, NSInteger style) {
+        controller->setModalPresentationStyle(static_cast<UIModalPresentationStyle>(style));
+      });
+  d.property(
+      "modalTransitionStyle", +[](C* controller) -> NSInteger { return controller->modalTransitionStyle(); },
+      +[](C* controller, NSInteger style) {
+        controller->setModalTransitionStyle(static_cast<UIModalTransitionStyle>(style));
+      });
+  d.method("isBeingPresented", &C::isBeingPresented);
+  d.method("isBeingDismissed", &C::isBeingDismissed);
 }

@@ -148,16 +148,24 @@ class UIViewController : public NSObject {
   id modelObject() const { return modelObject_.lock(); }
   void setModelObject(const id& object) { modelObject_ = object; }
 
-  /// Controllers as a runtime array and back, for the runtime bindings of
-  /// the containers. An element that is not a controller throws
-  /// NSInvalidArgumentException.
-  static Ref<NSArray> arrayWithControllers(const std::vector<Ref<UIViewController>>& controllers);
+  /// The controllers in a runtime array. An element that is not a
+  /// controller throws NSInvalidArgumentException.
   static std::vector<Ref<UIViewController>> controllersInArray(const Ref<NSArray>& array);
+  /// A container's "viewControllers", "setViewControllers:" (not animated)
+  /// and "setViewControllers:animated:", its elements read by
+  /// controllersInArray.
+  template <class Container> static void declareViewControllers(objc::ClassDeclaration<Container>& d) {
+    d.method("viewControllers", &Container::viewControllers);
+    d.method("setViewControllers:", +[](Container* container, Ref<NSArray> list) {
+      container->setViewControllers(controllersInArray(list), false);
+    });
+    d.method("setViewControllers:animated:", +[](Container* container, Ref<NSArray> list, bool animated) {
+      container->setViewControllers(controllersInArray(list), animated);
+    });
+  }
 
-  /// Registers the controller classes (containers, alerts, share sheet),
-  /// the window, the screen, the application and the bar items, with the
-  /// messages the system sends them. Idempotent.
-  static void registerRuntimeInterface();
+  /// The messages the system sends controllers: life cycle, containment and presentation.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIViewController>& d);
 
  protected:
   /// Moves appearance from `from` to `to` (either may be none) as containers

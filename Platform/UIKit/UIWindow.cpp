@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/ObjCRuntime.h"
+#include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIViewController.h"
 
 namespace {
@@ -62,20 +62,13 @@ bool UIWindow::isKeyWindow() const { return keyWindowSlot().lock().get() == this
 
 Ref<UIWindow> UIWindow::keyWindow() { return keyWindowSlot().lock(); }
 
-void UIWindow::registerRuntimeInterface() {
-  static const bool done = [] {
-    ObjCClass* cls = staticClass();
-    cls->addProperty("rootViewController", &UIWindow::rootViewController, &UIWindow::setRootViewController);
-    cls->addInstanceMethod("makeKeyAndVisible", &UIWindow::makeKeyAndVisible);
-    cls->addInstanceMethod("isKeyWindow", &UIWindow::isKeyWindow);
-    cls->addProperty(
-        "overrideUserInterfaceStyle",
-        +[](UIWindow* window) -> NSInteger { return window->overrideUserInterfaceStyle(); },
-        +[](UIWindow* window, NSInteger style) {
-          window->setOverrideUserInterfaceStyle(static_cast<UIUserInterfaceStyle>(style));
-        });
-    objc::registerClass(cls);
-    return true;
-  }();
-  (void)done;
+void UIWindow::declareRuntimeFace(objc::ClassDeclaration<UIWindow>& d) {
+  d.property("rootViewController", &UIWindow::rootViewController, &UIWindow::setRootViewController);
+  d.method("makeKeyAndVisible", &UIWindow::makeKeyAndVisible);
+  d.method("isKeyWindow", &UIWindow::isKeyWindow);
+  d.property(
+      "overrideUserInterfaceStyle", +[](UIWindow* window) -> NSInteger { return window->overrideUserInterfaceStyle(); },
+      +[](UIWindow* window, NSInteger style) {
+        window->setOverrideUserInterfaceStyle(static_cast<UIUserInterfaceStyle>(style));
+      });
 }

@@ -39,7 +39,8 @@ class UIWindow : public UIView {
   UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideUserInterfaceStyle_; }
   void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) { overrideUserInterfaceStyle_ = style; }
 
-  static void registerRuntimeInterface();
+  /// The root controller, becoming key and the interface style.
+  static void declareRuntimeFace(objc::ClassDeclaration<UIWindow>& d);
 
  private:
   Ref<UIViewController> rootViewController_;

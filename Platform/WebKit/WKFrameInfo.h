@@ -10,6 +10,9 @@ class WKFrameInfo : public NSObject {
 
   bool isMainFrame() const { return mainFrame_; }
 
+  /// "isMainFrame".
+  static void declareRuntimeFace(objc::ClassDeclaration<WKFrameInfo>& d);
+
  private:
   bool mainFrame_ = true;
 };

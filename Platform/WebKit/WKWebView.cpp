@@ -1,5 +1,6 @@
 #include "WebKit/WKWebView.h"
 
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "WebKit/WKFrameInfo.h"
 #include "WebKit/WKUIDelegate.h"
@@ -32,15 +33,6 @@ void WKWebView::runJavaScriptConfirmPanelWithMessage(const std::string& message,
                    std::make_shared<WKFrameInfo>(true), blockOf(std::move(completionHandler)));
 }
 
-void WKWebView::registerRuntimeInterface() {
-  static const bool done = [] {
-    WKUIDelegate::protocol();
-    ObjCClass* frame = WKFrameInfo::staticClass();
-    frame->addInstanceMethod("isMainFrame", &WKFrameInfo::isMainFrame);
-    ObjCClass* cls = staticClass();
-    cls->addProperty("UIDelegate", &WKWebView::UIDelegate, &WKWebView::setUIDelegate);
-    objc::registerClasses<WKFrameInfo, WKWebView>();
-    return true;
-  }();
-  (void)done;
+void WKWebView::declareRuntimeFace(objc::ClassDeclaration<WKWebView>& d) {
+  d.property("UIDelegate", &WKWebView::UIDelegate, &WKWebView::setUIDelegate);
 }

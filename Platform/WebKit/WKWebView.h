@@ -26,8 +26,8 @@ class WKWebView : public UIView {
   /// window.confirm(message) of the main frame.
   void runJavaScriptConfirmPanelWithMessage(const std::string& message, std::function<void(bool)> completionHandler);
 
-  /// Registers the web view, WKFrameInfo and the WKUIDelegate protocol. Idempotent.
-  static void registerRuntimeInterface();
+  /// The delegate property.
+  static void declareRuntimeFace(objc::ClassDeclaration<WKWebView>& d);
 
  private:
   WeakRef<NSObject> uiDelegate_;

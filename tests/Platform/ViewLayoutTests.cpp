@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Foundation/NSNumber.h"
+#include "PlatformRegistration.h"
 #include "Runtime/Errors.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/LayoutEngine.h"
@@ -84,7 +85,7 @@ class FillingView : public UIView {
 class ViewLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    UIView::registerRuntimeInterface();
+    registerPlatform();
     root = UIView::viewWithFrame(CGRectMake(0, 0, 320, 480));
   }
 
@@ -249,7 +250,7 @@ TEST(ViewDefaults, ViewAndLayerStartWithThePlatformValues) {
 }
 
 TEST(ViewKVC, PropertiesReadAndWriteByKey) {
-  UIView::registerRuntimeInterface();
+  registerPlatform();
   auto view = std::make_shared<UIView>();
   view->setValueForKey(NSNumber::numberWithDouble(0.25), "alpha");
   view->setValueForKey(NSNumber::numberWithBool(true), "hidden");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegatePlayer.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/VXFRunningTestsHelper.h"
 #include "VXFCoreRegistration.h"
 
@@ -8,6 +9,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   VXFRunningTestsHelper::setRunningTests(true);
   registerVXFCore();
-  AppDelegate::registerRuntimeInterface();
+  objc::declareClasses<AppDelegate>();
   return RUN_ALL_TESTS();
 }

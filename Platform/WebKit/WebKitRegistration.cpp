@@ -1,3 +1,0 @@
-#include "WebKit/WKWebView.h"
-
-void registerWebKitClasses() { WKWebView::registerRuntimeInterface(); }
