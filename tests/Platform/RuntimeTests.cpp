@@ -528,7 +528,7 @@ TEST(Runtime, ClassesGrowWhileOtherThreadsSendMessages) {
 }
 
 TEST(Runtime, ALibraryThatLooksUpAClassNoOneRegisteredStopsNamingIt) {
-  const std::string_view present[] = {"NSObject", "Class"};
+  const std::string_view present[] = {"NSObject", "NSString"};
   EXPECT_NO_THROW(objc::requireRegisteredClasses("TestLibrary", present));
   const std::string_view misspelt[] = {"NSObject", "NSObjcet"};
   try {
