@@ -31,7 +31,6 @@
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
-#include "Models/Invocations/MethodDescriptorsRegistration.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
@@ -83,9 +82,13 @@
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Models/Values/BooleanNumber.h"
+#include "Models/Values/IntNumber.h"
 #include "Models/Values/NSDateOnly.h"
 #include "Models/Values/NSMutableArray+VXFCore.h"
 #include "Models/Values/NSNull+VXFCore.h"
+#include "Models/Values/NSNumber+Methods.h"
+#include "Models/Values/SelectParameterTypeDTO.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
@@ -101,7 +104,7 @@ void registerVXFCore() {
                          ArchivedAPIServersIndexer, ArchivedAPIRequestsIndexer, ArchivedAPIsIndexer,
                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
     objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
-    registerVXFCoreMethodDescriptors();
+    objc::declareClasses<SelectParameterTypeDTO, NSNumberVXFCore, IntNumber, BooleanNumber>();
     objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
     objc::declareClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
                          VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,

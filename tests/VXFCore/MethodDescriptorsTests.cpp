@@ -12,7 +12,6 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/MethodDescriptorsRegistration.h"
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Values/BooleanNumber.h"
@@ -67,7 +66,6 @@ const AvailableMethodsProtocol::List& modelEntries(ObjCClass* cls) {
 }
 
 void registerAll() {
-  registerVXFCoreMethodDescriptors();
   static const bool done = [] {
     AvailableMethodsProtocol::adopt(MDTModel::staticClass(), [](ObjCClass* asked) { return modelEntries(asked); });
     MDTModel::staticClass()->addClassMethod("make", +[] { return std::make_shared<MDTModel>(); });

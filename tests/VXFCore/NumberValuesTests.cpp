@@ -10,7 +10,6 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/MethodDescriptorsRegistration.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
@@ -57,7 +56,6 @@ void expectSameDouble(double actual, double expected) {
 // Number classes
 
 TEST(NumberClasses, InitialisersKeepTheClassAndTheValue) {
-  registerVXFCoreMethodDescriptors();
   auto flag = objc::send(BooleanNumber::staticClass()->createInstance(), "initWithBool:", true);
   ASSERT_TRUE(flag->isMemberOfClass(BooleanNumber::staticClass()));
   EXPECT_EQ(cast<NSNumber>(flag)->kind(), TypeCode::Bool);
@@ -73,7 +71,6 @@ TEST(NumberClasses, InitialisersKeepTheClassAndTheValue) {
 }
 
 TEST(NumberClasses, AvailableMethodsByAskedClass) {
-  registerVXFCoreMethodDescriptors();
   auto boolean = AvailableMethodsProtocol::availableMethods(BooleanNumber::staticClass());
   ASSERT_EQ(boolean.size(), 17u);
   EXPECT_EQ(AvailableMethodsProtocol::availableMethods(IntNumber::staticClass()).size(), 12u);

@@ -32,24 +32,3 @@ AvailableMethodsProtocol::List AvailableMethodsProtocol::availableMethods(ObjCCl
     if (auto method = cast<VXMethod>(element)) methods.push_back(std::move(method));
   return methods;
 }
-
-void AvailableMethodsProtocol::addMethodBuilder(ObjCClass* cls, const char* selector, ClassEntryBuilder builder) {
-  static const auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  cls->addClassMethod(MethodEntry{selector, signature, [builder](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                    return Slot(builder(static_cast<ObjCClass*>(receiver)));
-                                  }});
-}
-
-void AvailableMethodsProtocol::offer(ObjCClass* cls,
-                                     std::initializer_list<std::pair<const char*, EntryBuilder>> builders) {
-  std::vector<EntryBuilder> inOrder;
-  for (const auto& [selector, builder] : builders) {
-    cls->addClassMethod(selector, builder);
-    inOrder.push_back(builder);
-  }
-  adopt(cls, [inOrder](ObjCClass*) {
-    List methods;
-    for (EntryBuilder builder : inOrder) methods.push_back(builder());
-    return methods;
-  });
-}

@@ -3,8 +3,6 @@
 // described methods: the class message "availableMethods" answers an NSArray
 // of VXMethod entries, built afresh on every call.
 #include <functional>
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
@@ -22,16 +20,6 @@ class AvailableMethodsProtocol {
   static ObjCProtocol* protocol();
   /// Makes `cls` adopt the protocol and answer "availableMethods" with `builder`.
   static void adopt(ObjCClass* cls, Builder builder);
-  /// A class operation that builds one entry ("method_..." of the class).
-  using EntryBuilder = Ref<VXMethod> (*)();
-  /// Makes the class answer each "method_..." class message with its builder
-  /// and "availableMethods" with all of their entries, in order.
-  static void offer(ObjCClass* cls, std::initializer_list<std::pair<const char*, EntryBuilder>> builders);
-  /// A class operation that builds one entry for the class that was asked.
-  using ClassEntryBuilder = Ref<VXMethod> (*)(ObjCClass* askedClass);
-  /// Makes the class answer the class message `selector` ("method_...") with
-  /// the entry `builder` makes for the class the message is sent to.
-  static void addMethodBuilder(ObjCClass* cls, const char* selector, ClassEntryBuilder builder);
   /// Whether `cls` (or a superclass) adopts the protocol.
   static bool conforms(const ObjCClass* cls);
   /// The list a class answers to "availableMethods"; the class must conform.

@@ -43,11 +43,16 @@ DescribedEntry& DescribedEntry::unlisted() {
   return *this;
 }
 
+DescribedEntry& DescribedEntry::forClass(ObjCClass* cls) {
+  fixedClass_ = cls;
+  return *this;
+}
+
 Ref<VXMethod> DescribedEntry::build(ObjCClass* cls) const {
   VXMethod::Arguments arguments;
   arguments.reserve(arguments_.size());
   for (const auto& argument : arguments_) arguments.push_back(copyOf(argument));
-  auto method = VXMethod::methodWithObjectClass(cls, targetProperty_, selector_, std::move(arguments), copyOf(result_));
+  auto method = VXMethod::methodWithObjectClass(fixedClass_ ? fixedClass_ : cls, targetProperty_, selector_, std::move(arguments), copyOf(result_));
   if (displayed_) method->setCustomDisplaySelector(*displayed_);
   return method;
 }

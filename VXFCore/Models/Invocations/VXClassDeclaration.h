@@ -14,7 +14,8 @@
 //
 // Each entry has a builder: the class message it names ("method_...")
 // answers a new VXMethod for the class it is sent to, so an inherited list
-// names the subclass that was asked. The list sends the builders by
+// names the subclass that was asked (unless the entry is declared
+// `forClass` a fixed class). The list sends the builders by
 // selector in declaration order, so a subclass that declares a builder of
 // the same name replaces that entry in place. Descriptors are written once
 // and copied into every entry built.
@@ -38,6 +39,9 @@ class DescribedEntry {
   DescribedEntry& displayed(std::string text);
   /// The builder answers the entry, but "availableMethods" does not list it.
   DescribedEntry& unlisted();
+  /// The entry names this class whichever class is asked (an operation
+  /// that belongs to the class that declares it, not to its subclasses).
+  DescribedEntry& forClass(ObjCClass* cls);
 
   /// A new method of `cls` as declared.
   Ref<VXMethod> build(ObjCClass* cls) const;
@@ -54,6 +58,7 @@ class DescribedEntry {
   VXMethod::Arguments arguments_;
   Ref<VXMethodArgument> result_;
   std::optional<std::string> displayed_;
+  ObjCClass* fixedClass_ = nullptr;
   bool listed_ = true;
 };
 
@@ -107,6 +112,10 @@ template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
 
   template <class F> BoundMethod method(std::string selector, F function) {
     Base::method(selector, std::move(function));
+    return BoundMethod(described_, std::move(selector));
+  }
+  template <class F> BoundMethod classMethod(std::string selector, F function) {
+    Base::classMethod(selector, std::move(function));
     return BoundMethod(described_, std::move(selector));
   }
   template <class G, class S> VXClassDeclaration& property(const std::string& name, G getter, S setter) {

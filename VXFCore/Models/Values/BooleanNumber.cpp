@@ -4,6 +4,8 @@
 
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Values/NumberInitialisers.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -68,4 +70,24 @@ bool BooleanNumber::boolConstant(const std::string& constant) {
   if (constant == "TRUE") return true;
   if (constant == "FALSE") return false;
   fatalError("Not supported constant " + constant);
+}
+
+void BooleanNumber::declareRuntimeFace(VXClassDeclaration<BooleanNumber>& d) {
+  using A = VXMethodArgument;
+  const auto number = A::notNullNSNumberClass();
+  const auto text = A::notNullNSStringClass();
+  declareNumberInitialisers<BooleanNumber>(d);
+  d.listsSuperclassEntriesFirst();
+  d.classMethod("boolCompareWithFirstObject:secondObject:compareOperation:", &BooleanNumber::boolCompare)
+      .described("method_bool_compare",
+                 {A::nullableClassMethodArgument(NSObject::staticClass()),
+                  A::nullableClassMethodArgument(NSObject::staticClass()), text},
+                 A::notNullBool());
+  d.classMethod("boolLogicOperationWithFirstBool:secondBool:logicOperation:", &BooleanNumber::boolLogicOperation)
+      .described("method_bool_logicOperation", {number, number, text}, A::notNullBool());
+  d.classMethod("boolNotWithBool:", &BooleanNumber::boolNot).described("method_bool_not", {number}, A::notNullBool());
+  d.classMethod("boolConstantWithConstant:", &BooleanNumber::boolConstant)
+      .described("method_bool_constant", {text}, A::notNullBool());
+  d.classMethod("boolIsNullWithObj:", &BooleanNumber::boolIsNull)
+      .described("method_bool_isNull", {A::notNullClassMethodArgument(NSObject::staticClass())}, A::notNullBool());
 }

@@ -6,6 +6,8 @@
 
 #include "Foundation/NSNumber.h"
 
+template <class T> class VXClassDeclaration;
+
 class BooleanNumber : public NSNumber {
   VX_OBJECT(BooleanNumber, NSNumber)
  public:
@@ -24,4 +26,8 @@ class BooleanNumber : public NSNumber {
   static bool boolConstant(const std::string& constant);
   /// True only when no object is given (the null object is an object).
   static bool boolIsNull(const id& object) { return object == nullptr; }
+
+  /// The number's initialisers, and the described methods of numbers
+  /// followed by the five boolean operations, naming the class asked.
+  static void declareRuntimeFace(VXClassDeclaration<BooleanNumber>& d);
 };

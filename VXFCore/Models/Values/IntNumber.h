@@ -9,4 +9,6 @@ class IntNumber : public NSNumber {
   using NSNumber::NSNumber;
   IntNumber() = default;
   static Ref<IntNumber> numberWithInteger(NSInteger value) { return std::make_shared<IntNumber>(Slot(value)); }
+
+  static void declareRuntimeFace(objc::ClassDeclaration<IntNumber>& d);
 };

@@ -8,8 +8,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Values/BooleanNumber.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -68,23 +67,11 @@ Ref<NSNumber> elementAsNumber(const id& element) {
   return number;
 }
 
-Ref<VXMethodArgument> number() { return VXMethodArgument::notNullNSNumberClass(); }
-Ref<VXMethodArgument> text() { return VXMethodArgument::notNullNSStringClass(); }
-Ref<VXMethodArgument> anyObject(bool canBeNil) {
-  return canBeNil ? VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass())
-                  : VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass());
-}
-
-Ref<VXMethod> numberMethod(std::string selector, VXMethod::Arguments arguments, Ref<VXMethodArgument> returnArgument) {
-  return VXMethod::methodWithObjectClass(NSNumber::staticClass(), std::nullopt, std::move(selector), std::move(arguments),
-                                         std::move(returnArgument));
-}
-
 }  // namespace
 
-Ref<NSNumber> NSNumberVXFCore::binaryOperation(const NSNumber& number, const Ref<NSNumber>& secondNum,
+Ref<NSNumber> NSNumberVXFCore::binaryOperation(const NSNumber* number, const Ref<NSNumber>& secondNum,
                                                const std::string& operation) {
-  double a = number.doubleValue(), b = valueOf(secondNum);
+  double a = number->doubleValue(), b = valueOf(secondNum);
   if (operation == "ADD") return numberWith(a + b);
   if (operation == "MINUS") return numberWith(a - b);
   if (operation == "MULTIPLY") return numberWith(a * b);
@@ -94,8 +81,8 @@ Ref<NSNumber> NSNumberVXFCore::binaryOperation(const NSNumber& number, const Ref
   fatalError("Not known NSNumber binary operation: " + operation);
 }
 
-Ref<NSNumber> NSNumberVXFCore::unaryOperation(const NSNumber& number, const std::string& operation) {
-  double x = number.doubleValue();
+Ref<NSNumber> NSNumberVXFCore::unaryOperation(const NSNumber* number, const std::string& operation) {
+  double x = number->doubleValue();
   if (operation == "ROOT") return numberWith(std::pow(x, 0.5));
   if (operation == "ABS") return numberWith(std::fabs(x));
   if (operation == "NEG") return numberWith(x * -1.0);
@@ -106,8 +93,8 @@ Ref<NSNumber> NSNumberVXFCore::unaryOperation(const NSNumber& number, const std:
   fatalError("Not known NSNumber unary operation: " + operation);
 }
 
-Ref<NSNumber> NSNumberVXFCore::roundToDecimal(const NSNumber& number, NSInteger places) {
-  double x = number.doubleValue();
+Ref<NSNumber> NSNumberVXFCore::roundToDecimal(const NSNumber* number, NSInteger places) {
+  double x = number->doubleValue();
   double scale = std::pow(10.0, static_cast<double>(places));
   double scaled = x * scale;
   // Places beyond what a double holds change nothing; far to the left of the
@@ -117,28 +104,28 @@ Ref<NSNumber> NSNumberVXFCore::roundToDecimal(const NSNumber& number, NSInteger 
   return numberWith(std::round(scaled) / scale);
 }
 
-bool NSNumberVXFCore::numberCheck(const NSNumber& number, const std::string& operation) {
-  double x = number.doubleValue();
+bool NSNumberVXFCore::numberCheck(const NSNumber* number, const std::string& operation) {
+  double x = number->doubleValue();
   if (operation == "EVEN") return std::fmod(x, 2.0) == 0;
   if (operation == "ODD") return std::fmod(x, 2.0) != 0;
-  if (operation == "PRIME") return isPrime(number.integerValue());
+  if (operation == "PRIME") return isPrime(number->integerValue());
   if (operation == "WHOLE") return std::floor(x) == x;
-  if (operation == "POSITIVE") return number.integerValue() >= 0;
-  if (operation == "NEGATIVE") return number.integerValue() < 0;
+  if (operation == "POSITIVE") return number->integerValue() >= 0;
+  if (operation == "NEGATIVE") return number->integerValue() < 0;
   fatalError("Not known NSNumber numberCheck operation: " + operation);
 }
 
-NSInteger NSNumberVXFCore::roundNumber(const NSNumber& number, const std::string& operation) {
-  double x = number.doubleValue();
+NSInteger NSNumberVXFCore::roundNumber(const NSNumber* number, const std::string& operation) {
+  double x = number->doubleValue();
   if (operation == "ROUND") return saturatingInteger(std::round(x));
   if (operation == "ROUNDUP") return saturatingInteger(std::ceil(x));
   if (operation == "ROUNDDOWN") return saturatingInteger(std::floor(x));
   fatalError("Not known NSNumber roundNumber operation: " + operation);
 }
 
-std::string NSNumberVXFCore::stringFromNumber(const NSNumber& number, NSInteger minimumFractionDigits,
+std::string NSNumberVXFCore::stringFromNumber(const NSNumber* number, NSInteger minimumFractionDigits,
                                               NSInteger maximumFractionDigits, const std::string& decimalSeparator) {
-  double x = number.doubleValue();
+  double x = number->doubleValue();
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "∞" : "-∞";
   // The maximum is set last, so it wins over a larger minimum.
@@ -200,93 +187,49 @@ Ref<NSNumber> NSNumberVXFCore::randomNumber(const Ref<NSNumber>& from, const Ref
   return numberWith(lower + distribution(generator));
 }
 
-// Described methods.
+// The runtime face: the operations and the described methods that call
+// them. The entries name NSNumber whichever number class is asked: they are
+// operations of numbers, not of a subclass.
 
-std::vector<Ref<VXMethod>> NSNumberVXFCore::availableMethods(ObjCClass* askedClass) {
-  std::vector<Ref<VXMethod>> methods = {
-      method_binaryOperation(),
-      method_unaryOperation(),
-      method_roundToDecimal(),
-      method_numberCheck(),
-      method_roundNumber(),
-      method_numberListOperation(),
-      method_remainderOf(),
-      method_randomNumber(),
-      method_toString(),
-      method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigits(),
-      method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigitsAndDecimalSeparator(),
-      method_toInt(),
-  };
-  if (askedClass && askedClass->isSubclassOfClass(BooleanNumber::staticClass())) {
-    methods.push_back(method_bool_compare(askedClass));
-    methods.push_back(method_bool_logicOperation(askedClass));
-    methods.push_back(method_bool_not(askedClass));
-    methods.push_back(method_bool_constant(askedClass));
-    methods.push_back(method_bool_isNull(askedClass));
-  }
-  return methods;
-}
+void NSNumberVXFCore::declareRuntimeFace(VXClassDeclaration<NSNumber>& d) {
+  using A = VXMethodArgument;
+  using Ops = NSNumberVXFCore;
+  ObjCClass* const numbers = NSNumber::staticClass();
+  const auto number = A::notNullNSNumberClass();
+  const auto text = A::notNullNSStringClass();
+  const auto minimumDigits = A::notNullInt("Minimum Fraction Digits");
+  const auto maximumDigits = A::notNullInt("Maximum Fraction Digits");
 
-Ref<VXMethod> NSNumberVXFCore::method_binaryOperation() {
-  return numberMethod("binaryOperationWithSecondNum:operation:", {number(), text()}, number());
-}
-Ref<VXMethod> NSNumberVXFCore::method_unaryOperation() { return numberMethod("unaryOperation:", {text()}, number()); }
-Ref<VXMethod> NSNumberVXFCore::method_roundToDecimal() {
-  return numberMethod("roundToDecimal:", {VXMethodArgument::notNullInt()}, number());
-}
-Ref<VXMethod> NSNumberVXFCore::method_numberCheck() {
-  return numberMethod("numberCheckWithOperation:", {text()}, VXMethodArgument::notNullBool());
-}
-Ref<VXMethod> NSNumberVXFCore::method_roundNumber() {
-  return numberMethod("roundNumberWithOperation:", {text()}, VXMethodArgument::notNullInt());
-}
-Ref<VXMethod> NSNumberVXFCore::method_numberListOperation() {
-  auto listOfNumbers = std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSNumber::staticClass(), false);
-  return numberMethod("numberListOperationWithListOfNums:operation:", {listOfNumbers, text()}, number());
-}
-Ref<VXMethod> NSNumberVXFCore::method_remainderOf() {
-  return numberMethod("remainderOfNumber1:number2:", {number(), number()}, number());
-}
-Ref<VXMethod> NSNumberVXFCore::method_randomNumber() {
-  return numberMethod("randomNumberFrom:to:", {number(), number()}, number());
-}
-Ref<VXMethod> NSNumberVXFCore::method_toString() {
-  return numberMethod("stringValue", {}, text())->withCustomDisplaySelector("Get Text Value");
-}
-Ref<VXMethod> NSNumberVXFCore::method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigits() {
-  return numberMethod("stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:",
-                      {VXMethodArgument::notNullInt("Minimum Fraction Digits"),
-                       VXMethodArgument::notNullInt("Maximum Fraction Digits")},
-                      text())
-      ->withCustomDisplaySelector("Get Text Value With '.' Decimal Separator With Minimum Fraction Digits");
-}
-Ref<VXMethod> NSNumberVXFCore::method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigitsAndDecimalSeparator() {
-  return numberMethod("stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:decimalSeparator:",
-                      {VXMethodArgument::notNullInt("Minimum Fraction Digits"),
-                       VXMethodArgument::notNullInt("Maximum Fraction Digits"),
-                       VXMethodArgument::notNullNSStringClass("Decimal Separator")},
-                      text())
-      ->withCustomDisplaySelector("Get Text Value With Minimum Fraction Digits");
-}
-Ref<VXMethod> NSNumberVXFCore::method_toInt() { return numberMethod("integerValue", {}, VXMethodArgument::notNullInt()); }
-
-Ref<VXMethod> NSNumberVXFCore::method_bool_compare(ObjCClass* objectClass) {
-  return VXMethod::methodWithObjectClass(objectClass, std::nullopt, "boolCompareWithFirstObject:secondObject:compareOperation:",
-                                         {anyObject(true), anyObject(true), text()}, VXMethodArgument::notNullBool());
-}
-Ref<VXMethod> NSNumberVXFCore::method_bool_logicOperation(ObjCClass* objectClass) {
-  return VXMethod::methodWithObjectClass(objectClass, std::nullopt, "boolLogicOperationWithFirstBool:secondBool:logicOperation:",
-                                         {number(), number(), text()}, VXMethodArgument::notNullBool());
-}
-Ref<VXMethod> NSNumberVXFCore::method_bool_not(ObjCClass* objectClass) {
-  return VXMethod::methodWithObjectClass(objectClass, std::nullopt, "boolNotWithBool:", {number()},
-                                         VXMethodArgument::notNullBool());
-}
-Ref<VXMethod> NSNumberVXFCore::method_bool_constant(ObjCClass* objectClass) {
-  return VXMethod::methodWithObjectClass(objectClass, std::nullopt, "boolConstantWithConstant:", {text()},
-                                         VXMethodArgument::notNullBool());
-}
-Ref<VXMethod> NSNumberVXFCore::method_bool_isNull(ObjCClass* objectClass) {
-  return VXMethod::methodWithObjectClass(objectClass, std::nullopt, "boolIsNullWithObj:", {anyObject(false)},
-                                         VXMethodArgument::notNullBool());
+  d.method("binaryOperationWithSecondNum:operation:", &Ops::binaryOperation)
+      .described("method_binaryOperation", {number, text}, number).forClass(numbers);
+  d.method("unaryOperation:", &Ops::unaryOperation).described("method_unaryOperation", {text}, number).forClass(numbers);
+  d.method("roundToDecimal:", &Ops::roundToDecimal)
+      .described("method_roundToDecimal", {A::notNullInt()}, number).forClass(numbers);
+  d.method("numberCheckWithOperation:", &Ops::numberCheck)
+      .described("method_numberCheck", {text}, A::notNullBool()).forClass(numbers);
+  d.method("roundNumberWithOperation:", &Ops::roundNumber)
+      .described("method_roundNumber", {text}, A::notNullInt()).forClass(numbers);
+  d.classMethod("numberListOperationWithListOfNums:operation:", &Ops::numberListOperation)
+      .described("method_numberListOperation",
+                 {std::make_shared<A>()->initWithArrayArgumentClass(numbers, false), text}, number)
+      .forClass(numbers);
+  d.classMethod("remainderOfNumber1:number2:", &Ops::remainderOf)
+      .described("method_remainderOf", {number, number}, number).forClass(numbers);
+  d.classMethod("randomNumberFrom:to:", &Ops::randomNumber)
+      .described("method_randomNumber", {number, number}, number).forClass(numbers);
+  d.described("method_toString", "stringValue", {}, text).displayed("Get Text Value").forClass(numbers);
+  d.method("stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:",
+           +[](const NSNumber* self, NSInteger minimum, NSInteger maximum) {
+             return Ops::stringFromNumber(self, minimum, maximum);
+           })
+      .described("method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigits",
+                 {minimumDigits, maximumDigits}, text)
+      .displayed("Get Text Value With '.' Decimal Separator With Minimum Fraction Digits")
+      .forClass(numbers);
+  d.method("stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:decimalSeparator:", &Ops::stringFromNumber)
+      .described("method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigitsAndDecimalSeparator",
+                 {minimumDigits, maximumDigits, A::notNullNSStringClass("Decimal Separator")}, text)
+      .displayed("Get Text Value With Minimum Fraction Digits")
+      .forClass(numbers);
+  d.described("method_toInt", "integerValue", {}, A::notNullInt()).forClass(numbers);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The operations the core adds to numbers (arithmetic, rounding, checks,
 // list operations, random numbers and text forms) and the described methods
-// through which user functions call them. Asked of BooleanNumber, the list
-// also holds the boolean operations.
+// through which user functions call them (BooleanNumber lists its boolean
+// operations after them).
 //
 // Every computed number is a new plain number holding a double.
 #include <string>
@@ -11,24 +11,24 @@
 #include "Foundation/NSNumber.h"
 
 class NSArray;
-class VXMethod;
+template <class T> class VXClassDeclaration;
 
 struct NSNumberVXFCore {
   // Instance operations; `number` is the receiver.
   /// "ADD", "MINUS", "MULTIPLY", "DIVIDE" (NaN for a zero divisor) or "POWER".
-  static Ref<NSNumber> binaryOperation(const NSNumber& number, const Ref<NSNumber>& secondNum,
+  static Ref<NSNumber> binaryOperation(const NSNumber* number, const Ref<NSNumber>& secondNum,
                                        const std::string& operation);
   /// "ROOT", "ABS", "NEG", "LN", "LOG10", "EXP" or "POW10".
-  static Ref<NSNumber> unaryOperation(const NSNumber& number, const std::string& operation);
-  static Ref<NSNumber> roundToDecimal(const NSNumber& number, NSInteger places);
+  static Ref<NSNumber> unaryOperation(const NSNumber* number, const std::string& operation);
+  static Ref<NSNumber> roundToDecimal(const NSNumber* number, NSInteger places);
   /// "EVEN", "ODD", "PRIME", "WHOLE", "POSITIVE" or "NEGATIVE".
-  static bool numberCheck(const NSNumber& number, const std::string& operation);
+  static bool numberCheck(const NSNumber* number, const std::string& operation);
   /// "ROUND" (halves away from zero), "ROUNDUP" or "ROUNDDOWN"; a result
   /// outside the integer range saturates, NaN gives 0.
-  static NSInteger roundNumber(const NSNumber& number, const std::string& operation);
+  static NSInteger roundNumber(const NSNumber* number, const std::string& operation);
   /// The number with `minimumFractionDigits` to `maximumFractionDigits`
   /// fraction digits (halves to even), no grouping.
-  static std::string stringFromNumber(const NSNumber& number, NSInteger minimumFractionDigits,
+  static std::string stringFromNumber(const NSNumber* number, NSInteger minimumFractionDigits,
                                       NSInteger maximumFractionDigits, const std::string& decimalSeparator = ".");
 
   // Class operations.
@@ -40,25 +40,5 @@ struct NSNumberVXFCore {
   /// A whole step from `from` up to `to` (inclusive for whole bounds).
   static Ref<NSNumber> randomNumber(const Ref<NSNumber>& from, const Ref<NSNumber>& to);
 
-  // Described methods.
-  /// Entries 1-12 on NSNumber; asked of BooleanNumber (or a subclass) also
-  /// the five boolean operations, naming BooleanNumber.
-  static std::vector<Ref<VXMethod>> availableMethods(ObjCClass* askedClass);
-  static Ref<VXMethod> method_binaryOperation();
-  static Ref<VXMethod> method_unaryOperation();
-  static Ref<VXMethod> method_roundToDecimal();
-  static Ref<VXMethod> method_numberCheck();
-  static Ref<VXMethod> method_roundNumber();
-  static Ref<VXMethod> method_numberListOperation();
-  static Ref<VXMethod> method_remainderOf();
-  static Ref<VXMethod> method_randomNumber();
-  static Ref<VXMethod> method_toString();
-  static Ref<VXMethod> method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigits();
-  static Ref<VXMethod> method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigitsAndDecimalSeparator();
-  static Ref<VXMethod> method_toInt();
-  static Ref<VXMethod> method_bool_compare(ObjCClass* objectClass);
-  static Ref<VXMethod> method_bool_logicOperation(ObjCClass* objectClass);
-  static Ref<VXMethod> method_bool_not(ObjCClass* objectClass);
-  static Ref<VXMethod> method_bool_constant(ObjCClass* objectClass);
-  static Ref<VXMethod> method_bool_isNull(ObjCClass* objectClass);
+  static void declareRuntimeFace(VXClassDeclaration<NSNumber>& d);
 };

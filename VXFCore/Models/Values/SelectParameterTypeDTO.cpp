@@ -5,6 +5,8 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
 Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithTypeClass(ObjCClass* typeClass,
@@ -71,4 +73,24 @@ size_t SelectParameterTypeDTO::hash() const {
   if (vxObjectUniqueIdentifier_) hash ^= std::hash<std::string>()(*vxObjectUniqueIdentifier_) * 31;
   if (isArray_) hash ^= *isArray_ ? 0x9e3779b9u : 0x7f4a7c15u;
   return hash;
+}
+
+void SelectParameterTypeDTO::declareRuntimeFace(objc::ClassDeclaration<SelectParameterTypeDTO>& d) {
+  using ClassObjects::classArgument;
+  using ClassObjects::classObject;
+  using D = SelectParameterTypeDTO;
+  d.adopts("NSCopying");
+  // Classes cross the runtime as class objects.
+  d.property("typeClass", +[](D* self) { return classObject(self->typeClass()); },
+             +[](D* self, id cls) { self->setTypeClass(classArgument(cls)); });
+  d.property("vxObjectUniqueIdentifier", &D::vxObjectUniqueIdentifier, &D::setVxObjectUniqueIdentifier);
+  d.property("isArray", &D::isArray, &D::setIsArray);
+  d.method("initWithTypeClass:vxObjectUniqueIdentifier:isArray:",
+           +[](D* self, id cls, std::optional<std::string> uniqueId, std::optional<bool> isArray) {
+             return self->initWithTypeClass(classArgument(cls), std::move(uniqueId), isArray);
+           });
+  d.method("initWithMethodArg:", &D::initWithMethodArg);
+  d.method("initWithVariable:", &D::initWithVariable);
+  d.method("ready", &D::ready);
+  d.method("copyWithZone:", +[](D* self, id) { return self->copy(); });
 }

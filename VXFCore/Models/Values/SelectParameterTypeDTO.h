@@ -47,6 +47,8 @@ class SelectParameterTypeDTO : public NSObject {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
+  static void declareRuntimeFace(objc::ClassDeclaration<SelectParameterTypeDTO>& d);
+
  private:
   ObjCClass* typeClass_ = nullptr;
   std::optional<std::string> vxObjectUniqueIdentifier_;
