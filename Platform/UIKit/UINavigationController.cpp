@@ -14,11 +14,21 @@ bool contains(const std::vector<Ref<UIViewController>>& list, const Ref<UIViewCo
   return std::find(list.begin(), list.end(), controller) != list.end();
 }
 
-/// Puts the content controller's view in the container's view, filling it,
-/// below `bar`.
-void installContent(UIView& container, const Ref<UIViewController>& content, const Ref<UIView>& bar) {
+/// The content's frame in the container: all of it, except that a shown
+/// opaque bar keeps its strip (content is not extended under opaque bars).
+CGRect contentFrame(const UIView& container, const UINavigationBar& bar) {
+  CGRect frame = container.bounds();
+  if (bar.isHidden() || bar.isTranslucent()) return frame;
+  CGFloat barBottom = std::clamp(bar.frame().origin.y + bar.frame().size.height, CGFloat(0), frame.size.height);
+  frame.origin.y += barBottom;
+  frame.size.height -= barBottom;
+  return frame;
+}
+
+/// Puts the content controller's view in the container's view, below `bar`.
+void installContent(UIView& container, const Ref<UIViewController>& content, const Ref<UINavigationBar>& bar) {
   const auto& view = content->view();
-  view->setFrame(container.bounds());
+  view->setFrame(contentFrame(container, *bar));
   container.insertSubviewBelowSubview(view, bar);
 }
 
@@ -83,6 +93,14 @@ std::vector<Ref<UIViewController>> UINavigationController::popToRootViewControll
   std::vector<Ref<UIViewController>> popped(stack_.begin() + 1, stack_.end());
   replaceStack({stack_.front()}, animated);
   return popped;
+}
+
+void UINavigationController::setNavigationBarHidden(bool hidden) {
+  navigationBar_->setHidden(hidden);
+  const auto& view = viewIfLoaded();
+  auto top = topViewController();
+  if (view && top && top->viewIfLoaded() && top->viewIfLoaded()->superview() == view)
+    top->viewIfLoaded()->setFrame(contentFrame(*view, *navigationBar_));
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool) { setNavigationBarHidden(hidden); }

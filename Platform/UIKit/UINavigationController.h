@@ -1,6 +1,8 @@
 #pragma once
 // A container that shows a stack of controllers, the top one on screen
-// under a navigation bar.
+// under a navigation bar. The top view fills the container, except that a
+// shown opaque (not translucent) bar keeps its strip: content starts below
+// it, as opaque bars are not extended under.
 //
 // Pushing, popping and replacing the stack run an appearance transition
 // between the outgoing and the incoming top when the navigation controller
@@ -47,7 +49,9 @@ class UINavigationController : public UIViewController {
   /// Made with the navigation controller.
   const Ref<UINavigationBar>& navigationBar() const { return navigationBar_; }
   bool isNavigationBarHidden() const { return navigationBar_->isHidden(); }
-  void setNavigationBarHidden(bool hidden) { navigationBar_->setHidden(hidden); }
+  /// Hides or shows the bar; the top view gives up or takes back the bar's
+  /// strip when the bar is opaque.
+  void setNavigationBarHidden(bool hidden);
   void setNavigationBarHidden(bool hidden, bool animated);
 
   /// False by default; kept for the app's settings (no gestures are modelled).

@@ -220,6 +220,26 @@ TEST_F(ViewControllers, PushAndPopMoveAppearanceBetweenTheTops) {
   }
 }
 
+TEST_F(ViewControllers, TheTopViewFillsTheNavigationControllerBelowAShownOpaqueBar) {
+  auto a = make("A");
+  auto navigation = std::make_shared<UINavigationController>();
+  navigation->initWithRootViewController(a);
+  auto window = shownWindow(navigation);
+  const CGRect all{{0, 0}, {390, 844}}, belowBar{{0, 44}, {390, 800}};
+  EXPECT_EQ(a->view()->frame(), all);  // translucent: content runs under the bar
+
+  navigation->navigationBar()->setTranslucent(false);
+  auto b = make("B");
+  navigation->pushViewController(b, false);
+  EXPECT_EQ(b->view()->frame(), belowBar);
+  navigation->setNavigationBarHidden(true);
+  EXPECT_EQ(b->view()->frame(), all);
+  navigation->setNavigationBarHidden(false, true);
+  EXPECT_EQ(b->view()->frame(), belowBar);
+  navigation->popViewControllerAnimated(false);
+  EXPECT_EQ(a->view()->frame(), belowBar);
+}
+
 TEST_F(ViewControllers, HiddenNavigationStackChangesSilentlyAndAppearsWithItsTop) {
   auto navigation = std::make_shared<UINavigationController>();
   auto a = make("A"), b = make("B"), c = make("C");

@@ -7,6 +7,7 @@
 #include "AppRun.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
 namespace {
@@ -121,6 +122,35 @@ TEST_F(SegueEndToEndTest, ATabBarSegueBuildsTheTabsAndTheUserSwitchesThem) {
        {{"tap Tabs", {Tabs, Nav, "Home"}}, {"tab 1", {Tabs, "Feed"}}, {"tab 2", {Tabs, "Feed", "Compose"}, {"Compose text"}}}},
   };
   for (const Journey& journey : journeys) follow(journey);
+}
+
+/// The frame of the first view with that display name, as [x, y, w, h].
+std::vector<double> frameOf(const NSDictionary& dump, const std::string& displayName) {
+  std::vector<double> frame;
+  auto view = Dump::view(dump, displayName);
+  auto values = view ? cast<NSArray>(view->objectForKey("frame")) : nullptr;
+  if (values)
+    for (const id& value : *values) frame.push_back(cast<NSNumber>(value) ? cast<NSNumber>(value)->doubleValue() : -1);
+  return frame;
+}
+
+TEST_F(SegueEndToEndTest, ScreenContentStartsBelowAnOpaqueNavigationBar) {
+  // The navigation controllers of app descriptions have opaque bars (44 pt),
+  // which content is not extended under; a screen without one fills the
+  // window.
+  using Frame = std::vector<double>;
+  AppRun nav = run("segues", "dump --json\ntap Push\ndump --json\n");
+  ASSERT_EQ(nav.status, 0) << nav.err;
+  auto dumps = nav.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(frameOf(*dumps[0], "Root"), (Frame{0, 44, 390, 800}));
+  EXPECT_EQ(frameOf(*dumps[1], "Root"), (Frame{0, 44, 390, 800}));
+  EXPECT_EQ(Dump::view(*dumps[1], "Root")->objectForKey("uniqueId")->description(), "VXView_SEGDETAILSROOT");
+
+  AppRun plain = run("tabs", "dump --json\n");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(plain.dumps().size(), 1u);
+  EXPECT_EQ(frameOf(*plain.dumps()[0], "Root"), (Frame{0, 0, 390, 844}));
 }
 
 TEST_F(SegueEndToEndTest, APushThatAsksForANavigationControllerStopsTheApp) {
