@@ -166,6 +166,7 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
     auto application = UIApplication::sharedApplication();
     application->setDelegate(delegate_);
     application->setApplicationState(UIApplicationStateInactive);
+    application->clearOpenedURLs();
     for (const char* selector :
          {"application:willFinishLaunchingWithOptions:", "application:didFinishLaunchingWithOptions:"}) {
       if (Messages::responds(delegate_, selector))

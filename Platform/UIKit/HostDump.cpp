@@ -18,6 +18,7 @@
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -181,6 +182,9 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   snapshot->setObject(screens, "screens");
   snapshot->setObject(alerts, "alerts");
   snapshot->setObject(shareSheets, "shareSheets");
+  auto openedURLs = NSMutableArray::array();
+  for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
+  snapshot->setObject(openedURLs, "openedURLs");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;
 }
@@ -222,6 +226,10 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
         for (const auto& item : *items) line += " " + valueText(item);
       out += line + "\n";
     }
+  }
+  if (auto urls = arrayFor(*snapshot, "openedURLs"); urls && !urls->empty()) {
+    out += "Opened URLs:\n";
+    for (const auto& url : *urls) out += "  " + textForm(url) + "\n";
   }
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);

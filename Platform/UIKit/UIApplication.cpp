@@ -1,10 +1,20 @@
 #include "UIKit/UIApplication.h"
 
+#include "Foundation/DispatchQueue.h"
 #include "Runtime/ClassDeclaration.h"
 
 Ref<UIApplication> UIApplication::sharedApplication() {
   static const Ref<UIApplication> application = std::make_shared<UIApplication>();
   return application;
+}
+
+void UIApplication::openURL(const Ref<NSURL>& url, const Ref<NSDictionary>&,
+                            std::function<void(bool)> completionHandler) {
+  if (url) openedURLs_.push_back(url);
+  if (completionHandler)
+    DispatchQueue::main().async([completionHandler = std::move(completionHandler), opened = url != nullptr] {
+      completionHandler(opened);
+    });
 }
 
 void UIApplication::declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d) {
@@ -16,4 +26,5 @@ void UIApplication::declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d)
       "applicationState", +[](UIApplication* application) -> NSInteger { return application->applicationState(); });
   d.property("applicationIconBadgeNumber", &UIApplication::applicationIconBadgeNumber,
              &UIApplication::setApplicationIconBadgeNumber);
+  d.method("openURL:options:completionHandler:", &UIApplication::openURL);
 }

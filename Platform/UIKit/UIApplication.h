@@ -1,7 +1,13 @@
 #pragma once
-// The running application: its delegate, its windows and its state.
+// The running application: its delegate, its windows and its state, and
+// the seam through which the app asks the system to open a URL. There is no
+// system to hand a URL to here: the application records every URL it is
+// asked to open, in order (the host lists them), and reports it opened.
+#include <functional>
 #include <vector>
 
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSURL.h"
 #include "Runtime/ObjCClass.h"
 #include "UIKit/UIKitEnums.h"
 #include "UIKit/UIWindow.h"
@@ -25,6 +31,14 @@ class UIApplication : public NSObject {
   NSInteger applicationIconBadgeNumber() const { return applicationIconBadgeNumber_; }
   void setApplicationIconBadgeNumber(NSInteger number) { applicationIconBadgeNumber_ = number; }
 
+  /// Records the URL as opened; the completion, when given, is told so on
+  /// the main queue (false for no URL). The options are not used.
+  void openURL(const Ref<NSURL>& url, const Ref<NSDictionary>& options, std::function<void(bool)> completionHandler);
+  /// The URLs opened since the launch, oldest first.
+  const std::vector<Ref<NSURL>>& openedURLs() const { return openedURLs_; }
+  /// A launch starts with none.
+  void clearOpenedURLs() { openedURLs_.clear(); }
+
   /// The shared application, its delegate, windows, state and badge.
   static void declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d);
 
@@ -32,4 +46,5 @@ class UIApplication : public NSObject {
   WeakRef<NSObject> delegate_;
   UIApplicationState applicationState_ = UIApplicationStateInactive;
   NSInteger applicationIconBadgeNumber_ = 0;
+  std::vector<Ref<NSURL>> openedURLs_;
 };

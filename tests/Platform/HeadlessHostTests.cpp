@@ -23,6 +23,7 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/SystemClock.h"
 #include "Runtime/Errors.h"
+#include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/HeadlessHost.h"
 #include "UIKit/HeadlessHostCommand.h"
@@ -219,6 +220,13 @@ class HostFixtureDelegate : public NSObject {
           });
       weakScreen.lock()->presentViewController(sheet, false, nullptr);
     };
+    add<HostFixtureControl>(root, CGRectMake(20, 680, 120, 44), "Open", "open-1")->onTap = [] {
+      objc::send<void>(UIApplication::sharedApplication(), "openURL:options:completionHandler:",
+                       NSURL::URLWithString("https://example.org/help?q=1"), std::make_shared<NSDictionary>(),
+                       NSBlock::make([](bool opened) {
+                         record.calls.push_back(opened ? "URL opened" : "URL not opened");
+                       }));
+    };
     add<HostFixtureControl>(root, CGRectMake(300, 620, 60, 44), "Boom", "boom-1")->onTap = [] {
       throw NSException(NSException::InvalidArgument, "the button is broken");
     };
@@ -367,13 +375,28 @@ Ref<NSDictionary> dumpedView(const Ref<NSDictionary>& dump, const std::string& u
   return findView(dictionary(dump->objectForKey("views")), uniqueId);
 }
 
+TEST_F(HeadlessHostTest, UrlsTheAppOpensAreListedInTheDump) {
+  HostRun result = run("dump --json\ntap Open\ndump --json\n");
+  ASSERT_EQ(result.code, 0) << result.err;
+  auto all = dumps(result.out);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(json(all[0]->objectForKey("openedURLs")), "[]");
+  EXPECT_EQ(json(all[1]->objectForKey("openedURLs")), R"(["https://example.org/help?q=1"])");
+  EXPECT_EQ(std::count(record.calls.begin(), record.calls.end(), "URL opened"), 1);
+  // A new launch starts without them; the text dump lists them too.
+  result = run("dump\ntap Open\ndump\n");
+  const size_t listed = result.out.find("Opened URLs:\n  https://example.org/help?q=1\nViews:");
+  ASSERT_NE(listed, std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Opened URLs:"), listed) << result.out;
+}
+
 TEST_F(HeadlessHostTest, JsonDumpShowsScreensAndViewTreeWithModelsInWindowCoordinates) {
   HostRun result = run("dump --json\n");
   ASSERT_EQ(result.code, 0) << result.err;
   auto all = dumps(result.out);
   ASSERT_EQ(all.size(), 1u);
   const auto& dump = all[0];
-  EXPECT_EQ(json(dump->allKeys()), R"(["screens","alerts","shareSheets","views"])");
+  EXPECT_EQ(json(dump->allKeys()), R"(["screens","alerts","shareSheets","openedURLs","views"])");
   EXPECT_EQ(json(dump->objectForKey("screens")),
             R"([{"class":"HostFixtureScreen","displayName":"Home","uniqueId":"home-1","title":"Home"}])");
   auto window = dictionary(dump->objectForKey("views"));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/RunLoop.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
@@ -24,10 +25,12 @@
 #include "Models/Values/NSString+VXFCore.h"
 #include "Models/Values/RetryableErrorBlock.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
+#include "Models/Values/UIApplicationProtocol.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
 #include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIApplication.h"
 
 namespace {
 
@@ -488,3 +491,33 @@ TEST(ValueHelpers, TextMeasurementRoundsUp) {
 }
 
 }  // namespace
+
+TEST(UrlOpeningSeam, TheSharedApplicationOpensUntilAnotherOpenerIsSet) {
+  ManualMainLoop mainLoop;
+  auto application = UIApplication::sharedApplication();
+  application->clearOpenedURLs();
+  std::vector<bool> answers;
+  auto url = NSURL::URLWithString("mailto:someone@example.org");
+  UIApplicationProtocol::shared()->open(url, std::make_shared<NSDictionary>(),
+                                        [&](bool opened) { answers.push_back(opened); });
+  EXPECT_TRUE(answers.empty());  // told on the main queue
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  ASSERT_EQ(application->openedURLs().size(), 1u);
+  EXPECT_EQ(application->openedURLs()[0]->absoluteString(), "mailto:someone@example.org");
+
+  struct Recorder : UIApplicationProtocol {
+    std::vector<std::string> urls;
+    void open(const Ref<NSURL>& opened, const Ref<NSDictionary>&, std::function<void(bool)>) override {
+      urls.push_back(opened->absoluteString());
+    }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  UIApplicationProtocol::setShared(recorder);
+  UIApplicationProtocol::shared()->open(url, nullptr, nullptr);
+  UIApplicationProtocol::setShared(nullptr);  // back to the application
+  UIApplicationProtocol::shared()->open(url, nullptr, nullptr);
+  EXPECT_EQ(recorder->urls, std::vector<std::string>{"mailto:someone@example.org"});
+  EXPECT_EQ(application->openedURLs().size(), 2u);
+  application->clearOpenedURLs();
+}
