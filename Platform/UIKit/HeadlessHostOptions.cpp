@@ -43,8 +43,9 @@ Options:
   --help, -h        print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
-  dump                      print the screens, alerts, share sheets and the
-                            key window's view tree as text
+  dump                      print the screens, alerts, share sheets, the URLs
+                            the app asked to open and the key window's view
+                            tree as text
   dump --json               the same as one line of JSON
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
