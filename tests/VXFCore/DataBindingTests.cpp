@@ -238,6 +238,19 @@ TEST_F(DataBinderTest, BoundTwiceUpdatesTwiceAndSkipsWhatCannotTakeUpdates) {
   EXPECT_EQ(binder->dataBindingPathsDict().size(), 1u);  // the dead view's id is still there
 }
 
+TEST_F(DataBinderTest, AVariableOutsideTheModelRefreshesNothingAndIsLogged) {
+  auto log = std::make_shared<ErrorLog>();
+  ScopedLog scopedLog(log);
+  auto view = addView();
+  binder->bind(*view, ab->uniqueId());
+  screen->removeVariableWithName("ab");  // ab keeps the binder
+  ab->setValue(text("orphan"));
+  EXPECT_TRUE(view->received.empty());
+  ASSERT_EQ(log->errors.size(), 1u);
+  EXPECT_NE(log->errors[0].find("variable ab (" + ab->uniqueId() + ") cannot be reached"), std::string::npos)
+      << log->errors[0];
+}
+
 TEST_F(DataBinderTest, UnbindDisablesArrayFeedEvenWhenNotBound) {
   auto list = make<ListView>();
   binder->bind(*list, a->uniqueId());

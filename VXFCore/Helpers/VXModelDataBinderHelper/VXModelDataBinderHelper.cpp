@@ -119,7 +119,13 @@ void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variabl
     return;
   }
   std::optional<std::string> path = VXVariablePath::findPathIfExists(*variable, *owner);
-  if (!path) return;  // a variable taken out of the screen or cell
+  if (!path) {
+    // A variable taken out of its screen or cell that still holds the
+    // binder: nothing of the model shows it any more.
+    VXFLog::log()->error("VXModelDataBinderHelper: variable " + variable->displayName() + " (" + variable->uniqueId() +
+                         ") cannot be reached from " + owner->displayName() + "; no bound view is refreshed");
+    return;
+  }
   // The keys first: a view's update may set other variables and come back here.
   std::vector<std::string> keys;
   for (const auto& entry : dataBindingPathsDict_)
