@@ -10,6 +10,7 @@
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
@@ -539,6 +540,19 @@ TEST_F(ModelVariableTest, SetAndRemoveVariables) {
   model->removeVariableWithName("name");
   EXPECT_TRUE(model->variablesSet().empty());
   EXPECT_TRUE(model->allVariableNames().empty());
+}
+
+TEST_F(ModelVariableTest, TheNamedVariableStatementAnswersTheVariableWhenInvoked) {
+  auto model = VXModel::model();
+  auto count = textVariable("count");
+  model->setVariable(count);
+  auto statement = model->getVariableWithNameInvocation("count");
+  EXPECT_EQ(statement->method()->methodUniqueIdentifier(), "VXModel|getVariableWithName:");
+  statement->invoke();
+  EXPECT_EQ(statement->returnedObject(), count);
+  auto missing = model->getVariableWithNameInvocation("nothing");
+  missing->invoke();
+  EXPECT_EQ(missing->returnedObject(), nullptr);
 }
 
 TEST_F(ModelVariableTest, ModelsAreFreedDespiteBackPointers) {

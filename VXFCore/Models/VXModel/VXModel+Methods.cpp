@@ -3,6 +3,7 @@
 #include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXProtocol/VXProtocol.h"
@@ -77,4 +78,10 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   });
   d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
   d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
+}
+
+Ref<VXMethodInvocation> VXModel::getVariableWithNameInvocation(const std::string& name) {
+  return VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      selfRef(), describedMethod(VXModel::staticClass(), "method_getVariableWithName"),
+      NSString::stringWithUTF8String(name));
 }

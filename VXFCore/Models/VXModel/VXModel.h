@@ -27,6 +27,7 @@
 
 class ObjectUniqueIdIndexer;
 class VXMethod;
+class VXMethodInvocation;
 class VXProtocol;
 class VXVariable;
 template <class T> class VXClassDeclaration;
@@ -110,6 +111,9 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   /// The display names, ascending by character code.
   virtual std::vector<std::string> allVariableNames() const;
   virtual Ref<VXVariable> getVariableWithName(std::string_view name) const;
+  /// A statement that answers this model's variable named `name` when
+  /// invoked: the described method "getVariableWithName:" on the model.
+  Ref<VXMethodInvocation> getVariableWithNameInvocation(const std::string& name);
   virtual Ref<VXVariable> getVariableWithUniqueId(std::string_view uniqueId) const;
   /// Removes the variable of the same display name, adds the variable (a
   /// variable with the unique id of one already held leaves the held one in
