@@ -339,3 +339,11 @@ bool NSUserDefaults::writeLocked() {
                error ? error->localizedDescription().c_str() : "unknown error");
   return false;
 }
+
+void NSUserDefaults::removePersistentDomainForName(std::string_view name) const {
+  Ref<NSUserDefaults> suite = initWithSuiteName(name);
+  if (!suite) return;
+  Ref<NSDictionary> values = suite->dictionaryRepresentation();
+  for (const NSDictionary::Entry& entry : *values)
+    if (entry.keyText) suite->removeObjectForKey(*entry.keyText);
+}

@@ -65,6 +65,10 @@ class NSUserDefaults : public NSObject {
   bool boolForKey(std::string_view key) const;
   double doubleForKey(std::string_view key) const;
 
+  /// Erases every value of the suite of that name (a name initWithSuiteName
+  /// refuses changes nothing).
+  void removePersistentDomainForName(std::string_view name) const;
+
   /// A snapshot of every key and value.
   Ref<NSDictionary> dictionaryRepresentation() const;
   /// Writes pending changes; false when the file could not be written (the

@@ -13,8 +13,10 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSUserDefaults.h"
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 #include "Models/CustomFonts/CustomFontsHelper.h"
 #include "Models/ImageAssets/VXImageAsset.h"
@@ -22,6 +24,7 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXProtocol/VXProtocol.h"
@@ -493,3 +496,46 @@ TEST_F(Tags, AFailedSaveIsLoggedAndChangesNothing) {
 }
 
 }  // namespace
+
+// The runtime makes the application's helpers by name, with the initialisers
+// and setters the platform would send.
+TEST_F(Tags, HelpersAndApplicationPartsAnswerTheirRuntimeNames) {
+  writeFile(applicationFolder() / "VXTagsManagerData.json", R"({"VXModel_M":["VXTag_1"]})");
+  auto application = makeApplication();
+  auto fileManager = NSFileManager::defaultManager();
+  auto make = [](const char* className) { return objc::classNamed(className)->createInstance(); };
+
+  auto tags = cast<VXTagsManager>(
+      objc::send(make("VXTagsManager"), "initWithApplication:fileManager:", application, fileManager));
+  ASSERT_TRUE(tags);
+  EXPECT_EQ(tags->objectsTagsDict(), (VXTagsManager::ObjectsTagsDict{{"VXModel_M", {"VXTag_1"}}}));
+
+  auto fonts = cast<CustomFontsHelper>(
+      objc::send(make("CustomFontsHelper"), "initWithApplication:fileManager:", application, id()));
+  ASSERT_TRUE(fonts);
+  EXPECT_EQ(ApplicationsManagerPath::filePath(*fonts->customFontsFolderUrl()),
+            (applicationFolder() / "CustomFonts").string());
+
+  auto merged = objc::send(make("VXFCore.ArchivedMergedVXObjectsIndexer"), "initWithApplication:", application);
+  ASSERT_TRUE(cast<ArchivedMergedVXObjectsIndexer>(merged));
+  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(make("VXFCore.ArchivedMergedVXObjectsIndexer"), "init"); }),
+            "ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
+  objc::send<void>(application, "set_archivedMergedIndexer:", merged);
+  EXPECT_EQ(objc::send(application, "_archivedMergedIndexer"), merged);
+  EXPECT_EQ(application->archivedMergedIndexer(), merged);
+
+  EXPECT_FALSE(application->isRunning());
+  auto delegate = std::make_shared<VXAppDelegate>();
+  objc::send<void>(application, "setSharedAppDelegate:", delegate);
+  EXPECT_TRUE(application->isRunning());
+  objc::send<void>(application, "setSharedAppDelegate:", id());
+  EXPECT_FALSE(application->isRunning());
+
+  // Another application's settings go through the given defaults object.
+  auto suite = NSUserDefaults::initWithSuiteName("VXApplication_OTHER");
+  suite->setInteger(3, "count");
+  objc::send<void>(objc::classNamed("VXUserDefaults")->self(),
+                   "resetUserDefaultsForAppWithUniqueId:standardUserDefaults:", std::string("VXApplication_OTHER"),
+                   NSUserDefaults::standardUserDefaults());
+  EXPECT_EQ(suite->objectForKey("count"), nullptr);
+}

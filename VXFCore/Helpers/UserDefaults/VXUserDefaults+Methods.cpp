@@ -2,6 +2,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/UserDefaults/VXUserDefaults.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 
@@ -40,6 +42,11 @@ void VXUserDefaults::declareRuntimeFace(VXClassDeclaration<VXUserDefaults>& d) {
   d.classMethod("resetUserDefaults", &U::resetUserDefaults);
   d.classMethod("resetUserDefaultsForAppWithUniqueId:",
                 +[](std::string uniqueId) { U::resetUserDefaultsForApp(uniqueId); });
+  d.classMethod("resetUserDefaultsForAppWithUniqueId:standardUserDefaults:",
+                +[](std::string uniqueId, Ref<NSUserDefaults> defaults) {
+                  U::resetUserDefaultsForApp(
+                      uniqueId, requiredArgument(defaults, "resetUserDefaultsForAppWithUniqueId:standardUserDefaults:"));
+                });
 
   // The described methods, in list order.
   auto key = A::notNullNSStringClass();

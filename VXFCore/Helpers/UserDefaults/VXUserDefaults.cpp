@@ -80,10 +80,10 @@ void VXUserDefaults::resetUserDefaults() {
   resetUserDefaultsForApp(application->uniqueId());
 }
 
+void VXUserDefaults::resetUserDefaultsForApp(std::string_view uniqueId, const NSUserDefaults& standardUserDefaults) {
+  standardUserDefaults.removePersistentDomainForName(uniqueId);
+}
+
 void VXUserDefaults::resetUserDefaultsForApp(std::string_view uniqueId) {
-  Ref<NSUserDefaults> suite = NSUserDefaults::initWithSuiteName(uniqueId);
-  if (!suite) return;
-  Ref<NSDictionary> values = suite->dictionaryRepresentation();
-  for (const NSDictionary::Entry& entry : *values)
-    if (entry.keyText) suite->removeObjectForKey(*entry.keyText);
+  resetUserDefaultsForApp(uniqueId, *NSUserDefaults::standardUserDefaults());
 }

@@ -52,6 +52,8 @@ class VXUserDefaults : public NSObject {
   /// Erases every value of the application with that unique id; needs no
   /// current application. An id that names no suite changes nothing.
   static void resetUserDefaultsForApp(std::string_view uniqueId);
+  /// The same through the given defaults object.
+  static void resetUserDefaultsForApp(std::string_view uniqueId, const NSUserDefaults& standardUserDefaults);
 
   /// The suite of the current application.
   static Ref<NSUserDefaults> currentSuite();

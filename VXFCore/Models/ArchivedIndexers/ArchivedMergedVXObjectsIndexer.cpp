@@ -26,6 +26,12 @@ void append(std::vector<std::string>& to, std::vector<std::string> keys) {
 ArchivedMergedVXObjectsIndexer::ArchivedMergedVXObjectsIndexer(const Ref<VXApplication>& application)
     : application_(application) {}
 
+Ref<ArchivedMergedVXObjectsIndexer> ArchivedMergedVXObjectsIndexer::initWithApplication(
+    const Ref<VXApplication>& application) {
+  application_ = application;
+  return selfRef();
+}
+
 std::vector<std::string> ArchivedMergedVXObjectsIndexer::getAllUniqueIds(Indexers indexers) const {
   Ref<VXApplication> app = application();
   std::vector<std::string> ids;
@@ -105,6 +111,10 @@ const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexe
 
 void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
   ArchivedBackendModelsIndexerGettersProtocol::protocol();
+  d.method("initWithApplication:", &ArchivedMergedVXObjectsIndexer::initWithApplication);
+  d.method("init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
+    fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
+  });
   d.method("getVxObjectWithUniqueId:", +[](ArchivedMergedVXObjectsIndexer* self, std::string uniqueId) {
     return self->getVxObject(uniqueId);
   });

@@ -30,6 +30,11 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
 
   /// The merged archive of `application`, which owns it.
   explicit ArchivedMergedVXObjectsIndexer(const Ref<VXApplication>& application);
+  ArchivedMergedVXObjectsIndexer() = default;  // not initialised yet: use initWithApplication
+  /// The runtime's initialiser ("initWithApplication:"); its plain "init"
+  /// is a broken invariant, as there is no merged archive without an
+  /// application.
+  Ref<ArchivedMergedVXObjectsIndexer> initWithApplication(const Ref<VXApplication>& application);
 
   /// The unique ids of the chosen archives, archive after archive in the
   /// order models, backend models, screens, cells, requests, segues, image

@@ -23,6 +23,13 @@ std::string reasonOf(const Ref<NSError>& error) { return error ? error->localize
 CustomFontsHelper::CustomFontsHelper(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {}
 
+Ref<CustomFontsHelper> CustomFontsHelper::initWithApplication(const Ref<VXApplication>& application,
+                                                              Ref<NSFileManager> fileManager) {
+  application_ = application;
+  fileManager_ = fileManager ? std::move(fileManager) : NSFileManager::defaultManager();
+  return selfRef();
+}
+
 Ref<CustomFontsHelper> CustomFontsHelper::helperWithApplication(const Ref<VXApplication>& application,
                                                                 Ref<NSFileManager> fileManager) {
   return std::make_shared<CustomFontsHelper>(application, std::move(fileManager));
@@ -116,6 +123,7 @@ void CustomFontsHelper::unloadFonts() {
 
 void CustomFontsHelper::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
   objc::protocol("CustomFontsHelperStudioDelegate");
+  d.method("initWithApplication:fileManager:", &CustomFontsHelper::initWithApplication);
   d.method("loadFonts", &CustomFontsHelper::loadFonts);
   d.method("unloadFonts", &CustomFontsHelper::unloadFonts);
 }

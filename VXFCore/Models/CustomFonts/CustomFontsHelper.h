@@ -36,6 +36,10 @@ class CustomFontsHelper : public NSObject {
   /// A helper for `application`, which owns it and outlives it; registers
   /// nothing.
   CustomFontsHelper(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
+  CustomFontsHelper() = default;  // not initialised yet: use initWithApplication
+  /// The runtime's initialiser ("initWithApplication:fileManager:"); no file
+  /// manager means the default one.
+  Ref<CustomFontsHelper> initWithApplication(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
   static Ref<CustomFontsHelper> helperWithApplication(const Ref<VXApplication>& application,
                                                       Ref<NSFileManager> fileManager);
   /// The same, then hands the archived dictionary (or none) to the editor

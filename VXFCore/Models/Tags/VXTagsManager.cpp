@@ -19,6 +19,19 @@
 
 VXTagsManager::VXTagsManager(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {
+  readFile();
+}
+
+Ref<VXTagsManager> VXTagsManager::initWithApplication(const Ref<VXApplication>& application,
+                                                      Ref<NSFileManager> fileManager) {
+  application_ = application;
+  fileManager_ = fileManager ? std::move(fileManager) : NSFileManager::defaultManager();
+  objectsTagsDict_.clear();
+  readFile();
+  return selfRef();
+}
+
+void VXTagsManager::readFile() {
   const std::string path = filePath();
   if (!fileManager_->fileExistsAtPath(path)) return;
   auto data = fileManager_->contentsAtPath(path);
@@ -126,6 +139,7 @@ void VXTagsManager::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d)
         if (!registry) throw NSException(NSException::InvalidArgument, "objectsTagsDict needs lists of tag ids");
         self->setObjectsTagsDict(std::move(*registry));
       });
+  d.method("initWithApplication:fileManager:", &M::initWithApplication);
   d.classMethod("fileName", &M::fileName);
   // Saving answers nothing; the operations take tags and objects that are
   // there, and do nothing without them.

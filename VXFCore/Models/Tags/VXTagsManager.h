@@ -28,6 +28,11 @@ class VXTagsManager : public NSObject {
   /// object of lists of texts, gives an empty registry (the latter with a
   /// warning).
   VXTagsManager(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
+  VXTagsManager() = default;  // not initialised yet: use initWithApplication
+  /// The runtime's initialiser ("initWithApplication:fileManager:"): reads
+  /// the tags file as the constructor does; no file manager means the
+  /// default one.
+  Ref<VXTagsManager> initWithApplication(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
 
   /// "VXTagsManagerData.json".
   static const std::string& fileName();
@@ -65,6 +70,9 @@ class VXTagsManager : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d);
 
  private:
+  /// The registry from the tags file, when there is one that reads.
+  void readFile();
+
   std::weak_ptr<VXApplication> application_;
   Ref<NSFileManager> fileManager_;
   ObjectsTagsDict objectsTagsDict_;

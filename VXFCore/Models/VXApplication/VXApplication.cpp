@@ -168,6 +168,7 @@ void VXApplication::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d)
   d.property("applicationInfoHelper", &A::applicationInfoHelper, &A::setApplicationInfoHelper);
   d.property("customFontsHelper", &A::customFontsHelper, &A::setCustomFontsHelper);
   d.method("archivedMergedIndexer", &A::archivedMergedIndexer);
+  d.property("_archivedMergedIndexer", &A::storedArchivedMergedIndexer, &A::setArchivedMergedIndexer);
   d.classMethod("currentApplication", &A::current);
   d.classMethod("setCurrentApplication:", &A::setCurrent);
   d.method("isRunning", &A::isRunning);
@@ -177,7 +178,7 @@ void VXApplication::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d)
   d.method("postDidStartStateNotification", &A::postDidStartStateNotification);
   d.method("postDidStopStateNotification", &A::postDidStopStateNotification);
   d.method("singletonsHelper", &A::singletonsHelper);
-  d.method("sharedAppDelegate", &A::sharedAppDelegate);
+  d.property("sharedAppDelegate", &A::sharedAppDelegate, &A::setSharedAppDelegate);
   VXApplicationStudioDelegate::protocol();
   VXApplicationBackendDelegate::protocol();
   VXApplicationFavoriteElementsDelegate::protocol();

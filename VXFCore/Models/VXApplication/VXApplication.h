@@ -88,6 +88,9 @@ class VXApplication : public VXObject {
   /// The lookup across the archives by unique id; made on first use, then
   /// always the same object.
   const Ref<ArchivedMergedVXObjectsIndexer>& archivedMergedIndexer();
+  /// The merged archive as stored: none until first used or set.
+  const Ref<ArchivedMergedVXObjectsIndexer>& storedArchivedMergedIndexer() const { return archivedMergedIndexer_; }
+  void setArchivedMergedIndexer(Ref<ArchivedMergedVXObjectsIndexer> indexer) { archivedMergedIndexer_ = std::move(indexer); }
 
   const Ref<ApplicationInfoHelper>& applicationInfoHelper() const { return applicationInfoHelper_; }
   void setApplicationInfoHelper(Ref<ApplicationInfoHelper> helper);
@@ -117,6 +120,9 @@ class VXApplication : public VXObject {
   /// Running: from loadApp until stopRunning, while the delegate object is set.
   bool isRunning() const { return sharedAppDelegate_ != nullptr; }
   const Ref<VXAppDelegate>& sharedAppDelegate() const { return sharedAppDelegate_; }
+  /// Sets the delegate object alone (loadApp and stopRunning also set the
+  /// singletons); the application runs while one is set.
+  void setSharedAppDelegate(Ref<VXAppDelegate> delegate) { sharedAppDelegate_ = std::move(delegate); }
   const Ref<SingletonsHelper>& singletonsHelper() const { return singletonsHelper_; }
   /// Starts the application in the window: a new singletons helper, the
   /// delegate object, "DidStart", then the launch segue (if any) with no
