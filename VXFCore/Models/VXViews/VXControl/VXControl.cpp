@@ -39,12 +39,7 @@ id VXControl::initWithView(const Ref<UIView>& view) {
 
 Ref<UIView> VXControl::view() const { return controlView(); }
 
-Ref<UIControl> VXControl::controlView() const {
-  Ref<UIView> view = VXView::view();
-  auto control = cast<UIControl>(view);
-  if (!control) castFailure(view->className(), "UIControl");
-  return control;
-}
+Ref<UIControl> VXControl::controlView() const { return typedView<UIControl>(); }
 
 // The lists ---------------------------------------------------------------
 

@@ -1,0 +1,73 @@
+// Buttons and labels end to end: taps through the headless host fire a
+// button's "On Click" actions in order, and `dump --json` shows the labels'
+// texts and the buttons' current titles after every step.
+#include <gtest/gtest.h>
+
+#include "../VXFCore/TestSupport.h"
+#include "AppRun.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+/// A text field of a view in a dump, found by display name: "text" of a
+/// label, "title" of a button; none when the view or the field is missing.
+std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
+  Ref<NSDictionary> entry = Dump::view(dump, view);
+  auto text = entry ? cast<NSString>(entry->objectForKey(key)) : nullptr;
+  return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
+}
+
+struct Shown {
+  const char* view;
+  const char* key;
+  std::optional<std::string> value;
+};
+
+/// One host command and what the dump after it shows.
+struct Step {
+  std::string command;  // empty: the launch itself
+  std::vector<Shown> shown;
+};
+
+class ControlsEndToEndTest : public ::testing::Test {
+ protected:
+  AppRun run(const std::string& script) {
+    return AppRun::run(testFolder("zendry-controls"), AppRun::fixture("controls"), script);
+  }
+
+  void follow(const char* name, const std::vector<Step>& steps) {
+    SCOPED_TRACE(name);
+    std::string script;
+    for (const Step& step : steps) script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
+    AppRun app = run(script);
+    ASSERT_EQ(app.status, 0) << app.err;
+    auto dumps = app.dumps();
+    ASSERT_EQ(dumps.size(), steps.size()) << app.out;
+    for (size_t i = 0; i < dumps.size(); ++i) {
+      SCOPED_TRACE(steps[i].command.empty() ? "launch" : steps[i].command);
+      for (const Shown& shown : steps[i].shown)
+        EXPECT_EQ(field(*dumps[i], shown.view, shown.key), shown.value) << shown.view << " " << shown.key;
+    }
+  }
+};
+
+TEST_F(ControlsEndToEndTest, TapsFireTheOnClickActionsInOrder) {
+  // "Add" sets Status, then copies Status into Echo (which shows the new
+  // text only when the first action ran first), then retitles itself.
+  follow("add", {{"",
+                  {{"Status", "text", "Waiting"},
+                   {"Echo", "text", std::nullopt},
+                   {"Add", "title", "Add"},
+                   {"Off", "title", "Unavailable"},  // disabled: its disabled title
+                   {"Picture", "title", std::nullopt}}},
+                 {"tap Add", {{"Status", "text", "Clicked"}, {"Echo", "text", "Clicked"}, {"Add", "title", "Clicked once"}}}});
+}
+
+TEST_F(ControlsEndToEndTest, ATapOnADisabledButtonFailsAndFiresNothing) {
+  AppRun app = run("tap Off\n");
+  EXPECT_EQ(app.status, 1);
+  EXPECT_NE(app.err.find("'Off' is disabled"), std::string::npos) << app.err;
+}
+
+}  // namespace
