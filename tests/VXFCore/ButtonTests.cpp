@@ -16,6 +16,7 @@
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/VXViews/VXButton/VXButton.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -101,7 +102,24 @@ std::optional<UIImage::Pixel> backgroundPixel(const VXButton& button, UIControlS
 constexpr UIImage::Pixel kRed = {255, 0, 0, 255};
 constexpr UIImage::Pixel kBlue = {0, 0, 255, 255};
 
-const UIControlState kOtherStates[] = {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected};
+/// A control that shows value changed as "On Date Change", as a date picker does.
+class BTDatedControl : public VXControl {
+  VX_OBJECT(BTDatedControl, VXControl)
+ public:
+  std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::dateChanged()}; }
+  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override { return UIView::viewWithFrame<UIControl>(frame); }
+};
+
+/// The unique ids of the functions and the kinds of the other actions of a
+/// control's list, in order.
+std::vector<std::string> actionsOf(const VXControl& control, const VXControl::EventActionEvent& event) {
+  std::vector<std::string> names;
+  for (const auto& action : control.allEventActions(event)) {
+    auto function = cast<EventActionFunctionInvocation>(action);
+    names.push_back(function ? function->functionUniqueId() : action->className());
+  }
+  return names;
+}
 
 TEST(ButtonTest, FixtureViewsWriteBackEveryKeyTheyWereReadFrom) {
   ControlsApp app;
@@ -297,6 +315,70 @@ TEST(ButtonTest, ContentModeReachesTheImageViewAndDescriptionIsTheNormalTitle) {
   button->buttonView()->setTitleForState(" \tBuy now\t ", UIControlStateNormal);
   button->buttonView()->setTitleForState("Other", UIControlStateHighlighted);
   EXPECT_EQ(VXViewCurrentValueDescription::currentValueDescription(button), "Buy now");
+}
+
+TEST(ControlEventsMigrationTest, OlderFunctionListsBecomeFunctionActionsAfterTheEventActions) {
+  ControlsApp app;
+  const auto& click = VXControl::EventActionEvent::touchUpInside();
+  using Names = std::vector<std::string>;
+  const Names legacyOnly = {"VXFunction_LEGACY"};
+  struct Case {
+    const char* name;
+    const char* archive;  // keys added to the legacy button's archive (none: as the fixture has it)
+    Names actions;
+  };
+  const Case cases[] = {
+      // The fixture's list: one element names a function; one names a
+      // function the archive does not have, one is of another class.
+      {"the fixture", nullptr, legacyOnly},
+      {"event actions first",
+       R"({"eventActions": {"Raw-64": [{"class": "EventActionMethodInvocation", "uniqueId": "EventActionMethodInvocation_1",
+                                        "methodUniqueIdentifier": "VXView|setAlpha:|view"}]}})",
+       {"EventActionMethodInvocation", "VXFunction_LEGACY"}},
+      {"no function id", R"({"controlEvents": {"Raw-64": [{"class": "VXFunctionInvocation"}]}})", {}},
+      {"a list that is not of objects", R"({"controlEvents": {"Raw-64": ["VXFunction_LEGACY"]}})", {}},
+      {"not an object", R"({"controlEvents": ["VXFunction_LEGACY"]})", {}},
+      {"value changed, which a button does not offer",
+       R"({"controlEvents": {"Raw-4096": [{"class": "VXFunctionInvocation", "functionUniqueId": "VXFunction_LEGACY"}],
+                             "Raw-64": [{"class": "VXFunctionInvocation", "functionUniqueId": "VXFunction_LEGACY"},
+                                        {"class": "VXFunctionInvocation", "functionUniqueId": "VXFunction_LEGACY"}]}})",
+       {"VXFunction_LEGACY", "VXFunction_LEGACY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<NSMutableDictionary> archive = mutableCopyOf(app.archiveOf("VXButton_LEGACY"));
+    if (c.archive) {
+      auto added = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(c.archive));
+      for (const auto& entry : *added) archive->setObject(entry.value, entry.key);
+    }
+    auto log = std::make_shared<ErrorLog>();
+    ScopedLog scopedLog(log);
+    Ref<VXButton> button = buttonFrom(archive);
+    EXPECT_EQ(actionsOf(*button, click), c.actions);
+    // Migrated actions are written with the others; the older form never is.
+    Ref<NSMutableDictionary> written = button->jsonDictionary();
+    EXPECT_FALSE(written->objectForKey("controlEvents"));
+    EXPECT_EQ(actionsOf(*buttonFrom(written), click), c.actions);
+    EXPECT_EQ(log->errors.size(), std::string(c.name).starts_with("value changed") ? 1u : 0u);
+  }
+
+  // Without a current application no function can be found.
+  Ref<NSDictionary> legacy = app.archiveOf("VXButton_LEGACY");
+  {
+    CurrentApplication none;
+    EXPECT_EQ(actionsOf(*buttonFrom(legacy), click), Names{});
+  }
+  // A control that shows value changed under its own name reads "Raw-4096".
+  objc::registerClass(BTDatedControl::staticClass());
+  Ref<NSMutableDictionary> dated = mutableCopyOf(legacy);
+  dated->setObject(NSString::stringWithUTF8String("BTDatedControl"), "class");
+  dated->setObject(NSJSONSerialization::JSONObjectWithData(
+                       R"({"Raw-4096": [{"class": "VXFunctionInvocation", "functionUniqueId": "VXFunction_LEGACY"}]})"),
+                   "controlEvents");
+  auto control = cast<VXControl>(ArchiveHelper::vxObjectFromJSONDictionary(dated));
+  ASSERT_TRUE(control);
+  EXPECT_EQ(actionsOf(*control, VXControl::EventActionEvent::dateChanged()), legacyOnly);
+  EXPECT_EQ(control->allEventActionEvents()[0].displayName(), "On Date Change");
 }
 
 }  // namespace

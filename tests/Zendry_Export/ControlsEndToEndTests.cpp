@@ -62,6 +62,8 @@ TEST_F(ControlsEndToEndTest, TapsFireTheOnClickActionsInOrder) {
                    {"Off", "title", "Unavailable"},  // disabled: its disabled title
                    {"Picture", "title", std::nullopt}}},
                  {"tap Add", {{"Status", "text", "Clicked"}, {"Echo", "text", "Clicked"}, {"Add", "title", "Clicked once"}}}});
+  // "Legacy" keeps its user function in the older "controlEvents" form.
+  follow("legacy", {{"tap Legacy", {{"Status", "text", "Legacy"}, {"Legacy", "title", "Legacy"}}}});
 }
 
 TEST_F(ControlsEndToEndTest, ATapOnADisabledButtonFailsAndFiresNothing) {

@@ -18,6 +18,21 @@ const VXControl::EventActionEvent& VXControl::EventActionEvent::valueChanged() {
   return event;
 }
 
+const VXControl::EventActionEvent& VXControl::EventActionEvent::dateChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Date Change");
+  return event;
+}
+
+const VXControl::EventActionEvent& VXControl::EventActionEvent::pageChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Page Change");
+  return event;
+}
+
+const VXControl::EventActionEvent& VXControl::EventActionEvent::segmentChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Segment Change");
+  return event;
+}
+
 void VXControl::resetEventActionLists() {
   parentModelWhenAppIsRunning_.reset();
   eventActionsPerEventDict_.clear();
