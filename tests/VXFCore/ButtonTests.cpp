@@ -148,7 +148,7 @@ TEST(ButtonTest, FixtureViewsWriteBackEveryKeyTheyWereReadFrom) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->jsonDictionary()->isEqual(written.get())) << again->jsonDictionary()->description();
   }
-  EXPECT_EQ(buttons, 4u);
+  EXPECT_EQ(buttons, 5u);
 }
 
 TEST(ButtonTest, ArchiveFillsTheUIButtonAndTheMaps) {

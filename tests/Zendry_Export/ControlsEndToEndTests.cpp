@@ -5,7 +5,9 @@
 
 #include "../VXFCore/TestSupport.h"
 #include "AppRun.h"
+#include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
 namespace {
@@ -64,6 +66,28 @@ TEST_F(ControlsEndToEndTest, TapsFireTheOnClickActionsInOrder) {
                  {"tap Add", {{"Status", "text", "Clicked"}, {"Echo", "text", "Clicked"}, {"Add", "title", "Clicked once"}}}});
   // "Legacy" keeps its user function in the older "controlEvents" form.
   follow("legacy", {{"tap Legacy", {{"Status", "text", "Legacy"}, {"Legacy", "title", "Legacy"}}}});
+}
+
+TEST_F(ControlsEndToEndTest, AnAutoWidthLabelPinnedRightGrowsToTheLeftWithItsText) {
+  AppRun app = run("dump --json\ntap Grow\ndump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << app.out;
+  auto frameOf = [](const NSDictionary& dump) {
+    std::vector<double> frame;
+    Ref<NSDictionary> badge = Dump::view(dump, "Badge");
+    if (auto values = badge ? cast<NSArray>(badge->objectForKey("frame")) : nullptr)
+      for (const id& value : *values) frame.push_back(cast<NSNumber>(value)->doubleValue());
+    return frame;
+  };
+  const std::vector<double> before = frameOf(*dumps[0]), after = frameOf(*dumps[1]);
+  ASSERT_EQ(before, (std::vector<double>{320, 600, 50, 30}));
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(field(*dumps[1], "Badge", "text"), "A much longer badge");
+  EXPECT_GT(after[2], 100);             // as wide as the longer text
+  EXPECT_EQ(after[0] + after[2], 370);  // the right edge stays
+  EXPECT_EQ(after[1], 600);             // so does the top
+  EXPECT_LT(after[3], 30);              // one line high
 }
 
 TEST_F(ControlsEndToEndTest, ATapOnADisabledButtonFailsAndFiresNothing) {

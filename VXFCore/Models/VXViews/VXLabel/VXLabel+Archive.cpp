@@ -49,6 +49,7 @@ id VXLabel::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     vertical = *read;
   }
   setVerticalTextAlignment(vertical);
+  addObserverForLabelTextProperty();
   return self();
 }
 
