@@ -136,6 +136,8 @@ void VXControl::invokeAllEventActions(const EventActionEvent& event) {
 
 void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {
   using C = VXControl;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &C::controlView);
   d.adopts("VXViewThatCanFireEventActions");
   d.method("addHandlersToFireEventActionsWithParentModel:", &C::addHandlersToFireEventActions);
   d.method("invokeEventActionsForTouchUpInside:",
