@@ -30,6 +30,7 @@
 #include "UIKit/UIAlertAction.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewLayoutAttributes.h"
@@ -37,6 +38,7 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UINavigationBar.h"
@@ -61,10 +63,10 @@ void registerPlatform() {
                          NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
                          NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
-                         UIControl, UITableViewCell, UICollectionViewLayoutAttributes, UICollectionViewCell, UIWindow,
-                         UIViewController, UIScreen, UINavigationItem, UIBarButtonItem, UITabBarItem, UIApplication,
-                         UINavigationBar, UINavigationController, UITabBar, UITabBarController, UIAlertAction,
-                         UIAlertController, UIActivityViewController>();
+                         UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
+                         UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
+                         UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
+                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     WKUIDelegate::protocol();
     return true;

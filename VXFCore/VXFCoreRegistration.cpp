@@ -72,6 +72,7 @@
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXButton/VXButton.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
@@ -117,7 +118,7 @@ void registerVXFCore() {
     objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,
                          VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
-                         UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+                         VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

@@ -43,6 +43,21 @@ NSUInteger UIControl::allControlEventsOfTarget(const id& target) const {
   return events;
 }
 
+void UIControl::setFlag(bool& flag, bool value) {
+  if (flag == value) return;
+  flag = value;
+  stateDidChange();
+}
+
+void UIControl::setEnabled(bool enabled) { setFlag(enabled_, enabled); }
+void UIControl::setSelected(bool selected) { setFlag(selected_, selected); }
+void UIControl::setHighlighted(bool highlighted) { setFlag(highlighted_, highlighted); }
+
+UIControlState UIControl::state() const {
+  return (highlighted_ ? UIControlStateHighlighted : 0) | (enabled_ ? 0 : UIControlStateDisabled) |
+         (selected_ ? UIControlStateSelected : 0);
+}
+
 void UIControl::declareRuntimeFace(objc::ClassDeclaration<UIControl>& d) {
   d.method("addTarget:action:forControlEvents:", &UIControl::addTargetActionForControlEvents);
   d.method("removeTarget:action:forControlEvents:", &UIControl::removeTargetActionForControlEvents);
@@ -53,4 +68,5 @@ void UIControl::declareRuntimeFace(objc::ClassDeclaration<UIControl>& d) {
   d.method("isSelected", &UIControl::isSelected);
   d.property("highlighted", &UIControl::isHighlighted, &UIControl::setHighlighted);
   d.method("isHighlighted", &UIControl::isHighlighted);
+  d.method("state", &UIControl::state);
 }

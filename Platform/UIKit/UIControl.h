@@ -30,6 +30,14 @@ enum UIControlEvents : NSUInteger {
   UIControlEventAllEvents = 0xFFFFFFFF,
 };
 
+/// Control states as a bit set, with the platform's raw values; values kept
+/// per state (a button's titles, say) are looked up under these numbers.
+using UIControlState = NSUInteger;
+inline constexpr UIControlState UIControlStateNormal = 0;
+inline constexpr UIControlState UIControlStateHighlighted = 1 << 0;
+inline constexpr UIControlState UIControlStateDisabled = 1 << 1;
+inline constexpr UIControlState UIControlStateSelected = 1 << 2;
+
 class UIControl : public UIView {
   VX_OBJECT(UIControl, UIView)
  public:
@@ -46,16 +54,25 @@ class UIControl : public UIView {
   NSUInteger allControlEventsOfTarget(const id& target) const;
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled);
   bool isSelected() const { return selected_; }
-  void setSelected(bool selected) { selected_ = selected; }
+  void setSelected(bool selected);
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  void setHighlighted(bool highlighted);
+  /// The state the three flags make: highlighted, disabled and selected
+  /// bits, normal (0) when none is set.
+  UIControlState state() const;
 
   /// Target-action and the state properties.
   static void declareRuntimeFace(objc::ClassDeclaration<UIControl>& d);
 
+ protected:
+  /// Called after a flag changed the state. Does nothing by default.
+  virtual void stateDidChange() {}
+
  private:
+  void setFlag(bool& flag, bool value);
+
   struct TargetAction {
     WeakRef<NSObject> target;
     std::string action;

@@ -28,6 +28,7 @@ void UILabel::textDidChange() {
 void UILabel::setText(std::optional<std::string> text) {
   text_ = std::move(text);
   textDidChange();
+  didChangeValueForKey("text");
 }
 
 void UILabel::setFont(Ref<UIFont> font) {

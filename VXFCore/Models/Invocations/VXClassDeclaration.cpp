@@ -78,7 +78,12 @@ void DescribedMethods::finish() {
   };
   std::vector<std::string> builders;
   if (withSuperclassEntries_) {
-    auto inherited = cls_->superclass() ? listedBuilders().find(cls_->superclass()) : listedBuilders().end();
+    // A class that declares no list inherits its superclass's as it is, so
+    // the nearest ancestor with a list gives the superclass's entries.
+    auto inherited = listedBuilders().end();
+    for (const ObjCClass* ancestor = cls_->superclass(); ancestor && inherited == listedBuilders().end();
+         ancestor = ancestor->superclass())
+      inherited = listedBuilders().find(ancestor);
     if (inherited == listedBuilders().end())
       fatalError(cls_->name() + " lists the described methods of its superclass, which declared none before it");
     builders = inherited->second;

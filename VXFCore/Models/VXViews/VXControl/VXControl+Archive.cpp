@@ -2,27 +2,30 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSMutableDictionary.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViews/VXControl/VXControl.h"
 
 namespace {
 
-/// The entries of "eventActions" when it is an object whose values are
+using EventForms = std::vector<std::pair<std::string, std::vector<Ref<NSDictionary>>>>;
+
+/// The entries under the key when it holds an object whose values are
 /// lists of objects; none otherwise.
-std::vector<std::pair<std::string, std::vector<Ref<NSDictionary>>>> eventActionForms(const NSDictionary& json) {
-  std::vector<std::pair<std::string, std::vector<Ref<NSDictionary>>>> forms;
-  auto perEvent = cast<NSDictionary>(json.objectForKey("eventActions"));
+EventForms eventForms(const NSDictionary& json, std::string_view key) {
+  EventForms forms;
+  auto perEvent = JSONRead::dictionary(json, key);
   if (!perEvent) return forms;
   for (const NSDictionary::Entry& entry : *perEvent) {
-    auto list = cast<NSArray>(entry.value);
-    if (!entry.keyText || !list) return {};
-    std::vector<Ref<NSDictionary>> actions;
-    for (const id& element : *list) {
-      auto action = cast<NSDictionary>(element);
-      if (!action) return {};
-      actions.push_back(std::move(action));
-    }
-    forms.emplace_back(*entry.keyText, std::move(actions));
+    auto actions = JSONRead::dictionaries(cast<NSArray>(entry.value));
+    if (!entry.keyText || !actions) return {};
+    forms.emplace_back(*entry.keyText, std::move(*actions));
   }
   return forms;
 }
@@ -35,12 +38,42 @@ id VXControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::vector<EventActionEvent> offered = allEventActionEvents();
   for (const EventActionEvent& event : offered) eventActionsPerEventDict_[event.archiveKey()];
   if (!jsonDictionary) return self();
-  for (const auto& [key, actions] : eventActionForms(*jsonDictionary)) {
+  for (const auto& [key, actions] : eventForms(*jsonDictionary, "eventActions")) {
     auto event = std::ranges::find(offered, key, &EventActionEvent::archiveKey);
     if (event == offered.end()) fatalError("Control event " + key + " is not offered by " + className());
     for (const Ref<NSDictionary>& action : actions) addEventAction(EventAction::unarchiveEventAction(action), *event);
   }
+  migrateControlEventsInvocationToEventActionsFunctionInvocations(*jsonDictionary);
   return self();
+}
+
+void VXControl::migrateControlEventsInvocationToEventActionsFunctionInvocations(const NSDictionary& json) {
+  const EventForms legacy = eventForms(json, "controlEvents");
+  if (legacy.empty()) return;
+  const std::vector<EventActionEvent> offered = allEventActionEvents();
+  for (const EventActionEvent& event : {EventActionEvent::touchUpInside(), EventActionEvent::valueChanged()}) {
+    auto list = std::ranges::find(legacy, event.archiveKey(), &EventForms::value_type::first);
+    if (list == legacy.end() || list->second.empty()) continue;
+    auto offeredEvent = std::ranges::find(offered, event.archiveKey(), &EventActionEvent::archiveKey);
+    if (offeredEvent == offered.end()) {
+      // Such actions could never fire; the older form is not written back.
+      VXFLog::log()->error("The " + className() + " " + uniqueId() + " skips its older \"controlEvents\" under " +
+                           event.archiveKey() + ", an event it does not offer");
+      continue;
+    }
+    for (const Ref<NSDictionary>& element : list->second)
+      if (Ref<EventAction> action = eventActionFunctionInvocationFromControlEventInvocationDict(*element))
+        addEventAction(action, *offeredEvent);
+  }
+}
+
+Ref<EventAction> VXControl::eventActionFunctionInvocationFromControlEventInvocationDict(const NSDictionary& element) {
+  const std::string* cls = JSONRead::text(element, "class");
+  const std::string* functionId = JSONRead::text(element, "functionUniqueId");
+  Ref<VXApplication> application = VXApplication::current();
+  if (!cls || *cls != VXFunctionInvocation::staticClass()->name() || !functionId || !application) return nullptr;
+  auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(*functionId));
+  return function ? EventActionFunctionInvocation::actionWithVxFunction(function) : nullptr;
 }
 
 Ref<NSMutableDictionary> VXControl::jsonDictionary() const {

@@ -18,6 +18,21 @@ const VXControl::EventActionEvent& VXControl::EventActionEvent::valueChanged() {
   return event;
 }
 
+const VXControl::EventActionEvent& VXControl::EventActionEvent::dateChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Date Change");
+  return event;
+}
+
+const VXControl::EventActionEvent& VXControl::EventActionEvent::pageChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Page Change");
+  return event;
+}
+
+const VXControl::EventActionEvent& VXControl::EventActionEvent::segmentChanged() {
+  static const EventActionEvent event = valueChanged().withCustomName("On Segment Change");
+  return event;
+}
+
 void VXControl::resetEventActionLists() {
   parentModelWhenAppIsRunning_.reset();
   eventActionsPerEventDict_.clear();
@@ -39,12 +54,7 @@ id VXControl::initWithView(const Ref<UIView>& view) {
 
 Ref<UIView> VXControl::view() const { return controlView(); }
 
-Ref<UIControl> VXControl::controlView() const {
-  Ref<UIView> view = VXView::view();
-  auto control = cast<UIControl>(view);
-  if (!control) castFailure(view->className(), "UIControl");
-  return control;
-}
+Ref<UIControl> VXControl::controlView() const { return typedView<UIControl>(); }
 
 // The lists ---------------------------------------------------------------
 
@@ -126,6 +136,8 @@ void VXControl::invokeAllEventActions(const EventActionEvent& event) {
 
 void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {
   using C = VXControl;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &C::controlView);
   d.adopts("VXViewThatCanFireEventActions");
   d.method("addHandlersToFireEventActionsWithParentModel:", &C::addHandlersToFireEventActions);
   d.method("invokeEventActionsForTouchUpInside:",

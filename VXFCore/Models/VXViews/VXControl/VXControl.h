@@ -30,6 +30,11 @@ class VXControl : public VXView {
     static const EventActionEvent& touchUpInside();
     /// "Raw-4096", "On Value Change".
     static const EventActionEvent& valueChanged();
+    // Value changed as the date picker, the page control and the segmented
+    // control show it: "On Date Change", "On Page Change", "On Segment Change".
+    static const EventActionEvent& dateChanged();
+    static const EventActionEvent& pageChanged();
+    static const EventActionEvent& segmentChanged();
     /// The same event shown under another name.
     EventActionEvent withCustomName(std::string displayName) const { return {archiveKey_, std::move(displayName)}; }
     const std::string& archiveKey() const { return archiveKey_; }
@@ -50,7 +55,9 @@ class VXControl : public VXView {
   /// The view keys, then "eventActions" (event key to list of action
   /// archives) when it has that shape. A key of an event the class does not
   /// offer is a broken invariant: such actions would never fire and would be
-  /// lost on the next save.
+  /// lost on the next save. Then the older "controlEvents" form: each of its
+  /// user functions (under "Raw-64", then "Raw-4096") becomes a function
+  /// action appended to its event's list; that form is never written back.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   /// The view keys and "eventActions" with the events that have actions;
   /// no such key when none has.
@@ -89,6 +96,13 @@ class VXControl : public VXView {
   Ref<VXModel> parentModelWhenAppIsRunning() const { return parentModelWhenAppIsRunning_.lock(); }
 
  private:
+  /// The older archive form: {"Raw-64" / "Raw-4096": [{"class":
+  /// "VXFunctionInvocation", "functionUniqueId": id}]}. An element that does
+  /// not name a user function of the current application is dropped; a list
+  /// under an event the class does not offer is skipped with a log line.
+  void migrateControlEventsInvocationToEventActionsFunctionInvocations(const NSDictionary& json);
+  /// The function action of one older element, or none.
+  static Ref<EventAction> eventActionFunctionInvocationFromControlEventInvocationDict(const NSDictionary& element);
   void resetEventActionLists();
   EventActions& listOfOfferedEvent(const EventActionEvent& event);
 
@@ -96,5 +110,4 @@ class VXControl : public VXView {
   WeakRef<VXModel> parentModelWhenAppIsRunning_;
 };
 
-/// Registers VXControl with the runtime. Idempotent.
 

@@ -49,18 +49,13 @@ id VXLabel::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     vertical = *read;
   }
   setVerticalTextAlignment(vertical);
+  addObserverForLabelTextProperty();
   return self();
 }
 
 Ref<NSMutableDictionary> VXLabel::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  const id me = self();
-  for (const auto& [key, builder] : kGetterKeys) {
-    id value = VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXLabel::staticClass(), builder))
-                   ->invokeAndGetReturnedObject();
-    if (auto color = cast<UIColor>(value)) value = UIColorVXFCore::jsonDictionary(*color);
-    else if (auto font = cast<UIFont>(value)) value = UIFontVXFCore::jsonDictionary(*font);
-    if (value) json->setObject(std::move(value), key);
-  }
+  for (const auto& [key, builder] : kGetterKeys)
+    if (id value = describedGetterValue(VXLabel::staticClass(), builder)) json->setObject(archiveForm(value), key);
   return json;
 }

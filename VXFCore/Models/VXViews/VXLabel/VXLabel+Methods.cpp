@@ -36,6 +36,9 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
            +[](L* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &L::getCurrentValueDescription);
+  d.method("recalculateFrameBasedOnTextAutoAdjustMode", &L::recalculateFrameBasedOnTextAutoAdjustMode);
+  d.method("addObserverForLabelTextProperty", &L::addObserverForLabelTextProperty);
+  d.method("observeValueForKeyPath:ofObject:change:context:", &L::observeValueForKeyPath);
 
   // The described methods: the view's, then the label's.
   constexpr const char* kView = "view";

@@ -32,12 +32,7 @@ Ref<UIView> VXLabel::emptyUIViewWithFrame(const CGRect& frame) const { return UI
 
 Ref<UIView> VXLabel::view() const { return labelView(); }
 
-Ref<UILabelCustom> VXLabel::labelView() const {
-  Ref<UIView> view = VXView::view();
-  auto label = cast<UILabelCustom>(view);
-  if (!label) castFailure(view->className(), "UILabelCustom");
-  return label;
-}
+Ref<UILabelCustom> VXLabel::labelView() const { return typedView<UILabelCustom>(); }
 
 VXTextAlignment VXLabel::textAlignment() const { return VXTextAlignmentFromNSTextAlignment(labelView()->textAlignment()); }
 

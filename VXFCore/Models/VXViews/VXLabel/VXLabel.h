@@ -14,11 +14,14 @@
 // setVerticalTextAlignment:, isSupportingGetCurrentValueForClass:,
 // getCurrentValueForClass:, getCurrentValueDescription, availableMethods and
 // the "method_..." builders.
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/KeyValueObserving.h"
 
 class UILabelCustom;
 
@@ -28,7 +31,8 @@ class VXLabel : public VXView {
   VXLabel() = default;  // not initialised yet: use an initialiser
 
   /// The view keys, then "text", "textColor", "font", "numberOfLines",
-  /// "textAlingment" and "verticalTextAlignment" (middle when absent). A
+  /// "textAlingment" and "verticalTextAlignment" (middle when absent); then
+  /// the label starts following its text (addObserverForLabelTextProperty). A
   /// required key that is missing or of another form, and an alignment
   /// outside its cases, are broken invariants naming the label and the key.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
@@ -58,9 +62,58 @@ class VXLabel : public VXView {
   /// The text without spaces and tabs at its ends; none when that is empty.
   std::optional<std::string> getCurrentValueDescription() const;
 
+  // Sizing to the text (VXLabel+TextAutoAdjust.cpp) ------------------------
+  //
+  // Which dimensions follow the text is read from the pins: a label pinned
+  // at its width, or at both left and right, keeps its width and its
+  // height follows the text; one pinned at top and bottom, at four or more
+  // attributes, or at its height with a fixed width keeps its size; any
+  // other follows the text in both. While the application runs, a label
+  // read from the archive follows each change of its text.
+
+  enum class TextAutoAdjustMode : NSInteger {
+    autoWidth = 0,   // width and height follow the unwrapped text
+    autoHeight = 1,  // the width stays; the height follows the wrapped text
+    fixedSize = 2,   // the frame does not follow the text
+  };
+  static std::optional<TextAutoAdjustMode> textAutoAdjustModeFromRawValue(NSInteger rawValue);
+  /// "Auto Width", "Auto Height", "Fixed Size".
+  static std::optional<std::string> displayableDescription(TextAutoAdjustMode mode);
+
+  /// The mode the enabled pins make.
+  TextAutoAdjustMode textAutoAdjustMode() const;
+  /// Rewrites the pins for the mode, then fits the frame to the text and
+  /// re-measures the pins' constants.
+  void setTextAutoAdjustMode(TextAutoAdjustMode mode);
+  /// Fits the frame to the text as the mode says, keeping the right edge
+  /// (auto width, right pinned) or the bottom edge (auto height, bottom
+  /// pinned) where it was, then re-measures the pins' constants.
+  virtual void recalculateFrameBasedOnTextAutoAdjustMode();
+  /// Moves to a less automatic mode where the frame no longer agrees with
+  /// the text, then re-measures every enabled pin from the frames.
+  void recalculateConstantsOfPinConstraints() override;
+  /// A new width constant ends auto width, a new height constant any
+  /// automatic mode. Only the six pin attributes are accepted.
+  void updateConstantOfPinConstraint(VXLayoutAttribute attribute, CGFloat newValue) override;
+  /// While the application runs, observes the view's text until the label
+  /// goes (then the observation ends with it).
+  void addObserverForLabelTextProperty();
+  /// A text change: in a superview, laid out by its pins and not of fixed
+  /// size, the label fits its frame and re-installs the constraints. The
+  /// arguments are not read.
+  void observeValueForKeyPath(const std::optional<std::string>& keyPath, const id& object, const id& change,
+                              const id& context);
+
   // Runtime face (VXLabel+Methods.cpp) -----------------------------------------
 
   /// The label's selectors and its described methods: VXView's entries,
   /// then the twelve label entries.
   static void declareRuntimeFace(VXClassDeclaration<VXLabel>& d);
+
+ private:
+  /// The width the text needs on one line, and its height at `width`.
+  CGFloat textWidth() const;
+  CGFloat textHeight(CGFloat width) const;
+
+  std::unique_ptr<KeyValueObservation> textObservation_;
 };

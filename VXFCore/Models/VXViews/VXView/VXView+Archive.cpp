@@ -15,6 +15,7 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/UIColor+VXFCore.h"
+#include "Models/Values/UIFont+VXFCore.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
@@ -146,17 +147,23 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   return self();
 }
 
+id VXView::describedGetterValue(ObjCClass* cls, std::string_view builder, std::vector<id> arguments) const {
+  return VXMethodInvocation::methodInvocationWithObject(self(), describedMethod(cls, builder), std::move(arguments))
+      ->invokeAndGetReturnedObject();
+}
+
+id VXView::archiveForm(id value) {
+  if (auto color = cast<UIColor>(value)) return UIColorVXFCore::jsonDictionary(*color);
+  if (auto font = cast<UIFont>(value)) return UIFontVXFCore::jsonDictionary(*font);
+  return value;
+}
+
 Ref<NSMutableDictionary> VXView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXModel::jsonDictionary();
-  const id me = self();
   for (const auto& [key, builder] : kGetterKeys) {
-    id value = VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXView::staticClass(), builder))
-                   ->invokeAndGetReturnedObject();
-    if (isColorKey(key)) {
-      auto color = cast<UIColor>(value);
-      value = color ? UIColorVXFCore::jsonDictionary(*color) : nullptr;
-    }
-    if (value) json->setObject(std::move(value), key);
+    id value = describedGetterValue(VXView::staticClass(), builder);
+    if (isColorKey(key) && !cast<UIColor>(value)) continue;
+    if (value) json->setObject(archiveForm(std::move(value)), key);
   }
   json->setObject(NSString::stringWithUTF8String(NSStringFromCGRect(view()->frame())), "frame");
 

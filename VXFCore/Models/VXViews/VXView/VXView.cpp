@@ -127,6 +127,8 @@ Ref<UIView> VXView::view() const {
   return view_;
 }
 
+void VXView::viewCastFailure(std::string_view target) const { castFailure(VXView::view()->className(), target); }
+
 bool VXView::isUserInteractionEnabled() const {
   return unwrap(isUserInteractionEnabled_, kFoundNilWhileImplicitlyUnwrapping);
 }

@@ -65,6 +65,13 @@ class VXView : public VXModel {
   /// malformed pin key and an unknown mode stop with a broken invariant.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   static Ref<VXView> viewWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
+  /// What the described getter `builder` of `cls` answers on this view,
+  /// performed as the interpreter performs it: archive writers read their
+  /// values back this way.
+  id describedGetterValue(ObjCClass* cls, std::string_view builder, std::vector<id> arguments = {}) const;
+  /// A getter's value as the archive holds it: a colour or a font as its
+  /// object form, anything else as it is.
+  static id archiveForm(id value);
   /// The model keys, the fifteen view and layer values read back through
   /// the described getters (a colour key is left out when there is no
   /// colour), "frame", "subviews", "constraints", "pinConstraintsDict",
@@ -92,6 +99,14 @@ class VXView : public VXModel {
 
   /// The owned UIKit view; reading it before one is set is a broken invariant.
   virtual Ref<UIView> view() const;
+  /// The owned UIKit view as a T: the typed view of a standard control. A
+  /// view of another class is a broken invariant (a failed forced cast).
+  template <class T> Ref<T> typedView() const {
+    Ref<UIView> held = VXView::view();
+    auto typed = cast<T>(held);
+    if (!typed) viewCastFailure(T::staticClass()->name());
+    return typed;
+  }
 
   bool visibleInCode() const { return visibleInCode_; }
   void setVisibleInCode(bool visible) { visibleInCode_ = visible; }
@@ -237,6 +252,7 @@ class VXView : public VXModel {
   void setShadowOffsetHeight(CGFloat height);
 
  private:
+  [[noreturn]] void viewCastFailure(std::string_view target) const;
   void createViewWithFrame(const CGRect& frame);
   /// Runs the work at once on the main thread; from another thread it waits
   /// for the main queue to run it.

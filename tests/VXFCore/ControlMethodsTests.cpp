@@ -1,0 +1,177 @@
+// The described methods of buttons and labels, run by identifier as a user
+// function's statements run them: the catalogues in their order, and every
+// listed setter read back through its getter.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <set>
+
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Values/BooleanNumber.h"
+#include "Models/VXViews/VXButton/VXButton.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+
+namespace {
+
+class CMTButton : public VXButton {
+  VX_OBJECT(CMTButton, VXButton)
+};
+
+id call(const id& receiver, std::string_view identifier, VXInvocation::Arguments arguments = {}) {
+  return VXMethodInvocation::methodInvocationWithObject(receiver, VXMethod::methodWithMethodUniqueIdentifier(identifier),
+                                                        std::move(arguments))
+      ->invokeAndGetReturnedObject();
+}
+
+/// The identifiers a class lists after the view's entries.
+std::vector<std::string> ownEntries(ObjCClass* cls) {
+  const size_t viewCount = AvailableMethodsProtocol::availableMethods(VXView::staticClass()).size();
+  std::vector<std::string> identifiers;
+  auto methods = AvailableMethodsProtocol::availableMethods(cls);
+  for (size_t i = viewCount; i < methods.size(); ++i) identifiers.push_back(methods[i]->methodUniqueIdentifier());
+  return identifiers;
+}
+
+id state(NSUInteger raw) { return NSNumber::numberWithUnsignedLongLong(raw); }
+
+/// A setter and the getter that reads its value back; `state` is passed
+/// to both (after the value for the setter) when given.
+struct Pair {
+  const char* setter;
+  const char* getter;
+  id value;
+  id state = nullptr;
+};
+
+void checkPairs(const id& receiver, const std::vector<Pair>& pairs) {
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.setter);
+    VXInvocation::Arguments setterArguments = {pair.value};
+    VXInvocation::Arguments getterArguments;
+    if (pair.state) {
+      setterArguments.push_back(pair.state);
+      getterArguments.push_back(pair.state);
+    }
+    call(receiver, pair.setter, setterArguments);
+    id read = call(receiver, pair.getter, getterArguments);
+    EXPECT_TRUE(read && read->isEqual(pair.value.get()))
+        << pair.getter << " answers " << (read ? read->description() : "none") << ", not " << pair.value->description();
+  }
+}
+
+/// Every listed entry is in the table, as a setter or a getter.
+void expectCovered(ObjCClass* cls, const std::vector<Pair>& pairs) {
+  std::set<std::string> tested;
+  for (const Pair& pair : pairs) tested.insert({pair.setter, pair.getter});
+  for (const std::string& identifier : ownEntries(cls)) EXPECT_TRUE(tested.count(identifier)) << identifier;
+}
+
+TEST(ControlMethodsTest, TheButtonListsTheViewsEntriesThenItsOwnNamingTheClassAsked) {
+  objc::registerClass(CMTButton::staticClass());
+  for (ObjCClass* cls : {VXButton::staticClass(), CMTButton::staticClass()}) {
+    const std::string c = cls->name();
+    std::vector<std::string> expected;
+    for (const char* entry :
+         {"isEnabled|view", "setEnabled:|view", "titleForState:|view", "getTitleForNormalState", "setTitle:forState:|view",
+          "setTitleForNormalStateWithTitle:", "imageAssetFor:", "getImageAssetForNormalState", "setImageAsset:for:",
+          "setImageAssetForNormalStateWithImageAsset:", "backgroundImageAssetFor:",
+          "getBackgroundImageAssetForNormalState", "setBackgroundImageAsset:for:",
+          "setBackgroundImageAssetForNormalStateWithImageAsset:", "imageForState:|view", "getImageForNormalState",
+          "setImage:forState:|view", "setImageForNormalStateWithImage:", "backgroundImageForState:|view",
+          "getBackgroundImageForNormalState", "setBackgroundImage:forState:|view",
+          "setBackgroundImageForNormalStateWithImage:", "titleColorForState:|view", "getTitleColorForNormalState",
+          "setTitleColor:forState:|view", "setTitleColorForNormalStateWithColor:", "backgroundColorFor:",
+          "getBackgroundColorForNormalState", "setBackgroundColor:for:", "setBackgroundColorForNormalStateWithColor:",
+          "font|view.titleLabel", "setFont:|view.titleLabel", "isSelected|view", "setSelected:|view",
+          "adjustsImageWhenDisabled|view", "setAdjustsImageWhenDisabled:|view", "adjustsImageWhenHighlighted|view",
+          "setAdjustsImageWhenHighlighted:|view"})
+      expected.push_back(c + "|" + entry);
+    EXPECT_EQ(ownEntries(cls), expected);
+    for (const auto& method : AvailableMethodsProtocol::availableMethods(cls))
+      EXPECT_EQ(method->objectClass(), cls) << method->methodUniqueIdentifier();
+  }
+  // The normal-state entries carry display names and named values.
+  auto setTitle = describedMethod(VXButton::staticClass(), "method_setTitleForNormalState");
+  EXPECT_EQ(setTitle->customDisplaySelector(), "Set Title For Normal State");
+  EXPECT_EQ(setTitle->methodArgumentsArray()[0]->name(), "Title");
+  EXPECT_FALSE(describedMethod(VXButton::staticClass(), "method_setTitleForState")->customDisplaySelector());
+  // Built, but not offered to user functions.
+  auto shows = describedMethod(VXButton::staticClass(), "method_getShowsTouchWhenHighlighted");
+  EXPECT_EQ(shows->methodUniqueIdentifier(), "VXButton|showsTouchWhenHighlighted|view");
+  for (const std::string& identifier : ownEntries(VXButton::staticClass()))
+    EXPECT_EQ(identifier.find("ShowsTouch"), std::string::npos) << identifier;
+}
+
+TEST(ControlMethodsTest, EveryButtonSetterIsReadBackByItsGetter) {
+  auto button = std::make_shared<VXButton>();
+  button->initWithFrame(CGRectMake(0, 0, 100, 40));
+  auto asset = VXImageAsset::assetWithName("Dot", VXImageAsset::Source::file);
+  asset->setImage(UIImage::imageWithSize(CGSizeMake(2, 2), UIColor::redColor()));
+  auto image = UIImage::imageWithSize(CGSizeMake(3, 3), UIColor::blueColor());
+  auto text = [](const char* value) { return NSString::stringWithUTF8String(value); };
+  auto flag = [](bool value) { return BooleanNumber::numberWithBool(value); };
+  const std::vector<Pair> pairs = {
+      {"VXButton|setEnabled:|view", "VXButton|isEnabled|view", flag(false)},
+      {"VXButton|setTitle:forState:|view", "VXButton|titleForState:|view", text("Held"), state(1)},
+      {"VXButton|setTitle:forState:|view", "VXButton|titleForState:|view", text("Both"), state(5)},  // combined
+      {"VXButton|setTitleForNormalStateWithTitle:", "VXButton|getTitleForNormalState", text("Go")},
+      {"VXButton|setImageAsset:for:", "VXButton|imageAssetFor:", asset, state(2)},
+      {"VXButton|setImageAssetForNormalStateWithImageAsset:", "VXButton|getImageAssetForNormalState", asset},
+      {"VXButton|setBackgroundImageAsset:for:", "VXButton|backgroundImageAssetFor:", asset, state(4)},
+      {"VXButton|setBackgroundImageAssetForNormalStateWithImageAsset:",
+       "VXButton|getBackgroundImageAssetForNormalState", asset},
+      {"VXButton|setImage:forState:|view", "VXButton|imageForState:|view", image, state(1)},
+      {"VXButton|setImageForNormalStateWithImage:", "VXButton|getImageForNormalState", image},
+      {"VXButton|setBackgroundImage:forState:|view", "VXButton|backgroundImageForState:|view", image, state(2)},
+      {"VXButton|setBackgroundImageForNormalStateWithImage:", "VXButton|getBackgroundImageForNormalState", image},
+      {"VXButton|setTitleColor:forState:|view", "VXButton|titleColorForState:|view", UIColor::redColor(), state(4)},
+      {"VXButton|setTitleColorForNormalStateWithColor:", "VXButton|getTitleColorForNormalState", UIColor::blueColor()},
+      {"VXButton|setBackgroundColor:for:", "VXButton|backgroundColorFor:", UIColor::greenColor(), state(7)},
+      {"VXButton|setBackgroundColorForNormalStateWithColor:", "VXButton|getBackgroundColorForNormalState",
+       UIColor::redColor()},
+      {"VXButton|setFont:|view.titleLabel", "VXButton|font|view.titleLabel", UIFont::systemFontOfSize(22)},
+      {"VXButton|setSelected:|view", "VXButton|isSelected|view", flag(true)},
+      {"VXButton|setAdjustsImageWhenDisabled:|view", "VXButton|adjustsImageWhenDisabled|view", flag(false)},
+      {"VXButton|setAdjustsImageWhenHighlighted:|view", "VXButton|adjustsImageWhenHighlighted|view", flag(false)},
+  };
+  checkPairs(button, pairs);
+  expectCovered(VXButton::staticClass(), pairs);
+
+  // Normal's colour went to the states without their own; the per-state
+  // entry with state 0 does the same.
+  EXPECT_TRUE(call(button, "VXButton|backgroundColorFor:", {state(1)})->isEqual(UIColor::redColor().get()));
+  call(button, "VXButton|setBackgroundColor:for:", {UIColor::blueColor(), state(0)});
+  EXPECT_TRUE(call(button, "VXButton|backgroundColorFor:", {state(2)})->isEqual(UIColor::blueColor().get()));
+  EXPECT_TRUE(call(button, "VXButton|backgroundColorFor:", {state(7)})->isEqual(UIColor::greenColor().get()));
+  // A title set with no value removes it.
+  call(button, "VXButton|setTitleForNormalStateWithTitle:", {nullptr});
+  EXPECT_FALSE(call(button, "VXButton|getTitleForNormalState"));
+}
+
+TEST(ControlMethodsTest, EveryLabelSetterIsReadBackByItsGetter) {
+  auto label = std::make_shared<VXLabel>();
+  label->initWithFrame(CGRectMake(0, 0, 100, 20));
+  auto integer = [](NSInteger value) { return NSNumber::numberWithInteger(value); };
+  const std::vector<Pair> pairs = {
+      {"VXLabel|setText:|view", "VXLabel|text|view", NSString::stringWithUTF8String("Hello")},
+      {"VXLabel|setTextColor:|view", "VXLabel|textColor|view", UIColor::redColor()},
+      {"VXLabel|setFont:|view", "VXLabel|font|view", UIFont::systemFontOfSize(30)},
+      {"VXLabel|setTextAlignment:", "VXLabel|textAlignment", integer(2)},
+      {"VXLabel|setNumberOfLines:|view", "VXLabel|numberOfLines|view", integer(3)},
+      {"VXLabel|setVerticalTextAlignment:", "VXLabel|verticalTextAlignment", integer(2)},
+  };
+  checkPairs(label, pairs);
+  expectCovered(VXLabel::staticClass(), pairs);
+}
+
+}  // namespace
