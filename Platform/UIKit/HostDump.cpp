@@ -18,6 +18,10 @@
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "Foundation/NSIndexPath.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -82,7 +86,7 @@ Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
 
 /// The state shown by a control: the first of these messages it answers.
 id valueOf(const id& view) {
-  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date"}) {
+  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
     if (auto numeric = cast<NSNumber>(value)) return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
@@ -106,6 +110,17 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (auto scrollView = cast<UIScrollView>(view)) {
+    const CGPoint offset = scrollView->contentOffset();
+    const CGSize size = scrollView->contentSize();
+    entry->setObject(NSArray::arrayWithObjects({number(offset.x), number(offset.y)}), "contentOffset");
+    entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
+  }
+  if (auto table = cast<UITableView>(view->superview()); table && cast<UITableViewCell>(view))
+    if (Ref<NSIndexPath> indexPath = table->indexPathForCell(cast<UITableViewCell>(view)))
+      entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
+                                                  NSNumber::numberWithInteger(indexPath->row())}),
+                       "indexPath");
   if (!view->subviews().empty()) {
     auto subviews = NSMutableArray::array();
     for (const auto& subview : view->subviews()) subviews->addObject(viewEntry(subview));
@@ -161,6 +176,10 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
   appendFields(line, view, {"text", "title", "placeholder", "value"});
+  if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
+    line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
+  if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
+    line += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
   out += line + "\n";
   if (auto subviews = arrayFor(view, "subviews"))
     for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);
