@@ -48,9 +48,10 @@ Commands (blank lines and lines starting with # are skipped):
   dump --json               the same as one line of JSON
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
-  select TARGET ROW         tap a row (an item) of the list TARGET, or of the
-  select TARGET SECTION:ROW list it lies in (ROW SECTION works too); SECTION
-                            defaults to 0. A table brings the row into view,
+  select TARGET ROW [SECTION]
+  select TARGET SECTION:ROW tap a row (an item) of the list TARGET, or of the
+                            list it lies in; SECTION defaults to 0. A table
+                            brings the row into view,
                             asks its delegate as a touch does and tells it
                             of the selection (did-select callbacks, "On
                             Select" actions)
