@@ -53,6 +53,7 @@ void UIScrollView::tellDelegate(std::string_view selector) {
 
 bool UIScrollView::dragTo(const CGPoint& offset) {
   if (!scrollEnabled_) return false;
+  prepareContent();
   const CGPoint target = clampedOffset(offset);
   tracking_ = dragging_ = true;
   tellDelegate("scrollViewWillBeginDragging:");
@@ -74,6 +75,7 @@ bool UIScrollView::dragTo(const CGPoint& offset) {
 
 bool UIScrollView::scrollToTopAsUser() {
   if (!scrollsToTop_) return false;
+  prepareContent();
   id delegate = this->delegate();
   if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:") &&
       !objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef()))

@@ -95,6 +95,9 @@ class UIScrollView : public UIView {
  protected:
   /// After the offset (or the size) changed; subclasses place their content.
   virtual void contentOffsetDidChange() {}
+  /// Before a gesture reads the content size; subclasses that size their
+  /// content lazily size it here.
+  virtual void prepareContent() {}
   /// Sends `selector` with the scroll view when the delegate answers it.
   void tellDelegate(std::string_view selector);
 

@@ -384,6 +384,7 @@ void UITableView::scrollToRowAtIndexPath(const Ref<NSIndexPath>& indexPath, UITa
       else if (rect.origin.y + rect.size.height > offset + height) target = rect.origin.y + rect.size.height - height;
       break;
   }
+  loadIfNeeded();
   target = std::clamp(target, minimumContentOffset().y, maximumContentOffset().y);
   setContentOffset({contentOffset().x, target});
 }

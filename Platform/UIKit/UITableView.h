@@ -146,6 +146,7 @@ class UITableView : public UIScrollView {
 
  protected:
   void contentOffsetDidChange() override;
+  void prepareContent() override { loadIfNeeded(); }
 
  private:
   struct Row {

@@ -1,4 +1,5 @@
 #include "Foundation/NSNumber.h"
+#include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
@@ -19,7 +20,12 @@ void VXScrollView::declareRuntimeFace(VXClassDeclaration<VXScrollView>& d) {
   d.method("setContentOffsetWithX:y:animated:", &S::setContentOffsetWithXYAnimated);
   d.method("getContentOffsetX", &S::getContentOffsetX);
   d.method("getContentOffsetY", &S::getContentOffsetY);
-  d.property("scrollViewDelegate", &S::scrollViewDelegate, &S::setScrollViewDelegate);
+  // The archive's after-setup setter: a unique id that names no live model
+  // arrives as none (or the null object), which is logged and changes nothing.
+  d.property("scrollViewDelegate", &S::scrollViewDelegate, +[](S* self, id value) {
+    if (auto model = cast<VXModel>(value)) return self->setScrollViewDelegate(model);
+    VXFLog::log()->error("The scroll view " + self->uniqueId() + " gets no live model as its delegate");
+  });
 
   // The described methods: the view's, then the scroll view's 26.
   constexpr const char* kView = "view";

@@ -30,10 +30,11 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
   d.method("addHandlersToFireEventActionsWithParentModel:", &T::addHandlersToFireEventActions);
   // The archive's after-setup setters: a unique id that names no live model
-  // arrives as none, which leaves the current model in place.
+  // arrives as none (or the null object), which is logged and leaves the
+  // current model in place.
   const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
-    return [set, role](T* self, Ref<VXModel> model) {
-      if (model) return (self->*set)(model);
+    return [set, role](T* self, id value) {
+      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
       VXFLog::log()->error("The table view " + self->uniqueId() + " gets no live model as its " + role);
     };
   };
