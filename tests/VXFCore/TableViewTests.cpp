@@ -225,4 +225,49 @@ TEST_F(TableViewTest, NamesAndRowsThatDoNotExistAreLoggedAndSkipped) {
   EXPECT_EQ(table->tableView()->indexPathForSelectedRow()->row(), 4);
 }
 
+TEST_F(TableViewTest, EverySelectActionFiresInOrderWithTheTappedRow) {
+  Ref<VXTableView> table = runningTable();
+  // An action added after the screen was wired fires too, after the first.
+  table->addSelectItemEventAction(EventAction::unarchiveEventAction(parseJSON(R"({
+      "class": "EventActionFunctionInvocation", "uniqueId": "EventActionFunctionInvocation_SECOND",
+      "functionUniqueId": "VXFunction_PICKED",
+      "arguments": {"row": {"staticValue": 99}, "name": {"staticValue": "second"}}})")));
+  auto labelText = [&](const char* uniqueId) {
+    auto label = table->objectUniqueIdIndexer()->actualObject(uniqueId);
+    return cast<NSString>(objc::send<id>(objc::send<id>(label, "view"), "text"))->UTF8String();
+  };
+  table->tableView()->tapRowAsUser(NSIndexPath::indexPathForRowInSection(3, 0));
+  EXPECT_EQ(std::string(labelText("VXLabel_PICKEDROW")), "99");
+  EXPECT_EQ(std::string(labelText("VXLabel_PICKEDNAME")), "second");
+  table->removeSelectItemEventActionAtIndex(1);
+  table->tableView()->tapRowAsUser(NSIndexPath::indexPathForRowInSection(4, 0));
+  EXPECT_EQ(std::string(labelText("VXLabel_PICKEDROW")), "4");
+  EXPECT_EQ(std::string(labelText("VXLabel_PICKEDNAME")), "Contact 5");
+
+  EXPECT_EQ(table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10), NSNumber::numberWithInteger(130))
+                ->description(),
+            NSArray::arrayWithObjects({NSNumber::numberWithInteger(2), NSNumber::numberWithInteger(0)})->description());
+  EXPECT_FALSE(table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10),
+                                                              NSNumber::numberWithInteger(3000)));
+}
+
+TEST_F(TableViewTest, ACellReadWhileTheAppRunsWiresTheListsInItsContent) {
+  auto inner = std::make_shared<VXTableView>();
+  inner->initWithFrame(CGRectMake(0, 0, 100, 100));
+  auto archive = mutableCopy(rowTemplate()->jsonDictionary());
+  auto content = mutableCopy(cast<NSDictionary>(archive->objectForKey("contentView")));
+  content->setObject(NSArray::arrayWithObjects({inner->jsonDictionary()}), "subviews");
+  archive->setObject(content, "contentView");
+
+  Ref<VXCell> edited = VXCell::cellWithJSONDictionary(archive);
+  auto editedTable = cast<VXTableView>(edited->contentView()->subviews().front());
+  EXPECT_FALSE(editedTable->tableViewDatasource());
+
+  runningTable();
+  Ref<VXCell> running = VXCell::cellWithJSONDictionary(archive);
+  auto runningInner = cast<VXTableView>(running->contentView()->subviews().front());
+  EXPECT_EQ(runningInner->tableViewDatasource(), running);
+  EXPECT_EQ(runningInner->tableView()->delegate(), running);
+}
+
 }  // namespace
