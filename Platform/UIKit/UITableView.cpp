@@ -443,14 +443,13 @@ void UITableView::updateVisibleCells() {
     }
     bool moved = false;
     for (const Row& row : rows) {
-      Ref<UITableViewCell>& cell = visibleCells_[row];
-      if (!cell) {
-        cell = cellFromDataSource(row);
-        cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end());
-        if (cell->superview().get() != this) addSubview(cell);
-        if (isAutomatic(sections_[static_cast<size_t>(row.section)], row.row))
-          moved = measured(row, cell->heightFittingWidth(visible.size.width)) || moved;
-      }
+      if (visibleCells_.contains(row)) continue;
+      Ref<UITableViewCell> cell = cellFromDataSource(row);
+      cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end());
+      if (cell->superview().get() != this) addSubview(cell);
+      visibleCells_.emplace(row, cell);
+      if (isAutomatic(sections_[static_cast<size_t>(row.section)], row.row))
+        moved = measured(row, cell->heightFittingWidth(visible.size.width)) || moved;
     }
     for (const auto& [row, cell] : visibleCells_) cell->setFrame(rectFor(row));
     if (!moved) break;
