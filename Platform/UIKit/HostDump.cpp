@@ -1,5 +1,6 @@
 #include "UIKit/HostDump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -122,8 +123,18 @@ Dictionary viewEntry(const Ref<UIView>& view) {
                                                   NSNumber::numberWithInteger(indexPath->row())}),
                        "indexPath");
   if (!view->subviews().empty()) {
+    std::vector<Ref<UIView>> children(view->subviews().begin(), view->subviews().end());
+    if (auto table = cast<UITableView>(view)) {
+      // A table's rows in their order; its other subviews first.
+      const auto rowOf = [&](const Ref<UIView>& child) {
+        auto cell = cast<UITableViewCell>(child);
+        Ref<NSIndexPath> path = cell ? table->indexPathForCell(cell) : nullptr;
+        return path ? std::pair(path->section(), path->row()) : std::pair(NSInteger(-1), NSInteger(-1));
+      };
+      std::ranges::stable_sort(children, {}, rowOf);
+    }
     auto subviews = NSMutableArray::array();
-    for (const auto& subview : view->subviews()) subviews->addObject(viewEntry(subview));
+    for (const auto& subview : children) subviews->addObject(viewEntry(subview));
     entry->setObject(subviews, "subviews");
   }
   return entry;
