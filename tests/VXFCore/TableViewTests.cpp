@@ -223,6 +223,15 @@ TEST_F(TableViewTest, NamesAndRowsThatDoNotExistAreLoggedAndSkipped) {
   EXPECT_EQ(log->errors.size(), 2u);
   table->selectRowEASimpleWithRowAnimated(4, false);
   EXPECT_EQ(table->tableView()->indexPathForSelectedRow()->row(), 4);
+
+  // A template the application does not hold: empty hosting cells.
+  log->errors.clear();
+  table->enableAutomatedArrayDatasource("VXCell_MISSING");
+  table->automatedArrayDatasource()->setArray(NSArray::arrayWithObjects({NSString::stringWithUTF8String("a")}));
+  std::vector<Ref<UITableViewCell>> cells = table->tableView()->visibleCells();
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_FALSE(cast<UIMasterTableViewCell>(cells[0])->vxCell());
+  EXPECT_EQ(log->errors, std::vector<std::string>{"The table array data source finds no cell template VXCell_MISSING"});
 }
 
 TEST_F(TableViewTest, EverySelectActionFiresInOrderWithTheTappedRow) {
