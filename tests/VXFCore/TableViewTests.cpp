@@ -190,6 +190,19 @@ TEST_F(TableViewTest, ArrayDatasourcesOnTablesMadeInCode) {
   EXPECT_FALSE(table->hasEnabledAutomatedArrayDatasource());
   EXPECT_EQ(table->tableView()->dataSource(), uikitSource);
 
+  // Who answers the UITableView after a model is given all roles.
+  auto model = VXModel::model();
+  auto plain = std::make_shared<VXTableView>();
+  plain->initWithFrame(CGRectMake(0, 0, 320, 400));
+  plain->setAllFoundationProtocolsTo(model);
+  EXPECT_EQ(plain->tableView()->dataSource(), model);
+  EXPECT_EQ(plain->tableView()->delegate(), model);
+  table->enableAutomatedArrayDatasource("VXCell_ROW");
+  table->setAllFoundationProtocolsTo(model);
+  EXPECT_EQ(table->tableView()->dataSource(), table->automatedArrayDatasource());
+  EXPECT_EQ(table->tableView()->delegate(), model);
+  EXPECT_FALSE(table->tableViewDatasource());
+
   auto base = std::make_shared<AutomatedArrayDatasource>();
   base->setArray(nullptr);
   EXPECT_EQ(base->array()->count(), 0u);
