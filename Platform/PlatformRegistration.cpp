@@ -48,6 +48,9 @@
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
+#include "UIKit/UIRefreshControl.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
@@ -67,6 +70,7 @@ void registerPlatform() {
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
+    objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     WKUIDelegate::protocol();
     return true;

@@ -29,6 +29,10 @@
 #include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -51,6 +55,9 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
@@ -76,6 +83,8 @@
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
 #include "Models/VXViews/VXTappableView/VXTappableView.h"
 #include "Models/VXViews/VXView/VXView.h"
@@ -131,6 +140,11 @@ void registerVXFCore() {
                          HandleDataRequestHelper>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
+    objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
+                         AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
+                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
+    AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
+    VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);
     return true;
   }();

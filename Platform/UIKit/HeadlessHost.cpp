@@ -29,7 +29,9 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UITabBarController.h"
+#include "UIKit/UITableView.h"
 
 namespace fs = std::filesystem;
 using Messages = HeadlessHostMessages;
@@ -61,6 +63,23 @@ NSInteger parseIndex(const std::string& word, const char* what) {
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size() || value < 0)
     throw std::runtime_error(std::string(what) + " must be a whole number from 0, not " + quoted(word));
+  return value;
+}
+
+/// The row of `select`: "ROW", "ROW SECTION" or "SECTION:ROW".
+std::pair<NSInteger, NSInteger> parseRowAndSection(const std::vector<std::string>& args) {
+  if (args.size() == 3) return {parseIndex(args[1], "ROW"), parseIndex(args[2], "SECTION")};
+  const std::string& word = args[1];
+  if (size_t colon = word.find(':'); colon != std::string::npos)
+    return {parseIndex(word.substr(colon + 1), "ROW"), parseIndex(word.substr(0, colon), "SECTION")};
+  return {parseIndex(word, "ROW"), 0};
+}
+
+double parseOffset(const std::string& word) {
+  double value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+    throw std::runtime_error("Y must be a number, not " + quoted(word));
   return value;
 }
 
@@ -240,8 +259,15 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
     type(args[0], args[1]);
   } else if (name == "select") {
-    usage(2, 3, "select TARGET ROW [SECTION]");
-    select(args[0], parseIndex(args[1], "ROW"), args.size() == 3 ? parseIndex(args[2], "SECTION") : 0);
+    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW");
+    const auto [row, section] = parseRowAndSection(args);
+    select(args[0], row, section);
+  } else if (name == "scroll") {
+    usage(2, 2, "scroll TARGET Y");
+    scroll(args[0], parseOffset(args[1]));
+  } else if (name == "refresh") {
+    usage(1, 1, "refresh TARGET");
+    refresh(args[0]);
   } else if (name == "alert") {
     usage(1, 1, "alert BUTTON");
     answerAlert(args[0]);
@@ -407,6 +433,12 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
                                std::to_string(section) + " has " + std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
+  if (auto table = cast<UITableView>(list)) {
+    // A person taps what shows: the row comes into view first.
+    table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone);
+    table->tapRowAsUser(cast<NSIndexPath>(indexPath));
+    return;
+  }
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
   // As on a touch: the delegate may redirect or refuse the selection first.
   if (isTable) {
@@ -426,6 +458,24 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
     if (Messages::responds(delegate, "collectionView:didSelectItemAtIndexPath:"))
       Messages::send(delegate, "collectionView:didSelectItemAtIndexPath:", {list, indexPath});
   }
+}
+
+Ref<UIScrollView> HeadlessHost::scrollViewAt(const std::string& name) {
+  for (auto view = target(name); view; view = view->superview())
+    if (auto scrollView = cast<UIScrollView>(view)) return scrollView;
+  throw std::runtime_error(quoted(name) + " does not scroll");
+}
+
+void HeadlessHost::scroll(const std::string& name, double y) {
+  Ref<UIScrollView> scrollView = scrollViewAt(name);
+  if (!scrollView->dragTo({scrollView->contentOffset().x, y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
+}
+
+void HeadlessHost::refresh(const std::string& name) {
+  Ref<UIScrollView> scrollView = scrollViewAt(name);
+  if (!scrollView->refreshControl()) throw std::runtime_error(quoted(name) + " has no refresh control");
+  // A pull while the control spins already starts nothing.
+  scrollView->pullToRefreshAsUser();
 }
 
 void HeadlessHost::answerAlert(const std::string& button) {

@@ -25,6 +25,7 @@ class HeadlessHostCommand;
 class HeadlessHostOptions;
 class ManualClock;
 class NSException;
+class UIScrollView;
 class UIView;
 class UIWindow;
 
@@ -77,7 +78,14 @@ class HeadlessHost {
   void dump(bool json);
   void tap(const std::string& name);
   void type(const std::string& name, const std::string& text);
+  /// A tap on the row: a table brings it into view and handles it as a
+  /// touch (UITableView::tapRowAsUser); a collection asks its delegate.
   void select(const std::string& name, NSInteger row, NSInteger section);
+  /// A drag of the scroll view at or around the target to the offset y.
+  void scroll(const std::string& name, double y);
+  /// A pull on the refresh control of the scroll view at or around the target.
+  void refresh(const std::string& name);
+  Ref<UIScrollView> scrollViewAt(const std::string& name);
   void answerAlert(const std::string& button);
   void selectTab(NSInteger index);
   void shake();

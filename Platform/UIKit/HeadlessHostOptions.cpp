@@ -50,8 +50,20 @@ Commands (blank lines and lines starting with # are skipped):
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
   select TARGET ROW [SECTION]
-                            select a row (an item) of the list TARGET;
-                            SECTION defaults to 0
+  select TARGET SECTION:ROW tap a row (an item) of the list TARGET, or of the
+                            list it lies in; SECTION defaults to 0. A table
+                            brings the row into view,
+                            asks its delegate as a touch does and tells it
+                            of the selection (did-select callbacks, "On
+                            Select" actions)
+  scroll TARGET Y           drag the scroll view (or table) TARGET, or the one
+                            it lies in, until its content offset is Y (held
+                            within the content); the delegate hears the
+                            drag in the platform's order
+  refresh TARGET            pull the refresh control of the scroll view (or
+                            table) TARGET down: it starts refreshing and its
+                            actions run; a pull while it refreshes does
+                            nothing
   alert BUTTON              press the button titled BUTTON of the alert on
                             top; on a share sheet, "Cancel" cancels and any
                             other answer picks its first activity
@@ -77,8 +89,11 @@ Dump:
   "views" (the key window's view tree; each view with "class", "modelClass",
   "displayName", "uniqueId", "frame" [x, y, width, height] in window
   coordinates, "hidden", "alpha", "text", "title", "placeholder", "value"
-  and "subviews"). Keys without a value are left out; numbers are rounded
-  to three decimals.
+  and "subviews"). A scroll view or table adds "contentOffset" [x, y] and
+  "contentSize" [width, height]; a table lists only its visible rows, each
+  cell with "indexPath" [section, row]; a refresh control's "value" is
+  whether it refreshes. Keys without a value are left out; numbers are
+  rounded to three decimals.
 
 Exit status: 0 when the script ends or quits, 1 when a command fails or the
 app stops on a fatal error (the reason is on standard error), 2 for bad

@@ -1,5 +1,6 @@
 #include "UIKit/HostDump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSError.h"
+#include "Foundation/NSIndexPath.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -19,6 +21,9 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -83,7 +88,7 @@ Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
 
 /// The state shown by a control: the first of these messages it answers.
 id valueOf(const id& view) {
-  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date"}) {
+  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
     if (auto numeric = cast<NSNumber>(value)) return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
@@ -107,9 +112,30 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (auto scrollView = cast<UIScrollView>(view)) {
+    const CGPoint offset = scrollView->contentOffset();
+    const CGSize size = scrollView->contentSize();
+    entry->setObject(NSArray::arrayWithObjects({number(offset.x), number(offset.y)}), "contentOffset");
+    entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
+  }
+  if (auto table = cast<UITableView>(view->superview()); table && cast<UITableViewCell>(view))
+    if (Ref<NSIndexPath> indexPath = table->indexPathForCell(cast<UITableViewCell>(view)))
+      entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
+                                                  NSNumber::numberWithInteger(indexPath->row())}),
+                       "indexPath");
   if (!view->subviews().empty()) {
+    std::vector<Ref<UIView>> children(view->subviews().begin(), view->subviews().end());
+    if (auto table = cast<UITableView>(view)) {
+      // A table's rows in their order; its other subviews first.
+      const auto rowOf = [&](const Ref<UIView>& child) {
+        auto cell = cast<UITableViewCell>(child);
+        Ref<NSIndexPath> path = cell ? table->indexPathForCell(cell) : nullptr;
+        return path ? std::pair(path->section(), path->row()) : std::pair(NSInteger(-1), NSInteger(-1));
+      };
+      std::ranges::stable_sort(children, {}, rowOf);
+    }
     auto subviews = NSMutableArray::array();
-    for (const auto& subview : view->subviews()) subviews->addObject(viewEntry(subview));
+    for (const auto& subview : children) subviews->addObject(viewEntry(subview));
     entry->setObject(subviews, "subviews");
   }
   return entry;
@@ -162,6 +188,10 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
   appendFields(line, view, {"text", "title", "placeholder", "value"});
+  if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
+    line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
+  if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
+    line += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
   out += line + "\n";
   if (auto subviews = arrayFor(view, "subviews"))
     for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);

@@ -9,13 +9,16 @@
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
-//             "subviews": [...]}
+//             "contentOffset": [x, y], "contentSize": [width, height]
+//             (scroll views), "indexPath": [section, row] (a table's
+//             cells), "subviews": [...]}
 // Keys without a value are left out (no model, an empty title, no
 // subviews, a view that does not answer "text"). Screens and views read
 // "displayName" and "uniqueId" from their model object; "modelClass" is the
 // model's runtime class. A view's "text", "placeholder" and "value" come
 // from the messages of those names ("value" from the first answered of
-// isOn, selectedSegmentIndex, currentPage, value, progress, date) and its
+// isOn, selectedSegmentIndex, currentPage, value, progress, date,
+// isRefreshing) and its
 // "title" from currentTitle. Numbers are rounded to three decimals.
 #include <string>
 

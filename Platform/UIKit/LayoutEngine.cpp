@@ -169,11 +169,48 @@ void LayoutEngine::addOwnConstraints(UIView& view, Box& box) {
   addIntrinsic(box.height, intrinsic.height, UILayoutConstraintAxisVertical);
 }
 
+namespace {
+
+/// Whether two solver constraints say the same (constraints compare by identity).
+bool sameConstraint(const vxsolver::SolverConstraint& a, const vxsolver::SolverConstraint& b) {
+  const auto& x = a.expression();
+  const auto& y = b.expression();
+  if (a.relation() != b.relation() || a.strength().priority() != b.strength().priority() ||
+      a.strength().weight() != b.strength().weight() || x.constant() != y.constant() ||
+      x.terms().size() != y.terms().size())
+    return false;
+  for (size_t i = 0; i < x.terms().size(); ++i)
+    if (!(x.terms()[i].variable == y.terms()[i].variable) || x.terms()[i].coefficient != y.terms()[i].coefficient)
+      return false;
+  return true;
+}
+
+}  // namespace
+
 void LayoutEngine::updateView(UIView& view) {
   auto it = boxes_.find(&view);
   if (it == boxes_.end()) return;
-  removeOwnConstraints(it->second);
-  addOwnConstraints(view, it->second);
+  Box& box = it->second;
+  // Only the constraints that changed leave and enter the solver: moving a
+  // view keeps its size constraints, a new text keeps the width's.
+  std::vector<vxsolver::SolverConstraint> wanted;
+  collecting_ = &wanted;
+  addOwnConstraints(view, box);
+  collecting_ = nullptr;
+  std::vector<vxsolver::SolverConstraint> old = std::move(box.own), added;
+  box.own.clear();
+  for (auto& constraint : wanted) {
+    auto same = std::ranges::find_if(old, [&](const auto& existing) { return sameConstraint(existing, constraint); });
+    if (same == old.end()) {
+      added.push_back(std::move(constraint));
+    } else {
+      box.own.push_back(std::move(*same));
+      old.erase(same);
+    }
+  }
+  for (const auto& constraint : old) solver_.removeConstraint(constraint);
+  removedSinceRetry_ |= !old.empty();
+  for (const auto& constraint : added) addOwn(box, constraint, view);
 }
 
 void LayoutEngine::removeOwnConstraints(Box& box) {
@@ -183,6 +220,7 @@ void LayoutEngine::removeOwnConstraints(Box& box) {
 }
 
 void LayoutEngine::addOwn(Box& box, const SolverConstraint& constraint, const NSObject& item) {
+  if (collecting_) return collecting_->push_back(constraint);
   try {
     solver_.addConstraint(constraint);
     box.own.push_back(constraint);

@@ -111,4 +111,7 @@ class LayoutEngine {
   std::vector<NSLayoutConstraint*> leftOut_;
   /// Whether a solver constraint was removed since the last retry.
   bool removedSinceRetry_ = false;
+  /// While a view's own constraints are recomputed: addOwn collects them
+  /// here instead of adding them, so that unchanged ones stay in the solver.
+  std::vector<vxsolver::SolverConstraint>* collecting_ = nullptr;
 };

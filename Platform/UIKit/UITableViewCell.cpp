@@ -17,6 +17,11 @@ void UITableViewCell::initWithFrame(const CGRect& frame) {
 
 void UITableViewCell::setSelectedAnimated(bool selected, bool) { selected_ = selected; }
 
+CGFloat UITableViewCell::heightFittingWidth(CGFloat width) const {
+  (void)width;
+  return frame().size.height;
+}
+
 void UITableViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 
 void UITableViewCell::declareRuntimeFace(objc::ClassDeclaration<UITableViewCell>& d) {

@@ -53,6 +53,10 @@ class UITableViewCell : public UIView {
   /// Called before the table hands the cell out again; nothing by default.
   virtual void prepareForReuse() {}
 
+  /// The height the cell needs at that width, which a table of automatic
+  /// row heights gives its row: by default the cell's own height.
+  virtual CGFloat heightFittingWidth(CGFloat width) const;
+
   /// Keeps the content view filling the cell.
   void layoutSubviews() override;
 

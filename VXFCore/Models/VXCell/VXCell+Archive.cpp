@@ -1,6 +1,9 @@
-// The archive of a cell template: "contentView", "size", "dynamicSize" and
-// "dataBinderHelper" beside the model keys.
+// The archive of a cell template: "type", "contentView", "size",
+// "dynamicSize" and "dataBinderHelper" beside the model keys.
 #include "Foundation/NSNumber.h"
+#include "Log.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "UIKit/UIView.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/RequiredJSONValue.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
@@ -9,15 +12,25 @@
 #include "Models/VXViews/VXView/VXView.h"
 
 id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
-  VXModel::initWithJSONDictionary(jsonDictionary);
-  const RequiredJSONValue required(*jsonDictionary, "The cell " + uniqueId());
-  Ref<NSDictionary> contentArchive = required.dictionary("contentView");
+  const NSDictionary& json = *jsonDictionary;
+  const RequiredJSONValue required(json, "The cell " + JSONRead::optionalText(json, "uniqueId").value_or("without id"));
+  dynamicSize_ = false;
+  if (!JSONRead::dictionary(json, "size")) VXFLog::log()->error("Should contain size dictionary");
   Ref<NSDictionary> sizeArchive = required.dictionary("size");
-  setContentView(VXView::viewWithJSONDictionary(contentArchive));
+  const NSInteger type = required.integer("type", "a whole number 1 or 2");
+  if (type != static_cast<NSInteger>(CellType::tableView) && type != static_cast<NSInteger>(CellType::collectionView))
+    required.fail("type", "a whole number 1 or 2");
+  type_ = static_cast<CellType>(type);
+  Ref<VXView> contentView = VXView::viewWithJSONDictionary(required.dictionary("contentView"));
+  contentView->view()->setUserInteractionEnabled(true);
   size_ = VXSize::sizeWithJSONDictionary(sizeArchive);
-  dynamicSize_ = JSONRead::boolean(*jsonDictionary, "dynamicSize").value_or(false);
-  setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(
-      JSONRead::dictionary(*jsonDictionary, "dataBinderHelper")));
+  dynamicSize_ = JSONRead::boolean(json, "dynamicSize").value_or(false);
+  dataBinderHelper_.reset();
+  VXModel::initWithJSONDictionary(jsonDictionary);
+  setContentView(contentView);
+  wireContentWhileRunning();
+  setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(JSONRead::dictionary(json, "dataBinderHelper")));
+  for (const std::string& name : allVariableNames()) getVariableWithName(name)->setDataBindingHelper(dataBinderHelper_);
   return self();
 }
 
@@ -29,6 +42,7 @@ Ref<VXCell> VXCell::cellWithJSONDictionary(const Ref<NSDictionary>& jsonDictiona
 
 Ref<NSMutableDictionary> VXCell::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXModel::jsonDictionary();
+  json->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(type_)), "type");
   json->setObject(rootVXView()->jsonDictionary(), "contentView");
   json->setObject(size()->jsonDictionary(), "size");
   json->setObject(NSNumber::numberWithBool(dynamicSize_), "dynamicSize");

@@ -2,6 +2,7 @@
 
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
+#include "Log.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "Models/Invocations/VXFunction.h"
@@ -10,25 +11,47 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXVariable/VXVariable.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UIView.h"
 
-id VXCell::initWithContentView(const Ref<VXView>& contentView, const Ref<VXSize>& size) {
-  VXModel::init();
-  setContentView(contentView);
-  size_ = size;
+id VXCell::init() { fatalError("Use of unimplemented initializer 'init()' for class 'VXFCore.VXCell'"); }
+
+id VXCell::initWithTypeContentView(CellType type, const Ref<VXView>& contentView) {
+  type_ = type;
   dynamicSize_ = false;
+  contentView->view()->setUserInteractionEnabled(true);
+  size_ = type == CellType::tableView ? std::make_shared<VXSize>(0, 150) : std::make_shared<VXSize>(168, 300);
+  VXModel::init();
+  contentView->view()->setBackgroundColor(UIColor::whiteColor());
+  setContentView(contentView);
   setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(nullptr));
   return self();
 }
 
-Ref<VXCell> VXCell::cellWithContentView(const Ref<VXView>& contentView, const Ref<VXSize>& size) {
+Ref<VXCell> VXCell::tableViewCell() {
   auto cell = std::make_shared<VXCell>();
-  cell->initWithContentView(contentView, size);
+  cell->initWithTypeContentView(CellType::tableView, VXView::viewWithFrame(CGRectMake(0, 0, 0, 0)));
+  return cell;
+}
+
+Ref<VXCell> VXCell::collectionViewCell() {
+  auto cell = std::make_shared<VXCell>();
+  cell->initWithTypeContentView(CellType::collectionView, VXView::viewWithFrame(CGRectMake(0, 0, 0, 0)));
+  return cell;
+}
+
+Ref<VXCell> VXCell::cellWithContentView(const Ref<VXView>& contentView, const Ref<VXSize>& size, CellType type) {
+  auto cell = std::make_shared<VXCell>();
+  cell->initWithTypeContentView(type, contentView);
+  cell->size_ = size;
   return cell;
 }
 
@@ -45,6 +68,12 @@ void VXCell::setContentView(const Ref<VXView>& contentView) {
 Ref<VXSize> VXCell::size() const {
   if (!size_) fatalError("The cell " + uniqueId() + " has no size");
   return size_;
+}
+
+void VXCell::setSize(Ref<VXSize> size) {
+  size_ = std::move(size);
+  if (type_ == CellType::tableView && size_ && size_->width() != 0)
+    VXFLog::log()->error("Cannot set tableView width");
 }
 
 Ref<VXView> VXCell::rootVXView() const {
@@ -68,6 +97,40 @@ void VXCell::updateRootVXViewFromUndo(const Ref<VXView>& newRootVXView) {
 
 void VXCell::save() {
   if (Ref<VXApplication> application = VXApplication::current()) application->archivedCellsIndexer()->setCell(selfRef());
+}
+
+void VXCell::setVariable(const Ref<VXVariable>& variable) {
+  VXModel::setVariable(variable);
+  if (dataBinderHelper_) variable->setDataBindingHelper(dataBinderHelper_);
+}
+
+Ref<VXProtocol> VXCell::recommendedVXModelFunctionsProtocol() const {
+  auto recommended = VXProtocol::emptyProtocol();
+  recommended->setDisplayName("Recommended functions");
+  const auto add = [&](const Ref<VXFunctionInterface>& interface) {
+    recommended->setFunctionInterface(interface->jsonDictionary(), false);
+  };
+  add(VXFunctionInterface::interfaceWithClass(staticClass(), "awakeFromNib"));
+  add(VXFunctionInterface::interfaceWithClass(staticClass(), "prepareForReuse"));
+  add(VXFunctionInterface::interfaceWithClass(
+      staticClass(), "setSelected",
+      VXFunctionInterface::Arguments{VXMethodArgument::notNullBool(std::string("selected")),
+                                     VXMethodArgument::notNullBool(std::string("animated"))}));
+  return recommended;
+}
+
+void VXCell::wireContentWhileRunning() {
+  if (!VXView::isCurrentApplicationRunning()) return;
+  static ObjCProtocol* const foundationProtocols = objc::protocol("HasExpectedVXFoundationProtocolsProtocol");
+  static ObjCProtocol* const firesEventActions = objc::protocol("VXViewThatCanFireEventActions");
+  const id cell = self();
+  for (const Ref<VXObject>& object : objectUniqueIdIndexer()->allAvailableIndexedObjects()) {
+    if (object.get() == this) continue;
+    if (object->conformsToProtocol(foundationProtocols)) objc::send<void>(object, "setAllFoundationProtocolsTo:", cell);
+    if (object->conformsToProtocol(firesEventActions))
+      objc::send<void>(object, "addHandlersToFireEventActionsWithParentModel:", cell);
+  }
+  contentView_->applyAllConstraints();
 }
 
 // Hosting ----------------------------------------------------------------------
@@ -114,6 +177,11 @@ void VXCell::invokePrepareForReuseFunction() {
 void VXCell::declareRuntimeFace(objc::ClassDeclaration<VXCell>& d) {
   using C = VXCell;
   d.adopts(HasRootVXViewProtocol::protocolName);
+  d.adopts("RecommendedVXModelFunctionsProtocol");
+  d.classMethod("tableViewCell", &C::tableViewCell);
+  d.classMethod("collectionViewCell", &C::collectionViewCell);
+  d.method("recommendedVXModelFunctionsProtocol", &C::recommendedVXModelFunctionsProtocol);
+  d.method("setVariable:", &C::setVariable);
   d.method("initWithJSONDictionary:", &C::initWithJSONDictionary);
   d.method("JSONDictionary", &C::jsonDictionary);
   d.property("contentView", &C::contentView, &C::setContentView);

@@ -17,6 +17,7 @@
 
 class VXObject;
 class VXObjectPlaceholder;
+class UIView;
 class VXView;
 
 class ObjectUniqueIdIndexer : public NSObject {
@@ -48,6 +49,9 @@ class ObjectUniqueIdIndexer : public NSObject {
   void removeVXViewAndSubviews(const Ref<VXView>& view);
   /// Indexes the view, then its subviews recursively, root first.
   void reIndexVXView(const Ref<VXView>& view);
+  /// The first live view model of `viewModelClass` (or a subclass) whose
+  /// UIKit view is `view` itself, or none.
+  Ref<VXView> getVXViewOf(const Ref<UIView>& view, ObjCClass* viewModelClass) const;
 
   static void declareRuntimeFace(objc::ClassDeclaration<ObjectUniqueIdIndexer>& d);
 

@@ -1,4 +1,5 @@
 #include "Foundation/NSArray.h"
+#include "Foundation/NSIndexPath.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
@@ -8,6 +9,9 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
 
 namespace {
 
@@ -78,6 +82,25 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   });
   d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
   d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
+
+  // The UIKit callbacks; respondsToSelector: decides which are answered.
+  d.method("tableView:numberOfRowsInSection:", &M::tableViewNumberOfRowsInSection);
+  d.method("numberOfSectionsInTableView:", &M::numberOfSectionsInTableView);
+  d.method("tableView:cellForRowAtIndexPath:", &M::tableViewCellForRowAtIndexPath);
+  d.method("tableView:heightForRowAtIndexPath:", &M::tableViewHeightForRowAtIndexPath);
+  d.method("tableView:estimatedHeightForRowAtIndexPath:", &M::tableViewEstimatedHeightForRowAtIndexPath);
+  d.method("tableView:shouldHighlightRowAtIndexPath:", &M::tableViewShouldHighlightRowAtIndexPath);
+  d.method("tableView:didHighlightRowAtIndexPath:", &M::tableViewDidHighlightRowAtIndexPath);
+  d.method("tableView:didUnhighlightRowAtIndexPath:", &M::tableViewDidUnhighlightRowAtIndexPath);
+  d.method("tableView:didSelectRowAtIndexPath:", &M::tableViewDidSelectRowAtIndexPath);
+  d.method("tableView:didDeselectRowAtIndexPath:", &M::tableViewDidDeselectRowAtIndexPath);
+  d.method("scrollViewDidScroll:", &M::scrollViewDidScroll);
+  d.method("scrollViewWillBeginDragging:", &M::scrollViewWillBeginDragging);
+  d.method("scrollViewDidEndDragging:willDecelerate:", &M::scrollViewDidEndDraggingWillDecelerate);
+  d.method("scrollViewShouldScrollToTop:", &M::scrollViewShouldScrollToTop);
+  d.method("scrollViewDidScrollToTop:", &M::scrollViewDidScrollToTop);
+  d.method("scrollViewWillBeginDecelerating:", &M::scrollViewWillBeginDecelerating);
+  d.method("scrollViewDidEndDecelerating:", &M::scrollViewDidEndDecelerating);
 }
 
 Ref<VXMethodInvocation> VXModel::getVariableWithNameInvocation(const std::string& name) {

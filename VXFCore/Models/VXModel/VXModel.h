@@ -24,8 +24,13 @@
 
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXVariable/VXVariableDidSetDelegate.h"
+#include "UIKit/CGGeometry.h"
 
+class NSIndexPath;
 class ObjectUniqueIdIndexer;
+class UIScrollView;
+class UITableView;
+class UITableViewCell;
 class VXMethod;
 class VXMethodInvocation;
 class VXProtocol;
@@ -131,6 +136,44 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   /// (or must always answer the selector). Any other selector: whether the
   /// class implements it.
   bool respondsToSelector(std::string_view selector) const override;
+
+  // The table callbacks (VXModel+TableViewCallbacks.cpp): each runs the
+  // model's function of its interface with the table's view model and the
+  // row and section (or the section) as numbers, and gives its default
+  // when there is no function or it answers no number.
+  /// 0 by default.
+  NSInteger tableViewNumberOfRowsInSection(const Ref<UITableView>& tableView, NSInteger section) const;
+  /// 1 by default.
+  NSInteger numberOfSectionsInTableView(const Ref<UITableView>& tableView) const;
+  /// The returned cell model hosted in a cell the table reuses under the
+  /// model's unique id; a plain cell without a function, without a hosting
+  /// cell, or when the function answers no cell model (logged).
+  Ref<UITableViewCell> tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
+                                                      const Ref<NSIndexPath>& indexPath) const;
+  /// The number narrowed to 32 bits; UITableViewAutomaticDimension by default.
+  CGFloat tableViewHeightForRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  /// The number narrowed to 32 bits; 44 by default.
+  CGFloat tableViewEstimatedHeightForRowAtIndexPath(const Ref<UITableView>& tableView,
+                                                    const Ref<NSIndexPath>& indexPath) const;
+  /// The number's truth; true by default.
+  bool tableViewShouldHighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  void tableViewDidHighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  void tableViewDidUnhighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  void tableViewDidSelectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  void tableViewDidDeselectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+
+  // The scroll callbacks (VXModel+ScrollViewCallbacks.cpp): the scroll
+  // view's model first; a scroll view that is no VXScrollView of the
+  // model's index runs nothing.
+  void scrollViewDidScroll(const Ref<UIScrollView>& scrollView) const;
+  void scrollViewWillBeginDragging(const Ref<UIScrollView>& scrollView) const;
+  void scrollViewDidEndDraggingWillDecelerate(const Ref<UIScrollView>& scrollView, bool decelerate) const;
+  /// The returned boolean (or a number that is exactly 0 or 1); true by
+  /// default and for any other answer.
+  bool scrollViewShouldScrollToTop(const Ref<UIScrollView>& scrollView) const;
+  void scrollViewDidScrollToTop(const Ref<UIScrollView>& scrollView) const;
+  void scrollViewWillBeginDecelerating(const Ref<UIScrollView>& scrollView) const;
+  void scrollViewDidEndDecelerating(const Ref<UIScrollView>& scrollView) const;
 
   /// Its selectors, the UIKit delegate protocols it may answer, and three
   /// described methods, each naming the class whose list is built.

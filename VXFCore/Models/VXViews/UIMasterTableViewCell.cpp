@@ -23,6 +23,10 @@ void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   setBackgroundColor(UIColor::clearColor());
 }
 
+CGFloat UIMasterTableViewCell::heightFittingWidth(CGFloat width) const {
+  return vxCell_ ? vxCell_->size()->height() : UITableViewCell::heightFittingWidth(width);
+}
+
 void UIMasterTableViewCell::setSelectedAnimated(bool selected, bool animated) {
   UITableViewCell::setSelectedAnimated(selected, animated);
   if (vxCell_) vxCell_->invokeSetSelectedFunction(selected, animated);

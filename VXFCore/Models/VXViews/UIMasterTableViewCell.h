@@ -30,6 +30,10 @@ class UIMasterTableViewCell : public UITableViewCell {
   /// none and the cell's background clear.
   virtual void setVxCell(const Ref<VXCell>& vxCell);
 
+  /// The model's design height (also for a model that sizes itself: the
+  /// rows do not measure content); the base's without a model.
+  CGFloat heightFittingWidth(CGFloat width) const override;
+
   void setSelectedAnimated(bool selected, bool animated) override;
   void prepareForReuse() override;
 

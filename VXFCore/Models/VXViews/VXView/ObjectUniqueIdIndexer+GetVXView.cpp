@@ -1,5 +1,6 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "UIKit/UIView.h"
 
 void ObjectUniqueIdIndexer::removeVXViewAndSubviews(const Ref<VXView>& view) {
   for (const Ref<VXView>& subview : view->subviews()) removeVXViewAndSubviews(subview);
@@ -9,4 +10,13 @@ void ObjectUniqueIdIndexer::removeVXViewAndSubviews(const Ref<VXView>& view) {
 void ObjectUniqueIdIndexer::reIndexVXView(const Ref<VXView>& view) {
   setObject(view);
   for (const Ref<VXView>& subview : view->subviews()) reIndexVXView(subview);
+}
+
+Ref<VXView> ObjectUniqueIdIndexer::getVXViewOf(const Ref<UIView>& view, ObjCClass* viewModelClass) const {
+  if (!view) return nullptr;
+  for (const auto& [uniqueId, box] : entries_) {
+    auto model = cast<VXView>(box.weakObject());
+    if (model && model->storedView() == view && model->objcClass()->isSubclassOfClass(viewModelClass)) return model;
+  }
+  return nullptr;
 }

@@ -1,16 +1,9 @@
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
 #include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionList.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
-
-namespace {
-
-void checkIndex(size_t index, size_t count) {
-  if (index >= count) fatalError("Index out of range");
-}
-
-}  // namespace
 
 ObjCProtocol* VXViewWithRefreshControlEventActionsProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("VXViewWithRefreshControlEventActionsProtocol");
@@ -26,9 +19,7 @@ size_t VXViewWithRefreshControlEventActionsProtocol::numberOfRefreshControlEvent
 }
 
 Ref<EventAction> VXViewWithRefreshControlEventActionsProtocol::refreshControlEventActionAtIndex(size_t index) const {
-  const EventActions& actions = refreshControlEventActions();
-  checkIndex(index, actions.size());
-  return actions[index];
+  return EventActionList::at(refreshControlEventActions(), index);
 }
 
 VXViewWithRefreshControlEventActionsProtocol::EventActions
@@ -43,10 +34,7 @@ void VXViewWithRefreshControlEventActionsProtocol::addRefreshControlEventAction(
 }
 
 void VXViewWithRefreshControlEventActionsProtocol::removeRefreshControlEventActionAtIndex(size_t index) {
-  EventActions actions = refreshControlEventActions();
-  checkIndex(index, actions.size());
-  actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(index));
-  setRefreshControlEventActions(std::move(actions));
+  setRefreshControlEventActions(EventActionList::removing(refreshControlEventActions(), index));
 }
 
 void VXViewWithRefreshControlEventActionsProtocol::removeAllRefreshControlEventActions() {
@@ -54,11 +42,5 @@ void VXViewWithRefreshControlEventActionsProtocol::removeAllRefreshControlEventA
 }
 
 void VXViewWithRefreshControlEventActionsProtocol::moveRefreshControlEventAction(size_t fromIndex, size_t toIndex) {
-  EventActions actions = refreshControlEventActions();
-  checkIndex(fromIndex, actions.size());
-  checkIndex(toIndex, actions.size());
-  Ref<EventAction> action = std::move(actions[fromIndex]);
-  actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(fromIndex));
-  actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(toIndex), std::move(action));
-  setRefreshControlEventActions(std::move(actions));
+  setRefreshControlEventActions(EventActionList::moving(refreshControlEventActions(), fromIndex, toIndex));
 }

@@ -1,0 +1,113 @@
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+
+#include "Foundation/NSIndexPath.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXViewController/VXViewController.h"
+#include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "Runtime/Errors.h"
+#include "UIKit/UITableView.h"
+
+using Datasource = TableViewAutomatedArrayDatasource;
+
+Ref<Datasource> Datasource::initWithTableView(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
+  tableView_ = tableView;
+  vxCellUniqueId_ = std::move(vxCellUniqueId);
+  return selfRef();
+}
+
+Ref<Datasource> Datasource::datasource(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
+  return std::make_shared<Datasource>()->initWithTableView(tableView, std::move(vxCellUniqueId));
+}
+
+Ref<Datasource> Datasource::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
+                                                   const Ref<VXTableView>& tableView) {
+  const RequiredJSONValue required(*jsonDictionary, "The table array data source of " +
+                                                        (tableView ? tableView->uniqueId() : std::string("no table")));
+  return initWithTableView(tableView, required.text("vxCellUniqueId"));
+}
+
+Ref<NSMutableDictionary> Datasource::jsonDictionary() const {
+  auto json = NSMutableDictionary::dictionary();
+  json->setObject(NSString::stringWithUTF8String(vxCellUniqueId_), "vxCellUniqueId");
+  return json;
+}
+
+void Datasource::setArray(const Ref<NSArray>& array) {
+  Ref<VXTableView> table = tableView();
+  if (!table) fatalError("Should have tableView");
+  AutomatedArrayDatasource::setArray(array);
+  VXMethodInvocation::methodInvocationWithObject(table, describedMethod(VXTableView::staticClass(), "method_reloadData"))
+      ->invoke();
+}
+
+NSInteger Datasource::tableViewNumberOfRowsInSection(const Ref<UITableView>&, NSInteger) const {
+  return static_cast<NSInteger>(array()->count());
+}
+
+namespace {
+
+/// A new cell model of the template, the screen of the table in its index.
+Ref<VXCell> cellModel(const std::string& vxCellUniqueId, const VXTableView* table) {
+  Ref<VXApplication> application = VXApplication::current();
+  auto cell = application ? cast<VXCell>(application->archivedMergedIndexer()->getVxModel(vxCellUniqueId)) : nullptr;
+  if (!cell) {
+    VXFLog::log()->error("The table array data source finds no cell template " + vxCellUniqueId);
+    return nullptr;
+  }
+  Ref<ObjectUniqueIdIndexer> index = table ? table->objectUniqueIdIndexer() : nullptr;
+  Ref<VXObject> screen;
+  if (index)
+    for (const Ref<VXObject>& object : index->allAvailableIndexedObjects())
+      if (cast<VXViewController>(object)) {
+        screen = object;
+        break;
+      }
+  if (screen) cell->objectUniqueIdIndexer()->setObject(screen);
+  else VXFLog::log()->error("The table array data source finds no screen for the cell " + vxCellUniqueId);
+  return cell;
+}
+
+}  // namespace
+
+Ref<UITableViewCell> Datasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
+                                                                const Ref<NSIndexPath>& indexPath) const {
+  Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
+  auto host = cast<UIMasterTableViewCell>(cell);
+  if (!host) return cell;
+  if (!host->vxCell()) {
+    Ref<VXCell> model = cellModel(vxCellUniqueId_, this->tableView().get());
+    if (!model) return cell;
+    host->setVxCell(model);
+  }
+  const Ref<VXCell>& model = host->vxCell();
+  std::vector<std::string> names = model->allVariableNames();
+  if (names.empty()) {
+    VXFLog::log()->error("The cell template " + vxCellUniqueId_ + " has no variable to show its row's element");
+    return cell;
+  }
+  const Ref<NSArray>& elements = array();
+  const NSInteger row = indexPath->row();
+  id element = row >= 0 && static_cast<size_t>(row) < elements->count() ? elements->objectAtIndex(row) : nullptr;
+  model->getVariableWithName(names.front())->setValue(element);
+  return cell;
+}
+
+void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
+  d.adopts("UITableViewDataSource");
+  d.method("init", +[](Datasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
+  d.method("initWithJSONDictionary:tableView:", &Datasource::initWithJSONDictionary);
+  d.method("JSONDictionary", &Datasource::jsonDictionary);
+  d.method("tableView:numberOfRowsInSection:", &Datasource::tableViewNumberOfRowsInSection);
+  d.method("tableView:cellForRowAtIndexPath:", &Datasource::tableViewCellForRowAtIndexPath);
+}

@@ -1,0 +1,96 @@
+#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+
+#include "Foundation/NSDictionary.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/VXModelHooks.h"
+#include "Runtime/Errors.h"
+
+namespace VXFoundationProtocolTable {
+
+Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCClass* viewModelClass) {
+  using A = VXMethodArgument;
+  VXFunctionInterface::Arguments arguments;
+  arguments.reserve(callback.arguments.size());
+  for (const VXFoundationCallback::Argument& argument : callback.arguments) {
+    switch (argument.kind) {
+      case VXFoundationCallback::Argument::ViewModel:
+        arguments.push_back(A::notNullClass(viewModelClass, argument.name));
+        break;
+      case VXFoundationCallback::Argument::Integer: arguments.push_back(A::notNullInt(std::string(argument.name))); break;
+      case VXFoundationCallback::Argument::Boolean: arguments.push_back(A::notNullBool(std::string(argument.name))); break;
+    }
+  }
+  Ref<VXMethodArgument> result;
+  switch (callback.result) {
+    case VXFoundationCallback::Result::None: break;
+    case VXFoundationCallback::Result::Number: result = A::notNullNSNumberClass(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Boolean: result = A::notNullBool(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Cell: result = A::notNullClass(VXCell::staticClass(), "RETURN"); break;
+  }
+  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName),
+                                                 std::move(arguments), std::move(result));
+}
+
+Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+                                      std::string_view selector) {
+  for (const VXFoundationCallback& callback : table)
+    if (callback.selector == selector) return interface(callback, viewModelClass);
+  return nullptr;
+}
+
+VXProtocol::FunctionInterfaces jsonForms(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+                                         bool required) {
+  VXProtocol::FunctionInterfaces forms;
+  for (const VXFoundationCallback& callback : table)
+    if (callback.required == required) forms.push_back(interface(callback, viewModelClass)->jsonDictionary());
+  return forms;
+}
+
+void refuseChange(bool isRemoval) {
+  fatalError(isRemoval ? "Should never remove interface of foundation protocol"
+                       : "Should never set interface of foundation protocol");
+}
+
+}  // namespace VXFoundationProtocolTable
+
+namespace VXFoundationProtocols {
+
+namespace {
+
+// The model's search, in its fixed order. The collection, picker, text,
+// map, search bar, web view and annotation classes take their places
+// (3 to 11, 13, 14) as their views are built.
+using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
+constexpr Lookup kSearch[] = {
+    &VXTableViewDatasourceProtocol::functionInterface,
+    &VXTableViewDelegateProtocol::functionInterface,
+    &VXScrollViewDelegateProtocol::functionInterface,
+};
+
+}  // namespace
+
+Ref<VXFunctionInterface> functionInterface(std::string_view selector) {
+  for (Lookup lookup : kSearch)
+    if (Ref<VXFunctionInterface> found = lookup(selector)) return found;
+  return nullptr;
+}
+
+bool shouldAlwaysRespond(std::string_view selector) {
+  // Only the text field's and the web view's classes answer true; neither
+  // is built yet.
+  (void)selector;
+  return false;
+}
+
+void install() {
+  VXModelHooks& hooks = VXModelHooks::shared();
+  hooks.foundationFunctionInterface = [](std::string_view selector) -> id { return functionInterface(selector); };
+  hooks.foundationShouldAlwaysRespond = &shouldAlwaysRespond;
+}
+
+}  // namespace VXFoundationProtocols

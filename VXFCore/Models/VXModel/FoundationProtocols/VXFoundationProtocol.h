@@ -1,0 +1,105 @@
+#pragma once
+// The foundation protocol classes: one read-only VXProtocol per UIKit
+// delegate or data-source protocol that a model answers, each holding the
+// fixed table that maps a UIKit selector to the function interface a user
+// function must match to answer it.
+//
+// A class derives from VXFoundationProtocol<Self> and gives its table
+// (`callbacks()`, in the order selectors are compared) and the view model
+// class of its first argument (`viewModelClass()`). Interfaces are built
+// afresh on every lookup; nothing is cached. Both interface sets come from
+// the table whatever the protocol was read from, and changing them is a
+// programming error.
+//
+// VXFoundationProtocols is the model's search: the classes in their fixed
+// order, first hit wins (the image picker's class is not searched).
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/VXProtocol/VXProtocol.h"
+#include "Runtime/ClassDeclaration.h"
+
+class VXMethodArgument;
+
+/// One row of a table: the selector, the interface name, the arguments in
+/// call order and the result.
+struct VXFoundationCallback {
+  /// An argument: the calling view's model (of the class's view model
+  /// class), an integer or a boolean, with its display name.
+  struct Argument {
+    enum Kind { ViewModel, Integer, Boolean } kind;
+    const char* name;
+  };
+  /// The result: none, a number object, a boolean or a cell model.
+  enum class Result { None, Number, Boolean, Cell };
+
+  std::string_view selector;
+  std::string_view functionName;
+  std::vector<Argument> arguments;
+  Result result = Result::None;
+  bool required = false;
+};
+
+namespace VXFoundationProtocolTable {
+
+/// The row's interface, object class VXModel; every argument non-nullable.
+Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCClass* viewModelClass);
+/// The interface of the first row of `selector`, or none.
+Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+                                      std::string_view selector);
+/// The JSON forms of the required (or optional) rows' interfaces, in order.
+VXProtocol::FunctionInterfaces jsonForms(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+                                         bool required);
+/// The stop of a change to a foundation protocol.
+[[noreturn]] void refuseChange(bool isRemoval);
+
+}  // namespace VXFoundationProtocolTable
+
+template <class Self> class VXFoundationProtocol : public VXProtocol {
+ public:
+  /// The interface that answers the selector, or none.
+  static Ref<VXFunctionInterface> functionInterface(std::string_view selector) {
+    return VXFoundationProtocolTable::interfaceFor(Self::callbacks(), Self::viewModelClass(), selector);
+  }
+  /// Whether a model must answer the selector even without a function.
+  static bool shouldAlwaysRespond(std::string_view selector) {
+    (void)selector;
+    return false;
+  }
+
+  void setFunctionInterface(const Ref<NSDictionary>&, bool) override { VXFoundationProtocolTable::refuseChange(false); }
+  void remove(const Ref<NSDictionary>&) override { VXFoundationProtocolTable::refuseChange(true); }
+  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override {
+    return VXFoundationProtocolTable::jsonForms(Self::callbacks(), Self::viewModelClass(), false);
+  }
+  std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override {
+    return VXFoundationProtocolTable::jsonForms(Self::callbacks(), Self::viewModelClass(), true);
+  }
+
+  /// The class messages "functionInterfaceFor:" and "shouldAlwaysRespondTo:"
+  /// and the adoption of "VXFoundationProtocol".
+  static void declareFoundationFace(objc::ClassDeclaration<Self>& d) {
+    d.adopts("VXFoundationProtocol");
+    d.classMethod("functionInterfaceFor:", +[](std::string selector) { return Self::functionInterface(selector); });
+    d.classMethod("shouldAlwaysRespondTo:", +[](std::string selector) { return Self::shouldAlwaysRespond(selector); });
+  }
+
+  static Ref<Self> protocol() {
+    auto instance = std::make_shared<Self>();
+    instance->init();
+    return instance;
+  }
+};
+
+namespace VXFoundationProtocols {
+
+/// The interface the searched classes give the selector, in their order.
+Ref<VXFunctionInterface> functionInterface(std::string_view selector);
+/// Whether a searched class requires an answer to the selector.
+bool shouldAlwaysRespond(std::string_view selector);
+/// Lets models answer respondsToSelector: from the tables (VXModelHooks).
+void install();
+
+}  // namespace VXFoundationProtocols

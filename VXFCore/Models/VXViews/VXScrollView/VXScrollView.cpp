@@ -1,0 +1,56 @@
+#include "Models/VXViews/VXScrollView/VXScrollView.h"
+
+#include "Foundation/NSNumber.h"
+#include "Helpers/Unwrap/Unwrap.h"
+#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "UIKit/UIScrollView.h"
+
+id VXScrollView::initWithFrame(const CGRect& frame) {
+  scrollViewDelegate_.reset();
+  return VXView::initWithFrame(frame);
+}
+
+id VXScrollView::initWithView(const Ref<UIView>& view) {
+  scrollViewDelegate_.reset();
+  return VXView::initWithView(view);
+}
+
+Ref<UIView> VXScrollView::view() const { return scrollView(); }
+
+Ref<UIScrollView> VXScrollView::scrollView() const {
+  Ref<UIView> view = VXView::view();
+  auto scrollView = cast<UIScrollView>(view);
+  if (!scrollView) castFailure(view->className(), "UIScrollView");
+  return scrollView;
+}
+
+void VXScrollView::setScrollViewDelegate(const Ref<VXModel>& delegate) {
+  scrollViewDelegate_ = delegate;
+  scrollView()->setDelegate(delegate);
+}
+
+std::vector<Ref<VXProtocol>> VXScrollView::expectedVXFoundationProtocols() const {
+  return {VXScrollViewDelegateProtocol::protocol()};
+}
+
+void VXScrollView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) { setScrollViewDelegate(model); }
+
+Ref<NSNumber> VXScrollView::getIndicatorStyleRawValue() const {
+  return NSNumber::numberWithInteger(scrollView()->indicatorStyle());
+}
+
+void VXScrollView::setIndicatorStyleWith(const Ref<NSNumber>& style) {
+  scrollView()->setIndicatorStyle(style ? style->integerValue() : 0);
+}
+
+void VXScrollView::setContentOffsetWithXYAnimated(const Ref<NSNumber>& x, const Ref<NSNumber>& y, bool animated) {
+  scrollView()->setContentOffsetAnimated({x ? x->doubleValue() : 0, y ? y->doubleValue() : 0}, animated);
+}
+
+Ref<NSNumber> VXScrollView::getContentOffsetX() const {
+  return NSNumber::numberWithFloat(static_cast<float>(scrollView()->contentOffset().x));
+}
+
+Ref<NSNumber> VXScrollView::getContentOffsetY() const {
+  return NSNumber::numberWithFloat(static_cast<float>(scrollView()->contentOffset().y));
+}

@@ -1,0 +1,96 @@
+// The archive of a table view: its data source and delegate models, its
+// array data source, separator and selection settings and its two lists of
+// event actions, beside the view keys.
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Models/Values/UIColor+VXFCore.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UITableView.h"
+
+namespace {
+
+/// Queues the described setter with a placeholder of the live model `uniqueId`.
+void queueModelSetter(VXTableView& table, const char* builder, const std::string& uniqueId) {
+  table.addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      table.self(), describedMethod(VXTableView::staticClass(), builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
+}
+
+/// The actions of a list of archives, when the key holds one.
+std::vector<Ref<EventAction>> eventActions(const NSDictionary& json, std::string_view key) {
+  std::vector<Ref<EventAction>> actions;
+  if (auto archives = JSONRead::dictionaries(JSONRead::array(json, key)))
+    for (const Ref<NSDictionary>& archive : *archives) actions.push_back(EventAction::unarchiveEventAction(archive));
+  return actions;
+}
+
+Ref<NSArray> archivesOf(const std::vector<Ref<EventAction>>& actions) {
+  auto list = NSMutableArray::array();
+  for (const Ref<EventAction>& action : actions) list->addObject(action->jsonDictionary());
+  return list;
+}
+
+}  // namespace
+
+id VXTableView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  resetStoredProperties();
+  VXView::initWithJSONDictionary(jsonDictionary);
+  const NSDictionary& json = *jsonDictionary;
+  if (const std::string* datasourceId = JSONRead::text(json, "datasourceUniqueId"))
+    queueModelSetter(*this, "method_setTableViewDatasource", *datasourceId);
+  if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
+    queueModelSetter(*this, "method_setTableViewDelegate", *delegateId);
+  if (Ref<NSDictionary> archive = JSONRead::dictionary(json, "automatedArrayDatasource"))
+    setAutomatedArrayDatasource(
+        std::make_shared<TableViewAutomatedArrayDatasource>()->initWithJSONDictionary(archive, selfRef()));
+
+  const Ref<UITableView> table = tableView();
+  const RequiredJSONValue required(json, "The table view " + uniqueId());
+  table->setSeparatorStyle(static_cast<UITableViewCellSeparatorStyle>(required.integer("separatorStyle")));
+  if (Ref<NSDictionary> color = JSONRead::dictionary(json, "separatorColor"))
+    table->setSeparatorColor(UIColorVXFCore::colorWithJSONDictionary(color));
+  if (Ref<NSNumber> inset = JSONRead::number(json, "rightSeparatorInset")) setRightEdgeInset(inset->floatValue());
+  if (Ref<NSNumber> inset = JSONRead::number(json, "leftSeparatorInset")) setLeftEdgeInset(inset->floatValue());
+  if (auto allows = JSONRead::boolean(json, "allowsSelection")) table->setAllowsSelection(*allows);
+  if (auto allows = JSONRead::boolean(json, "allowsMultipleSelection")) table->setAllowsMultipleSelection(*allows);
+  for (const Ref<EventAction>& action : eventActions(json, "selectItemEventActions")) addSelectItemEventAction(action);
+  for (const Ref<EventAction>& action : eventActions(json, "refreshControlEventActions"))
+    addRefreshControlEventAction(action);
+  registerCellTemplates();
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+Ref<NSMutableDictionary> VXTableView::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXView::jsonDictionary();
+  if (Ref<VXModel> model = tableViewDatasource())
+    json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "datasourceUniqueId");
+  if (Ref<VXModel> model = tableViewDelegate())
+    json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "delegateUniqueId");
+  const id me = self();
+  const auto get = [&](const char* builder) {
+    return VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXTableView::staticClass(), builder))
+        ->invokeAndGetReturnedObject();
+  };
+  json->setObject(get("method_getSeparatorStyle"), "separatorStyle");
+  if (auto color = cast<UIColor>(get("method_getSeparatorColor")))
+    json->setObject(UIColorVXFCore::jsonDictionary(*color), "separatorColor");
+  json->setObject(get("method_getRightSeparatorInset"), "rightSeparatorInset");
+  json->setObject(get("method_getLeftSeparatorInset"), "leftSeparatorInset");
+  json->setObject(get("method_getAllowsSelection"), "allowsSelection");
+  json->setObject(get("method_getAllowsMultipleSelection"), "allowsMultipleSelection");
+  if (automatedArrayDatasource_) json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
+  if (hasSelectItemEventActions()) json->setObject(archivesOf(selectItemEventActions_), "selectItemEventActions");
+  if (hasRefreshControlEventActions())
+    json->setObject(archivesOf(refreshControlEventActions_), "refreshControlEventActions");
+  return json;
+}

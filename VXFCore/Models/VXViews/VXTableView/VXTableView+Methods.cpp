@@ -1,0 +1,107 @@
+#include "Foundation/NSArray.h"
+#include "Foundation/NSNumber.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Log.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
+
+void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
+  using T = VXTableView;
+  using A = VXMethodArgument;
+  d.adopts("VXViewThatCanFireEventActions");
+  d.adopts("HasExpectedVXFoundationProtocolsProtocol");
+  d.adopts("AutomatedArrayDatasourceProtocol");
+  d.adopts("AutomatedArrayDatasourceWithCellProtocol");
+  d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
+  d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
+  d.method("view", &T::tableView);
+  d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
+  d.method("JSONDictionary", &T::jsonDictionary);
+  d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
+  d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
+  d.method("addHandlersToFireEventActionsWithParentModel:", &T::addHandlersToFireEventActions);
+  // The archive's after-setup setters: a unique id that names no live model
+  // arrives as none (or the null object), which is logged and leaves the
+  // current model in place.
+  const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
+    return [set, role](T* self, id value) {
+      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
+      VXFLog::log()->error("The table view " + self->uniqueId() + " gets no live model as its " + role);
+    };
+  };
+  d.property("tableViewDatasource", &T::tableViewDatasource, modelSetter(&T::setTableViewDatasource, "data source"));
+  d.property("tableViewDelegate", &T::tableViewDelegate, modelSetter(&T::setTableViewDelegate, "delegate"));
+  d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
+  d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
+  d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
+  d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
+  d.method("enableAutomatedArrayDatasourceWithVxCellUniqueId:", &T::enableAutomatedArrayDatasource);
+  d.method("currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource",
+           &T::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource);
+  d.property("selectItemEventActions", &T::selectItemEventActions, &T::setSelectItemEventActions);
+  d.property("refreshControlEventActions", &T::refreshControlEventActions, &T::setRefreshControlEventActions);
+  d.method("selectRowWithRow:section:animated:", &T::selectRowWithRowSectionAnimated);
+  d.method("selectRowEASimpleWithRow:animated:", &T::selectRowEASimpleWithRowAnimated);
+  d.method("getRowAndSectionOfCell:", &T::getRowAndSectionOfCell);
+  d.method("getRowAndSectionOfRowWithXPoint:yPoint:", &T::getRowAndSectionOfRowWithXPointYPoint);
+  d.method("getLeftSeparatorInset", &T::getLeftSeparatorInset);
+  d.method("getRightSeparatorInset", &T::getRightSeparatorInset);
+  d.method("setLeftEdgeInsetWithInset:", &T::setLeftEdgeInset);
+  d.method("setRightEdgeInsetWithInset:", &T::setRightEdgeInset);
+  VXViewUpdateFromVXVariableProtocol::adoptDefaults(T::staticClass());
+  d.method("updateUsingValue:", &T::updateUsingValue);
+  d.method("isSupportingUpdateValueFromClass:isArray:", +[](T* self, id cls, bool isArray) {
+    return self->isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
+  });
+
+  // The described methods: the view's, then the table's 20.
+  constexpr const char* kView = "view";
+  d.listsSuperclassEntriesFirst();
+  d.described("method_reloadData", "reloadData").on(kView);
+  d.described("method_rowAndSectionOfCell", "getRowAndSectionOfCell:",
+              {A::notNullClassMethodArgument(UITableViewCell::staticClass())},
+              std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSNumber::staticClass(), true));
+  d.described("method_rowAndSectionOfRowAtPoint", "getRowAndSectionOfRowWithXPoint:yPoint:",
+              {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
+              std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSNumber::staticClass(), true));
+  d.described("method_getSeparatorStyle", "separatorStyle", {}, A::notNullInt()).on(kView);
+  d.described("method_getRightSeparatorInset", "getRightSeparatorInset", {}, A::notNullFloat());
+  d.described("method_getLeftSeparatorInset", "getLeftSeparatorInset", {}, A::notNullFloat());
+  d.described("method_getSeparatorColor", "separatorColor", {}, A::nullableClassMethodArgument(UIColor::staticClass()))
+      .on(kView);
+  d.described("method_getAllowsSelection", "allowsSelection", {}, A::notNullBool()).on(kView);
+  d.described("method_getAllowsMultipleSelection", "allowsMultipleSelection", {}, A::notNullBool()).on(kView);
+  d.described("method_getIsScrollEnabled", "isScrollEnabled", {}, A::notNullBool()).on(kView);
+  d.described("method_setSeparatorStyle", "setSeparatorStyle:", {A::notNullInt()}).on(kView);
+  d.described("method_selectRow", "selectRowWithRow:section:animated:",
+              {A::notNullInt(std::string("Row")), A::notNullInt(std::string("Section")),
+               A::notNullBool(std::string("Animated"))})
+      .displayed("Select Row");
+  d.described("method_selectRowEASimple", "selectRowEASimpleWithRow:animated:",
+              {A::notNullInt(std::string("Row")), A::notNullBool(std::string("Animated"))})
+      .displayed("Select Row");
+  d.described("method_setRightSeparatorInset", "setRightEdgeInsetWithInset:", {A::notNullFloat()});
+  d.described("method_setLeftSeparatorInset", "setLeftEdgeInsetWithInset:", {A::notNullFloat()});
+  d.described("method_setSeparatorColor", "setSeparatorColor:", {A::nullableClassMethodArgument(UIColor::staticClass())})
+      .on(kView);
+  d.described("method_setAllowsSelection", "setAllowsSelection:", {A::notNullBool()}).on(kView);
+  d.described("method_setAllowsMultipleSelection", "setAllowsMultipleSelection:", {A::notNullBool()}).on(kView);
+  d.described("method_endScrollDownRefreshing", "endRefreshing")
+      .on("view.refreshControl")
+      .displayed("End Scroll Down to Refresh Animation");
+  d.described("method_setIsScrollEnabled", "setScrollEnabled:", {A::notNullBool()}).on(kView);
+  const auto model = [] { return A::notNullClassMethodArgument(VXModel::staticClass()); };
+  d.described("method_getTableViewDatasource", "tableViewDatasource", {}, model()).unlisted();
+  d.described("method_setTableViewDatasource", "setTableViewDatasource:", {model()}).unlisted();
+  d.described("method_getTableViewDelegate", "tableViewDelegate", {}, model()).unlisted();
+  d.described("method_setTableViewDelegate", "setTableViewDelegate:", {model()}).unlisted();
+}

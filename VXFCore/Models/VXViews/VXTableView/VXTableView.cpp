@@ -1,0 +1,189 @@
+#include "Models/VXViews/VXTableView/VXTableView.h"
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSIndexPath.h"
+#include "Foundation/NSNumber.h"
+#include "Helpers/Unwrap/Unwrap.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "UIKit/UIRefreshControl.h"
+#include "UIKit/UITableView.h"
+#include "UIKit/UITableViewCell.h"
+
+namespace {
+
+Ref<NSArray> rowAndSection(const Ref<NSIndexPath>& indexPath) {
+  if (!indexPath) return nullptr;
+  return NSArray::arrayWithObjects(
+      {NSNumber::numberWithInteger(indexPath->row()), NSNumber::numberWithInteger(indexPath->section())});
+}
+
+}  // namespace
+
+void VXTableView::resetStoredProperties() {
+  tableViewDatasource_.reset();
+  tableViewDelegate_.reset();
+  automatedArrayDatasource_.reset();
+  selectItemEventActions_.clear();
+  selectItemEventActionsFireDelegate_.reset();
+  refreshControlEventActions_.clear();
+  refreshFireDelegate_.reset();
+}
+
+id VXTableView::initWithFrame(const CGRect& frame) {
+  resetStoredProperties();
+  VXView::initWithFrame(frame);
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+id VXTableView::initWithView(const Ref<UIView>& view) {
+  resetStoredProperties();
+  VXView::initWithView(view);
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+Ref<UIView> VXTableView::view() const { return tableView(); }
+
+Ref<UITableView> VXTableView::tableView() const {
+  Ref<UIView> view = VXView::view();
+  auto table = cast<UITableView>(view);
+  if (!table) castFailure(view->className(), "UITableView");
+  return table;
+}
+
+void VXTableView::setTableViewDatasource(const Ref<VXModel>& model) {
+  tableViewDatasource_ = model;
+  tableView()->setDataSource(model);
+}
+
+void VXTableView::setTableViewDelegate(const Ref<VXModel>& model) {
+  tableViewDelegate_ = model;
+  tableView()->setDelegate(model);
+}
+
+// Array data source ------------------------------------------------------------------
+
+Ref<AutomatedArrayDatasource> VXTableView::automatedArrayDatasource() const { return automatedArrayDatasource_; }
+
+void VXTableView::setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>& datasource) {
+  automatedArrayDatasource_ = cast<TableViewAutomatedArrayDatasource>(datasource);
+  if (automatedArrayDatasource_) tableView()->setDataSource(automatedArrayDatasource_);
+}
+
+void VXTableView::enableAutomatedArrayDatasource(const std::string& vxCellUniqueId) {
+  if (!tableView()->hasRegisteredClassForIdentifier(vxCellUniqueId)) {
+    registerCellTemplates();
+    tableView()->registerClassForCellReuseIdentifier(UIMasterTableViewCell::staticClass(), vxCellUniqueId);
+  }
+  setAutomatedArrayDatasource(TableViewAutomatedArrayDatasource::datasource(selfRef(), vxCellUniqueId));
+}
+
+std::optional<std::string> VXTableView::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource() const {
+  if (!automatedArrayDatasource_) return std::nullopt;
+  return automatedArrayDatasource_->vxCellUniqueId();
+}
+
+void VXTableView::registerCellTemplates() {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) fatalError("The table view " + uniqueId() + " needs a current application for its cells");
+  const Ref<UITableView> table = tableView();
+  for (const std::string& cellId :
+       application->archivedMergedIndexer()->getAllUniqueIds({ArchivedMergedVXObjectsIndexer::Indexers::cell}))
+    table->registerClassForCellReuseIdentifier(UIMasterTableViewCell::staticClass(), cellId);
+}
+
+// Event actions and wiring -------------------------------------------------------------
+
+void VXTableView::setSelectItemEventActionsFireDelegate(
+    const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& delegate) {
+  selectItemEventActionsFireDelegate_ = delegate;
+  if (delegate) tableView()->setDelegate(delegate);
+}
+
+void VXTableView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) {
+  if (!hasEnabledAutomatedArrayDatasource()) setTableViewDatasource(model);
+  if (!hasSelectItemEventActions()) setTableViewDelegate(model);
+}
+
+std::vector<Ref<VXProtocol>> VXTableView::expectedVXFoundationProtocols() const {
+  return {VXTableViewDatasourceProtocol::protocol(), VXTableViewDelegateProtocol::protocol()};
+}
+
+void VXTableView::addHandlersToFireEventActions(const Ref<VXModel>& parentModel) {
+  if (hasSelectItemEventActions())
+    setSelectItemEventActionsFireDelegate(
+        AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
+  if (hasRefreshControlEventActions()) {
+    refreshFireDelegate_ = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(
+        selfRef(), parentModel);
+    Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
+    control->addTargetActionForControlEvents(refreshFireDelegate_, "fireAllRefreshControlEventActions",
+                                             UIControlEventValueChanged);
+    tableView()->setRefreshControl(control);
+  }
+}
+
+// Described operations ------------------------------------------------------------------
+
+void VXTableView::selectRowWithRowSectionAnimated(NSInteger row, NSInteger section, bool animated) {
+  const Ref<UITableView> table = tableView();
+  if (section < 0 || row < 0 || row >= table->numberOfRowsInSection(section)) {
+    VXFLog::log()->error("The table view " + uniqueId() + " has no row " + std::to_string(row) + " in section " +
+                         std::to_string(section) + " to select");
+    return;
+  }
+  table->selectRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, section), animated,
+                              UITableViewScrollPositionNone);
+}
+
+void VXTableView::selectRowEASimpleWithRowAnimated(NSInteger row, bool animated) {
+  selectRowWithRowSectionAnimated(row, 0, animated);
+}
+
+Ref<NSArray> VXTableView::getRowAndSectionOfCell(const Ref<UITableViewCell>& cell) const {
+  return rowAndSection(tableView()->indexPathForCell(cell));
+}
+
+Ref<NSArray> VXTableView::getRowAndSectionOfRowWithXPointYPoint(const Ref<NSNumber>& x, const Ref<NSNumber>& y) const {
+  return rowAndSection(
+      tableView()->indexPathForRowAtPoint({x ? x->doubleValue() : 0, y ? y->doubleValue() : 0}));
+}
+
+CGFloat VXTableView::getLeftSeparatorInset() const { return tableView()->separatorInset().left; }
+
+CGFloat VXTableView::getRightSeparatorInset() const { return tableView()->separatorInset().right; }
+
+void VXTableView::setLeftEdgeInset(CGFloat inset) {
+  UIEdgeInsets insets = tableView()->separatorInset();
+  insets.left = inset;
+  tableView()->setSeparatorInset(insets);
+}
+
+void VXTableView::setRightEdgeInset(CGFloat inset) {
+  UIEdgeInsets insets = tableView()->separatorInset();
+  insets.right = inset;
+  tableView()->setSeparatorInset(insets);
+}
+
+void VXTableView::disableScrollingUnlessAppIsRunning() {
+  if (!isCurrentApplicationRunning()) tableView()->setScrollEnabled(false);
+}
+
+// View update --------------------------------------------------------------------------
+
+void VXTableView::updateUsingValue(const id& value) {
+  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+}
+
+bool VXTableView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
+  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
+}

@@ -1,0 +1,337 @@
+// The UIKit delegate bridge for tables and scroll views: which callbacks a
+// model answers, the table and scroll callbacks with their conversions and
+// defaults, driven through the UIKit stand-ins as UIKit drives them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Foundation/NSIndexPath.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXSize/VXSize.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "TestSupport.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UITableView.h"
+
+namespace {
+
+using A = VXMethodArgument;
+
+/// Every call of a statement below: its label and the arguments of its function.
+std::vector<std::string> calls;
+
+/// What a statement's function returns, by label; a text "cell:ID" returns
+/// a fresh copy of that cell template, "label" a label's view model.
+std::map<std::string, id> results;
+
+/// A function body statement: notes its label and its function's arguments
+/// and sets the function's return variable to the result of its label.
+class TCStatement : public VXInvocation {
+  VX_OBJECT(TCStatement, VXInvocation)
+ public:
+  void invoke() override {
+    std::string entry = label;
+    for (const id& argument : evaluatedParentFunctionInvocationParameters()->argumentsArray()) {
+      if (auto number = cast<NSNumber>(argument)) entry += " " + number->description();
+      else entry += argument ? " " + argument->className() : " none";
+    }
+    calls.push_back(entry);
+    auto result = results.find(label);
+    if (result == results.end() || !returnVariable) return;
+    id value = result->second;
+    if (auto text = cast<NSString>(value); text && std::string(text->UTF8String()).starts_with("cell:"))
+      value = VXApplication::current()->archivedCellsIndexer()->getCellWithKey(std::string(text->UTF8String()).substr(5));
+    if (auto text = cast<NSString>(value); text && std::string(text->UTF8String()) == "label")
+      value = VXLabel::viewWithFrame(CGRectMake(0, 0, 10, 10));
+    returnVariable->setValue(value);
+  }
+  MethodInvocations nestedMethodInvocations(SearchedFunctions&) override { return {}; }
+  Ref<NSMutableDictionary> jsonDictionary() const override {
+    auto json = NSMutableDictionary::dictionary();
+    json->setObject(NSString::stringWithUTF8String(label), "label");
+    return json;
+  }
+  std::string label;
+  Ref<VXVariable> returnVariable;
+};
+
+/// A log that keeps every message.
+class MessageLog : public VXFLog::LogWriter {
+ public:
+  std::vector<std::string> messages;
+
+ protected:
+  std::string write(VXFLog::LogLevel, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
+                    const std::source_location&) override {
+    messages.push_back(message);
+    return message;
+  }
+};
+
+class TableViewCallbacksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    objc::registerClasses<TCStatement>();
+    calls.clear();
+    results.clear();
+    application_ = VXApplication::application();
+    current_.emplace(application_);
+    screen_ = VXModel::model();
+    table_ = std::make_shared<VXTableView>();
+    table_->initWithFrame(CGRectMake(0, 0, 320, 440));
+    scroll_ = std::make_shared<VXScrollView>();
+    scroll_->initWithFrame(CGRectMake(0, 0, 320, 440));
+    for (const Ref<VXView>& view : {Ref<VXView>(table_), Ref<VXView>(scroll_)}) {
+      view->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+      screen_->objectUniqueIdIndexer()->setObject(view);
+    }
+  }
+
+  /// A function of the screen named `name`, noting `label` when it runs.
+  void addFunction(const std::string& name, VXFunction::Arguments arguments, Ref<VXMethodArgument> result = nullptr,
+                   std::string label = "") {
+    auto function = VXFunction::functionWithClass(VXModel::staticClass(), name, std::move(arguments), std::move(result));
+    auto statement = std::make_shared<TCStatement>();
+    statement->initWithInvocationObject(nullptr, {}, nullptr);
+    statement->label = label.empty() ? name : label;
+    function->addInvocation(statement);
+    application_->archivedFunctionsIndexer()->setFunction(function);
+    VXModel::UniqueIds ids = screen_->functionUniqueIdsSet();
+    ids.insert(function->uniqueId());
+    screen_->setFunctionUniqueIdsSet(std::move(ids));
+  }
+  static VXFunction::Arguments rowArguments() {
+    return {A::notNullClass(VXTableView::staticClass(), "any name"), A::notNullInt(std::string("r")),
+            A::notNullInt(std::string("s"))};
+  }
+  static Ref<NSIndexPath> row(NSInteger r, NSInteger s = 0) { return NSIndexPath::indexPathForRowInSection(r, s); }
+  Ref<UITableView> tableShowingTheScreen() {
+    table_->setTableViewDatasource(screen_);
+    table_->setTableViewDelegate(screen_);
+    return table_->tableView();
+  }
+
+  ScopedValue<VXInvocation::JSONReader> reader_{
+      VXInvocation::jsonReader,
+      [](const Ref<NSDictionary>& json, const std::vector<Ref<VXVariable>>& variables) -> Ref<VXInvocation> {
+        auto statement = std::make_shared<TCStatement>();
+        statement->initWithInvocationObject(nullptr, {}, nullptr);
+        statement->label = cast<NSString>(json->objectForKey("label"))->UTF8String();
+        for (const Ref<VXVariable>& variable : variables)
+          if (variable->uniqueId() == "VXVariable_Return") statement->returnVariable = variable;
+        return statement;
+      }};
+  Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
+  Ref<VXModel> screen_;
+  Ref<VXTableView> table_;
+  Ref<VXScrollView> scroll_;
+};
+
+TEST_F(TableViewCallbacksTest, AModelAnswersACallbackOnlyWithAFunctionOfItsExactInterface) {
+  EXPECT_FALSE(screen_->respondsToSelector("tableView:numberOfRowsInSection:"));
+  EXPECT_FALSE(screen_->respondsToSelector("numberOfSectionsInTableView:"));
+  EXPECT_FALSE(screen_->respondsToSelector("scrollViewDidScroll:"));
+  EXPECT_FALSE(screen_->respondsToSelector("tableView:accessoryButtonTappedForRowWithIndexPath:"));
+  EXPECT_TRUE(screen_->respondsToSelector("respondsToSelector:"));  // not mapped: the class's answer
+
+  // Names of parameters and their nullability take no part.
+  addFunction("listView:numberOfRowsInSection:",
+              {A::notNullClass(VXTableView::staticClass(), "whatever"), A::notNullInt(std::string("n"))},
+              A::nullableNSNumberClass(std::string("RETURN")), "rows");
+  // Another return kind, or the arguments in the other order, answer nothing.
+  addFunction("listView:didSelectRow:andSection:", rowArguments(), A::notNullNSStringClass(std::string("RETURN")));
+  addFunction("listView:heightForRow:andSection:",
+              {A::notNullInt(std::string("r")), A::notNullClass(VXTableView::staticClass(), "t"),
+               A::notNullInt(std::string("s"))},
+              A::notNullNSNumberClass(std::string("RETURN")));
+  EXPECT_TRUE(screen_->respondsToSelector("tableView:numberOfRowsInSection:"));
+  EXPECT_FALSE(screen_->respondsToSelector("tableView:didSelectRowAtIndexPath:"));
+  EXPECT_FALSE(screen_->respondsToSelector("tableView:heightForRowAtIndexPath:"));
+  EXPECT_FALSE(screen_->respondsToSelector("tableView:shouldHighlightRowAtIndexPath:"));
+}
+
+TEST_F(TableViewCallbacksTest, FoundationProtocolsAreFixedTables) {
+  auto delegate = VXTableViewDelegateProtocol::protocol();
+  EXPECT_TRUE(delegate->allRequiredFunctionInterfacesSet()->empty());
+  auto read = std::make_shared<VXTableViewDelegateProtocol>();
+  read->initWithJSONDictionary(VXTableViewDatasourceProtocol::protocol()->jsonDictionary());
+  auto optional = cast<NSArray>(read->jsonDictionary()->objectForKey("optionalFunctionInterfacesSet"));
+  ASSERT_TRUE(optional);
+  ASSERT_EQ(optional->count(), 7u);
+  EXPECT_EQ(cast<NSString>(cast<NSDictionary>(optional->objectAtIndex(0))->objectForKey("functionName"))->UTF8String(),
+            std::string("listView:shouldHighlightRow:andSection:"));
+  EXPECT_EQ(VXTableViewDatasourceProtocol::protocol()->allRequiredFunctionInterfacesSet()->size(), 2u);
+  EXPECT_EQ(VXScrollViewDelegateProtocol::protocol()->allOptionalFunctionInterfacesSet()->size(), 7u);
+
+  auto first = VXTableViewDatasourceProtocol::functionInterface("tableView:cellForRowAtIndexPath:");
+  auto second = VXTableViewDatasourceProtocol::functionInterface("tableView:cellForRowAtIndexPath:");
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first->isEqual(second.get()));
+  EXPECT_EQ(first->functionName(), "listView:cellForRow:andSection:");
+  EXPECT_FALSE(VXScrollViewDelegateProtocol::functionInterface("tableView:cellForRowAtIndexPath:"));
+
+  EXPECT_EQ(brokenInvariantMessage([&] { delegate->setFunctionInterface(NSMutableDictionary::dictionary(), true); }),
+            "Should never set interface of foundation protocol");
+  EXPECT_EQ(brokenInvariantMessage([&] { delegate->remove(NSMutableDictionary::dictionary()); }),
+            "Should never remove interface of foundation protocol");
+}
+
+TEST_F(TableViewCallbacksTest, WithoutFunctionsATableShowsOneEmptySection) {
+  auto log = std::make_shared<MessageLog>();
+  ScopedLog scopedLog(log);
+  Ref<UITableView> table = tableShowingTheScreen();
+  EXPECT_EQ(table->numberOfSections(), 1);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(table->visibleCells().empty());
+  EXPECT_TRUE(log->messages.empty());
+  // The defaults of callbacks called without a function.
+  EXPECT_EQ(screen_->tableViewHeightForRowAtIndexPath(table, row(0)), UITableViewAutomaticDimension);
+  EXPECT_EQ(screen_->tableViewEstimatedHeightForRowAtIndexPath(table, row(0)), 44.0);
+  EXPECT_TRUE(screen_->tableViewShouldHighlightRowAtIndexPath(table, row(0)));
+  EXPECT_EQ(screen_->numberOfSectionsInTableView(table), 1);
+}
+
+TEST_F(TableViewCallbacksTest, TableFunctionsGiveRowsCellsHeightsAndSelections) {
+  auto cell = VXCell::cellWithContentView(VXView::viewWithFrame(CGRectMake(0, 0, 320, 60)), std::make_shared<VXSize>(0, 60));
+  application_->archivedCellsIndexer()->setCell(cell);
+  table_->enableAutomatedArrayDatasource(cell->uniqueId());  // registers the templates' identifiers
+  table_->disableAutomatedArrayDatasource();
+  addFunction("listView:numberOfRowsInSection:",
+              {A::notNullClass(VXTableView::staticClass(), "t"), A::notNullInt(std::string("s"))},
+              A::notNullNSNumberClass(std::string("RETURN")), "rows");
+  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"), "cell");
+  addFunction("listView:heightForRow:andSection:", rowArguments(), A::notNullNSNumberClass(std::string("RETURN")),
+              "height");
+  addFunction("listView:didSelectRow:andSection:", rowArguments(), nullptr, "selected");
+  results["rows"] = NSNumber::numberWithInteger(3);
+  results["cell"] = NSString::stringWithUTF8String("cell:" + cell->uniqueId());
+  results["height"] = NSNumber::numberWithDouble(0.1);
+
+  Ref<UITableView> table = tableShowingTheScreen();
+  EXPECT_EQ(screen_->tableViewHeightForRowAtIndexPath(table, row(1)), 0.10000000149011612);
+  results["height"] = NSNumber::numberWithInteger(60);
+  table->reloadData();
+  calls.clear();
+  std::vector<Ref<UITableViewCell>> cells = table->visibleCells();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(table->rectForRowAtIndexPath(row(2)).origin.y, 120);
+  for (const auto& shown : cells) {
+    auto host = cast<UIMasterTableViewCell>(shown);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->vxCell()->uniqueId(), cell->uniqueId());
+    EXPECT_EQ(host->vxCell()->objectUniqueIdIndexer()->actualObject(screen_->uniqueId()), screen_);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"rows VXTableView 0", "height VXTableView 0 0", "height VXTableView 1 0",
+                                             "height VXTableView 2 0", "cell VXTableView 0 0", "cell VXTableView 1 0",
+                                             "cell VXTableView 2 0"}));
+  calls.clear();
+  table->tapRowAsUser(row(2));
+  EXPECT_EQ(calls, std::vector<std::string>{"selected VXTableView 2 0"});
+  EXPECT_EQ(table->indexPathForSelectedRow()->row(), 2);
+}
+
+TEST_F(TableViewCallbacksTest, AnswersOfAnotherKindGiveTheDefaults) {
+  auto log = std::make_shared<MessageLog>();
+  ScopedLog scopedLog(log);
+  addFunction("listView:numberOfRowsInSection:",
+              {A::notNullClass(VXTableView::staticClass(), "t"), A::notNullInt(std::string("s"))},
+              A::notNullNSNumberClass(std::string("RETURN")), "rows");
+  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"), "cell");
+  addFunction("listView:shouldHighlightRow:andSection:", rowArguments(), A::notNullNSNumberClass(std::string("RETURN")),
+              "highlight");
+  Ref<UITableView> table = tableShowingTheScreen();
+  // Nothing returned: the no-function defaults.
+  EXPECT_EQ(screen_->tableViewNumberOfRowsInSection(table, 0), 0);
+  EXPECT_TRUE(screen_->tableViewShouldHighlightRowAtIndexPath(table, row(0)));
+  // A text where a number is due, a label where a cell model is due.
+  results["rows"] = NSString::stringWithUTF8String("3");
+  EXPECT_EQ(screen_->tableViewNumberOfRowsInSection(table, 0), 0);
+  results["cell"] = NSString::stringWithUTF8String("label");
+  Ref<UITableViewCell> plain = screen_->tableViewCellForRowAtIndexPath(table, row(0));
+  EXPECT_EQ(plain->objcClass(), UITableViewCell::staticClass());
+  EXPECT_EQ(log->messages, std::vector<std::string>{"Couldn't find vxCell at cellForRow"});
+  // A cell model with an unregistered unique id: a plain cell, no entry.
+  results["cell"] = VXCell::tableViewCell();
+  EXPECT_EQ(screen_->tableViewCellForRowAtIndexPath(table, row(0))->objcClass(), UITableViewCell::staticClass());
+  EXPECT_EQ(log->messages.size(), 1u);
+}
+
+TEST_F(TableViewCallbacksTest, ScrollFunctionsHearTheDragInUIKitsOrder) {
+  const auto scrollArgument = [] { return A::notNullClass(VXScrollView::staticClass(), "scroll view"); };
+  for (const char* name : {"scrollViewWillBeginDragging:", "scrollViewDidScroll:", "scrollViewWillBeginDecelerating:",
+                           "scrollViewDidEndDecelerating:", "scrollViewDidScrollToTop:"})
+    addFunction(name, {scrollArgument()});
+  addFunction("scrollViewDidEndDragging:willDecelerate:", {scrollArgument(), A::notNullBool(std::string("d"))});
+  addFunction("scrollViewShouldScrollToTop:", {scrollArgument()}, A::notNullBool(std::string("RETURN")), "should");
+  scroll_->setAllFoundationProtocolsTo(screen_);
+  Ref<UIScrollView> view = scroll_->scrollView();
+  view->setContentSize({320, 4400});
+  view->setPagingEnabled(true);
+
+  ASSERT_TRUE(view->dragTo({0, 500}));  // paging settles on 440
+  EXPECT_EQ(calls, (std::vector<std::string>{"scrollViewWillBeginDragging: VXScrollView",
+                                             "scrollViewDidScroll: VXScrollView",
+                                             "scrollViewDidEndDragging:willDecelerate: VXScrollView 1",
+                                             "scrollViewWillBeginDecelerating: VXScrollView",
+                                             "scrollViewDidScroll: VXScrollView",
+                                             "scrollViewDidEndDecelerating: VXScrollView"}));
+  EXPECT_EQ(cast<NSNumber>(objc::send<id>(scroll_, "getContentOffsetY"))->doubleValue(), 440);
+
+  // The strict boolean: false refuses, 2 is no answer and keeps the default.
+  const std::pair<id, double> answers[] = {{NSNumber::numberWithBool(false), 440},
+                                           {NSNumber::numberWithInteger(2), 0},
+                                           {NSNumber::numberWithInteger(1), 0}};
+  for (const auto& [answer, offset] : answers) {
+    view->setContentOffset({0, 440});
+    results["should"] = answer;
+    view->scrollToTopAsUser();
+    EXPECT_EQ(view->contentOffset().y, offset) << answer->description();
+  }
+
+  // A table's scrolling reaches the screen too, but a table is no scroll
+  // view model: nothing runs and nothing breaks.
+  calls.clear();
+  Ref<UITableView> table = tableShowingTheScreen();
+  table->setContentSize({320, 4400});
+  table->setScrollEnabled(true);
+  ASSERT_TRUE(table->dragTo({0, 100}));
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(TableViewCallbacksTest, ATableWithoutRowsInViewMakesNoCells) {
+  // A table of a million rows of one height asks for the cells it shows.
+  addFunction("listView:numberOfRowsInSection:",
+              {A::notNullClass(VXTableView::staticClass(), "t"), A::notNullInt(std::string("s"))},
+              A::notNullNSNumberClass(std::string("RETURN")), "rows");
+  results["rows"] = NSNumber::numberWithInteger(1000000);
+  Ref<UITableView> table = tableShowingTheScreen();
+  table->setRowHeight(44);
+  table->setScrollEnabled(true);
+  table->dragTo({0, 44.0 * 500000});
+  std::vector<Ref<NSIndexPath>> rows = table->indexPathsForVisibleRows();
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows.front()->row(), 500000);
+  EXPECT_EQ(table->contentSize().height, 44.0 * 1000000);
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 44.0 * 500000 + 50})->row(), 500001);
+}
+
+}  // namespace
