@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Contacts/VCardReader.h"
+#include "Foundation/DispatchQueue.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -155,8 +156,12 @@ void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessH
     answerWaiting(granted, nullptr);
   };
   if (prompt) return prompt(answer);
-  if (auto over = topScreen()) return askWithAlert(over, answer);
-  answerWaiting(false, error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
+  // The alert comes up on the main queue, over whatever is on screen by
+  // then (a request made while the first screen loads finds it shown).
+  DispatchQueue::main().async([answer] {
+    if (auto over = topScreen()) return askWithAlert(over, answer);
+    answerWaiting(false, error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
+  });
 }
 
 bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>&, Ref<NSError>* failure,
@@ -170,38 +175,34 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
     std::lock_guard lock(settings().mutex);
     reporter = settings().reporter;
   }
+  // A source that cannot be read is told to the reporter too.
+  const auto failWith = [&](Ref<NSError> problem) {
+    if (reporter) reporter(problem->localizedDescription());
+    if (failure) *failure = std::move(problem);
+    return false;
+  };
   const std::string source = sourcePath();
   Ref<NSError> listFailure;
   const auto files = sourceFiles(source, &listFailure);
-  if (listFailure) {
-    if (failure) *failure = listFailure;
-    return false;
-  }
+  if (listFailure) return failWith(listFailure);
   // Every file must be readable before any contact is handed on.
   std::vector<std::ifstream> streams;
   for (const auto& file : files) {
     std::error_code problem;
-    if (fs::is_directory(file, problem)) {
-      if (failure) *failure = error(ErrorCodeRecordDoesNotExist, "the contacts file " + file.string() + " is a folder");
-      return false;
-    }
+    if (fs::is_directory(file, problem))
+      return failWith(error(ErrorCodeRecordDoesNotExist, "the contacts file " + file.string() + " is a folder"));
     std::ifstream& stream = streams.emplace_back(file, std::ios::binary);
-    if (!stream) {
-      if (failure)
-        *failure = error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " +
-                                                          std::generic_category().message(errno));
-      return false;
-    }
+    if (!stream)
+      return failWith(error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " +
+                                                             std::generic_category().message(errno)));
   }
   bool stop = false;
   std::vector<VCardReader::Issue> issues;
   for (size_t i = 0; i < files.size() && !stop; ++i) {
     issues.clear();
     VCardReader::read(streams[i], [&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); }, issues);
-    if (streams[i].bad()) {
-      if (failure) *failure = error(ErrorCodeCommunicationError, "reading " + files[i].string() + " failed");
-      return false;
-    }
+    if (streams[i].bad())
+      return failWith(error(ErrorCodeCommunicationError, "reading the contacts file " + files[i].string() + " failed"));
     if (reporter)
       for (const auto& issue : issues) reporter(files[i].string() + ":" + std::to_string(issue.line) + ": " + issue.reason);
   }

@@ -63,9 +63,10 @@ class CNContactStore : public NSObject {
   static void setAuthorizationStatus(CNAuthorizationStatus status);
 
   /// Answers at once when the status is decided: granted when authorized;
-  /// else asks through the prompt and stores the answer. Requests made
-  /// while the prompt is up get the same answer. Without a window to ask
-  /// in, the answer is no, with an error, and nothing is stored.
+  /// else asks through the prompt (the alert: on the main queue's next
+  /// turn) and stores the answer. Requests made while the prompt is up get
+  /// the same answer. Without a screen to ask on, the answer is no, with
+  /// an error, and nothing is stored.
   void requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler);
 
   /// Reads every contact of the source on the calling thread, in order,

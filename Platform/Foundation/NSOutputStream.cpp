@@ -13,9 +13,7 @@ namespace {
 constexpr size_t BufferSize = 1 << 16;
 }
 
-NSOutputStream::~NSOutputStream() {
-  if (file_) std::fclose(file_);
-}
+NSOutputStream::~NSOutputStream() { close(); }
 
 void NSOutputStream::initToFileAtPath(std::string path, bool append) {
   path_ = std::move(path);

@@ -1,8 +1,8 @@
 #pragma once
 // A stream of bytes into a file, buffered. Made with a path, opened
 // before the first write; a write answers the bytes taken, or -1 once the
-// stream has failed (streamError then says why). Closing writes out what
-// is buffered; a failure then shows in streamError too.
+// stream has failed (streamError then says why). Closing (and releasing)
+// writes out what is buffered; a failure then shows in streamError too.
 //
 // Runtime: "NSOutputStream" with initToFileAtPath:append:, open, close,
 // write:maxLength: (a data object and a length), streamStatus, streamError.

@@ -230,8 +230,19 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
   std::vector<std::string_view> cells(csvHeader().begin(), csvHeader().end());
   writer->beginRow();
   Ref<NSError> error;
-  if (!writer->writeRow(cells, nullptr, &error)) return fail("cannot write the CSV file " + path, error);
+  if (!writer->writeRow(cells, nullptr, &error)) {
+    writer->finish();
+    return fail("cannot write the CSV file " + path, error);
+  }
 
+  // The file is complete (the header) and closed before either block that
+  // ends the export without rows runs.
+  auto closed = [writer](Block block) {
+    return [writer, block = std::move(block)] {
+      writer->finish();
+      callIfGiven(block);
+    };
+  };
   fetchContacts(
       [writer, path, successBlock, fail](std::vector<Ref<CNContact>> contacts) {
         std::vector<std::string_view> row;
@@ -240,10 +251,13 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
         for (const auto& contact : contacts) {
           csvCells(*contact, row);
           writer->beginRow();
-          if (!writer->writeRow(row, nullptr, &error)) return fail("cannot write the CSV file " + path, error);
+          if (!writer->writeRow(row, nullptr, &error)) {
+            writer->finish();
+            return fail("cannot write the CSV file " + path, error);
+          }
         }
         if (!writer->finish(&error)) return fail("cannot write the CSV file " + path, error);
         callIfGiven(successBlock, path, NSNumber::numberWithInteger(static_cast<NSInteger>(contacts.size())));
       },
-      errorBlock, noAuthorizationBlock);
+      closed(errorBlock), closed(noAuthorizationBlock));
 }
