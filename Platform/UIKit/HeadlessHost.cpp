@@ -496,23 +496,31 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   };
   if (arguments[0] == "cancel") return finish("", false);
 
+  // The item saved: the first shared file, else the first text, else the
+  // first image (as PNG).
   const fs::path target = arguments[1];
   const auto items = sheet->activityItems();
-  if (!items || items->count() != 1) throw std::runtime_error("the share sheet does not offer one item to save");
-  const id item = items->objectAtIndex(0);
+  Ref<NSURL> file;
+  Ref<NSString> text;
+  Ref<NSData> image;
+  if (items)
+    for (const id& item : *items) {
+      if (auto url = cast<NSURL>(item); url && url->isFileURL() && !file) file = url;
+      if (auto string = cast<NSString>(item); string && !text) text = string;
+      if (auto picture = cast<UIImage>(item); picture && !image) image = picture->PNGRepresentation();
+    }
   std::error_code error;
-  if (auto url = cast<NSURL>(item); url && url->isFileURL()) {
-    const fs::path source = url->path()->UTF8String();
-    if (!fs::is_regular_file(source, error)) throw std::runtime_error("the shared file " + quoted(source.string()) + " does not exist");
+  if (file) {
+    const fs::path source = file->path()->UTF8String();
+    if (!fs::is_regular_file(source, error))
+      throw std::runtime_error("the shared file " + quoted(source.string()) + " does not exist");
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+  } else if (text || image) {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!(out << (text ? text->UTF8String() : image->bytes())) || !out.flush())
+      error = std::make_error_code(std::errc::io_error);
   } else {
-    std::string bytes;
-    if (auto text = cast<NSString>(item)) bytes = text->UTF8String();
-    else if (auto image = cast<UIImage>(item); image && image->PNGRepresentation()) bytes = image->PNGRepresentation()->bytes();
-    else throw std::runtime_error("the share sheet offers " + (item ? item->description() : std::string("nothing")) +
-                                  ", which cannot be saved to a file");
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    if (!(file << bytes) || !file.flush()) error = std::make_error_code(std::errc::io_error);
+    throw std::runtime_error("the share sheet offers no file, text or image to save");
   }
   if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
