@@ -164,6 +164,28 @@ TEST(VCardReader, TextOutsideCardsIsToldOnceAndAFileThatEndsInACardToo) {
   EXPECT_NE(result.issues[1].reason.find("the file ends before END:VCARD"), std::string::npos);
 }
 
+TEST(VCardReader, CutOrGarbledFilesGiveWholeCardsOnly) {
+  std::ifstream file(std::string(VX_SOURCE_DIR) + "/Zendry_Export/VXApplication.bundle/contacts.vcf", std::ios::binary);
+  const std::string sample((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(read(sample).contacts.size(), 50u);
+  // Cut anywhere (also inside a quoted-printable escape or a UTF-8
+  // character): the cards before the cut, and no more.
+  size_t previous = 0;
+  for (size_t cut = 0; cut < sample.size(); cut += 97) {
+    const size_t count = read(sample.substr(0, cut)).contacts.size();
+    EXPECT_LE(count, 50u);
+    EXPECT_GE(count, previous) << "cut at " << cut;
+    previous = count;
+  }
+  std::string garbled = sample;
+  uint32_t state = 1;
+  for (char& c : garbled) {
+    state = state * 1103515245 + 12345;
+    if ((state >> 16) % 53 == 0) c = static_cast<char>(state >> 24);
+  }
+  EXPECT_LE(read(garbled).contacts.size(), 50u);
+}
+
 // The address book's permission --------------------------------------------
 
 class ContactStore : public ::testing::Test {
