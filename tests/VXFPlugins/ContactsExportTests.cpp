@@ -15,6 +15,7 @@
 #include "Foundation/NSString.h"
 #include "Foundation/RunLoop.h"
 #include "Methods/Contacts/VPLContacts.h"
+#include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +187,29 @@ TEST_F(ContactsExport, TheFetchAndTheCountSeeEveryContactInOrder) {
   auto none = objc::send<Ref<NSArray>>(contacts[1], "getPhoneNumbers");
   ASSERT_TRUE(none);
   EXPECT_EQ(none->count(), 0u);
+}
+
+TEST_F(ContactsExport, TheRuntimeFormHandsTheBlocksArraysAndNumbers) {
+  writeBook("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nADR:;;1 Main St;Town;;;\r\nEND:VCARD\r\n");
+  Ref<NSArray> fetched;
+  id granted;
+  auto contacts = NSBlock::make([&](id list) { fetched = cast<NSArray>(list); });
+  auto nothing = NSBlock::make([] { ADD_FAILURE() << "only the success block runs"; });
+  auto answer = NSBlock::make([&](id number) { granted = number; });
+  id cls = VPLContacts::staticClass()->self();
+  objc::send<void>(cls, "fetchContactsWithSuccessBlock:errorBlock:noAuthorizationBlock:", contacts, nothing, nothing);
+  objc::send<void>(cls, "requestAccess:", answer);
+  EXPECT_FALSE(fetched);
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(fetched);
+  ASSERT_EQ(fetched->count(), 1u);
+  ASSERT_TRUE(cast<NSNumber>(granted));
+  EXPECT_TRUE(cast<NSNumber>(granted)->boolValue());
+  // The contact's described methods, as the interpreter calls them.
+  auto addresses = objc::send<Ref<NSArray>>(fetched->objectAtIndex(0), "getPostalAddresses");
+  ASSERT_EQ(addresses->count(), 1u);
+  EXPECT_EQ(objc::send<std::string>(addresses->objectAtIndex(0), "city"), "Town");
+  EXPECT_EQ(objc::send<std::string>(fetched->objectAtIndex(0), "familyName"), "A");
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ std::vector<Ref<NSString>> CNContactVXFPlugins::getUrlAddresses(CNContact* conta
 
 std::vector<Ref<CNPostalAddress>> CNContactVXFPlugins::getPostalAddresses(CNContact* contact) {
   std::vector<Ref<CNPostalAddress>> addresses;
-  for (const id& labeled : *contact->postalAddresses())
+  const Ref<NSArray> labeledValues = contact->postalAddresses();
+  for (const id& labeled : *labeledValues)
     addresses.push_back(cast<CNPostalAddress>(static_cast<const CNLabeledValue&>(*labeled).value()));
   return addresses;
 }
