@@ -29,7 +29,7 @@ struct StoreSettings {
   std::mutex mutex;
   std::optional<std::string> sourcePath;
   CNContactStore::PermissionPrompt prompt;
-  CNContactStore::IssueReporter reporter;
+  CNContactStore::ProblemReporter reporter;
   /// Requests waiting for the answer of the prompt on screen.
   std::vector<CNContactStore::AccessHandler> waiting;
 };
@@ -170,7 +170,7 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
     if (failure) *failure = error(ErrorCodeAuthorizationDenied, "access to the contacts is not authorized");
     return false;
   }
-  IssueReporter reporter;
+  ProblemReporter reporter;
   {
     std::lock_guard lock(settings().mutex);
     reporter = settings().reporter;
@@ -197,14 +197,14 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
                                                              std::generic_category().message(errno)));
   }
   bool stop = false;
-  std::vector<VCardReader::Issue> issues;
+  std::vector<VCardReader::Problem> problems;
   for (size_t i = 0; i < files.size() && !stop; ++i) {
-    issues.clear();
-    VCardReader::read(streams[i], [&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); }, issues);
+    problems.clear();
+    VCardReader::read(streams[i], [&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); }, problems);
     if (streams[i].bad())
       return failWith(error(ErrorCodeCommunicationError, "reading the contacts file " + files[i].string() + " failed"));
     if (reporter)
-      for (const auto& issue : issues) reporter(files[i].string() + ":" + std::to_string(issue.line) + ": " + issue.reason);
+      for (const auto& problem : problems) reporter(files[i].string() + ":" + std::to_string(problem.line) + ": " + problem.reason);
   }
   return true;
 }
@@ -230,7 +230,7 @@ void CNContactStore::setPermissionPrompt(PermissionPrompt prompt) {
   settings().prompt = std::move(prompt);
 }
 
-void CNContactStore::setIssueReporter(IssueReporter reporter) {
+void CNContactStore::setProblemReporter(ProblemReporter reporter) {
   std::lock_guard lock(settings().mutex);
   settings().reporter = std::move(reporter);
 }

@@ -54,7 +54,7 @@ class CNContactStore : public NSObject {
   /// Asks the user; calls `answer` once with the choice.
   using PermissionPrompt = std::function<void(std::function<void(bool granted)> answer)>;
   /// Told of each card or file skipped, from the thread that reads.
-  using IssueReporter = std::function<void(const std::string& message)>;
+  using ProblemReporter = std::function<void(const std::string& message)>;
 
   CNContactStore() = default;
 
@@ -73,7 +73,7 @@ class CNContactStore : public NSObject {
   /// and hands each to `block` until it sets stop. Answers false with an
   /// error when the access is not authorized or a source file cannot be
   /// read (no contact is handed on then). Skipped cards are told to the
-  /// issue reporter.
+  /// problem reporter.
   bool enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>& fetchRequest, Ref<NSError>* error,
                                          const ContactBlock& block);
 
@@ -86,7 +86,7 @@ class CNContactStore : public NSObject {
 
   /// None puts the alert back.
   static void setPermissionPrompt(PermissionPrompt prompt);
-  static void setIssueReporter(IssueReporter reporter);
+  static void setProblemReporter(ProblemReporter reporter);
 
   static void declareRuntimeFace(objc::ClassDeclaration<CNContactStore>& d);
 };

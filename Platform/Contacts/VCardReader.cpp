@@ -206,8 +206,8 @@ bool parseProperty(std::string_view line, Property& property) {
 /// What a line of one card is made of; the state between the card's lines.
 class CardReader {
  public:
-  CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Issue>& issues)
-      : handler_(handler), issues_(issues) {}
+  CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems)
+      : handler_(handler), problems_(problems) {}
 
   void begin(size_t line) {
     inCard_ = true;
@@ -304,7 +304,7 @@ class CardReader {
   void end() {
     inCard_ = false;
     if (!failure_.empty()) {
-      issues_.push_back({startLine_, "card skipped: " + failure_});
+      problems_.push_back({startLine_, "card skipped: " + failure_});
       return;
     }
     for (const auto& [group, entryIndex, groupName] : grouped_) {
@@ -323,7 +323,7 @@ class CardReader {
   /// The card never ended.
   void abandon(const std::string& why) {
     inCard_ = false;
-    issues_.push_back({startLine_, "card skipped: " + (failure_.empty() ? why : failure_)});
+    problems_.push_back({startLine_, "card skipped: " + (failure_.empty() ? why : failure_)});
   }
 
  private:
@@ -491,7 +491,7 @@ class CardReader {
   };
 
   const VCardReader::ContactHandler& handler_;
-  std::vector<VCardReader::Issue>& issues_;
+  std::vector<VCardReader::Problem>& problems_;
   CNContactBuilder builder_;
   Property property_;
   std::vector<GroupedEntry> grouped_;
@@ -519,8 +519,8 @@ bool headSays(std::string_view line, std::string_view word) {
 
 }  // namespace
 
-void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Issue>& issues) {
-  CardReader card(handler, issues);
+void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {
+  CardReader card(handler, problems);
   std::string logical, raw;
   size_t logicalLine = 0, lineNumber = 0;
   bool quotedPrintable = false, base64 = false;
@@ -536,7 +536,7 @@ void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vec
     } else if (!card.inCard()) {
       if (!strayLine) {
         strayLine = logicalLine;
-        issues.push_back({logicalLine, "text outside a card passed over: " + std::string(line.substr(0, 40))});
+        problems.push_back({logicalLine, "text outside a card passed over: " + std::string(line.substr(0, 40))});
       }
     } else if (isMarker(line, "END")) {
       card.end();

@@ -18,7 +18,7 @@
 //
 // A card that cannot be read whole (no END, a line that is no property, a
 // broken quoted-printable value, an unknown character set or version) is
-// skipped and told as an issue; the cards around it are still read.
+// skipped and told as a problem; the cards around it are still read.
 // A card without UID gets an identifier made from its place and content,
 // the same on every read of the same file.
 #include <functional>
@@ -30,13 +30,13 @@
 
 class VCardReader {
  public:
-  struct Issue {
+  struct Problem {
     size_t line;  // where the card (or stray text) starts, from 1
     std::string reason;
   };
   using ContactHandler = std::function<void(Ref<CNContact>)>;
 
   /// Reads every card of `in` in order, handing each contact on. Cards
-  /// that are skipped land in `issues`.
-  static void read(std::istream& in, const ContactHandler& handler, std::vector<Issue>& issues);
+  /// that are skipped land in `problems`.
+  static void read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems);
 };

@@ -98,7 +98,7 @@ ObjCClass* delegateClassNamed(std::string_view name) {
 HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 HeadlessHost::~HeadlessHost() {
-  CNContactStore::setIssueReporter(nullptr);
+  CNContactStore::setProblemReporter(nullptr);
   if (auto application = UIApplication::sharedApplication(); application->delegate() == delegate_)
     application->setDelegate(nullptr);
 }
@@ -149,7 +149,7 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   CNContactStore::setSourcePath(options.contactsPath);
   // Cards the address book skips, and files it cannot read, are told to
   // the user (the address book reads on a worker thread).
-  CNContactStore::setIssueReporter([this, mutex = std::make_shared<std::mutex>()](const std::string& message) {
+  CNContactStore::setProblemReporter([this, mutex = std::make_shared<std::mutex>()](const std::string& message) {
     std::lock_guard lock(*mutex);
     err_ << "contacts: " << message << "\n" << std::flush;
   });

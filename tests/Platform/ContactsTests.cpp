@@ -21,13 +21,13 @@ using Group = CNContact::Group;
 
 struct ReadResult {
   std::vector<Ref<CNContact>> contacts;
-  std::vector<VCardReader::Issue> issues;
+  std::vector<VCardReader::Problem> problems;
 };
 
 ReadResult read(const std::string& text) {
   ReadResult result;
   std::istringstream in(text);
-  VCardReader::read(in, [&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); }, result.issues);
+  VCardReader::read(in, [&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); }, result.problems);
   return result;
 }
 
@@ -47,7 +47,7 @@ class VCardFields : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(VCardFields, ReadAsTheContactHasThem) {
   const auto& param = GetParam();
   auto result = read(param.vcard);
-  ASSERT_TRUE(result.issues.empty()) << result.issues[0].reason;
+  ASSERT_TRUE(result.problems.empty()) << result.problems[0].reason;
   ASSERT_EQ(result.contacts.size(), 1u);
   EXPECT_EQ(result.contacts[0]->field(param.field), param.expected);
 }
@@ -132,9 +132,9 @@ TEST_P(VCardBroken, TheCardIsSkippedAndItsNeighboursRead) {
   ASSERT_EQ(result.contacts.size(), 2u);
   EXPECT_EQ(result.contacts[0]->field(Field::familyName), "Before");
   EXPECT_EQ(result.contacts[1]->field(Field::familyName), "After");
-  ASSERT_EQ(result.issues.size(), 1u);
-  EXPECT_EQ(result.issues[0].line, param.line);
-  EXPECT_NE(result.issues[0].reason.find(param.reason), std::string::npos) << result.issues[0].reason;
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].line, param.line);
+  EXPECT_NE(result.problems[0].reason.find(param.reason), std::string::npos) << result.problems[0].reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,9 +159,9 @@ TEST(VCardReader, IdentifiersWithoutUidAreStableAndDistinct) {
 TEST(VCardReader, TextOutsideCardsIsToldOnceAndAFileThatEndsInACardToo) {
   auto result = read("stray\r\nmore stray\r\n" + card("3.0", "N:A;;;;\r\n") + "BEGIN:VCARD\r\nN:B;;;;\r\n");
   ASSERT_EQ(result.contacts.size(), 1u);
-  ASSERT_EQ(result.issues.size(), 2u);
-  EXPECT_EQ(result.issues[0].line, 1u);
-  EXPECT_NE(result.issues[1].reason.find("the file ends before END:VCARD"), std::string::npos);
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[0].line, 1u);
+  EXPECT_NE(result.problems[1].reason.find("the file ends before END:VCARD"), std::string::npos);
 }
 
 TEST(VCardReader, CutOrGarbledFilesGiveWholeCardsOnly) {
