@@ -203,6 +203,17 @@ bool parseProperty(std::string_view line, Property& property) {
   return true;
 }
 
+/// Properties that are one text of the contact.
+constexpr std::pair<std::string_view, Field> SingleTextProperties[] = {
+    {"TITLE", Field::jobTitle},
+    {"UID", Field::identifier},
+    {"X-MAIDENNAME", Field::previousFamilyName},
+    {"X-PHONETIC-FIRST-NAME", Field::phoneticGivenName},
+    {"X-PHONETIC-MIDDLE-NAME", Field::phoneticMiddleName},
+    {"X-PHONETIC-LAST-NAME", Field::phoneticFamilyName},
+    {"X-PHONETIC-ORG", Field::phoneticOrganizationName},
+};
+
 /// What a line of one card is made of; the state between the card's lines.
 class CardReader {
  public:
@@ -257,14 +268,7 @@ class CardReader {
         std::string& note = builder_.field(Field::note);
         note += (note.empty() ? "" : "\n") + v;
       }, nullptr);
-    for (const auto& [propertyName, field] : std::initializer_list<std::pair<std::string_view, Field>>{
-             {"TITLE", Field::jobTitle},
-             {"UID", Field::identifier},
-             {"X-MAIDENNAME", Field::previousFamilyName},
-             {"X-PHONETIC-FIRST-NAME", Field::phoneticGivenName},
-             {"X-PHONETIC-MIDDLE-NAME", Field::phoneticMiddleName},
-             {"X-PHONETIC-LAST-NAME", Field::phoneticFamilyName},
-             {"X-PHONETIC-ORG", Field::phoneticOrganizationName}}) {
+    for (const auto& [propertyName, field] : SingleTextProperties) {
       const Field target = field;
       if (name == propertyName) return plain([&](std::string v) { builder_.field(target) = std::move(v); }, nullptr);
     }
