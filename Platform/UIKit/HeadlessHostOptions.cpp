@@ -67,8 +67,9 @@ Commands (blank lines and lines starting with # are skipped):
   shake                     shake the device (told to the top screen)
   wait SECONDS              let time pass while the app runs
   quit                      end the app
-After every command the main queue runs until it is idle. Words with blanks
-are written in double quotes ("Sign in"); \" and \\ escape inside quotes.
+After every command the main queue runs until it is idle and the work handed
+to worker threads (the contacts fetch) is done. Words with blanks are
+written in double quotes ("Sign in"); \" and \\ escape inside quotes.
 
 Targets:
   A TARGET names a view by the unique id or by the display name of the model
