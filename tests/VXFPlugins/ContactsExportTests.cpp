@@ -167,6 +167,21 @@ TEST_F(ContactsExport, RefusedAccessRunsOnlyTheNoAuthorizationBlockAndTheCountNo
   EXPECT_FALSE(VPLContacts::isAccessGranted());
 }
 
+TEST_F(ContactsExport, StatusTestsAnswerFromTheStatusOfTheMoment) {
+  const struct {
+    CNAuthorizationStatus status;
+    bool granted, requested;
+  } cases[] = {{CNAuthorizationStatusNotDetermined, false, false},
+               {CNAuthorizationStatusRestricted, false, true},
+               {CNAuthorizationStatusDenied, false, true},
+               {CNAuthorizationStatusAuthorized, true, true}};
+  for (const auto& c : cases) {
+    CNContactStore::setAuthorizationStatus(c.status);
+    EXPECT_EQ(VPLContacts::isAccessGranted(), c.granted) << c.status;
+    EXPECT_EQ(VPLContacts::hasRequestedAccess(), c.requested) << c.status;
+  }
+}
+
 TEST_F(ContactsExport, TheFetchAndTheCountSeeEveryContactInOrder) {
   writeBook("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nTEL:1\r\nTEL:2\r\nEND:VCARD\r\n"
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;;;;\r\nEND:VCARD\r\n");
