@@ -87,7 +87,8 @@ std::vector<fs::path> sourceFiles(const std::string& source, Ref<NSError>* failu
   for (const auto& entry : fs::directory_iterator(source, problem)) {
     std::string extension = entry.path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".vcf" || extension == ".vcard") files.push_back(entry.path());
+    std::error_code kind;
+    if ((extension == ".vcf" || extension == ".vcard") && !entry.is_directory(kind)) files.push_back(entry.path());
   }
   if (problem && failure) *failure = error(CNContactStore::ErrorCodeCommunicationError,
                                            "cannot list the contacts folder " + source + ": " + problem.message());

@@ -250,6 +250,22 @@ TEST_F(ContactStore, EnumeratesOnlyWhenAuthorizedAndFailsOnAnUnreadableSource) {
   EXPECT_NE(error->localizedDescription().find("missing.vcf"), std::string::npos);
 }
 
+TEST_F(ContactStore, AFolderIsReadFileByFileInNameOrder) {
+  const auto books = folder.path / "books";
+  std::filesystem::create_directories(books / "folder.vcf");  // a folder, not a book
+  std::ofstream(books / "b.vcf") << card("3.0", "N:B;;;;\r\n");
+  std::ofstream(books / "a.VCF") << card("3.0", "N:A;;;;\r\n");
+  std::ofstream(books / "notes.txt") << card("3.0", "N:Not read;;;;\r\n");
+  CNContactStore::setSourcePath(books.string());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  std::vector<std::string> names;
+  Ref<NSError> error;
+  EXPECT_TRUE(CNContactStore().enumerateContactsWithFetchRequest(
+      std::make_shared<CNContactFetchRequest>(), &error,
+      [&](const Ref<CNContact>& contact, bool*) { names.emplace_back(contact->field(Field::familyName)); }));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST_F(ContactStore, TheSourceIsTheOwnFileElseTheBundleSample) {
   EXPECT_EQ(CNContactStore::sourcePath(), NSBundle::mainBundle()->bundlePath() + "/VXApplication.bundle/contacts.vcf");
   std::ofstream(folder.path / "contacts.vcf") << "";
