@@ -1,5 +1,9 @@
 #include "PlatformRegistration.h"
 
+#include "CSV/CSVStreamWriter.h"
+#include "Contacts/CNContact.h"
+#include "Contacts/CNContactStore.h"
+#include "Contacts/CNLabeledValue.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCharacterSet.h"
@@ -15,6 +19,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
+#include "Foundation/NSOutputStream.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSTimer.h"
 #include "Foundation/NSURL.h"
@@ -72,6 +77,9 @@ void registerPlatform() {
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
+    objc::declareClasses<NSOutputStream, CSVStreamWriter>();
+    objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,
+                         CNContactFetchRequest, CNContactStore>();
     WKUIDelegate::protocol();
     return true;
   }();

@@ -4,9 +4,13 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIApplicationMain.h"
 #include "VXFCoreRegistration.h"
+#include "VXFMethodsFoundationRegistration.h"
+#include "VXFPluginsRegistration.h"
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
+  registerVXFMethodsFoundation();
+  registerVXFPlugins();
   objc::declareClasses<AppDelegate>();
   return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
 }

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev
   fonts-dejavu-core
+  python3 python3-vobject
 )
 
 missing=()

@@ -28,10 +28,18 @@ void Worker::run(Work work, Completion completion) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    ++busy_;
     // A thread more while jobs wait and the pool is not full.
     if (threads_.size() < threadLimit_ && jobs_.size() > idle_) threads_.emplace_back([this] { loop(); });
   }
   wake_.notify_one();
+}
+
+bool Worker::waitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  if (busy_ == 0) return false;
+  done_.wait(lock, [this] { return busy_ == 0 || stopping_; });
+  return true;
 }
 
 void Worker::perform(Job& job) {
@@ -67,5 +75,6 @@ void Worker::loop() {
     lock.unlock();
     perform(job);
     lock.lock();
+    if (--busy_ == 0) done_.notify_all();
   }
 }

@@ -33,6 +33,10 @@ class Worker {
   /// Runs `work` on a pool thread, then `completion` on the main queue.
   void run(Work work, Completion completion = {});
 
+  /// Waits until no job is queued or running (their completions are on
+  /// the main queue by then). Answers whether there was any.
+  bool waitUntilIdle();
+
   static void setRunsInline(bool runsInline) { runsInline_.store(runsInline); }
   static bool runsInline() { return runsInline_.load(); }
 
@@ -49,7 +53,9 @@ class Worker {
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   std::vector<std::thread> threads_;
+  std::condition_variable done_;
   size_t idle_ = 0;  // threads waiting for a job
+  size_t busy_ = 0;  // jobs queued or running
   bool stopping_ = false;
   static inline std::atomic<bool> runsInline_{false};
 };

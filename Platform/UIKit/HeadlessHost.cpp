@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 
+#include <unistd.h>
+
+#include "Contacts/CNContactStore.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSIndexPath.h"
@@ -17,7 +22,9 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/RunLoop.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/SystemClock.h"
+#include "Foundation/Worker.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/HeadlessHostCommand.h"
@@ -29,6 +36,7 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITableView.h"
@@ -109,6 +117,7 @@ ObjCClass* delegateClassNamed(std::string_view name) {
 HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 HeadlessHost::~HeadlessHost() {
+  CNContactStore::setProblemReporter(nullptr);
   if (auto application = UIApplication::sharedApplication(); application->delegate() == delegate_)
     application->setDelegate(nullptr);
 }
@@ -133,7 +142,10 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     return ExitUsage;
   }
   if (!launch(principalClassName, delegateClassName)) return ExitFailure;
-  return runScript(scriptFile.is_open() ? scriptFile : standardInput);
+  if (scriptFile.is_open()) return runScript(scriptFile);
+  const bool atTerminal = &standardInput == &std::cin && isatty(STDIN_FILENO);
+  if (atTerminal) out_ << greeting() << "\n";
+  return runScript(standardInput, atTerminal);
 }
 
 void HeadlessHost::configure(const HeadlessHostOptions& options) {
@@ -153,6 +165,13 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   if (absoluteError || !files->createDirectoryAtPath(files->dataRoot(), true, &error))
     throw std::invalid_argument("cannot make the data folder " + quoted(files->dataRoot()) +
                                 (error ? ": " + error->localizedDescription() : ""));
+  CNContactStore::setSourcePath(options.contactsPath);
+  // Cards the address book skips, and files it cannot read, are told to
+  // the user (the address book reads on a worker thread).
+  CNContactStore::setProblemReporter([this, mutex = std::make_shared<std::mutex>()](const std::string& message) {
+    std::lock_guard lock(*mutex);
+    err_ << "contacts: " << message << "\n" << std::flush;
+  });
   if (options.virtualClock) {
     // The virtual day starts now, so the app sees a plausible date.
     manualClock_ = std::make_shared<ManualClock>(SystemClock().dateNow());
@@ -210,11 +229,15 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
   return true;
 }
 
-int HeadlessHost::runScript(std::istream& script) {
+int HeadlessHost::runScript(std::istream& script, bool interactive) {
   std::string line;
   int lineNumber = 0;
+  const auto prompt = [&] {
+    if (interactive) out_ << "> " << std::flush;
+    return true;
+  };
   try {
-    while (std::getline(script, line)) {
+    while (prompt() && std::getline(script, line)) {
       ++lineNumber;
       context_ = "line " + std::to_string(lineNumber);
       HeadlessHostCommand command;
@@ -271,6 +294,14 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (name == "alert") {
     usage(1, 1, "alert BUTTON");
     answerAlert(args[0]);
+  } else if (name == "share") {
+    if (args.empty() || (args[0] == "save" && args.size() != 2) || (args[0] == "cancel" && args.size() != 1) ||
+        (args[0] != "save" && args[0] != "cancel"))
+      throw std::runtime_error("usage: share save PATH | share cancel");
+    answerShareSheet(args);
+  } else if (name == "help") {
+    usage(0, 0, "help");
+    out_ << HeadlessHostOptions::commandsText() << std::flush;
   } else if (name == "tab") {
     usage(1, 1, "tab INDEX");
     selectTab(parseIndex(args[0], "INDEX"));
@@ -299,10 +330,12 @@ void HeadlessHost::drain() {
   for (;;) {
     try {
       RunLoop::main().runUntilIdle();
-      return;
     } catch (const NSException& exception) {
       logException(exception);
+      continue;
     }
+    // Work handed to the workers posts its outcome to the main queue.
+    if (!Worker::shared().waitUntilIdle()) return;
   }
 }
 
@@ -502,6 +535,57 @@ void HeadlessHost::answerAlert(const std::string& button) {
   } else {
     throw std::runtime_error("no alert is shown");
   }
+}
+
+void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
+  const HeadlessHostScreens screens(window());
+  const auto sheet = cast<UIActivityViewController>(screens.topPresented());
+  if (!sheet) throw std::runtime_error("no share sheet is shown");
+  const auto finish = [&](const std::string& activity, bool completed) {
+    sheet->dismissViewControllerAnimated(false, nullptr);
+    if (const auto& handler = sheet->completionWithItemsHandler()) handler(activity, completed, nullptr, nullptr);
+  };
+  if (arguments[0] == "cancel") return finish("", false);
+
+  // The item saved: the first shared file, else the first text, else the
+  // first image (as PNG).
+  const fs::path target = arguments[1];
+  const auto items = sheet->activityItems();
+  Ref<NSURL> file;
+  Ref<NSString> text;
+  Ref<NSData> image;
+  if (items)
+    for (const id& item : *items) {
+      if (auto url = cast<NSURL>(item); url && url->isFileURL() && !file) file = url;
+      if (auto string = cast<NSString>(item); string && !text) text = string;
+      if (auto picture = cast<UIImage>(item); picture && !image) image = picture->PNGRepresentation();
+    }
+  std::error_code error;
+  if (file) {
+    const fs::path source = file->path()->UTF8String();
+    if (!fs::is_regular_file(source, error))
+      throw std::runtime_error("the shared file " + quoted(source.string()) + " does not exist");
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+  } else if (text || image) {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!(out << (text ? text->UTF8String() : image->bytes())) || !out.flush())
+      error = std::make_error_code(std::errc::io_error);
+  } else {
+    throw std::runtime_error("the share sheet offers no file, text or image to save");
+  }
+  if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
+  finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
+}
+
+std::string HeadlessHost::greeting() const {
+  std::string name;
+  if (ObjCClass* application = objc::classNamed("VXApplication");
+      application && application->respondsToSelector("currentApplication")) {
+    if (id current = Messages::send(application->self(), "currentApplication"))
+      name = Messages::text(current, "displayName").value_or("");
+  }
+  if (name.empty()) name = "The app";
+  return name + " is running. Type help for the commands.";
 }
 
 void HeadlessHost::selectTab(NSInteger index) {

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Runtime/Ref.h"
 
@@ -52,8 +53,9 @@ class HeadlessHost {
   /// is unknown or the launch met a broken invariant.
   bool launch(std::string_view principalClassName, std::string_view delegateClassName);
   /// Runs the script's commands to its end or to `quit`, then tells the
-  /// app it terminates. Answers the exit status.
-  int runScript(std::istream& script);
+  /// app it terminates. Answers the exit status. `interactive`: a person
+  /// types the commands; each is asked for with a prompt.
+  int runScript(std::istream& script, bool interactive = false);
   /// Runs one command (not the main queue after it). Answers false for
   /// `quit`; throws std::runtime_error saying why a command fails.
   bool perform(const HeadlessHostCommand& command);
@@ -63,8 +65,9 @@ class HeadlessHost {
   Ref<UIWindow> window() const;
 
  private:
-  /// Runs the main queue (and the timers due) until idle, logging platform
-  /// exceptions. A broken invariant passes through.
+  /// Runs the main queue (and the timers due) until idle, and the work of
+  /// the worker threads to its end, logging platform exceptions. A broken
+  /// invariant passes through.
   void drain();
   /// Runs an event of the app: a platform exception is logged.
   template <class F> void deliver(F&& event);
@@ -87,6 +90,10 @@ class HeadlessHost {
   void refresh(const std::string& name);
   Ref<UIScrollView> scrollViewAt(const std::string& name);
   void answerAlert(const std::string& button);
+  /// `share save PATH` / `share cancel` on the share sheet on top.
+  void answerShareSheet(const std::vector<std::string>& arguments);
+  /// The one line that greets a person at a terminal.
+  std::string greeting() const;
   void selectTab(NSInteger index);
   void shake();
   void wait(double seconds);

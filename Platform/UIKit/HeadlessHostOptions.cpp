@@ -9,6 +9,7 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
     std::optional<std::string>* valued = option == "--script"     ? &options.scriptPath
                                          : option == "--bundle"   ? &options.bundlePath
                                          : option == "--data-dir" ? &options.dataDirectory
+                                         : option == "--contacts" ? &options.contactsPath
                                                                   : nullptr;
     if (valued) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
@@ -39,6 +40,9 @@ Options:
   --data-dir DIR    where the app keeps its documents, settings and
                     temporary files; made when missing
                     (default: $XDG_DATA_HOME/zendry, else ~/.local/share/zendry)
+  --contacts PATH   the address book: a vCard file, or a folder of them
+                    (default: contacts.vcf in the data folder, else the
+                    sample address book of the bundle)
   --virtual-clock   time stands still except in 'wait', which moves it at once
   --help, -h        print this text and exit
 
@@ -65,14 +69,20 @@ Commands (blank lines and lines starting with # are skipped):
                             actions run; a pull while it refreshes does
                             nothing
   alert BUTTON              press the button titled BUTTON of the alert on
-                            top; on a share sheet, "Cancel" cancels and any
-                            other answer picks its first activity
+                            top (the contacts permission: OK or "Don't Allow");
+                            on a share sheet, "Cancel" cancels and any other
+                            answer is the activity picked
+  share save PATH           on the share sheet on top, save its file (or its
+                            text) to PATH, as the "save to files" activity
+  share cancel              dismiss the share sheet on top
+  help                      list the commands
   tab INDEX                 tap the tab at INDEX (from 0) of the tab bar shown
   shake                     shake the device (told to the top screen)
   wait SECONDS              let time pass while the app runs
   quit                      end the app
-After every command the main queue runs until it is idle. Words with blanks
-are written in double quotes ("Sign in"); \" and \\ escape inside quotes.
+After every command the main queue runs until it is idle and the work handed
+to worker threads (the contacts fetch) is done. Words with blanks are
+written in double quotes ("Sign in"); \" and \\ escape inside quotes.
 
 Targets:
   A TARGET names a view by the unique id or by the display name of the model
@@ -85,7 +95,8 @@ Dump:
   'dump --json' prints one object on one line with "screens" (from the
   window's root to the top: navigation stacks, the selected tab and the
   presented screens; each with "class", "displayName", "uniqueId", "title"),
-  "alerts" ("title", "message", "actions"), "shareSheets" ("items") and
+  "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
+  shared file's URL, a shared text, or a description) and
   "views" (the key window's view tree; each view with "class", "modelClass",
   "displayName", "uniqueId", "frame" [x, y, width, height] in window
   coordinates, "hidden", "alpha", "text", "title", "placeholder", "value"
@@ -100,4 +111,11 @@ app stops on a fatal error (the reason is on standard error), 2 for bad
 options.
 )";
   return text;
+}
+
+std::string HeadlessHostOptions::commandsText() {
+  const std::string text = helpText("");
+  const size_t begin = text.find("Commands");
+  const size_t end = text.find("\nTargets:");
+  return text.substr(begin, end - begin);
 }

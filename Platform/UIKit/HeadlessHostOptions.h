@@ -14,6 +14,8 @@ class HeadlessHostOptions {
   /// What --help prints: options, script commands, targets, dump format
   /// and exit status.
   static std::string helpText(std::string_view program);
+  /// The script commands, as helpText lists them (the `help` command).
+  static std::string commandsText();
 
   /// --script FILE; none: standard input.
   std::optional<std::string> scriptPath;
@@ -21,6 +23,8 @@ class HeadlessHostOptions {
   std::optional<std::string> bundlePath;
   /// --data-dir DIR; none: the data root's default folder.
   std::optional<std::string> dataDirectory;
+  /// --contacts FILE_OR_DIR: the address book (vCard files).
+  std::optional<std::string> contactsPath;
   /// --virtual-clock: time moves only when the script waits.
   bool virtualClock = false;
   /// --help

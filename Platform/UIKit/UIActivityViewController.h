@@ -17,6 +17,10 @@ class UIActivityViewController : public UIViewController {
   using CompletionWithItemsHandler =
       std::function<void(std::string activityType, bool completed, Ref<NSArray> returnedItems, Ref<NSError> error)>;
 
+  /// The activity of saving the shared file (or text) to a file the user
+  /// picks.
+  static constexpr const char* ActivityTypeSaveToFiles = "UIActivityTypeSaveToFiles";
+
   UIActivityViewController() = default;
   /// Second phase: the items to share and the app's own activities (either
   /// may be none).

@@ -517,6 +517,22 @@ TEST_F(HeadlessHostTest, ShareSheetIsDumpedAndAnsweredThroughAlert) {
   EXPECT_EQ(record.shareResult, "completed Mail");
 }
 
+TEST_F(HeadlessHostTest, ShareSheetSavesItsTextOrIsCancelledThroughShare) {
+  const fs::path saved = folder / "saved.txt";
+  HostRun result = run("tap Share\nshare save " + saved.string() + "\ndump --json\ntap Share\nshare cancel\n");
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(json(dumps(result.out).at(0)->objectForKey("shareSheets")), "[]");
+  std::ifstream file(saved);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "Look at this");
+  EXPECT_EQ(record.shareResult, "cancelled ");
+
+  EXPECT_EQ(run("tap Share\nshare save " + saved.string() + "\n").code, 0);
+  EXPECT_EQ(record.shareResult, "completed UIActivityTypeSaveToFiles");
+  HostRun nothing = run("share cancel\n");
+  EXPECT_EQ(nothing.code, 1);
+  EXPECT_NE(nothing.err.find("line 1: share cancel: no share sheet is shown"), std::string::npos) << nothing.err;
+}
+
 TEST_F(HeadlessHostTest, TypeReplacesTheTextAndReportsTheEdit) {
   HostRun result = run("type Name \"Ada Lovelace\"\ndump --json\n");
   ASSERT_EQ(result.code, 0) << result.err;

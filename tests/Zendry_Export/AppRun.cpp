@@ -57,7 +57,8 @@ void collectTexts(const Ref<NSDictionary>& view, std::vector<std::string>& texts
 
 }  // namespace
 
-AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle, const std::string& script) {
+AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle, const std::string& script,
+                   const std::vector<std::string>& options) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path scriptPath = folder / "script.txt", outPath = folder / "out.txt", errPath = folder / "err.txt";
@@ -66,6 +67,7 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir", (folder / "data").string(),
                                         "--script", scriptPath.string()};
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
+  arguments.insert(arguments.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -18,9 +18,10 @@ struct AppRun {
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
-  /// virtual clock and a data folder under `folder`.
+  /// virtual clock and a data folder under `folder`; `options` come after
+  /// those (a later --data-dir wins).
   static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
-                    const std::string& script);
+                    const std::string& script, const std::vector<std::string>& options = {});
   /// The folder of a fixture app under tests/fixtures/apps.
   static std::filesystem::path fixture(const std::string& name);
 

@@ -114,6 +114,7 @@ template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
     Base::method(selector, std::move(function));
     return BoundMethod(described_, std::move(selector));
   }
+  /// A class method just bound, listed the same way.
   template <class F> BoundMethod classMethod(std::string selector, F function) {
     Base::classMethod(selector, std::move(function));
     return BoundMethod(described_, std::move(selector));

@@ -1,0 +1,247 @@
+#include "Contacts/CNContactStore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <utility>
+
+#include "Contacts/VCardReader.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIAlertAction.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StoreSettings {
+  std::mutex mutex;
+  std::optional<std::string> sourcePath;
+  CNContactStore::PermissionPrompt prompt;
+  CNContactStore::ProblemReporter reporter;
+  /// Requests waiting for the answer of the prompt on screen.
+  std::vector<CNContactStore::AccessHandler> waiting;
+};
+
+StoreSettings& settings() {
+  static StoreSettings shared;
+  return shared;
+}
+
+std::string authorizationFile() {
+  return (fs::path(NSFileManager::defaultManager()->dataRoot()) / "Library" / "Privacy" / "Contacts").string();
+}
+
+Ref<NSError> error(NSInteger code, const std::string& reason) {
+  auto userInfo = NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(reason)},
+                                                             {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
+  return NSError::errorWithDomain(CNContactStore::ErrorDomain, code, userInfo);
+}
+
+/// The screen to ask over: the key window's top screen; none without one.
+Ref<UIViewController> topScreen() {
+  auto window = UIWindow::keyWindow();
+  Ref<UIViewController> top = window ? window->rootViewController() : nullptr;
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
+/// The alert the platform shows.
+void askWithAlert(const Ref<UIViewController>& over, std::function<void(bool)> answer) {
+  auto alert = UIAlertController::alertControllerWithTitle("This App Would Like to Access Your Contacts",
+                                                           "The app reads your contacts to export them.",
+                                                           UIAlertControllerStyleAlert);
+  alert->addAction(UIAlertAction::actionWithTitle("Don't Allow", UIAlertActionStyleCancel,
+                                                  [answer](const Ref<UIAlertAction>&) { answer(false); }));
+  alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault,
+                                                  [answer](const Ref<UIAlertAction>&) { answer(true); }));
+  over->presentViewController(alert, false, nullptr);
+}
+
+/// Hands the answer to every request waiting for it.
+void answerWaiting(bool granted, const Ref<NSError>& failure) {
+  std::vector<CNContactStore::AccessHandler> handlers;
+  {
+    std::lock_guard lock(settings().mutex);
+    handlers.swap(settings().waiting);
+  }
+  for (auto& handler : handlers) handler(granted, failure);
+}
+
+/// The vCard files of the source, in reading order.
+std::vector<fs::path> sourceFiles(const std::string& source, Ref<NSError>* failure) {
+  std::error_code problem;
+  if (!fs::is_directory(source, problem)) return {source};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(source, problem)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::error_code kind;
+    if ((extension == ".vcf" || extension == ".vcard") && !entry.is_directory(kind)) files.push_back(entry.path());
+  }
+  if (problem && failure) *failure = error(CNContactStore::ErrorCodeCommunicationError,
+                                           "cannot list the contacts folder " + source + ": " + problem.message());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+void CNContactFetchRequest::declareRuntimeFace(objc::ClassDeclaration<CNContactFetchRequest>& d) {
+  d.method("initWithKeysToFetch:", +[](CNContactFetchRequest* request, std::vector<Ref<NSString>> keys) -> id {
+    request->keysToFetch_.clear();
+    for (const auto& key : keys) request->keysToFetch_.push_back(key->UTF8String());
+    return request->self();
+  });
+  d.method("keysToFetch", +[](CNContactFetchRequest* request) {
+    std::vector<id> keys;
+    for (const auto& key : request->keysToFetch()) keys.push_back(NSString::stringWithUTF8String(key));
+    return NSArray::arrayWithObjects(std::move(keys));
+  });
+}
+
+CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityType) {
+  std::ifstream file(authorizationFile());
+  std::string word;
+  file >> word;
+  if (word == "authorized") return CNAuthorizationStatusAuthorized;
+  if (word == "denied") return CNAuthorizationStatusDenied;
+  if (word == "restricted") return CNAuthorizationStatusRestricted;
+  return CNAuthorizationStatusNotDetermined;
+}
+
+void CNContactStore::setAuthorizationStatus(CNAuthorizationStatus status) {
+  const std::string path = authorizationFile();
+  auto files = NSFileManager::defaultManager();
+  if (status == CNAuthorizationStatusNotDetermined) {
+    files->removeItemAtPath(path);
+    return;
+  }
+  const char* word = status == CNAuthorizationStatusAuthorized ? "authorized"
+                     : status == CNAuthorizationStatusDenied   ? "denied"
+                                                                : "restricted";
+  files->createDirectoryAtPath(fs::path(path).parent_path().string(), true);
+  files->createFileAtPath(path, NSData::dataWithBytes(std::string(word) + "\n"));
+}
+
+void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler) {
+  switch (authorizationStatusForEntityType(entityType)) {
+    case CNAuthorizationStatusAuthorized: return completionHandler(true, nullptr);
+    case CNAuthorizationStatusDenied:
+    case CNAuthorizationStatusRestricted:
+      return completionHandler(false, nullptr);
+    case CNAuthorizationStatusNotDetermined: break;
+  }
+  auto& shared = settings();
+  PermissionPrompt prompt;
+  {
+    std::lock_guard lock(shared.mutex);
+    shared.waiting.push_back(std::move(completionHandler));
+    if (shared.waiting.size() > 1) return;  // the prompt is up already
+    prompt = shared.prompt;
+  }
+  auto answer = [answered = std::make_shared<bool>(false)](bool granted) {
+    if (std::exchange(*answered, true)) return;
+    setAuthorizationStatus(granted ? CNAuthorizationStatusAuthorized : CNAuthorizationStatusDenied);
+    answerWaiting(granted, nullptr);
+  };
+  if (prompt) return prompt(answer);
+  // The alert comes up on the main queue, over whatever is on screen by
+  // then (a request made while the first screen loads finds it shown).
+  DispatchQueue::main().async([answer] {
+    if (auto over = topScreen()) return askWithAlert(over, answer);
+    answerWaiting(false, error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
+  });
+}
+
+bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>&, Ref<NSError>* failure,
+                                                       const ContactBlock& block) {
+  if (authorizationStatusForEntityType(CNEntityTypeContacts) != CNAuthorizationStatusAuthorized) {
+    if (failure) *failure = error(ErrorCodeAuthorizationDenied, "access to the contacts is not authorized");
+    return false;
+  }
+  ProblemReporter reporter;
+  {
+    std::lock_guard lock(settings().mutex);
+    reporter = settings().reporter;
+  }
+  // A source that cannot be read is told to the reporter too.
+  const auto failWith = [&](Ref<NSError> problem) {
+    if (reporter) reporter(problem->localizedDescription());
+    if (failure) *failure = std::move(problem);
+    return false;
+  };
+  const std::string source = sourcePath();
+  Ref<NSError> listFailure;
+  const auto files = sourceFiles(source, &listFailure);
+  if (listFailure) return failWith(listFailure);
+  // Every file must be readable before any contact is handed on.
+  std::vector<std::ifstream> streams;
+  for (const auto& file : files) {
+    std::error_code problem;
+    if (fs::is_directory(file, problem))
+      return failWith(error(ErrorCodeRecordDoesNotExist, "the contacts file " + file.string() + " is a folder"));
+    std::ifstream& stream = streams.emplace_back(file, std::ios::binary);
+    if (!stream)
+      return failWith(error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " +
+                                                             std::generic_category().message(errno)));
+  }
+  bool stop = false;
+  std::vector<VCardReader::Problem> problems;
+  for (size_t i = 0; i < files.size() && !stop; ++i) {
+    problems.clear();
+    VCardReader::read(streams[i], [&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); }, problems);
+    if (streams[i].bad())
+      return failWith(error(ErrorCodeCommunicationError, "reading the contacts file " + files[i].string() + " failed"));
+    if (reporter)
+      for (const auto& problem : problems) reporter(files[i].string() + ":" + std::to_string(problem.line) + ": " + problem.reason);
+  }
+  return true;
+}
+
+void CNContactStore::setSourcePath(std::optional<std::string> path) {
+  std::lock_guard lock(settings().mutex);
+  settings().sourcePath = std::move(path);
+}
+
+std::string CNContactStore::sourcePath() {
+  {
+    std::lock_guard lock(settings().mutex);
+    if (settings().sourcePath) return *settings().sourcePath;
+  }
+  const fs::path own = fs::path(NSFileManager::defaultManager()->dataRoot()) / "contacts.vcf";
+  std::error_code problem;
+  if (fs::exists(own, problem)) return own.string();
+  return (fs::path(NSBundle::mainBundle()->bundlePath()) / "VXApplication.bundle" / "contacts.vcf").string();
+}
+
+void CNContactStore::setPermissionPrompt(PermissionPrompt prompt) {
+  std::lock_guard lock(settings().mutex);
+  settings().prompt = std::move(prompt);
+}
+
+void CNContactStore::setProblemReporter(ProblemReporter reporter) {
+  std::lock_guard lock(settings().mutex);
+  settings().reporter = std::move(reporter);
+}
+
+void CNContactStore::declareRuntimeFace(objc::ClassDeclaration<CNContactStore>& d) {
+  using S = CNContactStore;
+  d.classMethod("authorizationStatusForEntityType:",
+                +[](NSInteger type) -> NSInteger { return authorizationStatusForEntityType(CNEntityType(type)); });
+  d.method("requestAccessForEntityType:completionHandler:",
+           +[](S* store, NSInteger type, std::function<void(bool, Ref<NSError>)> handler) {
+             store->requestAccessForEntityType(CNEntityType(type), std::move(handler));
+           });
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The address book: its permission and its contacts.
+//
+// The contacts are the vCard files of the source (see sourcePath): read
+// afresh by every enumeration, in file order. The permission is kept in
+// the data folder ("Library/Privacy/Contacts": "authorized", "denied" or
+// "restricted"; no file: not determined). The first request for access
+// asks the user through the permission prompt, which by default presents
+// an alert ("Don't Allow" / "OK") over the key window's top screen; an
+// answer is stored and every later request gets it without asking.
+//
+// Runtime: "CNContactStore" (init, class authorizationStatusForEntityType:,
+// requestAccessForEntityType:completionHandler:) and
+// "CNContactFetchRequest" (initWithKeysToFetch:, keysToFetch).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Contacts/CNContact.h"
+
+class NSError;
+
+enum CNEntityType : NSInteger { CNEntityTypeContacts = 0 };
+enum CNAuthorizationStatus : NSInteger {
+  CNAuthorizationStatusNotDetermined = 0,
+  CNAuthorizationStatusRestricted = 1,
+  CNAuthorizationStatusDenied = 2,
+  CNAuthorizationStatusAuthorized = 3,
+};
+
+class CNContactFetchRequest : public NSObject {
+  VX_OBJECT(CNContactFetchRequest, NSObject)
+ public:
+  CNContactFetchRequest() = default;
+  explicit CNContactFetchRequest(std::vector<std::string> keysToFetch) : keysToFetch_(std::move(keysToFetch)) {}
+  const std::vector<std::string>& keysToFetch() const { return keysToFetch_; }
+  static void declareRuntimeFace(objc::ClassDeclaration<CNContactFetchRequest>& d);
+
+ private:
+  std::vector<std::string> keysToFetch_;
+};
+
+class CNContactStore : public NSObject {
+  VX_OBJECT(CNContactStore, NSObject)
+ public:
+  static constexpr const char* ErrorDomain = "CNErrorDomain";
+  static constexpr NSInteger ErrorCodeCommunicationError = 1;
+  static constexpr NSInteger ErrorCodeAuthorizationDenied = 100;
+  static constexpr NSInteger ErrorCodeRecordDoesNotExist = 200;
+
+  using AccessHandler = std::function<void(bool granted, Ref<NSError> error)>;
+  using ContactBlock = std::function<void(const Ref<CNContact>& contact, bool* stop)>;
+  /// Asks the user; calls `answer` once with the choice.
+  using PermissionPrompt = std::function<void(std::function<void(bool granted)> answer)>;
+  /// Told of each card or file skipped, from the thread that reads.
+  using ProblemReporter = std::function<void(const std::string& message)>;
+
+  CNContactStore() = default;
+
+  static CNAuthorizationStatus authorizationStatusForEntityType(CNEntityType entityType);
+  /// Keeps the status (the host and tests set it; none: not determined).
+  static void setAuthorizationStatus(CNAuthorizationStatus status);
+
+  /// Answers at once when the status is decided: granted when authorized;
+  /// else asks through the prompt (the alert: on the main queue's next
+  /// turn) and stores the answer. Requests made while the prompt is up get
+  /// the same answer. Without a screen to ask on, the answer is no, with
+  /// an error, and nothing is stored.
+  void requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler);
+
+  /// Reads every contact of the source on the calling thread, in order,
+  /// and hands each to `block` until it sets stop. Answers false with an
+  /// error when the access is not authorized or a source file cannot be
+  /// read (no contact is handed on then). Skipped cards are told to the
+  /// problem reporter.
+  bool enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>& fetchRequest, Ref<NSError>* error,
+                                         const ContactBlock& block);
+
+  /// Where the contacts are: the file or folder (every *.vcf in it, by
+  /// name) set here; else "contacts.vcf" in the data folder when there is
+  /// one; else the sample address book "VXApplication.bundle/contacts.vcf"
+  /// of the main bundle.
+  static void setSourcePath(std::optional<std::string> path);
+  static std::string sourcePath();
+
+  /// None puts the alert back.
+  static void setPermissionPrompt(PermissionPrompt prompt);
+  static void setProblemReporter(ProblemReporter reporter);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<CNContactStore>& d);
+};

@@ -1,0 +1,581 @@
+#include "Contacts/VCardReader.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "Contacts/CNLabeledValue.h"
+
+namespace {
+
+using Field = CNContact::Field;
+using Group = CNContact::Group;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (equalsIgnoringCase(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+/// Where the value starts: the first ':' outside double quotes.
+size_t colonOf(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    else if (line[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool isValidUTF8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    if (more == 0 || i + more >= text.size()) return false;
+    for (size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(text[i + 1]);
+    // No overlong forms, surrogates or code points past U+10FFFF.
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+/// The bytes in `charset` as UTF-8; none when ICU knows no such set or
+/// the bytes do not fit it.
+std::optional<std::string> toUTF8(std::string_view bytes, const char* charset) {
+  if (bytes.empty()) return std::string();
+  std::string out(bytes.size() * 4 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_convert("UTF-8", charset, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                      static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+std::optional<std::string> decodeQuotedPrintable(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = upper(c);
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '=') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 == text.size()) break;  // a soft break at the very end
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+/// Line breaks as LF.
+void normaliseLineBreaks(std::string& text) {
+  if (text.find('\r') == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  text = std::move(out);
+}
+
+/// Splits `text` at `separator` outside double quotes.
+std::vector<std::string_view> splitOutsideQuotes(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (text[i] == separator && !quoted) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+std::string_view unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+struct Parameter {
+  std::string name;                 // upper case
+  std::vector<std::string> values;  // unquoted
+};
+
+/// One property line, taken apart.
+struct Property {
+  std::string_view group, name;  // name upper-cased into nameUpper
+  std::string nameUpper;
+  std::vector<Parameter> parameters;
+  std::string_view rawValue;
+
+  const Parameter* parameter(std::string_view parameterName) const {
+    for (const auto& p : parameters)
+      if (p.name == parameterName) return &p;
+    return nullptr;
+  }
+  std::string_view first(std::string_view parameterName) const {
+    const Parameter* p = parameter(parameterName);
+    return p && !p->values.empty() ? std::string_view(p->values.front()) : std::string_view();
+  }
+  /// The TYPE values in lower case (bare 2.1 parameters count as TYPE).
+  std::vector<std::string> types() const {
+    std::vector<std::string> all;
+    for (const auto& p : parameters)
+      if (p.name == "TYPE")
+        for (const auto& quotedList : p.values)  // a quoted value may hold a list itself
+          for (std::string_view v : splitOutsideQuotes(quotedList, ',')) {
+            std::string t(v);
+            std::transform(t.begin(), t.end(), t.begin(), lower);
+            all.push_back(std::move(t));
+          }
+    return all;
+  }
+};
+
+bool parseProperty(std::string_view line, Property& property) {
+  const size_t colon = colonOf(line);
+  if (colon == std::string_view::npos) return false;
+  property.rawValue = line.substr(colon + 1);
+  const auto head = splitOutsideQuotes(line.substr(0, colon), ';');
+  std::string_view name = head.front();
+  const size_t dot = name.find('.');
+  property.group = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+  property.name = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  if (property.name.empty()) return false;
+  property.nameUpper.assign(property.name);
+  std::transform(property.nameUpper.begin(), property.nameUpper.end(), property.nameUpper.begin(), upper);
+  property.parameters.clear();
+  for (size_t i = 1; i < head.size(); ++i) {
+    std::string_view item = head[i];
+    if (item.empty()) continue;
+    Parameter parameter;
+    const size_t equals = item.find('=');
+    std::string_view values = item;
+    if (equals == std::string_view::npos) {
+      // 2.1: a bare value; the encodings and charsets say what they are.
+      if (equalsIgnoringCase(item, "QUOTED-PRINTABLE") || equalsIgnoringCase(item, "BASE64"))
+        parameter.name = "ENCODING";
+      else parameter.name = "TYPE";
+    } else {
+      parameter.name.assign(item.substr(0, equals));
+      std::transform(parameter.name.begin(), parameter.name.end(), parameter.name.begin(), upper);
+      values = item.substr(equals + 1);
+    }
+    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.emplace_back(unquoted(value));
+    property.parameters.push_back(std::move(parameter));
+  }
+  return true;
+}
+
+/// Properties that are one text of the contact.
+constexpr std::pair<std::string_view, Field> SingleTextProperties[] = {
+    {"TITLE", Field::jobTitle},
+    {"UID", Field::identifier},
+    {"X-MAIDENNAME", Field::previousFamilyName},
+    {"X-PHONETIC-FIRST-NAME", Field::phoneticGivenName},
+    {"X-PHONETIC-MIDDLE-NAME", Field::phoneticMiddleName},
+    {"X-PHONETIC-LAST-NAME", Field::phoneticFamilyName},
+    {"X-PHONETIC-ORG", Field::phoneticOrganizationName},
+};
+
+/// What a line of one card is made of; the state between the card's lines.
+class CardReader {
+ public:
+  CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems)
+      : handler_(handler), problems_(problems) {}
+
+  void begin(size_t line) {
+    inCard_ = true;
+    startLine_ = line;
+    failure_.clear();
+    version21_ = false;
+    hasName_ = false;
+    fullName_.clear();
+    hash1_ = 1469598103934665603ULL ^ (cardIndex_ * 0x9E3779B97F4A7C15ULL);
+    hash2_ = 0x84222325CBF29CE4ULL + cardIndex_;
+    builder_.clear();
+    grouped_.clear();
+    groupLabels_.clear();
+    groupCountries_.clear();
+    ++cardIndex_;
+  }
+
+  bool inCard() const { return inCard_; }
+
+  /// A line of the card (neither BEGIN nor END).
+  void line(std::string_view text) {
+    if (!failure_.empty()) return;
+    hash(text);
+    if (!parseProperty(text, property_)) return fail("a line that is no property: " + preview(text));
+    const std::string& name = property_.nameUpper;
+    if (name == "VERSION") {
+      const std::string_view version = property_.rawValue;
+      if (version == "2.1") version21_ = true;
+      else if (version != "3.0" && version != "4.0") fail("unsupported vCard version " + preview(version));
+      return;
+    }
+    if (name == "N") return structured([&](std::vector<std::string>& c) {
+        hasName_ = true;
+        assign(Field::familyName, c, 0), assign(Field::givenName, c, 1), assign(Field::middleName, c, 2);
+        assign(Field::namePrefix, c, 3), assign(Field::nameSuffix, c, 4);
+      }, " ");
+    if (name == "ORG") return structured([&](std::vector<std::string>& c) {
+        assign(Field::organizationName, c, 0);
+        std::string department;
+        for (size_t i = 1; i < c.size(); ++i)
+          if (!c[i].empty()) department += (department.empty() ? "" : ", ") + c[i];
+        builder_.field(Field::departmentName) = std::move(department);
+      }, nullptr);
+    if (name == "NICKNAME") return plain([&](std::string v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
+    if (name == "FN") return plain([&](std::string v) { fullName_ = std::move(v); }, nullptr);
+    if (name == "NOTE") return plain([&](std::string v) {
+        std::string& note = builder_.field(Field::note);
+        note += (note.empty() ? "" : "\n") + v;
+      }, nullptr);
+    for (const auto& [propertyName, field] : SingleTextProperties) {
+      const Field target = field;
+      if (name == propertyName) return plain([&](std::string v) { builder_.field(target) = std::move(v); }, nullptr);
+    }
+    if (name == "TEL") return labeled(Group::phoneNumbers, [&](std::string v, std::string* entry) {
+        if (v.size() >= 4 && equalsIgnoringCase(std::string_view(v).substr(0, 4), "tel:")) v.erase(0, 4);
+        entry[1] = std::move(v);
+      });
+    if (name == "EMAIL")
+      return labeled(Group::emailAddresses, [&](std::string v, std::string* entry) { entry[1] = std::move(v); });
+    if (name == "URL")
+      return labeled(Group::urlAddresses, [&](std::string v, std::string* entry) { entry[1] = std::move(v); });
+    if (name == "ADR") return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
+        // PO box; extended address; street; locality; region; postal code; country
+        std::string street;
+        for (size_t i : {2, 1, 0})
+          if (i < c.size() && !c[i].empty()) street += (street.empty() ? "" : "\n") + c[i];
+        e[1] = std::move(street);
+        for (size_t i = 3; i < 7; ++i) e[i - 1] = i < c.size() ? std::move(c[i]) : std::string();
+      });
+    if (name == "X-SOCIALPROFILE") return labeled(Group::socialProfiles, [&](std::string v, std::string* entry) {
+        entry[1] = std::move(v);
+        entry[2] = std::string(property_.first("X-USER"));
+        entry[3] = std::string(property_.first("X-USERID"));
+        const auto types = property_.types();
+        entry[4] = types.empty() ? std::string() : types.front();
+        if (!entry[4].empty()) entry[4][0] = upper(entry[4][0]);
+      });
+    if (name == "X-ABLABEL" && !property_.group.empty())
+      return plain([&](std::string v) { groupLabels_.emplace_back(std::string(property_.group), std::move(v)); }, nullptr);
+    if (name == "X-ABADR" && !property_.group.empty())
+      return plain([&](std::string v) { groupCountries_.emplace_back(std::string(property_.group), std::move(v)); },
+                  nullptr);
+    // Anything else is not part of a contact's fetched fields.
+  }
+
+  /// END:VCARD: hands the contact on, or tells why the card is skipped.
+  void end() {
+    inCard_ = false;
+    if (!failure_.empty()) {
+      problems_.push_back({startLine_, "card skipped: " + failure_});
+      return;
+    }
+    for (const auto& [group, entryIndex, groupName] : grouped_) {
+      std::string* entry = builder_.entry(group, entryIndex);
+      for (const auto& [name, label] : groupLabels_)
+        if (name == groupName) entry[0] = label;
+      if (group == Group::postalAddresses)
+        for (const auto& [name, country] : groupCountries_)
+          if (name == groupName) entry[6] = country;
+    }
+    if (!hasName_ && !fullName_.empty()) builder_.field(Field::givenName) = fullName_;
+    if (builder_.field(Field::identifier).empty()) builder_.field(Field::identifier) = generatedIdentifier();
+    handler_(builder_.build());
+  }
+
+  /// The card never ended.
+  void abandon(const std::string& why) {
+    inCard_ = false;
+    problems_.push_back({startLine_, "card skipped: " + (failure_.empty() ? why : failure_)});
+  }
+
+ private:
+  void fail(std::string reason) {
+    if (failure_.empty()) failure_ = std::move(reason);
+  }
+
+  static std::string preview(std::string_view text) {
+    constexpr size_t limit = 40;
+    return "\"" + std::string(text.substr(0, limit)) + (text.size() > limit ? "...\"" : "\"");
+  }
+
+  void hash(std::string_view text) {
+    for (unsigned char c : text) {
+      hash1_ = (hash1_ ^ c) * 1099511628211ULL;
+      hash2_ = (hash2_ ^ c) * 0x100000001B3ULL + 0x9E37;
+    }
+  }
+
+  std::string generatedIdentifier() const {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hash1_ >> 32),
+                  static_cast<unsigned>((hash1_ >> 16) & 0xFFFF), static_cast<unsigned>(hash1_ & 0xFFFF),
+                  static_cast<unsigned>(hash2_ >> 48), static_cast<unsigned long long>(hash2_ & 0xFFFFFFFFFFFFULL));
+    return buffer;
+  }
+
+  /// The property's value as UTF-8 text before unescaping; none when it
+  /// cannot be decoded (the card fails).
+  std::optional<std::string> decodedValue() {
+    const std::string_view encoding = property_.first("ENCODING");
+    std::string bytes;
+    if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
+      auto decoded = decodeQuotedPrintable(property_.rawValue);
+      if (!decoded) {
+        fail("a broken quoted-printable value in " + property_.nameUpper);
+        return std::nullopt;
+      }
+      bytes = std::move(*decoded);
+    } else if (equalsIgnoringCase(encoding, "B") || equalsIgnoringCase(encoding, "BASE64")) {
+      return std::nullopt;  // binary data: nothing a text field takes
+    } else {
+      bytes.assign(property_.rawValue);
+    }
+    const std::string_view charset = property_.first("CHARSET");
+    if (!charset.empty() && !equalsIgnoringCase(charset, "UTF-8") && !equalsIgnoringCase(charset, "UTF8")) {
+      auto converted = toUTF8(bytes, std::string(charset).c_str());
+      if (!converted) {
+        fail("the character set " + preview(charset) + " is unknown");
+        return std::nullopt;
+      }
+      return converted;
+    }
+    if (!isValidUTF8(bytes)) return toUTF8(bytes, "windows-1252");
+    return bytes;
+  }
+
+  /// Unescapes one component; with `listJoin`, unescaped commas separate
+  /// list items, joined with it.
+  std::string unescape(std::string_view text, const char* listJoin) const {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '\\' && i + 1 < text.size()) {
+        const char next = text[i + 1];
+        if (version21_) {
+          if (next == ';' || next == '\\') { out += next; ++i; continue; }
+          out += c;
+          continue;
+        }
+        ++i;
+        if (next == 'n' || next == 'N') out += '\n';
+        else if (next == ',' || next == ';' || next == '\\' || next == ':') out += next;
+        else { out += c; out += next; }
+        continue;
+      }
+      if (c == ',' && listJoin && !version21_) out += listJoin;
+      else out += c;
+    }
+    normaliseLineBreaks(out);
+    return out;
+  }
+
+  /// Components split at unescaped ';', each unescaped.
+  std::vector<std::string> components(std::string_view text, const char* listJoin) const {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\') ++i;
+      else if (text[i] == ';') {
+        parts.push_back(unescape(text.substr(start, i - start), listJoin));
+        start = i + 1;
+      }
+    }
+    parts.push_back(unescape(text.substr(start), listJoin));
+    return parts;
+  }
+
+  template <class F> void plain(F&& take, const char* listJoin) {
+    if (auto value = decodedValue()) take(unescape(*value, listJoin));
+  }
+  template <class F> void structured(F&& take, const char* listJoin) {
+    if (auto value = decodedValue()) {
+      auto parts = components(*value, listJoin);
+      take(parts);
+    }
+  }
+
+  void assign(Field field, std::vector<std::string>& parts, size_t index) {
+    builder_.field(field) = index < parts.size() ? std::move(parts[index]) : std::string();
+  }
+
+  template <class F> void labeled(Group group, F&& fill) {
+    auto value = decodedValue();
+    if (!value) return;
+    std::string* entry = newEntry(group);
+    if (entry) fill(unescape(*value, nullptr), entry);
+  }
+  template <class F> void labeledStructured(Group group, F&& fill) {
+    auto value = decodedValue();
+    if (!value) return;
+    std::string* entry = newEntry(group);
+    if (!entry) return;
+    auto parts = components(*value, ", ");
+    fill(parts, entry);
+  }
+
+  std::string* newEntry(Group group) {
+    std::string* entry = builder_.addEntry(group);
+    if (!entry) return nullptr;
+    entry[0] = labelFromTypes(group, property_.types());
+    if (!property_.group.empty())
+      grouped_.push_back({group, builder_.count(group) - 1, std::string(property_.group)});
+    return entry;
+  }
+
+  static std::string labelFromTypes(Group group, const std::vector<std::string>& types) {
+    auto has = [&](std::string_view type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    if (group == Group::socialProfiles) return {};
+    if (group == Group::phoneNumbers) {
+      if (has("iphone")) return CNLabelPhoneNumberiPhone;
+      if (has("pager")) return CNLabelPhoneNumberPager;
+      if (has("fax")) return has("home") ? CNLabelPhoneNumberHomeFax
+                             : has("work") ? CNLabelPhoneNumberWorkFax
+                                           : CNLabelPhoneNumberOtherFax;
+      if (has("main")) return CNLabelPhoneNumberMain;
+      if (has("cell") || has("mobile")) return CNLabelPhoneNumberMobile;
+    }
+    if (group == Group::urlAddresses && has("homepage")) return CNLabelURLAddressHomePage;
+    if (has("home")) return CNLabelHome;
+    if (has("work")) return CNLabelWork;
+    if (has("school")) return CNLabelSchool;
+    if (has("other")) return CNLabelOther;
+    // A label of the user's own, written as an extension type.
+    for (const auto& type : types)
+      if (type.size() > 2 && type.starts_with("x-")) return type.substr(2);
+    return {};
+  }
+
+  struct GroupedEntry {
+    Group group;
+    size_t index;
+    std::string groupName;
+  };
+
+  const VCardReader::ContactHandler& handler_;
+  std::vector<VCardReader::Problem>& problems_;
+  CNContactBuilder builder_;
+  Property property_;
+  std::vector<GroupedEntry> grouped_;
+  std::vector<std::pair<std::string, std::string>> groupLabels_, groupCountries_;
+  std::string failure_, fullName_;
+  size_t startLine_ = 0, cardIndex_ = 0;
+  uint64_t hash1_ = 0, hash2_ = 0;
+  bool inCard_ = false, version21_ = false, hasName_ = false;
+};
+
+bool isMarker(std::string_view line, std::string_view marker) {
+  // "BEGIN:VCARD" / "END:VCARD", any case, blanks around the value allowed.
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return equalsIgnoringCase(name, marker) && equalsIgnoringCase(value, "VCARD");
+}
+
+/// The parameters part of a line says this encoding.
+bool headSays(std::string_view line, std::string_view word) {
+  const size_t colon = colonOf(line);
+  return colon != std::string_view::npos && containsIgnoringCase(line.substr(0, colon), word);
+}
+
+}  // namespace
+
+void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {
+  CardReader card(handler, problems);
+  std::string logical, raw;
+  size_t logicalLine = 0, lineNumber = 0;
+  bool quotedPrintable = false, base64 = false;
+  std::optional<size_t> strayLine;
+
+  auto finishLogical = [&] {
+    if (logical.empty()) return;
+    const std::string_view line = logical;
+    if (isMarker(line, "BEGIN")) {
+      if (card.inCard()) card.abandon("no END:VCARD before the next BEGIN:VCARD");
+      card.begin(logicalLine);
+      strayLine.reset();
+    } else if (!card.inCard()) {
+      if (!strayLine) {
+        strayLine = logicalLine;
+        problems.push_back({logicalLine, "text outside a card passed over: " + std::string(line.substr(0, 40))});
+      }
+    } else if (isMarker(line, "END")) {
+      card.end();
+    } else {
+      card.line(line);
+    }
+    logical.clear();
+  };
+
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (lineNumber == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
+    if (!logical.empty()) {
+      if (quotedPrintable && logical.back() == '=') {  // a soft line break
+        logical.pop_back();
+        logical += raw;
+        continue;
+      }
+      if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {  // a folded line
+        logical.append(raw, 1);
+        continue;
+      }
+      if (base64 && !raw.empty() && raw.find(':') == std::string::npos) {  // 2.1 data lines
+        logical += raw;
+        continue;
+      }
+    }
+    finishLogical();
+    if (raw.empty()) continue;
+    logical = raw;
+    logicalLine = lineNumber;
+    quotedPrintable = headSays(logical, "QUOTED-PRINTABLE");
+    base64 = headSays(logical, "BASE64") || headSays(logical, "ENCODING=B");
+  }
+  finishLogical();
+  if (card.inCard()) card.abandon("the file ends before END:VCARD");
+}

@@ -1,0 +1,92 @@
+#include "Foundation/NSOutputStream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "Foundation/NSData.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
+
+namespace {
+constexpr size_t BufferSize = 1 << 16;
+}
+
+NSOutputStream::~NSOutputStream() { close(); }
+
+void NSOutputStream::initToFileAtPath(std::string path, bool append) {
+  path_ = std::move(path);
+  append_ = append;
+}
+
+Ref<NSOutputStream> NSOutputStream::outputStreamToFileAtPath(std::string path, bool append) {
+  auto stream = std::make_shared<NSOutputStream>();
+  stream->initToFileAtPath(std::move(path), append);
+  return stream;
+}
+
+void NSOutputStream::fail(const std::string& action) {
+  const int code = errno;
+  status_ = NSStreamStatusError;
+  auto userInfo = NSDictionary::dictionaryWithObjectsForKeys(
+      {NSString::stringWithUTF8String(action + " " + path_ + ": " + std::strerror(code))},
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
+  error_ = NSError::errorWithDomain("NSPOSIXErrorDomain", code, userInfo);
+}
+
+void NSOutputStream::open() {
+  if (status_ != NSStreamStatusNotOpen) return;
+  errno = 0;
+  file_ = std::fopen(path_.c_str(), append_ ? "ab" : "wb");
+  if (!file_) return fail("cannot open");
+  buffer_.reserve(BufferSize);
+  status_ = NSStreamStatusOpen;
+}
+
+bool NSOutputStream::flush() {
+  if (buffer_.empty()) return true;
+  errno = 0;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+    fail("cannot write to");
+    return false;
+  }
+  buffer_.clear();
+  return true;
+}
+
+NSInteger NSOutputStream::write(const uint8_t* bytes, NSUInteger length) {
+  if (status_ != NSStreamStatusOpen) return -1;
+  buffer_.append(reinterpret_cast<const char*>(bytes), length);
+  if (buffer_.size() >= BufferSize && !flush()) return -1;
+  return static_cast<NSInteger>(length);
+}
+
+void NSOutputStream::close() {
+  if (!file_) {
+    if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
+    return;
+  }
+  const bool written = status_ == NSStreamStatusOpen && flush();
+  errno = 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (written && !closed) fail("cannot finish writing");
+  if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
+}
+
+void NSOutputStream::declareRuntimeFace(objc::ClassDeclaration<NSOutputStream>& d) {
+  using S = NSOutputStream;
+  d.method("initToFileAtPath:append:", +[](S* stream, std::string path, bool append) -> id {
+    stream->initToFileAtPath(std::move(path), append);
+    return stream->self();
+  });
+  d.method("open", &S::open);
+  d.method("close", &S::close);
+  d.method("write:maxLength:", +[](S* stream, Ref<NSData> data, NSUInteger length) -> NSInteger {
+    const std::string_view bytes = data ? std::string_view(data->bytes()) : std::string_view();
+    return stream->write(bytes.substr(0, length));
+  });
+  d.method("streamStatus", +[](S* stream) -> NSUInteger { return stream->streamStatus(); });
+  d.method("streamError", &S::streamError);
+}

@@ -1,0 +1,85 @@
+#include "Methods/UIActivityViewController+Methods.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSURL.h"
+#include "Log.h"
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXViewController/VXViewController.h"
+
+using Methods = UIActivityViewControllerVXFMethodsFoundation;
+
+void Methods::present(const Ref<VXViewController>& screen, const id& item, const CompletedBlock& completeBlock) {
+  if (!screen || !item) {
+    VXFLog::log()->error(std::string("The share sheet is not shown: no ") + (screen ? "item" : "screen") + " to share");
+    return;
+  }
+  auto sheet = std::make_shared<UIActivityViewController>();
+  sheet->initWithActivityItems(NSArray::arrayWithObjects({item}), nullptr);
+  if (completeBlock)
+    sheet->setCompletionWithItemsHandler([completeBlock](std::string, bool completed, Ref<NSArray>, Ref<NSError>) {
+      completeBlock(NSNumber::numberWithBool(completed));
+    });
+  // The sheet shows as a sheet on a phone: no popover to anchor.
+  screen->viewController()->presentViewController(sheet, true, nullptr);
+}
+
+void Methods::classInitImage(Ref<VXViewController> screen, Ref<UIImage> image) { present(screen, image, nullptr); }
+
+void Methods::classInitString(Ref<VXViewController> screen, Ref<NSString> text) { present(screen, text, nullptr); }
+
+void Methods::classInitFilePath(Ref<VXViewController> screen, std::string path) {
+  present(screen, NSURL::fileURLWithPath(path), nullptr);
+}
+
+void Methods::classInitImageWithCompleteBlock(Ref<VXViewController> screen, Ref<UIImage> image,
+                                              CompletedBlock completeBlock) {
+  present(screen, image, completeBlock);
+}
+
+void Methods::classInitStringWithCompleteBlock(Ref<VXViewController> screen, Ref<NSString> text,
+                                               CompletedBlock completeBlock) {
+  present(screen, text, completeBlock);
+}
+
+void Methods::classInitFilePathWithCompleteBlock(Ref<VXViewController> screen, std::string path,
+                                                 CompletedBlock completeBlock) {
+  DispatchQueue::main().async([screen = std::move(screen), path = std::move(path), completeBlock] {
+    present(screen, NSURL::fileURLWithPath(path), completeBlock);
+  });
+}
+
+void Methods::declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d) {
+  using A = VXMethodArgument;
+  const std::string shown = "Present Activity Screen In Screen";
+  auto screen = [] { return A::notNullClass(VXViewController::staticClass(), "Screen"); };
+  auto image = [] { return A::notNullClass(UIImage::staticClass(), "Image"); };
+  auto completed = [] {
+    auto interface = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Completed block",
+                                                             VXFunctionInterface::Arguments{A::notNullBool("Completed")});
+    return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, "Completed block");
+  };
+  d.classMethod("classInitImageWithViewController:image:", &Methods::classInitImage)
+      .described("method_classInit_image", {screen(), image()})
+      .displayed(shown);
+  d.classMethod("classInitStringWithViewController:string:", &Methods::classInitString)
+      .described("method_classInit_string", {screen(), A::notNullNSStringClass("Text")})
+      .displayed(shown);
+  d.classMethod("classInitFilePathWithViewController:path:", &Methods::classInitFilePath)
+      .described("method_classInit_filePath", {screen(), A::notNullNSStringClass("File path")})
+      .displayed(shown);
+  d.classMethod("classInitImageWithViewController:image:completeBlock:", &Methods::classInitImageWithCompleteBlock)
+      .described("method_classInit_imageWithCompleteBlock", {screen(), image(), completed()})
+      .displayed(shown);
+  d.classMethod("classInitStringWithViewController:string:completeBlock:", &Methods::classInitStringWithCompleteBlock)
+      .described("method_classInit_stringWithCompleteBlock", {screen(), A::notNullNSStringClass("Text"), completed()})
+      .displayed(shown);
+  d.classMethod("classInitFilePathWithViewController:path:completeBlock:",
+                &Methods::classInitFilePathWithCompleteBlock)
+      .described("method_classInit_filePathWithCompleteBlock",
+                 {screen(), A::notNullNSStringClass("File Path"), completed()})
+      .displayed(shown);
+}

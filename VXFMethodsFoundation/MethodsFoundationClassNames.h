@@ -1,0 +1,14 @@
+#pragma once
+// The runtime names under which the core's table of offered classes
+// (AvailableMethodsHelper) and app descriptions find this library's
+// providers. The registration checks that each is registered.
+#include <array>
+#include <string_view>
+
+namespace MethodsFoundationClassNames {
+
+inline constexpr std::string_view UIActivityViewController = "UIActivityViewController";
+
+inline constexpr std::array registered = {UIActivityViewController};
+
+}  // namespace MethodsFoundationClassNames

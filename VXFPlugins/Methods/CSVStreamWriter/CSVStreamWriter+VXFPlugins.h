@@ -1,0 +1,19 @@
+#pragma once
+// What the plugins add to the CSV writer: the export's file set-up for
+// user functions that write their own CSV files (a new file with the
+// byte-order mark, a new path in the temporary folder, saving), and the
+// writer's own row and field operations as described methods.
+#include <string>
+
+#include "CSV/CSVStreamWriter.h"
+
+template <class T> class VXClassDeclaration;
+
+struct CSVStreamWriterVXFPlugins {
+  /// "Save CSV": ends the last row and closes the file (`writer` is the
+  /// receiver); a failure is logged.
+  static void saveCsv(CSVStreamWriter* writer);
+
+  /// The five described methods.
+  static void declareRuntimeFace(VXClassDeclaration<CSVStreamWriter>& d);
+};

@@ -1,0 +1,52 @@
+#include "Foundation/NSString.h"
+#include "Methods/Contacts/VPLContacts.h"
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/VXModel/VXModel.h"
+
+namespace {
+
+using A = VXMethodArgument;
+
+/// A block argument named like its interface, run in the context of a model.
+Ref<VXMethodArgument> block(const std::string& name, VXFunctionInterface::Arguments inputs = {}) {
+  auto interface = inputs.empty()
+                       ? VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name)
+                       : VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name, std::move(inputs));
+  return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, name);
+}
+
+Ref<VXMethodArgument> listOf(ObjCClass* elementClass, bool canBeNil, std::string name) {
+  return std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(elementClass, canBeNil, std::move(name));
+}
+
+}  // namespace
+
+void VPLContacts::declareRuntimeFace(VXClassDeclaration<VPLContacts>& d) {
+  using C = VPLContacts;
+  d.method("init", &C::selfRef);
+  d.classMethod("isAccessGranted", &C::isAccessGranted).described("method_isAccessGranted", {}, A::notNullBool("granted"));
+  d.classMethod("requestAccess:", &C::requestAccess)
+      .described("method_requestAccess", {block("Completion Block", {A::notNullNSNumberClass("Access Granted")})})
+      .displayed("Request Access To Contacts");
+  d.classMethod("hasRequestedAccess", &C::hasRequestedAccess)
+      .described("method_hasRequestedAccess", {}, A::notNullBool("requested"));
+  d.classMethod("fetchContactsWithSuccessBlock:errorBlock:noAuthorizationBlock:", &C::fetchContacts)
+      .described("method_fetchContacts",
+                 {block("Success Block", {listOf(CNContact::staticClass(), true, "contacts")}), block("Error Block"),
+                  block("No Authorization Block")})
+      .displayed("Fetch Contacts");
+  d.classMethod("getAllContactsCountWithSuccessBlock:", &C::getAllContactsCount)
+      .described("method_getAllContactsCount",
+                 {block("Success Block", {A::notNullClass(NSNumber::staticClass(), "count")})})
+      .displayed("Fetch Contacts");
+  d.classMethod("getAllContactsInCSVWithCustomCsvName:successBlock:errorBlock:noAuthorizationBlock:",
+                &C::getAllContactsInCSV)
+      .described("method_getAllContactsInCSV",
+                 {A::notNullNSStringClass("csv name"),
+                  block("Success Block", {A::notNullClass(NSString::staticClass(), "csv path"),
+                                          A::notNullNSNumberClass("count contacts")}),
+                  block("Error Block"), block("No Authorization Block")})
+      .displayed("Fetch Contacts");
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The runtime names under which the core's table of offered classes
+// (AvailableMethodsHelper) and app descriptions find this library's
+// providers. The registration checks that each is registered.
+#include <array>
+#include <string_view>
+
+namespace PluginsClassNames {
+
+inline constexpr std::string_view VPLContacts = "VXFPlugins.VPLContacts";
+inline constexpr std::string_view CNContact = "CNContact";
+inline constexpr std::string_view CNPostalAddress = "CNPostalAddress";
+inline constexpr std::string_view CSVStreamWriter = "CSVStreamWriter";
+
+inline constexpr std::array registered = {VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter};
+
+}  // namespace PluginsClassNames

@@ -1,0 +1,304 @@
+// The address book stand-in: reading vCard files of every version into
+// contacts, skipping broken cards, the permission kept in the data folder,
+// and the CSV writer the export writes with.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../TestFolder.h"
+#include "../TestScopes.h"
+#include "CSV/CSVStreamWriter.h"
+#include "Contacts/CNContactStore.h"
+#include "Contacts/CNLabeledValue.h"
+#include "Contacts/VCardReader.h"
+#include "Foundation/NSError.h"
+
+namespace {
+
+using Field = CNContact::Field;
+using Group = CNContact::Group;
+
+struct ReadResult {
+  std::vector<Ref<CNContact>> contacts;
+  std::vector<VCardReader::Problem> problems;
+};
+
+ReadResult read(const std::string& text) {
+  ReadResult result;
+  std::istringstream in(text);
+  VCardReader::read(in, [&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); }, result.problems);
+  return result;
+}
+
+std::string card(const std::string& version, const std::string& lines) {
+  return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + lines + "END:VCARD\r\n";
+}
+
+struct FieldCase {
+  const char* name;
+  std::string vcard;
+  Field field;
+  std::string expected;
+};
+
+class VCardFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(VCardFields, ReadAsTheContactHasThem) {
+  const auto& param = GetParam();
+  auto result = read(param.vcard);
+  ASSERT_TRUE(result.problems.empty()) << result.problems[0].reason;
+  ASSERT_EQ(result.contacts.size(), 1u);
+  EXPECT_EQ(result.contacts[0]->field(param.field), param.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VCardFields,
+    ::testing::Values(
+        FieldCase{"EscapedNote", card("3.0", "NOTE:one\\, \"two\"\\; three\\nfour\\\\\r\n"), Field::note,
+                  "one, \"two\"; three\nfour\\"},
+        FieldCase{"FoldedUTF8", card("3.0", "NOTE:long \xE5\xB1\xB1\r\n \xE7\x94\xB0 text\r\n"), Field::note,
+                  "long \xE5\xB1\xB1\xE7\x94\xB0 text"},
+        FieldCase{"OrganisationWithComma", card("3.0", "ORG:Acme\\, Inc.;Sales;East\r\n"), Field::organizationName,
+                  "Acme, Inc."},
+        FieldCase{"Departments", card("3.0", "ORG:Acme;Sales;East\r\n"), Field::departmentName, "Sales, East"},
+        FieldCase{"MiddleNameList", card("3.0", "N:Doe;John;A,B;Dr.;Jr.\r\n"), Field::middleName, "A B"},
+        FieldCase{"Prefix", card("3.0", "N:Doe;John;;Dr.;Jr.\r\n"), Field::namePrefix, "Dr."},
+        FieldCase{"FullNameOnly", card("4.0", "FN:Mononym\r\n"), Field::givenName, "Mononym"},
+        FieldCase{"Phonetic", card("3.0", "X-PHONETIC-LAST-NAME:Yamada\r\n"), Field::phoneticFamilyName, "Yamada"},
+        FieldCase{"MaidenName", card("3.0", "X-MAIDENNAME:Smith\r\n"), Field::previousFamilyName, "Smith"},
+        FieldCase{"QuotedPrintableLatin1", card("2.1", "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=F6rg\r\n"),
+                  Field::familyName, "M\xC3\xBCller"},
+        FieldCase{"QuotedPrintableSoftBreak",
+                  card("2.1", "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:first=0D=0Asec=\r\nond =C3=A9=\r\n\r\n"),
+                  Field::note, "first\nsecond \xC3\xA9"},
+        FieldCase{"BareEncoding21", card("2.1", "TITLE;QUOTED-PRINTABLE:a=3Db\r\n"), Field::jobTitle, "a=b"},
+        FieldCase{"Windows1252WithoutCharset", card("3.0", "TITLE:Caf\xE9\r\n"), Field::jobTitle, "Caf\xC3\xA9"},
+        FieldCase{"ShiftJIS", card("2.1", "TITLE;CHARSET=SHIFT_JIS:\x93\x8C\x8B\x9E\r\n"), Field::jobTitle,
+                  "\xE6\x9D\xB1\xE4\xBA\xAC"},
+        FieldCase{"Uid", card("4.0", "UID:urn:uuid:1234\r\n"), Field::identifier, "urn:uuid:1234"},
+        FieldCase{"ByteOrderMarkAndLF", "\xEF\xBB\xBF" "BEGIN:VCARD\nVERSION:3.0\nNICKNAME:Bob,Rob\nEND:VCARD\n",
+                  Field::nickname, "Bob, Rob"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VCardReader, LabelsComeFromTypesAndGroups) {
+  auto result = read(card("4.0",
+                          "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+1-555-0100\r\n"
+                          "TEL;TYPE=fax;TYPE=work:+1 555 0101\r\n"
+                          "TEL:+1 555 0102\r\n"
+                          "item1.TEL:+1 555 0103\r\n"
+                          "item1.X-ABLabel:Assistant\r\n"
+                          "EMAIL;TYPE=home:a@example.com\r\n"
+                          "URL;TYPE=homepage:https://example.com\r\n"
+                          "item2.ADR;TYPE=work:;Suite 5;1 Main St;Town;ST;12345;Land\r\n"
+                          "item2.X-ABADR:de\r\n"
+                          "X-SOCIALPROFILE;TYPE=twitter;X-USER=jd;X-USERID=42:https://example.com/jd\r\n"));
+  ASSERT_EQ(result.contacts.size(), 1u);
+  const CNContact& c = *result.contacts[0];
+  ASSERT_EQ(c.count(Group::phoneNumbers), 4u);
+  EXPECT_EQ(c.part(Group::phoneNumbers, 0, 0), CNLabelPhoneNumberMobile);
+  EXPECT_EQ(c.part(Group::phoneNumbers, 0, 1), "+1-555-0100");
+  EXPECT_EQ(c.part(Group::phoneNumbers, 1, 0), CNLabelPhoneNumberWorkFax);
+  EXPECT_EQ(c.part(Group::phoneNumbers, 2, 0), "");
+  EXPECT_EQ(c.part(Group::phoneNumbers, 3, 0), "Assistant");
+  EXPECT_EQ(c.part(Group::emailAddresses, 0, 0), CNLabelHome);
+  EXPECT_EQ(c.part(Group::urlAddresses, 0, 0), CNLabelURLAddressHomePage);
+  EXPECT_EQ(c.part(Group::postalAddresses, 0, 1), "1 Main St\nSuite 5");
+  EXPECT_EQ(c.part(Group::postalAddresses, 0, 2), "Town");
+  EXPECT_EQ(c.part(Group::postalAddresses, 0, 5), "Land");
+  EXPECT_EQ(c.part(Group::postalAddresses, 0, 6), "de");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 1), "https://example.com/jd");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 2), "jd");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 3), "42");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 4), "Twitter");
+  for (auto [label, shown] : {std::pair{CNLabelPhoneNumberMobile, "mobile"}, {CNLabelPhoneNumberWorkFax, "work fax"},
+                              {"", ""}, {"Assistant", "Assistant"}})
+    EXPECT_EQ(CNLabeledValue::localizedStringForLabel(label), shown);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string card;
+  size_t line;  // where the broken card starts
+  std::string reason;
+};
+
+class VCardBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(VCardBroken, TheCardIsSkippedAndItsNeighboursRead) {
+  const auto& param = GetParam();
+  const std::string before = card("3.0", "N:Before;A;;;\r\n"), after = card("3.0", "N:After;B;;;\r\n");
+  auto result = read(before + param.card + after);
+  ASSERT_EQ(result.contacts.size(), 2u);
+  EXPECT_EQ(result.contacts[0]->field(Field::familyName), "Before");
+  EXPECT_EQ(result.contacts[1]->field(Field::familyName), "After");
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].line, param.line);
+  EXPECT_NE(result.problems[0].reason.find(param.reason), std::string::npos) << result.problems[0].reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, VCardBroken,
+    ::testing::Values(BrokenCase{"NoColon", card("3.0", "N:X;;;;\r\njunk\r\n"), 5, "a line that is no property"},
+                      BrokenCase{"BadQuotedPrintable", card("2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=ZZ\r\n"), 5,
+                                 "broken quoted-printable"},
+                      BrokenCase{"UnknownCharset", card("2.1", "NOTE;CHARSET=X-NOPE:a\r\n"), 5, "character set"},
+                      BrokenCase{"UnknownVersion", card("5.0", "N:X;;;;\r\n"), 5, "unsupported vCard version"},
+                      BrokenCase{"NoEnd", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:X;;;;\r\n", 5, "no END:VCARD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VCardReader, IdentifiersWithoutUidAreStableAndDistinct) {
+  const std::string book = card("3.0", "N:A;;;;\r\n") + card("3.0", "N:A;;;;\r\n");
+  auto first = read(book), second = read(book);
+  ASSERT_EQ(first.contacts.size(), 2u);
+  EXPECT_EQ(first.contacts[0]->identifier(), second.contacts[0]->identifier());
+  EXPECT_NE(first.contacts[0]->identifier(), first.contacts[1]->identifier());
+  EXPECT_EQ(first.contacts[0]->identifier().size(), 36u);
+}
+
+TEST(VCardReader, TextOutsideCardsIsToldOnceAndAFileThatEndsInACardToo) {
+  auto result = read("stray\r\nmore stray\r\n" + card("3.0", "N:A;;;;\r\n") + "BEGIN:VCARD\r\nN:B;;;;\r\n");
+  ASSERT_EQ(result.contacts.size(), 1u);
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[0].line, 1u);
+  EXPECT_NE(result.problems[1].reason.find("the file ends before END:VCARD"), std::string::npos);
+}
+
+TEST(VCardReader, CutOrGarbledFilesGiveWholeCardsOnly) {
+  std::ifstream file(std::string(VX_SOURCE_DIR) + "/Zendry_Export/VXApplication.bundle/contacts.vcf", std::ios::binary);
+  const std::string sample((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(read(sample).contacts.size(), 50u);
+  // Cut anywhere (also inside a quoted-printable escape or a UTF-8
+  // character): the cards before the cut, and no more.
+  size_t previous = 0;
+  for (size_t cut = 0; cut < sample.size(); cut += 97) {
+    const size_t count = read(sample.substr(0, cut)).contacts.size();
+    EXPECT_LE(count, 50u);
+    EXPECT_GE(count, previous) << "cut at " << cut;
+    previous = count;
+  }
+  std::string garbled = sample;
+  uint32_t state = 1;
+  for (char& c : garbled) {
+    state = state * 1103515245 + 12345;
+    if ((state >> 16) % 53 == 0) c = static_cast<char>(state >> 24);
+  }
+  EXPECT_LE(read(garbled).contacts.size(), 50u);
+}
+
+// The address book's permission --------------------------------------------
+
+class ContactStore : public ::testing::Test {
+ protected:
+  ScopedTestFolder folder{"contacts-store"};
+  ScopedDataRoot root{folder.path.string()};
+  int asked = 0;
+  std::function<void(bool)> pendingAnswer;
+
+  void SetUp() override {
+    std::filesystem::create_directories(folder.path);
+    CNContactStore::setPermissionPrompt([this](std::function<void(bool)> answer) {
+      ++asked;
+      pendingAnswer = std::move(answer);
+    });
+  }
+  void TearDown() override {
+    CNContactStore::setPermissionPrompt(nullptr);
+    CNContactStore::setSourcePath(std::nullopt);
+  }
+  static CNAuthorizationStatus status() { return CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts); }
+};
+
+TEST_F(ContactStore, TheFirstRequestAsksOnceAndTheAnswerIsKept) {
+  EXPECT_EQ(status(), CNAuthorizationStatusNotDetermined);
+  std::vector<bool> answers;
+  CNContactStore store;
+  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  EXPECT_EQ(asked, 1);  // the second request waits for the same answer
+  EXPECT_TRUE(answers.empty());
+  pendingAnswer(false);
+  EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+  EXPECT_EQ(status(), CNAuthorizationStatusDenied);
+  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(answers.back(), false);
+
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  EXPECT_EQ(answers.back(), true);
+}
+
+TEST_F(ContactStore, EnumeratesOnlyWhenAuthorizedAndFailsOnAnUnreadableSource) {
+  const auto book = folder.path / "book.vcf";
+  std::ofstream(book) << card("3.0", "N:A;;;;\r\n") << card("3.0", "N:B;;;;\r\n");
+  CNContactStore::setSourcePath(book.string());
+  CNContactStore store;
+  auto request = std::make_shared<CNContactFetchRequest>();
+  size_t count = 0;
+  Ref<NSError> error;
+  EXPECT_FALSE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
+  EXPECT_TRUE(error);
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  EXPECT_TRUE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
+  EXPECT_EQ(count, 2u);
+
+  CNContactStore::setSourcePath((folder.path / "missing.vcf").string());
+  error = nullptr;
+  EXPECT_FALSE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().find("missing.vcf"), std::string::npos);
+}
+
+TEST_F(ContactStore, AFolderIsReadFileByFileInNameOrder) {
+  const auto books = folder.path / "books";
+  std::filesystem::create_directories(books / "folder.vcf");  // a folder, not a book
+  std::ofstream(books / "b.vcf") << card("3.0", "N:B;;;;\r\n");
+  std::ofstream(books / "a.VCF") << card("3.0", "N:A;;;;\r\n");
+  std::ofstream(books / "notes.txt") << card("3.0", "N:Not read;;;;\r\n");
+  CNContactStore::setSourcePath(books.string());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  std::vector<std::string> names;
+  Ref<NSError> error;
+  EXPECT_TRUE(CNContactStore().enumerateContactsWithFetchRequest(
+      std::make_shared<CNContactFetchRequest>(), &error,
+      [&](const Ref<CNContact>& contact, bool*) { names.emplace_back(contact->field(Field::familyName)); }));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(ContactStore, TheSourceIsTheOwnFileElseTheBundleSample) {
+  EXPECT_EQ(CNContactStore::sourcePath(), NSBundle::mainBundle()->bundlePath() + "/VXApplication.bundle/contacts.vcf");
+  std::ofstream(folder.path / "contacts.vcf") << "";
+  EXPECT_EQ(CNContactStore::sourcePath(), (folder.path / "contacts.vcf").string());
+}
+
+// The CSV writer --------------------------------------------------------------
+
+TEST(CSVStreamWriter, QuotesWhatWouldBreakACellAndEndsEveryRow) {
+  ScopedTestFolder folder("csv-writer");
+  std::filesystem::create_directories(folder.path);
+  const auto path = (folder.path / "out.csv").string();
+  auto writer = CSVStreamWriter::writerWithOutputStream(NSOutputStream::outputStreamToFileAtPath(path, false), ",",
+                                                        CSVLineEnding::CRLF);
+  ASSERT_TRUE(writer);
+  writer->beginRow();
+  EXPECT_TRUE(writer->writeRow({"plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", ""}, nullptr));
+  writer->beginRow();
+  EXPECT_TRUE(writer->writeField("x", true));
+  EXPECT_TRUE(writer->writeField("y", false));
+  EXPECT_TRUE(writer->finish());
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(text, "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\r\n\"x\",y\r\n");
+}
+
+TEST(CSVStreamWriter, AStreamThatCannotOpenMakesNoWriter) {
+  Ref<NSError> error;
+  auto writer = CSVStreamWriter::writerWithOutputStream(
+      NSOutputStream::outputStreamToFileAtPath("/nonexistent-folder/x.csv", false), ",", CSVLineEnding::CRLF, &error);
+  EXPECT_FALSE(writer);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().find("cannot open"), std::string::npos);
+}
+
+}  // namespace
