@@ -16,11 +16,14 @@ struct AppRun {
   std::string out;
   std::string err;
 
+  /// How the script reaches the app.
+  enum class ScriptInput { file, standardInput };
+
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
   /// virtual clock and a data folder under `folder`.
   static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
-                    const std::string& script);
+                    const std::string& script, ScriptInput input = ScriptInput::file);
   /// The folder of a fixture app under tests/fixtures/apps.
   static std::filesystem::path fixture(const std::string& name);
 

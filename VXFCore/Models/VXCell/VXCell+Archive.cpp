@@ -1,6 +1,7 @@
 // The archive of a cell template: "contentView", "size", "dynamicSize" and
 // "dataBinderHelper" beside the model keys.
 #include "Foundation/NSNumber.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/RequiredJSONValue.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
@@ -13,7 +14,8 @@ id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const RequiredJSONValue required(*jsonDictionary, "The cell " + uniqueId());
   Ref<NSDictionary> contentArchive = required.dictionary("contentView");
   Ref<NSDictionary> sizeArchive = required.dictionary("size");
-  setContentView(VXView::viewWithJSONDictionary(contentArchive));
+  setContentView(ArchiveReadContext::readNested(*contentArchive, "contentView",
+                                                [&] { return VXView::viewWithJSONDictionary(contentArchive); }));
   size_ = VXSize::sizeWithJSONDictionary(sizeArchive);
   dynamicSize_ = JSONRead::boolean(*jsonDictionary, "dynamicSize").value_or(false);
   setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(
