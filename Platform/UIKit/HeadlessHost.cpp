@@ -112,6 +112,9 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
   } catch (const std::invalid_argument& error) {
     err_ << "error: " << error.what() << " (see --help)\n";
     return ExitUsage;
+  } catch (const std::runtime_error& error) {
+    err_ << "error: " << error.what() << "\n";
+    return ExitFailure;
   }
   if (!launch(principalClassName, delegateClassName)) return ExitFailure;
   return runScript(scriptFile.is_open() ? scriptFile : standardInput);
@@ -134,6 +137,9 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   if (absoluteError || !files->createDirectoryAtPath(files->dataRoot(), true, &error))
     throw std::invalid_argument("cannot make the data folder " + quoted(files->dataRoot()) +
                                 (error ? ": " + error->localizedDescription() : ""));
+  // A second process on the folder would overwrite this one's saves, and a
+  // folder that cannot be written would lose every save: neither starts.
+  if (!files->claimDataRoot(&error)) throw std::runtime_error(error->localizedDescription());
   if (options.virtualClock) {
     // The virtual day starts now, so the app sees a plausible date.
     manualClock_ = std::make_shared<ManualClock>(SystemClock().dateNow());

@@ -11,19 +11,24 @@
 
 class NSDictionary;
 
+/// How AppRun runs the app.
+struct AppRunOptions {
+  /// The script reaches the app as a file (--script), else on standard input.
+  bool scriptOnStandardInput = false;
+  /// The data folder; none: a new one under the run's folder.
+  std::optional<std::filesystem::path> dataDirectory;
+};
+
 struct AppRun {
   int status = -1;  // the exit status; -1 when the app did not exit normally
   std::string out;
   std::string err;
 
-  /// How the script reaches the app.
-  enum class ScriptInput { file, standardInput };
-
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
-  /// virtual clock and a data folder under `folder`.
+  /// virtual clock; `folder` is made afresh for it.
   static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
-                    const std::string& script, ScriptInput input = ScriptInput::file);
+                    const std::string& script, const AppRunOptions& options = {});
   /// The folder of a fixture app under tests/fixtures/apps.
   static std::filesystem::path fixture(const std::string& name);
 

@@ -73,7 +73,7 @@ TEST_P(Crasher, StopsWithItsStatusAndMessage) {
   fs::remove_all(bundle);
   fs::create_directories(bundle / "VXApplication.bundle");
   fs::copy_file(appJSON, bundle / "VXApplication.bundle" / "app.json");
-  const AppRun app = AppRun::run(folder / "run", bundle, expected.script, AppRun::ScriptInput::standardInput);
+  const AppRun app = AppRun::run(folder / "run", bundle, expected.script, {.scriptOnStandardInput = true, .dataDirectory = std::nullopt});
 
   EXPECT_EQ(app.status, expected.status) << app.err;
   EXPECT_NE((app.out + app.err).find(expected.message), std::string::npos)
