@@ -26,7 +26,8 @@ const fs::path kCrashers = fs::path(VX_FIXTURES_DIR) / "crashers";
 /// so that half a pair fails instead of being skipped.
 std::vector<std::string> crasherNames() {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kCrashers)) {
+  std::error_code missing;  // no folder: no fixtures
+  for (const fs::directory_entry& entry : fs::directory_iterator(kCrashers, missing)) {
     const fs::path& path = entry.path();
     if (path.extension() == ".json" || path.extension() == ".expect") names.push_back(path.stem().string());
   }
