@@ -1,5 +1,6 @@
 #include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Foundation/NSDictionary.h"
@@ -10,9 +11,12 @@ namespace {
 struct Reading {
   const NSDictionary* json;
   std::string key;
+  bool archived;  // an archived object, where key paths start
 };
 
-// The objects being read on this thread, the archived object first.
+// The objects being read on this thread, outermost first. Building one
+// archived object may read another (a screen reads its functions); each
+// starts a key path of its own.
 thread_local std::vector<Reading> readings;
 
 // ", in VXView VXView_B at VXViewController_1/rootVXView/subviews/0": the
@@ -29,17 +33,18 @@ std::string location() {
     where += "a " + *className;
   else
     where += uniqueId ? *uniqueId : "an object";
-  if (readings.size() > 1) {
-    where += " at " + readings.front().key;
-    for (auto it = readings.begin() + 1; it != readings.end(); ++it) where += "/" + it->key;
+  auto archived = std::find_if(readings.rbegin(), readings.rend(), [](const Reading& r) { return r.archived; }).base();
+  if (archived != readings.begin() && archived != readings.end()) {
+    where += " at " + std::prev(archived)->key;
+    for (auto it = archived; it != readings.end(); ++it) where += "/" + it->key;
   }
   return where;
 }
 
 }  // namespace
 
-ArchiveReadContext::Frame::Frame(const NSDictionary& json, std::string_view key) {
-  readings.push_back({&json, std::string(key)});
+ArchiveReadContext::Frame::Frame(const NSDictionary& json, std::string_view key, bool archived) {
+  readings.push_back({&json, std::string(key), archived});
 }
 
 ArchiveReadContext::Frame::~Frame() { readings.pop_back(); }

@@ -30,12 +30,7 @@ class ArchiveReadContext {
   /// Runs `read`, which builds the archived object stored under `key` (its
   /// unique id) from `json`.
   template <class F> static decltype(auto) readArchivedObject(const NSDictionary& json, std::string_view key, F&& read) {
-    const Frame frame(json, key);
-    try {
-      return std::forward<F>(read)();
-    } catch (const BrokenInvariant&) {
-      rethrowLocated();
-    }
+    return reading(json, key, true, std::forward<F>(read));
   }
 
   /// Runs `read`, which builds the object that `json` describes under `key`
@@ -43,7 +38,7 @@ class ArchiveReadContext {
   /// archived object it only runs `read`.
   template <class F> static decltype(auto) readNested(const NSDictionary& json, std::string_view key, F&& read) {
     if (!isReading()) return std::forward<F>(read)();
-    return readArchivedObject(json, key, std::forward<F>(read));
+    return reading(json, key, false, std::forward<F>(read));
   }
 
   /// Stops the read with `report` (a platform report, such as a forced
@@ -53,11 +48,19 @@ class ArchiveReadContext {
  private:
   class Frame {
    public:
-    Frame(const NSDictionary& json, std::string_view key);
+    Frame(const NSDictionary& json, std::string_view key, bool archived);
     ~Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
   };
+  template <class F> static decltype(auto) reading(const NSDictionary& json, std::string_view key, bool archived, F&& read) {
+    const Frame frame(json, key, archived);
+    try {
+      return std::forward<F>(read)();
+    } catch (const BrokenInvariant&) {
+      rethrowLocated();
+    }
+  }
   static bool isReading();
   /// Rethrows the broken invariant being handled as an ArchiveReadError
   /// naming the object being read (one that already names it passes).
