@@ -1,10 +1,12 @@
 #include "Foundation/NSFileManager.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,18 +47,22 @@ NSInteger cocoaCode(int error, Access access) {
   }
 }
 
-/// Fills `out` (when asked for) with the error of `operation` on `path`;
-/// answers false so failures read `return fail(...)`.
-bool fail(Ref<NSError>* out, int error, Access access, const char* operation, const std::string& path) {
+/// Fills `out` (when asked for) with the error `error` described as
+/// `description`; answers false so failures read `return fail(...)`.
+bool failWith(Ref<NSError>* out, int error, Access access, const std::string& description, const std::string& path) {
   if (!out) return false;
   auto info = std::make_shared<NSMutableDictionary>();
   info->setObject(NSString::stringWithUTF8String(path), "NSFilePath");
-  info->setObject(NSString::stringWithUTF8String(std::string(operation) + " \"" + path + "\" failed: " +
-                                                 std::strerror(error)),
-                  NSError::LocalizedDescriptionKey);
+  info->setObject(NSString::stringWithUTF8String(description), NSError::LocalizedDescriptionKey);
   info->setObject(NSError::errorWithDomain("NSPOSIXErrorDomain", error), "NSUnderlyingError");
   *out = NSError::errorWithDomain(NSFileManager::CocoaErrorDomain, cocoaCode(error, access), std::move(info));
   return false;
+}
+
+/// The error of `operation` on `path`.
+bool fail(Ref<NSError>* out, int error, Access access, const char* operation, const std::string& path) {
+  return failWith(out, error, access, std::string(operation) + " \"" + path + "\" failed: " + std::strerror(error),
+                  path);
 }
 
 bool fail(Ref<NSError>* out, const std::error_code& error, Access access, const char* operation,
@@ -85,6 +91,36 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Temporary files of atomic writes: ".<name>.XXXXXX.partial".
+constexpr std::string_view kTemporarySuffix = ".partial";
+constexpr size_t kTemporaryRandomLength = 6;
+
+/// Makes and opens a new temporary file in `folder` for the file `name`;
+/// answers its descriptor (-1 with errno on failure) and sets `path`.
+int makeTemporaryFile(const fs::path& folder, const std::string& name, std::string& path) {
+  path = (folder / ("." + name + "." + std::string(kTemporaryRandomLength, 'X') + std::string(kTemporarySuffix))).string();
+  return ::mkostemps(path.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+}
+
+/// Whether a file can be made in the folder (one is made and removed).
+int writableError(const fs::path& folder) {
+  std::string probe;
+  const int fd = makeTemporaryFile(folder, "probe", probe);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
+}
+
+/// The process id a lock file names, as text ("" when none).
+std::string lockHolder(int fd) {
+  char text[32] = {};
+  const ssize_t read = ::pread(fd, text, sizeof text - 1, 0);
+  std::string holder(text, read > 0 ? static_cast<size_t>(read) : 0);
+  holder.erase(std::remove_if(holder.begin(), holder.end(), [](char c) { return c < '0' || c > '9'; }), holder.end());
+  return holder;
+}
+
 }  // namespace
 
 NSFileManager::NSFileManager() : dataRoot_(defaultDataRoot()) {}
@@ -109,10 +145,78 @@ std::string NSFileManager::dataRoot() const {
   return dataRoot_;
 }
 
+NSFileManager::~NSFileManager() { releaseDataRootLock(); }
+
 void NSFileManager::setDataRoot(std::string path) {
   if (path.empty()) path = defaultDataRoot();
   std::lock_guard lock(mutex_);
+  if (path != dataRoot_) releaseDataRootLock();
   dataRoot_ = std::move(path);
+}
+
+void NSFileManager::releaseDataRootLock() {
+  if (dataRootLock_ < 0) return;
+  ::close(dataRootLock_);  // closing the only descriptor of the lock file lets the lock go
+  dataRootLock_ = -1;
+}
+
+bool NSFileManager::claimDataRoot(Ref<NSError>* error) {
+  std::lock_guard lock(mutex_);
+  if (dataRootLock_ >= 0) return true;
+  const fs::path root(dataRoot_);
+  std::error_code ignored;  // a root that cannot be made cannot be written either: opening the lock says why
+  fs::create_directories(root, ignored);
+  const std::string lockPath = (root / ".lock").string();
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int failure = errno;
+    return failWith(error, failure, Access::Write,
+                    "The data folder \"" + dataRoot_ + "\" cannot be written: " + std::strerror(failure), lockPath);
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int failure = errno;
+    const std::string holder = lockHolder(fd);
+    ::close(fd);
+    return failWith(error, failure, Access::Write,
+                    "The data folder \"" + dataRoot_ + "\" is in use by another process" +
+                        (holder.empty() ? "" : " (pid " + holder + ")"),
+                    lockPath);
+  }
+  for (const char* relative : {"", "Documents", "Library/Preferences", "tmp"}) {
+    const fs::path folder = root / relative;
+    if (!fs::is_directory(folder, ignored)) continue;
+    if (const int failure = writableError(folder)) {
+      ::close(fd);
+      return failWith(error, failure, Access::Write,
+                      "The data folder \"" + folder.lexically_normal().string() + "\" cannot be written: " +
+                          std::strerror(failure),
+                      folder.string());
+    }
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) writeAll(fd, pid);
+  dataRootLock_ = fd;
+
+  // No other process of ours writes here now: what atomic writes left is
+  // the remains of writes that never finished.
+  std::error_code failure;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, failure);
+       !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
+    if (it->is_regular_file(ignored) && !it->is_symlink(ignored) &&
+        isTemporaryFileOfAtomicWrite(it->path().filename().string()))
+      fs::remove(it->path(), ignored);
+  }
+  return true;
+}
+
+bool NSFileManager::isTemporaryFileOfAtomicWrite(std::string_view name) {
+  // ".", at least one character of the name, ".", the random part, the suffix.
+  const size_t fixed = 2 + kTemporaryRandomLength + kTemporarySuffix.size();
+  if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view random = name.substr(name.size() - kTemporarySuffix.size() - kTemporaryRandomLength,
+                                              kTemporaryRandomLength);
+  return name[name.size() - kTemporarySuffix.size() - kTemporaryRandomLength - 1] == '.' &&
+         std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 std::string NSFileManager::subdirectory(const char* relative) {
@@ -209,8 +313,8 @@ bool NSFileManager::createFileAtPath(const std::string& path, const Ref<NSData>&
   const fs::path target(path);
   if (path.empty() || !target.has_filename()) return fail(error, EISDIR, Access::Write, "Writing", path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = makeTemporaryFile(folder, target.filename().string(), temporary);
   if (fd < 0) return fail(error, errno, Access::Write, "Writing", path);
 
   // A file replaced keeps its permissions.

@@ -11,6 +11,7 @@
 // path under "NSFilePath" and the system error under "NSUnderlyingError".
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "Runtime/ObjCClass.h"
 
@@ -60,14 +61,31 @@ class NSFileManager : public NSObject {
   /// The bytes of a file, or none.
   Ref<NSData> contentsAtPath(const std::string& path) const;
   /// Writes a file (none: empty) atomically: the bytes go to a temporary
-  /// file in the same folder, reach the disk, and then replace the file in
-  /// one step, so readers see the old file or the new one, never a part.
+  /// file in the same folder (".<name>.XXXXXX.partial"), reach the disk, and
+  /// then replace the file in one step, so readers see the old file or the
+  /// new one, never a part.
   bool createFileAtPath(const std::string& path, const Ref<NSData>& data, Ref<NSError>* error = nullptr);
+
+  /// Makes the data root (when missing) this process's own, before the app
+  /// uses it: takes its lock (an advisory lock on "<root>/.lock", held until
+  /// the root moves or the manager goes), checks that files can be made in
+  /// it and in its folders, and removes the temporary files of atomic writes that a
+  /// killed process left anywhere under it. Answers false, with the reason,
+  /// when another process holds the lock or a folder cannot be written;
+  /// then nothing was removed. Claiming the root held already succeeds.
+  bool claimDataRoot(Ref<NSError>* error = nullptr);
+  /// Whether a file name is that of an atomic write's temporary file.
+  static bool isTemporaryFileOfAtomicWrite(std::string_view name);
+
+  ~NSFileManager() override;
 
  private:
   static std::string defaultDataRoot();
   std::string subdirectory(const char* relative);
+  /// Lets the lock of the data root go; the caller holds mutex_.
+  void releaseDataRootLock();
 
   mutable std::mutex mutex_;
   std::string dataRoot_;
+  int dataRootLock_ = -1;  // the open lock file of the claimed data root
 };

@@ -308,7 +308,9 @@ template <bool Careful> class ObjectBuilder {
 // NUL byte inside the text therefore ends the reading early, which is
 // caught by checking how far it got. Answers none on failure, with the
 // error when asked for one.
-template <bool Careful> id read(std::string_view text, unsigned options, Ref<NSError>* error) {
+// `offset`: where the text starts in what the caller gave (after a
+// byte-order mark), so that errors point into the caller's bytes.
+template <bool Careful> id read(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
   std::string buffer;
   // White space and strings are scanned sixteen aligned bytes at a time,
   // which may look up to fifteen bytes past the terminating NUL.
@@ -323,12 +325,12 @@ template <bool Careful> id read(std::string_view text, unsigned options, Ref<NSE
   if (result.IsError()) {
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
     setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(result.Offset()) + ")");
+             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")");
     return nullptr;
   }
   if (stream.Tell() != text.size()) {
     setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(stream.Tell()) + ")");
+             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(offset + stream.Tell()) + ")");
     return nullptr;
   }
   return builder.result();
@@ -486,10 +488,15 @@ id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned optio
     setError(error, ReadCorruptError, "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
     return nullptr;
   }
+  // A UTF-8 byte-order mark, which some editors write, is no part of the
+  // text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const size_t offset = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  text.remove_prefix(offset);
   // Most text is read at full speed; text that fails is read again
   // carefully, which reports the error exactly.
-  if (id object = read<false>(text, options, nullptr)) return object;
-  return read<true>(text, options, error);
+  if (id object = read<false>(text, offset, options, nullptr)) return object;
+  return read<true>(text, offset, options, error);
 }
 
 std::optional<std::string> NSJSONSerialization::dataWithJSONObject(const id& object, unsigned options,

@@ -40,8 +40,9 @@ class NSJSONSerialization : public NSObject {
   static constexpr long long ReadCorruptError = 3840;
   static constexpr long long WriteInvalidError = 3852;
 
-  /// The object of a JSON text (UTF-8), or none when the text is not valid
-  /// JSON, nests deeper than MaxDepth, or is a fragment not allowed.
+  /// The object of a JSON text (UTF-8, after an optional byte-order mark),
+  /// or none when the text is not valid JSON, nests deeper than MaxDepth,
+  /// or is a fragment not allowed.
   static id JSONObjectWithData(std::string_view text, unsigned options = 0, Ref<NSError>* error = nullptr);
   /// The JSON text of an object, or none when it (or anything inside it)
   /// cannot be written: a type other than NSString, NSNumber, NSNull,

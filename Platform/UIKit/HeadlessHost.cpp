@@ -140,6 +140,9 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
   } catch (const std::invalid_argument& error) {
     err_ << "error: " << error.what() << " (see --help)\n";
     return ExitUsage;
+  } catch (const std::runtime_error& error) {
+    err_ << "error: " << error.what() << "\n";
+    return ExitFailure;
   }
   if (!launch(principalClassName, delegateClassName)) return ExitFailure;
   if (scriptFile.is_open()) return runScript(scriptFile);
@@ -165,6 +168,9 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   if (absoluteError || !files->createDirectoryAtPath(files->dataRoot(), true, &error))
     throw std::invalid_argument("cannot make the data folder " + quoted(files->dataRoot()) +
                                 (error ? ": " + error->localizedDescription() : ""));
+  // A second process on the folder would overwrite this one's saves, and a
+  // folder that cannot be written would lose every save: neither starts.
+  if (!files->claimDataRoot(&error)) throw std::runtime_error(error->localizedDescription());
   CNContactStore::setSourcePath(options.contactsPath);
   // Cards the address book skips, and files it cannot read, are told to
   // the user (the address book reads on a worker thread).

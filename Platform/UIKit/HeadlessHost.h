@@ -4,8 +4,9 @@
 // HeadlessHostOptions::helpText for the options and commands).
 //
 // The host writes dumps to `out` and reasons to `err`, and answers an exit
-// status: 0 when the script ends or quits, 1 when the launch or a command
-// fails or the app stops on a broken invariant, 2 for bad options. A
+// status: 0 when the script ends or quits, 1 when the data folder cannot be
+// used, the launch or a command fails or the app stops on a broken
+// invariant, 2 for bad options. A
 // failing command ends the run (the app is told it terminates first). A
 // platform exception (NSException) raised while the app handles an event
 // is logged on `err` and the app keeps running.
@@ -45,8 +46,11 @@ class HeadlessHost {
   int main(std::span<const std::string> argv, std::string_view principalClassName,
            std::string_view delegateClassName, std::istream& standardInput);
 
-  /// Sets the main bundle, the data root (made when missing) and the run
-  /// loop's clock. Throws std::invalid_argument when a folder cannot be used.
+  /// Sets the main bundle, the data root (made when missing, then claimed:
+  /// NSFileManager::claimDataRoot) and the run loop's clock. Throws
+  /// std::invalid_argument when a folder cannot be made or found, and
+  /// std::runtime_error when the data root is another process's or cannot
+  /// be written.
   void configure(const HeadlessHostOptions& options);
   /// Makes the delegate by class name and tells it the app launched and
   /// became active. Answers false, with the reason on `err`, when the class

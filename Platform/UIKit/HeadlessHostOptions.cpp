@@ -106,9 +106,9 @@ Dump:
   whether it refreshes. Keys without a value are left out; numbers are
   rounded to three decimals.
 
-Exit status: 0 when the script ends or quits, 1 when a command fails or the
-app stops on a fatal error (the reason is on standard error), 2 for bad
-options.
+Exit status: 0 when the script ends or quits, 1 when the data folder is in
+use by another run or cannot be written, a command fails or the app stops on
+a fatal error (the reason is on standard error), 2 for bad options.
 )";
   return text;
 }

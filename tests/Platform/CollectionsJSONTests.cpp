@@ -494,6 +494,10 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
       {"[-1.7976931348623159e308]", "Number too big to be stored in double"},
       {"[1.]", "Miss fraction part in number."},
       {std::string(100000, '['), "nests deeper than 512 levels (at byte offset 513)"},
+      // Offsets count a byte-order mark; only one mark is skipped.
+      {"\xEF\xBB\xBF[1,]", "Invalid value. (at byte offset 6)"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF[]", "Invalid value. (at byte offset 3)"},
+      {"\xEF\xBB[]", "Invalid value. (at byte offset 0)"},
   };
   for (const Case& c : cases) {
     Ref<NSError> error;
@@ -506,6 +510,14 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
   }
   // Without a place for the error the answer is still none.
   EXPECT_EQ(NSJSONSerialization::JSONObjectWithData("[", 0), nullptr);
+}
+
+TEST(JSONReadTest, AByteOrderMarkIsSkipped) {
+  auto object = cast<NSDictionary>(readJSON("\xEF\xBB\xBF{\"a\": \"\xEF\xBB\xBF\"}"));
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->count(), 1u);
+  // A mark inside a string is kept.
+  EXPECT_EQ(cast<NSString>(object->objectForKey("a"))->UTF8String(), "\xEF\xBB\xBF");
 }
 
 TEST(JSONReadTest, NestingUpToTheLimitIsRead) {

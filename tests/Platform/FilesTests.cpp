@@ -114,6 +114,41 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
             (std::vector<std::string>{"empty", "notes.txt", "taken"}));
 }
 
+TEST_F(FilesTest, ClaimingTheDataRootRemovesTheTemporaryFilesOfKilledWrites) {
+  const std::vector<std::string> left = {"data/Library/Preferences/.suite.json.Ab12Cd.partial",
+                                         "data/Documents/app/.VXTagsManagerData.json.zz99ZZ.partial"};
+  const std::vector<std::string> kept = {"data/Library/Preferences/suite.json", "data/Documents/.notes.Ab12Cd",
+                                         "data/Documents/notes.Ab12Cd.partial", "data/Documents/.n.Ab1.partial",
+                                         "data/Documents/.n.Ab12C-.partial", "data/Documents/..Ab12Cd.partial"};
+  for (const auto& relative : left) write(relative, "torn");
+  for (const auto& relative : kept) write(relative, "mine");
+  ASSERT_TRUE(files->claimDataRoot());
+  for (const auto& relative : left) EXPECT_FALSE(fs::exists(folder / relative)) << relative;
+  for (const auto& relative : kept) EXPECT_EQ(readFile(folder / relative), "mine") << relative;
+  EXPECT_FALSE(NSFileManager::isTemporaryFileOfAtomicWrite(".partial"));
+}
+
+TEST_F(FilesTest, ADataRootBelongsToOneManagerAtATime) {
+  ASSERT_TRUE(files->claimDataRoot());
+  EXPECT_TRUE(files->claimDataRoot());  // claimed already
+  EXPECT_EQ(readFile(folder / "data" / ".lock"), std::to_string(getpid()) + "\n");
+
+  // Another manager (as another process would) is refused, and removes
+  // nothing, until the first lets the root go.
+  auto other = std::make_shared<NSFileManager>();
+  other->setDataRoot(files->dataRoot());
+  write("data/.suite.json.Ab12Cd.partial", "being written");
+  Ref<NSError> error;
+  EXPECT_FALSE(other->claimDataRoot(&error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->localizedDescription(), "The data folder \"" + files->dataRoot() +
+                                               "\" is in use by another process (pid " + std::to_string(getpid()) + ")");
+  EXPECT_TRUE(fs::exists(folder / "data" / ".suite.json.Ab12Cd.partial"));
+  files->setDataRoot(path("elsewhere"));
+  EXPECT_TRUE(other->claimDataRoot(&error)) << error->localizedDescription();
+  EXPECT_FALSE(fs::exists(folder / "data" / ".suite.json.Ab12Cd.partial"));
+}
+
 TEST_F(FilesTest, ExistenceAndReading) {
   write("a/file", "bytes");
   bool isDirectory = true;

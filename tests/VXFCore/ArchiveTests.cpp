@@ -232,6 +232,32 @@ TEST_F(ArchiveWithApplication, MalformedArchivesAreBrokenInvariants) {
   EXPECT_NE(brokenInvariantMessage([&] { models->jsonDictionary(); }).find("not valid JSON"), std::string::npos);
 }
 
+TEST_F(ArchiveWithApplication, MembersMustBeStoredUnderTheirOwnUniqueId) {
+  // Lookups trust the key: an object under another id's key would answer
+  // for that id (a call of one function would run the other).
+  struct Case {
+    const char* members;
+    const char* message;
+  } cases[] = {
+      {R"({"VXModel_A": {"class": "VXModel", "uniqueId": "VXModel_B"},
+           "VXModel_B": {"class": "VXModel", "uniqueId": "VXModel_A"}})",
+       "The archived object under \"VXModel_A\" has the unique id \"VXModel_B\": an object must be stored under its "
+       "own unique id"},
+      {R"({"VXModel_A": {"class": "VXModel"}})", "The archived object under \"VXModel_A\" has no \"uniqueId\" text"},
+      {R"({"VXModel_A": {"class": "VXModel", "uniqueId": 1}})",
+       "The archived object under \"VXModel_A\" has no \"uniqueId\" text"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(brokenInvariantMessage([&] { archive<ArchivedVXModelsIndexer>(c.members); }), c.message) << c.members;
+
+  // A text stored under another key is refused when it is first read.
+  auto models = archive<ArchivedVXModelsIndexer>("{}");
+  models->setArchivedObjectJSONString(R"({"class": "VXModel", "uniqueId": "VXModel_B"})", "VXModel_A");
+  EXPECT_EQ(brokenInvariantMessage([&] { models->getModelWithKey("VXModel_A"); }),
+            "The archived object under \"VXModel_A\" has the unique id \"VXModel_B\": an object must be stored under its "
+            "own unique id");
+}
+
 TEST_F(ArchiveWithApplication, TypedLookupsBuildFreshObjectsOfTheirClassOnly) {
   auto tag = VXTag::tagWithDisplayName("Old");
   auto tags = archive<ArchivedVXTagsIndexer>("{}");

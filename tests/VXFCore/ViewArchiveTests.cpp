@@ -11,7 +11,9 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/Unwrap/Unwrap.h"
+#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
@@ -219,6 +221,38 @@ TEST(ViewArchive, BrokenArchivesStopWithAClearMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(brokenInvariantMessage([&] { VXView::viewWithJSONDictionary(c.json); }), c.message);
+  }
+}
+
+TEST(ViewArchive, InAnArchivedScreenAStopNamesTheViewAndItsPath) {
+  // The same faults as above, two levels down a screen's view tree: each
+  // report is followed, once, by the view and its path from the screen.
+  const std::string at = " VXView_C at VXViewController_1/rootVXView/subviews/0/subviews/0";
+  struct Case {
+    std::string grandchild;  // the keys of VXView_C after its unique id
+    std::string message;
+  } cases[] = {
+      {R"("class": "VXView")", std::string(kFoundNilWhileUnwrapping) + " under \"alpha\", in VXView" + at},
+      {R"("alpha": 1)", std::string(kFoundNilWhileUnwrapping) + " under \"class\", in" + at},
+      {R"("class": "VXFCore.VXLayoutConstraint")",
+       "Could not cast value of type 'VXFCore.VXLayoutConstraint.Type' to 'VXView.Type', in VXFCore.VXLayoutConstraint" +
+           at},
+  };
+  for (const Case& c : cases) {
+    const std::string view = R"("alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true,
+                                 "masksToBounds": false)";
+    const std::string screens = R"({"VXViewController_1": {"class": "VXViewController", "uniqueId": "VXViewController_1",
+        "rootVXView": {"uniqueId": "VXView_A", )" + view + R"(, "subviews": [
+          {"class": "VXView", "uniqueId": "VXView_B", )" + view + R"(, "subviews": [
+            {"uniqueId": "VXView_C", )" + c.grandchild + "}]}]}}}";
+    auto archive = std::make_shared<ArchivedVXViewControllersIndexer>();
+    archive->initWithJSONDictionary(parse(screens));
+    try {
+      archive->getViewController("VXViewController_1");
+      ADD_FAILURE() << "no stop for " << c.grandchild;
+    } catch (const ArchiveReadError& error) {
+      EXPECT_EQ(error.message(), c.message);
+    }
   }
 }
 

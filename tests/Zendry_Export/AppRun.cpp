@@ -58,23 +58,25 @@ void collectTexts(const Ref<NSDictionary>& view, std::vector<std::string>& texts
 }  // namespace
 
 AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle, const std::string& script,
-                   const std::vector<std::string>& options) {
+                   const AppRunOptions& options) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path scriptPath = folder / "script.txt", outPath = folder / "out.txt", errPath = folder / "err.txt";
   std::ofstream(scriptPath) << script;
 
-  std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir", (folder / "data").string(),
-                                        "--script", scriptPath.string()};
+  std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir",
+                                        options.dataDirectory.value_or(folder / "data").string()};
+  if (!options.scriptOnStandardInput) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
-  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 0, options.scriptOnStandardInput ? scriptPath.c_str() : "/dev/null",
+                                   O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;

@@ -11,6 +11,16 @@
 
 class NSDictionary;
 
+/// How AppRun runs the app.
+struct AppRunOptions {
+  /// The script reaches the app as a file (--script), else on standard input.
+  bool scriptOnStandardInput = false;
+  /// The data folder; none: a new one under the run's folder.
+  std::optional<std::filesystem::path> dataDirectory;
+  /// Further arguments, after the others.
+  std::vector<std::string> arguments;
+};
+
 struct AppRun {
   int status = -1;  // the exit status; -1 when the app did not exit normally
   std::string out;
@@ -18,10 +28,9 @@ struct AppRun {
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
-  /// virtual clock and a data folder under `folder`; `options` come after
-  /// those (a later --data-dir wins).
+  /// virtual clock; `folder` is made afresh for it.
   static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
-                    const std::string& script, const std::vector<std::string>& options = {});
+                    const std::string& script, const AppRunOptions& options = {});
   /// The folder of a fixture app under tests/fixtures/apps.
   static std::filesystem::path fixture(const std::string& name);
 

@@ -63,7 +63,7 @@ class ContactsExportEndToEnd : public ::testing::Test {
 
   AppRun run(const std::string& script, const fs::path& addressBook = SampleAddressBook) {
     return AppRun::run(folder, AppRun::fixture("contacts"), script,
-                       {"--data-dir", data.string(), "--contacts", addressBook.string()});
+                       {.dataDirectory = data, .arguments = {"--contacts", addressBook.string()}});
   }
   fs::path exported() const { return data / "tmp" / "contacts.csv"; }
   fs::path addressBook(const std::string& text) {

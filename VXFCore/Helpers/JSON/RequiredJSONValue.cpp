@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Foundation/NSArray.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/Unwrap/Unwrap.h"
 
@@ -16,7 +17,7 @@ RequiredJSONValue RequiredJSONValue::withPlatformReports(const NSDictionary& jso
 }
 
 void RequiredJSONValue::fail(std::string_view key, std::string_view what) const {
-  if (!owner_) fatalError(kFoundNilWhileUnwrapping);
+  if (!owner_) ArchiveReadContext::failOnKey(kFoundNilWhileUnwrapping, key);
   fatalError(*owner_ + " needs \"" + std::string(key) + "\" as " + std::string(what));
 }
 

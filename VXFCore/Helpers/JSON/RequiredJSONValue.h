@@ -25,6 +25,8 @@ class RequiredJSONValue {
   /// unwrap of nothing ("Unexpectedly found nil while unwrapping an Optional
   /// value"), a value of another kind a failed forced cast naming the key
   /// ("Could not cast value of type 'NSString' under "alpha" to 'NSNumber'").
+  /// Inside an archived object, the forced unwrap names the key too, and
+  /// both say which object they stopped in (ArchiveReadContext).
   static RequiredJSONValue withPlatformReports(const NSDictionary& json);
 
   // Each reader's `what` says what the key must hold in an owner's message;
@@ -45,6 +47,14 @@ class RequiredJSONValue {
   Ref<NSDictionary> dictionary(std::string_view key, std::string_view what = "an object") const;
   /// A list whose every element is an object.
   std::vector<Ref<NSDictionary>> dictionaries(std::string_view key, std::string_view what = "a list of objects") const;
+
+  /// The case of an enum that the key's raw value names (`value`, from the
+  /// raw value initialiser); none stops the read as `fail` does.
+  template <class E>
+  E enumCase(std::optional<E> value, std::string_view key, std::string_view what = "one of its cases") const {
+    if (!value) fail(key, what);
+    return *value;
+  }
 
   /// Stops the read: the key does not hold `what` (for a check beyond the
   /// kind, such as a range). A platform report is the forced unwrap.

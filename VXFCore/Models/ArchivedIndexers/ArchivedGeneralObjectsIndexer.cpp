@@ -7,6 +7,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
@@ -39,6 +40,17 @@ bool isImmutableJSON(const NSObject& value) {
   return cls->isSubclassOfClass(NSNumber::staticClass()) || cls == NSNull::staticClass();
 }
 
+// An object is stored under its unique id, and lookups trust the key: an
+// object under another key would stand in for the object of that id.
+void checkUniqueId(const std::string& key, const NSDictionary& object) {
+  const std::string* uniqueId = JSONRead::text(object, "uniqueId");
+  if (!uniqueId)
+    fatalError("The archived object under \"" + key + "\" has no \"uniqueId\" text");
+  if (*uniqueId != key)
+    fatalError("The archived object under \"" + key + "\" has the unique id \"" + *uniqueId +
+               "\": an object must be stored under its own unique id");
+}
+
 }  // namespace
 
 const std::string& ArchivedGeneralObjectsIndexer::Entry::jsonText() const {
@@ -48,9 +60,11 @@ const std::string& ArchivedGeneralObjectsIndexer::Entry::jsonText() const {
 
 const Ref<NSDictionary>& ArchivedGeneralObjectsIndexer::Entry::jsonObject(bool requireValid) const {
   if (json) return json;
-  if (requireValid)
-    json = ArchiveHelper::jsonDictionaryFromString(*text, "Archived object " + key);
-  else
+  if (requireValid) {
+    Ref<NSDictionary> parsed = ArchiveHelper::jsonDictionaryFromString(*text, "Archived object " + key);
+    checkUniqueId(key, *parsed);
+    json = std::move(parsed);
+  } else
     json = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(*text));
   return json;
 }
@@ -68,6 +82,7 @@ id ArchivedGeneralObjectsIndexer::initWithJSONDictionary(const Ref<NSDictionary>
     if (!member.keyText) fatalError(className() + ": archive key " + member.key->description() + " is not a text");
     auto object = cast<NSDictionary>(member.value);
     if (!object) fatalError(className() + ": archived object " + *member.keyText + " is not a JSON object");
+    checkUniqueId(*member.keyText, *object);
     // A dictionary that may still change is copied as text, so later changes
     // to it do not reach the archive.
     if (isImmutableJSON(*object))
@@ -186,7 +201,8 @@ Ref<VXObject> ArchivedGeneralObjectsIndexer::buildObject(std::string_view key, O
                                                          bool classRequired) const {
   Ref<NSDictionary> json = archivedObjectJSONDictionary(key);
   if (!json || !cls) return nullptr;
-  Ref<VXObject> object = ArchiveHelper::vxObjectFromJSONDictionary(json);
+  Ref<VXObject> object = ArchiveReadContext::readArchivedObject(
+      *json, key, [&] { return ArchiveHelper::vxObjectFromJSONDictionary(json); });
   if (object->isKindOfClass(cls)) return object;
   if (classRequired)
     fatalError(className() + ": archived object " + std::string(key) + " is a " + object->className() + ", not a " +

@@ -32,7 +32,7 @@ class ArchivedGeneralObjectsIndexer : public NSObject, public JSONDictCodable {
   virtual id init();
   /// An archive of the members of a dictionary (unique id to the object's
   /// JSON object); none gives an empty archive. A member that is not a JSON
-  /// object is a broken invariant.
+  /// object, or whose "uniqueId" text is not its key, is a broken invariant.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   /// Unique id to the object's JSON object, in the archive's order.
   Ref<NSMutableDictionary> jsonDictionary() const override;
@@ -46,8 +46,9 @@ class ArchivedGeneralObjectsIndexer : public NSObject, public JSONDictCodable {
   /// The stored text (pretty-printed JSON), or none.
   virtual std::optional<std::string> archivedObjectJSONString(std::string_view key) const;
   /// The stored object's JSON object, parsed once; none without a text. A
-  /// text that is not a JSON object is a broken invariant, or answers none
-  /// when `requireValid` is false.
+  /// text that is not a JSON object, or whose "uniqueId" is not the key, is
+  /// a broken invariant; without `requireValid` neither is checked and a
+  /// text that is not a JSON object answers none.
   Ref<NSDictionary> archivedObjectJSONDictionary(std::string_view key, bool requireValid = true) const;
   /// The "displayName" text of the stored object, without building it.
   virtual std::optional<std::string> displayName(std::string_view key) const;
@@ -81,7 +82,8 @@ class ArchivedGeneralObjectsIndexer : public NSObject, public JSONDictCodable {
   /// Stores the object's text under its unique id.
   void setObject(const Ref<VXObject>& object);
   /// A new object built from the text under the key, when it is an instance
-  /// of `cls`. Any other object answers none, or, when `classRequired`, is a
+  /// of `cls`. A broken invariant of the build says which object it stopped
+  /// in (ArchiveReadContext). Any other object answers none, or, when `classRequired`, is a
   /// broken invariant. No class (none is registered under the name the
   /// caller looked up) answers none.
   Ref<VXObject> buildObject(std::string_view key, ObjCClass* cls, bool classRequired) const;

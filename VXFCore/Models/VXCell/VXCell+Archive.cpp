@@ -1,6 +1,7 @@
 // The archive of a cell template: "type", "contentView", "size",
 // "dynamicSize" and "dataBinderHelper" beside the model keys.
 #include "Foundation/NSNumber.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Log.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "UIKit/UIView.h"
@@ -21,7 +22,9 @@ id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (type != static_cast<NSInteger>(CellType::tableView) && type != static_cast<NSInteger>(CellType::collectionView))
     required.fail("type", "a whole number 1 or 2");
   type_ = static_cast<CellType>(type);
-  Ref<VXView> contentView = VXView::viewWithJSONDictionary(required.dictionary("contentView"));
+  Ref<NSDictionary> contentArchive = required.dictionary("contentView");
+  Ref<VXView> contentView = ArchiveReadContext::readNested(*contentArchive, "contentView",
+                                                           [&] { return VXView::viewWithJSONDictionary(contentArchive); });
   contentView->view()->setUserInteractionEnabled(true);
   size_ = VXSize::sizeWithJSONDictionary(sizeArchive);
   dynamicSize_ = JSONRead::boolean(json, "dynamicSize").value_or(false);

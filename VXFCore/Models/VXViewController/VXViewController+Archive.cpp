@@ -2,6 +2,7 @@
 // "handleDataRequestHelpersArray" and "viewEventActions" beside the model keys.
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/EventAction/EventAction.h"
@@ -35,7 +36,8 @@ id VXViewController::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
   Ref<NSDictionary> rootArchive = JSONRead::dictionary(*jsonDictionary, "rootVXView");
   if (!rootArchive) fatalError("The screen " + uniqueId() + " has no \"rootVXView\" object");
   // The root is always a plain view, whatever its "class" says.
-  setRootVXView(VXView::viewWithJSONDictionary(rootArchive));
+  setRootVXView(ArchiveReadContext::readNested(*rootArchive, "rootVXView",
+                                               [&] { return VXView::viewWithJSONDictionary(rootArchive); }));
   setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(
       JSONRead::dictionary(*jsonDictionary, "dataBinderHelper")));
 

@@ -18,10 +18,12 @@ id VXLayoutConstraint::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   if (!jsonDictionary) fatalError(kFoundNilWhileUnwrapping);
   const NSDictionary& json = *jsonDictionary;
   const auto required = RequiredJSONValue::withPlatformReports(json);
-  auto attribute = [&](std::string_view key) { return unwrap(VXLayoutAttributeFromRawValue(required.integer(key))); };
+  auto attribute = [&](std::string_view key) {
+    return required.enumCase(VXLayoutAttributeFromRawValue(required.integer(key)), key);
+  };
   const std::string& firstViewUniqueId = required.text("firstViewUniqueId");
   VXLayoutAttribute firstLayoutAttribute = attribute("firstLayoutAttribute");
-  VXLayoutRelation relation = unwrap(VXLayoutRelationFromRawValue(required.integer("relation")));
+  VXLayoutRelation relation = required.enumCase(VXLayoutRelationFromRawValue(required.integer("relation")), "relation");
   std::optional<std::string> secondViewUniqueId = JSONRead::optionalText(json, "secondViewUniqueId");
   VXLayoutAttribute secondLayoutAttribute = attribute("secondLayoutAttribute");
   // Narrowed to single precision, as archives keep them, then widened.

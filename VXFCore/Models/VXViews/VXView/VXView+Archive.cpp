@@ -7,6 +7,7 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/RequiredJSONValue.h"
@@ -43,12 +44,22 @@ std::vector<Ref<NSDictionary>> listOfObjects(const NSDictionary& json, std::stri
 
 /// A child built as the class its "class" key names.
 Ref<VXView> childWithJSONDictionary(const Ref<NSDictionary>& json) {
-  const std::string& name = RequiredJSONValue::withPlatformReports(*json).text("class");
+  const auto required = RequiredJSONValue::withPlatformReports(*json);
+  const std::string& name = required.text("class");
   ObjCClass* cls = NSClassFromStringVexluneSafe(name);
-  if (!cls) fatalError(kFoundNilWhileUnwrapping);
+  if (!cls) required.fail("class", "a view class");
   if (!cls->isSubclassOfClass(VXView::staticClass())) castFailure(cls->name() + ".Type", "VXView.Type");
   auto child = unwrap(cast<VXView>(cls->createInstance()));
   return unwrap(cast<VXView>(child->initWithJSONDictionary(json)));
+}
+
+/// Runs `read` on each object of the list under the key (when the list
+/// holds objects only), each read as nested under "key/index".
+template <class F> void forEachNested(const NSDictionary& json, std::string_view key, F read) {
+  const std::vector<Ref<NSDictionary>> objects = listOfObjects(json, key);
+  for (size_t index = 0; index < objects.size(); ++index)
+    ArchiveReadContext::readNested(*objects[index], std::string(key) + "/" + std::to_string(index),
+                                   [&] { read(objects[index]); });
 }
 
 /// "Raw-N" keys: the first four characters are dropped and the rest must be
@@ -58,7 +69,8 @@ NSInteger pinAttributeOfKey(const NSString& key) {
   if (!text.empty() && text[0] == '+') text.erase(0, 1);
   NSInteger value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) fatalError(kFoundNilWhileUnwrapping);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    ArchiveReadContext::failOnKey(kFoundNilWhileUnwrapping, "pinConstraintsDict/" + key.UTF8String());
   return value;
 }
 
@@ -123,9 +135,10 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (auto height = float32(*json, "shadowOffsetHeight")) layer->setShadowOffset({layer->shadowOffset().width, *height});
   readColor(*json, "backgroundColor", [&](Ref<UIColor> color) { uiView->setBackgroundColor(std::move(color)); });
 
-  for (const Ref<NSDictionary>& childJSON : listOfObjects(*json, "subviews")) addSubview(childWithJSONDictionary(childJSON));
-  for (const Ref<NSDictionary>& constraintJSON : listOfObjects(*json, "constraints"))
-    addConstraint(VXLayoutConstraint::constraintWithJSONDictionary(constraintJSON));
+  forEachNested(*json, "subviews", [&](const Ref<NSDictionary>& child) { addSubview(childWithJSONDictionary(child)); });
+  forEachNested(*json, "constraints", [&](const Ref<NSDictionary>& constraint) {
+    addConstraint(VXLayoutConstraint::constraintWithJSONDictionary(constraint));
+  });
 
   PinConstraintsDictionary pins;
   if (Ref<NSDictionary> pinJSON = JSONRead::dictionary(*json, "pinConstraintsDict")) {
@@ -140,9 +153,9 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   enabledPinConstraints_ = std::move(pins);
 
   if (auto mode = cast<NSNumber>(json->objectForKey("constraintsMode")))
-    constraintsMode_ = unwrap(VXViewConstraintsModeFromRawValue(mode->integerValue()));
+    constraintsMode_ = required.enumCase(VXViewConstraintsModeFromRawValue(mode->integerValue()), "constraintsMode");
   if (auto importedFrom = cast<NSNumber>(json->objectForKey("importedFrom")))
-    importedFrom_ = unwrap(VXViewImportedFromFromRawValue(importedFrom->integerValue()));
+    importedFrom_ = required.enumCase(VXViewImportedFromFromRawValue(importedFrom->integerValue()), "importedFrom");
   if (auto visible = cast<NSNumber>(json->objectForKey("visibleInCode"))) visibleInCode_ = visible->boolValue();
   return self();
 }
