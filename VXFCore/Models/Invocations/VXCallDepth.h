@@ -20,11 +20,12 @@
 
 class VXCallDepth {
  public:
-  /// Levels allowed at once. Measured stack per level in an optimised
-  /// build: a user function calling itself through an argument
-  /// (sumTo(n) = n + sumTo(n - 1)) 2.4 KB, a bare self call 0.6 KB, a
-  /// screen shown again from its own load two levels of 1.4 KB; 512 levels
-  /// take at most 1.3 MB of the main thread's 8 MB.
+  /// Levels allowed at once. Measured stack per level, optimised build /
+  /// with the address and undefined-behaviour sanitizers: a user function
+  /// calling itself through an argument (sumTo(n) = n + sumTo(n - 1))
+  /// 2.4 / 8.4 KB, a bare self call 0.6 / 2.0 KB, a screen shown again
+  /// from its own load two levels of 1.4 / 6.2 KB. 512 levels take at most
+  /// 1.3 MB, sanitized 4.3 MB, of the main thread's 8 MB.
   static constexpr int kMaximumDepth = 512;
   /// Stack kept free below the deepest call: a quarter of the thread's
   /// stack, at most this.
