@@ -88,22 +88,24 @@ void LayoutEngine::addHeldConstraints(UIView& view) {
   for (NSLayoutConstraint* constraint : constraints) addConstraint(*constraint);
 }
 
-void LayoutEngine::removeHeldConstraints(UIView& view) {
-  for (const auto& constraint : view.constraints_) removeConstraint(*constraint);
-  for (const auto& subview : view.subviews_) removeHeldConstraints(*subview);
+void LayoutEngine::forgetHeldConstraints(UIView& view, std::vector<SolverConstraint>& leaving) {
+  for (const auto& constraint : view.constraints_)
+    if (auto solved = forget(*constraint)) leaving.push_back(std::move(*solved));
+  for (const auto& subview : view.subviews_) forgetHeldConstraints(*subview, leaving);
 }
 
-void LayoutEngine::unregisterViews(UIView& view) {
-  for (const auto& subview : view.subviews_) unregisterViews(*subview);
-  if (view.safeAreaGuide_) dropBox(view.safeAreaGuide_.get());
-  if (view.marginsGuide_) dropBox(view.marginsGuide_.get());
-  dropBox(&view);
+void LayoutEngine::forgetViews(UIView& view, std::vector<SolverConstraint>& leaving) {
+  for (const auto& subview : view.subviews_) forgetViews(*subview, leaving);
+  if (view.safeAreaGuide_) forgetBox(view.safeAreaGuide_.get(), leaving);
+  if (view.marginsGuide_) forgetBox(view.marginsGuide_.get(), leaving);
+  forgetBox(&view, leaving);
 }
 
-void LayoutEngine::dropBox(const NSObject* item) {
+void LayoutEngine::forgetBox(const NSObject* item, std::vector<SolverConstraint>& leaving) {
   auto it = boxes_.find(item);
   if (it == boxes_.end()) return;
-  removeOwnConstraints(it->second);
+  std::vector<SolverConstraint>& own = it->second.own;
+  leaving.insert(leaving.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
   boxes_.erase(it);
 }
 
@@ -113,8 +115,13 @@ void LayoutEngine::addSubtree(UIView& view) {
 }
 
 void LayoutEngine::removeSubtree(UIView& view) {
-  removeHeldConstraints(view);
-  unregisterViews(view);
+  // All at once: the solver rebuilds when most of what it holds leaves
+  // (a screen leaving the window), which one removal at a time cannot.
+  std::vector<SolverConstraint> leaving;
+  forgetHeldConstraints(view, leaving);
+  forgetViews(view, leaving);
+  solver_.removeConstraints(leaving);
+  removedSinceRetry_ |= !leaving.empty();
 }
 
 void LayoutEngine::addGuide(UILayoutGuide& guide, UIView& owner) {
@@ -321,15 +328,17 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
 }
 
 void LayoutEngine::removeConstraint(NSLayoutConstraint& constraint) {
-  auto it = installed_.find(&constraint);
-  if (it == installed_.end()) return;
-  if (it->second.solved) {
-    solver_.removeConstraint(*it->second.solved);
+  if (auto solved = forget(constraint)) {
+    solver_.removeConstraint(*solved);
     removedSinceRetry_ = true;
-  } else {
-    std::erase(leftOut_, &constraint);
   }
-  installed_.erase(it);
+}
+
+std::optional<SolverConstraint> LayoutEngine::forget(NSLayoutConstraint& constraint) {
+  auto entry = installed_.extract(&constraint);
+  if (entry.empty()) return std::nullopt;
+  if (!entry.mapped().solved) std::erase(leftOut_, &constraint);
+  return std::move(entry.mapped().solved);
 }
 
 void LayoutEngine::updateConstraint(NSLayoutConstraint& constraint) {

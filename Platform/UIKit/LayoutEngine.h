@@ -19,7 +19,10 @@
 //
 // Every change (a view joining or leaving, a constraint activated,
 // deactivated or given a new constant, a frame or inset changing) touches
-// only the solver constraints concerned; nothing is rebuilt. A required
+// only the solver constraints concerned. A subtree leaves in one step, so
+// the solver rebuilds from what stays when most of its constraints go (a
+// screen leaving the window costs what stays, not the square of what
+// leaves). A required
 // constraint that contradicts the ones already in is reported on standard
 // error once and left out of the solver; it stays active, and is tried
 // again when it changes and at the next layout after any constraint left.
@@ -88,9 +91,14 @@ class LayoutEngine {
   void registerViews(UIView& view, const Box* parentBox);
   void collectHeldConstraints(UIView& view, std::vector<NSLayoutConstraint*>& constraints);
   void addHeldConstraints(UIView& view);
-  void removeHeldConstraints(UIView& view);
-  void unregisterViews(UIView& view);
-  void dropBox(const NSObject* item);
+  /// The steps of removing a subtree: each takes its part out of the
+  /// engine's books and appends the solver constraints it held to `leaving`.
+  void forgetHeldConstraints(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
+  void forgetViews(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
+  void forgetBox(const NSObject* item, std::vector<vxsolver::SolverConstraint>& leaving);
+  /// Takes an active constraint out of the engine's books; answers its
+  /// solver constraint when the solver holds it.
+  std::optional<vxsolver::SolverConstraint> forget(NSLayoutConstraint& constraint);
   void addOwnConstraints(UIView& view, Box& box);
   void addGuideConstraints(const UILayoutGuide& guide, Box& guideBox, const Box& viewBox);
   void removeOwnConstraints(Box& box);

@@ -1,6 +1,5 @@
 #include "UIKit/UINavigationController.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Foundation/NSArray.h"
@@ -9,10 +8,6 @@
 #include "UIKit/UIScreen.h"
 
 namespace {
-
-bool contains(const std::vector<Ref<UIViewController>>& list, const Ref<UIViewController>& controller) {
-  return std::find(list.begin(), list.end(), controller) != list.end();
-}
 
 /// The content's frame in the container: all of it, except that a shown
 /// opaque bar keeps its strip (content is not extended under opaque bars).
@@ -67,31 +62,32 @@ Ref<UIViewController> UINavigationController::visibleViewController() const {
 
 void UINavigationController::setViewControllers(const std::vector<Ref<UIViewController>>& controllers,
                                                 bool animated) {
-  if (canAdoptChildren(controllers)) replaceStack(controllers, animated);
+  if (!canAdoptChildren(controllers)) return;
+  size_t kept = 0;
+  while (kept < stack_.size() && kept < controllers.size() && stack_[kept] == controllers[kept]) ++kept;
+  replaceStack(kept, {controllers.begin() + kept, controllers.end()}, animated);
 }
 
 void UINavigationController::pushViewController(const Ref<UIViewController>& controller, bool animated) {
-  if (!controller || contains(stack_, controller)) {
+  if (!controller || inStack_.contains(controller.get())) {
     std::fprintf(stderr, "UINavigationController: cannot push %s again\n",
                  controller ? controller->description().c_str() : "none");
     return;
   }
-  auto stack = stack_;
-  stack.push_back(controller);
-  setViewControllers(stack, animated);
+  if (canAdoptChildren({controller})) replaceStack(stack_.size(), {controller}, animated);
 }
 
 Ref<UIViewController> UINavigationController::popViewControllerAnimated(bool animated) {
   if (stack_.size() < 2) return nullptr;
   auto popped = stack_.back();
-  replaceStack({stack_.begin(), stack_.end() - 1}, animated);
+  replaceStack(stack_.size() - 1, {}, animated);
   return popped;
 }
 
 std::vector<Ref<UIViewController>> UINavigationController::popToRootViewControllerAnimated(bool animated) {
   if (stack_.size() < 2) return {};
   std::vector<Ref<UIViewController>> popped(stack_.begin() + 1, stack_.end());
-  replaceStack({stack_.front()}, animated);
+  replaceStack(1, {}, animated);
   return popped;
 }
 
@@ -105,19 +101,27 @@ void UINavigationController::setNavigationBarHidden(bool hidden) {
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool) { setNavigationBarHidden(hidden); }
 
-void UINavigationController::replaceStack(std::vector<Ref<UIViewController>> stack, bool animated) {
+void UINavigationController::replaceStack(size_t kept, std::vector<Ref<UIViewController>> tail, bool animated) {
   auto oldTop = topViewController();
-  Ref<UIViewController> newTop = stack.empty() ? nullptr : stack.back();
+  Ref<UIViewController> newTop = !tail.empty() ? tail.back() : kept > 0 ? stack_[kept - 1] : nullptr;
+  // Only the old and new tails differ, so the work is theirs, not the stack's.
+  Members newTail(tail.size());
+  for (const auto& controller : tail) newTail.insert(controller.get());
   std::vector<Ref<UIViewController>> leaving, entering;
-  for (const auto& controller : stack_)
-    if (!contains(stack, controller)) leaving.push_back(controller);
-  for (const auto& controller : stack)
-    if (!contains(stack_, controller)) entering.push_back(controller);
+  for (auto it = stack_.begin() + kept; it != stack_.end(); ++it)
+    if (!newTail.contains(it->get())) leaving.push_back(*it);
+  for (const auto& controller : tail)
+    if (!inStack_.contains(controller.get())) entering.push_back(controller);
 
+  // The stack changes before anyone is told, so that what they are told
+  // cannot change it under this call.
+  for (const auto& controller : leaving) inStack_.erase(controller.get());
+  for (const auto& controller : entering) inStack_.insert(controller.get());
+  stack_.erase(stack_.begin() + kept, stack_.end());
+  stack_.insert(stack_.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
   for (const auto& controller : leaving)
     objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>());
   for (const auto& controller : entering) addChildViewController(controller);
-  stack_ = std::move(stack);
 
   bool topChanged = oldTop != newTop;
   bool visible = isAppearingOrAppeared();
@@ -134,7 +138,7 @@ void UINavigationController::replaceStack(std::vector<Ref<UIViewController>> sta
   auto finish = [self, leaving = std::move(leaving), entering = std::move(entering), newTop, topChanged, animated] {
     // A later change may have put a controller back or taken it out again.
     for (const auto& controller : leaving)
-      if (!contains(self->stack_, controller) && controller->parentViewController() == self)
+      if (!self->inStack_.contains(controller.get()) && controller->parentViewController() == self)
         controller->removeFromParentViewController();
     for (const auto& controller : entering)
       if (controller->parentViewController() == self)

@@ -14,6 +14,7 @@
 //
 // The delegate (weak) is told navigationController:willShowViewController:animated:
 // and navigationController:didShowViewController:animated: when it responds.
+#include <unordered_set>
 #include <vector>
 
 #include "UIKit/UINavigationBar.h"
@@ -77,12 +78,17 @@ class UINavigationController : public UIViewController {
   std::vector<Ref<UIViewController>> appearanceChildren() const override;
 
  private:
-  /// Moves from the current stack to `stack`, with a transition between
-  /// the two tops.
-  void replaceStack(std::vector<Ref<UIViewController>> stack, bool animated);
+  /// Moves from the current stack to its first `kept` controllers followed
+  /// by `tail`, with a transition between the two tops. Costs the length
+  /// of the old and new tails.
+  void replaceStack(size_t kept, std::vector<Ref<UIViewController>> tail, bool animated);
   void tellDelegate(const char* selector, const Ref<UIViewController>& controller, bool animated);
 
+  using Members = std::unordered_set<const UIViewController*>;
+
   std::vector<Ref<UIViewController>> stack_;
+  /// The controllers of the stack, for lookups in constant time.
+  Members inStack_;
   Ref<UINavigationBar> navigationBar_;
   bool hidesBarsOnTap_ = false;
   bool hidesBarsOnSwipe_ = false;

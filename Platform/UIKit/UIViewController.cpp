@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
@@ -148,12 +149,13 @@ void UIViewController::removeFromParentViewController() {
 }
 
 bool UIViewController::canAdoptChildren(const std::vector<Ref<UIViewController>>& controllers) const {
-  for (size_t i = 0; i < controllers.size(); ++i) {
-    const auto& controller = controllers[i];
+  std::unordered_set<const UIViewController*> listed;
+  listed.reserve(controllers.size());
+  for (const auto& controller : controllers) {
     std::string problem;
     if (!controller)
       problem = "a controller is none";
-    else if (std::find(controllers.begin(), controllers.begin() + i, controller) != controllers.begin() + i)
+    else if (!listed.insert(controller.get()).second)
       problem = controller->description() + " is listed twice";
     else if (auto parent = controller->parentViewController(); parent && parent.get() != this)
       problem = controller->description() + " is in another container";

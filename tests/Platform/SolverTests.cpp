@@ -1,6 +1,7 @@
 // Hand-worked layouts for the Cassowary layout solver (UIKit/Solver).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -356,5 +357,102 @@ TEST(SolverTests, IncrementalMatchesFreshSolve) {
         for (std::size_t i = 0; i < v.size(); ++i) {
             ASSERT_NEAR(got[i], v[i].value(), 1e-6) << "step " << step << " var " << i;
         }
+    }
+}
+
+TEST(SolverTests, BulkRemovalMatchesFreshSolve) {
+    // Removing a set at once, one at a time (a small share) or by rebuilding
+    // (a large one), leaves the solution a solver built from scratch with
+    // what stays would find, the edit variable's last suggestion included.
+    std::vector<SolverVariable> v;
+    for (int i = 0; i < 8; ++i) {
+        v.emplace_back("v" + std::to_string(i));
+    }
+    std::vector<SolverConstraint> pool;
+    for (int i = 0; i < 8; ++i) {
+        pool.push_back(eq(v[i], 10.0 * i, Strength(100 + 10 * i)));
+        pool.push_back(ge(v[i], 0));
+        pool.push_back(le(v[i], 80));
+    }
+    for (int i = 0; i + 1 < 8; ++i) {
+        pool.push_back(ge(v[i + 1], v[i] + 5, Strength(500 + i)));
+        pool.push_back(eq(v[i] + v[i + 1], 40, Strength(300 + i)));
+        pool.push_back(eq(v[i + 1], v[i] + 3));  // required: shared by many rows
+    }
+    auto build = [&](LayoutSolver& solver, const std::vector<bool>& in) {
+        for (int i = 0; i < 8; ++i) {
+            solver.addConstraint(eq(v[i], 7.0 * i, Strength(1 + i)));  // one solution per state
+        }
+        solver.addEditVariable(v[0], Strength(900));
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            if (in[i]) {
+                solver.addConstraint(pool[i]);
+            }
+        }
+        solver.suggestValue(v[0], 12);
+    };
+    std::mt19937 rng(11);
+    for (std::size_t leavingCount : {std::size_t(1), std::size_t(4), pool.size() / 2, pool.size()}) {
+        SCOPED_TRACE("removing " + std::to_string(leavingCount));
+        LayoutSolver bulk;
+        build(bulk, std::vector<bool>(pool.size(), true));
+        std::vector<std::size_t> order(pool.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<SolverConstraint> leaving;
+        std::vector<bool> stays(pool.size(), true);
+        for (std::size_t i = 0; i < leavingCount; ++i) {
+            leaving.push_back(pool[order[i]]);
+            stays[order[i]] = false;
+        }
+        bulk.removeConstraints(leaving);
+        bulk.updateVariables();
+        std::vector<double> got;
+        for (auto& var : v) {
+            got.push_back(var.value());
+        }
+        EXPECT_EQ(bulk.constraintCount(), 8 + pool.size() - leavingCount);
+
+        LayoutSolver fresh;
+        build(fresh, stays);
+        fresh.updateVariables();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ASSERT_NEAR(got[i], v[i].value(), 1e-6) << "var " << i;
+        }
+        // The solver goes on from there: a new suggestion and a removal.
+        bulk.suggestValue(v[0], 30);
+        fresh.suggestValue(v[0], 30);
+        if (leavingCount < pool.size()) {
+            bulk.removeConstraint(pool[order.back()]);
+            fresh.removeConstraint(pool[order.back()]);
+        }
+        bulk.updateVariables();
+        got.clear();
+        for (auto& var : v) {
+            got.push_back(var.value());
+        }
+        fresh.updateVariables();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ASSERT_NEAR(got[i], v[i].value(), 1e-6) << "var " << i << " after going on";
+        }
+    }
+}
+
+TEST(SolverTests, BulkRemovalOfAnUnknownOrTwiceListedConstraintChangesNothing) {
+    SolverVariable x("x");
+    LayoutSolver solver;
+    auto pin = eq(x, 10);
+    auto floor = ge(x, 0);
+    solver.addConstraint(pin);
+    solver.addConstraint(floor);
+    for (const std::vector<SolverConstraint>& leaving :
+         {std::vector<SolverConstraint>{pin, floor, le(x, 5)}, std::vector<SolverConstraint>{pin, floor, pin}}) {
+        EXPECT_THROW(solver.removeConstraints(leaving), UnknownConstraint);
+        EXPECT_TRUE(solver.hasConstraint(pin));
+        EXPECT_TRUE(solver.hasConstraint(floor));
+        solver.updateVariables();
+        EXPECT_NEAR(x.value(), 10, kTol);
     }
 }

@@ -267,6 +267,31 @@ TEST_F(ViewControllers, HiddenNavigationStackChangesSilentlyAndAppearsWithItsTop
   EXPECT_EQ(navigation->topViewController(), c);
 }
 
+TEST_F(ViewControllers, NavigationStackMembershipFollowsReorderingsAndReplacements) {
+  using Stack = std::vector<Ref<UIViewController>>;
+  auto navigation = std::make_shared<UINavigationController>();
+  auto a = make("A"), b = make("B"), c = make("C");
+  navigation->initWithRootViewController(a);
+  navigation->pushViewController(b, false);
+  navigation->pushViewController(c, false);
+
+  navigation->setViewControllers({c, a}, false);  // b leaves, the others change places
+  EXPECT_EQ(navigation->viewControllers(), (Stack{c, a}));
+  EXPECT_FALSE(b->parentViewController());
+  navigation->pushViewController(a, false);  // still in the stack: refused
+  navigation->pushViewController(b, false);  // gone from it: taken again
+  EXPECT_EQ(navigation->viewControllers(), (Stack{c, a, b}));
+
+  navigation->setViewControllers({a, b}, false);
+  navigation->pushViewController(c, false);
+  EXPECT_EQ(navigation->viewControllers(), (Stack{a, b, c}));
+  EXPECT_EQ(navigation->popToRootViewControllerAnimated(false), (Stack{b, c}));
+  navigation->pushViewController(c, false);
+  EXPECT_EQ(navigation->viewControllers(), (Stack{a, c}));
+  for (const auto& controller : {a, c}) EXPECT_EQ(controller->parentViewController(), navigation);
+  EXPECT_FALSE(b->parentViewController());
+}
+
 TEST_F(ViewControllers, TabSwitchAsksTheRuntimeDelegateAndMovesAppearance) {
   ObjCClass* delegateClass = TabDelegate::staticClass();
   delegateClass->addInstanceMethod(

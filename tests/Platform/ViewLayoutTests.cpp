@@ -534,6 +534,41 @@ TEST_F(ViewLayout, TreeAndFrameChangesAfterTheFirstLayoutAreFollowed) {
   expectFrame(panel->frame(), CGRectMake(0, 70, 70, 70));
 }
 
+TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
+  // Most of the engine's constraints leave with the screen, which makes the
+  // solver rebuild from what stays; what stays keeps following its changes.
+  auto kept = child(root);
+  auto keptTop = equal(kept, NSLayoutAttributeTop, root, NSLayoutAttributeTop, 10);
+  NSLayoutConstraint::activateConstraints({keptTop, equal(kept, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 5),
+                                           size(kept, NSLayoutAttributeWidth, 40), size(kept, NSLayoutAttributeHeight, 20)});
+  auto screen = UIView::viewWithFrame(CGRectMake(0, 40, 320, 440));
+  root->addSubview(screen);
+  Constraints placements;
+  std::vector<Ref<UIView>> labels;
+  for (int i = 0; i < 200; ++i) {
+    auto label = child<ContentView>(screen);
+    placements.push_back(equal(label, NSLayoutAttributeWidth, screen, NSLayoutAttributeWidth, 0, 0.5));
+    placements.push_back(equal(label, NSLayoutAttributeCenterX, screen, NSLayoutAttributeCenterX, 0, 0.25 + i % 3 * 0.5));
+    placements.push_back(equal(label, NSLayoutAttributeCenterY, screen, NSLayoutAttributeCenterY, 0, (i + 1) / 100.0));
+    labels.push_back(label);
+  }
+  NSLayoutConstraint::activateConstraints(placements);
+  root->layoutIfNeeded();
+  std::vector<CGRect> placed;
+  for (const auto& label : labels) placed.push_back(label->frame());
+  expectFrame(labels[7]->frame(), CGRectMake(40, 220 * 0.08 - 15, 160, 30));
+
+  screen->removeFromSuperview();
+  keptTop->setConstant(30);
+  root->layoutIfNeeded();
+  expectFrame(kept->frame(), CGRectMake(5, 30, 40, 20));
+
+  root->addSubview(screen);
+  root->layoutIfNeeded();
+  for (size_t i = 0; i < labels.size(); ++i) expectFrame(labels[i]->frame(), placed[i]);
+  expectFrame(kept->frame(), CGRectMake(5, 30, 40, 20));
+}
+
 TEST_F(ViewLayout, LayoutSubviewsChangesSettleInOnePass) {
   auto filling = child<FillingView>(root);
   auto content = UIView::viewWithFrame(CGRectZero);

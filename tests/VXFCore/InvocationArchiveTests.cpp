@@ -3,6 +3,8 @@
 // description that use if, for-each and (recursive) function calls.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXForInvocation.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
@@ -91,6 +94,53 @@ TEST_F(InvocationArchive, FunctionsWithIfForAndNestedCallsRunFromTheirJSON) {
             3 + 10 + 2000);
   // A function that ran is read afresh: a second run starts from 0 again.
   EXPECT_EQ(doubleOf(run("VXFunction_evenTotal", NSArray::arrayWithObjects({number(2)}))), 3);
+}
+
+TEST_F(InvocationArchive, RecursionStopsAtTheDepthLimitAndUnwindsToItsCaller) {
+  loadFunctions();
+  EXPECT_EQ(doubleOf(run("VXFunction_sumTo", number(500))), 125250);
+  try {
+    run("VXFunction_sumTo", number(5000));
+    ADD_FAILURE() << "sumTo(5000) ran to its end";
+  } catch (const NSException& exception) {
+    EXPECT_TRUE(VXCallDepth::isExceeded(exception)) << exception.reason();
+    EXPECT_EQ(exception.reason(), "Stopped the user function VXFunction_sumTo: calls nest deeper than " +
+                                      std::to_string(VXCallDepth::kMaximumDepth) + " levels");
+  }
+  // Every level was left on the way out.
+  EXPECT_EQ(VXCallDepth::depth(), 0);
+  EXPECT_EQ(doubleOf(run("VXFunction_sumTo", number(4))), 10);
+}
+
+TEST_F(InvocationArchive, RecursionStopsWhenTheThreadsStackRunsShort) {
+  // A thread with a small stack runs out of it long before the depth limit.
+  loadFunctions();
+  using Test = std::remove_pointer_t<decltype(this)>;
+  struct Outcome {
+    Test* test;
+    std::string reason = {};
+    int depthAfter = -1;
+  } outcome{this};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 512 * 1024);
+  pthread_t thread;
+  auto body = [](void* argument) -> void* {
+    auto& outcome = *static_cast<Outcome*>(argument);
+    try {
+      outcome.test->run("VXFunction_sumTo", number(VXCallDepth::kMaximumDepth - 10));
+    } catch (const NSException& exception) {
+      outcome.reason = exception.reason();
+    }
+    outcome.depthAfter = VXCallDepth::depth();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, body, &outcome), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_TRUE(outcome.reason.starts_with("Stopped the user function VXFunction_sumTo: the stack is used up at "))
+      << outcome.reason;
+  EXPECT_EQ(outcome.depthAfter, 0);
 }
 
 TEST_F(InvocationArchive, FunctionsWrittenBackKeepTheirDictionaries) {

@@ -50,6 +50,7 @@
 #include <optional>
 #include <queue>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -302,6 +303,15 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    // Calls fn(key, value) for every entry, in no meaningful order.
+    template <typename F>
+    void forEach(F&& fn) const {
+        for (const auto& e : table_) {
+            if (e.key != nullptr) {
+                fn(e.key, *values_[e.index]);
+            }
+        }
+    }
     void clear() {
         table_.clear();
         values_.clear();
@@ -369,11 +379,14 @@ struct LayoutSolver::Impl {
     struct ConstraintInfo {
         SolverConstraint constraint;
         Tag tag;
+        std::uint64_t order = 0;  // when it was first added
     };
     struct EditInfo {
         SolverConstraint constraint;
         Tag tag;
-        double constant = 0.0;
+        double initial = 0.0;   // the value it was added with (the constraint's)
+        double constant = 0.0;  // the value last suggested
+        std::uint64_t order = 0;
     };
     struct ObjWrite {
         std::uint32_t level;
@@ -394,6 +407,7 @@ struct LayoutSolver::Impl {
     IdentityMap<SymId> varSyms;
     IdentityMap<ConstraintInfo> constraints;
     IdentityMap<EditInfo> edits;
+    std::uint64_t nextOrder = 0;  // numbers constraints and edit variables as they are added
 
     // Per symbol, indexed by id.
     struct SymInfo {
@@ -1718,7 +1732,58 @@ void LayoutSolver::addConstraint(const SolverConstraint& constraint) {
         throw DuplicateConstraint(constraint);
     }
     Tag tag = s.addConstraintImpl(constraint);
-    s.constraints.insert(constraint.identity(), Impl::ConstraintInfo{constraint, tag});
+    s.constraints.insert(constraint.identity(), Impl::ConstraintInfo{constraint, tag, s.nextOrder++});
+}
+
+void LayoutSolver::removeConstraints(const std::vector<SolverConstraint>& leaving) {
+    Impl& s = *impl_;
+    std::unordered_set<const void*> gone(leaving.size());
+    for (const auto& constraint : leaving) {
+        if (!s.constraints.contains(constraint.identity()) || !gone.insert(constraint.identity()).second) {
+            throw UnknownConstraint(constraint);
+        }
+    }
+    if (leaving.size() * kRebuildShare < s.constraints.size()) {
+        for (const auto& constraint : leaving) {
+            removeConstraint(constraint);
+        }
+        return;
+    }
+    // Rebuild: what stays, added again in the order it first came. What stays
+    // was satisfiable together, so no addition can fail.
+    struct Staying {
+        std::uint64_t order;
+        const void* key;
+        const Impl::ConstraintInfo* constraint;
+        const Impl::EditInfo* edit;
+    };
+    std::vector<Staying> staying;
+    staying.reserve(s.constraints.size() - leaving.size() + s.edits.size());
+    // Moved out of the solver, the entries stay alive for `staying`.
+    const IdentityMap<Impl::ConstraintInfo> constraints = std::exchange(s.constraints, {});
+    const IdentityMap<Impl::EditInfo> edits = std::exchange(s.edits, {});
+    constraints.forEach([&](const void* key, const Impl::ConstraintInfo& info) {
+        if (!gone.contains(key)) {
+            staying.push_back({info.order, key, &info, nullptr});
+        }
+    });
+    edits.forEach([&](const void* key, const Impl::EditInfo& info) {
+        staying.push_back({info.order, key, nullptr, &info});
+    });
+    std::sort(staying.begin(), staying.end(), [](const Staying& a, const Staying& b) { return a.order < b.order; });
+    s.clear();
+    for (const Staying& entry : staying) {
+        if (const Impl::ConstraintInfo* info = entry.constraint) {
+            Tag tag = s.addConstraintImpl(info->constraint);
+            s.constraints.insert(entry.key, Impl::ConstraintInfo{info->constraint, tag, info->order});
+        } else {
+            // Back at the value it was added with, then at the one last suggested.
+            const Impl::EditInfo& edit = *entry.edit;
+            Tag tag = s.addConstraintImpl(edit.constraint);
+            s.edits.insert(entry.key, Impl::EditInfo{edit.constraint, tag, edit.initial, edit.initial, edit.order});
+            s.suggest(*s.edits.find(entry.key), edit.constant);
+        }
+    }
 }
 
 void LayoutSolver::removeConstraint(const SolverConstraint& constraint) {
@@ -1749,7 +1814,7 @@ void LayoutSolver::addEditVariable(const SolverVariable& variable, Strength stre
     const double initial = variable.value();
     SolverConstraint cn(variable, Relation::Equal, initial, strength);
     Tag tag = s.addConstraintImpl(cn);
-    s.edits.insert(variable.identity(), Impl::EditInfo{cn, tag, initial});
+    s.edits.insert(variable.identity(), Impl::EditInfo{cn, tag, initial, initial, s.nextOrder++});
 }
 
 void LayoutSolver::removeEditVariable(const SolverVariable& variable) {

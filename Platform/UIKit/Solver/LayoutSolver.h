@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LinearExpression.h"
 #include "SolverConstraint.h"
@@ -44,6 +45,8 @@ class LayoutSolver {
 public:
     // Numbers whose magnitude is below this are treated as zero.
     static constexpr double kEpsilon = 1e-8;
+    // See removeConstraints.
+    static constexpr std::size_t kRebuildShare = 8;
 
     LayoutSolver();
     ~LayoutSolver();
@@ -59,6 +62,13 @@ public:
     void addConstraint(const SolverConstraint& constraint);
     // Removes this very object. Throws UnknownConstraint otherwise.
     void removeConstraint(const SolverConstraint& constraint);
+    // Removes all of them at once, with the same result as one at a time.
+    // When at least 1/kRebuildShare of the constraints leave, the tableau is
+    // rebuilt from those that stay (in the order they were added) instead:
+    // removing one can cost about the tableau's size, so many of them would
+    // cost the square of it. Throws UnknownConstraint, changing nothing, when
+    // one is not in the solver or is listed twice.
+    void removeConstraints(const std::vector<SolverConstraint>& constraints);
     bool hasConstraint(const SolverConstraint& constraint) const;
     std::size_t constraintCount() const;
 

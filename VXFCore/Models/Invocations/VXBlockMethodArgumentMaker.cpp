@@ -5,6 +5,7 @@
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNull.h"
+#include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInterface.h"
@@ -15,6 +16,8 @@
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
+
+std::string describeBlock() { return "a block argument"; }
 
 /// A value with the statements inside it copied; the value itself when it
 /// holds none, so that lists and dictionaries keep their identity then.
@@ -100,12 +103,14 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
   if (parameterCount == 0) {
     // The statements keep the parameters of the call that passed the block.
     body = [invocations = std::move(invocations)](std::span<const Slot>) {
+      VXCallDepth depth(describeBlock);
       for (const Ref<VXInvocation>& statement : invocations) freshCopy(statement)->invoke();
       return Slot();
     };
   } else {
     body = [invocationObject = std::move(invocationObject),
             invocations = std::move(invocations)](std::span<const Slot> inputs) {
+      VXCallDepth depth(describeBlock);
       std::vector<id> arguments;
       arguments.reserve(inputs.size());
       for (const Slot& input : inputs) {

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/VXApplication/VXApplication.h"
@@ -86,9 +87,12 @@ const std::string& VXFunctionInvocation::functionUniqueId() const {
 void VXFunctionInvocation::invoke() {
   Ref<VXFunction> running;
   try {
+    VXCallDepth depth([this] { return "the user function " + functionUniqueId(); });
     run(running);
   } catch (const NSException& exception) {
-    // The failure stops this function only; its caller carries on.
+    // A runaway call unwinds to its event; any other failure stops this
+    // function only, and its caller carries on.
+    if (VXCallDepth::isExceeded(exception)) throw;
     VXFLog::log()->error("User function " + functionUniqueId() + " stopped: " + exception.name() + ": " +
                          exception.reason());
   }

@@ -14,7 +14,9 @@
 //
 // A platform exception raised while the function runs stops that function:
 // it is logged, the statements after it do not run, and the run hands back
-// what the return variable holds at that point. The app keeps running.
+// what the return variable holds at that point. The app keeps running. A
+// run takes one level of VXCallDepth; the exception of calls nested too
+// deeply is not stopped here but passes on to the caller.
 //
 // Runtime selectors: function, setFunction:, functionUniqueId, invoke,
 // nestedMethodInvocationsWithSearchedFunctions:,

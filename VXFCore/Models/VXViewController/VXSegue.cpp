@@ -2,6 +2,7 @@
 
 #include "Helpers/Unwrap/Unwrap.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
@@ -121,6 +122,8 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source) { performSegue
 void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocations& afterInitInvocations,
                              const Ref<VXVariable>& destinationVariable) {
   using Style = VXSeguePresentationStyle;
+  // Showing the destination loads it, and its load may perform this segue again.
+  VXCallDepth depth([this] { return "the segue " + uniqueId(); });
   if (presentationStyle_ == Style::tabBar) {
     if (!extraTabBarSegueInfo_) fatalError("The tab bar segue " + uniqueId() + " has no extraTabBarSegueInfo");
     auto tabBarController = VXTabBarController::tabBarControllerWithTabBarSegueInfo(extraTabBarSegueInfo_);

@@ -5,6 +5,7 @@
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/EventAction/EventAction.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/Invocations/VXCallDepth.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
@@ -197,6 +198,10 @@ void VXViewController::emptyInitViewEventActionsDict() {
 void VXViewController::invokeViewEventActionsForFunctionName(std::string_view functionName) {
   std::optional<ViewEvent> event = ViewEvent::fromLifecycleName(functionName);
   if (!event) fatalError("No screen event is fired by \"" + std::string(functionName) + "\"");
+  // A screen's event may show that screen again, whose event fires again.
+  VXCallDepth depth([&] {
+    return "the \"" + std::string(event->rawValue()) + "\" event actions of the screen " + uniqueId();
+  });
   Ref<VXModel> screen = selfRef();
   for (const Ref<EventAction>& action : allViewEventActions(*event)) action->fireEventAction(screen, std::nullopt);
 }

@@ -1,0 +1,105 @@
+// App descriptions whose calls never end or nest deeper than the stack
+// allows, and taps that grow the navigation stack by thousands, run through
+// the headless host from the fixtures in tests/fixtures/crashers. Each ends
+// with a clear message and the app keeps answering.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../TestFolder.h"
+#include "AppRun.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Models/Invocations/VXCallDepth.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path crashers = fs::path(VX_FIXTURES_DIR) / "crashers";
+
+/// Runs the app described by the fixture `name` on the script.
+AppRun runCrasher(const std::string& name, const std::string& script) {
+  const fs::path folder = testFolder("zendry-crashers");
+  const fs::path bundle = folder.string() + "-bundle";
+  fs::remove_all(bundle);
+  fs::create_directories(bundle / "VXApplication.bundle");
+  fs::copy_file(crashers / (name + ".json"), bundle / "VXApplication.bundle" / "app.json");
+  AppRun app = AppRun::run(folder, bundle, script);
+  fs::remove_all(bundle);
+  fs::remove_all(folder);
+  return app;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+const std::string tooDeep = "calls nest deeper than " + std::to_string(VXCallDepth::kMaximumDepth) + " levels";
+
+}  // namespace
+
+// Each fixture's status and message are checked by the replay of every
+// crasher fixture (CrasherTests.cpp); these tests follow the runs further.
+
+TEST(RunawayCalls, EndlessRecursionStopsTheEventOnceAndTheNextEventRunsAgain) {
+  struct Case {
+    const char* fixture;
+    const char* tap;
+    const char* function;  // the call refused
+  };
+  for (const Case& c :
+       {Case{"self_recursion", "Loop", "VXFunction_LOOP"}, Case{"mutual_recursion", "Ping", "VXFunction_PING"}}) {
+    SCOPED_TRACE(c.fixture);
+    const std::string tap = std::string("tap ") + c.tap + "\n";
+    AppRun app = runCrasher(c.fixture, tap + "dump --json\n" + tap + "dump --json\n");
+    EXPECT_EQ(app.status, 0) << app.err;
+    // One line per event, not one per level: the whole call unwinds.
+    const std::string line = "uncaught exception VXCallDepthExceeded: Stopped the user function " +
+                             std::string(c.function) + ": " + tooDeep;
+    EXPECT_EQ(occurrences(app.err, line), 2u) << app.err;
+    EXPECT_EQ(occurrences(app.err, "\n"), 2u) << app.err;
+    ASSERT_EQ(app.dumps().size(), 2u);
+    EXPECT_EQ(Dump::screenIds(*app.dumps()[1]), std::vector<std::string>{"VXViewController_MAIN"});
+  }
+}
+
+TEST(RunawayCalls, RecursionBelowTheLimitRunsAndAboveItLeavesTheScreenAsItWas) {
+  // sumTo(500) nests 501 calls; sumTo(5000) would nest 5001.
+  AppRun app = runCrasher("deep_recursion", "tap Sum5000\ndump --json\ntap Sum500\ndump --json\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(occurrences(app.err, "Stopped the user function VXFunction_sumTo: " + tooDeep), 1u) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Dump::texts(*dumps[0]), std::vector<std::string>{"0"});
+  EXPECT_EQ(Dump::texts(*dumps[1]), std::vector<std::string>{"125250"});
+}
+
+TEST(RunawayCalls, AScreenThatShowsItselfAsItLoadsStopsAndTheAppRunsOn) {
+  for (const char* fixture : {"present_loop", "set_root_loop"}) {
+    SCOPED_TRACE(fixture);
+    AppRun app = runCrasher(fixture, "dump --json\nwait 1\ndump --json\n");
+    EXPECT_EQ(app.status, 0) << app.err;
+    EXPECT_EQ(occurrences(app.err, tooDeep), 1u) << app.err;
+    ASSERT_EQ(app.dumps().size(), 2u);
+    const auto screens = Dump::screenIds(*app.dumps()[1]);
+    EXPECT_FALSE(screens.empty());
+    EXPECT_LE(screens.size(), 2u * VXCallDepth::kMaximumDepth);
+  }
+}
+
+TEST(RunawayCalls, ATapThatPushesThousandsOfScreensKeepsThemAll) {
+  // 80 pushes of "Middle", each of which pushes 80 "Leaf" screens as it loads.
+  AppRun app = runCrasher("many_pushes", "tap Push\ndump --json\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  ASSERT_EQ(app.dumps().size(), 1u);
+  const auto screens = Dump::screenIds(*app.dumps()[0]);
+  ASSERT_EQ(screens.size(), 2u + 80 * 81);  // the navigation controller, Main, then the pushed
+  EXPECT_EQ(screens[1], "VXViewController_MAIN");
+  EXPECT_EQ(screens[2], "VXViewController_MIDDLE");
+  EXPECT_EQ(screens.back(), "VXViewController_LEAF");
+}
