@@ -29,6 +29,7 @@ class UILabel : public UIView {
   void initWithFrame(const CGRect& frame) override;
 
   const std::optional<std::string>& text() const { return text_; }
+  /// Key-value observers of "text" are told.
   void setText(std::optional<std::string> text);
   /// Setting none restores the 17-point system font.
   const Ref<UIFont>& font() const { return font_; }

@@ -7,8 +7,10 @@
 // in the screen's model.
 //
 // Runtime: "VXControl", adopting "VXViewThatCanFireEventActions"; selectors
-// addHandlersToFireEventActionsWithParentModel:,
+// view (the UIControl), addHandlersToFireEventActionsWithParentModel:,
 // invokeEventActionsForTouchUpInside:, invokeEventActionsForValueChanged:.
+// Its described methods are the view's. Each control class follows the
+// shape of VXButton (see docs/core.md, "The shape of a standard control").
 #include <map>
 #include <string>
 #include <vector>

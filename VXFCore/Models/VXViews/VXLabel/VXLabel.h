@@ -6,14 +6,17 @@
 //
 // Parameters bound to a label read its text as a text or a number
 // (VXViewGetValueProtocol); user functions reach it through twelve described
-// methods (VXLabel+Methods.cpp).
+// methods (VXLabel+Methods.cpp). A label can size itself to its text, as
+// its pins say (VXLabel+TextAutoAdjust.cpp).
 //
 // Runtime: "VXLabel", adopting "VXViewGetValueProtocol" and
 // "VXViewCurrentValueDescription"; besides those of VXView, the selectors
 // textAlignment / setTextAlignment:, verticalTextAlignment /
 // setVerticalTextAlignment:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription, availableMethods and
-// the "method_..." builders.
+// getCurrentValueForClass:, getCurrentValueDescription,
+// recalculateFrameBasedOnTextAutoAdjustMode, addObserverForLabelTextProperty,
+// observeValueForKeyPath:ofObject:change:context:, availableMethods and the
+// "method_..." builders.
 #include <memory>
 #include <optional>
 #include <vector>
