@@ -648,3 +648,21 @@ TEST_F(VXPinTest, ACentreOnTheParentsEdgeGetsATinyMultiplier) {
 }
 
 }  // namespace
+
+TEST(VXViewTree, ARegistryTakesInAndLetsGoOfAWholeTreeBySelector) {
+  auto root = VXView::viewWithFrame(CGRectMake(0, 0, 100, 100));
+  auto child = VXView::viewWithFrame(CGRectMake(0, 0, 50, 50));
+  auto grandchild = VXView::viewWithFrame(CGRectMake(0, 0, 10, 10));
+  child->addSubview(grandchild);
+  root->addSubview(child);
+  auto registry = std::make_shared<ObjectUniqueIdIndexer>();
+  auto indexed = [&](const Ref<VXView>& view) { return registry->actualObject(view->uniqueId()) == view; };
+
+  objc::send<void>(registry, "reIndexVXView:", root);
+  EXPECT_TRUE(indexed(root) && indexed(child) && indexed(grandchild));
+  EXPECT_EQ(registry->getVXViewOf(grandchild->view(), VXView::staticClass()), grandchild);
+  objc::send<void>(registry, "removeVXViewAndSubviews:", child);
+  EXPECT_TRUE(indexed(root));
+  EXPECT_FALSE(indexed(child) || indexed(grandchild));
+  EXPECT_THROW(objc::send<void>(registry, "reIndexVXView:", id()), NSException);
+}

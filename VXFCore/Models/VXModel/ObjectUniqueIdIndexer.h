@@ -6,7 +6,9 @@
 // until its unique id is set again or removed).
 //
 // Placeholders of live objects (VXObjectPlaceholder whose isArchived is
-// false) are resolved here.
+// false) are resolved here. A view tree enters and leaves as a whole
+// (reIndexVXView:, removeVXViewAndSubviews:, also runtime names), and
+// getVXViewOf finds the view model that wraps a UIKit view, by identity.
 #include <string>
 #include <string_view>
 #include <unordered_map>
