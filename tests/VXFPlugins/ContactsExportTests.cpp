@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "../TestFolder.h"
@@ -129,8 +128,16 @@ TEST_F(ContactsExport, FileNamesFollowTheCustomNameOrTheDayAndAUUID) {
   EXPECT_TRUE(readFile(again.path).starts_with("\xEF\xBB\xBFidentifier,"));
 
   const std::string generated = fs::path(exportAs(std::nullopt).path).filename().string();
-  EXPECT_TRUE(std::regex_match(generated, std::regex(R"(\d{8}_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\.csv)")))
-      << generated;
+  // A generated name: eight digits, "_", an upper-case UUID, ".csv".
+  const std::string form = "DDDDDDDD_XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.csv";
+  bool fits = generated.size() == form.size();
+  for (size_t i = 0; fits && i < form.size(); ++i) {
+    const char c = generated[i];
+    if (form[i] == 'D') fits = c >= '0' && c <= '9';
+    else if (form[i] == 'X') fits = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    else fits = c == form[i];
+  }
+  EXPECT_TRUE(fits) << generated;
 }
 
 TEST_F(ContactsExport, NamesThatWouldLeaveTheTemporaryFolderAreRefused) {
