@@ -7,8 +7,9 @@
 
 namespace MethodsFoundationClassNames {
 
+inline constexpr std::string_view NSString = "NSString";
 inline constexpr std::string_view UIActivityViewController = "UIActivityViewController";
 
-inline constexpr std::array registered = {UIActivityViewController};
+inline constexpr std::array registered = {NSString, UIActivityViewController};
 
 }  // namespace MethodsFoundationClassNames

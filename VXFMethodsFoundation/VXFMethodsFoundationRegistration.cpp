@@ -1,5 +1,6 @@
 #include "VXFMethodsFoundationRegistration.h"
 
+#include "Methods/NSString+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
@@ -9,7 +10,7 @@
 void registerVXFMethodsFoundation() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<UIActivityViewControllerVXFMethodsFoundation>();
+    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -80,15 +80,16 @@ TEST_F(AppLaunchTest, ASetRootSegueReplacesTheLaunchScreen) {
 }
 
 TEST_F(AppLaunchTest, SampleAppUpdatesItsMessageAndShowsTheSecondScreen) {
-  // No --bundle: the app reads the sample copied next to it.
-  AppRun app = run(std::nullopt, "dump --json\n");
+  // The two-screen sample the app once shipped, kept as a fixture.
+  const fs::path sample = AppRun::fixture("sample");
+  AppRun app = run(sample, "dump --json\n");
   ASSERT_EQ(app.status, 0) << app.err;
   auto launched = app.dumps();
   ASSERT_EQ(launched.size(), 1u) << app.out;
   EXPECT_EQ(Dump::screenIds(*launched[0]), Ids{"VXViewController_SAMPLEHOME"});
   EXPECT_EQ(Dump::texts(*launched[0]), (Texts{"Tap the card below", "Show details"}));
 
-  auto dumps = dumpsAroundTap(std::nullopt, "Show");
+  auto dumps = dumpsAroundTap(sample, "Show");
   ASSERT_EQ(dumps.size(), 2u);
   // The details screen is presented over the home screen, which stays visible.
   EXPECT_EQ(Dump::screenIds(*dumps[1]), (Ids{"VXViewController_SAMPLEHOME", "VXViewController_SAMPLEDETAILS"}));

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -102,6 +103,16 @@ std::vector<Ref<NSDictionary>> AppRun::dumps() const {
     if (auto dump = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(line))) dumps.push_back(dump);
   }
   return dumps;
+}
+
+std::string contactsCsvProblems(const fs::path& csv, const fs::path& addressBook, const fs::path& scratch) {
+  const std::string check = "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export/contacts_csv_check.py").string() +
+                            " " + csv.string() + " " + addressBook.string() + " > " + scratch.string() + " 2>&1";
+  const int status = std::system(check.c_str());
+  std::string problems = readFile(scratch);
+  fs::remove(scratch);
+  if (status != 0 && problems.empty()) problems = "the check exited with status " + std::to_string(status);
+  return status == 0 ? "" : problems;
 }
 
 std::vector<std::string> Dump::screenIds(const NSDictionary& dump) { return screenKey(dump, "uniqueId"); }

@@ -38,6 +38,13 @@ struct AppRun {
   std::vector<Ref<NSDictionary>> dumps() const;
 };
 
+/// Reads an exported contacts CSV back with Python's csv module and the
+/// address book with vobject (tests/Zendry_Export/contacts_csv_check.py):
+/// empty when every contact has its one row with each field in its column,
+/// else what differs. `scratch` is a file path the check may use.
+std::string contactsCsvProblems(const std::filesystem::path& csv, const std::filesystem::path& addressBook,
+                                const std::filesystem::path& scratch);
+
 /// Reading a dump.
 namespace Dump {
 /// The "uniqueId" of each screen, root first.

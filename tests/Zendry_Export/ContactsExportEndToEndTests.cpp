@@ -5,7 +5,6 @@
 // vCard file given with --contacts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -91,11 +90,8 @@ TEST_F(ContactsExportEndToEnd, ExportsAndSharesEverySampleContactInItsColumns) {
 
   // Python's csv module reads every field back in its column, as the
   // address book read by vobject has it.
-  const std::string check = "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export/contacts_csv_check.py").string() +
-                            " " + saved.string() + " " + SampleAddressBook.string() + " > " + folder.string() + "-check.txt 2>&1";
-  EXPECT_EQ(std::system(check.c_str()), 0) << readFile(folder.string() + "-check.txt");
+  EXPECT_EQ(contactsCsvProblems(saved, SampleAddressBook, folder.string() + "-check.txt"), "");
   fs::remove(saved);
-  fs::remove(folder.string() + "-check.txt");
 }
 
 TEST_F(ContactsExportEndToEnd, PermissionIsAskedOnceAndKept) {
