@@ -14,30 +14,20 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Runtime/ObjCRuntime.h"
+#include "Runtime/TypeEncoding.h"
 #include "TestSupport.h"
 
 namespace {
-
-bool isInteger(TypeCode code) {
-  switch (code) {
-    case TypeCode::Char: case TypeCode::UChar: case TypeCode::Short: case TypeCode::UShort:
-    case TypeCode::Int: case TypeCode::UInt: case TypeCode::Long: case TypeCode::ULong:
-    case TypeCode::LongLong: case TypeCode::ULongLong:
-      return true;
-    default:
-      return false;
-  }
-}
 
 /// Whether a slot of `code` can carry what `descriptor` describes. Numbers
 /// cross boxed or unboxed, so a scalar kind may meet an object slot and a
 /// number object a scalar one.
 bool carries(TypeCode code, const VXMethodArgument& descriptor) {
   switch (descriptor.type()) {
-    case VXMethodArgumentTypeInteger: return isInteger(code) || code == TypeCode::Object;
+    case VXMethodArgumentTypeInteger: return isIntegerCode(code) || code == TypeCode::Object;
     case VXMethodArgumentTypeBool: return code == TypeCode::Bool || code == TypeCode::Char || code == TypeCode::Object;
     case VXMethodArgumentTypeFloat:
-      return code == TypeCode::Float || code == TypeCode::Double || code == TypeCode::Object;
+      return isFloatingCode(code) || code == TypeCode::Object;
     case VXMethodArgumentTypeBlock: return code == TypeCode::Block;
     case VXMethodArgumentTypeObject:
     case VXMethodArgumentTypeVXObject:

@@ -23,12 +23,15 @@ inline Ref<NSDictionary> parseJSON(const std::string& text) {
   return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));
 }
 
-inline Ref<NSDictionary> segueFixture(const char* name) {
-  std::ifstream file(std::string(VX_FIXTURES_DIR) + "/segues/" + name, std::ios::binary);
+/// The JSON object of a file under tests/fixtures.
+inline Ref<NSDictionary> fixtureJSON(const std::string& path) {
+  std::ifstream file(std::string(VX_FIXTURES_DIR) + "/" + path, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   return parseJSON(text.str());
 }
+
+inline Ref<NSDictionary> segueFixture(const char* name) { return fixtureJSON(std::string("segues/") + name); }
 
 /// The screen a controller hosts, or none.
 inline Ref<VXViewController> screenOf(const Ref<UIViewController>& controller) {
@@ -38,24 +41,39 @@ inline Ref<VXViewController> screenOf(const Ref<UIViewController>& controller) {
 
 inline std::string uniqueIdOf(const Ref<VXViewController>& screen) { return screen ? screen->uniqueId() : "(none)"; }
 
-class SegueApplicationTest : public ::testing::Test {
+/// A test whose application, read from an app description, is current
+/// while the test runs and stops running after it.
+class RunningApplicationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    application_ = VXApplication::applicationWithJSONDictionary(segueFixture("app.json"));
+  void useApplication(const Ref<NSDictionary>& appDescription) {
+    application_ = VXApplication::applicationWithJSONDictionary(appDescription);
     current_.emplace(application_);
   }
   void TearDown() override {
     RunLoop::main().runUntilIdle();
-    if (application_->isRunning()) application_->stopRunning();
+    if (application_ && application_->isRunning()) application_->stopRunning();
   }
-
-  /// Loads the application into a new window (the launch segue runs) and
-  /// answers the window model.
-  Ref<VXWindow> runApplication() {
+  /// Loads the application into a new screen-sized window (the launch
+  /// segue runs) and answers the window.
+  Ref<UIWindow> loadInNewWindow() {
     auto window = std::make_shared<UIWindow>();
     window->initWithFrame(UIScreen::mainScreen()->bounds());
     application_->loadApp(window);
     RunLoop::main().runUntilIdle();
+    return window;
+  }
+
+  Ref<VXApplication> application_;
+  std::optional<CurrentApplication> current_;
+};
+
+class SegueApplicationTest : public RunningApplicationTest {
+ protected:
+  void SetUp() override { useApplication(segueFixture("app.json")); }
+
+  /// Loads the application into a new window and answers the window model.
+  Ref<VXWindow> runApplication() {
+    loadInNewWindow();
     return cast<VXWindow>(application_->sharedAppDelegate()->window());
   }
 
@@ -63,7 +81,4 @@ class SegueApplicationTest : public ::testing::Test {
   Ref<VXViewController> archivedScreen(const char* uniqueId) {
     return cast<VXViewController>(application_->archivedViewControllersIndexer()->getViewController(uniqueId));
   }
-
-  Ref<VXApplication> application_;
-  std::optional<CurrentApplication> current_;
 };

@@ -28,33 +28,18 @@
 
 namespace {
 
-Ref<NSDictionary> listFixture() {
-  std::ifstream file(std::string(VX_FIXTURES_DIR) + "/apps/list/VXApplication.bundle/app.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  return parseJSON(text.str());
-}
+Ref<NSDictionary> listFixture() { return fixtureJSON("apps/list/VXApplication.bundle/app.json"); }
 
 Ref<NSMutableDictionary> mutableCopy(const Ref<NSDictionary>& dictionary) {
   return std::make_shared<NSMutableDictionary>(dictionary->entries());
 }
 
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public RunningApplicationTest {
  protected:
-  void SetUp() override {
-    application_ = VXApplication::applicationWithJSONDictionary(listFixture());
-    current_.emplace(application_);
-  }
-  void TearDown() override {
-    RunLoop::main().runUntilIdle();
-    if (application_->isRunning()) application_->stopRunning();
-  }
+  void SetUp() override { useApplication(listFixture()); }
   /// Runs the app and answers the screen's table.
   Ref<VXTableView> runningTable() {
-    auto window = std::make_shared<UIWindow>();
-    window->initWithFrame(UIScreen::mainScreen()->bounds());
-    application_->loadApp(window);
-    RunLoop::main().runUntilIdle();
+    Ref<UIWindow> window = loadInNewWindow();
     window->layoutIfNeeded();
     window_ = window;
     Ref<VXViewController> screen = screenOf(window->rootViewController());
@@ -62,8 +47,6 @@ class TableViewTest : public ::testing::Test {
   }
   Ref<VXCell> rowTemplate() const { return cast<VXCell>(application_->archivedCellsIndexer()->getCellWithKey("VXCell_ROW")); }
 
-  Ref<VXApplication> application_;
-  std::optional<CurrentApplication> current_;
   Ref<UIWindow> window_;
 };
 

@@ -17,12 +17,7 @@ id VXScrollView::initWithView(const Ref<UIView>& view) {
 
 Ref<UIView> VXScrollView::view() const { return scrollView(); }
 
-Ref<UIScrollView> VXScrollView::scrollView() const {
-  Ref<UIView> view = VXView::view();
-  auto scrollView = cast<UIScrollView>(view);
-  if (!scrollView) castFailure(view->className(), "UIScrollView");
-  return scrollView;
-}
+Ref<UIScrollView> VXScrollView::scrollView() const { return typedView<UIScrollView>(); }
 
 void VXScrollView::setScrollViewDelegate(const Ref<VXModel>& delegate) {
   scrollViewDelegate_ = delegate;

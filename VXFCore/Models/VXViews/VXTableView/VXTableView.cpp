@@ -53,12 +53,7 @@ id VXTableView::initWithView(const Ref<UIView>& view) {
 
 Ref<UIView> VXTableView::view() const { return tableView(); }
 
-Ref<UITableView> VXTableView::tableView() const {
-  Ref<UIView> view = VXView::view();
-  auto table = cast<UITableView>(view);
-  if (!table) castFailure(view->className(), "UITableView");
-  return table;
-}
+Ref<UITableView> VXTableView::tableView() const { return typedView<UITableView>(); }
 
 void VXTableView::setTableViewDatasource(const Ref<VXModel>& model) {
   tableViewDatasource_ = model;
