@@ -365,13 +365,22 @@ void LayoutEngine::layout(std::vector<Ref<UIView>>& needingLayout) {
   writeFrames(root_, nullptr, needingLayout);
 }
 
+void LayoutEngine::keepUnconstrained(vxsolver::SolverVariable& variable, double value) const {
+  if (!solver_.hasVariable(variable)) variable.setValue(value);
+}
+
 void LayoutEngine::writeFrames(UIView& view, const Box* parentBox, std::vector<Ref<UIView>>& needingLayout) {
-  const Box& box = boxes_.at(&view);
+  Box& box = boxes_.at(&view);
   bool changed = false;
   if (!view.translatesAutoresizingMask_) {
     CGRect solved{view.frame_.origin, {box.width.value(), box.height.value()}};
-    if (parentBox)
+    if (parentBox) {
+      // A position no constraint reaches stays where the frame puts it in
+      // its superview, so the view moves with it (a reused cell's row).
+      keepUnconstrained(box.left, parentBox->left.value() + view.frame_.origin.x);
+      keepUnconstrained(box.top, parentBox->top.value() + view.frame_.origin.y);
       solved.origin = {box.left.value() - parentBox->left.value(), box.top.value() - parentBox->top.value()};
+    }
     if (!nearlyEqual(solved, view.frame_)) {
       view.frame_ = solved;
       changed = true;

@@ -12,6 +12,9 @@
 // - a view placed by constraints with an intrinsic content size gets, per
 //   axis, `size <= intrinsic` at its hugging priority and `size >= intrinsic`
 //   at its compression-resistance priority;
+// - a view placed by constraints whose left or top no constraint reaches
+//   keeps that edge where its frame puts it in its superview, so it moves
+//   with the superview (a label left without constraints in a reused cell);
 // - a layout guide has four variables of its own, fixed (required) to its
 //   view's bounds inset by the guide's insets;
 // - every active NSLayoutConstraint held by a view of the tree becomes one
@@ -110,6 +113,8 @@ class LayoutEngine {
                        double coefficient);
   void retryLeftOut();
   void writeFrames(UIView& view, const Box* parentBox, std::vector<Ref<UIView>>& needingLayout);
+  /// Sets a variable that no solver constraint uses.
+  void keepUnconstrained(vxsolver::SolverVariable& variable, double value) const;
 
   UIView& root_;
   vxsolver::LayoutSolver solver_;

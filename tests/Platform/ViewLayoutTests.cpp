@@ -534,6 +534,30 @@ TEST_F(ViewLayout, TreeAndFrameChangesAfterTheFirstLayoutAreFollowed) {
   expectFrame(panel->frame(), CGRectMake(0, 70, 70, 70));
 }
 
+TEST_F(ViewLayout, AnUnconstrainedPositionMovesWithItsSuperview) {
+  // A row moved to another place, as a reused cell is: a subview placed by
+  // constraints but with no constraint on its position stays where its
+  // frame puts it in the row; one with constraints follows them.
+  auto row = UIView::viewWithFrame(CGRectMake(0, 0, 390, 64));
+  root->addSubview(row);
+  auto loose = child<ContentView>(row);
+  loose->content = CGSizeMake(0, 0);
+  loose->setFrame(CGRectMake(170, 34, 204, 24));
+  auto pinned = child(row);
+  NSLayoutConstraint::activateConstraints({equal(pinned, NSLayoutAttributeLeft, row, NSLayoutAttributeLeft, 16),
+                                           equal(pinned, NSLayoutAttributeTop, row, NSLayoutAttributeTop, 6),
+                                           size(pinned, NSLayoutAttributeWidth, 100), size(pinned, NSLayoutAttributeHeight, 20)});
+  root->layoutIfNeeded();
+  expectFrame(loose->frame(), CGRectMake(170, 34, 0, 0));
+  for (CGFloat y : {1280.0, 64.0, 0.0}) {
+    row->setFrame(CGRectMake(0, y, 390, 64));
+    root->layoutIfNeeded();
+    expectFrame(loose->frame(), CGRectMake(170, 34, 0, 0));
+    expectFrame(loose->convertRectToView(loose->bounds(), root), CGRectMake(170, y + 34, 0, 0));
+    expectFrame(pinned->frame(), CGRectMake(16, 6, 100, 20));
+  }
+}
+
 TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
   // Most of the engine's constraints leave with the screen, which makes the
   // solver rebuild from what stays; what stays keeps following its changes.

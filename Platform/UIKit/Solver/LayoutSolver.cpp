@@ -1828,6 +1828,10 @@ void LayoutSolver::removeEditVariable(const SolverVariable& variable) {
     s.removeConstraintImpl(info.constraint, info.tag);
 }
 
+bool LayoutSolver::hasVariable(const SolverVariable& variable) const {
+    return impl_->varSyms.contains(variable.identity());
+}
+
 bool LayoutSolver::hasEditVariable(const SolverVariable& variable) const {
     return impl_->edits.contains(variable.identity());
 }

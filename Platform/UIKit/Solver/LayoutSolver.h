@@ -71,6 +71,9 @@ public:
     void removeConstraints(const std::vector<SolverConstraint>& constraints);
     bool hasConstraint(const SolverConstraint& constraint) const;
     std::size_t constraintCount() const;
+    // Whether a constraint or an edit uses `variable`; the solver writes
+    // only these in updateVariables().
+    bool hasVariable(const SolverVariable& variable) const;
 
     // Makes `variable` suggestible at `strength`, initially holding
     // variable.value(). Throws DuplicateEditVariable, or BadRequiredStrength
