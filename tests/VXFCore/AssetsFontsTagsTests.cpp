@@ -21,11 +21,14 @@
 #include "Models/CustomFonts/CustomFontsHelper.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Models/VXModel/VXModel.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Runtime/ObjCRuntime.h"
@@ -253,25 +256,27 @@ TEST_F(ImageAssets, OnlyTheImageIsADescribedMethod) {
 
 // Protocols.
 
-Ref<NSDictionary> signature(const char* name) {
-  return json(std::string(R"({"objectClass":"VXModel","functionName":")") + name +
-              R"(","functionArgumentsArray":[]})");
+/// A signature of VXModel taking one boolean named `argument`.
+Ref<VXFunctionInterface> signature(const char* name, const char* argument = "flag") {
+  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name, {{VXMethodArgument::notNullBool(argument)}});
 }
 
-size_t count(const VXProtocol::FunctionInterfaces& interfaces, const Ref<NSDictionary>& interface) {
+size_t count(const VXProtocol::FunctionInterfaces& interfaces, const Ref<VXFunctionInterface>& interface) {
   return std::count_if(interfaces.begin(), interfaces.end(), [&](const auto& element) { return element->isEqual(interface); });
 }
 
 TEST(VXProtocol, ReadingKeepsEachSignatureOncePerSetAndWritesThemBack) {
+  auto b = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "b");
+  auto form = NSMutableDictionary::dictionary();
+  form->setObject(NSString::stringWithUTF8String("VXProtocol_1"), "uniqueId");
+  form->setObject(NSString::stringWithUTF8String("Tappable"), "displayName");
+  form->setObject(NSArray::arrayWithObjects(std::vector<id>{signature("a", "x")->jsonDictionary(),
+                                                            signature("a", "y")->jsonDictionary(), b->jsonDictionary()}),
+                  "requiredFunctionInterfacesSet");
+  form->setObject(NSArray::arrayWithObjects(std::vector<id>{signature("a")->jsonDictionary()}),
+                  "optionalFunctionInterfacesSet");
   auto protocol = std::make_shared<VXProtocol>();
-  protocol->initWithJSONDictionary(json(R"({
-    "class": "VXProtocol", "uniqueId": "VXProtocol_1", "displayName": "Tappable",
-    "requiredFunctionInterfacesSet": [
-      {"objectClass":"VXModel","functionName":"a","functionArgumentsArray":[]},
-      {"objectClass":"VXModel","functionName":"a","functionArgumentsArray":[]},
-      {"objectClass":"VXModel","functionName":"b","functionArgumentsArray":[]}],
-    "optionalFunctionInterfacesSet": [
-      {"objectClass":"VXModel","functionName":"a","functionArgumentsArray":[]}]})"));
+  protocol->initWithJSONDictionary(form);
   EXPECT_EQ(protocol->requiredFunctionInterfacesSet().size(), 2u);
   EXPECT_EQ(count(protocol->requiredFunctionInterfacesSet(), signature("a")), 1u);
   EXPECT_EQ(count(protocol->optionalFunctionInterfacesSet(), signature("a")), 1u);  // in both sets
@@ -280,33 +285,52 @@ TEST(VXProtocol, ReadingKeepsEachSignatureOncePerSetAndWritesThemBack) {
   again->initWithJSONDictionary(protocol->jsonDictionary());
   EXPECT_EQ(again->uniqueId(), "VXProtocol_1");
   EXPECT_EQ(again->requiredFunctionInterfacesSet().size(), 2u);
-  EXPECT_EQ(count(again->requiredFunctionInterfacesSet(), signature("b")), 1u);
+  EXPECT_EQ(count(again->requiredFunctionInterfacesSet(), b), 1u);
   EXPECT_EQ(again->optionalFunctionInterfacesSet().size(), 1u);
 
-  for (const char* malformed : {R"("x")", R"([1, {"functionName":"a"}])", R"({"a":1})"}) {
+  auto log = std::make_shared<ErrorLog>();
+  ScopedLog scope(log);
+  for (const char* malformed : {R"("x")", R"([1, {"functionName":"a"}])", R"({"a":1})",
+                                R"([{"objectClass":"NoSuchClass","functionName":"a"}])",
+                                R"([{"objectClass":"VXModel"}])"}) {
     auto read = std::make_shared<VXProtocol>();
     read->initWithJSONDictionary(
         json(std::string(R"({"uniqueId":"VXProtocol_2","requiredFunctionInterfacesSet":)") + malformed + "}"));
     EXPECT_TRUE(read->requiredFunctionInterfacesSet().empty()) << malformed;
   }
+  ASSERT_EQ(log->errors.size(), 3u);  // a value that is not a list reads as none silently
+  EXPECT_EQ(log->errors[1],
+            "The protocol VXProtocol_2 reads with no requiredFunctionInterfacesSet: VXFunctionInterface objectClass "
+            "NoSuchClass not found");
 }
 
-TEST(VXProtocol, SignaturesMoveBetweenTheSets) {
+TEST(VXProtocol, SignaturesAreComparedAsSignaturesAndMoveBetweenTheSets) {
   auto protocol = VXProtocol::emptyProtocol();
-  protocol->setFunctionInterface(signature("a"), false);
-  protocol->setFunctionInterface(signature("a"), true);
-  EXPECT_EQ(count(protocol->requiredFunctionInterfacesSet(), signature("a")), 1u);
+  // Equal signatures: other unique ids and argument names.
+  auto first = signature("a", "on");
+  auto twin = signature("a", "enabled");
+  ASSERT_NE(first->uniqueId(), twin->uniqueId());
+  protocol->setFunctionInterface(first, false);
+  protocol->setFunctionInterface(twin, false);
+  EXPECT_EQ(protocol->optionalFunctionInterfacesSet().size(), 1u);
+  EXPECT_EQ(protocol->optionalFunctionInterfacesSet().front(), first);  // the one already there stays
+
+  protocol->setFunctionInterface(twin, true);  // moves, leaving no twin behind
+  EXPECT_EQ(count(protocol->requiredFunctionInterfacesSet(), first), 1u);
   EXPECT_TRUE(protocol->optionalFunctionInterfacesSet().empty());
-  objc::send<void>(protocol, "setFunctionInterface:asRequired:", signature("a"), false);
+  objc::send<void>(protocol, "setFunctionInterface:asRequired:", first, false);
   EXPECT_TRUE(protocol->requiredFunctionInterfacesSet().empty());
   EXPECT_EQ(protocol->optionalFunctionInterfacesSet().size(), 1u);
+  protocol->setFunctionInterface(signature("a", "x"), false);
+  protocol->setFunctionInterface(VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "a"), false);
+  EXPECT_EQ(protocol->optionalFunctionInterfacesSet().size(), 2u);  // other arguments: another signature
 
   protocol->remove(signature("unknown"));
+  EXPECT_EQ(protocol->optionalFunctionInterfacesSet().size(), 2u);
+  protocol->remove(twin);
   EXPECT_EQ(protocol->optionalFunctionInterfacesSet().size(), 1u);
-  protocol->remove(signature("a"));
-  EXPECT_TRUE(protocol->optionalFunctionInterfacesSet().empty());
   EXPECT_THROW(protocol->setFunctionInterface(nullptr, true), BrokenInvariant);
-  EXPECT_THROW(objc::send<void>(protocol, "removeFunctionInterface:", Ref<NSDictionary>()), BrokenInvariant);
+  EXPECT_THROW(objc::send<void>(protocol, "removeFunctionInterface:", Ref<VXFunctionInterface>()), BrokenInvariant);
 }
 
 TEST(VXProtocol, EqualityIsByDisplayNameAmongProtocolsOnly) {

@@ -586,7 +586,7 @@ TEST_F(ModelVariableTest, ProtocolsAndConformance) {
 
   EXPECT_TRUE(model->conformsToVXProtocol(*vxProtocol)) << "nothing required";
   auto greet = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "greet");
-  vxProtocol->setFunctionInterface(greet->jsonDictionary(), true);
+  vxProtocol->setFunctionInterface(greet, true);
   EXPECT_FALSE(model->conformsToVXProtocol(*vxProtocol));
   addFunction(*model, "greet", {});
   EXPECT_TRUE(model->conformsToVXProtocol(*vxProtocol));

@@ -247,8 +247,7 @@ TEST(ScreenRecommendedFunctions, SevenOptionalLifecycleFunctions) {
   EXPECT_TRUE(protocol->requiredFunctionInterfacesSet().empty());
   ASSERT_EQ(protocol->optionalFunctionInterfacesSet().size(), 7u);
   std::vector<std::string> names;
-  for (const auto& json : protocol->optionalFunctionInterfacesSet()) {
-    auto interface = cast<VXFunctionInterface>(std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(json));
+  for (const auto& interface : protocol->optionalFunctionInterfacesSet()) {
     names.push_back(interface->functionName());
     EXPECT_EQ(interface->objectClass(), VXViewController::staticClass());
     EXPECT_EQ(interface->returnFunctionArgument(), nullptr);

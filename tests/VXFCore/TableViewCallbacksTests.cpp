@@ -189,9 +189,9 @@ TEST_F(TableViewCallbacksTest, FoundationProtocolsAreFixedTables) {
   EXPECT_EQ(first->functionName(), "listView:cellForRow:andSection:");
   EXPECT_FALSE(VXScrollViewDelegateProtocol::functionInterface("tableView:cellForRowAtIndexPath:"));
 
-  EXPECT_EQ(brokenInvariantMessage([&] { delegate->setFunctionInterface(NSMutableDictionary::dictionary(), true); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { delegate->setFunctionInterface(first, true); }),
             "Should never set interface of foundation protocol");
-  EXPECT_EQ(brokenInvariantMessage([&] { delegate->remove(NSMutableDictionary::dictionary()); }),
+  EXPECT_EQ(brokenInvariantMessage([&] { delegate->remove(first); }),
             "Should never remove interface of foundation protocol");
 }
 

@@ -258,8 +258,7 @@ Ref<VXProtocol> RecommendedVXModelFunctionsProtocol::viewControllerRecommendedFu
     VXFunctionInterface::Arguments arguments;
     if (takesAnimated) arguments.push_back(A::notNullBool("animated"));
     protocol->setFunctionInterface(
-        VXFunctionInterface::interfaceWithClass(VXViewController::staticClass(), name, std::move(arguments))->jsonDictionary(),
-        false);
+        VXFunctionInterface::interfaceWithClass(VXViewController::staticClass(), name, std::move(arguments)), false);
   }
   return protocol;
 }

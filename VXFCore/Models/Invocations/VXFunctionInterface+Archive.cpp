@@ -22,16 +22,21 @@ VXFunctionInterface::Arguments argumentsFrom(const Ref<NSArray>& array) {
 
 }  // namespace
 
+std::optional<std::string> VXFunctionInterface::unreadableJSON(const NSDictionary& json) {
+  const std::string* className = JSONRead::text(json, "objectClass");
+  if (!className) return "VXFunctionInterface JSON without an \"objectClass\" text";
+  if (!NSClassFromStringVexluneSafe(*className)) return "VXFunctionInterface objectClass " + *className + " not found";
+  if (!JSONRead::text(json, "functionName")) return "VXFunctionInterface JSON without a \"functionName\" text";
+  return std::nullopt;
+}
+
 id VXFunctionInterface::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("VXFunctionInterface JSON dictionary is missing");
   const NSDictionary& json = *jsonDictionary;
+  if (auto fault = unreadableJSON(json)) fatalError(*fault);
   returnFunctionArgument_ = nullptr;
-  const std::string* className = JSONRead::text(json, "objectClass");
-  if (!className) fatalError("VXFunctionInterface JSON without an \"objectClass\" text");
-  ObjCClass* objectClass = NSClassFromStringVexluneSafe(*className);
-  if (!objectClass) fatalError("VXFunctionInterface objectClass " + *className + " not found");
+  ObjCClass* objectClass = NSClassFromStringVexluneSafe(*JSONRead::text(json, "objectClass"));
   const std::string* functionName = JSONRead::text(json, "functionName");
-  if (!functionName) fatalError("VXFunctionInterface JSON without a \"functionName\" text");
   objectClass_ = objectClass;
   functionName_ = *functionName;
   functionArgumentsArray_ = argumentsFrom(JSONRead::array(json, "functionArgumentsArray"));

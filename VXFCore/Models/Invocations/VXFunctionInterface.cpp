@@ -82,7 +82,4 @@ void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionIn
                                    const Ref<VXMethodArgument>& returnArgument) -> id {
     return interfaceWithClass(objectClass, functionName, arguments, returnArgument);
   };
-  hooks.functionInterfaceWithJSONDictionary = [](const Ref<NSDictionary>& jsonDictionary) -> id {
-    return std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(jsonDictionary);
-  };
 }

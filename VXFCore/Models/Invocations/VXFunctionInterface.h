@@ -54,6 +54,9 @@ class VXFunctionInterface : public VXObject {
   /// invariant; argument and result values of the wrong shape read as
   /// absent.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  /// Why initWithJSONDictionary: would refuse the dictionary, or none when
+  /// it reads it.
+  static std::optional<std::string> unreadableJSON(const NSDictionary& json);
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   ObjCClass* objectClass() const { return objectClass_; }

@@ -108,7 +108,7 @@ Ref<VXProtocol> VXCell::recommendedVXModelFunctionsProtocol() const {
   auto recommended = VXProtocol::emptyProtocol();
   recommended->setDisplayName("Recommended functions");
   const auto add = [&](const Ref<VXFunctionInterface>& interface) {
-    recommended->setFunctionInterface(interface->jsonDictionary(), false);
+    recommended->setFunctionInterface(interface, false);
   };
   add(VXFunctionInterface::interfaceWithClass(staticClass(), "awakeFromNib"));
   add(VXFunctionInterface::interfaceWithClass(staticClass(), "prepareForReuse"));

@@ -7,6 +7,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -121,11 +122,9 @@ bool VXModel::conformsToVXProtocol(const VXProtocol& vxProtocol) const {
   std::optional<VXProtocol::FunctionInterfaces> required = vxProtocol.allRequiredFunctionInterfacesSet();
   if (!required) fatalError("The protocol " + vxProtocol.uniqueId() + " gives no set of required function interfaces");
   if (required->empty()) return true;
-  const auto& makeInterface = VXModelHooks::shared().functionInterfaceWithJSONDictionary;
-  if (!makeInterface) fatalError("No interpreter is registered to read function interfaces");
   std::vector<Ref<VXObject>> functions = functionsSet();
-  return std::ranges::all_of(*required, [&](const Ref<NSDictionary>& interface) {
-    return functionMatching(makeInterface(interface), functions) != nullptr;
+  return std::ranges::all_of(*required, [&](const Ref<VXFunctionInterface>& interface) {
+    return functionMatching(interface, functions) != nullptr;
   });
 }
 

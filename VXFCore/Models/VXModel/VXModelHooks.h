@@ -31,8 +31,6 @@ struct VXModelHooks {
   std::function<id(ObjCClass* objectClass, const std::string& functionName,
                    const std::vector<Ref<VXMethodArgument>>& arguments, const Ref<VXMethodArgument>& returnArgument)>
       makeFunctionInterface;
-  /// VXFunctionInterface(jsonDictionary:), for the signatures of user protocols.
-  std::function<id(const Ref<NSDictionary>& jsonDictionary)> functionInterfaceWithJSONDictionary;
   /// Runs `function` at once on `object` with one optional argument and no
   /// return variable: VXFunctionInvocation(object:andFunction:andArgument:
   /// andReturnValueVariable:) and invoke().

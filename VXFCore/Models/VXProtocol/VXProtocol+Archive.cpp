@@ -1,27 +1,40 @@
 #include "Foundation/NSArray.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/VXProtocol/VXProtocol.h"
+#include "Log.h"
 
 namespace {
 
-/// The dictionaries of the list under `key`; a value that is not a list of
-/// dictionaries reads as no signatures.
+/// The signatures of the list under `key`; a value that is not a list of
+/// signature dictionaries reads as none.
 VXProtocol::FunctionInterfaces interfacesFrom(const Ref<NSDictionary>& json, std::string_view key) {
   auto list = json ? JSONRead::array(*json, key) : nullptr;
   VXProtocol::FunctionInterfaces interfaces;
   if (!list) return interfaces;
   interfaces.reserve(list->count());
   for (const id& element : *list) {
-    auto interface = cast<NSDictionary>(element);
-    if (!interface) return {};
-    interfaces.push_back(std::move(interface));
+    auto dictionary = cast<NSDictionary>(element);
+    std::optional<std::string> fault =
+        dictionary ? VXFunctionInterface::unreadableJSON(*dictionary) : "an element is not a dictionary";
+    if (fault) {
+      const std::string* uniqueId = JSONRead::text(*json, "uniqueId");
+      VXFLog::log()->error("The protocol " + (uniqueId ? *uniqueId : std::string("without a unique id")) +
+                             " reads with no " + std::string(key) + ": " + *fault);
+      return {};
+    }
+    interfaces.push_back(std::static_pointer_cast<VXFunctionInterface>(
+        std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(dictionary)));
   }
   return interfaces;
 }
 
 Ref<NSArray> arrayOf(const std::optional<VXProtocol::FunctionInterfaces>& interfaces, const char* what) {
   if (!interfaces) fatalError(std::string("VXProtocol without ") + what + " function interfaces");
-  return NSArray::arrayWithObjects(std::vector<id>(interfaces->begin(), interfaces->end()));
+  std::vector<id> forms;
+  forms.reserve(interfaces->size());
+  for (const auto& interface : *interfaces) forms.push_back(interface->jsonDictionary());
+  return NSArray::arrayWithObjects(std::move(forms));
 }
 
 }  // namespace

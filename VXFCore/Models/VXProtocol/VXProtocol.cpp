@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "Foundation/NSDictionary.h"
+#include "Models/Invocations/VXFunctionInterface.h"
 #include "Runtime/ClassDeclaration.h"
 
 namespace {
 
 using Interfaces = VXProtocol::FunctionInterfaces;
 
-bool contains(const Interfaces& interfaces, const NSDictionary& interface) {
+bool contains(const Interfaces& interfaces, const VXFunctionInterface& interface) {
   return std::any_of(interfaces.begin(), interfaces.end(),
-                     [&](const Ref<NSDictionary>& element) { return element->isEqual(&interface); });
+                     [&](const Ref<VXFunctionInterface>& element) { return element->isEqual(&interface); });
 }
 
-void insert(Interfaces& interfaces, const Ref<NSDictionary>& interface) {
+void insert(Interfaces& interfaces, const Ref<VXFunctionInterface>& interface) {
   if (!contains(interfaces, *interface)) interfaces.push_back(interface);
 }
 
-void erase(Interfaces& interfaces, const NSDictionary& interface) {
-  std::erase_if(interfaces, [&](const Ref<NSDictionary>& element) { return element->isEqual(&interface); });
+void erase(Interfaces& interfaces, const VXFunctionInterface& interface) {
+  std::erase_if(interfaces, [&](const Ref<VXFunctionInterface>& element) { return element->isEqual(&interface); });
 }
 
 /// The interfaces without repeats (and without none), first one kept.
@@ -45,13 +45,13 @@ Ref<VXProtocol> VXProtocol::emptyProtocol() {
   return protocol;
 }
 
-void VXProtocol::setFunctionInterface(const Ref<NSDictionary>& functionInterface, bool asRequired) {
+void VXProtocol::setFunctionInterface(const Ref<VXFunctionInterface>& functionInterface, bool asRequired) {
   if (!functionInterface) fatalError("VXProtocol setFunctionInterface:asRequired: without a function interface");
   erase(asRequired ? optionalFunctionInterfaces_ : requiredFunctionInterfaces_, *functionInterface);
   insert(asRequired ? requiredFunctionInterfaces_ : optionalFunctionInterfaces_, functionInterface);
 }
 
-void VXProtocol::remove(const Ref<NSDictionary>& functionInterface) {
+void VXProtocol::remove(const Ref<VXFunctionInterface>& functionInterface) {
   if (!functionInterface) fatalError("VXProtocol removeFunctionInterface: without a function interface");
   erase(optionalFunctionInterfaces_, *functionInterface);
   erase(requiredFunctionInterfaces_, *functionInterface);

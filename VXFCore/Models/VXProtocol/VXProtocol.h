@@ -2,11 +2,11 @@
 // A user protocol: a named set of function signatures, each required or
 // optional, that a model can declare and implement with user functions.
 //
-// The signatures are kept in their archived JSON form (one dictionary per
-// signature, as "requiredFunctionInterfacesSet" and
-// "optionalFunctionInterfacesSet" hold them) and are compared as such: two
-// signatures are the same when their dictionaries are equal. They are read
-// and written back unchanged.
+// Each set holds a signature at most once, compared by signature equality
+// (VXFunctionInterface: name, related class, equal argument and result
+// descriptors; unique ids and argument names take no part). The JSON form
+// lists each set's signatures as "requiredFunctionInterfacesSet" and
+// "optionalFunctionInterfacesSet".
 //
 // Two protocols are equal when both are protocols with the same display
 // name, whatever their unique ids.
@@ -15,11 +15,13 @@
 
 #include "Models/VXObject/VXObject.h"
 
+class VXFunctionInterface;
+
 class VXProtocol : public VXObject {
   VX_OBJECT(VXProtocol, VXObject)
  public:
   /// Signatures in insertion order, each at most once.
-  using FunctionInterfaces = std::vector<Ref<NSDictionary>>;
+  using FunctionInterfaces = std::vector<Ref<VXFunctionInterface>>;
 
   VXProtocol() = default;  // not initialised yet: use an initialiser
 
@@ -27,8 +29,8 @@ class VXProtocol : public VXObject {
   id init() override;
   static Ref<VXProtocol> emptyProtocol();
   /// The required set, then the optional set (equal signatures listed twice
-  /// under one key are kept once; malformed values read as empty), then
-  /// the envelope.
+  /// under one key are kept once; a list with an element that is not a
+  /// signature reads as empty, logged), then the envelope.
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   /// The envelope, then the signatures of allRequiredFunctionInterfacesSet()
   /// and allOptionalFunctionInterfacesSet(). A subclass giving no set is a
@@ -38,9 +40,9 @@ class VXProtocol : public VXObject {
   /// Moves (or adds) the signature to the required or the optional set.
   /// An equal signature already in the target set is kept. None is a broken
   /// invariant.
-  virtual void setFunctionInterface(const Ref<NSDictionary>& functionInterface, bool asRequired);
+  virtual void setFunctionInterface(const Ref<VXFunctionInterface>& functionInterface, bool asRequired);
   /// Removes the signature from both sets. None is a broken invariant.
-  virtual void remove(const Ref<NSDictionary>& functionInterface);
+  virtual void remove(const Ref<VXFunctionInterface>& functionInterface);
   /// The optional and the required signatures; subclasses with fixed
   /// signatures answer theirs.
   virtual std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const;

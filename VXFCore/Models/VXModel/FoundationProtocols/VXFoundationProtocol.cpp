@@ -43,12 +43,12 @@ Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> tabl
   return nullptr;
 }
 
-VXProtocol::FunctionInterfaces jsonForms(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
-                                         bool required) {
-  VXProtocol::FunctionInterfaces forms;
+VXProtocol::FunctionInterfaces interfaces(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+                                          bool required) {
+  VXProtocol::FunctionInterfaces interfaces;
   for (const VXFoundationCallback& callback : table)
-    if (callback.required == required) forms.push_back(interface(callback, viewModelClass)->jsonDictionary());
-  return forms;
+    if (callback.required == required) interfaces.push_back(interface(callback, viewModelClass));
+  return interfaces;
 }
 
 void refuseChange(bool isRemoval) {

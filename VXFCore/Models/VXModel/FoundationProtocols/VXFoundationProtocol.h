@@ -49,8 +49,8 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
 /// The interface of the first row of `selector`, or none.
 Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
                                       std::string_view selector);
-/// The JSON forms of the required (or optional) rows' interfaces, in order.
-VXProtocol::FunctionInterfaces jsonForms(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
+/// The interfaces of the required (or optional) rows, in order.
+VXProtocol::FunctionInterfaces interfaces(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
                                          bool required);
 /// The stop of a change to a foundation protocol.
 [[noreturn]] void refuseChange(bool isRemoval);
@@ -69,13 +69,15 @@ template <class Self> class VXFoundationProtocol : public VXProtocol {
     return false;
   }
 
-  void setFunctionInterface(const Ref<NSDictionary>&, bool) override { VXFoundationProtocolTable::refuseChange(false); }
-  void remove(const Ref<NSDictionary>&) override { VXFoundationProtocolTable::refuseChange(true); }
+  void setFunctionInterface(const Ref<VXFunctionInterface>&, bool) override {
+    VXFoundationProtocolTable::refuseChange(false);
+  }
+  void remove(const Ref<VXFunctionInterface>&) override { VXFoundationProtocolTable::refuseChange(true); }
   std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override {
-    return VXFoundationProtocolTable::jsonForms(Self::callbacks(), Self::viewModelClass(), false);
+    return VXFoundationProtocolTable::interfaces(Self::callbacks(), Self::viewModelClass(), false);
   }
   std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override {
-    return VXFoundationProtocolTable::jsonForms(Self::callbacks(), Self::viewModelClass(), true);
+    return VXFoundationProtocolTable::interfaces(Self::callbacks(), Self::viewModelClass(), true);
   }
 
   /// The class messages "functionInterfaceFor:" and "shouldAlwaysRespondTo:"
