@@ -46,6 +46,7 @@ class ClassTypeDisplayableNameHelper {
   /// with exactly those letters is answered itself, not copied (none too).
   static Ref<NSAttributedString> removeArrayOfPrefixIfNeeded(const Ref<NSAttributedString>& displayableName);
 
+ private:
   /// The text of a class's name, before the list rule.
   static std::string displayText(const ObjCClass& cls);
   /// The list rule: the text itself, or "List of " and its plural.
