@@ -5,6 +5,7 @@
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/NSAttributedString.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSData.h"
@@ -69,7 +70,7 @@ void registerPlatform() {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
                          NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
+                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,

@@ -3,6 +3,7 @@
 #include "AppDelegatePlayer.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIApplicationMain.h"
+#include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"
 #include "VXFPluginsRegistration.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   registerVXFCore();
   registerVXFMethodsFoundation();
   registerVXFPlugins();
+  registerVXFClassTypeDisplayableNameHelper();
   objc::declareClasses<AppDelegate>();
   return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
 }

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Foundation/NSAttributedString.h"
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSDate.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSString.h"
+#include "Runtime/ObjCRuntime.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUUID.h"
 
@@ -495,3 +497,14 @@ TEST(FoundationError, LocalizedDescription) {
 }
 
 }  // namespace
+
+TEST(FoundationAttributedString, PlainTextComparedByText) {
+  auto text = NSAttributedString::withString("List of Texts");
+  id made = objc::send(objc::classNamed("NSAttributedString")->createInstance(), "initWithString:",
+                       std::string("List of Texts"));
+  EXPECT_EQ(objc::send<std::string>(made, "string"), "List of Texts");
+  EXPECT_TRUE(text->isEqual(made));
+  EXPECT_EQ(text->hash(), made->hash());
+  EXPECT_FALSE(text->isEqual(NSAttributedString::withString("List of texts")));
+  EXPECT_FALSE(text->isEqual(NSString::stringWithUTF8String("List of Texts")));
+}

@@ -1,0 +1,13 @@
+#include "Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
+
+#include "ClassTypeDisplayableNameHelper.h"
+#include "Foundation/NSAttributedString.h"
+
+Ref<NSAttributedString> SelectParameterTypeDTOClassTypeDisplayableName::classTypeDisplayableName(
+    const SelectParameterTypeDTO& descriptor) {
+  using Helper = ClassTypeDisplayableNameHelper;
+  const bool isArray = descriptor.isArray().value_or(false);
+  if (descriptor.vxObjectUniqueIdentifier()) return Helper::displayableName(*descriptor.vxObjectUniqueIdentifier(), isArray);
+  if (descriptor.typeClass()) return Helper::displayableName(*descriptor.typeClass(), isArray);
+  return NSAttributedString::withString("");
+}

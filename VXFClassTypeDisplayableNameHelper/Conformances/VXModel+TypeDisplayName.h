@@ -1,0 +1,40 @@
+#pragma once
+// The runtime protocol "TypeDisplayNameProtocol": the name of a model's
+// kind, read-only property "typeDisplayName". Models adopt it; the screen and
+// cell classes override the property, so the most derived answer wins:
+//
+//   VXModel (and views, and any subclass without its own)  "Model"
+//   VXCell                                                  "Cell"
+//   VXViewController                                        "Screen"
+//
+// (Server data types answer "Server Data Type" once the backend declares
+// its model class.)
+#include <string>
+
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXViewController/VXViewController.h"
+
+class ObjCProtocol;
+
+namespace TypeDisplayNameProtocol {
+
+ObjCProtocol* protocol();
+/// The model's "typeDisplayName", sent through the runtime.
+std::string typeDisplayName(const Ref<VXModel>& model);
+
+}  // namespace TypeDisplayNameProtocol
+
+struct VXModelTypeDisplayName {
+  static std::string typeDisplayName(const VXModel*) { return "Model"; }
+  static void declareRuntimeFace(objc::ClassDeclaration<VXModel>& d);
+};
+
+struct VXCellTypeDisplayName {
+  static std::string typeDisplayName(const VXCell*) { return "Cell"; }
+  static void declareRuntimeFace(objc::ClassDeclaration<VXCell>& d);
+};
+
+struct VXViewControllerTypeDisplayName {
+  static std::string typeDisplayName(const VXViewController*) { return "Screen"; }
+  static void declareRuntimeFace(objc::ClassDeclaration<VXViewController>& d);
+};

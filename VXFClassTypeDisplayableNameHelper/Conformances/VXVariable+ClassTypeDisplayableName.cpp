@@ -1,0 +1,17 @@
+#include "Conformances/VXVariable+ClassTypeDisplayableName.h"
+
+#include "ClassTypeDisplayableNameHelper.h"
+#include "Foundation/NSAttributedString.h"
+#include "Runtime/ClassDeclaration.h"
+
+Ref<NSAttributedString> VXVariableClassTypeDisplayableName::classTypeDisplayableName(const VXVariable* variable) {
+  using Helper = ClassTypeDisplayableNameHelper;
+  const bool isArray = variable->arrayClass() != nullptr;
+  if (variable->vxObjectUniqueId()) return Helper::displayableName(*variable->vxObjectUniqueId(), isArray);
+  if (isArray) return Helper::displayableName(*variable->arrayClass(), true);
+  return variable->variableClass() ? Helper::displayableName(*variable->variableClass(), false) : nullptr;
+}
+
+void VXVariableClassTypeDisplayableName::declareRuntimeFace(objc::ClassDeclaration<VXVariable>& d) {
+  d.property("classTypeDisplayableName", &VXVariableClassTypeDisplayableName::classTypeDisplayableName);
+}
