@@ -70,7 +70,8 @@ void registerPlatform() {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
                          NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSAttributedString>();
+                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSAttributedString,
+                         NSMutableAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,

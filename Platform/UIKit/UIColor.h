@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Runtime/ObjCClass.h"
+#include "UIKit/CGColor.h"
 #include "UIKit/CGGeometry.h"
 
 class UIColor : public NSObject {
@@ -17,6 +18,9 @@ class UIColor : public NSObject {
 
   static Ref<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
     return std::make_shared<UIColor>(red, green, blue, alpha);
+  }
+  static Ref<UIColor> colorWithCGColor(const CGColor& color) {
+    return colorWithRed(color.red, color.green, color.blue, color.alpha);
   }
   static Ref<UIColor> colorWithWhite(CGFloat white, CGFloat alpha) {
     return std::make_shared<UIColor>(white, white, white, alpha);
@@ -47,6 +51,7 @@ class UIColor : public NSObject {
   CGFloat green() const { return green_; }
   CGFloat blue() const { return blue_; }
   CGFloat alpha() const { return alpha_; }
+  CGColor cgColor() const { return {red_, green_, blue_, alpha_}; }
   /// Writes the components through the pointers that are not null; always
   /// succeeds, as every colour here is an RGB colour.
   bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;

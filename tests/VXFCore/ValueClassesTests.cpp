@@ -16,7 +16,9 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXSize/VXSize.h"
+#include "Models/Values/CGColor+VXFCore.h"
 #include "Models/Values/CGFloat+VXFCore.h"
+#include "Models/Values/NSAttributedString+VXFCore.h"
 #include "Models/Values/Double+VXFCore.h"
 #include "Models/Values/NSDate+VXFCore.h"
 #include "Models/Values/NSDateOnly.h"
@@ -30,6 +32,7 @@
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
 #include "Runtime/ObjCRuntime.h"
+#include "UIKit/NSAttributedStringKeys.h"
 #include "UIKit/UIApplication.h"
 
 namespace {
@@ -465,6 +468,52 @@ TEST(ValueHelpers, StrictRangeTest) {
   EXPECT_TRUE(CGFloatVXFCore::isBetween(3, 1, 5));
   EXPECT_FALSE(CGFloatVXFCore::isBetween(3, 5, 1));
   EXPECT_FALSE(CGFloatVXFCore::isBetween(std::numeric_limits<double>::quiet_NaN(), 1, 5));
+}
+
+TEST(ValueHelpers, DrawingColourEqualsAColourByHexText) {
+  const CGColor red{1, 0, 0, 1};
+  EXPECT_TRUE(CGColorVXFCore::isEqualToColor(red, UIColor::redColor()));
+  EXPECT_TRUE(CGColorVXFCore::isEqualToColor(red, UIColor::colorWithRed(1, 0.001, 0, 1)));  // the same hex text
+  EXPECT_FALSE(CGColorVXFCore::isEqualToColor(red, UIColor::redColor()->colorWithAlphaComponent(0.5)));
+  EXPECT_FALSE(CGColorVXFCore::isEqualToColor(red, NSString::stringWithUTF8String("#FF0000")));
+  EXPECT_TRUE(CGColorVXFCore::isEqualToColor(UIColor::systemBlueColor()->cgColor(), UIColor::systemBlueColor()));
+}
+
+TEST(ValueHelpers, AttributedTextFromColouredPieces) {
+  // Checks each run: its range and exactly the attributes it should have.
+  auto expectRuns = [](const NSAttributedString& text, std::vector<std::tuple<NSRange, Ref<UIColor>, Ref<UIFont>>> runs) {
+    NSUInteger index = 0;
+    for (const auto& [range, color, font] : runs) {
+      NSRange effective;
+      auto attributes = text.attributesAtIndex(index, &effective);
+      EXPECT_EQ(effective, range) << index;
+      EXPECT_EQ(attributes->count(), 2u);
+      EXPECT_TRUE(attributes->objectForKey(NSForegroundColorAttributeName)->isEqual(color.get())) << index;
+      EXPECT_TRUE(attributes->objectForKey(NSFontAttributeName)->isEqual(font.get())) << index;
+      index = NSMaxRange(range);
+    }
+    EXPECT_EQ(index, text.length());
+  };
+  auto body = UIFont::systemFontOfSize(17);
+  auto title = UIFont::boldSystemFontOfSize(20);
+  using Pair = NSAttributedStringVXFCore::StringAndColor;
+  const Pair pairs[] = {{"A", UIColor::redColor()}, {"Bé", UIColor::blueColor()}, {"😀", UIColor::blueColor()}};
+  auto text = NSAttributedStringVXFCore::getAttributedStringByAppending(pairs, body);
+  EXPECT_EQ(text->string(), "ABé😀");
+  // Equal neighbours join; lengths count UTF-16 units.
+  expectRuns(*text, {{NSMakeRange(0, 1), UIColor::redColor(), body}, {NSMakeRange(1, 4), UIColor::blueColor(), body}});
+
+  using Triple = NSAttributedStringVXFCore::StringColorAndFont;
+  const Triple triples[] = {{"Hi ", UIColor::redColor(), title}, {"there", UIColor::redColor(), body}};
+  auto mixed = NSAttributedStringVXFCore::getAttributedStringByAppending(triples);
+  expectRuns(*mixed, {{NSMakeRange(0, 3), UIColor::redColor(), title}, {NSMakeRange(3, 5), UIColor::redColor(), body}});
+  EXPECT_FALSE(mixed->isEqual(NSAttributedString::withString("Hi there").get()));  // same text, other attributes
+
+  auto empty = NSAttributedStringVXFCore::getAttributedStringByAppending(std::span<const Pair>(), body);
+  EXPECT_EQ(empty->length(), 0u);
+  EXPECT_TRUE(empty->isEqual(NSAttributedString::withString("").get()));
+  EXPECT_EQ(brokenInvariantMessage([&] { empty->attributesAtIndex(0); }),
+            "NSAttributedString index 0 out of bounds of length 0");
 }
 
 TEST(ValueHelpers, SafeTextToNumber) {
