@@ -25,6 +25,7 @@
 #include "Foundation/NSTimer.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUUID.h"
+#include "Foundation/NSValue.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
@@ -70,7 +71,7 @@ void registerPlatform() {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
                          NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSAttributedString,
+                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue, NSAttributedString,
                          NSMutableAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,

@@ -1,22 +1,41 @@
 #pragma once
-// A plain value boxed as an object, so that it can travel in collections and
-// notification details. The system boxes rectangles only (the keyboard's
-// frame in its notifications); values compare by content.
+// A drawing structure (a point, a size or a rectangle) boxed as an object,
+// so that it can travel in collections, notification details and through
+// the runtime where an object is expected. Values compare by kind and
+// content.
 #include "Runtime/ObjCClass.h"
+#include "Runtime/Slot.h"
 #include "UIKit/CGGeometry.h"
 
 class NSValue : public NSObject {
   VX_OBJECT(NSValue, NSObject)
  public:
-  explicit NSValue(const CGRect& rect) : rect_(rect) {}
+  /// `slot` holds a point, a size or a rectangle.
+  explicit NSValue(const Slot& slot);
 
-  static Ref<NSValue> valueWithCGRect(const CGRect& rect) { return std::make_shared<NSValue>(rect); }
-  CGRect CGRectValue() const { return rect_; }
+  static Ref<NSValue> valueWithCGPoint(const CGPoint& point) { return std::make_shared<NSValue>(Slot(point)); }
+  static Ref<NSValue> valueWithCGSize(const CGSize& size) { return std::make_shared<NSValue>(Slot(size)); }
+  static Ref<NSValue> valueWithCGRect(const CGRect& rect) { return std::make_shared<NSValue>(Slot(rect)); }
+  /// The boxed structure; reading another kind than the one boxed is an
+  /// NSInvalidArgumentException, as Slot::as.
+  CGPoint CGPointValue() const { return slot_.as<CGPoint>(); }
+  CGSize CGSizeValue() const { return slot_.as<CGSize>(); }
+  CGRect CGRectValue() const { return slot_.as<CGRect>(); }
+
+  /// The structure's type code, and the structure as a slot.
+  TypeCode type() const { return slot_.type(); }
+  const Slot& slot() const { return slot_; }
 
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
+  /// As the platform prints them: "NSPoint: {x, y}", "NSSize: {w, h}",
+  /// "NSRect: {{x, y}, {w, h}}".
   std::string description() const override;
 
+  /// "CGPointValue", "CGSizeValue", "CGRectValue" and the three class
+  /// messages "valueWithCG...:".
+  static void declareRuntimeFace(objc::ClassDeclaration<NSValue>& d);
+
  private:
-  CGRect rect_;
+  Slot slot_;
 };

@@ -89,6 +89,16 @@ template <class T, class = void> struct ArgTraits {
   static Slot to(T value) { return Slot(value); }
 };
 
+/// The drawing structures cross as themselves.
+template <class T, TypeCode Code> struct StructureTraits {
+  static constexpr TypeCode code = Code;
+  static T from(const Slot& slot, size_t) { return slot.as<T>(); }
+  static Slot to(const T& value) { return Slot(value); }
+};
+template <> struct ArgTraits<CGPoint> : StructureTraits<CGPoint, TypeCode::Point> {};
+template <> struct ArgTraits<CGSize> : StructureTraits<CGSize, TypeCode::Size> {};
+template <> struct ArgTraits<CGRect> : StructureTraits<CGRect, TypeCode::Rect> {};
+
 template <> struct ArgTraits<std::string> {
   static constexpr TypeCode code = TypeCode::Object;
   static std::string from(const Slot& slot, size_t index) {

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Foundation/NSNumber.h"
+#include "Foundation/NSValue.h"
 #include "NSObject.h"
 
 double Slot::doubleValue() const {
@@ -60,13 +61,22 @@ bool Slot::boolValue() const {
 id Slot::boxed() const {
   if (isObject()) return obj_;
   if (isVoid() || type_ == TypeCode::Selector) return nullptr;
-  return std::make_shared<NSNumber>(*this);
+  switch (type_) {
+    case TypeCode::Point: return NSValue::valueWithCGPoint(v_.rect.origin);
+    case TypeCode::Size: return NSValue::valueWithCGSize(v_.rect.size);
+    case TypeCode::Rect: return NSValue::valueWithCGRect(v_.rect);
+    default: return std::make_shared<NSNumber>(*this);
+  }
 }
 
 Slot Slot::unboxed(TypeCode type, const id& value) {
   if (type == TypeCode::Object || type == TypeCode::Block) return object(type, value);
   if (!value) return zero(type);
-  auto number = std::dynamic_pointer_cast<NSNumber>(value);
+  if (isStructureCode(type)) {
+    auto structure = std::dynamic_pointer_cast<NSValue>(value);
+    if (structure && structure->type() == type) return structure->slot();
+  }
+  auto number = isStructureCode(type) ? nullptr : std::dynamic_pointer_cast<NSNumber>(value);
   if (!number)
     throw NSException(NSException::InvalidArgument, "cannot pass a " + value->className() +
                                                         " where a value of type " + std::string(encodingText(type)) +
@@ -77,6 +87,7 @@ Slot Slot::unboxed(TypeCode type, const id& value) {
 std::string Slot::description() const {
   if (isVoid()) return "void";
   if (isObject()) return obj_ ? obj_->description() : "nil";
+  if (isStructureCode(type_)) return boxed()->description();
   return NSNumber(*this).description();
 }
 

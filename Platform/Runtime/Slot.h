@@ -6,6 +6,7 @@
 
 #include "Ref.h"
 #include "TypeEncoding.h"
+#include "UIKit/CGGeometry.h"
 
 class NSBlock;
 
@@ -26,6 +27,9 @@ class Slot {
   Slot(unsigned long long v) : type_(TypeCode::ULongLong) { v_.Q = v; }
   Slot(float v) : type_(TypeCode::Float) { v_.f = v; }
   Slot(double v) : type_(TypeCode::Double) { v_.d = v; }
+  Slot(const CGPoint& v) : type_(TypeCode::Point) { v_.rect.origin = v; }
+  Slot(const CGSize& v) : type_(TypeCode::Size) { v_.rect.size = v; }
+  Slot(const CGRect& v) : type_(TypeCode::Rect) { v_.rect = v; }
   Slot(std::nullptr_t) : type_(TypeCode::Object) {}
   /// An object; a block object makes a block slot.
   template <class T>
@@ -52,12 +56,13 @@ class Slot {
   unsigned long long unsignedLongLongValue() const;
   bool boolValue() const;
 
-  /// The value as an object: scalars become numbers of their kind, objects
-  /// stay as they are, void is none.
+  /// The value as an object: scalars become numbers of their kind,
+  /// structures values (NSValue), objects stay as they are, void is none.
   id boxed() const;
   /// A slot of `type` from an object: numbers convert to the scalar kind as
-  /// the platform converts them; none makes the zero value. A non-number for
-  /// a scalar type throws NSInvalidArgumentException.
+  /// the platform converts them, a value of the structure gives it; none
+  /// makes the zero value. Any other object throws
+  /// NSInvalidArgumentException.
   static Slot unboxed(TypeCode type, const id& value);
 
   std::string description() const;
@@ -81,6 +86,7 @@ class Slot {
     unsigned long long Q;
     float f;
     double d;
+    CGRect rect;  // a point is its origin, a size its size
   } v_{};
   id obj_;
 
@@ -101,6 +107,9 @@ template <class T> T Slot::as() const {
   else if constexpr (std::is_same_v<T, unsigned long long>) { if (type_ == TypeCode::ULongLong) return v_.Q; wrongType(TypeCode::ULongLong); }
   else if constexpr (std::is_same_v<T, float>) { if (type_ == TypeCode::Float) return v_.f; wrongType(TypeCode::Float); }
   else if constexpr (std::is_same_v<T, double>) { if (type_ == TypeCode::Double) return v_.d; wrongType(TypeCode::Double); }
+  else if constexpr (std::is_same_v<T, CGPoint>) { if (type_ == TypeCode::Point) return v_.rect.origin; wrongType(TypeCode::Point); }
+  else if constexpr (std::is_same_v<T, CGSize>) { if (type_ == TypeCode::Size) return v_.rect.size; wrongType(TypeCode::Size); }
+  else if constexpr (std::is_same_v<T, CGRect>) { if (type_ == TypeCode::Rect) return v_.rect; wrongType(TypeCode::Rect); }
   else { static_assert(sizeof(T) == 0, "Slot::as: not a scalar type"); }
 }
 

@@ -19,6 +19,9 @@ std::string_view encodingText(TypeCode code) {
     case TypeCode::ULongLong: return "Q";
     case TypeCode::Float: return "f";
     case TypeCode::Double: return "d";
+    case TypeCode::Point: return "{CGPoint=dd}";
+    case TypeCode::Size: return "{CGSize=dd}";
+    case TypeCode::Rect: return "{CGRect={CGPoint=dd}{CGSize=dd}}";
   }
   return "?";
 }
@@ -30,6 +33,17 @@ bool readTypeCode(std::string_view text, size_t& pos, TypeCode& out) {
     out = TypeCode::Block;
     pos += 2;
     return true;
+  }
+  if (c == '{') {
+    for (TypeCode code : {TypeCode::Point, TypeCode::Size, TypeCode::Rect}) {
+      std::string_view spelled = encodingText(code);
+      if (text.substr(pos, spelled.size()) == spelled) {
+        out = code;
+        pos += spelled.size();
+        return true;
+      }
+    }
+    return false;
   }
   switch (c) {
     case 'v': case '@': case ':': case 'B': case 'c': case 'C': case 's': case 'S':
@@ -64,3 +78,7 @@ bool isSignedCode(TypeCode code) {
 }
 
 bool isFloatingCode(TypeCode code) { return code == TypeCode::Float || code == TypeCode::Double; }
+
+bool isStructureCode(TypeCode code) {
+  return code == TypeCode::Point || code == TypeCode::Size || code == TypeCode::Rect;
+}

@@ -2,7 +2,9 @@
 // Type encodings of method arguments and results, one letter a type as the
 // platform spells them: @ object, i int, s short, l long, q long long,
 // I S L Q their unsigned forms, B bool, c char, C unsigned char, d double,
-// f float, v void, and "@?" for a block.
+// f float, v void, and "@?" for a block. The three drawing structures
+// are spelled as the platform spells them: "{CGPoint=dd}", "{CGSize=dd}"
+// and "{CGRect={CGPoint=dd}{CGSize=dd}}".
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +29,10 @@ enum class TypeCode : char {
   ULongLong = 'Q',
   Float = 'f',
   Double = 'd',
+  // Structures; their letters are this runtime's own, never in an encoding.
+  Point = 'P',
+  Size = 'Z',
+  Rect = 'R',
 };
 
 /// The text form of one type code ("@?" for a block, one letter otherwise).
@@ -39,3 +45,4 @@ bool readTypeCode(std::string_view text, size_t& pos, TypeCode& out);
 bool isIntegerCode(TypeCode code);
 bool isSignedCode(TypeCode code);
 bool isFloatingCode(TypeCode code);
+bool isStructureCode(TypeCode code);

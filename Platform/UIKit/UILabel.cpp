@@ -77,6 +77,8 @@ void UILabel::drawTextInRect(const CGRect& rect) {
 }
 
 void UILabel::declareRuntimeFace(objc::ClassDeclaration<UILabel>& d) {
+  d.method("textRectForBounds:limitedToNumberOfLines:", &UILabel::textRectForBounds);
+  d.method("drawTextInRect:", &UILabel::drawTextInRect);
   d.property("text", &UILabel::text, &UILabel::setText);
   d.property("font", &UILabel::font, &UILabel::setFont);
   d.property("textColor", &UILabel::textColor, &UILabel::setTextColor);

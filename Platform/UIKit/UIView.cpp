@@ -396,6 +396,12 @@ std::string UIView::description() const {
 }
 
 void UIView::declareRuntimeFace(objc::ClassDeclaration<UIView>& d) {
+  d.method("initWithFrame:", +[](UIView* self, CGRect frame) {
+    self->initWithFrame(frame);
+    return self->selfRef();
+  });
+  d.property("frame", &UIView::frame, &UIView::setFrame);
+  d.method("bounds", &UIView::bounds);
   d.property("alpha", &UIView::alpha, &UIView::setAlpha);
   d.property("hidden", &UIView::isHidden, &UIView::setHidden);
   d.method("isHidden", &UIView::isHidden);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/NSValue.h"
+
 #include <atomic>
 #include <thread>
 
@@ -30,6 +32,8 @@ class RTFixture : public NSObject {
   unsigned long long ull(unsigned long long v) { return v * 2; }
   float fl(float v) { return v / 2; }
   double db(double v) { return v / 2; }
+  CGRect moved(CGRect r, CGPoint by) { return CGRectMake(r.origin.x + by.x, r.origin.y + by.y, r.size.width, r.size.height); }
+  CGSize doubled(CGSize s) { return CGSizeMake(s.width * 2, s.height * 2); }
   void bump() { ++count; }
   Ref<NSString> greet(Ref<NSString> who) { return NSString::stringWithUTF8String("hi " + who->UTF8String()); }
   int getCount() const { return count; }
@@ -56,6 +60,8 @@ void registerFixture() {
     c->addInstanceMethod("ull:", &RTFixture::ull);
     c->addInstanceMethod("fl:", &RTFixture::fl);
     c->addInstanceMethod("db:", &RTFixture::db);
+    c->addInstanceMethod("moved:by:", &RTFixture::moved);
+    c->addInstanceMethod("doubled:", &RTFixture::doubled);
     c->addInstanceMethod("bump", &RTFixture::bump);
     c->addInstanceMethod("greet:", &RTFixture::greet);
     c->addProperty("count", &RTFixture::getCount, &RTFixture::setCount);
@@ -111,6 +117,37 @@ TEST(Runtime, InvocationCoversEveryEncodingLetter) {
     ASSERT_TRUE(boxed);
     EXPECT_EQ(boxed->kind(), c.expected.type());
   }
+}
+
+TEST(Runtime, DrawingStructuresCrossAsThemselvesAndBoxAsValues) {
+  registerFixture();
+  auto target = std::make_shared<RTFixture>();
+  auto signature = target->methodSignatureForSelector("moved:by:");
+  ASSERT_TRUE(signature);
+  EXPECT_EQ(signature->typeEncoding(), "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGRect={CGPoint=dd}{CGSize=dd}}{CGPoint=dd}");
+  auto parsed = NSMethodSignature::signatureWithObjCTypes(signature->typeEncoding());
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->typeEncoding(), signature->typeEncoding());
+  EXPECT_FALSE(NSMethodSignature::signatureWithObjCTypes("v@:{CGRect=dd}"));
+
+  const Slot arguments[] = {Slot(CGRectMake(1, 2, 3, 4)), Slot(CGPointMake(10, 20))};
+  Slot result = objc::msgSend(target, "moved:by:", arguments);
+  EXPECT_EQ(result.as<CGRect>(), CGRectMake(11, 22, 3, 4));
+  auto boxed = cast<NSValue>(result.boxed());
+  ASSERT_TRUE(boxed);
+  EXPECT_EQ(boxed->description(), "NSRect: {{11, 22}, {3, 4}}");
+  EXPECT_EQ(result.description(), "NSRect: {{11, 22}, {3, 4}}");
+
+  // What the interpreter passes: boxed values of the right structure, or
+  // none for the zero value; anything else is refused.
+  EXPECT_EQ(Slot::unboxed(TypeCode::Size, NSValue::valueWithCGSize(CGSizeMake(2, 3))).as<CGSize>(), CGSizeMake(2, 3));
+  EXPECT_EQ(Slot::unboxed(TypeCode::Rect, nullptr).as<CGRect>(), CGRectZero);
+  EXPECT_THROW(Slot::unboxed(TypeCode::Rect, NSValue::valueWithCGSize(CGSizeMake(2, 3))), NSException);
+  EXPECT_THROW(Slot::unboxed(TypeCode::Size, NSNumber::numberWithDouble(2)), NSException);
+  EXPECT_THROW(Slot(CGSizeMake(1, 1)).as<CGRect>(), NSException);
+  EXPECT_EQ(objc::send<CGSize>(target, "doubled:", CGSizeMake(2, 3)), CGSizeMake(4, 6));
+  EXPECT_FALSE(NSValue::valueWithCGSize(CGSizeMake(1, 2))->isEqual(NSValue::valueWithCGPoint(CGPointMake(1, 2)).get()));
+  EXPECT_EQ(NSValue::valueWithCGPoint(CGPointMake(1, 2))->description(), "NSPoint: {1, 2}");
 }
 
 TEST(Runtime, VoidAndObjectMethods) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Foundation/NSNumber.h"
+#include "Foundation/NSValue.h"
 #include "PlatformRegistration.h"
 #include "Runtime/Errors.h"
 #include "UIKit/CALayer.h"
@@ -267,7 +268,10 @@ TEST(ViewKVC, PropertiesReadAndWriteByKey) {
   EXPECT_EQ(cast<NSNumber>(view->valueForKeyPath("layer.cornerRadius"))->doubleValue(), 0);
   view->setValueForKey(UIColor::redColor(), "backgroundColor");
   EXPECT_EQ(view->backgroundColor(), UIColor::redColor());
-  EXPECT_THROW(view->valueForKey("frame"), NSException);
+  // Structures travel boxed.
+  view->setValueForKey(NSValue::valueWithCGRect(CGRectMake(1, 2, 30, 40)), "frame");
+  EXPECT_TRUE(view->valueForKey("frame")->isEqual(NSValue::valueWithCGRect(CGRectMake(1, 2, 30, 40)).get()));
+  EXPECT_THROW(view->setValueForKey(NSValue::valueWithCGSize(CGSizeMake(30, 40)), "frame"), NSException);
 
   auto constraint = NSLayoutConstraint::constraintWithItem(view, NSLayoutAttributeWidth, NSLayoutRelationEqual,
                                                            nullptr, NSLayoutAttributeNotAnAttribute, 1, 10);

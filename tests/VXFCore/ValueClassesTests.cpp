@@ -85,6 +85,7 @@ TEST(SizeValue, ArchiveFormRoundTripsThroughSinglePrecision) {
   // Through the runtime, as archive readers reach it.
   auto made = objc::send(VXSize::staticClass()->createInstance(), "initWithJSONDictionary:", json(R"({"width":3,"height":4})"));
   EXPECT_TRUE(made->isEqual(std::make_shared<VXSize>(3, 4)));
+  EXPECT_EQ(objc::send<CGSize>(made, "toCGSize"), CGSizeMake(3, 4));
 }
 
 TEST(SizeValue, RecognisesOnlyExactSizeDictionaries) {

@@ -241,6 +241,31 @@ TEST(LabelVerticalAlignment, DrawsAtTheTopUntilToldOtherwiseAndEverySetRedraws) 
   EXPECT_EQ(hello->objcClass()->name(), "VXFCore.UILabelCustom");
 }
 
+TEST(LabelVerticalAlignment, StructureMessagesReachTheLabelThroughTheRuntime) {
+  // Made and placed by name, as a library that knows only the class's name
+  // would: the label's own initialiser and text placement answer.
+  id made = objc::send(objc::classNamed("VXFCore.UILabelCustom")->createInstance(), "initWithFrame:",
+                       CGRectMake(0, 0, 100, 45));
+  auto hello = cast<UILabelCustom>(made);
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(objc::send<CGRect>(hello, "frame"), CGRectMake(0, 0, 100, 45));
+  EXPECT_EQ(hello->verticalTextAlignment(), VXVerticalTextAlignment::top);
+  hello->setText("Hi");
+  hello->setVerticalTextAlignment(VXVerticalTextAlignment::bottom);
+  const CGRect bounds = CGRectMake(0, 0, 100, 45);
+  EXPECT_EQ(objc::send<CGRect>(hello, "textRectForBounds:limitedToNumberOfLines:", bounds, NSInteger{1}),
+            hello->textRectForBounds(bounds, 1));
+  objc::send<void>(hello, "drawTextInRect:", bounds);
+  ASSERT_TRUE(hello->drawnTextRect());
+  EXPECT_EQ(hello->drawnTextRect()->origin.y, std::ceil(45 - hello->font()->lineHeight()));
+
+  for (const char* model : {"VXView", "VXTappableView"}) {
+    auto view = cast<VXView>(objc::send(objc::classNamed(model)->createInstance(), "initWithFrame:", CGRectMake(5, 6, 70, 80)));
+    ASSERT_TRUE(view) << model;
+    EXPECT_EQ(view->view()->frame(), CGRectMake(5, 6, 70, 80)) << model;
+  }
+}
+
 // --- Value protocols ---------------------------------------------------------
 
 TEST(ViewValueProtocols, DescriptionsAreTrimmedAndCutByCharacter) {

@@ -7,6 +7,7 @@ void VXSize::declareRuntimeFace(VXClassDeclaration<VXSize>& d) {
   d.adopts("JSONDictEncodable");
   d.adopts("JSONDictDecodable");
   d.method("initWithWidth:height:", &VXSize::initWithWidth);
+  d.method("toCGSize", &VXSize::toCGSize);
   d.method("JSONDictionary", &VXSize::jsonDictionary);
   d.method("initWithJSONDictionary:", &VXSize::initWithJSONDictionary);
   d.classMethod("classInitWithWidth:height:", &VXSize::classInit);

@@ -27,6 +27,7 @@ void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   using V = VXView;
   d.method("init", &V::init);
   d.method("initWithView:", &V::initWithView);
+  d.method("initWithFrame:", &V::initWithFrame);
   d.method("view", &V::view);
   d.property("_subviews", &V::storedSubviews);
   d.method("set_subviews:", &V::setStoredSubviews);
