@@ -59,6 +59,14 @@ class LocalNotifications : public ServiceTest {
                                                      });
     RunLoop::main().runUntilIdle();
   }
+  /// The block the status operation ran, once the main queue ran.
+  std::string status() {
+    std::string answer;
+    helper()->getAuthorizationStatus([&] { answer = "authorized"; }, [&] { answer = "denied"; },
+                                     [&] { answer = "not determined"; });
+    RunLoop::main().runUntilIdle();
+    return answer;
+  }
   void advance(double seconds) {
     loop.clock->advance(seconds);
     RunLoop::main().runUntilIdle();
@@ -185,13 +193,6 @@ TEST_F(LocalNotifications, ThePermissionIsAskedOnceAndItsAnswerKept) {
     helper()->requestAuthorization([&] { answers.push_back("granted"); }, [&] { answers.push_back("denied"); });
     RunLoop::main().runUntilIdle();
   };
-  const auto status = [&] {
-    std::string answer;
-    helper()->getAuthorizationStatus([&] { answer = "authorized"; }, [&] { answer = "denied"; },
-                                     [&] { answer = "not determined"; });
-    RunLoop::main().runUntilIdle();
-    return answer;
-  };
   EXPECT_EQ(status(), "not determined");
   ask();
   ASSERT_TRUE(shownAlert());
@@ -278,13 +279,6 @@ TEST_F(DevelopmentNotifications, ThePromptIsSimulatedAndItsAnswerKeptWithoutCall
   const auto ask = [&] {
     helper()->requestAuthorization([&] { ++calls; }, [&] { ++calls; });
     RunLoop::main().runUntilIdle();
-  };
-  const auto status = [&] {
-    std::string answer;
-    helper()->getAuthorizationStatus([&] { answer = "authorized"; }, [&] { answer = "denied"; },
-                                     [&] { answer = "not determined"; });
-    RunLoop::main().runUntilIdle();
-    return answer;
   };
   EXPECT_EQ(status(), "not determined");
   ask();
