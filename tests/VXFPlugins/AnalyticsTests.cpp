@@ -10,6 +10,7 @@
 #include "Foundation/NSDate.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
@@ -108,6 +109,27 @@ TEST_F(Analytics, TheIdentityAndTheInstallOutliveTheRun) {
   size_t installs = 0;
   for (const auto& line : records()) installs += text(line, "event") == "Installed App";
   EXPECT_EQ(installs, 1u);
+}
+
+TEST_F(Analytics, TheAutomaticSwitchesRecordTheAppsLifeAndProperties) {
+  KISSmetricsClient::sharedClientWithKey("key");
+  P::automaticallyRecordAppLifecycle();
+  P::automaticallyRecordAppLifecycle();  // observes once
+  auto center = NSNotificationCenter::defaultCenter();
+  center->postNotificationName("UIApplicationDidBecomeActiveNotification");
+  center->postNotificationName("UIApplicationDidEnterBackgroundNotification");
+  P::automaticallySetHardwareProperties();
+  P::setAlias("alias", "user");
+  KISSmetricsClient::reset();  // no client: a state change records nothing
+  center->postNotificationName("UIApplicationDidBecomeActiveNotification");
+
+  std::vector<std::string> lines;
+  for (const auto& line : records()) lines.push_back(text(line, "type") + " " + text(line, "event"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"event Opened App", "event Closed App", "set (none)", "alias (none)"}));
+  auto hardware = cast<NSDictionary>(records()[2]->objectForKey("properties"));
+  ASSERT_TRUE(hardware);
+  EXPECT_EQ(text(hardware, "System Name"), "Linux");
+  EXPECT_EQ(text(records()[3], "alias"), "alias");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "Methods/PluginMethodArguments.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXApplication/VXApplication.h"
+#include "Runtime/Errors.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ VXMethod::Arguments scheduling(std::initializer_list<Ref<VXMethodArgument>> fiel
 }  // namespace
 
 void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNotificationsHelper>& d) {
+  d.method(
+      "init", +[](C*) -> id { fatalError("VXLocalNotificationsHelper is made only with initWithApplication:"); });
   d.method("initWithApplication:", &C::initWithApplication);
   d.property("application", &C::application, &C::setApplication);
   d.property("notificationCenter", &C::notificationCenter, &C::setNotificationCenter);

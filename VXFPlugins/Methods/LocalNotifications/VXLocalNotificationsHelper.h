@@ -21,7 +21,8 @@
 // else calls the error block with the reason and schedules nothing.
 //
 // Runtime: "VXFPlugins.VXLocalNotificationsHelper", adopting
-// AvailableMethodsProtocol; initWithApplication:, application,
+// AvailableMethodsProtocol; initWithApplication: (a plain init is a broken
+// invariant), application,
 // notificationCenter, class sandboxMode / setSandboxMode:, and each
 // operation below as an instance and a class method under its selector.
 #include <functional>
