@@ -165,6 +165,7 @@ TEST_F(LocalNotifications, CalendarTriggersFallDueAtTheNextMatchingLocalTime) {
   EXPECT_EQ(dueIn("at date"), 90);         // its whole second
   EXPECT_EQ(dueIn("never"), std::nullopt);  // hour 25 never comes
   EXPECT_EQ(pending().size(), 7u);
+  EXPECT_FALSE(center()->pendingRequests()[0].request->content()->sound());  // silent when asked so
 
   UNUserNotificationCenter::setAuthorizationStatus(UNAuthorizationStatusAuthorized);
   advance(1800 + 86400);  // the daily one fires at 09:00 on both days
