@@ -1,5 +1,7 @@
 #include "PlatformRegistration.h"
 
+#include "Analytics/KISSmetricsClient.h"
+#include "AuthenticationServices/ASAuthorizationController.h"
 #include "CSV/CSVStreamWriter.h"
 #include "Contacts/CNContact.h"
 #include "Contacts/CNContactStore.h"
@@ -14,6 +16,7 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSIndexPath.h"
+#include "Foundation/NSLocale.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNotification.h"
@@ -32,6 +35,7 @@
 #include "Runtime/NSInvocation.h"
 #include "Runtime/NSMethodSignature.h"
 #include "UIKit/CALayer.h"
+#include "UserNotifications/UNUserNotificationCenter.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertAction.h"
@@ -70,7 +74,7 @@ void registerPlatform() {
   static const bool done = [] {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
-                         NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
+                         NSCharacterSet, NSDate, NSLocale, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
                          NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue, NSAttributedString,
                          NSMutableAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
@@ -81,6 +85,12 @@ void registerPlatform() {
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
+    objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,
+                         UNTimeIntervalNotificationTrigger, UNCalendarNotificationTrigger, UNNotificationRequest,
+                         UNNotification, UNNotificationSettings, UNUserNotificationCenter>();
+    objc::declareClasses<ASAuthorizationAppleIDRequest, ASAuthorizationAppleIDProvider, NSPersonNameComponents,
+                         ASAuthorizationAppleIDCredential, ASAuthorization, ASAuthorizationController>();
+    objc::declareClasses<KISSmetricsClient>();
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,
                          CNContactFetchRequest, CNContactStore>();
     WKUIDelegate::protocol();

@@ -11,7 +11,23 @@ inline constexpr std::string_view VPLContacts = "VXFPlugins.VPLContacts";
 inline constexpr std::string_view CNContact = "CNContact";
 inline constexpr std::string_view CNPostalAddress = "CNPostalAddress";
 inline constexpr std::string_view CSVStreamWriter = "CSVStreamWriter";
+inline constexpr std::string_view VXLocalNotificationsHelper = "VXFPlugins.VXLocalNotificationsHelper";
+inline constexpr std::string_view VXAppleAuthorizationHelper = "VXFPlugins.VXAppleAuthorizationHelper";
+inline constexpr std::string_view VXAppleAuthorizationHelperAuthorizationSuccessModel =
+    "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel";
+inline constexpr std::string_view VPLLocalizedPlugin = "VXFPlugins.VPLLocalizedPlugin";
+inline constexpr std::string_view VPLWeatherIconsPlugin = "VXFPlugins.VPLWeatherIconsPlugin";
+inline constexpr std::string_view AnalyticsClient = "AnalyticsClient";
 
-inline constexpr std::array registered = {VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter};
+inline constexpr std::array registered = {VPLContacts,
+                                          CNContact,
+                                          CNPostalAddress,
+                                          CSVStreamWriter,
+                                          VXLocalNotificationsHelper,
+                                          VXAppleAuthorizationHelper,
+                                          VXAppleAuthorizationHelperAuthorizationSuccessModel,
+                                          VPLLocalizedPlugin,
+                                          VPLWeatherIconsPlugin,
+                                          AnalyticsClient};
 
 }  // namespace PluginsClassNames

@@ -1,8 +1,15 @@
 #include "VXFPluginsRegistration.h"
 
+#include "Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
+#include "Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 #include "Methods/CSVStreamWriter/CSVStreamWriter+VXFPlugins.h"
 #include "Methods/Contacts/VPLContacts+CNContact+Methods.h"
 #include "Methods/Contacts/VPLContacts.h"
+#include "Methods/LocalNotifications/VXApplication+VXFPlugins.h"
+#include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "Methods/Localized/VPLLocalizedPlugin.h"
+#include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "PluginsClassNames.h"
 #include "Runtime/ObjCRuntime.h"
@@ -11,7 +18,10 @@
 void registerVXFPlugins() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins>();
+    objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins,
+                         VXLocalNotificationsHelper, VXApplicationVXFPlugins, VXAppleAuthorizationHelper,
+                         VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin,
+                         VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);
     return true;
   }();

@@ -17,9 +17,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
 #include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/PermissionPrompt.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +37,7 @@ StoreSettings& settings() {
   return shared;
 }
 
-std::string authorizationFile() {
-  return (fs::path(NSFileManager::defaultManager()->dataRoot()) / "Library" / "Privacy" / "Contacts").string();
-}
+constexpr std::string_view PrivacyService = "Contacts";
 
 Ref<NSError> error(NSInteger code, const std::string& reason) {
   auto userInfo = NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(reason)},
@@ -49,24 +45,10 @@ Ref<NSError> error(NSInteger code, const std::string& reason) {
   return NSError::errorWithDomain(CNContactStore::ErrorDomain, code, userInfo);
 }
 
-/// The screen to ask over: the key window's top screen; none without one.
-Ref<UIViewController> topScreen() {
-  auto window = UIWindow::keyWindow();
-  Ref<UIViewController> top = window ? window->rootViewController() : nullptr;
-  while (top && top->presentedViewController()) top = top->presentedViewController();
-  return top;
-}
-
 /// The alert the platform shows.
 void askWithAlert(const Ref<UIViewController>& over, std::function<void(bool)> answer) {
-  auto alert = UIAlertController::alertControllerWithTitle("This App Would Like to Access Your Contacts",
-                                                           "The app reads your contacts to export them.",
-                                                           UIAlertControllerStyleAlert);
-  alert->addAction(UIAlertAction::actionWithTitle("Don't Allow", UIAlertActionStyleCancel,
-                                                  [answer](const Ref<UIAlertAction>&) { answer(false); }));
-  alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault,
-                                                  [answer](const Ref<UIAlertAction>&) { answer(true); }));
-  over->presentViewController(alert, false, nullptr);
+  ::PermissionPrompt::present(over, "This App Would Like to Access Your Contacts",
+                            "The app reads your contacts to export them.", "Don't Allow", "OK", std::move(answer));
 }
 
 /// Hands the answer to every request waiting for it.
@@ -112,9 +94,7 @@ void CNContactFetchRequest::declareRuntimeFace(objc::ClassDeclaration<CNContactF
 }
 
 CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityType) {
-  std::ifstream file(authorizationFile());
-  std::string word;
-  file >> word;
+  const std::string word = ::PermissionPrompt::storedAnswer(PrivacyService);
   if (word == "authorized") return CNAuthorizationStatusAuthorized;
   if (word == "denied") return CNAuthorizationStatusDenied;
   if (word == "restricted") return CNAuthorizationStatusRestricted;
@@ -122,17 +102,11 @@ CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityT
 }
 
 void CNContactStore::setAuthorizationStatus(CNAuthorizationStatus status) {
-  const std::string path = authorizationFile();
-  auto files = NSFileManager::defaultManager();
-  if (status == CNAuthorizationStatusNotDetermined) {
-    files->removeItemAtPath(path);
-    return;
-  }
-  const char* word = status == CNAuthorizationStatusAuthorized ? "authorized"
-                     : status == CNAuthorizationStatusDenied   ? "denied"
-                                                                : "restricted";
-  files->createDirectoryAtPath(fs::path(path).parent_path().string(), true);
-  files->createFileAtPath(path, NSData::dataWithBytes(std::string(word) + "\n"));
+  const char* word = status == CNAuthorizationStatusNotDetermined ? ""
+                     : status == CNAuthorizationStatusAuthorized    ? "authorized"
+                     : status == CNAuthorizationStatusDenied        ? "denied"
+                                                                    : "restricted";
+  ::PermissionPrompt::storeAnswer(PrivacyService, word);
 }
 
 void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler) {
@@ -160,7 +134,7 @@ void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessH
   // The alert comes up on the main queue, over whatever is on screen by
   // then (a request made while the first screen loads finds it shown).
   DispatchQueue::main().async([answer] {
-    if (auto over = topScreen()) return askWithAlert(over, answer);
+    if (auto over = ::PermissionPrompt::topScreen()) return askWithAlert(over, answer);
     answerWaiting(false, error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
   });
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "AuthenticationServices/ASAuthorizationController.h"
 #include "Contacts/CNContactStore.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSBundle.h"
@@ -305,6 +306,10 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
         (args[0] != "save" && args[0] != "cancel"))
       throw std::runtime_error("usage: share save PATH | share cancel");
     answerShareSheet(args);
+  } else if (name == "signin") {
+    if (args.size() != 1 || (args[0] != "OK" && args[0] != "cancel"))
+      throw std::runtime_error("usage: signin OK | signin cancel");
+    answerSignIn(args[0] == "OK");
   } else if (name == "help") {
     usage(0, 0, "help");
     out_ << HeadlessHostOptions::commandsText() << std::flush;
@@ -581,6 +586,12 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   }
   if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
+}
+
+void HeadlessHost::answerSignIn(bool signIn) {
+  const auto sheets = ASAuthorizationController::presentedSheets();
+  if (sheets.empty()) throw std::runtime_error("no sign-in sheet is shown");
+  sheets.back()->answer(signIn);
 }
 
 std::string HeadlessHost::greeting() const {

@@ -69,16 +69,24 @@ Commands (blank lines and lines starting with # are skipped):
                             actions run; a pull while it refreshes does
                             nothing
   alert BUTTON              press the button titled BUTTON of the alert on
-                            top (the contacts permission: OK or "Don't Allow");
+                            top (the contacts permission: OK or "Don't Allow";
+                            the notifications permission: Allow or "Don't
+                            Allow");
                             on a share sheet, "Cancel" cancels and any other
                             answer is the activity picked
   share save PATH           on the share sheet on top, save its file (or its
                             text) to PATH, as the "save to files" activity
   share cancel              dismiss the share sheet on top
+  signin OK                 sign in with the machine's account on the sign-in
+                            sheet shown last
+  signin cancel             close the sign-in sheet shown last without signing
+                            in
   help                      list the commands
   tab INDEX                 tap the tab at INDEX (from 0) of the tab bar shown
   shake                     shake the device (told to the top screen)
-  wait SECONDS              let time pass while the app runs
+  wait SECONDS              let time pass while the app runs; local
+                            notifications that fall due meanwhile are
+                            delivered
   quit                      end the app
 After every command the main queue runs until it is idle and the work handed
 to worker threads (the contacts fetch) is done. Words with blanks are
@@ -96,7 +104,11 @@ Dump:
   window's root to the top: navigation stacks, the selected tab and the
   presented screens; each with "class", "displayName", "uniqueId", "title"),
   "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
-  shared file's URL, a shared text, or a description) and
+  shared file's URL, a shared text, or a description), "notifications"
+  (while there are any; "pending": each with "identifier", "title", "body"
+  and "date", the seconds since 1970 it falls due at, when it will;
+  "delivered": the same, in order of delivery), "signInSheets" (while any
+  waits: one {"scopes": [...]} a sheet, first shown first) and
   "views" (the key window's view tree; each view with "class", "modelClass",
   "displayName", "uniqueId", "frame" [x, y, width, height] in window
   coordinates, "hidden", "alpha", "text", "title", "placeholder", "value"

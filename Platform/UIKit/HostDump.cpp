@@ -6,7 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "AuthenticationServices/ASAuthorizationController.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/NSDate.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -25,6 +27,7 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UIWindow.h"
+#include "UserNotifications/UNUserNotificationCenter.h"
 
 namespace {
 
@@ -84,6 +87,43 @@ Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(items, "items");
   return entry;
+}
+
+Dictionary notificationEntry(const UNNotificationRequest& request, std::optional<double> date) {
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(string(request.identifier()), "identifier");
+  entry->setObject(string(request.content()->title()), "title");
+  entry->setObject(string(request.content()->body()), "body");
+  if (date) entry->setObject(number(*date + NSDate::TimeIntervalSince1970OfReferenceDate), "date");
+  return entry;
+}
+
+/// The pending and delivered local notifications; none when there are none.
+Dictionary notificationsEntry() {
+  auto center = UNUserNotificationCenter::currentNotificationCenter();
+  auto pending = NSMutableArray::array();
+  for (const auto& [request, date] : center->pendingRequests()) pending->addObject(notificationEntry(*request, date));
+  auto delivered = NSMutableArray::array();
+  for (const auto& notification : center->deliveredNotifications())
+    delivered->addObject(notificationEntry(*notification->request(), notification->date()));
+  if (pending->empty() && delivered->empty()) return nullptr;
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(pending, "pending");
+  entry->setObject(delivered, "delivered");
+  return entry;
+}
+
+Ref<NSMutableArray> signInSheetsEntry() {
+  auto sheets = NSMutableArray::array();
+  for (const auto& sheet : ASAuthorizationController::presentedSheets()) {
+    auto scopes = NSMutableArray::array();
+    for (const auto& request : sheet->authorizationRequests())
+      for (const auto& scope : request->requestedScopes()) scopes->addObject(string(scope));
+    auto entry = NSMutableDictionary::dictionary();
+    entry->setObject(scopes, "scopes");
+    sheets->addObject(entry);
+  }
+  return sheets;
 }
 
 /// The state shown by a control: the first of these messages it answers.
@@ -215,6 +255,8 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   auto openedURLs = NSMutableArray::array();
   for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
   snapshot->setObject(openedURLs, "openedURLs");
+  if (auto notifications = notificationsEntry()) snapshot->setObject(notifications, "notifications");
+  if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;
 }
@@ -260,6 +302,27 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
   if (auto urls = arrayFor(*snapshot, "openedURLs"); urls && !urls->empty()) {
     out += "Opened URLs:\n";
     for (const auto& url : *urls) out += "  " + textForm(url) + "\n";
+  }
+  if (auto notifications = cast<NSDictionary>(snapshot->objectForKey("notifications"))) {
+    for (const char* list : {"pending", "delivered"}) {
+      auto entries = arrayFor(*notifications, list);
+      if (!entries || entries->empty()) continue;
+      out += std::string("Notifications ") + list + ":\n";
+      for (const auto& notification : *entries) {
+        std::string line = " ";
+        appendFields(line, static_cast<const NSDictionary&>(*notification), {"identifier", "title", "body", "date"});
+        out += line + "\n";
+      }
+    }
+  }
+  if (auto sheets = arrayFor(*snapshot, "signInSheets"); sheets && !sheets->empty()) {
+    out += "Sign-in sheets:\n";
+    for (const auto& sheet : *sheets) {
+      std::string line = "  scopes";
+      if (auto scopes = arrayFor(static_cast<const NSDictionary&>(*sheet), "scopes"))
+        for (const auto& scope : *scopes) line += " " + valueText(scope);
+      out += line + "\n";
+    }
   }
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);

@@ -6,6 +6,13 @@
 //   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
 //   "alerts": [{"title", "message", "actions": [titles]}]
 //   "shareSheets": [{"items": [text of each item]}]
+//   "openedURLs": [texts]
+//   "notifications": {"pending": [{"identifier", "title", "body", "date"}],
+//                     "delivered": [...]} (dates in seconds since 1970;
+//                     a pending request that never falls due has none;
+//                     left out while there are none)
+//   "signInSheets": [{"scopes": [texts]}], first shown first (left out
+//                   while none waits)
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",

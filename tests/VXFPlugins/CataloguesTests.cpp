@@ -72,6 +72,23 @@ std::vector<Entry> addressEntries() {
   return entries;
 }
 
+std::vector<Entry> analyticsEntries() {
+  std::vector<Entry> entries;
+  for (const char* selector : {"sharedClientWithKey:", "setIdentity:", "getIdentity", "clearCurrentIdentity",
+                               "setAlias:withIdentity:", "recordEventName:", "recordEventWithEventName:andProperties:",
+                               "recordEventWithEventName:withPropertyKey:propertyValue:"})
+    entries.push_back({selector, std::nullopt, true});
+  std::string pairs = "recordEventWithEventName:";
+  for (int n = 1; n <= 5; ++n) {
+    pairs += "propertyKey" + std::to_string(n) + ":propertyValue" + std::to_string(n) + ":";
+    if (n >= 2) entries.push_back({pairs, "Record Event With Event Name", true});
+  }
+  for (const char* selector : {"automaticallyRecordInstalls", "automaticallyRecordAppLifecycle",
+                               "automaticallySetAppProperties", "automaticallySetHardwareProperties"})
+    entries.push_back({selector, std::nullopt, true});
+  return entries;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Providers, PluginCatalogues,
     ::testing::Values(
@@ -90,7 +107,61 @@ INSTANTIATE_TEST_SUITE_P(
                    {"beginRow", std::nullopt, false},
                    {"writeField:quoted:", "Write Field", false},
                    {"generateRandomCSVTempPath", "Generate Random CSV Temp Path", true},
-                   {"saveCsv", "Save CSV", false}}}),
+                   {"saveCsv", "Save CSV", false}}},
+        Catalogue{"LocalNotifications", "VXFPlugins.VXLocalNotificationsHelper",
+                  {{"requestAuthorizationWhenGrantedBlock:whenDeniedBlock:",
+                    "Local Push Notifications Authorization Granted", true},
+                   {"getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:",
+                    "Local Push Notifications Authorization Status Authorized", true},
+                   {"scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:month:day:hour:"
+                    "minute:second:repeats:errorBlock:",
+                    "Schedule Annual Local Push Notification With Title", true},
+                   {"scheduleMonthlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:day:hour:minute:"
+                    "second:repeats:errorBlock:",
+                    "Schedule Month Local Push Notification With Title", true},
+                   {"scheduleWeeklyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:weekday:hour:"
+                    "minute:second:repeats:errorBlock:",
+                    "Schedule Week Local Push Notification With Title", true},
+                   {"scheduleDailyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:hour:minute:second:"
+                    "repeats:errorBlock:",
+                    "Schedule Day Local Push Notification With Title", true},
+                   {"scheduleHourlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:minute:second:"
+                    "repeats:errorBlock:",
+                    "Schedule Hour Local Push Notification With Title", true},
+                   {"scheduleLocalPushNotificationAtDateWithTitle:body:sound:notificationIdentifier:date:errorBlock:",
+                    "Schedule Local Push Notification With Title", true},
+                   {"scheduleLocalPushNotificationInSecondsWithTitle:body:sound:notificationIdentifier:seconds:repeats:"
+                    "errorBlock:",
+                    "Schedule Local Push Notification In Seconds With Title", true},
+                   {"removePendingNotificationRequestWithIdentifier:",
+                    "Remove Pending Notification Request With Identifier", true},
+                   {"removePendingNotificationRequestsWithIdentifiers:",
+                    "Remove Pending Notification Requests With Identifiers", true},
+                   {"removeAllPendingNotificationRequests", "Remove All Pending Notification Requests", true},
+                   {"getPendingNotificationRequestsIdentifiersWithCompletion:",
+                    "Get Pending Notification Request Identifiers", true}}},
+        Catalogue{"SignIn", "VXFPlugins.VXAppleAuthorizationHelper",
+                  {{"requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:errorCompletion:",
+                    "Start Sign in with Apple - When Success", true}}},
+        Catalogue{"SignInSuccess", "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel",
+                  {{"identityToken", std::nullopt, false},
+                   {"email", std::nullopt, false},
+                   {"firstName", std::nullopt, false},
+                   {"lastName", std::nullopt, false}}},
+        Catalogue{"Localized", "VXFPlugins.VPLLocalizedPlugin",
+                  {{"setCurrentLangWithIdentifier:", "Set Current Language Identifier", true},
+                   {"getSystemLang", "Get System Language Identifier", true},
+                   {"setDefaultLocaleWithIdentifier:", "Set Default Language Identifier", true},
+                   {"setWithString:forKey:andLocale:", std::nullopt, true},
+                   {"getLocalizedStringForKey:", "Get Localized Text for Key", true},
+                   {"setWithImageAsset:forKey:andLocale:", std::nullopt, true},
+                   {"getLocalizedImageAssetForKey:", "Get Localized Image Asset for Key", true}}},
+        Catalogue{"WeatherIcons", "VXFPlugins.VPLWeatherIconsPlugin",
+                  {{"getUtfCodeFromWeatherIcon:", std::nullopt, true},
+                   {"getWeatherIconCodeFromOpenWeatherMapId:", std::nullopt, true},
+                   {"getWeatherIconCodeFromOpenWeatherMapIdForDay:", std::nullopt, true},
+                   {"getWeatherIconCodeFromOpenWeatherMapIdForNight:", std::nullopt, true}}},
+        Catalogue{"Analytics", "AnalyticsClient", analyticsEntries()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PluginCatalogues, TheExportDescribesItsBlocksOnModels) {
@@ -117,6 +188,37 @@ TEST(PluginCatalogues, TheExportDescribesItsBlocksOnModels) {
   EXPECT_EQ(list->argumentClass(), NSMutableArray::staticClass());
   EXPECT_EQ(list->arrayClass(), CNContact::staticClass());
   EXPECT_TRUE(list->canBeNil());
+}
+
+TEST(PluginCatalogues, BlocksOfTheServicesRunOnModelsWithTheirInputs) {
+  auto listing = VXMethod::methodWithMethodUniqueIdentifier(
+      "VXFPlugins.VXLocalNotificationsHelper|getPendingNotificationRequestsIdentifiersWithCompletion:");
+  auto completion = cast<VXBlockMethodArgument>(listing->methodArgumentsArray().at(0));
+  ASSERT_TRUE(completion);
+  EXPECT_FALSE(completion->canBeNil());  // the block is required, the list it gets is not
+  EXPECT_EQ(completion->name(), "Pending Notification Requests Identifiers");
+  EXPECT_EQ(completion->blockFuncInterface()->functionName(), "Completion");
+  const auto& list = completion->blockFuncInterface()->functionArgumentsArray().at(0);
+  EXPECT_TRUE(list->canBeNil());
+  EXPECT_EQ(list->arrayClass(), NSString::staticClass());
+
+  auto yearly = VXMethod::methodWithMethodUniqueIdentifier(
+      "VXFPlugins.VXLocalNotificationsHelper|scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:"
+      "notificationIdentifier:month:day:hour:minute:second:repeats:errorBlock:");
+  std::vector<std::string> names;
+  for (const auto& argument : yearly->methodArgumentsArray()) names.push_back(argument->name().value_or(""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Title", "Body", "Has Sound", "Identifier", "Month", "Day", "Hour",
+                                             "Minute", "Second", "Repeats", "When Error"}));
+  auto error = cast<VXBlockMethodArgument>(yearly->methodArgumentsArray().back());
+  EXPECT_EQ(error->blockFuncInterface()->functionName(), "errorBlock");
+  EXPECT_TRUE(error->blockFuncInterface()->functionArgumentsArray().at(0)->canBeNil());
+
+  auto signIn = VXMethod::methodWithMethodUniqueIdentifier(
+      "VXFPlugins.VXAppleAuthorizationHelper|requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:"
+      "errorCompletion:");
+  auto success = cast<VXBlockMethodArgument>(signIn->methodArgumentsArray().at(0));
+  EXPECT_EQ(success->blockFuncInterface()->objectClass(), VXModel::staticClass());
+  EXPECT_EQ(success->blockFuncInterface()->functionArgumentsArray().at(0)->name(), "Authorization Success Properties");
 }
 
 TEST(PluginCatalogues, TheCoreTableNamesEveryProviderOfTheLibrary) {

@@ -1,24 +1,17 @@
 #include "Foundation/NSString.h"
 #include "Methods/Contacts/VPLContacts.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Methods/PluginMethodArguments.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/VXModel.h"
 
 namespace {
 
 using A = VXMethodArgument;
+using PluginMethodArguments::listOf;
 
-/// A block argument named like its interface, run in the context of a model.
+/// A block argument named like its interface.
 Ref<VXMethodArgument> block(const std::string& name, VXFunctionInterface::Arguments inputs = {}) {
-  auto interface = inputs.empty()
-                       ? VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name)
-                       : VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name, std::move(inputs));
-  return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, name);
-}
-
-Ref<VXMethodArgument> listOf(ObjCClass* elementClass, bool canBeNil, std::string name) {
-  return std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(elementClass, canBeNil, std::move(name));
+  return PluginMethodArguments::block(name, name, std::move(inputs));
 }
 
 }  // namespace

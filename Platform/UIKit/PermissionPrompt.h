@@ -1,0 +1,30 @@
+#pragma once
+// What the platform's services share to ask the user for a permission: the
+// screen to ask over, the permission alert, and the answers kept in the
+// data folder ("Library/Privacy/<service>", one word a file), so that a
+// later run with the same data folder is not asked again.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Runtime/Ref.h"
+
+class UIViewController;
+
+namespace PermissionPrompt {
+
+/// The key window's top screen, presented screens included; none without
+/// a key window or root screen.
+Ref<UIViewController> topScreen();
+
+/// Presents the permission alert over `over`: `deny` (cancel style), then
+/// `allow`; `answer` gets true for `allow`.
+void present(const Ref<UIViewController>& over, const std::string& title, const std::string& message,
+             const std::string& deny, const std::string& allow, std::function<void(bool granted)> answer);
+
+/// The word stored for the service; empty when none is.
+std::string storedAnswer(std::string_view service);
+/// Stores the word for the service; an empty word removes it.
+void storeAnswer(std::string_view service, std::string_view word);
+
+}  // namespace PermissionPrompt

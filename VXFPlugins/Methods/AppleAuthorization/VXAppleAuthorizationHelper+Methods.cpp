@@ -1,0 +1,31 @@
+#include "Foundation/NSError.h"
+#include "Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "Methods/PluginMethodArguments.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "UIKit/UIWindow.h"
+
+void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAuthorizationHelper>& d) {
+  using H = VXAppleAuthorizationHelper;
+  using A = VXMethodArgument;
+  using PluginMethodArguments::block;
+  d.adopts("ASAuthorizationControllerDelegate");
+  d.adopts("ASAuthorizationControllerPresentationContextProviding");
+  d.classMethod("sandboxMode", +[]() -> std::optional<NSInteger> {
+    if (auto mode = sandboxMode()) return static_cast<NSInteger>(*mode);
+    return std::nullopt;
+  });
+  d.classMethod("setSandboxMode:", +[](SandboxMode mode) { setSandboxMode(mode); });
+  d.classMethod("requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:errorCompletion:",
+                &H::requestAppleAuthorization)
+      .described("method_requestAppleAuthorization",
+                 {block("When Success", "When Success",
+                        {A::nullableClass(VXAppleAuthorizationHelperAuthorizationSuccessModel::staticClass(),
+                                          "Authorization Success Properties")}),
+                  block("When Cancelled", "When Cancelled"),
+                  block("When Error", "When Error", {A::nullableNSString("Error")})})
+      .displayed("Start Sign in with Apple - When Success");
+  d.method("authorizationController:didCompleteWithAuthorization:",
+           &H::authorizationControllerDidCompleteWithAuthorization);
+  d.method("authorizationController:didCompleteWithError:", &H::authorizationControllerDidCompleteWithError);
+  d.method("presentationAnchorForAuthorizationController:", &H::presentationAnchorForAuthorizationController);
+}
