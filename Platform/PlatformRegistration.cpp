@@ -1,6 +1,7 @@
 #include "PlatformRegistration.h"
 
 #include "CSV/CSVStreamWriter.h"
+#include "CircularSlider/CircularSlider.h"
 #include "Contacts/CNContact.h"
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
@@ -58,6 +59,9 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UIView.h"
+#include "VectorAnimation/VectorAnimation.h"
+#include "VectorAnimation/VectorAnimationView.h"
+#include "VideoPlayer/VideoPlayerView.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "WebKit/WKFrameInfo.h"
@@ -76,6 +80,7 @@ void registerPlatform() {
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
+    objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,

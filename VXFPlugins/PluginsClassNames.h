@@ -11,7 +11,16 @@ inline constexpr std::string_view VPLContacts = "VXFPlugins.VPLContacts";
 inline constexpr std::string_view CNContact = "CNContact";
 inline constexpr std::string_view CNPostalAddress = "CNPostalAddress";
 inline constexpr std::string_view CSVStreamWriter = "CSVStreamWriter";
+// The plugin views, as app descriptions name them under "class".
+inline constexpr std::string_view VXTimer = "VXFPlugins.VXTimer";
+inline constexpr std::string_view VXStopwatch = "VXFPlugins.VXStopwatch";
+inline constexpr std::string_view VXCircularSlider = "VXCircularSlider";
+inline constexpr std::string_view VXLottieAnimationView = "VXFPlugins.VXLottieAnimationView";
+inline constexpr std::string_view VXYouTubePlayerView = "VXFPlugins.VXYouTubePlayerView";
+inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView";
 
-inline constexpr std::array registered = {VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter};
+inline constexpr std::array registered = {VPLContacts,      CNContact,        CNPostalAddress,       CSVStreamWriter,
+                                          VXTimer,          VXStopwatch,      VXCircularSlider,      VXLottieAnimationView,
+                                          VXYouTubePlayerView, VXGADBannerView};
 
 }  // namespace PluginsClassNames

@@ -7,11 +7,18 @@
 #include "PluginsClassNames.h"
 #include "Runtime/ObjCRuntime.h"
 #include "VXFCoreRegistration.h"
+#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "Views/VXStopwatch/VXStopwatch.h"
+#include "Views/VXTimer/VXTimer.h"
+#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 void registerVXFPlugins() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins>();
+    objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins, VXTimer,
+                         VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);
     return true;
   }();
