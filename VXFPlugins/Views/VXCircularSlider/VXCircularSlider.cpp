@@ -54,7 +54,9 @@ void VXCircularSlider::animationStep(long long index, long long steps, float ste
                                      double startTime) {
   // Each step is due at its own time from the start, so late steps do not
   // push the later ones back.
-  const double due = startTime + static_cast<double>(index) * kStepInterval;
+  // Counted in whole milliseconds, so step 6 is due at 0.3 s as a person
+  // writes it, not at 6 × 0.05.
+  const double due = startTime + static_cast<double>(index) * kStepMilliseconds / 1000;
   Ref<VXCircularSlider> slider = selfRef();
   DispatchQueue::main().asyncAfter(due - RunLoop::main().now(), [slider, index, steps, stepSize, newValue, startTime] {
     const Ref<CircularSlider> view = slider->sliderView();

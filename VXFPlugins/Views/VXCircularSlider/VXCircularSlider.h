@@ -17,7 +17,7 @@ class VXCircularSlider : public VXControl {
  public:
   /// Steps per second of animateToValue, and the time between two steps.
   static constexpr double kStepsPerSecond = 20;
-  static constexpr double kStepInterval = 0.05;
+  static constexpr double kStepMilliseconds = 50;
 
   VXCircularSlider() = default;  // not initialised yet: use an initialiser
 
