@@ -16,6 +16,9 @@ namespace {
 
 double now() { return RunLoop::main().now(); }
 
+/// The number to three decimals, as the host shows numbers.
+Ref<NSNumber> rounded(double value) { return NSNumber::numberWithDouble(std::round(value * 1000) / 1000); }
+
 const char* kindName(VectorAnimationLoopMode::Kind kind) {
   using K = VectorAnimationLoopMode::Kind;
   switch (kind) {
@@ -162,14 +165,14 @@ Ref<NSDictionary> VectorAnimationView::hostDumpState() const {
   if (animation_) {
     auto animation = NSMutableDictionary::dictionary();
     animation->setObject(NSNumber::numberWithLongLong(static_cast<long long>(animation_->totalFrames())), "frames");
-    animation->setObject(NSNumber::numberWithDouble(animation_->frameRate()), "frameRate");
-    animation->setObject(NSNumber::numberWithDouble(animation_->duration()), "duration");
+    animation->setObject(rounded(animation_->frameRate()), "frameRate");
+    animation->setObject(rounded(animation_->duration()), "duration");
     state->setObject(animation, "animation");
   }
-  state->setObject(NSNumber::numberWithDouble(currentFrame()), "currentFrame");
+  state->setObject(NSNumber::numberWithLongLong(static_cast<long long>(currentFrame())), "currentFrame");
   state->setObject(NSNumber::numberWithBool(isAnimationPlaying()), "isPlaying");
   state->setObject(NSString::stringWithUTF8String(kindName(loopMode_.kind)), "loopMode");
-  state->setObject(NSNumber::numberWithDouble(animationSpeed_), "speed");
+  state->setObject(rounded(animationSpeed_), "speed");
   return state;
 }
 

@@ -24,7 +24,8 @@ bool VXYouTubePlayerView::isAcceptableVideoId(std::string_view videoId) {
 }
 
 VXYouTubePlayerView::~VXYouTubePlayerView() {
-  if (stopObservation_) NSNotificationCenter::defaultCenter()->removeObserver(stopObservation_);
+  // The centre may be gone already when the process ends.
+  if (Ref<NSNotificationCenter> center = stopObservationCenter_.lock()) center->removeObserver(stopObservation_);
 }
 
 void VXYouTubePlayerView::resetOwnFields() {
@@ -102,7 +103,9 @@ void VXYouTubePlayerView::playerViewDidBecomeReady(const Ref<VideoPlayerView>& p
 void VXYouTubePlayerView::addApplicationDidStopObserver() {
   if (stopObservation_) return;
   WeakRef<VXYouTubePlayerView> weakSelf = selfRef();
-  stopObservation_ = NSNotificationCenter::defaultCenter()->addObserverForName(
+  Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+  stopObservationCenter_ = center;
+  stopObservation_ = center->addObserverForName(
       VXApplication::StateNotification::DidStop, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
         Ref<VXYouTubePlayerView> me = weakSelf.lock();
         Ref<VXApplication> application = VXApplication::current();

@@ -18,6 +18,7 @@
 
 #include "Models/VXViews/VXView/VXView.h"
 
+class NSNotificationCenter;
 class VideoPlayerView;
 
 class VXYouTubePlayerView : public VXView {
@@ -80,4 +81,5 @@ class VXYouTubePlayerView : public VXView {
   bool showVideoPlayerControls_ = false;
   bool showYouTubeLogo_ = false;
   id stopObservation_;
+  WeakRef<NSNotificationCenter> stopObservationCenter_;
 };
