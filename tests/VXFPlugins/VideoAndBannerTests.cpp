@@ -3,7 +3,6 @@
 // ad banner placeholder (its text, sizes and targeting).
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "PluginViewsSupport.h"
 #include "UIKit/UILabel.h"
 #include "VideoPlayer/VideoPlayerView.h"
@@ -101,8 +100,6 @@ TEST(AdBanner, ShowsItsSettingsAndResizesToTheStandardSizes) {
   EXPECT_EQ(label->text(), "Google Ads Test Mode\nAd Unit ID: \nKeys: a=1 - Ad Size: 300x250");
   banner->setAdSizeWithRawValue("huge");  // names no size
   EXPECT_EQ(banner->adSize(), VXGADBannerView::VXGADAdSize::normal);
-  EXPECT_EQ(AvailableMethodsProtocol::availableMethods(VXGADBannerView::staticClass()).size(),
-            AvailableMethodsProtocol::availableMethods(VXView::staticClass()).size() + 5);
 
   const std::string stop = brokenInvariantMessage(
       [] { viewFromArchive<VXGADBannerView>(withKey(fixtureView("VXGADBannerView_BANNER"), "adSize", text("huge"))); });

@@ -21,7 +21,7 @@ namespace {
 /// A field of a view in a dump, found by display name: a key of the view
 /// ("text", "value") or, as "state/KEY", of its "state". Texts as they are,
 /// anything else as JSON; none when missing.
-std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const std::string& key) {
+std::optional<std::string> field(const NSDictionary& dump, const std::string& view, std::string_view key) {
   Ref<NSDictionary> entry = Dump::view(dump, view);
   if (key.starts_with("state/")) entry = entry ? cast<NSDictionary>(entry->objectForKey("state")) : nullptr;
   id value = entry ? entry->objectForKey(key.starts_with("state/") ? key.substr(6) : key) : nullptr;
@@ -30,33 +30,14 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& vi
   return NSJSONSerialization::dataWithJSONObject(value, NSJSONSerialization::WritingFragmentsAllowed);
 }
 
-struct Shown {
-  const char* view;
-  const char* key;
-  std::optional<std::string> value;
-};
-
-/// One host command and what the dump after it shows.
-struct Step {
-  std::string command;  // empty: the launch itself
-  std::vector<Shown> shown;
-};
+using Journey::Step;
 
 class PluginViewsEndToEndTest : public ::testing::Test {
  protected:
   /// Follows the steps in the app of `bundle` (none: the plugins fixture).
   void follow(const std::vector<Step>& steps, const std::optional<std::filesystem::path>& bundle = std::nullopt) {
-    std::string script;
-    for (const Step& step : steps) script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
-    AppRun app = AppRun::run(folder.path / "run", bundle.value_or(AppRun::fixture("plugins")), script);
-    ASSERT_EQ(app.status, 0) << app.err;
-    auto dumps = app.dumps();
-    ASSERT_EQ(dumps.size(), steps.size()) << app.out;
-    for (size_t i = 0; i < dumps.size(); ++i) {
-      SCOPED_TRACE(steps[i].command.empty() ? "launch" : steps[i].command);
-      for (const Shown& shown : steps[i].shown)
-        EXPECT_EQ(field(*dumps[i], shown.view, shown.key), shown.value) << shown.view << " " << shown.key;
-    }
+    Journey::check(AppRun::run(folder.path / "run", bundle.value_or(AppRun::fixture("plugins")), Journey::script(steps)),
+                   steps, field);
   }
 
   ScopedTestFolder folder{"zendry-plugin-views"};
