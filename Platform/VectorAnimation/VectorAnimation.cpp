@@ -45,7 +45,7 @@ void VectorAnimation::loadedFrom(const Ref<NSURL>& url, Completion completion) {
           return;
         }
         *loaded = animationWithFilePath(path);
-        if (!*loaded) std::fprintf(stderr, "VectorAnimation: %s holds no animation\n", key.c_str());
+        if (!*loaded) std::fprintf(stderr, "VectorAnimation: no animation could be read from %s\n", key.c_str());
         else VectorAnimationCache::shared().setAnimation(*loaded, key);
       },
       [completion = std::move(completion), loaded](std::exception_ptr failure) {
