@@ -94,6 +94,14 @@ TEST_F(AnimationLoading, AFileLoadsWithItsRealFramesAndIsOnlyShownInTheEditor) {
   invokeDescribed(view, VXLottieAnimationView::staticClass(), "method_setURL", {nullptr});
   EXPECT_EQ(player()->animation()->totalFrames(), 240u);
 
+  // A load overtaken by a later store is dropped.
+  invokeDescribed(view, VXLottieAnimationView::staticClass(), "method_setURL",
+                  {text(NSURL::fileURLWithPath((folder.path / "dot.json").string())->absoluteString())});
+  invokeDescribed(view, VXLottieAnimationView::staticClass(), "method_setURL", {nullptr});
+  Worker::shared().waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(player()->animation()->totalFrames(), 240u);
+
   // A file that holds no animation leaves the player without one.
   std::ofstream(folder.path / "broken.json") << "{\"v\":";
   load(folder.path / "broken.json");

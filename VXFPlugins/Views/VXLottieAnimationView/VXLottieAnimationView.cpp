@@ -74,7 +74,9 @@ void VXLottieAnimationView::loadAfterStoring(const Ref<NSURL>& previous) {
   WeakRef<VXLottieAnimationView> weakSelf = selfRef();
   VectorAnimation::loadedFrom(url_, [weakSelf, url = url_](Ref<VectorAnimation> animation) {
     Ref<VXLottieAnimationView> me = weakSelf.lock();
-    if (!me) return;
+    // A load overtaken by a later store of the URL is dropped: loads may
+    // complete in any order.
+    if (!me || !isEqualObjects(me->url_, url)) return;
     if (!animation) VXFLog::log()->error("No animation could be loaded from " + url->absoluteString());
     me->animationView()->setAnimation(std::move(animation));
     if (isCurrentApplicationRunning()) me->animationView()->play();

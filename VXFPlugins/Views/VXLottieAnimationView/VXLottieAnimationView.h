@@ -8,7 +8,8 @@
 // the URL already set does nothing; another URL loads in the background
 // through the player's shared cache, and once loaded the animation is shown
 // and, while the current application runs, played in the loop mode. A load
-// that completes after the view is gone is dropped.
+// that completes after the view is gone, or after another URL (or none) was
+// stored, is dropped.
 //
 // Runtime: "VXFPlugins.VXLottieAnimationView"; selectors and the 14 listed
 // described methods (after the view's) in VXLottieAnimationView+Methods.cpp,
