@@ -19,8 +19,9 @@ inline constexpr std::string_view VXLottieAnimationView = "VXFPlugins.VXLottieAn
 inline constexpr std::string_view VXYouTubePlayerView = "VXFPlugins.VXYouTubePlayerView";
 inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView";
 
-inline constexpr std::array registered = {VPLContacts,      CNContact,        CNPostalAddress,       CSVStreamWriter,
-                                          VXTimer,          VXStopwatch,      VXCircularSlider,      VXLottieAnimationView,
-                                          VXYouTubePlayerView, VXGADBannerView};
+inline constexpr std::array registered = {
+    VPLContacts, CNContact,        CNPostalAddress,       CSVStreamWriter,     VXTimer,
+    VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
+};
 
 }  // namespace PluginsClassNames

@@ -1,6 +1,8 @@
 // The countdown and stopwatch labels: their texts in every style, their
 // ticks on the main loop's manual clock, the countdown's end and what
 // happens when a label or its screen goes away.
+#include <limits>
+
 #include "Foundation/NSNumber.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "PluginViewsSupport.h"
@@ -50,6 +52,12 @@ TEST(CountdownLabel, DurationsAndStylesGoThroughTheDescribedMethods) {
   EXPECT_EQ(shown(timer), "1:02:03");
   invokeDescribed(timer, cls, "method_setStyle", {text("HH:mm")});  // names no style
   EXPECT_EQ(timer->style(), VXTimer::Style::HHmmss);
+  // Durations beyond the 64-bit range are held at its end rather than wrapping.
+  constexpr NSInteger kMax = std::numeric_limits<NSInteger>::max();
+  timer->setTimerDurationHoursMinutesSeconds(kMax / 1000, 0, 0);
+  EXPECT_EQ(timer->archivedTimerSeconds(), kMax);
+  timer->setTimerDurationMinutesSeconds(kMax / 60, 60);
+  EXPECT_EQ(timer->archivedTimerSeconds(), kMax);
   // A negative duration is none: nothing to count.
   invokeDescribed(timer, cls, "method_setTimerDurationSeconds", {NSNumber::numberWithInteger(-5)});
   EXPECT_EQ(timer->archivedTimerSeconds(), 0);
@@ -172,6 +180,9 @@ TEST(StopwatchLabel, CountsUpInBothStyles) {
     watch->setCurrentSeconds(seconds);
     EXPECT_EQ(shown(watch), expected);
   }
+  watch->setCurrentSeconds(std::numeric_limits<NSInteger>::max());
+  watch->updateTimer();  // held at the largest count
+  EXPECT_EQ(watch->currentSeconds(), std::numeric_limits<NSInteger>::max());
   watch->setStyleRawValue("hours");  // names no style
   EXPECT_EQ(watch->style(), VXStopwatch::Style::minutesSeconds);
 }

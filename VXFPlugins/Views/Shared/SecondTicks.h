@@ -2,7 +2,7 @@
 // What the countdown and stopwatch labels share: a repeating one-second
 // timer on the main run loop that ticks a label it holds weakly, and the
 // two-digit numbers of their texts.
-#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -29,11 +29,21 @@ inline std::string twoDigits(long long value) {
   return value < 0 ? "-" + digits : digits;
 }
 
-/// Minutes (not capped at 59) and the seconds left over: minutes are
-/// floor(s / 60) in double precision, seconds s - 60 × minutes.
+/// Minutes (not capped at 59) and the seconds left over, 0...59: minutes
+/// are s / 60 rounded down, seconds s - 60 × minutes.
 inline std::pair<long long, long long> minutesAndSeconds(long long seconds) {
-  const auto minutes = static_cast<long long>(std::floor(static_cast<double>(seconds) / 60));
-  return {minutes, seconds - 60 * minutes};
+  const long long rest = seconds % 60;
+  return rest < 0 ? std::pair(seconds / 60 - 1, rest + 60) : std::pair(seconds / 60, rest);
+}
+
+/// a × b + c, held at the ends of the 64-bit range instead of wrapping
+/// (durations come from user functions, which may pass any integer).
+inline long long saturatingMultiplyAdd(long long a, long long b, long long c) {
+  constexpr long long kMax = std::numeric_limits<long long>::max(), kMin = std::numeric_limits<long long>::min();
+  long long product = 0, sum = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return (a < 0) != (b < 0) ? kMin : kMax;
+  if (__builtin_add_overflow(product, c, &sum)) return c < 0 ? kMin : kMax;
+  return sum;
 }
 
 }  // namespace SecondTicks

@@ -1,5 +1,7 @@
 #include "Views/VXStopwatch/VXStopwatch.h"
 
+#include <limits>
+
 #include "Foundation/NSTimer.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Views/Shared/SecondTicks.h"
@@ -64,7 +66,10 @@ void VXStopwatch::reset() {
   setCurrentSeconds(0);
 }
 
-void VXStopwatch::updateTimer() { setCurrentSeconds(currentSeconds_ + 1); }
+void VXStopwatch::updateTimer() {
+  // Held at the largest count rather than wrapping.
+  if (currentSeconds_ < std::numeric_limits<NSInteger>::max()) setCurrentSeconds(currentSeconds_ + 1);
+}
 
 void VXStopwatch::updateLabelText() {
   using SecondTicks::twoDigits;

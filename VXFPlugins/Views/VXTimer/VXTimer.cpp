@@ -51,7 +51,8 @@ void VXTimer::setArchivedTimerSeconds(NSInteger seconds) {
 }
 
 void VXTimer::setTimerDurationHoursMinutesSeconds(NSInteger hours, NSInteger minutes, NSInteger seconds) {
-  setArchivedTimerSeconds(hours * 3600 + minutes * 60 + seconds);
+  using SecondTicks::saturatingMultiplyAdd;
+  setArchivedTimerSeconds(saturatingMultiplyAdd(hours, 3600, saturatingMultiplyAdd(minutes, 60, seconds)));
 }
 
 void VXTimer::setTimerDurationMinutesSeconds(NSInteger minutes, NSInteger seconds) {
@@ -88,7 +89,7 @@ void VXTimer::reset() {
 }
 
 void VXTimer::updateTimer() {
-  --secondsOfTimer_;
+  secondsOfTimer_ = secondsOfTimer_ > 0 ? secondsOfTimer_ - 1 : 0;
   if (secondsOfTimer_ > 0) return showTimeString();
   // The end: a duration lowered below the time already counted ends here
   // too, showing zero rather than counting into negative numbers.
