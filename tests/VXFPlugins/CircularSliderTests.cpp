@@ -128,4 +128,16 @@ TEST(CircularSliderMethods, ListsItsOwnTwentyThreeEntriesOnly) {
   EXPECT_EQ(slider->sliderView()->handleType(), CircularSliderHandleType::semiTransparentWhiteCircle);
 }
 
+TEST(CircularSliderDrag, HoldsTheValueInTheRangeAndFiresNothing) {
+  RunningApplication app;
+  auto slider = viewFromArchive<VXCircularSlider>(fixtureView("VXCircularSlider_DIAL"));
+  auto screen = VXModel::model();
+  slider->addHandlersToFireEventActions(screen);
+  EXPECT_FALSE(slider->hasEventActions());
+  slider->sliderView()->dragToValueAsUser(140);
+  EXPECT_EQ(slider->sliderView()->currentValue(), 100);
+  slider->sliderView()->dragToValueAsUser(-3);
+  EXPECT_EQ(slider->sliderView()->currentValue(), 0);
+}
+
 }  // namespace
