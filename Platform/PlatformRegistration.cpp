@@ -3,6 +3,7 @@
 #include "Analytics/KISSmetricsClient.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "CSV/CSVStreamWriter.h"
+#include "CircularSlider/CircularSlider.h"
 #include "Contacts/CNContact.h"
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
@@ -66,6 +67,9 @@
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "VectorAnimation/VectorAnimation.h"
+#include "VectorAnimation/VectorAnimationView.h"
+#include "VideoPlayer/VideoPlayerView.h"
 #include "WebKit/WKFrameInfo.h"
 #include "WebKit/WKUIDelegate.h"
 #include "WebKit/WKWebView.h"
@@ -83,6 +87,7 @@ void registerPlatform() {
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
+    objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,

@@ -19,15 +19,18 @@ inline constexpr std::string_view VPLLocalizedPlugin = "VXFPlugins.VPLLocalizedP
 inline constexpr std::string_view VPLWeatherIconsPlugin = "VXFPlugins.VPLWeatherIconsPlugin";
 inline constexpr std::string_view AnalyticsClient = "AnalyticsClient";
 
-inline constexpr std::array registered = {VPLContacts,
-                                          CNContact,
-                                          CNPostalAddress,
-                                          CSVStreamWriter,
-                                          VXLocalNotificationsHelper,
-                                          VXAppleAuthorizationHelper,
-                                          VXAppleAuthorizationHelperAuthorizationSuccessModel,
-                                          VPLLocalizedPlugin,
-                                          VPLWeatherIconsPlugin,
-                                          AnalyticsClient};
+// The plugin views, as app descriptions name them under "class".
+inline constexpr std::string_view VXTimer = "VXFPlugins.VXTimer";
+inline constexpr std::string_view VXStopwatch = "VXFPlugins.VXStopwatch";
+inline constexpr std::string_view VXCircularSlider = "VXCircularSlider";
+inline constexpr std::string_view VXLottieAnimationView = "VXFPlugins.VXLottieAnimationView";
+inline constexpr std::string_view VXYouTubePlayerView = "VXFPlugins.VXYouTubePlayerView";
+inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView";
+
+inline constexpr std::array registered = {
+    VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter, VXLocalNotificationsHelper, VXAppleAuthorizationHelper,
+    VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin, AnalyticsClient,
+    VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
+};
 
 }  // namespace PluginsClassNames

@@ -14,6 +14,12 @@
 #include "PluginsClassNames.h"
 #include "Runtime/ObjCRuntime.h"
 #include "VXFCoreRegistration.h"
+#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "Views/VXStopwatch/VXStopwatch.h"
+#include "Views/VXTimer/VXTimer.h"
+#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 void registerVXFPlugins() {
   static const bool done = [] {
@@ -22,6 +28,8 @@ void registerVXFPlugins() {
                          VXLocalNotificationsHelper, VXApplicationVXFPlugins, VXAppleAuthorizationHelper,
                          VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin,
                          VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins>();
+    objc::declareClasses<VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView,
+                         VXGADBannerView>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);
     return true;
   }();

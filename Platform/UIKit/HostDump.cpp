@@ -152,6 +152,8 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (HeadlessHostMessages::responds(view, "hostDumpState"))
+    if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -232,6 +234,7 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
     line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
     line += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
+  if (auto state = cast<NSDictionary>(view.objectForKey("state"))) line += " state " + HostDump::json(state);
   out += line + "\n";
   if (auto subviews = arrayFor(view, "subviews"))
     for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);

@@ -17,7 +17,9 @@
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
 //             "contentOffset": [x, y], "contentSize": [width, height]
-//             (scroll views), "indexPath": [section, row] (a table's
+//             (scroll views), "state" (what a view that plays something
+//             answers to hostDumpState: an animation's frame, a player's
+//             video), "indexPath": [section, row] (a table's
 //             cells), "subviews": [...]}
 // Keys without a value are left out (no model, an empty title, no
 // subviews, a view that does not answer "text"). Screens and views read

@@ -1,5 +1,6 @@
 #include "AppRun.h"
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -127,4 +128,21 @@ std::vector<std::string> Dump::texts(const NSDictionary& dump) {
   std::vector<std::string> texts;
   collectTexts(cast<NSDictionary>(dump.objectForKey("views")), texts);
   return texts;
+}
+
+std::string Journey::script(const std::vector<Step>& steps) {
+  std::string script;
+  for (const Step& step : steps) script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
+  return script;
+}
+
+void Journey::check(const AppRun& app, const std::vector<Step>& steps, const Field& field) {
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), steps.size()) << app.out;
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    SCOPED_TRACE(steps[i].command.empty() ? "launch" : steps[i].command);
+    for (const Shown& shown : steps[i].shown)
+      EXPECT_EQ(field(*dumps[i], shown.view, shown.key), shown.value) << shown.view << " " << shown.key;
+  }
 }

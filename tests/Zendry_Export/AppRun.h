@@ -3,6 +3,7 @@
 // script, a bundle folder and a data folder of the test's own, and reads
 // what it printed.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,3 +58,23 @@ Ref<NSDictionary> view(const NSDictionary& dump, const std::string& displayName)
 /// The "text" of every view that has one, depth first.
 std::vector<std::string> texts(const NSDictionary& dump);
 }  // namespace Dump
+
+/// A journey through the app as data: host commands, each with what the
+/// dump after it shows.
+namespace Journey {
+struct Shown {
+  const char* view;  // display name
+  const char* key;
+  std::optional<std::string> value;  // none: the view or the key is missing
+};
+struct Step {
+  std::string command;  // empty: the launch itself
+  std::vector<Shown> shown;
+};
+/// How a test reads a view's key from a dump.
+using Field = std::function<std::optional<std::string>(const NSDictionary& dump, const std::string& view, const char* key)>;
+/// Each command, then "dump --json".
+std::string script(const std::vector<Step>& steps);
+/// Checks the run's dumps, one a step, against what each step shows.
+void check(const AppRun& app, const std::vector<Step>& steps, const Field& field);
+}  // namespace Journey

@@ -20,17 +20,7 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& vi
   return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
 }
 
-struct Shown {
-  const char* view;
-  const char* key;
-  std::optional<std::string> value;
-};
-
-/// One host command and what the dump after it shows.
-struct Step {
-  std::string command;  // empty: the launch itself
-  std::vector<Shown> shown;
-};
+using Journey::Step;
 
 class ControlsEndToEndTest : public ::testing::Test {
  protected:
@@ -40,17 +30,7 @@ class ControlsEndToEndTest : public ::testing::Test {
 
   void follow(const char* name, const std::vector<Step>& steps) {
     SCOPED_TRACE(name);
-    std::string script;
-    for (const Step& step : steps) script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
-    AppRun app = run(script);
-    ASSERT_EQ(app.status, 0) << app.err;
-    auto dumps = app.dumps();
-    ASSERT_EQ(dumps.size(), steps.size()) << app.out;
-    for (size_t i = 0; i < dumps.size(); ++i) {
-      SCOPED_TRACE(steps[i].command.empty() ? "launch" : steps[i].command);
-      for (const Shown& shown : steps[i].shown)
-        EXPECT_EQ(field(*dumps[i], shown.view, shown.key), shown.value) << shown.view << " " << shown.key;
-    }
+    Journey::check(run(Journey::script(steps)), steps, field);
   }
 };
 

@@ -1,0 +1,112 @@
+#include "VectorAnimation/VectorAnimation.h"
+
+#include <rlottie.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/Worker.h"
+
+VectorAnimation::VectorAnimation(std::unique_ptr<rlottie::Animation> animation) : animation_(std::move(animation)) {}
+
+VectorAnimation::~VectorAnimation() = default;
+
+Ref<VectorAnimation> VectorAnimation::animationWithJSON(std::string json, const std::string& key) {
+  // Not kept in rlottie's own cache: the caller decides what is cached.
+  auto animation = rlottie::Animation::loadFromData(std::move(json), key, "", false);
+  if (!animation || animation->totalFrame() == 0) return nullptr;
+  return std::make_shared<VectorAnimation>(std::move(animation));
+}
+
+Ref<VectorAnimation> VectorAnimation::animationWithFilePath(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return nullptr;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return animationWithJSON(std::move(text).str(), path);
+}
+
+void VectorAnimation::loadedFrom(const Ref<NSURL>& url, Completion completion) {
+  const std::string key = url ? url->absoluteString() : std::string();
+  if (Ref<VectorAnimation> cached = VectorAnimationCache::shared().animationForKey(key)) {
+    DispatchQueue::main().async([completion = std::move(completion), cached] { completion(cached); });
+    return;
+  }
+  std::string path;
+  if (url && url->isFileURL() && url->path()) path = url->path()->UTF8String();
+  auto loaded = std::make_shared<Ref<VectorAnimation>>();
+  Worker::shared().run(
+      [path, key, loaded] {
+        if (path.empty()) {
+          std::fprintf(stderr, "VectorAnimation: cannot load %s: only file URLs are read\n", key.c_str());
+          return;
+        }
+        *loaded = animationWithFilePath(path);
+        if (!*loaded) std::fprintf(stderr, "VectorAnimation: no animation could be read from %s\n", key.c_str());
+        else VectorAnimationCache::shared().setAnimation(*loaded, key);
+      },
+      [completion = std::move(completion), loaded](std::exception_ptr failure) {
+        completion(failure ? nullptr : *loaded);
+      });
+}
+
+size_t VectorAnimation::totalFrames() const { return animation_->totalFrame(); }
+
+double VectorAnimation::frameRate() const { return animation_->frameRate(); }
+
+double VectorAnimation::duration() const { return animation_->duration(); }
+
+size_t VectorAnimation::width() const {
+  size_t width = 0, height = 0;
+  animation_->size(width, height);
+  return width;
+}
+
+size_t VectorAnimation::height() const {
+  size_t width = 0, height = 0;
+  animation_->size(width, height);
+  return height;
+}
+
+std::vector<std::uint32_t> VectorAnimation::renderFrame(size_t frame, size_t width, size_t height) const {
+  std::vector<std::uint32_t> pixels(width * height);
+  if (pixels.empty()) return pixels;
+  rlottie::Surface surface(pixels.data(), width, height, width * sizeof(std::uint32_t));
+  animation_->renderSync(std::min(frame, totalFrames() - 1), surface);
+  return pixels;
+}
+
+// The cache -------------------------------------------------------------------
+
+VectorAnimationCache& VectorAnimationCache::shared() {
+  static VectorAnimationCache cache(100);
+  return cache;
+}
+
+Ref<VectorAnimation> VectorAnimationCache::animationForKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto found = index_.find(key);
+  if (found == index_.end()) return nullptr;
+  entries_.splice(entries_.begin(), entries_, found->second);
+  return found->second->second;
+}
+
+void VectorAnimationCache::setAnimation(const Ref<VectorAnimation>& animation, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (auto found = index_.find(key); found != index_.end()) entries_.erase(found->second);
+  entries_.emplace_front(key, animation);
+  index_[key] = entries_.begin();
+  while (entries_.size() > capacity_) {
+    index_.erase(entries_.back().first);
+    entries_.pop_back();
+  }
+}
+
+void VectorAnimationCache::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+  index_.clear();
+}

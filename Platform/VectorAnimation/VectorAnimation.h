@@ -1,0 +1,77 @@
+#pragma once
+// A vector animation read from its JSON form (the Lottie format), parsed and
+// rendered by rlottie: its frame count, frame rate, duration and size are
+// the file's, and any frame can be rendered into pixels.
+//
+// Loading: from text or a file path at once, without a cache; or from a URL
+// in the background through a shared cache of the most recently used
+// animations, the completion running later on the main queue. File URLs
+// are read from disk; the toolkit has no network client, so other schemes
+// complete with none (told on standard error).
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/ObjCClass.h"
+
+namespace rlottie {
+class Animation;
+}
+class NSURL;
+
+class VectorAnimation : public NSObject {
+  VX_OBJECT(VectorAnimation, NSObject)
+ public:
+  explicit VectorAnimation(std::unique_ptr<rlottie::Animation> animation);
+  ~VectorAnimation() override;
+  VectorAnimation() = delete;
+
+  /// The animation the JSON text describes; none when it describes none.
+  /// `key` names it in messages.
+  static Ref<VectorAnimation> animationWithJSON(std::string json, const std::string& key);
+  /// The animation in the file; none when it cannot be read or is no
+  /// animation.
+  static Ref<VectorAnimation> animationWithFilePath(const std::string& path);
+  /// Loads in the background (or takes from `cache`) and calls `completion`
+  /// on the main queue with the animation, or none when it failed.
+  using Completion = std::function<void(Ref<VectorAnimation>)>;
+  static void loadedFrom(const Ref<NSURL>& url, Completion completion);
+
+  /// Frames are numbered 0...totalFrames - 1.
+  size_t totalFrames() const;
+  double frameRate() const;
+  /// Seconds, as the file gives them.
+  double duration() const;
+  size_t width() const;
+  size_t height() const;
+  /// The frame drawn into width × height pixels (premultiplied ARGB, row by
+  /// row); a frame past the end draws the last.
+  std::vector<std::uint32_t> renderFrame(size_t frame, size_t width, size_t height) const;
+
+ private:
+  std::unique_ptr<rlottie::Animation> animation_;
+};
+
+/// The animations loaded from URLs, the most recently used first; at most
+/// `capacity` of them are kept. Safe from any thread.
+class VectorAnimationCache {
+ public:
+  explicit VectorAnimationCache(size_t capacity) : capacity_(capacity) {}
+  static VectorAnimationCache& shared();
+
+  Ref<VectorAnimation> animationForKey(const std::string& key);
+  void setAnimation(const Ref<VectorAnimation>& animation, const std::string& key);
+  void clear();
+
+ private:
+  using Entry = std::pair<std::string, Ref<VectorAnimation>>;
+  const size_t capacity_;
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};

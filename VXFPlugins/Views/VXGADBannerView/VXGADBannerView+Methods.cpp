@@ -1,0 +1,30 @@
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIViewController.h"
+#include "Views/VXGADBannerView/VXGADBannerView.h"
+
+void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d) {
+  using B = VXGADBannerView;
+  using A = VXMethodArgument;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &B::labelView);
+  d.adopts("NeedLoadedUIViewControllerReferenceProtocol");
+  d.method("setLoadedUIViewControllerReferenceTo:", &B::setLoadedUIViewControllerReference);
+
+  // The described methods: the view's, then the banner's.
+  d.listsSuperclassEntriesFirst();
+  d.method("setAdUnitID:", &B::setAdUnitID).described("method_setAdUnitID", {A::nullableNSStringClass()});
+  d.method("adUnitID", &B::adUnitID).described("method_getAdUnitID", {}, A::nullableNSStringClass());
+  d.method("customTargetingString", &B::customTargetingString)
+      .described("method_getCustomTargetingString", {}, A::nullableNSStringClass())
+      .displayed("Get Custom Targeting Text");
+  d.method("setCustomTargetingString:", &B::setCustomTargetingString)
+      .described("method_setCustomTargetingString", {A::nullableNSStringClass()})
+      .displayed("Set Custom Targeting Text");
+  d.method("loadRequest", &B::loadRequest).described("method_loadRequest").displayed("Load Ad Request");
+  // Answered by their builders, listed by no class.
+  d.method("getAdSize", &B::getAdSize).described("method_getAdSize", {}, A::notNullNSStringClass()).unlisted();
+  d.method("setAdSizeWithRawValue:", &B::setAdSizeWithRawValue)
+      .described("method_setAdSize", {A::notNullNSStringClass()})
+      .unlisted();
+}

@@ -1,0 +1,43 @@
+#include <utility>
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Views/Shared/DescribedSetter.h"
+#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+
+namespace {
+
+/// The keys and their getters, in the order they are written.
+constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+    {"url", "method_getURL"},
+    {"loopMode", "method_getLoopModeArchivableValue"},
+    {"repeatTimes", "method_getLoopModeRepeatTime"},
+    {"animationSpeed", "method_getAnimationSpeed"},
+};
+
+}  // namespace
+
+id VXLottieAnimationView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  url_ = nullptr;
+  VXView::initWithJSONDictionary(jsonDictionary);
+  const NSDictionary& json = *jsonDictionary;
+  const RequiredJSONValue required(json, "The animation view " + uniqueId());
+  ObjCClass* cls = staticClass();
+  DescribedSetter::invoke(*this, cls, "method_setURL", cast<NSString>(json.objectForKey("url")));
+  DescribedSetter::invoke(*this, cls, "method_setLoopModeArchivableValue",
+                          NSString::stringWithUTF8String(required.text("loopMode")));
+  if (Ref<NSNumber> repeatTimes = JSONRead::number(json, "repeatTimes"))
+    DescribedSetter::invoke(*this, cls, "method_setLoopModeRepeatTime", repeatTimes);
+  DescribedSetter::invoke(*this, cls, "method_setAnimationSpeed", required.numberOrBoolean("animationSpeed", "a number"));
+  return self();
+}
+
+Ref<NSMutableDictionary> VXLottieAnimationView::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXView::jsonDictionary();
+  for (const auto& [key, builder] : kGetterKeys)
+    if (id value = describedGetterValue(staticClass(), builder)) json->setObject(std::move(value), key);
+  return json;
+}

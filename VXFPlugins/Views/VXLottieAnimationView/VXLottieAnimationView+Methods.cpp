@@ -1,0 +1,60 @@
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSURL.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+
+void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimationView>& d) {
+  using L = VXLottieAnimationView;
+  using A = VXMethodArgument;
+  using Kind = VectorAnimationLoopMode::Kind;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &L::animationView);
+  d.property("url", &L::url, &L::setUrl);
+
+  const auto constant = [&d](const char* selector, Kind kind, const char* builder, const char* display) {
+    d.method(selector, [kind](L*) { return std::string(archivableValue({kind, 0})); })
+        .described(builder, {}, A::notNullNSStringClass())
+        .displayed(display);
+  };
+
+  // The described methods: the view's, then the animation view's.
+  d.listsSuperclassEntriesFirst();
+  d.method("getUrlAbsoluteString", &L::getUrlAbsoluteString)
+      .described("method_getURL", {}, A::nullableNSString("URL"))
+      .displayed("Get URL");
+  d.method("setURLFromAbsoluteString:", &L::setURLFromAbsoluteString)
+      .described("method_setURL", {A::nullableNSString("URL")})
+      .displayed("Set URL");
+  d.method("play", &L::play).described("method_play");
+  d.method("pause", &L::pause).described("method_pause");
+  d.method("stop", &L::stop).described("method_stop");
+  d.method("getLoopModeArchivableValue", &L::getLoopModeArchivableValue)
+      .described("method_getLoopModeArchivableValue", {}, A::notNullNSStringClass())
+      .displayed("Get Loop Mode");
+  d.method("getLoopModeRepeatTime", &L::getLoopModeRepeatTime)
+      .described("method_getLoopModeRepeatTime", {}, A::nullableNSNumberClass())
+      .displayed("Get Repeat Times");
+  d.method("setLoopMode:", &L::setLoopMode)
+      .described("method_setLoopModeArchivableValue", {A::notNullNSStringClass()})
+      .displayed("Set Loop Mode");
+  d.method("setLoopModeRepeatTime:", &L::setLoopModeRepeatTime)
+      .described("method_setLoopModeRepeatTime", {A::notNullNSNumberClass()})
+      .displayed("Set Repeat Times");
+  constant("getPlayOnceLoopMode", Kind::playOnce, "method_getPlayOnceLoopMode", "Get Play Once Loop Mode");
+  constant("getRepeatBackwardsLoopMode", Kind::repeatBackwards, "method_getRepeatBackwardsLoopMode",
+           "Get Repeat Backwards Loop Mode");
+  constant("getRepeatLoopMode", Kind::repeat, "method_getRepeatLoopMode", "Get Repeat Loop Mode");
+  constant("getAutoReverseLoopMode", Kind::autoReverse, "method_getAutoReverseLoopMode", "Get Auto Reverse Loop Mode");
+  constant("getLoopLoopMode", Kind::loop, "method_getLoopLoopMode", "Get Loop Loop Mode");
+  // Answered by their builders, listed by no class: the archive's speed and
+  // the playing state.
+  d.method("getAnimationSpeed", &L::getAnimationSpeed)
+      .described("method_getAnimationSpeed", {}, A::notNullNSNumberClass())
+      .unlisted();
+  d.method("setAnimationSpeed:", &L::setAnimationSpeed)
+      .described("method_setAnimationSpeed", {A::notNullNSNumberClass()})
+      .unlisted();
+  d.method("isAnimationPlaying", &L::isAnimationPlaying)
+      .described("method_isAnimationPlaying", {}, A::notNullBool("Is Animation Playing"))
+      .unlisted();
+}

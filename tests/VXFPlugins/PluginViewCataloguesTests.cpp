@@ -1,0 +1,114 @@
+// The described methods each plugin view adds to its base class's list:
+// identifiers in order, display texts, and class or instance methods.
+#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXMethod.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "PluginViewsSupport.h"
+#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "Views/VXStopwatch/VXStopwatch.h"
+#include "Views/VXTimer/VXTimer.h"
+#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+
+namespace {
+
+struct Entry {
+  std::string selector;
+  std::optional<std::string> display;
+  bool classMethod = false;
+};
+
+struct Catalogue {
+  ObjCClass* cls;
+  ObjCClass* base;  // whose list comes first
+  std::vector<Entry> own;
+};
+
+class PluginViewCatalogue : public ::testing::TestWithParam<Catalogue> {};
+
+TEST_P(PluginViewCatalogue, ListsTheBaseEntriesThenItsOwnInOrder) {
+  const Catalogue& catalogue = GetParam();
+  const auto methods = AvailableMethodsProtocol::availableMethods(catalogue.cls);
+  const size_t base = AvailableMethodsProtocol::availableMethods(catalogue.base).size();
+  ASSERT_EQ(methods.size(), base + catalogue.own.size());
+  for (size_t i = 0; i < catalogue.own.size(); ++i) {
+    const Entry& entry = catalogue.own[i];
+    const Ref<VXMethod>& method = methods[base + i];
+    SCOPED_TRACE(entry.selector);
+    EXPECT_EQ(method->methodUniqueIdentifier(), catalogue.cls->name() + "|" + entry.selector);
+    EXPECT_EQ(method->customDisplaySelector(), entry.display);
+    EXPECT_EQ(method->isClassMethod(), entry.classMethod);
+  }
+}
+
+const std::optional<std::string> none;
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, PluginViewCatalogue,
+    ::testing::Values(
+        Catalogue{VXTimer::staticClass(),
+                  VXLabel::staticClass(),
+                  {{"getStyleRawValue", "Get Style"},
+                   {"setStyleRawValue:", "Set Style"},
+                   {"getHHmmssStyleRawValue", "Get Hours(Two Digit):Minutes:Seconds Style", true},
+                   {"getHmmssStyleRawValue", "Get Hours:Minutes:Seconds Style", true},
+                   {"getMmssStyleRawValue", "Get Minutes:Seconds Style", true},
+                   {"getSecondsStyleRawValue", "Get Seconds Style", true},
+                   {"isTimerRunning", "Get Timer Is Running"},
+                   {"secondsOfTimer", "Get Remaining Timer Seconds"},
+                   {"archivedTimerSeconds", "Get Timer Duration"},
+                   {"setArchivedTimerSeconds:", "Set Timer Duration"},
+                   {"setTimerDurationHoursMinutesSecondsWithHours:minutes:seconds:", "Set Timer Duration Hours"},
+                   {"setTimerDurationMinutesSecondsWithMinutes:seconds:", "Set Timer Duration Minutes"},
+                   {"start", "Start"},
+                   {"stop", "Stop"},
+                   {"reset", "Reset"}}},
+        Catalogue{VXStopwatch::staticClass(),
+                  VXLabel::staticClass(),
+                  {{"getStyleRawValue", "Get Style"},
+                   {"setStyleRawValue:", "Set Style"},
+                   {"getSecondsStyleRawValue", "Get Only Seconds Style", true},
+                   {"getMinutesSecondsStyleRawValue", "Get Minutes:Seconds Style", true},
+                   {"currentSeconds", "Get Current Seconds"},
+                   {"isStopwatchRunning", "Is Running"},
+                   {"start", "Start"},
+                   {"stop", "Stop"},
+                   {"reset", "Reset"}}},
+        Catalogue{VXLottieAnimationView::staticClass(),
+                  VXView::staticClass(),
+                  {{"getUrlAbsoluteString", "Get URL"},
+                   {"setURLFromAbsoluteString:", "Set URL"},
+                   {"play", none},
+                   {"pause", none},
+                   {"stop", none},
+                   {"getLoopModeArchivableValue", "Get Loop Mode"},
+                   {"getLoopModeRepeatTime", "Get Repeat Times"},
+                   {"setLoopMode:", "Set Loop Mode"},
+                   {"setLoopModeRepeatTime:", "Set Repeat Times"},
+                   {"getPlayOnceLoopMode", "Get Play Once Loop Mode"},
+                   {"getRepeatBackwardsLoopMode", "Get Repeat Backwards Loop Mode"},
+                   {"getRepeatLoopMode", "Get Repeat Loop Mode"},
+                   {"getAutoReverseLoopMode", "Get Auto Reverse Loop Mode"},
+                   {"getLoopLoopMode", "Get Loop Loop Mode"}}},
+        Catalogue{VXYouTubePlayerView::staticClass(),
+                  VXView::staticClass(),
+                  {{"playYouTubeVideo", none},
+                   {"pauseYouTubeVideo", none},
+                   {"stopYouTubeVideo", none},
+                   {"youtubeVideoId", none},
+                   {"autoplay", none},
+                   {"showVideoPlayerControls", none},
+                   {"showYouTubeLogo", none},
+                   {"setYoutubeVideoId:", none},
+                   {"setAutoplay:", none},
+                   {"setShowVideoPlayerControls:", none},
+                   {"setShowYouTubeLogo:", none}}},
+        Catalogue{VXGADBannerView::staticClass(),
+                  VXView::staticClass(),
+                  {{"setAdUnitID:", none},
+                   {"adUnitID", none},
+                   {"customTargetingString", "Get Custom Targeting Text"},
+                   {"setCustomTargetingString:", "Set Custom Targeting Text"},
+                   {"loadRequest", "Load Ad Request"}}}));
+
+}  // namespace
