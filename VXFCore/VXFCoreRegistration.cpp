@@ -146,7 +146,9 @@ void registerVXFCore() {
     objc::declareClasses<APIDataResponse, VXAPIServer, VXAPIRequestParameter, VXAPIResponseParameter, VXAPIResponse,
                          VXAPIRequest, VXAPI>();
     objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController,
-                         HandleDataRequestHelper>();
+                         HandleDataRequestHelperRequestParameter, HandleDataRequestHelperResponseParameter,
+                         HandleDataRequestHelperResponse, HandleDataRequestHelperDataRequest,
+                         HandleDataRequestHelperDataRequestVXAPI, HandleDataRequestHelper>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,

@@ -19,6 +19,7 @@
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
+#include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScrollView.h"
@@ -112,6 +113,8 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (size_t overlays = ProgressOverlay::count(*view))
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(overlays)), "progressOverlay");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -187,7 +190,7 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value"});
+  appendFields(line, view, {"text", "title", "placeholder", "value", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
     line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)

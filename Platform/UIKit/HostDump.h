@@ -9,6 +9,8 @@
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
+//             "progressOverlay": the number of progress overlays shown over
+//             the view (left out while none is),
 //             "contentOffset": [x, y], "contentSize": [width, height]
 //             (scroll views), "indexPath": [section, row] (a table's
 //             cells), "subviews": [...]}
