@@ -270,6 +270,25 @@ TEST_F(RESTDescriptions, BrokenDescriptionsAreReadErrorsNamingTheObject) {
   }
 }
 
+TEST_F(RESTDescriptions, RuntimeMessagesRefuseMissingObjectsWithoutStopping) {
+  Ref<VXAPIRequest> login = request("VXAPIRequest_LOGIN");
+  auto refused = [](auto&& send) {
+    try {
+      send();
+    } catch (const NSException& exception) {
+      return exception.name() == NSException::InvalidArgument;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { objc::send<void>(login, "setServer:", id()); }));
+  EXPECT_TRUE(refused([&] { objc::send<void>(login->server(), "setActiveUrl:", id()); }));
+  EXPECT_TRUE(refused([&] { objc::send<id>(std::make_shared<VXAPIServer>(), "initWithUrl:", std::string("a b")); }));
+  EXPECT_TRUE(refused([&] { objc::send<void>(login->parametersArray()[0], "setParameterType:", id()); }));
+  EXPECT_EQ(login->server()->uniqueId(), "VXAPIServer_AUTH");
+  auto server = cast<VXAPIServer>(objc::send<id>(std::make_shared<VXAPIServer>(), "initWithUrl:", std::string("https://x.example")));
+  EXPECT_EQ(server->activeUrl()->absoluteString(), "https://x.example");
+}
+
 // ---------------------------------------------------------------------------
 // URLs
 

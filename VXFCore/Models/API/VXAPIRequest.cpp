@@ -14,6 +14,7 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Foundation/NSMutableDictionary.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Runtime/ClassDeclaration.h"
 
 std::optional<VXAPIRequest::BodyParametersEncoding> VXAPIRequest::bodyParametersEncodingFromRawValue(NSInteger rawValue) {
@@ -128,7 +129,10 @@ Ref<VXProtocol> VXAPIRequest::responsesProtocol() const {
 }
 
 void VXAPIRequest::declareRuntimeFace(objc::ClassDeclaration<VXAPIRequest>& d) {
-  d.property("server", &VXAPIRequest::server, &VXAPIRequest::setServer);
+  d.property("server", &VXAPIRequest::server, +[](VXAPIRequest* self, Ref<VXAPIServer> server) {
+    requiredArgument(server, "setServer:");
+    self->setServer(std::move(server));
+  });
   d.method("initWithServer:", &VXAPIRequest::initWithServer);
   d.method("initWithJSONDictionary:", &VXAPIRequest::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPIRequest::jsonDictionary);

@@ -1,5 +1,6 @@
 #include "VXAPIRequestParameter.h"
 
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Runtime/ClassDeclaration.h"
@@ -61,7 +62,10 @@ void VXAPIRequestParameter::declareRuntimeFace(objc::ClassDeclaration<VXAPIReque
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
   d.property("name", &P::name, &P::setName);
   d.property("parameterDescription", &P::parameterDescription, &P::setParameterDescription);
-  d.property("parameterType", &P::parameterType, &P::setParameterType);
+  d.property("parameterType", &P::parameterType, +[](P* self, Ref<VXMethodArgument> type) {
+    requiredArgument(type, "setParameterType:");
+    self->setParameterType(std::move(type));
+  });
   d.property("isRequired", &P::isRequired, &P::setIsRequired);
   d.property("isImage", &P::isImage);
   d.method("JSONDictionary", &P::jsonDictionary);

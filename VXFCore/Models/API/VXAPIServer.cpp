@@ -1,6 +1,7 @@
 #include "VXAPIServer.h"
 
 #include "Foundation/NSMutableDictionary.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Runtime/ClassDeclaration.h"
 
 Ref<VXAPIServer> VXAPIServer::initWithUrl(const std::string& url) {
@@ -23,8 +24,16 @@ void VXAPIServer::setActiveUrl(Ref<NSURL> activeUrl) {
 }
 
 void VXAPIServer::declareRuntimeFace(objc::ClassDeclaration<VXAPIServer>& d) {
-  d.property("activeUrl", &VXAPIServer::activeUrl, &VXAPIServer::setActiveUrl);
-  d.method("initWithUrl:", &VXAPIServer::initWithUrl);
+  d.property("activeUrl", &VXAPIServer::activeUrl, +[](VXAPIServer* self, Ref<NSURL> url) {
+    requiredArgument(url, "setActiveUrl:");
+    self->setActiveUrl(std::move(url));
+  });
+  // Text from a caller that is not a URL is refused, not a stop.
+  d.method("initWithUrl:", +[](VXAPIServer* self, std::string url) {
+    if (!NSURL::URLWithString(url))
+      throw NSException(NSException::InvalidArgument, "initWithUrl: needs a URL, not \"" + url + "\"");
+    return self->initWithUrl(url);
+  });
   d.method("initWithJSONDictionary:", &VXAPIServer::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPIServer::jsonDictionary);
 }

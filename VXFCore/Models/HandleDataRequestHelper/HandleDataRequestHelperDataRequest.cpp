@@ -11,7 +11,6 @@
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
 #include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ClassDeclaration.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertAction.h"
 #include "UIKit/UIAlertController.h"
@@ -111,12 +110,4 @@ void HandleDataRequestHelperDataRequest::presentAlertLater(const Ref<VXViewContr
     }
     controller->presentViewController(alert, true, nullptr);
   });
-}
-
-void HandleDataRequestHelperDataRequest::declareRuntimeFace(
-    objc::ClassDeclaration<HandleDataRequestHelperDataRequest>& d) {
-  using R = HandleDataRequestHelperDataRequest;
-  d.method("startRequest", &R::startRequest);
-  d.method("isFullyImplemented", &R::isFullyImplemented);
-  d.property("autoShowInProgressSpinner", &R::autoShowInProgressSpinner, &R::setAutoShowInProgressSpinner);
 }

@@ -14,7 +14,8 @@
 //
 // Owned by its holder; refers to its screen weakly.
 //
-// Runtime: "VXFCore.HandleDataRequestHelper.DataRequest".
+// Runtime: "VXFCore.HandleDataRequestHelper.DataRequest", with no messages of
+// its own.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +74,6 @@ class HandleDataRequestHelperDataRequest : public NSObject {
   static void presentAlertLater(const Ref<VXViewController>& screen, const std::string& title,
                                 const std::string& message);
 
-  static void declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelperDataRequest>& d);
 
  protected:
   /// Hides one overlay of the screen (when it shows).

@@ -17,7 +17,6 @@
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -112,9 +111,4 @@ void HandleDataRequestHelperDataRequestVXAPI::handleFinishedAPIDataResponse(cons
   for (const auto& parameter : chosen->responseParameters())
     if (id value = chosen->getResponseObject(*parameter, response)) values->setObject(value, parameter->parameterName());
   handleFinishedResponse(HandleDataRequestHelperResponse::displayNameForAPIResponse(*chosen), values);
-}
-
-void HandleDataRequestHelperDataRequestVXAPI::declareRuntimeFace(
-    objc::ClassDeclaration<HandleDataRequestHelperDataRequestVXAPI>& d) {
-  d.method("apiRequest", &HandleDataRequestHelperDataRequestVXAPI::apiRequest);
 }

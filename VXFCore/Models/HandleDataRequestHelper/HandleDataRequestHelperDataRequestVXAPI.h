@@ -13,7 +13,8 @@
 // ("Unhandled response" below 400, "Error" from 400), one without a status
 // ends silently.
 //
-// Runtime: "VXFCore.HandleDataRequestHelper.DataRequest.VXAPI".
+// Runtime: "VXFCore.HandleDataRequestHelper.DataRequest.VXAPI", with no
+// messages of its own.
 #include <string>
 
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
@@ -52,7 +53,6 @@ class HandleDataRequestHelperDataRequestVXAPI : public HandleDataRequestHelperDa
   /// Applies the outcome of this request's exchange.
   void handleFinishedAPIDataResponse(const APIDataResponse& response);
 
-  static void declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelperDataRequestVXAPI>& d);
 
  private:
   Ref<VXAPIRequest> apiRequest_;
