@@ -1,3 +1,10 @@
+#include "Models/API/APIDataResponse.h"
+#include "Models/API/VXAPI.h"
+#include "Models/API/VXAPIRequest.h"
+#include "Models/API/VXAPIRequestParameter.h"
+#include "Models/API/VXAPIResponse.h"
+#include "Models/API/VXAPIResponseParameter.h"
+#include "Models/API/VXAPIServer.h"
 #include "VXFCoreRegistration.h"
 
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
@@ -136,8 +143,12 @@ void registerVXFCore() {
     objc::declareClasses<EventAction, EventActionParameter, EventActionMethodInvocation, EventActionFunctionInvocation,
                          EventActionHandleDataRequestHelperStart, EventActionSeguePerform,
                          EventActionUpdateVXVariableValue>();
+    objc::declareClasses<APIDataResponse, VXAPIServer, VXAPIRequestParameter, VXAPIResponseParameter, VXAPIResponse,
+                         VXAPIRequest, VXAPI>();
     objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController,
-                         HandleDataRequestHelper>();
+                         HandleDataRequestHelperRequestParameter, HandleDataRequestHelperResponseParameter,
+                         HandleDataRequestHelperResponse, HandleDataRequestHelperDataRequest,
+                         HandleDataRequestHelperDataRequestVXAPI, HandleDataRequestHelper>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,

@@ -52,12 +52,13 @@ std::string decoded(std::string_view text) {
   return out;
 }
 
-// Percent-encodes every byte that may not stand in a path as it is.
-std::string encodedPath(std::string_view text) {
+// Percent-encodes every byte that may not stand in a path as it is (with
+// `keepSlash` false, "/" too).
+std::string encodedPath(std::string_view text, bool keepSlash = true) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (char c : text) {
-    if (isPathChar(c)) {
+    if (isPathChar(c) && (keepSlash || c != '/')) {
       out += c;
     } else {
       auto byte = static_cast<unsigned char>(c);
@@ -187,12 +188,20 @@ Ref<NSURL> NSURL::URLByAppendingPathComponent(const std::string& component) cons
   if (scheme_) text += *scheme_ + ":";
   if (authority_) text += "//" + *authority_;
   text += path_;
-  if (path_.empty() ? authority_.has_value() : path_.back() != '/') text += '/';
+  // One "/" between the two: the path's own, the component's, or one added.
+  const bool endsWithSlash = !path_.empty() && path_.back() == '/';
+  const bool startsWithSlash = !component.empty() && component.front() == '/';
+  if (endsWithSlash && startsWithSlash)
+    text.pop_back();
+  else if (!endsWithSlash && !startsWithSlash && (!path_.empty() || authority_.has_value()))
+    text += '/';
   text += encodedPath(component);
   if (query_) text += "?" + *query_;
   if (fragment_) text += "#" + *fragment_;
   return URLWithString(text);
 }
+
+std::string NSURL::percentEncodedPathSegment(std::string_view text) { return encodedPath(text, false); }
 
 bool NSURL::isFileURL() const {
   if (!scheme_ || scheme_->size() != 4) return false;

@@ -42,10 +42,14 @@ class NSURL : public NSObject {
   /// The text after the last "." of the last component; "" when there is no
   /// dot, or only a leading one (".profile").
   std::string pathExtension() const;
-  /// This URL with a component added to its path (a "/" between them), the
-  /// query and fragment kept; characters a path may not hold are encoded.
+  /// This URL with a component added to its path (one "/" between them:
+  /// added unless the path ends with one or the component begins with one),
+  /// the query and fragment kept; characters a path may not hold are encoded.
   Ref<NSURL> URLByAppendingPathComponent(const std::string& component) const;
   bool isFileURL() const;
+  /// The text with every character that may not stand in one path segment
+  /// percent-encoded, "/" included.
+  static std::string percentEncodedPathSegment(std::string_view text);
 
   /// Equal when the text is.
   bool isEqual(const NSObject* other) const override;

@@ -115,7 +115,8 @@ Dump:
   and "subviews"). A scroll view or table adds "contentOffset" [x, y] and
   "contentSize" [width, height]; a table lists only its visible rows, each
   cell with "indexPath" [section, row]; a refresh control's "value" is
-  whether it refreshes. Keys without a value are left out; numbers are
+  whether it refreshes; a view with progress overlays over it adds
+  "progressOverlay" (how many). Keys without a value are left out; numbers are
   rounded to three decimals.
 
 Exit status: 0 when the script ends or quits, 1 when the data folder is in

@@ -21,6 +21,7 @@
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
+#include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScrollView.h"
@@ -154,6 +155,8 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   if (id value = valueOf(view)) entry->setObject(value, "value");
   if (HeadlessHostMessages::responds(view, "hostDumpState"))
     if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
+  if (size_t overlays = ProgressOverlay::count(*view))
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(overlays)), "progressOverlay");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -229,7 +232,7 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value"});
+  appendFields(line, view, {"text", "title", "placeholder", "value", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
     line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)

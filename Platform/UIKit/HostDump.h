@@ -16,6 +16,8 @@
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
+//             "progressOverlay": the number of progress overlays shown over
+//             the view (left out while none is),
 //             "contentOffset": [x, y], "contentSize": [width, height]
 //             (scroll views), "state" (what a view that plays something
 //             answers to hostDumpState: an animation's frame, a player's

@@ -19,18 +19,14 @@ inline constexpr std::string_view VXWindow = "VXWindow";
 inline constexpr std::string_view EventActionParameter = "EventActionParameter";
 inline constexpr std::string_view EventActionParameterBlockMethodArgumentHandleValueHelper =
     "EventActionParameterBlockMethodArgumentHandleValueHelper";
+inline constexpr std::string_view VXAPIRequest = "VXAPIRequest";
+inline constexpr std::string_view VXAPI = "VXAPI";
+inline constexpr std::string_view VXAPIServer = "VXAPIServer";
 
 /// Checked at registration.
 inline constexpr std::array registered = {
     VXModel, VXVariable, VXFunction, VXCell, VXSegue, VXViewController, VXWindow, EventActionParameter,
-    EventActionParameterBlockMethodArgumentHandleValueHelper,
+    EventActionParameterBlockMethodArgumentHandleValueHelper, VXAPIRequest, VXAPI, VXAPIServer,
 };
-
-// Classes of the data requests, which the core reads before that subsystem
-// registers them; until then a lookup answers none and the reader treats
-// the object as absent.
-inline constexpr std::string_view VXAPIRequest = "VXAPIRequest";
-inline constexpr std::string_view VXAPI = "VXAPI";
-inline constexpr std::string_view VXAPIServer = "VXAPIServer";
 
 }  // namespace CoreClassNames

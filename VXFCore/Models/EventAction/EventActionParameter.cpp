@@ -7,20 +7,15 @@
 #include "Helpers/ClassObjects/ClassObjects.h"
 #include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/BindableValues/BindableValueSources.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "Models/VXApplication/VXApplication.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 
 namespace {
@@ -30,12 +25,7 @@ using Binding = BindableValuePlaceholderEnum;
 /// The screen class, once the screens are registered.
 ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe(CoreClassNames::VXViewController); }
 
-/// The value of the variable at `path` in `model`, or none.
-id valueAtPath(const id& model, const std::string& path) {
-  auto vxModel = cast<VXModel>(model);
-  Ref<VXVariable> variable = vxModel ? VXVariablePath::getVariableIfExists(path, *vxModel) : nullptr;
-  return variable ? variable->value() : nullptr;
-}
+id valueAtPath(const id& model, const std::string& path) { return BindableValueSources::variableValue(model, path); }
 
 bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
   ObjCClass* cls = NSClassFromStringVexluneSafe(name);
@@ -109,35 +99,23 @@ id EventActionParameter::getCurrentValue(const Ref<VXModel>& model,
     if (typeClass == VXVariable::staticClass()) return variable;
     return variable ? variable->value() : nullptr;
   }
-  if (auto function = binding.get<Binding::Function>()) {
-    Ref<VXApplication> application = VXApplication::current();
-    if (!application) return nullptr;
-    auto vxFunction = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(function->functionUniqueId));
-    if (!vxFunction) return nullptr;
-    return VXFunctionInvocation::functionInvocationWithObject(model, vxFunction)->invokeAndGetReturnedObject();
-  }
+  if (auto function = binding.get<Binding::Function>())
+    return BindableValueSources::functionResult(model, function->functionUniqueId);
   if (auto view = binding.get<Binding::VxView>()) return valueOfView(model, view->vxViewUniqueId);
-  if (auto constant = binding.get<Binding::StaticValue>()) {
-    auto asset = cast<VXImageAsset>(constant->value);
-    if (asset && typeClass == UIImage::staticClass()) return asset->image();
-    return constant->value;
-  }
+  if (auto constant = binding.get<Binding::StaticValue>()) return BindableValueSources::staticValue(*constant, typeClass);
   if (auto item = binding.get<Binding::SelectedAutomatedArrayItem>())
     return valueOfSelectedItem(model, *item, extraProperties);
-  if (auto user = binding.get<Binding::CurrentUserBackend>()) return valueOfCurrentUser(user->path);
+  if (auto user = binding.get<Binding::CurrentUserBackend>()) return BindableValueSources::currentUserValue(user->path);
   if (auto response = binding.get<Binding::ResponseParameter>()) return valueOfResponse(*response, extraProperties);
   return notServed("Not supported");  // a list binding
 }
 
 id EventActionParameter::valueOfView(const Ref<VXModel>& model, const std::string& vxViewUniqueId) const {
-  auto view = cast<VXView>(model->objectUniqueIdIndexer()->actualObject(vxViewUniqueId));
+  Ref<VXView> view = BindableValueSources::liveView(*model, vxViewUniqueId);
   if (!view) return nullptr;
   ObjCClass* typeClass = parameterTypeDTO_ ? parameterTypeDTO_->typeClass() : nullptr;
   if (view->objcClass() == typeClass) return view;
-  if (!view->conformsToProtocol(objc::protocol("VXViewGetValueProtocol"))) return nullptr;
-  if (!typeClass)
-    return notServed("Cannot get a value from VXView " + vxViewUniqueId + " for a parameter without a type");
-  return objc::send<id>(view, "getCurrentValueForClass:", ClassObjects::classObject(typeClass));
+  return BindableValueSources::viewValue(*view, typeClass);
 }
 
 id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
@@ -174,17 +152,6 @@ id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
   }
   return notServed("Not correct VXView type to get value from selectedAutomatedArrayItem - " +
                    item.automatedArrayVxViewUniqueId);
-}
-
-id EventActionParameter::valueOfCurrentUser(const std::string& path) const {
-  Ref<VXApplication> application = VXApplication::current();
-  if (!application) return nullptr;
-  VXApplicationExtraHelpersEnum slot = VXApplicationExtraHelpersEnum::backendUserAuthManager;
-  auto found = application->extraHelpersDict().find(slot.rawValue());
-  id manager = found == application->extraHelpersDict().end() ? nullptr : found->second;
-  if (!manager || !manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol")))
-    return notServed("Cannot get value from currentUserBackend without a backend user manager");
-  return valueAtPath(objc::send<id>(manager, "currentUserModel"), path);
 }
 
 id EventActionParameter::valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,

@@ -100,7 +100,6 @@ class EventActionParameter : public NSObject, public BindableObject {
   id valueOfView(const Ref<VXModel>& model, const std::string& vxViewUniqueId) const;
   id valueOfSelectedItem(const Ref<VXModel>& model, const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
                          const std::optional<EventAction::ExtraFireValues>& extraProperties) const;
-  id valueOfCurrentUser(const std::string& path) const;
   id valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,
                      const std::optional<EventAction::ExtraFireValues>& extraProperties) const;
 

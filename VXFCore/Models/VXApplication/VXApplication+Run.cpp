@@ -1,5 +1,6 @@
 // The run of the current application: loading it into a window, stopping it,
 // resetting its data and the state notifications.
+#include "Models/API/VXAPI.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
@@ -14,6 +15,8 @@
 void VXApplication::loadApp(const Ref<UIWindow>& window) {
   singletonsHelper_ = SingletonsHelper::helper();
   if (!window) fatalError("loadApp needs the window to start the application in");
+  // Broken REST descriptions stop the start, not a screen that uses them.
+  if (current().get() == this) VXAPI::checkArchivedDescriptions(*this);
   sharedAppDelegate_ = VXAppDelegate::delegateWithUIWindow(window);
   objc::msgSend(self(), "postDidStartStateNotification");
   // The segue shows the launch screen, with no source screen; without one

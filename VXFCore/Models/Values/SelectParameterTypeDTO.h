@@ -8,6 +8,7 @@
 
 #include "Runtime/ObjCClass.h"
 
+class VXAPIResponseParameter;
 class VXMethodArgument;
 
 class SelectParameterTypeDTO : public NSObject {
@@ -26,10 +27,17 @@ class SelectParameterTypeDTO : public NSObject {
   /// absent without one.
   Ref<SelectParameterTypeDTO> initWithVariable(const id& variable);
 
+  /// The descriptor of a REST response parameter's value: Boolean gives
+  /// BooleanNumber, String NSString, Number NSNumber, IntNumber IntNumber,
+  /// an app model the class its unique id's prefix names with that id; the
+  /// list flag is copied.
+  Ref<SelectParameterTypeDTO> initWithResponseParameter(const Ref<VXAPIResponseParameter>& responseParameter);
+
   static Ref<SelectParameterTypeDTO> withTypeClass(ObjCClass* typeClass, std::optional<std::string> vxObjectUniqueIdentifier,
                                                    std::optional<bool> isArray);
   static Ref<SelectParameterTypeDTO> withMethodArg(const Ref<VXMethodArgument>& methodArg);
   static Ref<SelectParameterTypeDTO> withVariable(const id& variable);
+  static Ref<SelectParameterTypeDTO> withResponseParameter(const Ref<VXAPIResponseParameter>& responseParameter);
 
   ObjCClass* typeClass() const { return typeClass_; }
   void setTypeClass(ObjCClass* typeClass) { typeClass_ = typeClass; }

@@ -1,0 +1,66 @@
+#include "BindableValueSources.h"
+
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXVariable/VXVariablePath.h"
+#include "Models/VXViews/VXView/VXView.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIImage.h"
+
+id BindableValueSources::variableValue(const id& model, const std::string& path) {
+  auto vxModel = cast<VXModel>(model);
+  Ref<VXVariable> variable = vxModel ? VXVariablePath::getVariableIfExists(path, *vxModel) : nullptr;
+  return variable ? variable->value() : nullptr;
+}
+
+Ref<VXFunction> BindableValueSources::function(const std::string& functionUniqueId) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) return nullptr;
+  return cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId));
+}
+
+id BindableValueSources::functionResult(const Ref<VXModel>& model, const std::string& functionUniqueId) {
+  Ref<VXFunction> vxFunction = function(functionUniqueId);
+  if (!vxFunction) return nullptr;
+  return VXFunctionInvocation::functionInvocationWithObject(model, vxFunction)->invokeAndGetReturnedObject();
+}
+
+Ref<VXView> BindableValueSources::liveView(const VXModel& model, const std::string& vxViewUniqueId) {
+  return cast<VXView>(model.objectUniqueIdIndexer()->actualObject(vxViewUniqueId));
+}
+
+id BindableValueSources::viewValue(const VXView& view, ObjCClass* typeClass) {
+  if (!view.conformsToProtocol(objc::protocol("VXViewGetValueProtocol"))) return nullptr;
+  if (!typeClass) {
+    VXFLog::log()->error("Cannot get a value from VXView " + view.uniqueId() + " for a parameter without a type");
+    return nullptr;
+  }
+  return objc::send<id>(view.self(), "getCurrentValueForClass:", ClassObjects::classObject(typeClass));
+}
+
+id BindableValueSources::staticValue(const BindableValuePlaceholderEnum::StaticValue& constant, ObjCClass* typeClass) {
+  auto asset = cast<VXImageAsset>(constant.value);
+  if (asset && typeClass == UIImage::staticClass()) return asset->image();
+  return constant.value;
+}
+
+id BindableValueSources::currentUserValue(const std::string& path) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) return nullptr;
+  VXApplicationExtraHelpersEnum slot = VXApplicationExtraHelpersEnum::backendUserAuthManager;
+  auto found = application->extraHelpersDict().find(slot.rawValue());
+  id manager = found == application->extraHelpersDict().end() ? nullptr : found->second;
+  if (!manager || !manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol"))) {
+    VXFLog::log()->error("Cannot get value from currentUserBackend without a backend user manager");
+    return nullptr;
+  }
+  return variableValue(objc::send<id>(manager, "currentUserModel"), path);
+}

@@ -1,0 +1,113 @@
+#include "HandleDataRequestHelperDataRequest.h"
+
+#include <algorithm>
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSString.h"
+#include "Log.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
+#include "Models/VXViewController/VXViewController.h"
+#include "UIKit/ProgressOverlay.h"
+#include "UIKit/UIAlertAction.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIViewController.h"
+
+namespace {
+
+constexpr std::string_view kTypeRawValues[] = {"api", "vxBackend"};
+constexpr double kAlertDelay = 0.1;
+
+/// The view the screen's overlay shows over: its controller's view, or none
+/// while the screen has no controller.
+Ref<UIView> overlayView(const Ref<VXViewController>& screen) {
+  Ref<UIViewController> controller = screen ? screen->storedViewController() : nullptr;
+  return controller ? controller->view() : nullptr;
+}
+
+}  // namespace
+
+std::optional<HandleDataRequestHelperDataRequest::DataRequestType>
+HandleDataRequestHelperDataRequest::dataRequestTypeFromRawValue(std::string_view rawValue) {
+  for (size_t i = 0; i < std::size(kTypeRawValues); ++i)
+    if (kTypeRawValues[i] == rawValue) return static_cast<DataRequestType>(i);
+  return std::nullopt;
+}
+
+std::string_view HandleDataRequestHelperDataRequest::rawValue(DataRequestType type) {
+  return kTypeRawValues[static_cast<size_t>(type)];
+}
+
+Ref<HandleDataRequestHelperDataRequest> HandleDataRequestHelperDataRequest::initWithType(
+    DataRequestType type, bool isAsync, RequestParameters requestParameters, Responses responses,
+    Ref<NSDictionary> extraInfoDict, const Ref<VXViewController>& parentVc) {
+  type_ = type;
+  isAsync_ = isAsync;
+  requestParameters_ = std::move(requestParameters);
+  responses_ = std::move(responses);
+  extraInfoDict_ = extraInfoDict ? std::move(extraInfoDict) : std::make_shared<NSDictionary>();
+  autoShowInProgressSpinner_ = true;
+  parentVc_ = parentVc;
+  return selfRef();
+}
+
+void HandleDataRequestHelperDataRequest::startRequest() {
+  if (autoShowInProgressSpinner_) ProgressOverlay::show(overlayView(parentVc()), true);
+}
+
+void HandleDataRequestHelperDataRequest::hideProgressOverlay() const {
+  if (autoShowInProgressSpinner_) ProgressOverlay::hide(overlayView(parentVc()), true);
+}
+
+void HandleDataRequestHelperDataRequest::endRequestWithFailure(const std::string& reason) {
+  hideProgressOverlay();
+  VXFLog::log()->error(reason);
+}
+
+void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::string& responseName,
+                                                                const Ref<NSDictionary>& responseValues) {
+  hideProgressOverlay();
+  Ref<VXViewController> screen = parentVc();
+  if (!screen) return;
+  auto found = std::find_if(responses_.begin(), responses_.end(),
+                            [&](const auto& response) { return response->displayName() == responseName; });
+  if (found == responses_.end()) return;
+  const Ref<HandleDataRequestHelperResponse> response = *found;
+  const Ref<NSDictionary> values = responseValues ? responseValues : std::make_shared<NSDictionary>();
+
+  bool anyBound = false;
+  for (const auto& parameter : response->responseParameters()) {
+    anyBound = anyBound || parameter->getCurrentBindableValuePlaceholder().has_value();
+    parameter->handleValue(values->objectForKey(parameter->displayName()), screen);
+  }
+  for (const auto& action : response->eventActions())
+    action->fireEventAction(screen, EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
+
+  auto error = cast<NSString>(values->objectForKey("error"));
+  if (!response->isSuccess() && !anyBound && error && response->eventActions().empty())
+    presentAlertLater(screen, "Error", error->UTF8String());
+}
+
+bool HandleDataRequestHelperDataRequest::isFullyImplemented() const {
+  return std::none_of(requestParameters_.begin(), requestParameters_.end(), [](const auto& parameter) {
+    return parameter->isRequired() && !parameter->getCurrentBindableValuePlaceholder();
+  });
+}
+
+void HandleDataRequestHelperDataRequest::presentAlertLater(const Ref<VXViewController>& screen,
+                                                           const std::string& title, const std::string& message) {
+  Ref<UIAlertController> alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+  alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+  DispatchQueue::main().asyncAfter(kAlertDelay, [screen, alert] {
+    Ref<UIViewController> controller = screen->storedViewController();
+    if (!controller) {
+      VXFLog::log()->error("The alert \"" + alert->title() + "\" is not shown: the screen " + screen->uniqueId() +
+                           " has no view controller");
+      return;
+    }
+    controller->presentViewController(alert, true, nullptr);
+  });
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The REST kind of data request (HandleDataRequestHelper::DataRequest::VXAPI):
+// one endpoint described by a VXAPIRequest. Its request parameters mirror the
+// endpoint's parameters (by name, ignoring letter case) and its responses the
+// declared responses (by status code text), each named "<function name> -
+// <status code>".
+//
+// This build has no REST client: a start collects the parameter values and
+// ends the run with a logged failure (the overlay goes away again). The
+// outcome of an exchange is applied by handleFinishedAPIDataResponse: the
+// declared response that takes it writes its values through the base; an
+// outcome with a status that no declared response takes shows an alert
+// ("Unhandled response" below 400, "Error" from 400), one without a status
+// ends silently.
+//
+// Runtime: "VXFCore.HandleDataRequestHelper.DataRequest.VXAPI", with no
+// messages of its own.
+#include <string>
+
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
+
+class APIDataResponse;
+class NSMutableDictionary;
+class VXAPI;
+class VXAPIRequest;
+
+class HandleDataRequestHelperDataRequestVXAPI : public HandleDataRequestHelperDataRequest {
+  VX_OBJECT_NAMED(HandleDataRequestHelperDataRequestVXAPI, HandleDataRequestHelperDataRequest,
+                  "VXFCore.HandleDataRequestHelper.DataRequest.VXAPI")
+ public:
+  /// The key of the endpoint's unique id in extraInfoDict.
+  static constexpr const char* apiRequestUniqueIdKey = "apiRequestUniqueId";
+
+  HandleDataRequestHelperDataRequestVXAPI() = default;  // not initialised yet: use an initialiser
+
+  Ref<HandleDataRequestHelperDataRequestVXAPI> initWithAPIRequest(const Ref<VXAPIRequest>& apiRequest,
+                                                                  const Ref<VXViewController>& parentVc);
+  static Ref<HandleDataRequestHelperDataRequestVXAPI> requestWithAPIRequest(const Ref<VXAPIRequest>& apiRequest,
+                                                                            const Ref<VXViewController>& parentVc);
+
+  /// The endpoint, found in the current application's request archive on
+  /// first use by the id in extraInfoDict, then kept; none (logged) when
+  /// it cannot be found.
+  Ref<VXAPIRequest> apiRequest();
+  /// The endpoint's API, found on first use, then kept; none without one.
+  Ref<VXAPI> api();
+
+  /// The values the bound parameters give now in the screen, by name; a
+  /// parameter that gives nothing is left out.
+  Ref<NSMutableDictionary> parameterValues() const;
+
+  void startRequest() override;
+  /// Applies the outcome of this request's exchange.
+  void handleFinishedAPIDataResponse(const APIDataResponse& response);
+
+
+ private:
+  Ref<VXAPIRequest> apiRequest_;
+  Ref<VXAPI> api_;
+};
