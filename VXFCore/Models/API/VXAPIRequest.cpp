@@ -124,7 +124,7 @@ Ref<VXProtocol> VXAPIRequest::responsesProtocol() const {
   Ref<VXProtocol> protocol = VXProtocol::emptyProtocol();
   protocol->setDisplayName("API-" + displayName());
   for (const auto& [key, response] : responsesDict_)
-    protocol->setFunctionInterface(response->functionInterface()->jsonDictionary(), true);
+    protocol->setFunctionInterface(response->functionInterface(), true);
   return protocol;
 }
 
