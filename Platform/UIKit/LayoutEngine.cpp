@@ -220,6 +220,36 @@ void LayoutEngine::updateView(UIView& view) {
   for (const auto& constraint : added) addOwn(box, constraint, view);
 }
 
+CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, double horizontalPriority, double verticalPriority) {
+  auto it = boxes_.find(&view);
+  if (it == boxes_.end()) return view.frame_.size;
+  Box& box = it->second;
+  // A frame-placed view's own constraints hold its frame: they leave while
+  // the solver answers. Intrinsic sizes stay.
+  std::vector<SolverConstraint> held;
+  if (view.translatesAutoresizingMask_) {
+    held = std::exchange(box.own, {});
+    for (const auto& constraint : held) solver_.removeConstraint(constraint);
+  }
+  auto strength = [](double priority) { return priority >= 1000 ? Strength::required() : Strength(priority); };
+  std::vector<SolverConstraint> wishes;
+  for (auto wish : {vxsolver::eq(box.width, target.width, strength(horizontalPriority)),
+                    vxsolver::eq(box.height, target.height, strength(verticalPriority))}) {
+    try {
+      solver_.addConstraint(wish);
+      wishes.push_back(std::move(wish));
+    } catch (const vxsolver::UnsatisfiableConstraint&) {
+      // A required target the content cannot meet: the content decides.
+    }
+  }
+  solver_.updateVariables();
+  const CGSize size{box.width.value(), box.height.value()};
+  for (const auto& wish : wishes) solver_.removeConstraint(wish);
+  for (const auto& constraint : held) addOwn(box, constraint, view);
+  solver_.updateVariables();
+  return size;
+}
+
 void LayoutEngine::removeOwnConstraints(Box& box) {
   for (const auto& constraint : box.own) solver_.removeConstraint(constraint);
   removedSinceRetry_ |= !box.own.empty();

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Runtime/Ref.h"
+#include "UIKit/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 #include "UIKit/Solver/LayoutSolver.h"
 
@@ -72,6 +73,11 @@ class LayoutEngine {
   /// Whether an active constraint is enforced (false when it was left out
   /// for contradicting required constraints).
   bool isEnforced(const NSLayoutConstraint& constraint) const;
+
+  /// The size the view's constraints give it when its width and height
+  /// only wish to be the target's at the two priorities (a view placed by
+  /// its frame lets go of the frame's size meanwhile). Changes no frame.
+  CGSize fittingSize(UIView& view, CGSize target, double horizontalPriority, double verticalPriority);
 
   /// Solves, writes the frames of the views placed by constraints whose
   /// values changed, and appends, in tree order (parents first), every view

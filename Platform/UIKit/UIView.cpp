@@ -88,6 +88,11 @@ LayoutEngine& UIView::layoutEngine() {
   return *root->engine_;
 }
 
+CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, UILayoutPriority horizontalFittingPriority,
+                                           UILayoutPriority verticalFittingPriority) {
+  return layoutEngine().fittingSize(*this, targetSize, horizontalFittingPriority, verticalFittingPriority);
+}
+
 void UIView::addSubview(const Ref<UIView>& view) {
   insertSubviewAtIndex(view, static_cast<NSInteger>(subviews_.size()));
 }

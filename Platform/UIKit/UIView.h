@@ -168,6 +168,13 @@ class UIView : public NSObject {
   virtual CGSize sizeThatFits(const CGSize& size) const;
   /// Resizes the view to sizeThatFits its current size, keeping its origin.
   void sizeToFit();
+  /// The size its tree's constraints give the view when its width and
+  /// height only wish to be the target's, at the two priorities (the
+  /// platform's fitting: UILayoutFittingCompressedSize is {0, 0}, and
+  /// UILayoutPriorityFittingSizeLevel lets the content decide). Lays nothing
+  /// out.
+  CGSize systemLayoutSizeFittingSize(const CGSize& targetSize, UILayoutPriority horizontalFittingPriority,
+                                     UILayoutPriority verticalFittingPriority);
 
   // Layout pass ----------------------------------------------------------
 

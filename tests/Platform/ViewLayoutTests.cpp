@@ -562,6 +562,35 @@ TEST_F(ViewLayout, AnUnconstrainedPositionMovesWithItsSuperview) {
   }
 }
 
+TEST_F(ViewLayout, FittingSizeComesFromTheContentAndChangesNoFrame) {
+  // A row placed by its frame, holding a text of 30 pt over a badge of
+  // 12 pt with 8 pt around and between them.
+  auto row = UIView::viewWithFrame(CGRectMake(0, 100, 320, 44));
+  root->addSubview(row);
+  auto text = child<ContentView>(row);
+  auto badge = child<ContentView>(row);
+  badge->content = CGSizeMake(12, 12);
+  NSLayoutConstraint::activateConstraints({equal(text, NSLayoutAttributeTop, row, NSLayoutAttributeTop, 8),
+                                           equal(text, NSLayoutAttributeLeft, row, NSLayoutAttributeLeft, 8),
+                                           equal(badge, NSLayoutAttributeTop, text, NSLayoutAttributeBottom, 8),
+                                           equal(badge, NSLayoutAttributeLeft, row, NSLayoutAttributeLeft, 8),
+                                           equal(row, NSLayoutAttributeBottom, badge, NSLayoutAttributeBottom, 8)});
+  root->layoutIfNeeded();
+  const CGRect textBefore = text->frame();
+  EXPECT_EQ(row->systemLayoutSizeFittingSize(CGSizeMake(320, 0), UILayoutPriorityRequired,
+                                             UILayoutPriorityFittingSizeLevel),
+            CGSizeMake(320, 8 + 30 + 8 + 12 + 8));
+  // Nothing moved: the frame still rules, and the next layout agrees.
+  expectFrame(row->frame(), CGRectMake(0, 100, 320, 44));
+  root->layoutIfNeeded();
+  expectFrame(row->frame(), CGRectMake(0, 100, 320, 44));
+  expectFrame(text->frame(), textBefore);
+  // A target the content can meet is kept.
+  EXPECT_EQ(row->systemLayoutSizeFittingSize(CGSizeMake(200, 100), UILayoutPriorityRequired, UILayoutPriorityRequired)
+                .height,
+            100);
+}
+
 TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
   // Most of the engine's constraints leave with the screen, which makes the
   // solver rebuild from what stays; what stays keeps following its changes.

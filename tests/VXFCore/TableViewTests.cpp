@@ -3,6 +3,7 @@
 // "rows" through the cell template "VXCell_ROW").
 #include <gtest/gtest.h>
 
+
 #include "Foundation/NSArray.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -24,6 +25,7 @@
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "SegueSupport.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
 
 namespace {
@@ -140,6 +142,32 @@ TEST_F(TableViewTest, ARunningScreenWiresItsTableToTheArrayDatasourceAndTheFireD
   EXPECT_EQ(view->numberOfRowsInSection(0), 1);
   table->updateUsingValue(NSString::stringWithUTF8String("not a list"));
   EXPECT_EQ(view->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(TableViewTest, SelfSizingRowsAreAsHighAsTheirContent) {
+  // The template's size says 100, its content is laid out for 60: the row
+  // label is a third of the content's height and one line of text high.
+  // Sized by its content, a row is three lines of the label's font high;
+  // otherwise the template's size rules.
+  for (bool dynamicSize : {true, false}) {
+    SCOPED_TRACE(dynamicSize);
+    Ref<VXCell> row = rowTemplate();
+    row->setDynamicSize(dynamicSize);
+    row->size()->setHeight(100);
+    application_->archivedCellsIndexer()->setCell(row);
+    Ref<UITableView> view = runningTable()->tableView();
+    auto cell = cast<UIMasterTableViewCell>(view->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 0)));
+    ASSERT_TRUE(cell);
+    auto label = cast<UILabel>(cell->vxCell()->rootVXView()->subviews().front()->view());
+    ASSERT_TRUE(label);
+    const CGFloat expected = dynamicSize ? 3 * label->intrinsicContentSize().height : 100;
+    if (dynamicSize) ASSERT_NE(expected, 100);
+    for (NSInteger index : {0, 1, 5})
+      EXPECT_EQ(view->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(index, 0)).size.height, expected)
+          << index;
+    EXPECT_EQ(cell->frame().size.height, expected);
+    application_->stopRunning();
+  }
 }
 
 TEST_F(TableViewTest, FireDelegatesKeepNeitherTheirViewNorTheirModelAlive) {

@@ -1,5 +1,7 @@
 #include "Models/VXViews/UIMasterTableViewCell.h"
 
+#include <cmath>
+
 #include "Log.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXSize/VXSize.h"
@@ -24,7 +26,14 @@ void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
 }
 
 CGFloat UIMasterTableViewCell::heightFittingWidth(CGFloat width) const {
-  return vxCell_ ? vxCell_->size()->height() : UITableViewCell::heightFittingWidth(width);
+  if (!vxCell_) return UITableViewCell::heightFittingWidth(width);
+  if (!vxCell_->dynamicSize()) return vxCell_->size()->height();
+  // Self-sizing: as high as the content's own constraints make it at the
+  // row's width.
+  return std::ceil(contentView()
+                       ->systemLayoutSizeFittingSize(CGSizeMake(width, 0), UILayoutPriorityRequired,
+                                                     UILayoutPriorityFittingSizeLevel)
+                       .height);
 }
 
 void UIMasterTableViewCell::setSelectedAnimated(bool selected, bool animated) {
