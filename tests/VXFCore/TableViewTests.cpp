@@ -161,7 +161,9 @@ TEST_F(TableViewTest, SelfSizingRowsAreAsHighAsTheirContent) {
     auto label = cast<UILabel>(cell->vxCell()->rootVXView()->subviews().front()->view());
     ASSERT_TRUE(label);
     const CGFloat expected = dynamicSize ? 3 * label->intrinsicContentSize().height : 100;
-    if (dynamicSize) ASSERT_NE(expected, 100);
+    if (dynamicSize) {
+      ASSERT_NE(expected, 100);
+    }
     for (NSInteger index : {0, 1, 5})
       EXPECT_EQ(view->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(index, 0)).size.height, expected)
           << index;
