@@ -5,6 +5,7 @@
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/NSAttributedString.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSData.h"
@@ -25,6 +26,7 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUUID.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Foundation/NSValue.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
@@ -41,6 +43,7 @@
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UIDatePicker.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
@@ -49,14 +52,20 @@
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "UIKit/UIPageControl.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIRefreshControl.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UISegmentedControl.h"
+#include "UIKit/UISwitch.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
@@ -69,13 +78,15 @@ void registerPlatform() {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
                          NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
+                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue, NSAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
+    objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,
+                         UITextField, UITextView, UISearchBar>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,

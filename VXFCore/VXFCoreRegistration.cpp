@@ -80,12 +80,19 @@
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXButton/VXButton.h"
+#include "Models/VXViews/VXDatePicker/VXDatePicker.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXPageControl/VXPageControl.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "Models/VXViews/VXSwitch/VXSwitch.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
+#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXTappableView/VXTappableView.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -128,6 +135,8 @@ void registerVXFCore() {
                          VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+    objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
+                         VXSearchBar>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

@@ -18,8 +18,7 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   d.property(
       "textAlignment", +[](L* self) { return static_cast<NSInteger>(self->textAlignment()); },
       +[](L* self, NSInteger raw) {
-        if (auto alignment = VXTextAlignmentFromRawValue(raw)) return self->setTextAlignment(*alignment);
-        VXFLog::log()->error("setTextAlignment: ignores " + std::to_string(raw) + ", which is no text alignment");
+        if (auto alignment = VXTextAlignmentFromUserRawValue(raw)) self->setTextAlignment(*alignment);
       });
   d.property(
       "verticalTextAlignment", +[](L* self) { return static_cast<NSInteger>(self->verticalTextAlignment()); },

@@ -1,0 +1,93 @@
+#include "UIKit/UITextField.h"
+
+#include "Foundation/NSAttributedString.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UITextEditing.h"
+
+namespace {
+constexpr CGFloat kDefaultFontSize = 17;
+}
+
+void UITextField::initWithFrame(const CGRect& frame) {
+  UIControl::initWithFrame(frame);
+  textColor_ = UIColor::blackColor();
+  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextField::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
+
+void UITextField::setFont(Ref<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextField::setPlaceholder(std::optional<std::string> placeholder) {
+  attributedPlaceholder_ = placeholder ? NSAttributedString::stringWithAttributes(*placeholder) : nullptr;
+  placeholder_ = std::move(placeholder);
+}
+
+void UITextField::setAttributedPlaceholder(Ref<NSAttributedString> placeholder) {
+  placeholder_ = placeholder ? std::optional<std::string>(placeholder->string()) : std::nullopt;
+  attributedPlaceholder_ = std::move(placeholder);
+}
+
+void UITextField::setBorderStyle(NSInteger style) {
+  borderStyle_ = style;
+  if (style == UITextBorderStyleRoundedRect) setBackgroundColor(UIColor::whiteColor());
+}
+
+bool UITextField::becomeFirstResponder() {
+  if (editing_) return true;
+  const id me = self();
+  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldBeginEditing:", me)) return false;
+  editing_ = true;
+  UITextEditing::tellDelegate(delegate(), "textFieldDidBeginEditing:", me);
+  sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  return true;
+}
+
+bool UITextField::resignFirstResponder() {
+  if (!editing_) return true;
+  const id me = self();
+  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldEndEditing:", me)) return false;
+  editing_ = false;
+  UITextEditing::tellDelegate(delegate(), "textFieldDidEndEditing:", me);
+  sendActionsForControlEvents(UIControlEventEditingDidEnd);
+  return true;
+}
+
+bool UITextField::typeTextAsUser(const std::string& text) {
+  if (!becomeFirstResponder()) return false;
+  const id me = self();
+  if (!UITextEditing::delegateAllowsChange(delegate(), "textField:shouldChangeCharactersInRange:replacementString:",
+                                           me, UITextEditing::wholeRange(text_), text))
+    return false;
+  text_ = text;
+  sendActionsForControlEvents(UIControlEventEditingChanged);
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", me);
+  return true;
+}
+
+void UITextField::declareRuntimeFace(objc::ClassDeclaration<UITextField>& d) {
+  using F = UITextField;
+  d.property("delegate", &F::delegate, &F::setDelegate);
+  d.property("text", &F::text, &F::setText);
+  d.property("textColor", &F::textColor, &F::setTextColor);
+  d.property("font", &F::font, &F::setFont);
+  d.method("textAlignment", +[](F* self) { return static_cast<NSInteger>(self->textAlignment()); });
+  d.method("setTextAlignment:",
+           +[](F* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("placeholder", &F::placeholder, &F::setPlaceholder);
+  d.property("attributedPlaceholder", &F::attributedPlaceholder, &F::setAttributedPlaceholder);
+  d.property("borderStyle", &F::borderStyle, &F::setBorderStyle);
+  d.property("returnKeyType", &F::returnKeyType, &F::setReturnKeyType);
+  d.property("autocapitalizationType", &F::autocapitalizationType, &F::setAutocapitalizationType);
+  d.property("keyboardType", &F::keyboardType, &F::setKeyboardType);
+  d.property("secureTextEntry", &F::isSecureTextEntry, &F::setSecureTextEntry);
+  d.method("isSecureTextEntry", &F::isSecureTextEntry);
+  d.method("isEditing", &F::isEditing);
+  d.method("becomeFirstResponder", &F::becomeFirstResponder);
+  d.method("resignFirstResponder", &F::resignFirstResponder);
+}

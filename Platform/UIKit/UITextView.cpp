@@ -1,0 +1,70 @@
+#include "UIKit/UITextView.h"
+
+#include "Foundation/NSNotificationCenter.h"
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UITextEditing.h"
+
+namespace {
+constexpr CGFloat kDefaultFontSize = 12;
+}
+
+void UITextView::initWithFrame(const CGRect& frame) {
+  UIScrollView::initWithFrame(frame);
+  textColor_ = UIColor::blackColor();
+  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextView::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
+
+void UITextView::setFont(Ref<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+bool UITextView::becomeFirstResponder() {
+  if (editing_) return true;
+  const id me = self();
+  if (!editable_ || !UITextEditing::delegateAllows(delegate(), "textViewShouldBeginEditing:", me)) return false;
+  editing_ = true;
+  UITextEditing::tellDelegate(delegate(), "textViewDidBeginEditing:", me);
+  return true;
+}
+
+bool UITextView::resignFirstResponder() {
+  if (!editing_) return true;
+  const id me = self();
+  if (!UITextEditing::delegateAllows(delegate(), "textViewShouldEndEditing:", me)) return false;
+  editing_ = false;
+  UITextEditing::tellDelegate(delegate(), "textViewDidEndEditing:", me);
+  return true;
+}
+
+bool UITextView::typeTextAsUser(const std::string& text) {
+  if (!becomeFirstResponder()) return false;
+  const id me = self();
+  if (!UITextEditing::delegateAllowsChange(delegate(), "textView:shouldChangeTextInRange:replacementText:", me,
+                                           UITextEditing::wholeRange(text_), text))
+    return false;
+  text_ = text;
+  UITextEditing::tellDelegate(delegate(), "textViewDidChange:", me);
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", me);
+  return true;
+}
+
+void UITextView::declareRuntimeFace(objc::ClassDeclaration<UITextView>& d) {
+  using V = UITextView;
+  d.property("text", &V::text, &V::setText);
+  d.property("textColor", &V::textColor, &V::setTextColor);
+  d.property("font", &V::font, &V::setFont);
+  d.method("textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); });
+  d.method("setTextAlignment:",
+           +[](V* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("editable", &V::isEditable, &V::setEditable);
+  d.method("isEditable", &V::isEditable);
+  d.property("selectable", &V::isSelectable, &V::setSelectable);
+  d.method("isSelectable", &V::isSelectable);
+  d.method("isEditing", &V::isEditing);
+  d.method("becomeFirstResponder", &V::becomeFirstResponder);
+  d.method("resignFirstResponder", &V::resignFirstResponder);
+}
