@@ -1,16 +1,8 @@
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 
 #include "Foundation/NSNumber.h"
-#include "Log.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "UIKit/UISearchBar.h"
-
-namespace {
-
-constexpr NSInteger kLastBarStyle = 3;        // black translucent
-constexpr NSInteger kLastSearchBarStyle = 2;  // minimal
-
-}  // namespace
 
 id VXSearchBar::initWithFrame(const CGRect& frame) {
   searchBarDelegate_.reset();
@@ -34,12 +26,7 @@ void VXSearchBar::setSearchBarDelegate(const Ref<VXModel>& model) {
 Ref<NSNumber> VXSearchBar::getBarStyle() const { return NSNumber::numberWithInteger(searchBarView()->barStyle()); }
 
 void VXSearchBar::setBarStyleWith(const Ref<NSNumber>& style) {
-  const NSInteger raw = style ? style->integerValue() : 0;
-  if (raw < 0 || raw > kLastBarStyle) {
-    VXFLog::log()->error("The search bar " + uniqueId() + " ignores the bar style " + std::to_string(raw));
-    return;
-  }
-  searchBarView()->setBarStyle(raw);
+  searchBarView()->setBarStyle(style ? style->integerValue() : 0);
 }
 
 Ref<NSNumber> VXSearchBar::getSearchBarStyle() const {
@@ -47,12 +34,7 @@ Ref<NSNumber> VXSearchBar::getSearchBarStyle() const {
 }
 
 void VXSearchBar::setSearchBarStyleWith(const Ref<NSNumber>& style) {
-  const NSInteger raw = style ? style->integerValue() : 0;
-  if (raw < 0 || raw > kLastSearchBarStyle) {
-    VXFLog::log()->error("The search bar " + uniqueId() + " ignores the search bar style " + std::to_string(raw));
-    return;
-  }
-  searchBarView()->setSearchBarStyle(static_cast<NSUInteger>(raw));
+  searchBarView()->setSearchBarStyle(style ? style->unsignedLongLongValue() : 0);
 }
 
 bool VXSearchBar::isSupportingGetCurrentValueForClass(const ObjCClass* cls) const {

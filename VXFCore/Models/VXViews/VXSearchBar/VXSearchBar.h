@@ -43,10 +43,10 @@ class VXSearchBar : public VXView {
 
   /// The raw bar style as an integer number.
   Ref<NSNumber> getBarStyle() const;
-  /// A raw value that names no bar style (0...3) is ignored with a log line.
+  /// Any raw value reaches the view as it is (none: 0).
   void setBarStyleWith(const Ref<NSNumber>& style);
   Ref<NSNumber> getSearchBarStyle() const;
-  /// A raw value that names no search bar style (0...2) is ignored with a log line.
+  /// Any raw value reaches the view as it is (none: 0).
   void setSearchBarStyleWith(const Ref<NSNumber>& style);
 
   // VXViewGetValueProtocol: exactly NSString, NSNumber and IntNumber
