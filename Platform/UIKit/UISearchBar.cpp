@@ -4,7 +4,14 @@
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UITextEditing.h"
+
+namespace {
+constexpr UITextEditing::Selectors kSelectors = {"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
+                                                 "searchBarShouldEndEditing:", "searchBarTextDidEndEditing:",
+                                                 "searchBar:shouldChangeTextInRange:replacementText:"};
+}  // namespace
+
+UISearchBar::UISearchBar() : editing_(kSelectors) {}
 
 void UISearchBar::initWithFrame(const CGRect& frame) {
   UIView::initWithFrame(frame);
@@ -23,33 +30,21 @@ void UISearchBar::setTintColor(Ref<UIColor> color) {
 }
 
 bool UISearchBar::becomeFirstResponder() {
-  if (editing_) return true;
-  const id me = self();
-  if (!UITextEditing::delegateAllows(delegate(), "searchBarShouldBeginEditing:", me)) return false;
-  editing_ = true;
-  UITextEditing::tellDelegate(delegate(), "searchBarTextDidBeginEditing:", me);
-  return true;
+  editing_.begin(delegate(), self());
+  return editing_.isEditing();
 }
 
 bool UISearchBar::resignFirstResponder() {
-  if (!editing_) return true;
-  const id me = self();
-  if (!UITextEditing::delegateAllows(delegate(), "searchBarShouldEndEditing:", me)) return false;
-  editing_ = false;
-  UITextEditing::tellDelegate(delegate(), "searchBarTextDidEndEditing:", me);
-  return true;
+  editing_.end(delegate(), self());
+  return !editing_.isEditing();
 }
 
 bool UISearchBar::typeTextAsUser(const std::string& text) {
-  if (!becomeFirstResponder()) return false;
-  const id me = self();
   const id delegate = this->delegate();
-  if (!UITextEditing::delegateAllowsChange(delegate, "searchBar:shouldChangeTextInRange:replacementText:", me,
-                                           UITextEditing::wholeRange(searchTextField_->text()), text))
-    return false;
+  if (!editing_.mayReplace(delegate, self(), searchTextField_->text(), text)) return false;
   searchTextField_->setText(text);
   if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
-    objc::send<void>(delegate, "searchBar:textDidChange:", me, id(NSString::stringWithUTF8String(text)));
+    objc::send<void>(delegate, "searchBar:textDidChange:", self(), id(NSString::stringWithUTF8String(text)));
   return true;
 }
 

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "UIKit/UITextEditing.h"
 #include "UIKit/UITextField.h"
 
 class UISearchBar : public UIView {
   VX_OBJECT(UISearchBar, UIView)
  public:
+  UISearchBar();
   /// No texts, the default styles, translucent, no buttons; the platform's
   /// blue as its tint.
   void initWithFrame(const CGRect& frame) override;
@@ -52,7 +54,7 @@ class UISearchBar : public UIView {
   bool isSearchResultsButtonSelected() const { return searchResultsButtonSelected_; }
   void setSearchResultsButtonSelected(bool selected) { searchResultsButtonSelected_ = selected; }
 
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return editing_.isEditing(); }
   /// Starts editing unless the delegate refuses (searchBarShouldBeginEditing:);
   /// then searchBarTextDidBeginEditing:.
   bool becomeFirstResponder();
@@ -80,5 +82,5 @@ class UISearchBar : public UIView {
   bool showsCancelButton_ = false;
   bool showsSearchResultsButton_ = false;
   bool searchResultsButtonSelected_ = false;
-  bool editing_ = false;
+  UITextEditing::Session editing_;
 };

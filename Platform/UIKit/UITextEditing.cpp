@@ -29,4 +29,24 @@ void tellDelegate(const id& delegate, std::string_view selector, const id& sende
 
 NSRange wholeRange(const std::string& text) { return {0, NSString(text).length()}; }
 
+bool Session::begin(const id& delegate, const id& sender) {
+  if (editing_ || !delegateAllows(delegate, selectors_.shouldBegin, sender)) return false;
+  editing_ = true;
+  tellDelegate(delegate, selectors_.didBegin, sender);
+  return true;
+}
+
+bool Session::end(const id& delegate, const id& sender) {
+  if (!editing_ || !delegateAllows(delegate, selectors_.shouldEnd, sender)) return false;
+  editing_ = false;
+  tellDelegate(delegate, selectors_.didEnd, sender);
+  return true;
+}
+
+bool Session::mayReplace(const id& delegate, const id& sender, const std::string& current,
+                         const std::string& replacement) {
+  begin(delegate, sender);
+  return editing_ && delegateAllowsChange(delegate, selectors_.shouldChange, sender, wholeRange(current), replacement);
+}
+
 }  // namespace UITextEditing

@@ -23,4 +23,35 @@ void tellDelegate(const id& delegate, std::string_view selector, const id& sende
 /// The range of the whole text, in UTF-16 code units.
 NSRange wholeRange(const std::string& text);
 
+/// The delegate messages of one kind of text input.
+struct Selectors {
+  const char* shouldBegin;
+  const char* didBegin;
+  const char* shouldEnd;
+  const char* didEnd;
+  const char* shouldChange;
+};
+
+/// Whether a text input edits, and the delegate's part in its beginning,
+/// end and changes.
+class Session {
+ public:
+  explicit Session(const Selectors& selectors) : selectors_(selectors) {}
+
+  bool isEditing() const { return editing_; }
+  /// Editing begins unless the delegate refuses (should-begin); then
+  /// did-begin. Answers whether editing began now.
+  bool begin(const id& delegate, const id& sender);
+  /// Editing ends unless the delegate refuses (should-end); then did-end.
+  /// Answers whether editing ended now.
+  bool end(const id& delegate, const id& sender);
+  /// Begins editing when needed, then asks should-change for `current`
+  /// replaced whole by `replacement`. Answers whether the change may be made.
+  bool mayReplace(const id& delegate, const id& sender, const std::string& current, const std::string& replacement);
+
+ private:
+  const Selectors& selectors_;
+  bool editing_ = false;
+};
+
 }  // namespace UITextEditing

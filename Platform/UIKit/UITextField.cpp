@@ -5,11 +5,15 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
-#include "UIKit/UITextEditing.h"
 
 namespace {
 constexpr CGFloat kDefaultFontSize = 17;
-}
+constexpr UITextEditing::Selectors kSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
+                                                 "textFieldShouldEndEditing:", "textFieldDidEndEditing:",
+                                                 "textField:shouldChangeCharactersInRange:replacementString:"};
+}  // namespace
+
+UITextField::UITextField() : editing_(kSelectors) {}
 
 void UITextField::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);
@@ -39,34 +43,23 @@ void UITextField::setBorderStyle(NSInteger style) {
 }
 
 bool UITextField::becomeFirstResponder() {
-  if (editing_) return true;
-  const id me = self();
-  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldBeginEditing:", me)) return false;
-  editing_ = true;
-  UITextEditing::tellDelegate(delegate(), "textFieldDidBeginEditing:", me);
-  sendActionsForControlEvents(UIControlEventEditingDidBegin);
-  return true;
+  if (editing_.begin(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  return editing_.isEditing();
 }
 
 bool UITextField::resignFirstResponder() {
-  if (!editing_) return true;
-  const id me = self();
-  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldEndEditing:", me)) return false;
-  editing_ = false;
-  UITextEditing::tellDelegate(delegate(), "textFieldDidEndEditing:", me);
-  sendActionsForControlEvents(UIControlEventEditingDidEnd);
-  return true;
+  if (editing_.end(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidEnd);
+  return !editing_.isEditing();
 }
 
 bool UITextField::typeTextAsUser(const std::string& text) {
-  if (!becomeFirstResponder()) return false;
-  const id me = self();
-  if (!UITextEditing::delegateAllowsChange(delegate(), "textField:shouldChangeCharactersInRange:replacementString:",
-                                           me, UITextEditing::wholeRange(text_), text))
-    return false;
+  const bool wasEditing = editing_.isEditing();
+  const bool mayChange = editing_.mayReplace(delegate(), self(), text_, text);
+  if (!wasEditing && editing_.isEditing()) sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  if (!mayChange) return false;
   text_ = text;
   sendActionsForControlEvents(UIControlEventEditingChanged);
-  NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", me);
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "UIKit/UIControl.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITextEditing.h"
 
 class NSAttributedString;
 class UIFont;
@@ -26,6 +27,7 @@ enum UITextBorderStyle : NSInteger {
 class UITextField : public UIControl {
   VX_OBJECT(UITextField, UIControl)
  public:
+  UITextField();
   /// No text, black in the 17-point system font, natural alignment, no border.
   void initWithFrame(const CGRect& frame) override;
 
@@ -65,7 +67,7 @@ class UITextField : public UIControl {
   bool isSecureTextEntry() const { return secureTextEntry_; }
   void setSecureTextEntry(bool secure) { secureTextEntry_ = secure; }
 
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return editing_.isEditing(); }
   /// Starts editing unless the delegate refuses (textFieldShouldBeginEditing:);
   /// then textFieldDidBeginEditing: and editing-did-begin. Answers whether
   /// the field edits now.
@@ -95,5 +97,5 @@ class UITextField : public UIControl {
   NSInteger autocapitalizationType_ = 2;  // sentences
   NSInteger keyboardType_ = 0;
   bool secureTextEntry_ = false;
-  bool editing_ = false;
+  UITextEditing::Session editing_;
 };

@@ -4,11 +4,15 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
-#include "UIKit/UITextEditing.h"
 
 namespace {
 constexpr CGFloat kDefaultFontSize = 12;
-}
+constexpr UITextEditing::Selectors kSelectors = {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
+                                                 "textViewShouldEndEditing:", "textViewDidEndEditing:",
+                                                 "textView:shouldChangeTextInRange:replacementText:"};
+}  // namespace
+
+UITextView::UITextView() : editing_(kSelectors) {}
 
 void UITextView::initWithFrame(const CGRect& frame) {
   UIScrollView::initWithFrame(frame);
@@ -23,32 +27,20 @@ void UITextView::setFont(Ref<UIFont> font) {
 }
 
 bool UITextView::becomeFirstResponder() {
-  if (editing_) return true;
-  const id me = self();
-  if (!editable_ || !UITextEditing::delegateAllows(delegate(), "textViewShouldBeginEditing:", me)) return false;
-  editing_ = true;
-  UITextEditing::tellDelegate(delegate(), "textViewDidBeginEditing:", me);
-  return true;
+  if (editable_) editing_.begin(delegate(), self());
+  return editing_.isEditing();
 }
 
 bool UITextView::resignFirstResponder() {
-  if (!editing_) return true;
-  const id me = self();
-  if (!UITextEditing::delegateAllows(delegate(), "textViewShouldEndEditing:", me)) return false;
-  editing_ = false;
-  UITextEditing::tellDelegate(delegate(), "textViewDidEndEditing:", me);
-  return true;
+  editing_.end(delegate(), self());
+  return !editing_.isEditing();
 }
 
 bool UITextView::typeTextAsUser(const std::string& text) {
-  if (!becomeFirstResponder()) return false;
-  const id me = self();
-  if (!UITextEditing::delegateAllowsChange(delegate(), "textView:shouldChangeTextInRange:replacementText:", me,
-                                           UITextEditing::wholeRange(text_), text))
-    return false;
+  if (!editable_ || !editing_.mayReplace(delegate(), self(), text_, text)) return false;
   text_ = text;
-  UITextEditing::tellDelegate(delegate(), "textViewDidChange:", me);
-  NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", me);
+  UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
   return true;
 }
 

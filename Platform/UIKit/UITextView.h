@@ -8,12 +8,14 @@
 
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UITextEditing.h"
 
 class UIFont;
 
 class UITextView : public UIScrollView {
   VX_OBJECT(UITextView, UIScrollView)
  public:
+  UITextView();
   /// The empty text, black in the 12-point system font, natural alignment,
   /// editable and selectable.
   void initWithFrame(const CGRect& frame) override;
@@ -34,7 +36,7 @@ class UITextView : public UIScrollView {
   bool isSelectable() const { return selectable_; }
   void setSelectable(bool selectable) { selectable_ = selectable; }
 
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return editing_.isEditing(); }
   /// Starts editing (an editable view only) unless the delegate refuses
   /// (textViewShouldBeginEditing:); then textViewDidBeginEditing:.
   bool becomeFirstResponder();
@@ -57,5 +59,5 @@ class UITextView : public UIScrollView {
   NSTextAlignment textAlignment_ = NSTextAlignmentNatural;
   bool editable_ = true;
   bool selectable_ = true;
-  bool editing_ = false;
+  UITextEditing::Session editing_;
 };

@@ -72,6 +72,13 @@ void queueModelSetter(VXModel& view, ObjCClass* cls, const char* builder, const 
       view.self(), describedMethod(cls, builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
 }
 
+Ref<VXModel> delegateModel(const id& value, const VXModel& owner) {
+  auto model = cast<VXModel>(value);
+  if (!model && value)
+    VXFLog::log()->error(owner.className() + " " + owner.uniqueId() + " gets no live model as its delegate");
+  return model;
+}
+
 Ref<VXImageAsset> imageAssetWithId(const std::string& uniqueId) {
   Ref<VXApplication> application = VXApplication::current();
   if (!application || !application->archivedImageAssetsIndexer()) return nullptr;

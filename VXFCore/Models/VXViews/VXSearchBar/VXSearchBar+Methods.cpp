@@ -1,9 +1,9 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UISearchBar.h"
 
@@ -21,23 +21,14 @@ void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
 
   // The same view as VXView's "view", answered with its class.
   d.method("view", &B::searchBarView);
-  // The archive's after-setup setter gets none (or the null object) for a
-  // unique id that names no live model: logged, and the bar keeps none.
   d.property("searchBarDelegate", &B::searchBarDelegate, +[](B* self, id value) {
-    auto model = cast<VXModel>(value);
-    if (!model && value) VXFLog::log()->error("The search bar " + self->uniqueId() + " gets no live model as its delegate");
-    self->setSearchBarDelegate(model);
+    self->setSearchBarDelegate(ControlArchive::delegateModel(value, *self));
   });
   d.method("setBarStyleWith:", &B::setBarStyleWith);
   d.method("setSearchBarStyleWith:", &B::setSearchBarStyleWith);
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &B::setAllFoundationProtocolsTo);
-  d.adopts("VXViewGetValueProtocol");
-  d.method("isSupportingGetCurrentValueForClass:", +[](B* self, id cls) {
-    return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-  });
-  d.method("getCurrentValueForClass:",
-           +[](B* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
+  adoptVXViewGetValueProtocol(d);
 
   // The described methods: the view's, then the search bar's 19.
   d.listsSuperclassEntriesFirst();

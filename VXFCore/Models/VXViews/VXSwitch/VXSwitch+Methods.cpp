@@ -1,7 +1,7 @@
-#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXViews/VXSwitch/VXSwitch.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UISwitch.h"
 
@@ -12,12 +12,7 @@ void VXSwitch::declareRuntimeFace(VXClassDeclaration<VXSwitch>& d) {
   d.method("view", &S::switchView);
   d.property("onImageAsset", &S::onImageAsset, &S::setOnImageAsset);
   d.property("offImageAsset", &S::offImageAsset, &S::setOffImageAsset);
-  d.adopts("VXViewGetValueProtocol");
-  d.method("isSupportingGetCurrentValueForClass:", +[](S* self, id cls) {
-    return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-  });
-  d.method("getCurrentValueForClass:",
-           +[](S* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
+  adoptVXViewGetValueProtocol(d);
   d.method("removeGestureRecognizersIfAppIsNotRunning", &S::removeGestureRecognizersIfAppIsNotRunning);
 
   // The described methods: the view's, then the switch's, all on the UISwitch.

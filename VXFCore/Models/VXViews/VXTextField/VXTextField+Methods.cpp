@@ -1,9 +1,9 @@
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXTextField/VXTextField.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UITextField.h"
@@ -18,12 +18,8 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
 
   // The same view as VXView's "view", answered with its class.
   d.method("view", &F::textFieldView);
-  // The archive's after-setup setter gets none (or the null object) for a
-  // unique id that names no live model: logged, and the field keeps none.
   d.property("textFieldDelegate", &F::textFieldDelegate, +[](F* self, id value) {
-    auto model = cast<VXModel>(value);
-    if (!model && value) VXFLog::log()->error("The text field " + self->uniqueId() + " gets no live model as its delegate");
-    self->setTextFieldDelegate(model);
+    self->setTextFieldDelegate(ControlArchive::delegateModel(value, *self));
   });
   d.property("placeholder", &F::placeholder, &F::setPlaceholder);
   d.property("placeholderColor", &F::placeholderColor, &F::setPlaceholderColor);
@@ -34,12 +30,7 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
       });
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &F::setAllFoundationProtocolsTo);
-  d.adopts("VXViewGetValueProtocol");
-  d.method("isSupportingGetCurrentValueForClass:", +[](F* self, id cls) {
-    return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-  });
-  d.method("getCurrentValueForClass:",
-           +[](F* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
+  adoptVXViewGetValueProtocol(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &F::getCurrentValueDescription);
 

@@ -1,10 +1,10 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UITextView.h"
@@ -20,12 +20,8 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
 
   // The same view as VXView's "view", answered with its class.
   d.method("view", &V::textView);
-  // The archive's after-setup setter gets none (or the null object) for a
-  // unique id that names no live model: logged, and the view keeps none.
   d.property("textViewDelegate", &V::textViewDelegate, +[](V* self, id value) {
-    auto model = cast<VXModel>(value);
-    if (!model && value) VXFLog::log()->error("The text view " + self->uniqueId() + " gets no live model as its delegate");
-    self->setTextViewDelegate(model);
+    self->setTextViewDelegate(ControlArchive::delegateModel(value, *self));
   });
   d.property(
       "textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); },
@@ -34,12 +30,7 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
       });
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &V::setAllFoundationProtocolsTo);
-  d.adopts("VXViewGetValueProtocol");
-  d.method("isSupportingGetCurrentValueForClass:", +[](V* self, id cls) {
-    return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-  });
-  d.method("getCurrentValueForClass:",
-           +[](V* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
+  adoptVXViewGetValueProtocol(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &V::getCurrentValueDescription);
 
