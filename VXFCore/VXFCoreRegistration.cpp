@@ -59,6 +59,7 @@
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Log.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
 #include "Models/VXObject/VXObject.h"
@@ -110,6 +111,7 @@
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
 #include "PlatformRegistration.h"
+#include "UIKit/UIKitReports.h"
 
 void registerVXFCore() {
   static const bool done = [] {
@@ -155,6 +157,8 @@ void registerVXFCore() {
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);
+    // What the UIKit views ignore of a user function's values is the app's error.
+    UIKitReports::setListener([](const std::string& message) { VXFLog::log()->error(message); });
     return true;
   }();
   (void)done;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIKitReports.h"
 
 void UIDatePicker::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);
@@ -31,7 +32,9 @@ void UIDatePicker::setMaximumDate(Ref<NSDate> date) {
 }
 
 void UIDatePicker::setMinuteInterval(NSInteger interval) {
-  minuteInterval_ = interval >= 1 && interval <= 30 && 60 % interval == 0 ? interval : 1;
+  const bool divides = interval >= 1 && interval <= 30 && 60 % interval == 0;
+  if (!divides) UIKitReports::ignored("setMinuteInterval: takes " + std::to_string(interval) + " as 1");
+  minuteInterval_ = divides ? interval : 1;
 }
 
 void UIDatePicker::setCountDownDuration(double seconds) {

@@ -44,7 +44,8 @@ class UIDatePicker : public UIControl {
   void setMinimumDate(Ref<NSDate> date);
   const Ref<NSDate>& maximumDate() const { return maximumDate_; }
   void setMaximumDate(Ref<NSDate> date);
-  /// A value that does not divide 60 evenly (or is below 1) counts as 1.
+  /// A value that does not divide 60 evenly (or is below 1) counts as 1,
+  /// reported (UIKitReports).
   NSInteger minuteInterval() const { return minuteInterval_; }
   void setMinuteInterval(NSInteger interval);
   /// Seconds; 0 until set.

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIKitReports.h"
 
 void UIPageControl::setNumberOfPages(NSInteger pages) {
+  if (pages < 0) UIKitReports::ignored("setNumberOfPages: takes the count " + std::to_string(pages) + " as 0");
   numberOfPages_ = std::max<NSInteger>(pages, 0);
   setCurrentPage(currentPage_);
 }
 
 void UIPageControl::setCurrentPage(NSInteger page) {
+  if (page < 0 || page >= std::max<NSInteger>(numberOfPages_, 1))
+    UIKitReports::ignored("setCurrentPage: holds the page " + std::to_string(page) + " within " +
+                          std::to_string(numberOfPages_) + " pages");
   currentPage_ = std::clamp<NSInteger>(page, 0, std::max<NSInteger>(numberOfPages_ - 1, 0));
 }
 

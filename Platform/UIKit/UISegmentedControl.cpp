@@ -5,9 +5,18 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIKitReports.h"
 
 UISegmentedControl::Segment* UISegmentedControl::segmentAt(NSInteger index) {
   return index >= 0 && index < numberOfSegments() ? &segments_[static_cast<size_t>(index)] : nullptr;
+}
+
+UISegmentedControl::Segment* UISegmentedControl::segmentToChange(NSInteger index, const char* selector) {
+  Segment* segment = segmentAt(index);
+  if (!segment)
+    UIKitReports::ignored(std::string(selector) + " ignores the index " + std::to_string(index) + " of a control with " +
+                          std::to_string(numberOfSegments()) + " segments");
+  return segment;
 }
 
 const UISegmentedControl::Segment* UISegmentedControl::segmentAt(NSInteger index) const {
@@ -15,6 +24,9 @@ const UISegmentedControl::Segment* UISegmentedControl::segmentAt(NSInteger index
 }
 
 void UISegmentedControl::insert(Segment segment, NSInteger index) {
+  if (index < 0 || index > numberOfSegments())
+    UIKitReports::ignored("An insertion at the index " + std::to_string(index) + " of a control with " +
+                          std::to_string(numberOfSegments()) + " segments is made at its nearest end");
   index = std::clamp<NSInteger>(index, 0, numberOfSegments());
   segments_.insert(segments_.begin() + index, std::move(segment));
   if (selectedSegmentIndex_ >= index) ++selectedSegmentIndex_;
@@ -33,7 +45,7 @@ void UISegmentedControl::insertSegmentWithImage(Ref<UIImage> image, NSInteger in
 }
 
 void UISegmentedControl::removeSegmentAtIndex(NSInteger index, bool) {
-  if (!segmentAt(index)) return;
+  if (!segmentToChange(index, "removeSegmentAtIndex:animated:")) return;
   segments_.erase(segments_.begin() + index);
   if (selectedSegmentIndex_ == index) selectedSegmentIndex_ = UISegmentedControlNoSegment;
   else if (selectedSegmentIndex_ > index) --selectedSegmentIndex_;
@@ -50,7 +62,7 @@ std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(NSInteger 
 }
 
 void UISegmentedControl::setTitleForSegmentAtIndex(std::optional<std::string> title, NSInteger index) {
-  if (Segment* segment = segmentAt(index)) {
+  if (Segment* segment = segmentToChange(index, "setTitle:forSegmentAtIndex:")) {
     segment->title = std::move(title);
     segment->image = nullptr;
   }
@@ -62,7 +74,7 @@ Ref<UIImage> UISegmentedControl::imageForSegmentAtIndex(NSInteger index) const {
 }
 
 void UISegmentedControl::setImageForSegmentAtIndex(Ref<UIImage> image, NSInteger index) {
-  if (Segment* segment = segmentAt(index)) {
+  if (Segment* segment = segmentToChange(index, "setImage:forSegmentAtIndex:")) {
     segment->image = std::move(image);
     segment->title.reset();
   }
@@ -74,7 +86,7 @@ double UISegmentedControl::widthForSegmentAtIndex(NSInteger index) const {
 }
 
 void UISegmentedControl::setWidthForSegmentAtIndex(double width, NSInteger index) {
-  if (Segment* segment = segmentAt(index)) segment->width = std::max(width, 0.0);
+  if (Segment* segment = segmentToChange(index, "setWidth:forSegmentAtIndex:")) segment->width = std::max(width, 0.0);
 }
 
 CGSize UISegmentedControl::contentOffsetForSegmentAtIndex(NSInteger index) const {
@@ -83,7 +95,7 @@ CGSize UISegmentedControl::contentOffsetForSegmentAtIndex(NSInteger index) const
 }
 
 void UISegmentedControl::setContentOffsetForSegmentAtIndex(const CGSize& offset, NSInteger index) {
-  if (Segment* segment = segmentAt(index)) segment->contentOffset = offset;
+  if (Segment* segment = segmentToChange(index, "setContentOffset:forSegmentAtIndex:")) segment->contentOffset = offset;
 }
 
 bool UISegmentedControl::isEnabledForSegmentAtIndex(NSInteger index) const {
@@ -92,11 +104,12 @@ bool UISegmentedControl::isEnabledForSegmentAtIndex(NSInteger index) const {
 }
 
 void UISegmentedControl::setEnabledForSegmentAtIndex(bool enabled, NSInteger index) {
-  if (Segment* segment = segmentAt(index)) segment->enabled = enabled;
+  if (Segment* segment = segmentToChange(index, "setEnabled:forSegmentAtIndex:")) segment->enabled = enabled;
 }
 
 void UISegmentedControl::setSelectedSegmentIndex(NSInteger index) {
-  if (index == UISegmentedControlNoSegment || segmentAt(index)) selectedSegmentIndex_ = index;
+  if (index == UISegmentedControlNoSegment || segmentToChange(index, "setSelectedSegmentIndex:"))
+    selectedSegmentIndex_ = index;
 }
 
 Ref<NSDictionary> UISegmentedControl::titleTextAttributesForState(UIControlState state) const {

@@ -2,7 +2,8 @@
 // A row of segments, each showing a title or an image, of which at most
 // one is selected (-1: none). As on the platform, an insertion index past
 // the end appends, and any other index outside the segments is ignored
-// (getters answer none, 0 or false). A person's tap on a segment selects it
+// (getters answer none, 0 or false); a change so ignored or corrected is
+// reported (UIKitReports). A person's tap on a segment selects it
 // and sends value-changed (selectSegmentAsUser); a momentary control does
 // not keep the selection.
 #include <map>
@@ -75,6 +76,8 @@ class UISegmentedControl : public UIControl {
   };
   void insert(Segment segment, NSInteger index);
   Segment* segmentAt(NSInteger index);
+  /// The segment a change of `selector` is for; none, reported, outside.
+  Segment* segmentToChange(NSInteger index, const char* selector);
   const Segment* segmentAt(NSInteger index) const;
 
   std::vector<Segment> segments_;

@@ -5,12 +5,22 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UIKitReports.h"
 
 namespace {
 constexpr CGFloat kDefaultFontSize = 17;
 constexpr UITextEditing::Selectors kSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
                                                  "textFieldShouldEndEditing:", "textFieldDidEndEditing:",
                                                  "textField:shouldChangeCharactersInRange:replacementString:"};
+
+/// Whether `value` lies in 0...last; else reported as ignored by `selector`.
+bool isCase(NSInteger value, NSInteger last, const char* selector) {
+  if (value >= 0 && value <= last) return true;
+  UIKitReports::ignored(std::string(selector) + " ignores " + std::to_string(value) + ", which is none of 0..." +
+                        std::to_string(last));
+  return false;
+}
+
 }  // namespace
 
 UITextField::UITextField() : editing_(kSelectors) {}
@@ -37,7 +47,20 @@ void UITextField::setAttributedPlaceholder(Ref<NSAttributedString> placeholder) 
   attributedPlaceholder_ = std::move(placeholder);
 }
 
+void UITextField::setReturnKeyType(NSInteger type) {
+  if (isCase(type, 11, "setReturnKeyType:")) returnKeyType_ = type;
+}
+
+void UITextField::setAutocapitalizationType(NSInteger type) {
+  if (isCase(type, 3, "setAutocapitalizationType:")) autocapitalizationType_ = type;
+}
+
+void UITextField::setKeyboardType(NSInteger type) {
+  if (isCase(type, 11, "setKeyboardType:")) keyboardType_ = type;
+}
+
 void UITextField::setBorderStyle(NSInteger style) {
+  if (!isCase(style, UITextBorderStyleRoundedRect, "setBorderStyle:")) return;
   borderStyle_ = style;
   if (style == UITextBorderStyleRoundedRect) setBackgroundColor(UIColor::whiteColor());
 }

@@ -5,7 +5,8 @@
 // UITextEditing for the order. A person's typing is typeTextAsUser.
 //
 // The integers of the keyboard settings and the border style are the
-// platform's raw values, kept unchecked as the platform keeps them.
+// platform's raw values; one that names no case is ignored and reported
+// (UIKitReports).
 #include <optional>
 #include <string>
 
@@ -57,13 +58,17 @@ class UITextField : public UIControl {
 
   /// A rounded-rect border paints the field white, as on the platform.
   NSInteger borderStyle() const { return borderStyle_; }
+  /// 0...3.
   void setBorderStyle(NSInteger style);
   NSInteger returnKeyType() const { return returnKeyType_; }
-  void setReturnKeyType(NSInteger type) { returnKeyType_ = type; }
+  /// 0...11.
+  void setReturnKeyType(NSInteger type);
   NSInteger autocapitalizationType() const { return autocapitalizationType_; }
-  void setAutocapitalizationType(NSInteger type) { autocapitalizationType_ = type; }
+  /// 0...3.
+  void setAutocapitalizationType(NSInteger type);
   NSInteger keyboardType() const { return keyboardType_; }
-  void setKeyboardType(NSInteger type) { keyboardType_ = type; }
+  /// 0...11.
+  void setKeyboardType(NSInteger type);
   bool isSecureTextEntry() const { return secureTextEntry_; }
   void setSecureTextEntry(bool secure) { secureTextEntry_ = secure; }
 

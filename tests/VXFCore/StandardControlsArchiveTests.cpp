@@ -130,11 +130,13 @@ TEST(StandardControlsArchiveTest, ASwitchAnswersItsStateAsABooleanNumberOnly) {
 
 // Segmented control ----------------------------------------------------------
 
+/// The needed keys but the count, with the segment entries; the first
+/// segment selected when there is one.
 std::string segments(const std::vector<std::string>& entries) {
   std::string list;
   for (const std::string& entry : entries) list += (list.empty() ? "" : ", ") + entry;
-  return R"("selectedSegmentIndex": 0, "isMomentary": false, "apportionsSegmentWidthsByContent": false,
-      "segments": [)" + list + "]";
+  return R"("selectedSegmentIndex": )" + std::string(entries.empty() ? "-1" : "0") +
+         R"(, "isMomentary": false, "apportionsSegmentWidthsByContent": false, "segments": [)" + list + "]";
 }
 
 std::string segment(const std::string& content, double width) {

@@ -3,7 +3,6 @@
 #include "Foundation/NSAttributedString.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSURL.h"
-#include "Log.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "Runtime/Errors.h"
@@ -13,8 +12,6 @@
 namespace {
 
 constexpr size_t kDescriptionLength = 40;
-/// The keyboard types, as raw values: default ... ASCII-capable number pad.
-constexpr NSInteger kLastKeyboardType = 11;
 
 }  // namespace
 
@@ -74,14 +71,7 @@ void VXTextField::setTextAlignment(VXTextAlignment alignment) {
 
 NSInteger VXTextField::getKeyboardType() const { return textFieldView()->keyboardType(); }
 
-void VXTextField::setKeyboardType(NSInteger rawValue) {
-  if (rawValue < 0 || rawValue > kLastKeyboardType) {
-    VXFLog::log()->error("The text field " + uniqueId() + " ignores the keyboard type " + std::to_string(rawValue) +
-                         ", which is none of 0..." + std::to_string(kLastKeyboardType));
-    return;
-  }
-  textFieldView()->setKeyboardType(rawValue);
-}
+void VXTextField::setKeyboardType(NSInteger rawValue) { textFieldView()->setKeyboardType(rawValue); }
 
 bool VXTextField::isSupportingGetCurrentValueForClass(const ObjCClass* cls) const {
   return VXViewTextValue::isSupportedClass(cls) || cls == NSURL::staticClass();

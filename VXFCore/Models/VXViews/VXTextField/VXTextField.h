@@ -63,7 +63,7 @@ class VXTextField : public VXView {
   VXTextAlignment textAlignment() const;
   void setTextAlignment(VXTextAlignment alignment);
   NSInteger getKeyboardType() const;
-  /// A raw value that names no keyboard type (0...11) is ignored with a log line.
+  /// The view ignores a raw value that names no keyboard type (0...11).
   void setKeyboardType(NSInteger rawValue);
 
   // VXViewGetValueProtocol: exactly NSString, NSNumber, IntNumber and NSURL.
