@@ -1,5 +1,6 @@
 #include "Foundation/ISO8601DateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -28,7 +29,11 @@ std::unique_ptr<icu::SimpleDateFormat> formatter(const char* pattern) {
 std::string format(const NSDate& date) {
   auto format = formatter("yyyy-MM-dd'T'HH:mm:ss'Z'");
   if (!format) return date.description();
-  const double seconds = std::floor(date.timeIntervalSince1970());
+  // Whole seconds, kept within the years the calendar holds (as NSDate's
+  // description keeps them): about 28,500 years either way.
+  constexpr double limit = 9e11;
+  const double since1970 = std::floor(date.timeIntervalSince1970());
+  const double seconds = std::isnan(since1970) ? 0 : std::clamp(since1970, -limit, limit);
   icu::UnicodeString text;
   format->format(seconds * kMillisecondsPerSecond, text);
   std::string out;

@@ -8,7 +8,8 @@
 
 namespace ISO8601DateText {
 
-/// "2001-01-01T00:00:00Z": UTC, whole seconds (a fraction is dropped).
+/// "2001-01-01T00:00:00Z": UTC, whole seconds (a fraction is dropped); a
+/// date beyond about 28,500 years from 1970 shows the last one held.
 std::string format(const NSDate& date);
 /// A date from "2001-01-01" (midnight UTC), "2001-01-01T10:30:00" (UTC),
 /// with seconds' fractions, and with a zone ("Z", "+02:00"); none for any

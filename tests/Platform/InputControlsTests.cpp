@@ -209,6 +209,7 @@ TEST(InputControls, DatesReadAndWriteAsISO8601) {
     EXPECT_EQ(ISO8601DateText::format(*date), shown);
   }
   EXPECT_EQ(ISO8601DateText::parse("2001-01-01")->timeIntervalSinceReferenceDate(), 0);
+  EXPECT_EQ(ISO8601DateText::format(NSDate(1e300)), ISO8601DateText::format(NSDate(1e13)));  // the last year held
   for (const char* text : {"", "tomorrow", "2026-13-01", "2026-02-30", "2026-05-01 junk"})
     EXPECT_FALSE(ISO8601DateText::parse(text)) << text;
 }

@@ -271,6 +271,8 @@ TEST(StandardControlMethodsTest, ValuesThatNameNothingAreIgnoredWithALogLine) {
        {number(2), flag(false)}, "VXSegmentedControl|numberOfSegments|view"},
       {"offset past the segments", twoSegments, "VXSegmentedControl|setContentOffsetWidth:forSegmentAt:",
        {NSNumber::numberWithDouble(4), number(5)}, "VXSegmentedControl|numberOfSegments|view"},
+      {"a count beyond any row", twoSegments, "VXSegmentedControl|setNumberOfSegments:", {number(1000000000)},
+       "VXSegmentedControl|numberOfSegments|view"},
       {"width past the segments, on the view", twoSegments, "VXSegmentedControl|setWidth:forSegmentAtIndex:|view",
        {NSNumber::numberWithDouble(9), number(2)}, "VXSegmentedControl|numberOfSegments|view"},
       {"selection past the segments, on the view", twoSegments, "VXSegmentedControl|setSelectedSegmentIndex:|view",

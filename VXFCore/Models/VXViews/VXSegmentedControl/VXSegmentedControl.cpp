@@ -15,6 +15,9 @@
 namespace {
 
 constexpr CGFloat kDefaultFontSize = 13;
+/// More segments than a row can show; a larger count (a broken app
+/// description, say) would only cost time and memory.
+constexpr NSInteger kMaximumSegments = 1000;
 
 }  // namespace
 
@@ -45,6 +48,11 @@ void VXSegmentedControl::setNumberOfSegments(NSInteger count) {
     VXFLog::log()->error("The segmented control " + uniqueId() + " takes the count " + std::to_string(count) +
                          " as 0");
     count = 0;
+  }
+  if (count > kMaximumSegments) {
+    VXFLog::log()->error("The segmented control " + uniqueId() + " ignores the count " + std::to_string(count) +
+                         ": it takes at most " + std::to_string(kMaximumSegments) + " segments");
+    return;
   }
   const NSInteger current = segmentedControlView()->numberOfSegments();
   for (NSInteger index = current; index < count; ++index) insertImageAssetAtAnimated(nullptr, index, false);

@@ -59,7 +59,8 @@ class VXSegmentedControl : public VXControl {
   }
 
   /// Appends empty segments, or removes segments from the end, until there
-  /// are `count`; not animated.
+  /// are `count`; not animated. A count above 1000 is ignored with a log
+  /// line.
   void setNumberOfSegments(NSInteger count);
   /// Records the asset under the index (none removes the entry) and inserts
   /// a segment showing its image (none: an empty segment).
