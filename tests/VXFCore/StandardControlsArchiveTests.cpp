@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
+#include "SegueSupport.h"
 #include "TestSupport.h"
 
 #include "Foundation/NSAttributedString.h"
@@ -18,6 +19,8 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXPageControl/VXPageControl.h"
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
@@ -425,6 +428,39 @@ TEST(StandardControlsArchiveTest, ASearchBarAnswersItsTextAsTheClassAsked) {
     id value = bar->getCurrentValueForClass(cls);
     EXPECT_EQ(value ? std::optional<std::string>(value->description()) : std::nullopt, expected);
   }
+}
+
+// On a running screen ------------------------------------------------------
+
+class ControlsOnARunningScreenTest : public RunningApplicationTest {
+ protected:
+  ScopedMainBundle bundle_{kControls};
+};
+
+TEST_F(ControlsOnARunningScreenTest, TheScreenBecomesTheTextInputsDelegateAndWiresTheControls) {
+  Ref<NSDictionary> app = fixtureJSON("apps/controls/VXApplication.bundle/app.json");
+  useApplication(app);
+  Ref<UIWindow> window = loadInNewWindow();
+  Ref<VXViewController> screen = screenOf(window->rootViewController());
+  ASSERT_TRUE(screen);
+  const Ref<VXView> root = screen->rootVXView();
+  auto field = cast<VXTextField>(root->findSubviewWithUniqueId("VXTextField_NAME"));
+  auto view = cast<VXTextView>(root->findSubviewWithUniqueId("VXTextView_NOTES"));
+  auto bar = cast<VXSearchBar>(root->findSubviewWithUniqueId("VXSearchBar_FIND"));
+  ASSERT_TRUE(field && view && bar);
+  EXPECT_EQ(field->textFieldDelegate(), screen);
+  EXPECT_EQ(view->textViewDelegate(), screen);
+  EXPECT_EQ(bar->searchBarDelegate(), screen);
+  EXPECT_EQ(field->textFieldView()->delegate(), screen);
+  // A running application's text view edits; its switch takes touches and
+  // fires its actions in the screen.
+  EXPECT_TRUE(view->textView()->isEditable());
+  auto toggle = cast<VXSwitch>(root->findSubviewWithUniqueId("VXSwitch_TOGGLE"));
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->parentModelWhenAppIsRunning(), screen);
+  EXPECT_TRUE(toggle->switchView()->toggleAsUser());
+  auto status = cast<VXLabel>(root->findSubviewWithUniqueId("VXLabel_STATUS"));
+  EXPECT_EQ(status->labelView()->text(), "Switch changed");
 }
 
 }  // namespace
