@@ -5,6 +5,8 @@
 // own behaviour (touch lock, flags, placeholder, delegate, current value).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ControlsFixture.h"
 #include "SegueSupport.h"
 #include "TestSupport.h"
@@ -72,6 +74,30 @@ class RunningApplication {
 };
 
 constexpr const char* kColor = R"({"class": "UIColor", "HEXA": "#FF0000FF"})";
+
+TEST(StandardControlsArchiveTest, TheControlsFixtureHoldsEachControlWithItsEvent) {
+  // The fixture's views are written back key by key by the button tests'
+  // round trip; here, that each control is among them, and what it fires.
+  ControlsApp app;
+  std::map<std::string, std::vector<std::string>> events;
+  const Ref<VXView> root = VXView::viewWithJSONDictionary(app.rootArchive());
+  for (const Ref<VXView>& view : root->subviews()) {
+    std::vector<std::string>& shown = events[view->className()];
+    if (auto control = cast<VXControl>(view))
+      for (const VXControl::EventActionEvent& event : control->allEventActionEvents())
+        shown.push_back(event.archiveKey() + " " + event.displayName());
+  }
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"VXSwitch", {"Raw-4096 On Value Change"}},     {"VXSegmentedControl", {"Raw-4096 On Segment Change"}},
+      {"VXPageControl", {"Raw-4096 On Page Change"}}, {"VXDatePicker", {"Raw-4096 On Date Change"}},
+      {"VXTextField", {}},                            {"VXTextView", {}},
+      {"VXSearchBar", {}},
+  };
+  for (const auto& [cls, shown] : expected) {
+    ASSERT_TRUE(events.count(cls)) << cls;
+    EXPECT_EQ(events[cls], shown) << cls;
+  }
+}
 
 // Switch ---------------------------------------------------------------------
 
