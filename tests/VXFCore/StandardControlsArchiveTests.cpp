@@ -369,8 +369,20 @@ TEST(StandardControlsArchiveTest, TextInputsHoldTheirDelegatesWeakly) {
   auto field = read<VXTextField>("VXTextField", R"("textFieldDelegate": "VXViewController_X", "borderStyle": 0)");
   auto view = read<VXTextView>("VXTextView", R"("textViewDelegate": "VXViewController_X", "textAlingment": 0)");
   auto bar = read<VXSearchBar>("VXSearchBar", R"("delegateUniqueId": "VXViewController_X")");
-  for (const Ref<VXModel>& input : std::vector<Ref<VXModel>>{field, view, bar})
-    EXPECT_EQ(input->afterSetupInvocationsArray()->count(), 1u) << input->className();
+  // Each queues its setter; run when no model of that id is live, it
+  // leaves the input without a delegate.
+  for (const Ref<VXModel>& input : std::vector<Ref<VXModel>>{field, view, bar}) {
+    SCOPED_TRACE(input->className());
+    ASSERT_TRUE(input->afterSetupInvocationsArray());
+    EXPECT_EQ(input->afterSetupInvocationsArray()->count(), 1u);
+    auto log = std::make_shared<ErrorLog>();
+    ScopedLog scope(log);
+    input->invokeAfterSetupInvocations();
+    EXPECT_FALSE(input->afterSetupInvocationsArray());
+  }
+  EXPECT_FALSE(field->textFieldDelegate());
+  EXPECT_FALSE(view->textViewDelegate());
+  EXPECT_FALSE(bar->searchBarDelegate());
   {
     auto model = std::make_shared<VXModel>();
     model->init();
