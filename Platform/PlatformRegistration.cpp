@@ -48,6 +48,7 @@
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UIDatePicker.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
@@ -56,14 +57,20 @@
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "UIKit/UIPageControl.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIRefreshControl.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UISegmentedControl.h"
+#include "UIKit/UISwitch.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
@@ -88,6 +95,8 @@ void registerPlatform() {
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
+    objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,
+                         UITextField, UITextView, UISearchBar>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,

@@ -66,6 +66,7 @@
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Log.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
 #include "Models/VXObject/VXObject.h"
@@ -87,12 +88,19 @@
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXButton/VXButton.h"
+#include "Models/VXViews/VXDatePicker/VXDatePicker.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXPageControl/VXPageControl.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "Models/VXViews/VXSwitch/VXSwitch.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
+#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXTappableView/VXTappableView.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -110,6 +118,7 @@
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
 #include "PlatformRegistration.h"
+#include "UIKit/UIKitReports.h"
 
 void registerVXFCore() {
   static const bool done = [] {
@@ -135,6 +144,8 @@ void registerVXFCore() {
                          VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+    objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
+                         VXSearchBar>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();
@@ -157,6 +168,8 @@ void registerVXFCore() {
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);
+    // What the UIKit views ignore of a user function's values is the app's error.
+    UIKitReports::setListener([](const std::string& message) { VXFLog::log()->error(message); });
     return true;
   }();
   (void)done;

@@ -7,7 +7,7 @@
 #include "Runtime/Errors.h"
 
 NSValue::NSValue(const Slot& slot) : slot_(slot) {
-  if (!isStructureCode(slot.type())) fatalError("NSValue boxes points, sizes and rectangles only");
+  if (!isStructureCode(slot.type())) fatalError("NSValue boxes points, sizes, rectangles and ranges only");
 }
 
 bool NSValue::isEqual(const NSObject* other) const {
@@ -16,17 +16,26 @@ bool NSValue::isEqual(const NSObject* other) const {
   switch (type()) {
     case TypeCode::Point: return value->CGPointValue() == CGPointValue();
     case TypeCode::Size: return value->CGSizeValue() == CGSizeValue();
+    case TypeCode::Range: return value->rangeValue() == rangeValue();
     default: return value->CGRectValue() == CGRectValue();
   }
 }
 
 size_t NSValue::hash() const {
-  const CGRect rect = type() == TypeCode::Rect ? CGRectValue()
-                      : type() == TypeCode::Size ? CGRect{CGPointZero, CGSizeValue()}
-                                                 : CGRect{CGPointValue(), CGSizeZero};
+  double parts[4] = {};
+  switch (type()) {
+    case TypeCode::Point: parts[0] = CGPointValue().x, parts[1] = CGPointValue().y; break;
+    case TypeCode::Size: parts[2] = CGSizeValue().width, parts[3] = CGSizeValue().height; break;
+    case TypeCode::Range:
+      parts[0] = static_cast<double>(rangeValue().location), parts[1] = static_cast<double>(rangeValue().length);
+      break;
+    default: {
+      const CGRect rect = CGRectValue();
+      parts[0] = rect.origin.x, parts[1] = rect.origin.y, parts[2] = rect.size.width, parts[3] = rect.size.height;
+    }
+  }
   size_t hash = static_cast<size_t>(type());
-  for (CGFloat part : {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})
-    hash = hash * 31 + std::hash<CGFloat>()(part);
+  for (double part : parts) hash = hash * 31 + std::hash<double>()(part);
   return hash;
 }
 
@@ -41,6 +50,9 @@ std::string NSValue::description() const {
     case TypeCode::Size:
       text << "NSSize: ";
       pair(CGSizeValue().width, CGSizeValue().height);
+      break;
+    case TypeCode::Range:
+      text << "NSRange: {" << rangeValue().location << ", " << rangeValue().length << '}';
       break;
     default: {
       const CGRect rect = CGRectValue();
@@ -61,4 +73,8 @@ void NSValue::declareRuntimeFace(objc::ClassDeclaration<NSValue>& d) {
   d.classMethod("valueWithCGPoint:", &NSValue::valueWithCGPoint);
   d.classMethod("valueWithCGSize:", &NSValue::valueWithCGSize);
   d.classMethod("valueWithCGRect:", &NSValue::valueWithCGRect);
+  d.method("rangeValue", &NSValue::rangeValue);
+  d.classMethod("valueWithRange:", &NSValue::valueWithRange);
+  d.method("rangeLocation", +[](NSValue* self) { return self->rangeValue().location; });
+  d.method("rangeLength", +[](NSValue* self) { return self->rangeValue().length; });
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A drawing structure (a point, a size or a rectangle) boxed as an object,
-// so that it can travel in collections, notification details and through
-// the runtime where an object is expected. Values compare by kind and
-// content.
+// A structure (a point, a size, a rectangle or a range) boxed as an
+// object, so that it can travel in collections, notification details (the
+// keyboard's frame), delegate calls (the part of a text an edit replaces)
+// and through the runtime where an object is expected. Values compare by
+// kind and content.
 #include "Runtime/ObjCClass.h"
 #include "Runtime/Slot.h"
 #include "UIKit/CGGeometry.h"
@@ -10,17 +11,19 @@
 class NSValue : public NSObject {
   VX_OBJECT(NSValue, NSObject)
  public:
-  /// `slot` holds a point, a size or a rectangle.
+  /// `slot` holds a point, a size, a rectangle or a range.
   explicit NSValue(const Slot& slot);
 
   static Ref<NSValue> valueWithCGPoint(const CGPoint& point) { return std::make_shared<NSValue>(Slot(point)); }
   static Ref<NSValue> valueWithCGSize(const CGSize& size) { return std::make_shared<NSValue>(Slot(size)); }
   static Ref<NSValue> valueWithCGRect(const CGRect& rect) { return std::make_shared<NSValue>(Slot(rect)); }
+  static Ref<NSValue> valueWithRange(NSRange range) { return std::make_shared<NSValue>(Slot(range)); }
   /// The boxed structure; reading another kind than the one boxed is an
   /// NSInvalidArgumentException, as Slot::as.
   CGPoint CGPointValue() const { return slot_.as<CGPoint>(); }
   CGSize CGSizeValue() const { return slot_.as<CGSize>(); }
   CGRect CGRectValue() const { return slot_.as<CGRect>(); }
+  NSRange rangeValue() const { return slot_.as<NSRange>(); }
 
   /// The structure's type code, and the structure as a slot.
   TypeCode type() const { return slot_.type(); }
@@ -29,11 +32,12 @@ class NSValue : public NSObject {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
   /// As the platform prints them: "NSPoint: {x, y}", "NSSize: {w, h}",
-  /// "NSRect: {{x, y}, {w, h}}".
+  /// "NSRect: {{x, y}, {w, h}}", "NSRange: {location, length}".
   std::string description() const override;
 
-  /// "CGPointValue", "CGSizeValue", "CGRectValue" and the three class
-  /// messages "valueWithCG...:".
+  /// The four readers ("CGPointValue", ..., "rangeValue"), their class
+  /// messages ("valueWithCGPoint:", ..., "valueWithRange:") and a range's
+  /// parts as "rangeLocation" and "rangeLength".
   static void declareRuntimeFace(objc::ClassDeclaration<NSValue>& d);
 
  private:

@@ -98,6 +98,7 @@ template <class T, TypeCode Code> struct StructureTraits {
 template <> struct ArgTraits<CGPoint> : StructureTraits<CGPoint, TypeCode::Point> {};
 template <> struct ArgTraits<CGSize> : StructureTraits<CGSize, TypeCode::Size> {};
 template <> struct ArgTraits<CGRect> : StructureTraits<CGRect, TypeCode::Rect> {};
+template <> struct ArgTraits<NSRange> : StructureTraits<NSRange, TypeCode::Range> {};
 
 template <> struct ArgTraits<std::string> {
   static constexpr TypeCode code = TypeCode::Object;

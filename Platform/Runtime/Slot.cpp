@@ -65,6 +65,7 @@ id Slot::boxed() const {
     case TypeCode::Point: return NSValue::valueWithCGPoint(v_.rect.origin);
     case TypeCode::Size: return NSValue::valueWithCGSize(v_.rect.size);
     case TypeCode::Rect: return NSValue::valueWithCGRect(v_.rect);
+    case TypeCode::Range: return NSValue::valueWithRange(v_.range);
     default: return std::make_shared<NSNumber>(*this);
   }
 }

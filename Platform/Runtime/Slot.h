@@ -6,6 +6,7 @@
 
 #include "Ref.h"
 #include "TypeEncoding.h"
+#include "Foundation/NSRange.h"
 #include "UIKit/CGGeometry.h"
 
 class NSBlock;
@@ -30,6 +31,7 @@ class Slot {
   Slot(const CGPoint& v) : type_(TypeCode::Point) { v_.rect.origin = v; }
   Slot(const CGSize& v) : type_(TypeCode::Size) { v_.rect.size = v; }
   Slot(const CGRect& v) : type_(TypeCode::Rect) { v_.rect = v; }
+  Slot(const NSRange& v) : type_(TypeCode::Range) { v_.range = v; }
   Slot(std::nullptr_t) : type_(TypeCode::Object) {}
   /// An object; a block object makes a block slot.
   template <class T>
@@ -87,6 +89,7 @@ class Slot {
     float f;
     double d;
     CGRect rect;  // a point is its origin, a size its size
+    NSRange range;
   } v_{};
   id obj_;
 
@@ -110,6 +113,7 @@ template <class T> T Slot::as() const {
   else if constexpr (std::is_same_v<T, CGPoint>) { if (type_ == TypeCode::Point) return v_.rect.origin; wrongType(TypeCode::Point); }
   else if constexpr (std::is_same_v<T, CGSize>) { if (type_ == TypeCode::Size) return v_.rect.size; wrongType(TypeCode::Size); }
   else if constexpr (std::is_same_v<T, CGRect>) { if (type_ == TypeCode::Rect) return v_.rect; wrongType(TypeCode::Rect); }
+  else if constexpr (std::is_same_v<T, NSRange>) { if (type_ == TypeCode::Range) return v_.range; wrongType(TypeCode::Range); }
   else { static_assert(sizeof(T) == 0, "Slot::as: not a scalar type"); }
 }
 

@@ -22,6 +22,7 @@ std::string_view encodingText(TypeCode code) {
     case TypeCode::Point: return "{CGPoint=dd}";
     case TypeCode::Size: return "{CGSize=dd}";
     case TypeCode::Rect: return "{CGRect={CGPoint=dd}{CGSize=dd}}";
+    case TypeCode::Range: return "{_NSRange=QQ}";
   }
   return "?";
 }
@@ -35,7 +36,7 @@ bool readTypeCode(std::string_view text, size_t& pos, TypeCode& out) {
     return true;
   }
   if (c == '{') {
-    for (TypeCode code : {TypeCode::Point, TypeCode::Size, TypeCode::Rect}) {
+    for (TypeCode code : {TypeCode::Point, TypeCode::Size, TypeCode::Rect, TypeCode::Range}) {
       std::string_view spelled = encodingText(code);
       if (text.substr(pos, spelled.size()) == spelled) {
         out = code;
@@ -80,5 +81,5 @@ bool isSignedCode(TypeCode code) {
 bool isFloatingCode(TypeCode code) { return code == TypeCode::Float || code == TypeCode::Double; }
 
 bool isStructureCode(TypeCode code) {
-  return code == TypeCode::Point || code == TypeCode::Size || code == TypeCode::Rect;
+  return code == TypeCode::Point || code == TypeCode::Size || code == TypeCode::Rect || code == TypeCode::Range;
 }

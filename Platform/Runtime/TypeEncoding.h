@@ -2,9 +2,9 @@
 // Type encodings of method arguments and results, one letter a type as the
 // platform spells them: @ object, i int, s short, l long, q long long,
 // I S L Q their unsigned forms, B bool, c char, C unsigned char, d double,
-// f float, v void, and "@?" for a block. The three drawing structures
-// are spelled as the platform spells them: "{CGPoint=dd}", "{CGSize=dd}"
-// and "{CGRect={CGPoint=dd}{CGSize=dd}}".
+// f float, v void, and "@?" for a block. The structures are spelled as the
+// platform spells them: "{CGPoint=dd}", "{CGSize=dd}",
+// "{CGRect={CGPoint=dd}{CGSize=dd}}" and "{_NSRange=QQ}".
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,6 +33,7 @@ enum class TypeCode : char {
   Point = 'P',
   Size = 'Z',
   Rect = 'R',
+  Range = 'N',
 };
 
 /// The text form of one type code ("@?" for a block, one letter otherwise).

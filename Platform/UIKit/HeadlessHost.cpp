@@ -12,6 +12,7 @@
 
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "Contacts/CNContactStore.h"
+#include "Foundation/ISO8601DateText.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -37,10 +38,17 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIDatePicker.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIPageControl.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
+#include "UIKit/UISegmentedControl.h"
+#include "UIKit/UISwitch.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 
 namespace fs = std::filesystem;
 using Messages = HeadlessHostMessages;
@@ -289,9 +297,14 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
     type(args[0], args[1]);
   } else if (name == "select") {
-    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW");
-    const auto [row, section] = parseRowAndSection(args);
-    select(args[0], row, section);
+    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW | select TARGET VALUE");
+    if (Ref<UIControl> control = valueControlAt(args[0])) {
+      usage(2, 2, "select TARGET VALUE (a segment, a page, a date or on/off)");
+      selectValue(args[0], control, args[1]);
+    } else {
+      const auto [row, section] = parseRowAndSection(args);
+      select(args[0], row, section);
+    }
   } else if (name == "scroll") {
     usage(2, 2, "scroll TARGET Y");
     scroll(args[0], parseOffset(args[1]));
@@ -416,43 +429,86 @@ void HeadlessHost::tap(const std::string& name) {
     if (Messages::responds(v, "sendActionsForControlEvents:")) control = v;
   if (!control) throw std::runtime_error(quoted(name) + " is not a control and lies in none");
   if (answersFalse(control, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
-  for (auto v = control; v; v = v->superview())
-    if (!v->isUserInteractionEnabled()) throw std::runtime_error(quoted(name) + " does not take touches");
+  requireTouches(name, control);
+  if (auto toggle = cast<UISwitch>(control)) {
+    if (!toggle->toggleAsUser()) throw std::runtime_error(quoted(name) + " does not take touches");
+    return;
+  }
   Messages::send(control, "sendActionsForControlEvents:", {number(TouchUpInside)});
+}
+
+void HeadlessHost::requireTouches(const std::string& name, const Ref<UIView>& view) {
+  for (auto v = view; v; v = v->superview())
+    if (!v->isUserInteractionEnabled()) throw std::runtime_error(quoted(name) + " does not take touches");
+}
+
+Ref<UIControl> HeadlessHost::valueControlAt(const std::string& name) {
+  for (auto v = target(name); v; v = v->superview())
+    if (cast<UISwitch>(v) || cast<UISegmentedControl>(v) || cast<UIPageControl>(v) || cast<UIDatePicker>(v))
+      return cast<UIControl>(v);
+  return nullptr;
+}
+
+void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& control, const std::string& value) {
+  if (!control->isEnabled()) throw std::runtime_error(quoted(name) + " is disabled");
+  requireTouches(name, control);
+  if (auto toggle = cast<UISwitch>(control)) {
+    if (value != "on" && value != "off") throw std::runtime_error("a switch is set 'on' or 'off', not " + quoted(value));
+    // A switch already in that state is left as it is.
+    if (toggle->isOn() != (value == "on") && !toggle->toggleAsUser())
+      throw std::runtime_error(quoted(name) + " does not take touches");
+  } else if (auto segments = cast<UISegmentedControl>(control)) {
+    const NSInteger index = parseIndex(value, "SEGMENT");
+    if (index >= segments->numberOfSegments())
+      throw std::runtime_error("segment " + value + " is out of range (" +
+                               std::to_string(segments->numberOfSegments()) + " segments)");
+    if (!segments->selectSegmentAsUser(index)) throw std::runtime_error("segment " + value + " is disabled");
+  } else if (auto pages = cast<UIPageControl>(control)) {
+    const NSInteger page = parseIndex(value, "PAGE");
+    if (page >= pages->numberOfPages())
+      throw std::runtime_error("page " + value + " is out of range (" + std::to_string(pages->numberOfPages()) +
+                               " pages)");
+    pages->selectPageAsUser(page);
+  } else if (auto picker = cast<UIDatePicker>(control)) {
+    Ref<NSDate> date = ISO8601DateText::parse(value);
+    if (!date) throw std::runtime_error("DATE must be ISO 8601 (2026-12-13 or 2026-12-13T09:30:00Z), not " + quoted(value));
+    if (picker->datePickerMode() == UIDatePickerModeCountDownTimer)
+      throw std::runtime_error(quoted(name) + " counts down: it takes no date");
+    picker->pickDateAsUser(date);
+  }
 }
 
 void HeadlessHost::type(const std::string& name, const std::string& value) {
   const auto view = target(name);
-  const bool takesText = Messages::responds(view, "insertText:") ||
-                         Messages::isKindOfClassNamed(view, "UITextField") ||
-                         Messages::isKindOfClassNamed(view, "UITextView") ||
-                         Messages::isKindOfClassNamed(view, "UISearchBar");
+  const bool takesText = Messages::responds(view, "insertText:") || cast<UITextField>(view) ||
+                         cast<UITextView>(view) || cast<UISearchBar>(view);
   if (!takesText) throw std::runtime_error(quoted(name) + " does not take text");
   if (answersFalse(view, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
   if (answersFalse(view, "isEditable")) throw std::runtime_error(quoted(name) + " is not editable");
+  // The platform's text inputs edit as a person's typing does (the delegate
+  // may refuse the change; the text then stays).
+  if (auto field = cast<UITextField>(view)) {
+    field->typeTextAsUser(value);
+    return;
+  }
+  if (auto textView = cast<UITextView>(view)) {
+    textView->typeTextAsUser(value);
+    return;
+  }
+  if (auto bar = cast<UISearchBar>(view)) {
+    bar->typeTextAsUser(value);
+    return;
+  }
   if (Messages::responds(view, "becomeFirstResponder")) Messages::send(view, "becomeFirstResponder");
   if (!Messages::responds(view, "setText:")) {
     Messages::send(view, "insertText:", {text(value)});
     return;
   }
-  // The user's entry replaces the content; then the view's listeners hear
-  // of the edit as they do of typing.
+  // Another text input: the entry replaces the content; then its listeners
+  // hear of the edit as they do of typing.
   Messages::send(view, "setText:", {text(value)});
-  auto center = NSNotificationCenter::defaultCenter();
-  if (Messages::responds(view, "sendActionsForControlEvents:")) {
+  if (Messages::responds(view, "sendActionsForControlEvents:"))
     Messages::send(view, "sendActionsForControlEvents:", {number(EditingChanged)});
-    if (Messages::isKindOfClassNamed(view, "UITextField"))
-      center->postNotificationName("UITextFieldTextDidChangeNotification", view);
-    return;
-  }
-  const id delegate = Messages::responds(view, "delegate") ? Messages::send(view, "delegate") : nullptr;
-  if (Messages::isKindOfClassNamed(view, "UITextView")) {
-    if (Messages::responds(delegate, "textViewDidChange:")) Messages::send(delegate, "textViewDidChange:", {view});
-    center->postNotificationName("UITextViewTextDidChangeNotification", view);
-  } else if (Messages::isKindOfClassNamed(view, "UISearchBar")) {
-    if (Messages::responds(delegate, "searchBar:textDidChange:"))
-      Messages::send(delegate, "searchBar:textDidChange:", {view, text(value)});
-  }
 }
 
 void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger section) {

@@ -27,6 +27,7 @@ class HeadlessHostCommand;
 class HeadlessHostOptions;
 class ManualClock;
 class NSException;
+class UIControl;
 class UIScrollView;
 class UIView;
 class UIWindow;
@@ -88,6 +89,13 @@ class HeadlessHost {
   /// A tap on the row: a table brings it into view and handles it as a
   /// touch (UITableView::tapRowAsUser); a collection asks its delegate.
   void select(const std::string& name, NSInteger row, NSInteger section);
+  /// The switch, segmented control, page control or date picker at or
+  /// around the target; none when there is none.
+  Ref<UIControl> valueControlAt(const std::string& name);
+  /// A person's pick on it: "on"/"off", a segment, a page, an ISO 8601 date.
+  void selectValue(const std::string& name, const Ref<UIControl>& control, const std::string& value);
+  /// Throws unless the view and its ancestors take touches.
+  static void requireTouches(const std::string& name, const Ref<UIView>& view);
   /// A drag of the scroll view at or around the target to the offset y.
   void scroll(const std::string& name, double y);
   /// A pull on the refresh control of the scroll view at or around the target.

@@ -53,6 +53,8 @@ Commands (blank lines and lines starting with # are skipped):
   dump --json               the same as one line of JSON
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
+                            (text field, text view, search bar) as typing
+                            does: its delegate may refuse the change
   select TARGET ROW [SECTION]
   select TARGET SECTION:ROW tap a row (an item) of the list TARGET, or of the
                             list it lies in; SECTION defaults to 0. A table
@@ -60,6 +62,11 @@ Commands (blank lines and lines starting with # are skipped):
                             asks its delegate as a touch does and tells it
                             of the selection (did-select callbacks, "On
                             Select" actions)
+  select TARGET VALUE       pick a value of the control TARGET as a person
+                            does: a switch 'on' or 'off', a segment or a
+                            page by its index from 0, a date in ISO 8601
+                            (2026-12-13 or 2026-12-13T09:30:00Z); the
+                            control's value-changed actions run
   scroll TARGET Y           drag the scroll view (or table) TARGET, or the one
                             it lies in, until its content offset is Y (held
                             within the content); the delegate hears the

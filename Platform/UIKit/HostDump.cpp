@@ -8,6 +8,7 @@
 
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/ISO8601DateText.h"
 #include "Foundation/NSDate.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSIndexPath.h"
@@ -25,8 +26,11 @@
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "UIKit/UIWindow.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
 
@@ -127,15 +131,31 @@ Ref<NSMutableArray> signInSheetsEntry() {
   return sheets;
 }
 
-/// The state shown by a control: the first of these messages it answers.
+/// The text a view shows: a secure entry shows one dot per character.
+std::optional<std::string> shownText(const id& view) {
+  std::optional<std::string> text = HeadlessHostMessages::text(view, "text");
+  if (!text || !HeadlessHostMessages::responds(view, "isSecureTextEntry")) return text;
+  auto secure = cast<NSNumber>(HeadlessHostMessages::send(view, "isSecureTextEntry"));
+  if (!secure || !secure->boolValue()) return text;
+  std::string dots;
+  for (size_t i = 0; i < NSString(*text).length(); ++i) dots += "\u2022";
+  return dots;
+}
+
+/// The state shown by a control: the first of these messages it answers (a
+/// switch "on" or "off", a date in ISO 8601); a text input's text.
 id valueOf(const id& view) {
   for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
+    if (std::string_view(selector) == "isOn") return string(cast<NSNumber>(value)->boolValue() ? "on" : "off");
+    if (auto date = cast<NSDate>(value)) return string(ISO8601DateText::format(*date));
     if (auto numeric = cast<NSNumber>(value)) return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
     if (!value || cast<NSString>(value)) return value;
     return string(value->description());
   }
+  if (cast<UITextField>(view) || cast<UITextView>(view) || cast<UISearchBar>(view))
+    return string(shownText(view).value_or(""));
   return nullptr;
 }
 
@@ -149,7 +169,7 @@ Dictionary viewEntry(const Ref<UIView>& view) {
                    "frame");
   entry->setObject(NSNumber::numberWithBool(view->isHidden()), "hidden");
   entry->setObject(number(view->alpha()), "alpha");
-  setText(entry, "text", HeadlessHostMessages::text(view, "text"));
+  setText(entry, "text", shownText(view));
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view)) entry->setObject(value, "value");

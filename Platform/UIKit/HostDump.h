@@ -28,9 +28,11 @@
 // "displayName" and "uniqueId" from their model object; "modelClass" is the
 // model's runtime class. A view's "text", "placeholder" and "value" come
 // from the messages of those names ("value" from the first answered of
-// isOn, selectedSegmentIndex, currentPage, value, progress, date,
-// isRefreshing) and its
-// "title" from currentTitle. Numbers are rounded to three decimals.
+// isOn (as "on" or "off"), selectedSegmentIndex, currentPage, value,
+// progress, date (in ISO 8601), isRefreshing; a text input's value is its
+// text) and its "title" from currentTitle. A secure text entry never shows
+// its text: one dot stands for each character. Numbers are rounded to
+// three decimals.
 #include <string>
 
 #include "Runtime/Ref.h"

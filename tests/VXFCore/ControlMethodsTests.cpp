@@ -3,9 +3,8 @@
 // listed setter read back through its getter.
 #include <gtest/gtest.h>
 
+#include "ControlMethodsSupport.h"
 #include "TestSupport.h"
-
-#include <set>
 
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
@@ -26,55 +25,6 @@ namespace {
 class CMTButton : public VXButton {
   VX_OBJECT(CMTButton, VXButton)
 };
-
-id call(const id& receiver, std::string_view identifier, VXInvocation::Arguments arguments = {}) {
-  return VXMethodInvocation::methodInvocationWithObject(receiver, VXMethod::methodWithMethodUniqueIdentifier(identifier),
-                                                        std::move(arguments))
-      ->invokeAndGetReturnedObject();
-}
-
-/// The identifiers a class lists after the view's entries.
-std::vector<std::string> ownEntries(ObjCClass* cls) {
-  const size_t viewCount = AvailableMethodsProtocol::availableMethods(VXView::staticClass()).size();
-  std::vector<std::string> identifiers;
-  auto methods = AvailableMethodsProtocol::availableMethods(cls);
-  for (size_t i = viewCount; i < methods.size(); ++i) identifiers.push_back(methods[i]->methodUniqueIdentifier());
-  return identifiers;
-}
-
-id state(NSUInteger raw) { return NSNumber::numberWithUnsignedLongLong(raw); }
-
-/// A setter and the getter that reads its value back; `state` is passed
-/// to both (after the value for the setter) when given.
-struct Pair {
-  const char* setter;
-  const char* getter;
-  id value;
-  id state = nullptr;
-};
-
-void checkPairs(const id& receiver, const std::vector<Pair>& pairs) {
-  for (const Pair& pair : pairs) {
-    SCOPED_TRACE(pair.setter);
-    VXInvocation::Arguments setterArguments = {pair.value};
-    VXInvocation::Arguments getterArguments;
-    if (pair.state) {
-      setterArguments.push_back(pair.state);
-      getterArguments.push_back(pair.state);
-    }
-    call(receiver, pair.setter, setterArguments);
-    id read = call(receiver, pair.getter, getterArguments);
-    EXPECT_TRUE(read && read->isEqual(pair.value.get()))
-        << pair.getter << " answers " << (read ? read->description() : "none") << ", not " << pair.value->description();
-  }
-}
-
-/// Every listed entry is in the table, as a setter or a getter.
-void expectCovered(ObjCClass* cls, const std::vector<Pair>& pairs) {
-  std::set<std::string> tested;
-  for (const Pair& pair : pairs) tested.insert({pair.setter, pair.getter});
-  for (const std::string& identifier : ownEntries(cls)) EXPECT_TRUE(tested.count(identifier)) << identifier;
-}
 
 TEST(ControlMethodsTest, TheButtonListsTheViewsEntriesThenItsOwnNamingTheClassAsked) {
   objc::registerClass(CMTButton::staticClass());

@@ -1,6 +1,7 @@
-// Buttons and labels end to end: taps through the headless host fire a
-// button's "On Click" actions in order, and `dump --json` shows the labels'
-// texts and the buttons' current titles after every step.
+// Controls end to end: taps, picks and typing through the headless host
+// fire the controls' actions in order, and `dump --json` shows the labels'
+// texts, the buttons' current titles and the other controls' values after
+// every step.
 #include <gtest/gtest.h>
 
 #include "../VXFCore/TestSupport.h"
@@ -12,11 +13,14 @@
 
 namespace {
 
-/// A text field of a view in a dump, found by display name: "text" of a
-/// label, "title" of a button; none when the view or the field is missing.
+/// A field of a view in a dump, found by display name, as text ("text" of
+/// a label, "title" of a button, a control's "value"; a whole number in
+/// decimals); none when the view or the field is missing.
 std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
   Ref<NSDictionary> entry = Dump::view(dump, view);
-  auto text = entry ? cast<NSString>(entry->objectForKey(key)) : nullptr;
+  id value = entry ? entry->objectForKey(key) : nullptr;
+  if (auto number = cast<NSNumber>(value)) return std::to_string(number->longLongValue());
+  auto text = cast<NSString>(value);
   return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
 }
 
@@ -74,6 +78,63 @@ TEST_F(ControlsEndToEndTest, ATapOnADisabledButtonFailsAndFiresNothing) {
   AppRun app = run("tap Off\n");
   EXPECT_EQ(app.status, 1);
   EXPECT_NE(app.err.find("'Off' is disabled"), std::string::npos) << app.err;
+}
+
+TEST_F(ControlsEndToEndTest, PicksAndTypingChangeTheValuesAndFireTheirActionsInOrder) {
+  // The switch, the segments and the pages each run a screen function that
+  // reads the control's new value into Echo; the date picker sets Status,
+  // then copies the text field's text into Echo.
+  follow("values", {{"",
+                     {{"Toggle", "value", "off"},
+                      {"Size", "value", "0"},
+                      {"Pages", "value", "1"},
+                      {"Day", "value", "2026-03-14T00:00:00Z"},
+                      {"Name", "value", ""},
+                      {"Notes", "value", "Notes here"},
+                      {"Find", "value", ""}}},
+                    {"tap Toggle", {{"Toggle", "value", "on"}, {"Status", "text", "Switch changed"}, {"Echo", "text", "1"}}},
+                    {"select Toggle on", {{"Toggle", "value", "on"}, {"Echo", "text", "1"}}},
+                    {"select Toggle off", {{"Toggle", "value", "off"}, {"Echo", "text", "0"}}},
+                    {"select Size 2", {{"Size", "value", "2"}, {"Echo", "text", "2"}}},
+                    {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "3"}}},
+                    {"select Size 1", {{"Size", "value", "1"}, {"Echo", "text", "1"}}},
+                    {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "1"}}},  // no change, no action
+                    {"type Name \"Ada Lovelace\"", {{"Name", "value", "Ada Lovelace"}, {"Name", "text", "Ada Lovelace"}}},
+                    {"select Day 2026-05-01T10:30:00+02:00",
+                     {{"Day", "value", "2026-05-01T08:30:00Z"},
+                      {"Status", "text", "Date changed"},
+                      {"Echo", "text", "Ada Lovelace"}}},
+                    {"select Day 2027-06-01", {{"Day", "value", "2026-12-31T00:00:00Z"}}},  // the picker's maximum
+                    {"type Notes \"New notes\"", {{"Notes", "value", "New notes"}, {"Notes", "text", "New notes"}}},
+                    {"type Find abc", {{"Find", "value", "abc"}}}});
+}
+
+TEST_F(ControlsEndToEndTest, ASecureTextFieldShowsDotsAndNeverItsText) {
+  AppRun app = run("dump --json\ntype PIN 98765\ndump --json\ndump\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << app.out;
+  EXPECT_EQ(field(*dumps[0], "PIN", "text"), "\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(field(*dumps[1], "PIN", "value"), "\u2022\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(field(*dumps[1], "PIN", "placeholder"), "PIN");
+  for (const char* secret : {"1234", "98765"}) EXPECT_EQ(app.out.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(ControlsEndToEndTest, PicksAUserCannotMakeFailAndSayWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select Size 5", "segment 5 is out of range (3 segments)"},
+      {"select Pages 4", "page 4 is out of range (4 pages)"},
+      {"select Toggle maybe", "a switch is set 'on' or 'off', not 'maybe'"},
+      {"select Day tomorrow", "DATE must be ISO 8601"},
+      {"select Size 1 2", "usage: select TARGET VALUE"},
+      {"type Status hi", "'Status' does not take text"},
+  };
+  for (const auto& [command, reason] : cases) {
+    SCOPED_TRACE(command);
+    AppRun app = run(std::string(command) + "\n");
+    EXPECT_EQ(app.status, 1);
+    EXPECT_NE(app.err.find(reason), std::string::npos) << app.err;
+  }
 }
 
 }  // namespace

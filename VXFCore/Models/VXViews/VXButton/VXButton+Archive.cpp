@@ -5,12 +5,11 @@
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
 #include "Models/VXViews/VXButton/VXButton.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
@@ -41,13 +40,7 @@ const Flag kFlags[] = {
     {"isEnabled", "method_getIsEnabled", &UIButton::setEnabled},
 };
 
-/// The current application's image asset of that id; none without an
-/// application or such an asset.
-Ref<VXImageAsset> imageAssetWithId(const std::string& uniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
-  if (!application || !application->archivedImageAssetsIndexer()) return nullptr;
-  return application->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
-}
+using ControlArchive::imageAssetWithId;
 
 /// One state's values as the writer reads them back.
 struct StateValues {

@@ -1,10 +1,10 @@
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
 #include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 
@@ -18,8 +18,7 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   d.property(
       "textAlignment", +[](L* self) { return static_cast<NSInteger>(self->textAlignment()); },
       +[](L* self, NSInteger raw) {
-        if (auto alignment = VXTextAlignmentFromRawValue(raw)) return self->setTextAlignment(*alignment);
-        VXFLog::log()->error("setTextAlignment: ignores " + std::to_string(raw) + ", which is no text alignment");
+        if (auto alignment = VXTextAlignmentFromUserRawValue(raw)) self->setTextAlignment(*alignment);
       });
   d.property(
       "verticalTextAlignment", +[](L* self) { return static_cast<NSInteger>(self->verticalTextAlignment()); },
@@ -28,12 +27,7 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
         VXFLog::log()->error("setVerticalTextAlignment: ignores " + std::to_string(raw) +
                              ", which is no vertical text alignment");
       });
-  d.adopts("VXViewGetValueProtocol");
-  d.method("isSupportingGetCurrentValueForClass:", +[](L* self, id cls) {
-    return self->isSupportingGetCurrentValueForClass(ClassObjects::classArgument(cls));
-  });
-  d.method("getCurrentValueForClass:",
-           +[](L* self, id cls) { return self->getCurrentValueForClass(ClassObjects::classArgument(cls)); });
+  adoptVXViewGetValueProtocol(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &L::getCurrentValueDescription);
   d.method("recalculateFrameBasedOnTextAutoAdjustMode", &L::recalculateFrameBasedOnTextAutoAdjustMode);

@@ -30,6 +30,10 @@ inline VXTextAlignment VXTextAlignmentFromNSTextAlignment(NSTextAlignment alignm
   return *converted;
 }
 
+/// A raw value from a user function: its case, or none after an error log
+/// ("setTextAlignment: ignores 7, which is no text alignment").
+std::optional<VXTextAlignment> VXTextAlignmentFromUserRawValue(NSInteger rawValue);
+
 constexpr NSTextAlignment nsTextAlignment(VXTextAlignment alignment) {
   return static_cast<NSTextAlignment>(alignment);
 }

@@ -1,0 +1,73 @@
+#include "UIKit/UISearchBar.h"
+
+#include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIColor.h"
+
+namespace {
+constexpr UITextEditing::Selectors kSelectors = {"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
+                                                 "searchBarShouldEndEditing:", "searchBarTextDidEndEditing:",
+                                                 "searchBar:shouldChangeTextInRange:replacementText:"};
+}  // namespace
+
+UISearchBar::UISearchBar() : editing_(kSelectors) {}
+
+void UISearchBar::initWithFrame(const CGRect& frame) {
+  UIView::initWithFrame(frame);
+  tintColor_ = UIColor::systemBlueColor();
+  searchTextField_ = UIView::viewWithFrame<UITextField>(bounds());
+  addSubview(searchTextField_);
+}
+
+std::optional<std::string> UISearchBar::text() const {
+  const std::string& text = searchTextField_->text();
+  return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+void UISearchBar::setTintColor(Ref<UIColor> color) {
+  tintColor_ = color ? std::move(color) : UIColor::systemBlueColor();
+}
+
+bool UISearchBar::becomeFirstResponder() {
+  editing_.begin(delegate(), self());
+  return editing_.isEditing();
+}
+
+bool UISearchBar::resignFirstResponder() {
+  editing_.end(delegate(), self());
+  return !editing_.isEditing();
+}
+
+bool UISearchBar::typeTextAsUser(const std::string& text) {
+  const id delegate = this->delegate();
+  if (!editing_.mayReplace(delegate, self(), searchTextField_->text(), text)) return false;
+  searchTextField_->setText(text);
+  if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
+    objc::send<void>(delegate, "searchBar:textDidChange:", self(), id(NSString::stringWithUTF8String(text)));
+  return true;
+}
+
+void UISearchBar::declareRuntimeFace(objc::ClassDeclaration<UISearchBar>& d) {
+  using B = UISearchBar;
+  d.property("delegate", &B::delegate, &B::setDelegate);
+  d.method("searchTextField", &B::searchTextField);
+  d.property("text", &B::text, &B::setText);
+  d.property("placeholder", &B::placeholder, &B::setPlaceholder);
+  d.property("prompt", &B::prompt, &B::setPrompt);
+  d.property("barStyle", &B::barStyle, &B::setBarStyle);
+  d.property("searchBarStyle", &B::searchBarStyle, &B::setSearchBarStyle);
+  d.property("barTintColor", &B::barTintColor, &B::setBarTintColor);
+  d.property("tintColor", &B::tintColor, &B::setTintColor);
+  d.property("translucent", &B::isTranslucent, &B::setTranslucent);
+  d.method("isTranslucent", &B::isTranslucent);
+  d.property("showsBookmarkButton", &B::showsBookmarkButton, &B::setShowsBookmarkButton);
+  d.property("showsCancelButton", &B::showsCancelButton, &B::setShowsCancelButton);
+  d.method("setShowsCancelButton:animated:", &B::setShowsCancelButtonAnimated);
+  d.property("showsSearchResultsButton", &B::showsSearchResultsButton, &B::setShowsSearchResultsButton);
+  d.property("searchResultsButtonSelected", &B::isSearchResultsButtonSelected, &B::setSearchResultsButtonSelected);
+  d.method("isSearchResultsButtonSelected", &B::isSearchResultsButtonSelected);
+  d.method("isEditing", &B::isEditing);
+  d.method("becomeFirstResponder", &B::becomeFirstResponder);
+  d.method("resignFirstResponder", &B::resignFirstResponder);
+}

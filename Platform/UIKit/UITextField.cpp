@@ -1,0 +1,109 @@
+#include "UIKit/UITextField.h"
+
+#include "Foundation/NSAttributedString.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIKitReports.h"
+
+namespace {
+constexpr CGFloat kDefaultFontSize = 17;
+constexpr UITextEditing::Selectors kSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
+                                                 "textFieldShouldEndEditing:", "textFieldDidEndEditing:",
+                                                 "textField:shouldChangeCharactersInRange:replacementString:"};
+
+/// Whether `value` lies in 0...last; else reported as ignored by `selector`.
+bool isCase(NSInteger value, NSInteger last, const char* selector) {
+  if (value >= 0 && value <= last) return true;
+  UIKitReports::ignored(std::string(selector) + " ignores " + std::to_string(value) + ", which is none of 0..." +
+                        std::to_string(last));
+  return false;
+}
+
+}  // namespace
+
+UITextField::UITextField() : editing_(kSelectors) {}
+
+void UITextField::initWithFrame(const CGRect& frame) {
+  UIControl::initWithFrame(frame);
+  textColor_ = UIColor::blackColor();
+  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextField::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
+
+void UITextField::setFont(Ref<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextField::setPlaceholder(std::optional<std::string> placeholder) {
+  attributedPlaceholder_ = placeholder ? NSAttributedString::withString(*placeholder) : nullptr;
+  placeholder_ = std::move(placeholder);
+}
+
+void UITextField::setAttributedPlaceholder(Ref<NSAttributedString> placeholder) {
+  placeholder_ = placeholder ? std::optional<std::string>(placeholder->string()) : std::nullopt;
+  attributedPlaceholder_ = std::move(placeholder);
+}
+
+void UITextField::setReturnKeyType(NSInteger type) {
+  if (isCase(type, 11, "setReturnKeyType:")) returnKeyType_ = type;
+}
+
+void UITextField::setAutocapitalizationType(NSInteger type) {
+  if (isCase(type, 3, "setAutocapitalizationType:")) autocapitalizationType_ = type;
+}
+
+void UITextField::setKeyboardType(NSInteger type) {
+  if (isCase(type, 11, "setKeyboardType:")) keyboardType_ = type;
+}
+
+void UITextField::setBorderStyle(NSInteger style) {
+  if (!isCase(style, UITextBorderStyleRoundedRect, "setBorderStyle:")) return;
+  borderStyle_ = style;
+  if (style == UITextBorderStyleRoundedRect) setBackgroundColor(UIColor::whiteColor());
+}
+
+bool UITextField::becomeFirstResponder() {
+  if (editing_.begin(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  return editing_.isEditing();
+}
+
+bool UITextField::resignFirstResponder() {
+  if (editing_.end(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidEnd);
+  return !editing_.isEditing();
+}
+
+bool UITextField::typeTextAsUser(const std::string& text) {
+  const bool wasEditing = editing_.isEditing();
+  const bool mayChange = editing_.mayReplace(delegate(), self(), text_, text);
+  if (!wasEditing && editing_.isEditing()) sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  if (!mayChange) return false;
+  text_ = text;
+  sendActionsForControlEvents(UIControlEventEditingChanged);
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
+  return true;
+}
+
+void UITextField::declareRuntimeFace(objc::ClassDeclaration<UITextField>& d) {
+  using F = UITextField;
+  d.property("delegate", &F::delegate, &F::setDelegate);
+  d.property("text", &F::text, &F::setText);
+  d.property("textColor", &F::textColor, &F::setTextColor);
+  d.property("font", &F::font, &F::setFont);
+  d.method("textAlignment", +[](F* self) { return static_cast<NSInteger>(self->textAlignment()); });
+  d.method("setTextAlignment:",
+           +[](F* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("placeholder", &F::placeholder, &F::setPlaceholder);
+  d.property("attributedPlaceholder", &F::attributedPlaceholder, &F::setAttributedPlaceholder);
+  d.property("borderStyle", &F::borderStyle, &F::setBorderStyle);
+  d.property("returnKeyType", &F::returnKeyType, &F::setReturnKeyType);
+  d.property("autocapitalizationType", &F::autocapitalizationType, &F::setAutocapitalizationType);
+  d.property("keyboardType", &F::keyboardType, &F::setKeyboardType);
+  d.property("secureTextEntry", &F::isSecureTextEntry, &F::setSecureTextEntry);
+  d.method("isSecureTextEntry", &F::isSecureTextEntry);
+  d.method("isEditing", &F::isEditing);
+  d.method("becomeFirstResponder", &F::becomeFirstResponder);
+  d.method("resignFirstResponder", &F::resignFirstResponder);
+}

@@ -1,0 +1,62 @@
+#include "UIKit/UITextView.h"
+
+#include "Foundation/NSNotificationCenter.h"
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+
+namespace {
+constexpr CGFloat kDefaultFontSize = 12;
+constexpr UITextEditing::Selectors kSelectors = {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
+                                                 "textViewShouldEndEditing:", "textViewDidEndEditing:",
+                                                 "textView:shouldChangeTextInRange:replacementText:"};
+}  // namespace
+
+UITextView::UITextView() : editing_(kSelectors) {}
+
+void UITextView::initWithFrame(const CGRect& frame) {
+  UIScrollView::initWithFrame(frame);
+  textColor_ = UIColor::blackColor();
+  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+void UITextView::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
+
+void UITextView::setFont(Ref<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+bool UITextView::becomeFirstResponder() {
+  if (editable_) editing_.begin(delegate(), self());
+  return editing_.isEditing();
+}
+
+bool UITextView::resignFirstResponder() {
+  editing_.end(delegate(), self());
+  return !editing_.isEditing();
+}
+
+bool UITextView::typeTextAsUser(const std::string& text) {
+  if (!editable_ || !editing_.mayReplace(delegate(), self(), text_, text)) return false;
+  text_ = text;
+  UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
+  NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
+  return true;
+}
+
+void UITextView::declareRuntimeFace(objc::ClassDeclaration<UITextView>& d) {
+  using V = UITextView;
+  d.property("text", &V::text, &V::setText);
+  d.property("textColor", &V::textColor, &V::setTextColor);
+  d.property("font", &V::font, &V::setFont);
+  d.method("textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); });
+  d.method("setTextAlignment:",
+           +[](V* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("editable", &V::isEditable, &V::setEditable);
+  d.method("isEditable", &V::isEditable);
+  d.property("selectable", &V::isSelectable, &V::setSelectable);
+  d.method("isSelectable", &V::isSelectable);
+  d.method("isEditing", &V::isEditing);
+  d.method("becomeFirstResponder", &V::becomeFirstResponder);
+  d.method("resignFirstResponder", &V::resignFirstResponder);
+}

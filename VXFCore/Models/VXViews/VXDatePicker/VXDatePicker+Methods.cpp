@@ -1,0 +1,34 @@
+#include "Foundation/NSDate.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "UIKit/UIDatePicker.h"
+
+void VXDatePicker::declareRuntimeFace(VXClassDeclaration<VXDatePicker>& d) {
+  using P = VXDatePicker;
+  using A = VXMethodArgument;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &P::datePickerView);
+  d.method("setUpPickerStyle", &P::setUpPickerStyle);
+
+  // The described methods: the view's, then the date picker's.
+  constexpr const char* kView = "view";
+  const auto date = [] { return A::notNullClassMethodArgument(NSDate::staticClass()); };
+  d.listsSuperclassEntriesFirst();
+  d.described("method_setDateWithAnimation", "setDate:animated:", {date(), A::notNullBool()}).on(kView);
+  d.described("method_getDate", "date", {}, date()).on(kView);
+  d.described("method_getMaximumDate", "maximumDate", {}, date()).on(kView);
+  d.described("method_getMinimumDate", "minimumDate", {}, date()).on(kView);
+  d.method("getDatePickerModeRawValue", &P::getDatePickerModeRawValue)
+      .described("method_getDatePickerMode", {}, A::notNullInt());
+  d.described("method_getMinuteInterval", "minuteInterval", {}, A::notNullInt()).on(kView);
+  d.method("getCountDownDuration", &P::getCountDownDuration)
+      .described("method_getCountDownDuration", {}, A::notNullInt());
+  d.described("method_setDate", "setDate:", {date()}).on(kView);
+  d.described("method_setMaximumDate", "setMaximumDate:", {date()}).on(kView);
+  d.described("method_setMinimumDate", "setMinimumDate:", {date()}).on(kView);
+  d.method("setDatePickerModeWith:", &P::setDatePickerModeWith)
+      .described("method_setDatePickerMode", {A::notNullInt()});
+  d.described("method_setMinuteInterval", "setMinuteInterval:", {A::notNullInt()}).on(kView);
+  d.method("setCountDownDurationWith:", &P::setCountDownDurationWith)
+      .described("method_setCountDownDuration", {A::notNullInt()});
+}

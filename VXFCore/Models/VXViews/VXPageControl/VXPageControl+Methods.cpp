@@ -1,0 +1,28 @@
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXPageControl/VXPageControl.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIPageControl.h"
+
+void VXPageControl::declareRuntimeFace(VXClassDeclaration<VXPageControl>& d) {
+  using P = VXPageControl;
+  using A = VXMethodArgument;
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &P::pageControlView);
+
+  // The described methods: the view's, then the page control's, all on the
+  // UIPageControl.
+  constexpr const char* kView = "view";
+  const auto color = [] { return A::nullableClassMethodArgument(UIColor::staticClass()); };
+  d.listsSuperclassEntriesFirst();
+  d.described("method_getCurrentPage", "currentPage", {}, A::notNullInt()).on(kView);
+  d.described("method_setCurrentPage", "setCurrentPage:", {A::notNullInt()}).on(kView);
+  d.described("method_getNumberOfPages", "numberOfPages", {}, A::notNullInt()).on(kView);
+  d.described("method_setNumberOfPages", "setNumberOfPages:", {A::notNullInt()}).on(kView);
+  d.described("method_getHidesForSinglePage", "hidesForSinglePage", {}, A::notNullBool()).on(kView);
+  d.described("method_setHidesForSinglePage", "setHidesForSinglePage:", {A::notNullBool()}).on(kView);
+  d.described("method_getPageIndicatorTintColor", "pageIndicatorTintColor", {}, color()).on(kView);
+  d.described("method_setPageIndicatorTintColor", "setPageIndicatorTintColor:", {color()}).on(kView);
+  d.described("method_getCurrentPageIndicatorTintColor", "currentPageIndicatorTintColor", {}, color()).on(kView);
+  d.described("method_setCurrentPageIndicatorTintColor", "setCurrentPageIndicatorTintColor:", {color()}).on(kView);
+  d.described("method_updateCurrentPageDisplay", "updateCurrentPageDisplay").on(kView);
+}

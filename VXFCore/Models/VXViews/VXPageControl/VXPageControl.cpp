@@ -1,0 +1,45 @@
+#include "Models/VXViews/VXPageControl/VXPageControl.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIPageControl.h"
+
+namespace {
+
+/// The keys in the order they are written, with their getters.
+constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+    {"numberOfPages", "method_getNumberOfPages"},
+    {"currentPage", "method_getCurrentPage"},
+    {"hidesForSinglePage", "method_getHidesForSinglePage"},
+    {"pageIndicatorTintColor", "method_getPageIndicatorTintColor"},
+    {"currentPageIndicatorTintColor", "method_getCurrentPageIndicatorTintColor"},
+};
+
+}  // namespace
+
+Ref<UIView> VXPageControl::view() const { return pageControlView(); }
+
+Ref<UIPageControl> VXPageControl::pageControlView() const { return typedView<UIPageControl>(); }
+
+id VXPageControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  VXControl::initWithJSONDictionary(jsonDictionary);
+  const NSDictionary& json = *jsonDictionary;
+  const Ref<UIPageControl> pages = pageControlView();
+  if (auto count = ControlArchive::requiredInteger(json, "numberOfPages", *this)) pages->setNumberOfPages(*count);
+  if (auto page = ControlArchive::requiredInteger(json, "currentPage", *this)) pages->setCurrentPage(*page);
+  if (auto hides = ControlArchive::requiredBoolean(json, "hidesForSinglePage", *this))
+    pages->setHidesForSinglePage(*hides);
+  ControlArchive::readColor(json, "currentPageIndicatorTintColor",
+                            [&](Ref<UIColor> color) { pages->setCurrentPageIndicatorTintColor(std::move(color)); });
+  ControlArchive::readColor(json, "pageIndicatorTintColor",
+                            [&](Ref<UIColor> color) { pages->setPageIndicatorTintColor(std::move(color)); });
+  return self();
+}
+
+Ref<NSMutableDictionary> VXPageControl::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXControl::jsonDictionary();
+  for (const auto& [key, getter] : kGetterKeys)
+    ControlArchive::write(*json, key, describedGetterValue(VXPageControl::staticClass(), getter));
+  return json;
+}

@@ -1,0 +1,71 @@
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UISearchBar.h"
+
+void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
+  using B = VXSearchBar;
+  using A = VXMethodArgument;
+  constexpr const char* kView = "view";
+  constexpr const char* kTextField = "view.searchTextField";
+  ObjCClass* const color = UIColor::staticClass();
+  const auto nullable = [](ObjCClass* cls) { return A::nullableClassMethodArgument(cls); };
+  const auto flag = [&](const char* getter, const char* getSelector, const char* setter, const char* setSelector) {
+    d.described(getter, getSelector, {}, A::notNullBool()).on(kView);
+    d.described(setter, setSelector, {A::notNullBool()}).on(kView);
+  };
+
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &B::searchBarView);
+  d.property("searchBarDelegate", &B::searchBarDelegate, +[](B* self, id value) {
+    self->setSearchBarDelegate(ControlArchive::delegateModel(value, *self));
+  });
+  d.method("setBarStyleWith:", &B::setBarStyleWith);
+  d.method("setSearchBarStyleWith:", &B::setSearchBarStyleWith);
+  d.adopts("HasExpectedVXFoundationProtocolsProtocol");
+  d.method("setAllFoundationProtocolsTo:", &B::setAllFoundationProtocolsTo);
+  adoptVXViewGetValueProtocol(d);
+
+  // The described methods: the view's, then the search bar's 19.
+  d.listsSuperclassEntriesFirst();
+  d.described("method_getPlaceholder", "placeholder", {}, A::nullableNSStringClass()).on(kView);
+  d.described("method_setPlaceholder", "setPlaceholder:", {A::nullableNSStringClass()}).on(kView);
+  d.described("method_getPrompt", "prompt", {}, A::nullableNSStringClass()).on(kView);
+  d.described("method_setPrompt", "setPrompt:", {A::nullableNSStringClass()}).on(kView);
+  d.described("method_getTextFieldBackgroundColor", "backgroundColor", {}, nullable(color))
+      .on(kTextField)
+      .displayed("Get Text Field Background Color");
+  d.described("method_setTextFieldBackgroundColor", "setBackgroundColor:", {nullable(color)})
+      .on(kTextField)
+      .displayed("Set Text Field Background Color");
+  d.described("method_getTextColor", "textColor", {}, nullable(color)).on(kTextField);
+  d.described("method_setTextColor", "setTextColor:", {A::notNullClassMethodArgument(color)}).on(kTextField);
+  d.described("method_getText", "text", {}, A::nullableNSStringClass()).on(kView);
+  d.described("method_setText", "setText:", {A::nullableNSStringClass()}).on(kView);
+  flag("method_getShowsBookmarkButton", "showsBookmarkButton", "method_setShowsBookmarkButton",
+       "setShowsBookmarkButton:");
+  flag("method_getShowsCancelButton", "showsCancelButton", "method_setShowsCancelButton", "setShowsCancelButton:");
+  d.described("method_setShowsCancelButtonAnimated", "setShowsCancelButton:animated:",
+              {A::notNullBool(), A::notNullBool()})
+      .on(kView);
+  flag("method_getShowsSearchResultsButton", "showsSearchResultsButton", "method_setShowsSearchResultsButton",
+       "setShowsSearchResultsButton:");
+  flag("method_getIsSearchResultsButtonSelected", "isSearchResultsButtonSelected",
+       "method_setIsSearchResultsButtonSelected", "setSearchResultsButtonSelected:");
+  // The archive's: not offered to user functions.
+  d.described("method_getDelegate", "searchBarDelegate", {}, nullable(VXModel::staticClass())).unlisted();
+  d.described("method_setDelegate", "setSearchBarDelegate:", {nullable(VXModel::staticClass())}).unlisted();
+  d.method("getBarStyle", &B::getBarStyle)
+      .described("method_getBarStyle", {}, A::notNullClassMethodArgument(NSNumber::staticClass()))
+      .unlisted();
+  d.described("method_getBarTintColor", "barTintColor", {}, nullable(color)).on(kView).unlisted();
+  d.method("getSearchBarStyle", &B::getSearchBarStyle)
+      .described("method_getSearchBarStyle", {}, A::notNullClassMethodArgument(NSNumber::staticClass()))
+      .unlisted();
+  d.described("method_getTintColor", "tintColor", {}, A::notNullClassMethodArgument(color)).on(kView).unlisted();
+  d.described("method_getIsTranslucent", "isTranslucent", {}, A::notNullBool()).on(kView).unlisted();
+}

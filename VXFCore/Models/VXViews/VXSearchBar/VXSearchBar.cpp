@@ -1,0 +1,46 @@
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+
+#include "Foundation/NSNumber.h"
+#include "Models/VXViews/VXView/VXViewTextValue.h"
+#include "UIKit/UISearchBar.h"
+
+id VXSearchBar::initWithFrame(const CGRect& frame) {
+  searchBarDelegate_.reset();
+  return VXView::initWithFrame(frame);
+}
+
+id VXSearchBar::initWithView(const Ref<UIView>& view) {
+  searchBarDelegate_.reset();
+  return VXView::initWithView(view);
+}
+
+Ref<UIView> VXSearchBar::view() const { return searchBarView(); }
+
+Ref<UISearchBar> VXSearchBar::searchBarView() const { return typedView<UISearchBar>(); }
+
+void VXSearchBar::setSearchBarDelegate(const Ref<VXModel>& model) {
+  searchBarDelegate_ = model;
+  searchBarView()->setDelegate(model);
+}
+
+Ref<NSNumber> VXSearchBar::getBarStyle() const { return NSNumber::numberWithInteger(searchBarView()->barStyle()); }
+
+void VXSearchBar::setBarStyleWith(const Ref<NSNumber>& style) {
+  searchBarView()->setBarStyle(style ? style->integerValue() : 0);
+}
+
+Ref<NSNumber> VXSearchBar::getSearchBarStyle() const {
+  return NSNumber::numberWithUnsignedLongLong(searchBarView()->searchBarStyle());
+}
+
+void VXSearchBar::setSearchBarStyleWith(const Ref<NSNumber>& style) {
+  searchBarView()->setSearchBarStyle(style ? style->unsignedLongLongValue() : 0);
+}
+
+bool VXSearchBar::isSupportingGetCurrentValueForClass(const ObjCClass* cls) const {
+  return VXViewTextValue::isSupportedClass(cls);
+}
+
+id VXSearchBar::getCurrentValueForClass(const ObjCClass* cls) const {
+  return VXViewTextValue::valueForClass(searchBarView()->text().value_or(""), cls);
+}

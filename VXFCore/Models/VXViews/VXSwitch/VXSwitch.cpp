@@ -1,0 +1,54 @@
+#include "Models/VXViews/VXSwitch/VXSwitch.h"
+
+#include "Foundation/NSNumber.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Values/BooleanNumber.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UISwitch.h"
+
+id VXSwitch::initWithFrame(const CGRect& frame) {
+  onImageAsset_ = offImageAsset_ = nullptr;
+  VXControl::initWithFrame(frame);
+  removeGestureRecognizersIfAppIsNotRunning();
+  return self();
+}
+
+id VXSwitch::initWithView(const Ref<UIView>& view) {
+  onImageAsset_ = offImageAsset_ = nullptr;
+  VXControl::initWithView(view);
+  removeGestureRecognizersIfAppIsNotRunning();
+  return self();
+}
+
+Ref<UIView> VXSwitch::view() const { return switchView(); }
+
+Ref<UISwitch> VXSwitch::switchView() const { return typedView<UISwitch>(); }
+
+void VXSwitch::setOnImageAsset(const Ref<VXImageAsset>& asset) {
+  onImageAsset_ = asset;
+  switchView()->setOnImage(asset ? asset->image() : nullptr);
+}
+
+void VXSwitch::setOffImageAsset(const Ref<VXImageAsset>& asset) {
+  offImageAsset_ = asset;
+  switchView()->setOffImage(asset ? asset->image() : nullptr);
+}
+
+bool VXSwitch::isSupportingGetCurrentValueForClass(const ObjCClass* cls) const {
+  return cls == BooleanNumber::staticClass();
+}
+
+id VXSwitch::getCurrentValueForClass(const ObjCClass* cls) const {
+  return cls == BooleanNumber::staticClass() ? NSNumber::numberWithBool(switchView()->isOn()) : nullptr;
+}
+
+void VXSwitch::removeGestureRecognizersIfAppIsNotRunning() {
+  if (isCurrentApplicationRunning()) return;
+  const Ref<UISwitch> control = switchView();
+  if (control->subviews().empty()) return;
+  const id track = control->subviews().front();
+  if (!track->respondsToSelector("gestureRecognizers")) return;
+  for (const id& recognizer : objc::send<std::vector<id>>(track, "gestureRecognizers"))
+    objc::send<void>(control->subviews().front(), "removeGestureRecognizer:", recognizer);
+}

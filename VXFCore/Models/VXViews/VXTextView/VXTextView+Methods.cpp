@@ -1,0 +1,59 @@
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXControl/ControlArchive.h"
+#include "Models/VXViews/VXTextView/VXTextView.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewGetValueFace.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UITextView.h"
+
+void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
+  using V = VXTextView;
+  using A = VXMethodArgument;
+  constexpr const char* kView = "view";
+  const auto nullable = [](ObjCClass* cls) { return A::nullableClassMethodArgument(cls); };
+  ObjCClass* const color = UIColor::staticClass();
+  ObjCClass* const font = UIFont::staticClass();
+  const auto number = [] { return A::notNullClassMethodArgument(NSNumber::staticClass()); };
+
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &V::textView);
+  d.property("textViewDelegate", &V::textViewDelegate, +[](V* self, id value) {
+    self->setTextViewDelegate(ControlArchive::delegateModel(value, *self));
+  });
+  d.property(
+      "textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); },
+      +[](V* self, NSInteger raw) {
+        if (auto alignment = VXTextAlignmentFromUserRawValue(raw)) self->setTextAlignment(*alignment);
+      });
+  d.adopts("HasExpectedVXFoundationProtocolsProtocol");
+  d.method("setAllFoundationProtocolsTo:", &V::setAllFoundationProtocolsTo);
+  adoptVXViewGetValueProtocol(d);
+  d.adopts(VXViewCurrentValueDescription::protocol());
+  d.method("getCurrentValueDescription", &V::getCurrentValueDescription);
+
+  // The described methods: the view's, then the text view's 13.
+  d.listsSuperclassEntriesFirst();
+  d.described("method_getText", "text", {}, A::nullableNSStringClass()).on(kView);
+  d.described("method_getFont", "font", {}, nullable(font)).on(kView);
+  d.described("method_getTextAlingment", "textAlignment", {}, A::notNullInt());
+  d.described("method_getTextColor", "textColor", {}, nullable(color)).on(kView);
+  d.method("isEditable", &V::isEditable).described("method_getIsEditable", {}, A::notNullBool());
+  d.described("method_setText", "setText:", {A::nullableNSStringClass()}).on(kView);
+  d.described("method_setFont", "setFont:", {nullable(font)}).on(kView);
+  d.described("method_setTextAlingment", "setTextAlignment:", {A::notNullInt()});
+  d.described("method_setTextColor", "setTextColor:", {nullable(color)}).on(kView);
+  d.method("setContentInsetWithTop:left:bottom:right:", &V::setContentInsetWithTopLeftBottomRight)
+      .described("method_setContentInset", {number(), number(), number(), number()});
+  d.method("setIsEditable:", &V::setIsEditable).described("method_setIsEditable", {A::notNullBool()});
+  d.described("method_becomeFirstResponder", "becomeFirstResponder", {}, A::notNullBool()).on(kView);
+  d.described("method_resignFirstResponder", "resignFirstResponder", {}, A::notNullBool()).on(kView);
+  // The archive's: not offered to user functions.
+  d.described("method_setTextViewDelegate", "setTextViewDelegate:",
+              {A::notNullClassMethodArgument(VXModel::staticClass())})
+      .unlisted();
+  d.method("isSelectable", &V::isSelectable).described("method_getIsSelectable", {}, A::notNullBool()).unlisted();
+  d.method("setIsSelectable:", &V::setIsSelectable);
+}

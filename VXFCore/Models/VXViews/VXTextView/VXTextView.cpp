@@ -1,0 +1,81 @@
+#include "Models/VXViews/VXTextView/VXTextView.h"
+
+#include "Foundation/NSNumber.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Models/VXViews/VXView/VXViewTextValue.h"
+#include "Runtime/Errors.h"
+#include "UIKit/UITextView.h"
+
+namespace {
+
+constexpr size_t kDescriptionLength = 40;
+
+double inset(const Ref<NSNumber>& number) { return number ? number->floatValue() : 0.0; }
+
+}  // namespace
+
+void VXTextView::setUpFlags() {
+  setIsSelectable(true);
+  setIsEditable(true);
+}
+
+id VXTextView::initWithFrame(const CGRect& frame) {
+  textViewDelegate_.reset();
+  VXView::initWithFrame(frame);
+  setUpFlags();
+  return self();
+}
+
+id VXTextView::initWithView(const Ref<UIView>&) { fatalError("VXFCore.VXTextView does not support init(view:)"); }
+
+Ref<UIView> VXTextView::view() const { return textView(); }
+
+Ref<UITextView> VXTextView::textView() const { return typedView<UITextView>(); }
+
+void VXTextView::setTextViewDelegate(const Ref<VXModel>& model) {
+  textViewDelegate_ = model;
+  textView()->setDelegate(model);
+}
+
+void VXTextView::storeEditable(bool editable) {
+  isEditable_ = editable;
+  if (editable && !isSelectable_) isSelectable_ = true;
+}
+
+void VXTextView::storeSelectable(bool selectable) {
+  isSelectable_ = selectable;
+  if (!selectable && isEditable_) isEditable_ = false;
+}
+
+void VXTextView::setIsEditable(bool editable) {
+  storeEditable(editable);
+  textView()->setEditable(editable && isCurrentApplicationRunning());
+}
+
+void VXTextView::setIsSelectable(bool selectable) {
+  storeSelectable(selectable);
+  textView()->setSelectable(selectable && isCurrentApplicationRunning());
+}
+
+VXTextAlignment VXTextView::textAlignment() const {
+  return VXTextAlignmentFromNSTextAlignment(textView()->textAlignment());
+}
+
+void VXTextView::setTextAlignment(VXTextAlignment alignment) { textView()->setTextAlignment(nsTextAlignment(alignment)); }
+
+void VXTextView::setContentInsetWithTopLeftBottomRight(const Ref<NSNumber>& top, const Ref<NSNumber>& left,
+                                                       const Ref<NSNumber>& bottom, const Ref<NSNumber>& right) {
+  textView()->setContentInset({inset(top), inset(left), inset(bottom), inset(right)});
+}
+
+bool VXTextView::isSupportingGetCurrentValueForClass(const ObjCClass* cls) const {
+  return VXViewTextValue::isSupportedClass(cls);
+}
+
+id VXTextView::getCurrentValueForClass(const ObjCClass* cls) const {
+  return VXViewTextValue::valueForClass(textView()->text(), cls);
+}
+
+std::optional<std::string> VXTextView::getCurrentValueDescription() const {
+  return VXViewCurrentValueDescription::describe(textView()->text(), kDescriptionLength);
+}

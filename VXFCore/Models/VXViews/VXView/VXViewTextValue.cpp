@@ -1,0 +1,48 @@
+#include "Models/VXViews/VXView/VXViewTextValue.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/Values/IntNumber.h"
+
+namespace VXViewTextValue {
+
+namespace {
+
+/// The text without one leading "+", which the number readers refuse.
+std::string_view withoutPlus(std::string_view text) {
+  return text.starts_with('+') ? text.substr(1) : text;
+}
+
+/// The whole text as a number of type T, or none.
+template <class T> std::optional<T> parseWhole(std::string_view text) {
+  text = withoutPlus(text);
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool isSupportedClass(const ObjCClass* cls) {
+  return cls == NSString::staticClass() || cls == NSNumber::staticClass() || cls == IntNumber::staticClass();
+}
+
+id valueForClass(std::string_view text, const ObjCClass* cls) {
+  if (cls == NSString::staticClass()) return NSString::stringWithUTF8String(std::string(text));
+  if (cls == NSNumber::staticClass()) {
+    auto value = parseWhole<double>(text);
+    return value ? NSNumber::numberWithDouble(*value) : nullptr;
+  }
+  if (cls == IntNumber::staticClass()) {
+    auto value = parseWhole<long long>(text);
+    return value ? NSNumber::numberWithLongLong(*value) : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace VXViewTextValue
