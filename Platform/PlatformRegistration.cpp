@@ -29,6 +29,7 @@
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
 #include "Runtime/NSMethodSignature.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIActivityViewController.h"
@@ -49,6 +50,7 @@
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
@@ -74,7 +76,9 @@ void registerPlatform() {
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
-                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
+                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
+                         UIPasteboard>();
+    objc::declareClasses<SKStoreReviewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();

@@ -1,7 +1,12 @@
 #include "VXFMethodsFoundationRegistration.h"
 
+#include "Methods/CryptoMethodsHelper.h"
 #include "Methods/NSString+Methods.h"
+#include "Methods/NSTimer+Methods.h"
+#include "Methods/NSUUID+Methods.h"
+#include "Methods/SKStoreReviewController+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
+#include "Methods/UIPasteboard+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
@@ -10,7 +15,9 @@
 void registerVXFMethodsFoundation() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation>();
+    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
+                         CryptoMethodsHelper, NSUUIDVXFMethodsFoundation, SKStoreReviewControllerVXFMethodsFoundation,
+                         NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -16,11 +16,13 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -215,6 +217,15 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   auto openedURLs = NSMutableArray::array();
   for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
   snapshot->setObject(openedURLs, "openedURLs");
+  auto pasteboard = NSMutableDictionary::dictionary();
+  const auto& general = *UIPasteboard::generalPasteboard();
+  if (general.string()) pasteboard->setObject(string(*general.string()), "string");
+  if (general.image())
+    pasteboard->setObject(NSArray::arrayWithObjects({number(general.image()->size().width), number(general.image()->size().height)}),
+                          "image");
+  if (pasteboard->count()) snapshot->setObject(pasteboard, "pasteboard");
+  if (int requests = SKStoreReviewController::requestCount())
+    snapshot->setObject(NSNumber::numberWithInt(requests), "reviewRequests");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;
 }
@@ -261,6 +272,15 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
     out += "Opened URLs:\n";
     for (const auto& url : *urls) out += "  " + textForm(url) + "\n";
   }
+  if (auto pasteboard = cast<NSDictionary>(snapshot->objectForKey("pasteboard"))) {
+    std::string line = "Pasteboard:";
+    appendFields(line, *pasteboard, {"string"});
+    if (auto image = arrayFor(*pasteboard, "image"); image && image->count() == 2)
+      line += " image " + valueText(image->objectAtIndex(0)) + "x" + valueText(image->objectAtIndex(1));
+    out += line + "\n";
+  }
+  if (auto requests = cast<NSNumber>(snapshot->objectForKey("reviewRequests")))
+    out += "Review requests: " + valueText(requests) + "\n";
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);
   else out += "  (no key window)\n";

@@ -6,6 +6,11 @@
 //   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
 //   "alerts": [{"title", "message", "actions": [titles]}]
 //   "shareSheets": [{"items": [text of each item]}]
+//   "openedURLs": [text of each URL the app asked to open]
+//   "pasteboard": {"string", "image": [width, height]}: what was copied,
+//   left out while nothing was
+//   "reviewRequests": how often the app asked for the rating prompt, left
+//   out while it did not
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
