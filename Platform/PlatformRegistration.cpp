@@ -9,6 +9,7 @@
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSDate.h"
+#include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
@@ -70,7 +71,7 @@ void registerPlatform() {
   static const bool done = [] {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
-                         NSCharacterSet, NSDate, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
+                         NSCharacterSet, NSDate, NSDateFormatter, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
                          NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,

@@ -14,8 +14,10 @@ inline constexpr std::string_view NSUUID = "NSUUID";
 inline constexpr std::string_view SKStoreReviewController = "SKStoreReviewController";
 inline constexpr std::string_view NSTimer = "NSTimer";
 inline constexpr std::string_view UIPasteboard = "UIPasteboard";
+inline constexpr std::string_view NSDate = "NSDate";
+inline constexpr std::string_view NSDateFormatter = "NSDateFormatter";
 
 inline constexpr std::array registered = {NSString, UIActivityViewController, CryptoMethodsHelper, NSUUID,
-                                          SKStoreReviewController, NSTimer, UIPasteboard};
+                                          SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter};
 
 }  // namespace MethodsFoundationClassNames

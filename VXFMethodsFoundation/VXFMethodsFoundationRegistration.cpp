@@ -1,6 +1,8 @@
 #include "VXFMethodsFoundationRegistration.h"
 
 #include "Methods/CryptoMethodsHelper.h"
+#include "Methods/NSDate+Methods.h"
+#include "Methods/NSDateFormatter+Methods.h"
 #include "Methods/NSString+Methods.h"
 #include "Methods/NSTimer+Methods.h"
 #include "Methods/NSUUID+Methods.h"
@@ -17,7 +19,8 @@ void registerVXFMethodsFoundation() {
     registerVXFCore();
     objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
                          CryptoMethodsHelper, NSUUIDVXFMethodsFoundation, SKStoreReviewControllerVXFMethodsFoundation,
-                         NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation>();
+                         NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation, NSDateVXFMethodsFoundation,
+                         NSDateFormatterVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();
