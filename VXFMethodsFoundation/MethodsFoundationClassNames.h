@@ -16,8 +16,10 @@ inline constexpr std::string_view NSTimer = "NSTimer";
 inline constexpr std::string_view UIPasteboard = "UIPasteboard";
 inline constexpr std::string_view NSDate = "NSDate";
 inline constexpr std::string_view NSDateFormatter = "NSDateFormatter";
+inline constexpr std::string_view NSURL = "NSURL";
 
 inline constexpr std::array registered = {NSString, UIActivityViewController, CryptoMethodsHelper, NSUUID,
-                                          SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter};
+                                          SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter,
+                                          NSURL};
 
 }  // namespace MethodsFoundationClassNames

@@ -5,6 +5,7 @@
 #include "Methods/NSDateFormatter+Methods.h"
 #include "Methods/NSString+Methods.h"
 #include "Methods/NSTimer+Methods.h"
+#include "Methods/NSURL+Methods.h"
 #include "Methods/NSUUID+Methods.h"
 #include "Methods/SKStoreReviewController+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
@@ -20,7 +21,7 @@ void registerVXFMethodsFoundation() {
     objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
                          CryptoMethodsHelper, NSUUIDVXFMethodsFoundation, SKStoreReviewControllerVXFMethodsFoundation,
                          NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation, NSDateVXFMethodsFoundation,
-                         NSDateFormatterVXFMethodsFoundation>();
+                         NSDateFormatterVXFMethodsFoundation, NSURLVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

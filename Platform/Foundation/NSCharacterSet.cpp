@@ -1,5 +1,7 @@
 #include "Foundation/NSCharacterSet.h"
 
+#include <memory>
+
 namespace {
 
 Ref<NSCharacterSet> makeSet(const char16_t* pattern) {
@@ -71,7 +73,7 @@ const Ref<NSCharacterSet>& NSCharacterSet::URLQueryAllowedCharacterSet() {
 const Ref<NSCharacterSet>& NSCharacterSet::URLFragmentAllowedCharacterSet() { return URLQueryAllowedCharacterSet(); }
 
 Ref<NSCharacterSet> NSCharacterSet::unionOf(const Ref<NSCharacterSet>& a, const Ref<NSCharacterSet>& b) {
-  icu::UnicodeSet set(a->set_);
-  set.addAll(b->set_);
-  return std::make_shared<NSCharacterSet>(std::move(set));
+  std::unique_ptr<icu::UnicodeSet> set(a->set_.cloneAsThawed());
+  set->addAll(b->set_);
+  return std::make_shared<NSCharacterSet>(std::move(*set));
 }
