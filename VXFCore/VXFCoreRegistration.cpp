@@ -29,6 +29,7 @@
 #include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/VXAPI/VXAPIRequestParameter.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
@@ -137,7 +138,7 @@ void registerVXFCore() {
                          EventActionHandleDataRequestHelperStart, EventActionSeguePerform,
                          EventActionUpdateVXVariableValue>();
     objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController,
-                         HandleDataRequestHelper>();
+                         HandleDataRequestHelper, VXAPIRequestParameter>();
     objc::declareClasses<VXViewControllerWebPanels, VXCell, UIMasterTableViewCell, UIMasterCollectionViewCell,
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,

@@ -10,6 +10,7 @@
 #include "Methods/SKStoreReviewController+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
 #include "Methods/UIPasteboard+Methods.h"
+#include "Methods/VXAPIRequestParameter+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
@@ -21,7 +22,8 @@ void registerVXFMethodsFoundation() {
     objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
                          CryptoMethodsHelper, NSUUIDVXFMethodsFoundation, SKStoreReviewControllerVXFMethodsFoundation,
                          NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation, NSDateVXFMethodsFoundation,
-                         NSDateFormatterVXFMethodsFoundation, NSURLVXFMethodsFoundation>();
+                         NSDateFormatterVXFMethodsFoundation, NSURLVXFMethodsFoundation,
+                         VXAPIRequestParameterVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -3,10 +3,13 @@
 // methods do when the interpreter sends their selectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../TestScopes.h"
 #include "CatalogueRows.h"
+#include "Models/Invocations/AvailableMethodsHelper.h"
+#include "Models/VXAPI/VXAPIRequestParameter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Runtime/NSBlock.h"
@@ -134,6 +137,46 @@ TEST(SystemMethods, RatingPromptRequestsAreCounted) {
   objc::send<void>(classNamed("SKStoreReviewController"), "requestReview");
   EXPECT_EQ(SKStoreReviewController::requestCount(), 2);
   SKStoreReviewController::resetRequestCount();
+}
+
+}  // namespace
+
+namespace {
+
+// The request parameter's catalogue is not offered by the core's table;
+// its entries are built and answered all the same.
+TEST(RequestParameterMethods, TheCatalogueAndItsAccessors) {
+  EXPECT_EQ(rowsOf("VXAPIRequestParameter"),
+            (Rows{"-name() -> NSString", "-isRequired() -> bool", "-getParameterTypeClassString() -> NSString",
+                  "-parameterDescription() -> NSString?", "-setParameterDescription:(NSString)",
+                  "-setParamaterType:(NSString)", "-setIsRequired:(bool)", "-setName:(NSString)"}));
+  const auto offered = std::make_shared<AvailableMethodsHelper>()->classNamesWithMethodsArray();
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "VXAPIRequestParameter"), offered.end());
+
+  auto parameter = std::make_shared<VXAPIRequestParameter>();
+  parameter->setParameterType(
+      std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSString::staticClass(), true, "ids"));
+  EXPECT_EQ(objc::send<Ref<NSString>>(parameter, "getParameterTypeClassString")->UTF8String(), "NSMutableArray");
+  objc::send<void>(parameter, "setParamaterType:", std::string("NSString"));
+  EXPECT_EQ(objc::send<Ref<NSString>>(parameter, "getParameterTypeClassString")->UTF8String(), "NSString");
+  const auto& type = parameter->parameterType();
+  EXPECT_FALSE(type->canBeNil());
+  EXPECT_FALSE(type->name());
+  EXPECT_FALSE(type->arrayClass());
+  objc::send<void>(parameter, "setParamaterType:", std::string("NoSuchClass"));  // changes nothing
+  EXPECT_EQ(parameter->parameterType(), type);
+  parameter->setParameterType(VXMethodArgument::notNullInt());
+  EXPECT_EQ(objc::send<Ref<NSString>>(parameter, "getParameterTypeClassString")->UTF8String(), "");
+
+  EXPECT_FALSE(objc::send<Ref<NSString>>(parameter, "parameterDescription"));
+  objc::send<void>(parameter, "setParameterDescription:", std::string("The page"));
+  EXPECT_EQ(objc::send<Ref<NSString>>(parameter, "parameterDescription")->UTF8String(), "The page");
+  objc::send<void>(parameter, "setName:", std::string("page"));
+  objc::send<void>(parameter, "setIsRequired:", true);
+  EXPECT_EQ(objc::send<Ref<NSString>>(parameter, "name")->UTF8String(), "page");
+  EXPECT_TRUE(objc::send<bool>(parameter, "isRequired"));
+  objc::send<void>(parameter, "setName:", Ref<NSString>());
+  EXPECT_EQ(parameter->name(), "");
 }
 
 }  // namespace
