@@ -11,8 +11,6 @@ namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 bool isPathChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/'; }
@@ -40,18 +38,10 @@ struct ParsedURI {
   }
 };
 
-std::string decoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+// The text with its "%XX" escapes decoded; none when they do not spell
+// UTF-8 text.
+Ref<NSString> decoded(std::string_view text) {
+  return NSString::stringWithUTF8String(std::string(text))->stringByRemovingPercentEncoding();
 }
 
 // Percent-encodes every byte that may not stand in a path as it is.
@@ -117,7 +107,10 @@ bool NSURL::assign(std::string text) {
     for (char c : port) number = number * 10 + (c - '0');
     if (number > 65535) return false;
     if (!port.empty()) port_ = number;
-    if (!host.empty()) host_ = decoded(host);
+    if (!host.empty()) {
+      auto text = decoded(host);
+      host_ = text ? text->UTF8String() : std::string(host);
+    }
   }
   path_ = std::string(rest);
   string_ = std::move(text);
@@ -168,20 +161,20 @@ Ref<NSString> NSURL::fragment() const { return text(fragment_); }
 
 Ref<NSString> NSURL::user() const {
   if (!userInfo_) return nullptr;
-  return NSString::stringIfWellFormed(decoded(userInfo_->substr(0, userInfo_->find(':'))));
+  return decoded(userInfo_->substr(0, userInfo_->find(':')));
 }
 
 Ref<NSString> NSURL::password() const {
   size_t colon = userInfo_ ? userInfo_->find(':') : std::string::npos;
   if (colon == std::string::npos) return nullptr;
-  return NSString::stringIfWellFormed(decoded(userInfo_->substr(colon + 1)));
+  return decoded(userInfo_->substr(colon + 1));
 }
 
 Ref<NSString> NSURL::path() const {
-  std::string path = decoded(path_);
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
-  // None when the escapes do not spell UTF-8.
-  return NSString::stringIfWellFormed(path);
+  auto path = decoded(path_);
+  const std::string& text = path ? path->UTF8String() : path_;
+  if (!path || text.size() < 2 || text.back() != '/') return path;
+  return NSString::stringWithUTF8String(text.substr(0, text.size() - 1));
 }
 
 Ref<NSString> NSURL::relativePath() const { return baseURL_ ? URLWithString(relativeString_)->path() : path(); }

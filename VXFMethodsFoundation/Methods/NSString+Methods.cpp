@@ -36,19 +36,10 @@ std::string joined(const std::vector<Ref<NSString>>& texts, const std::string& s
 
 // The UTF-8 form of one UTF-16 code unit; a lone surrogate half is U+FFFD.
 std::string unitText(unichar unit) {
-  char32_t c = U16_IS_SURROGATE(unit) ? 0xFFFD : unit;
-  std::string text;
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
+  char bytes[U8_MAX_LENGTH];
+  size_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, U16_IS_SURROGATE(unit) ? 0xFFFD : unit);
+  return std::string(bytes, length);
 }
 
 // Whether a code point joins the character before it (a grapheme cluster
