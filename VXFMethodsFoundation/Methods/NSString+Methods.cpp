@@ -8,7 +8,6 @@
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSFileManager.h"
-#include "Foundation/NSMutableArray.h"
 #include "Foundation/NSURL.h"
 #include "Methods/String+HTMLDecoding.h"
 #include "Models/CustomFonts/CustomFontsHelper.h"
