@@ -71,8 +71,8 @@ void registerPlatform() {
   static const bool done = [] {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
-                         NSCharacterSet, NSDate, NSDateFormatter, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
+                         NSCharacterSet, NSDate, NSDateFormatter, NSURL, NSUUID, NSError, NSIndexPath, NSTimer,
+                         NSNotification, NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,

@@ -220,9 +220,10 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   auto pasteboard = NSMutableDictionary::dictionary();
   const auto& general = *UIPasteboard::generalPasteboard();
   if (general.string()) pasteboard->setObject(string(*general.string()), "string");
-  if (general.image())
-    pasteboard->setObject(NSArray::arrayWithObjects({number(general.image()->size().width), number(general.image()->size().height)}),
-                          "image");
+  if (const auto& image = general.image()) {
+    const CGSize size = image->size();
+    pasteboard->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "image");
+  }
   if (pasteboard->count()) snapshot->setObject(pasteboard, "pasteboard");
   if (int requests = SKStoreReviewController::requestCount())
     snapshot->setObject(NSNumber::numberWithInt(requests), "reviewRequests");

@@ -177,8 +177,8 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
                                                                             std::move(name));
   };
   d.classMethod("appendWithFirstString:secondString:", &Methods::appendWithFirstString)
-      .described("method_appendStrings", {A::notNullNSStringClass("First Text"), A::notNullNSStringClass("Second Text")},
-                 text())
+      .described("method_appendStrings",
+                 {A::notNullNSStringClass("First Text"), A::notNullNSStringClass("Second Text")}, text())
       .displayed("Get Text From Appending First Text");
   d.method("getComponentsSeparatedBy:", &Methods::getComponentsSeparatedBy)
       .described("method_getComponentsSeparatedBy", {text()}, texts(true))
@@ -209,11 +209,13 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
   d.method("toFloatNumber", &Methods::toFloatNumber).described("method_toFloatNumber", {}, A::notNullNSNumberClass());
   d.described("method_removingPercentEncoding", "stringByRemovingPercentEncoding", {}, maybeText())
       .displayed("Get Text By Removing Percent Encoding");
-  d.method("getAddingPercentEncodingWithURLFragmentAllowed", &percentEncoded<&NSCharacterSet::URLFragmentAllowedCharacterSet>)
+  d.method("getAddingPercentEncodingWithURLFragmentAllowed",
+           &percentEncoded<&NSCharacterSet::URLFragmentAllowedCharacterSet>)
       .described("method_addingPercentEncoding_urlFragmentAllowed", {}, maybeText());
   d.method("getAddingPercentEncodingWithURLHostAllowed", &percentEncoded<&NSCharacterSet::URLHostAllowedCharacterSet>)
       .described("method_addingPercentEncoding_urlHostAllowed", {}, maybeText());
-  d.method("getAddingPercentEncodingWithURLPasswordAllowed", &percentEncoded<&NSCharacterSet::URLPasswordAllowedCharacterSet>)
+  d.method("getAddingPercentEncodingWithURLPasswordAllowed",
+           &percentEncoded<&NSCharacterSet::URLPasswordAllowedCharacterSet>)
       .described("method_addingPercentEncoding_urlPasswordAllowed", {}, maybeText());
   d.method("getAddingPercentEncodingWithURLPathAllowed", &percentEncoded<&NSCharacterSet::URLPathAllowedCharacterSet>)
       .described("method_addingPercentEncoding_urlPathAllowed", {}, maybeText());
@@ -227,7 +229,9 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
               {text(), A::notNullNSStringClass("With Text")}, text())
       .displayed("Get Text By Replacing Occurrences Of Text");
   d.described("method_contains", "containsString:", {text()}, A::notNullBool()).displayed("Contains");
-  d.classMethod("getNewLine", &Methods::getNewLine).described("method_getNewLine", {}, text()).displayed("Get New Line");
+  d.classMethod("getNewLine", &Methods::getNewLine)
+      .described("method_getNewLine", {}, text())
+      .displayed("Get New Line");
   d.classMethod("convertCustomFontToBase64String:", &Methods::convertCustomFontToBase64String)
       .described("method_convertCustomFontToBase64String", {text()}, maybeText())
       .displayed("Get Base 64 of Installed Font With Name");

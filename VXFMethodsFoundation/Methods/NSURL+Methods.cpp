@@ -54,7 +54,8 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
   d.classMethod("classInitWithFileURLWithPath:", &Methods::classInitWithFileURLWithPath)
       .described("method_classInitWithFileURLWithPath", {text()}, url())
       .displayed("Get URL From Path");
-  d.classMethod("classInitWithFileURLWithPathIsDirectory:isDirectory:", &Methods::classInitWithFileURLWithPathIsDirectory)
+  d.classMethod("classInitWithFileURLWithPathIsDirectory:isDirectory:",
+                &Methods::classInitWithFileURLWithPathIsDirectory)
       .described("method_classInitWithFileURLWithPathIsDirectory", {text(), A::notNullBool("Is Directory")}, url())
       .displayed("Get URL From File URL Path");
   d.method("openURL", &Methods::openURL).described("method_openURL");

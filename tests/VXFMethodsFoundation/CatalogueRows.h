@@ -59,7 +59,8 @@ inline std::vector<std::string> rowsOf(const std::string& className) {
   ObjCClass* cls = NSClassFromStringVexluneSafe(className);
   if (!cls || !AvailableMethodsProtocol::conforms(cls)) return rows;
   for (const auto& method : AvailableMethodsProtocol::availableMethods(cls)) {
-    if (method->methodUniqueIdentifier() != className + "|" + method->selector()) rows.push_back("bad identifier: " + method->methodUniqueIdentifier());
+    if (method->methodUniqueIdentifier() != className + "|" + method->selector())
+      rows.push_back("bad identifier: " + method->methodUniqueIdentifier());
     rows.push_back(rowText(method));
   }
   return rows;

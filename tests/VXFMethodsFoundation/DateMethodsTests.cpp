@@ -51,7 +51,8 @@ Ref<NSString> text(const std::string& utf8) { return NSString::stringWithUTF8Str
 Ref<NSDate> march5() { return NSDate::dateWithTimeIntervalSinceReferenceDate(kMarch5); }
 
 std::string formatted(const char* pattern, const Ref<NSDate>& date) {
-  return objc::send<Ref<NSString>>(formatterClass(), "getStringFromDate:dateFormat:", date, text(pattern))->UTF8String();
+  auto result = objc::send<Ref<NSString>>(formatterClass(), "getStringFromDate:dateFormat:", date, text(pattern));
+  return result->UTF8String();
 }
 
 Ref<NSDate> read(const char* pattern, const std::string& source) {
@@ -210,8 +211,8 @@ TEST(DateMethods, DatesOnTheManualClock) {
   EXPECT_EQ(now->timeIntervalSinceReferenceDate(), kMarch5);
   auto minuteAgo = date("classInitTimeIntervalSinceNowWithTimeInterval:", number(-60));
   EXPECT_EQ(minuteAgo->timeIntervalSinceReferenceDate(), kMarch5 - 60);
-  EXPECT_EQ(date("classInitTimeIntervalSinceReferenceDateWithTimeInterval:", number(1.5))->timeIntervalSinceReferenceDate(),
-            1.5);
+  auto sinceReference = date("classInitTimeIntervalSinceReferenceDateWithTimeInterval:", number(1.5));
+  EXPECT_EQ(sinceReference->timeIntervalSinceReferenceDate(), 1.5);
   EXPECT_EQ(date("classInitTimeInternalSince1970WithTimeInterval:", number(0))->timeIntervalSinceReferenceDate(),
             -978307200.0);
   EXPECT_EQ(date("classInitTimeIntervalSinceDateWithTimeInterval:date:", number(90), minuteAgo)

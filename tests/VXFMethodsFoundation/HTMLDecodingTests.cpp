@@ -62,7 +62,8 @@ TEST(HTMLDecoding, ReferencesInText) {
 }
 
 TEST(HTMLDecoding, TheDescribedMethodDecodesItsReceiver) {
-  auto decoded = objc::send<Ref<NSString>>(NSString::stringWithUTF8String("Caf&eacute; &#x1F600;"), "getDecodedHTMLString");
+  auto receiver = NSString::stringWithUTF8String("Caf&eacute; &#x1F600;");
+  auto decoded = objc::send<Ref<NSString>>(receiver, "getDecodedHTMLString");
   EXPECT_EQ(decoded->UTF8String(), "Café 😀");
   EXPECT_EQ(decoded->length(), 7u);
 }

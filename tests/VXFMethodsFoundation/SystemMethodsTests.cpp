@@ -33,7 +33,8 @@ TEST(SystemMethods, CataloguesListTheirEntriesInOrder) {
                   "-> NSString 'Base 64 BASIC Authorization Text with User'"}));
   EXPECT_EQ(rowsOf("NSUUID"), (Rows{"+uuid() -> NSString"}));
   EXPECT_EQ(rowsOf("SKStoreReviewController"), (Rows{"+requestReview()"}));
-  EXPECT_EQ(rowsOf("NSTimer"), (Rows{"+executeAfterDelayInSeconds:block:(NSNumber seconds, block Block() invocations)"}));
+  EXPECT_EQ(rowsOf("NSTimer"),
+            (Rows{"+executeAfterDelayInSeconds:block:(NSNumber seconds, block Block() invocations)"}));
   EXPECT_EQ(rowsOf("UIPasteboard"), (Rows{"+copyString:(NSString) 'Copy Text into Pasteboard'",
                                           "+getCopiedString() -> NSString 'Get Copied Text from Pasteboard'",
                                           "+copyImage:(UIImage) 'Copy Image into Pasteboard'",

@@ -51,7 +51,8 @@ TEST(URLMethods, TheCatalogueListsItsThirtyFourEntriesInOrder) {
                           "-filePathURL() -> NSURL?", "-fileReferenceURL() -> NSURL?",
                           "-URLByAppendingPathComponent:(NSString) -> NSURL?",
                           "-URLByAppendingPathComponent:isDirectory:(NSString, bool) -> NSURL?",
-                          "-URLByAppendingPathExtension:(NSString) -> NSURL?", "-URLByDeletingLastPathComponent() -> NSURL?",
+                          "-URLByAppendingPathExtension:(NSString) -> NSURL?",
+                          "-URLByDeletingLastPathComponent() -> NSURL?",
                           "-URLByDeletingPathExtension() -> NSURL?", "-URLByResolvingSymlinksInPath() -> NSURL?",
                           "-URLByStandardizingPath() -> NSURL?", "-hasDirectoryPath() -> bool"})
     expected.push_back(row);
@@ -185,7 +186,8 @@ TEST(URLMethods, DerivedURLs) {
     EXPECT_EQ(textOf(objc::send<Ref<NSURL>>(url(c.text), c.selector.c_str())), c.result);
   }
   auto api = url("https://h/api?x=1#f");
-  EXPECT_EQ(textOf(objc::send<Ref<NSURL>>(api, "URLByAppendingPathComponent:", text("a b"))), "https://h/api/a%20b?x=1#f");
+  EXPECT_EQ(textOf(objc::send<Ref<NSURL>>(api, "URLByAppendingPathComponent:", text("a b"))),
+            "https://h/api/a%20b?x=1#f");
   EXPECT_EQ(textOf(objc::send<Ref<NSURL>>(api, "URLByAppendingPathComponent:isDirectory:", text("d"), true)),
             "https://h/api/d/?x=1#f");
   EXPECT_EQ(textOf(objc::send<Ref<NSURL>>(api, "URLByAppendingPathExtension:", text("json"))),
