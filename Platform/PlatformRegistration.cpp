@@ -13,6 +13,7 @@
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSDate.h"
+#include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
@@ -35,6 +36,7 @@
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
 #include "Runtime/NSMethodSignature.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/CALayer.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -58,6 +60,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIPageControl.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
@@ -85,14 +88,16 @@ void registerPlatform() {
   static const bool done = [] {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
-                         NSCharacterSet, NSDate, NSLocale, NSURL, NSUUID, NSError, NSIndexPath, NSTimer, NSNotification,
-                         NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue, NSAttributedString,
-                         NSMutableAttributedString>();
+                         NSCharacterSet, NSDate, NSDateFormatter, NSLocale, NSURL, NSUUID, NSError, NSIndexPath,
+                         NSTimer, NSNotification, NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue,
+                         NSAttributedString, NSMutableAttributedString>();
     objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
-                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
+                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
+                         UIPasteboard>();
+    objc::declareClasses<SKStoreReviewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,

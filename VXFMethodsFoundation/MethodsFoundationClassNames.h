@@ -9,7 +9,17 @@ namespace MethodsFoundationClassNames {
 
 inline constexpr std::string_view NSString = "NSString";
 inline constexpr std::string_view UIActivityViewController = "UIActivityViewController";
+inline constexpr std::string_view CryptoMethodsHelper = "VXFMethodsFoundation.CryptoMethodsHelper";
+inline constexpr std::string_view NSUUID = "NSUUID";
+inline constexpr std::string_view SKStoreReviewController = "SKStoreReviewController";
+inline constexpr std::string_view NSTimer = "NSTimer";
+inline constexpr std::string_view UIPasteboard = "UIPasteboard";
+inline constexpr std::string_view NSDate = "NSDate";
+inline constexpr std::string_view NSDateFormatter = "NSDateFormatter";
+inline constexpr std::string_view NSURL = "NSURL";
 
-inline constexpr std::array registered = {NSString, UIActivityViewController};
+inline constexpr std::array registered = {NSString, UIActivityViewController, CryptoMethodsHelper, NSUUID,
+                                          SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter,
+                                          NSURL};
 
 }  // namespace MethodsFoundationClassNames

@@ -1,7 +1,16 @@
 #include "VXFMethodsFoundationRegistration.h"
 
+#include "Methods/CryptoMethodsHelper.h"
+#include "Methods/NSDate+Methods.h"
+#include "Methods/NSDateFormatter+Methods.h"
 #include "Methods/NSString+Methods.h"
+#include "Methods/NSTimer+Methods.h"
+#include "Methods/NSURL+Methods.h"
+#include "Methods/NSUUID+Methods.h"
+#include "Methods/SKStoreReviewController+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
+#include "Methods/UIPasteboard+Methods.h"
+#include "Methods/VXAPIRequestParameter+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
@@ -10,7 +19,11 @@
 void registerVXFMethodsFoundation() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation>();
+    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
+                         CryptoMethodsHelper, NSUUIDVXFMethodsFoundation, SKStoreReviewControllerVXFMethodsFoundation,
+                         NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation, NSDateVXFMethodsFoundation,
+                         NSDateFormatterVXFMethodsFoundation, NSURLVXFMethodsFoundation,
+                         VXAPIRequestParameterVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -78,3 +78,10 @@ std::optional<std::string> Base64::decode(std::string_view text) {
   }
   return bytes;
 }
+
+std::optional<std::string> Base64::decodeStrict(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  for (char c : text)
+    if (isSpace(c)) return std::nullopt;
+  return decode(text);
+}

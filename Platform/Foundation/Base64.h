@@ -13,4 +13,7 @@ class Base64 {
   /// character, misplaced padding, or a length no encoding produces gives
   /// none.
   static std::optional<std::string> decode(std::string_view text);
+  /// As decode, but only whole groups of four digits (padded) of the
+  /// alphabet: any whitespace or missing padding gives none.
+  static std::optional<std::string> decodeStrict(std::string_view text);
 };

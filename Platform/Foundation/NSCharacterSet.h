@@ -21,6 +21,22 @@ class NSCharacterSet : public NSObject {
   /// Letters, marks and numbers (categories L, M and N).
   static const Ref<NSCharacterSet>& alphanumericCharacterSet();
 
+  // The characters each part of a URL may hold unescaped (RFC 3986): the
+  // unreserved characters and sub-delimiters "!$&'()*+,;=", plus
+  /// ":" "[" "]" in a host,
+  static const Ref<NSCharacterSet>& URLHostAllowedCharacterSet();
+  /// nothing more in a user name or a password,
+  static const Ref<NSCharacterSet>& URLUserAllowedCharacterSet();
+  static const Ref<NSCharacterSet>& URLPasswordAllowedCharacterSet();
+  /// ":" "@" "/" in a path, where ";" is escaped (it once began path
+  /// parameters),
+  static const Ref<NSCharacterSet>& URLPathAllowedCharacterSet();
+  /// ":" "@" "/" "?" in a query or a fragment.
+  static const Ref<NSCharacterSet>& URLQueryAllowedCharacterSet();
+  static const Ref<NSCharacterSet>& URLFragmentAllowedCharacterSet();
+  /// The union of two sets.
+  static Ref<NSCharacterSet> unionOf(const Ref<NSCharacterSet>& a, const Ref<NSCharacterSet>& b);
+
   bool characterIsMember(unichar c) const { return set_.contains(c); }
   /// Membership of any code point, including those beyond the BMP.
   bool longCharacterIsMember(unsigned int codePoint) const { return set_.contains(static_cast<UChar32>(codePoint)); }

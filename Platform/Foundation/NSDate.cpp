@@ -49,6 +49,18 @@ NSComparisonResult NSDate::compare(const Ref<NSDate>& other) const {
   return interval_ < theirs ? NSOrderedAscending : interval_ > theirs ? NSOrderedDescending : NSOrderedSame;
 }
 
+bool NSDate::isEqualToDate(const Ref<NSDate>& other) const {
+  return interval_ == checked(other, "isEqualToDate:").interval_;
+}
+
+Ref<NSDate> NSDate::laterDate(const Ref<NSDate>& other) const {
+  return checked(other, "laterDate:").interval_ > interval_ ? other : selfRef();
+}
+
+Ref<NSDate> NSDate::earlierDate(const Ref<NSDate>& other) const {
+  return checked(other, "earlierDate:").interval_ < interval_ ? other : selfRef();
+}
+
 bool NSDate::isEqual(const NSObject* other) const {
   auto date = dynamic_cast<const NSDate*>(other);
   return date && date->interval_ == interval_;
@@ -81,4 +93,9 @@ void NSDate::declareRuntimeFace(objc::ClassDeclaration<NSDate>& d) {
   d.method("timeIntervalSinceDate:", &NSDate::timeIntervalSinceDate);
   d.method("dateByAddingTimeInterval:", &NSDate::dateByAddingTimeInterval);
   d.method("compare:", &NSDate::compare);
+  d.method("isEqualToDate:", &NSDate::isEqualToDate);
+  d.method("laterDate:", &NSDate::laterDate);
+  d.method("earlierDate:", &NSDate::earlierDate);
+  d.classMethod("distantPast", &NSDate::distantPast);
+  d.classMethod("distantFuture", &NSDate::distantFuture);
 }

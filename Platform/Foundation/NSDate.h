@@ -28,6 +28,10 @@ class NSDate : public NSObject {
     return std::make_shared<NSDate>(seconds - TimeIntervalSince1970OfReferenceDate);
   }
 
+  /// Far outside practical use: 0001-01-01 and 4001-01-01, 00:00 UTC.
+  static Ref<NSDate> distantPast() { return std::make_shared<NSDate>(-63114076800.0); }
+  static Ref<NSDate> distantFuture() { return std::make_shared<NSDate>(63113904000.0); }
+
   /// Replaces the clock behind date(): it answers the current time in seconds
   /// since the reference date. An empty function restores the system clock.
   static void setNowProvider(std::function<double()> provider);
@@ -44,6 +48,13 @@ class NSDate : public NSObject {
   }
   /// Orders by time; none throws NSInvalidArgumentException.
   NSComparisonResult compare(const Ref<NSDate>& other) const;
+
+  /// The same instant; none throws NSInvalidArgumentException.
+  bool isEqualToDate(const Ref<NSDate>& other) const;
+  /// The later (earlier) of the two, this one when they are the same
+  /// instant; none throws NSInvalidArgumentException.
+  Ref<NSDate> laterDate(const Ref<NSDate>& other) const;
+  Ref<NSDate> earlierDate(const Ref<NSDate>& other) const;
 
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override { return std::hash<double>()(interval_); }

@@ -1,5 +1,7 @@
 #include "Foundation/NSString.h"
 
+#include "Foundation/NSCharacterSet.h"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -530,15 +532,20 @@ int NSString::intValue() const { return static_cast<int>(std::clamp<long long>(p
 
 NSInteger NSString::integerValue() const { return parseInteger(utf8_); }
 
-double NSString::doubleValue() const {
-  std::string_view s = afterSpace(utf8_);
+namespace {
+
+// The decimal number at the start of the text (after white space): sign,
+// digits, fraction, exponent; empty when there are no digits. Only this
+// checked prefix reaches strtod, so no hexadecimal, "inf" or "nan".
+std::string numberPrefix(std::string_view text) {
+  std::string_view s = afterSpace(text);
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t digits = 0;
   for (; i < s.size() && isDigit(s[i]); ++i) ++digits;
   if (i < s.size() && s[i] == '.')
     for (++i; i < s.size() && isDigit(s[i]); ++i) ++digits;
-  if (digits == 0) return 0;
+  if (digits == 0) return {};
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
@@ -547,9 +554,20 @@ double NSString::doubleValue() const {
       i = j;
     }
   }
-  // Only the checked prefix reaches strtod, so no hexadecimal, "inf" or "nan".
-  std::string number(s.substr(0, i));
-  return strtod_l(number.c_str(), nullptr, cLocale());
+  return std::string(s.substr(0, i));
+}
+
+}  // namespace
+
+double NSString::doubleValue() const {
+  std::string number = numberPrefix(utf8_);
+  return number.empty() ? 0 : strtod_l(number.c_str(), nullptr, cLocale());
+}
+
+float NSString::floatValue() const {
+  // Read as a float directly: rounding through a double could round twice.
+  std::string number = numberPrefix(utf8_);
+  return number.empty() ? 0 : strtof_l(number.c_str(), nullptr, cLocale());
 }
 
 bool NSString::boolValue() const {
@@ -588,6 +606,50 @@ void NSString::declareRuntimeFace(objc::ClassDeclaration<NSString>& d) {
   d.method("integerValue", &NSString::integerValue);
   d.method("longLongValue", &NSString::longLongValue);
   d.method("doubleValue", &NSString::doubleValue);
+  d.method("floatValue", &NSString::floatValue);
+  d.method("stringByRemovingPercentEncoding", &NSString::stringByRemovingPercentEncoding);
   d.method("boolValue", &NSString::boolValue);
   d.classMethod("stringWithString:", &NSString::stringWithUTF8String);
+}
+
+Ref<NSString> NSString::stringByAddingPercentEncodingWithAllowedCharacters(const Ref<NSCharacterSet>& allowed) const {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(utf8_.size());
+  for (size_t i = 0; i < utf8_.size();) {
+    const size_t n = leadLength(utf8_, i);
+    const UChar32 c = decode(utf8_, i, n);
+    if (allowed && allowed->longCharacterIsMember(static_cast<unsigned>(c))) {
+      out.append(utf8_, i, n);
+    } else {
+      for (size_t k = i; k < i + n; ++k) {
+        out += '%';
+        out += digits[byteAt(utf8_, k) >> 4];
+        out += digits[byteAt(utf8_, k) & 15];
+      }
+    }
+    i += n;
+  }
+  return stringWithUTF8String(std::move(out));
+}
+
+Ref<NSString> NSString::stringByRemovingPercentEncoding() const {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(utf8_.size());
+  for (size_t i = 0; i < utf8_.size(); ++i) {
+    if (utf8_[i] != '%') {
+      out += utf8_[i];
+      continue;
+    }
+    if (i + 2 >= utf8_.size() || hex(utf8_[i + 1]) < 0 || hex(utf8_[i + 2]) < 0) return nullptr;
+    out += static_cast<char>(hex(utf8_[i + 1]) * 16 + hex(utf8_[i + 2]));
+    i += 2;
+  }
+  return stringIfWellFormed(out);
 }

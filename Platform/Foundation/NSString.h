@@ -75,6 +75,13 @@ class NSString : public NSObject {
   /// The string without the members of the set at its start and end.
   Ref<NSString> stringByTrimmingCharactersInSet(const Ref<NSCharacterSet>& set) const;
 
+  /// Every character outside the set replaced by the "%XX" escapes of its
+  /// UTF-8 bytes (upper-case hex digits).
+  Ref<NSString> stringByAddingPercentEncodingWithAllowedCharacters(const Ref<NSCharacterSet>& allowed) const;
+  /// Each "%XX" escape replaced by its byte; none when a "%" is not
+  /// followed by two hex digits or the bytes are not UTF-8 text.
+  Ref<NSString> stringByRemovingPercentEncoding() const;
+
   Ref<NSString> lowercaseString() const;
   Ref<NSString> uppercaseString() const;
   /// Each word starts upper case (title case), the rest is lower case. A
@@ -99,6 +106,8 @@ class NSString : public NSObject {
   long long longLongValue() const { return integerValue(); }
   /// Also reads a fraction and an exponent; out of range gives ±HUGE_VAL or 0.
   double doubleValue() const;
+  /// The same number read as a float (rounded once).
+  float floatValue() const;
   /// True when the text (after white space) starts with Y, y, T or t, or
   /// with an optional sign, any zeros and then a digit 1-9.
   bool boolValue() const;

@@ -1,6 +1,6 @@
 #pragma once
 // A universally unique identifier: 16 bytes, made at random (version 4)
-// from the system's cryptographic random source, or read from its text.
+// by libuuid from the system's random source, or read from its text.
 #include <array>
 #include <cstdint>
 #include <string>

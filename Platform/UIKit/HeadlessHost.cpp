@@ -29,10 +29,12 @@
 #include "Foundation/Worker.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostCommand.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostOptions.h"
 #include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/HeadlessHostTarget.h"
 #include "UIKit/HostDump.h"
 #include "UIKit/UIActivityViewController.h"
@@ -220,6 +222,8 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
     application->setDelegate(delegate_);
     application->setApplicationState(UIApplicationStateInactive);
     application->clearOpenedURLs();
+    UIPasteboard::generalPasteboard()->clear();
+    SKStoreReviewController::resetRequestCount();
     for (const char* selector :
          {"application:willFinishLaunchingWithOptions:", "application:didFinishLaunchingWithOptions:"}) {
       if (Messages::responds(delegate_, selector))

@@ -48,8 +48,9 @@ Options:
 
 Commands (blank lines and lines starting with # are skipped):
   dump                      print the screens, alerts, share sheets, the URLs
-                            the app asked to open and the key window's view
-                            tree as text
+                            the app asked to open, what it copied, its
+                            rating prompt requests and the key window's
+                            view tree as text
   dump --json               the same as one line of JSON
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
@@ -115,7 +116,10 @@ Dump:
   (while there are any; "pending": each with "identifier", "title", "body"
   and "date", the seconds since 1970 it falls due at, when it will;
   "delivered": the same, in order of delivery), "signInSheets" (while any
-  waits: one {"scopes": [...]} a sheet, first shown first) and
+  waits: one {"scopes": [...]} a sheet, first shown first), "openedURLs"
+  (the URLs the app asked to open), "pasteboard" ("string", "image"
+  [width, height]: what the app copied), "reviewRequests" (how often it
+  asked for the rating prompt) and
   "views" (the key window's view tree; each view with "class", "modelClass",
   "displayName", "uniqueId", "frame" [x, y, width, height] in window
   coordinates, "hidden", "alpha", "text", "title", "placeholder", "value"

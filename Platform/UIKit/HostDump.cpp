@@ -19,12 +19,14 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -283,6 +285,16 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   snapshot->setObject(openedURLs, "openedURLs");
   if (auto notifications = notificationsEntry()) snapshot->setObject(notifications, "notifications");
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
+  auto pasteboard = NSMutableDictionary::dictionary();
+  const auto& general = *UIPasteboard::generalPasteboard();
+  if (general.string()) pasteboard->setObject(string(*general.string()), "string");
+  if (const auto& image = general.image()) {
+    const CGSize size = image->size();
+    pasteboard->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "image");
+  }
+  if (pasteboard->count()) snapshot->setObject(pasteboard, "pasteboard");
+  if (int requests = SKStoreReviewController::requestCount())
+    snapshot->setObject(NSNumber::numberWithInt(requests), "reviewRequests");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;
 }
@@ -350,6 +362,15 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
       out += line + "\n";
     }
   }
+  if (auto pasteboard = cast<NSDictionary>(snapshot->objectForKey("pasteboard"))) {
+    std::string line = "Pasteboard:";
+    appendFields(line, *pasteboard, {"string"});
+    if (auto image = arrayFor(*pasteboard, "image"); image && image->count() == 2)
+      line += " image " + valueText(image->objectAtIndex(0)) + "x" + valueText(image->objectAtIndex(1));
+    out += line + "\n";
+  }
+  if (auto requests = cast<NSNumber>(snapshot->objectForKey("reviewRequests")))
+    out += "Review requests: " + valueText(requests) + "\n";
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);
   else out += "  (no key window)\n";

@@ -6,13 +6,17 @@
 //   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
 //   "alerts": [{"title", "message", "actions": [titles]}]
 //   "shareSheets": [{"items": [text of each item]}]
-//   "openedURLs": [texts]
+//   "openedURLs": [text of each URL the app asked to open]
 //   "notifications": {"pending": [{"identifier", "title", "body", "date"}],
 //                     "delivered": [...]} (dates in seconds since 1970;
 //                     a pending request that never falls due has none;
 //                     left out while there are none)
 //   "signInSheets": [{"scopes": [texts]}], first shown first (left out
 //                   while none waits)
+//   "pasteboard": {"string", "image": [width, height]}: what was copied,
+//   left out while nothing was
+//   "reviewRequests": how often the app asked for the rating prompt, left
+//   out while it did not
 //   "views": {"class", "modelClass", "displayName", "uniqueId",
 //             "frame": [x, y, width, height] in window coordinates,
 //             "hidden", "alpha", "text", "title", "placeholder", "value",

@@ -12,6 +12,9 @@
 #include "UIKit/UIKitEnums.h"
 #include "UIKit/UIWindow.h"
 
+/// The URL of the app's own page in the system's Settings.
+inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";
+
 class UIApplication : public NSObject {
   VX_OBJECT(UIApplication, NSObject)
  public:

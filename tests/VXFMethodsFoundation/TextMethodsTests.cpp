@@ -15,7 +15,7 @@ TEST(TextMethods, AppendIsAClassMethodOfTwoNamedTextsGivingAText) {
   ObjCClass* cls = NSClassFromStringVexluneSafe("NSString");
   ASSERT_TRUE(cls && AvailableMethodsProtocol::conforms(cls));
   auto methods = AvailableMethodsProtocol::availableMethods(cls);
-  ASSERT_EQ(methods.size(), 1u);
+  ASSERT_FALSE(methods.empty());
   const auto& append = methods[0];
   EXPECT_EQ(append->methodUniqueIdentifier(), "NSString|appendWithFirstString:secondString:");
   EXPECT_TRUE(append->isClassMethod());

@@ -1,0 +1,19 @@
+#include "UIKit/UIPasteboard.h"
+
+#include "Runtime/ClassDeclaration.h"
+
+Ref<UIPasteboard> UIPasteboard::generalPasteboard() {
+  static const Ref<UIPasteboard> pasteboard = std::make_shared<UIPasteboard>();
+  return pasteboard;
+}
+
+void UIPasteboard::clear() {
+  string_.reset();
+  image_.reset();
+}
+
+void UIPasteboard::declareRuntimeFace(objc::ClassDeclaration<UIPasteboard>& d) {
+  d.classMethod("generalPasteboard", &UIPasteboard::generalPasteboard);
+  d.property("string", &UIPasteboard::string, &UIPasteboard::setString);
+  d.property("image", &UIPasteboard::image, &UIPasteboard::setImage);
+}

@@ -1,0 +1,19 @@
+#include "Methods/CryptoMethodsHelper.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+
+void CryptoMethodsHelper::declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d) {
+  using A = VXMethodArgument;
+  using C = CryptoMethodsHelper;
+  d.method("init", &C::selfRef);
+  d.classMethod("encodeToBase64:", &C::encodeToBase64)
+      .described("method_encodeToBase64", {A::nullableNSString("input")}, A::notNullNSStringClass())
+      .displayed("Encode Text to Base64");
+  d.classMethod("decodeBase64:", &C::decodeBase64)
+      .described("method_decodeBase64", {A::nullableNSString("base64")}, A::notNullNSStringClass())
+      .displayed("Decode Base64 to Text");
+  d.classMethod("encodeUserAndPasswordToBasicBase64AuthenticationWithUser:password:",
+                &C::encodeUserAndPasswordToBasicBase64Authentication)
+      .described("method_encodeUserAndPasswordToBasicAuthentication",
+                 {A::notNullNSStringClass("user"), A::notNullNSStringClass("pass")}, A::notNullNSStringClass())
+      .displayed("Base 64 BASIC Authorization Text with User");
+}

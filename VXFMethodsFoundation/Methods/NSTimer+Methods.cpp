@@ -1,0 +1,20 @@
+#include "Methods/NSTimer+Methods.h"
+
+#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/VXModel/VXModel.h"
+
+void NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds(Ref<NSNumber> seconds, std::function<void()> block) {
+  if (!block) return;
+  NSTimer::scheduledTimerWithTimeInterval(seconds ? seconds->doubleValue() : 0, false,
+                                          [block = std::move(block)](const Ref<NSTimer>&) { block(); });
+}
+
+void NSTimerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<NSTimer>& d) {
+  using A = VXMethodArgument;
+  auto invocations = VXBlockMethodArgument::blockMethodArgument(
+      VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Block"), false, "invocations");
+  d.classMethod("executeAfterDelayInSeconds:block:", &NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds)
+      .described("method_executeAfterDelayInSeconds", {A::notNullNSNumberClass("seconds"), invocations});
+}

@@ -1,0 +1,90 @@
+#include "Methods/NSURL+Methods.h"
+
+#include "Foundation/NSCharacterSet.h"
+#include "Log.h"
+#include "Methods/UIApplicationMethodsHelper.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "UIKit/UIApplication.h"
+
+using Methods = NSURLVXFMethodsFoundation;
+
+Ref<NSURL> Methods::classInitWithString(const std::string& text) {
+  static const Ref<NSCharacterSet> allowed = NSCharacterSet::unionOf(NSCharacterSet::URLPathAllowedCharacterSet(),
+                                                                     NSCharacterSet::URLQueryAllowedCharacterSet());
+  if (auto decoded = NSString::stringWithUTF8String(text)->stringByRemovingPercentEncoding())
+    return NSURL::URLWithString(decoded->stringByAddingPercentEncodingWithAllowedCharacters(allowed)->UTF8String());
+  VXFLog::log()->debug("Couldnt encode for url - " + withoutUserInfo(text));
+  return NSURL::URLWithString(text);
+}
+
+std::string Methods::withoutUserInfo(const std::string& text) {
+  const size_t start = text.find("//");
+  if (start == std::string::npos) return text;
+  const size_t end = text.find_first_of("/?#", start + 2);
+  const size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
+  if (at == std::string::npos || at < start + 2) return text;
+  return text.substr(0, start + 2) + "***" + text.substr(at);
+}
+
+Ref<NSURL> Methods::classInitWithFileURLWithPath(const std::string& path) {
+  return path.empty() ? nullptr : NSURL::fileURLWithPath(path);
+}
+
+Ref<NSURL> Methods::classInitWithFileURLWithPathIsDirectory(const std::string& path, bool isDirectory) {
+  return path.empty() ? nullptr : NSURL::fileURLWithPath(path, isDirectory);
+}
+
+void Methods::openURL(NSURL* self) { UIApplicationMethodsHelper::open(self->selfRef()); }
+
+Ref<NSURL> Methods::getSettingsUrl() { return NSURL::URLWithString(UIApplicationOpenSettingsURLString); }
+
+Ref<NSURL> Methods::getAbsoluteURL(NSURL* self) { return self->absoluteURL(); }
+Ref<NSURL> Methods::getBaseURL(NSURL* self) { return self->baseURL(); }
+Ref<NSURL> Methods::getStandardized(NSURL* self) { return self->standardizedURL(); }
+
+void Methods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
+  using A = VXMethodArgument;
+  auto url = [] { return A::nullableClassMethodArgument(NSURL::staticClass()); };
+  auto text = [] { return A::notNullNSStringClass(); };
+  auto maybeText = [] { return A::nullableNSStringClass(); };
+  auto flag = [] { return A::notNullBool(); };
+  d.classMethod("classInitWithString:", &Methods::classInitWithString)
+      .described("method_classInitWithString", {text()}, url())
+      .displayed("Get URL From Text");
+  d.classMethod("classInitWithFileURLWithPath:", &Methods::classInitWithFileURLWithPath)
+      .described("method_classInitWithFileURLWithPath", {text()}, url())
+      .displayed("Get URL From Path");
+  d.classMethod("classInitWithFileURLWithPathIsDirectory:isDirectory:",
+                &Methods::classInitWithFileURLWithPathIsDirectory)
+      .described("method_classInitWithFileURLWithPathIsDirectory", {text(), A::notNullBool("Is Directory")}, url())
+      .displayed("Get URL From File URL Path");
+  d.method("openURL", &Methods::openURL).described("method_openURL");
+  d.classMethod("getSettingsUrl", &Methods::getSettingsUrl)
+      .described("method_getSettingsURL", {}, A::notNullClassMethodArgument(NSURL::staticClass()));
+  d.described("method_isFileReferenceURL", "isFileReferenceURL", {}, flag());
+  d.described("method_isFileURL", "isFileURL", {}, flag());
+  d.described("method_absoluteString", "absoluteString", {}, maybeText()).displayed("Get Absolute Text");
+  d.method("getAbsoluteURL", &Methods::getAbsoluteURL).described("method_absoluteURL", {}, url());
+  d.method("getBaseURL", &Methods::getBaseURL).described("method_baseURL", {}, url());
+  for (const char* part : {"fragment", "host", "lastPathComponent", "password", "path", "pathExtension"})
+    d.described(std::string("method_") + part, part, {}, maybeText());
+  d.described("method_port", "port", {}, A::nullableNSNumberClass());
+  d.described("method_query", "query", {}, maybeText());
+  d.described("method_relativePath", "relativePath", {}, maybeText());
+  d.described("method_relativeString", "relativeString", {}, text()).displayed("Get Relative Text");
+  d.described("method_resourceSpecifier", "resourceSpecifier", {}, maybeText());
+  d.described("method_scheme", "scheme", {}, maybeText());
+  d.method("getStandardized", &Methods::getStandardized).described("method_standardized", {}, url());
+  d.described("method_user", "user", {}, maybeText());
+  d.described("method_filePathURL", "filePathURL", {}, url());
+  d.described("method_fileReferenceURL", "fileReferenceURL", {}, url());
+  d.described("method_appendingPathComponent", "URLByAppendingPathComponent:", {text()}, url());
+  d.described("method_appendingPathComponentIsDirectory", "URLByAppendingPathComponent:isDirectory:", {text(), flag()},
+              url());
+  d.described("method_appendingPathExtension", "URLByAppendingPathExtension:", {text()}, url());
+  d.described("method_deletingLastPathComponent", "URLByDeletingLastPathComponent", {}, url());
+  d.described("method_deletingPathExtension", "URLByDeletingPathExtension", {}, url());
+  d.described("method_resolvingSymlinksInPath", "URLByResolvingSymlinksInPath", {}, url());
+  d.described("method_standardizingPath", "URLByStandardizingPath", {}, url());
+  d.described("method_hasDirectoryPath", "hasDirectoryPath", {}, flag());
+}

@@ -1,0 +1,7 @@
+#include "Methods/SKStoreReviewController+Methods.h"
+
+#include "Models/Invocations/VXClassDeclaration.h"
+
+void SKStoreReviewControllerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<SKStoreReviewController>& d) {
+  d.described("method_requestReview", "requestReview");
+}
