@@ -32,6 +32,7 @@
 #include "UIKit/CALayer.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIAlertAction.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
@@ -55,14 +56,19 @@
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIRefreshControl.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UIStackView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
+#include "UIKit/UIVisualEffectView.h"
 #include "UIKit/UIWindow.h"
+#include "Foundation/NSURLRequest.h"
 #include "WebKit/WKFrameInfo.h"
+#include "WebKit/WKNavigation.h"
 #include "WebKit/WKUIDelegate.h"
 #include "WebKit/WKWebView.h"
+#include "WebKit/WKWebViewConfiguration.h"
 
 void registerPlatform() {
   static const bool done = [] {
@@ -76,11 +82,14 @@ void registerPlatform() {
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
-    objc::declareClasses<WKFrameInfo, WKWebView>();
+    objc::declareClasses<UIActivityIndicatorView, UIStackView, UIVisualEffect, UIBlurEffect, UIVisualEffectView>();
+    objc::declareClasses<NSURLRequest, WKFrameInfo, WKPreferences, WKWebViewConfiguration, WKNavigation,
+                         WKNavigationAction, WKBackForwardListItem, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,
                          CNContactFetchRequest, CNContactStore>();
     WKUIDelegate::protocol();
+    WKNavigationDelegate::protocol();
     return true;
   }();
   (void)done;

@@ -79,11 +79,15 @@
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "Models/VXViews/VXBlurView/VXBlurView.h"
 #include "Models/VXViews/VXButton/VXButton.h"
+#include "Models/VXViews/VXImageView/VXImageView.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXStackView/VXStackView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
 #include "Models/VXViews/VXTappableView/VXTappableView.h"
@@ -128,6 +132,7 @@ void registerVXFCore() {
                          VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+    objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

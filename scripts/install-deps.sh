@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev
+  rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev libcurl4-openssl-dev
+  libcpp-httplib-dev
   fonts-dejavu-core
   python3 python3-vobject
 )

@@ -41,14 +41,6 @@ const Flag kFlags[] = {
     {"isEnabled", "method_getIsEnabled", &UIButton::setEnabled},
 };
 
-/// The current application's image asset of that id; none without an
-/// application or such an asset.
-Ref<VXImageAsset> imageAssetWithId(const std::string& uniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
-  if (!application || !application->archivedImageAssetsIndexer()) return nullptr;
-  return application->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
-}
-
 /// One state's values as the writer reads them back.
 struct StateValues {
   Ref<NSString> title;
@@ -91,9 +83,9 @@ id VXButton::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     if (Ref<NSDictionary> color = JSONRead::dictionary(*values, "backgroundColor"))
       setBackgroundColorFor(UIColorVXFCore::colorWithJSONDictionary(color), state);
     if (const std::string* assetId = JSONRead::text(*values, "imageAssetUniqueId"))
-      if (Ref<VXImageAsset> asset = imageAssetWithId(*assetId)) setImageAssetFor(asset, state);
+      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setImageAssetFor(asset, state);
     if (const std::string* assetId = JSONRead::text(*values, "backgroundImageAssetUniqueId"))
-      if (Ref<VXImageAsset> asset = imageAssetWithId(*assetId)) setBackgroundImageAssetFor(asset, state);
+      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setBackgroundImageAssetFor(asset, state);
   }
   return self();
 }
