@@ -64,6 +64,7 @@
 #include "UIKit/UIVisualEffectView.h"
 #include "UIKit/UIWindow.h"
 #include "Foundation/NSURLRequest.h"
+#include "MapKit/MKMapView.h"
 #include "WebKit/WKFrameInfo.h"
 #include "WebKit/WKNavigation.h"
 #include "WebKit/WKUIDelegate.h"
@@ -85,6 +86,7 @@ void registerPlatform() {
     objc::declareClasses<UIActivityIndicatorView, UIStackView, UIVisualEffect, UIBlurEffect, UIVisualEffectView>();
     objc::declareClasses<NSURLRequest, WKFrameInfo, WKPreferences, WKWebViewConfiguration, WKNavigation,
                          WKNavigationAction, WKBackForwardListItem, WKWebView>();
+    objc::declareClasses<MKPointAnnotation, MKMapView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,
                          CNContactFetchRequest, CNContactStore>();

@@ -92,6 +92,11 @@
 #include "Models/VXViews/VXTappableView/UITappableView.h"
 #include "Models/VXViews/VXTappableView/VXTappableView.h"
 #include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXMapView/VXMapView.h"
+#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
@@ -132,7 +137,8 @@ void registerVXFCore() {
                          VXTag, VXTagsManager>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
-    objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView>();
+    objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
+                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

@@ -11,7 +11,12 @@
 //             "hidden", "alpha", "text", "title", "placeholder", "value",
 //             "contentOffset": [x, y], "contentSize": [width, height]
 //             (scroll views), "indexPath": [section, row] (a table's
-//             cells), "subviews": [...]}
+//             cells), "image": {"size": [width, height], "source"} (an
+//             image view's image and where it came from), "url", "title"
+//             and "loading" (a web view's page), "region": [centre
+//             latitude, centre longitude, latitude span, longitude span]
+//             and "annotations": [titles, null when untitled] (a map),
+//             "subviews": [...]}
 // Keys without a value are left out (no model, an empty title, no
 // subviews, a view that does not answer "text"). Screens and views read
 // "displayName" and "uniqueId" from their model object; "modelClass" is the
