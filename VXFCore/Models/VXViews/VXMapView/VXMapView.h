@@ -38,6 +38,8 @@ class VXMapView : public VXView {
   id initWithView(const Ref<UIView>& view) override;
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
+  /// A new MKMapView with the frame and the map's defaults.
+  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be an MKMapView.
   Ref<UIView> view() const override;
