@@ -1,4 +1,5 @@
 // The WKNavigationDelegate callbacks of a model.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -53,13 +54,13 @@ void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, double
     VXFLog::log()->error("The model " + model.uniqueId() + " has no root view to size its web view in");
     return;
   }
-  for (const Ref<VXLayoutConstraint>& constraint : root->constraintsArray()) {
-    if (constraint->firstViewUniqueId() == webView->uniqueId() &&
-        constraint->firstLayoutAttribute() == VXLayoutAttribute::height) {
-      root->removeConstraint(constraint);
-      break;
-    }
-  }
+  const VXView::Constraints& constraints = root->constraintsArray();
+  const auto previous = std::ranges::find_if(constraints, [&](const Ref<VXLayoutConstraint>& constraint) {
+    return constraint->firstViewUniqueId() == webView->uniqueId() &&
+           constraint->firstLayoutAttribute() == VXLayoutAttribute::height;
+  });
+  // A copy: removing it changes the list.
+  if (previous != constraints.end()) root->removeConstraint(Ref<VXLayoutConstraint>(*previous));
   webView->addConstraint(VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height,
                                                         VXLayoutRelation::equal, std::nullopt,
                                                         VXLayoutAttribute::notAnAttribute, 1.0, height, std::nullopt));
