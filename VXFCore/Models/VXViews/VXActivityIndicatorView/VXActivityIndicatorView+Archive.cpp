@@ -30,8 +30,6 @@ id VXActivityIndicatorView::initWithJSONDictionary(const Ref<NSDictionary>& json
 
 Ref<NSMutableDictionary> VXActivityIndicatorView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  for (const auto& [key, builder] : kGetterKeys)
-    if (id value = describedGetterValue(VXActivityIndicatorView::staticClass(), builder))
-      json->setObject(archiveForm(value), key);
+  setDescribedGetterValues(*json, VXActivityIndicatorView::staticClass(), kGetterKeys);
   return json;
 }

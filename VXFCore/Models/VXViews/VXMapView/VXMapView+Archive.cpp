@@ -4,9 +4,6 @@
 #include "Helpers/JSON/JSONRead.h"
 #include "Log.h"
 #include "MapKit/MKMapView.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXViews/VXMapView/VXMapView.h"
 
 namespace {
@@ -44,9 +41,7 @@ id VXMapView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   VXView::initWithJSONDictionary(jsonDictionary);
   const NSDictionary& json = *jsonDictionary;  // VXView has required keys of it
   if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
-    addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
-        self(), describedMethod(VXMapView::staticClass(), "method_setDelegate"),
-        VXObjectPlaceholder::placeholder(*delegateId, false)));
+    queueLiveModelSetter(VXMapView::staticClass(), "method_setDelegate", *delegateId);
   if (auto type = JSONRead::integer(json, "mapType")) setMapTypeWith(*type);
   std::vector<Ref<NSNumber>> region;
   for (const auto& [key, getter] : kRegion)

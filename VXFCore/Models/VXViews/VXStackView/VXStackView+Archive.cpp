@@ -37,7 +37,6 @@ id VXStackView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
 
 Ref<NSMutableDictionary> VXStackView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  for (const auto& [key, builder] : kGetterKeys)
-    json->setObject(describedGetterValue(VXStackView::staticClass(), builder), key);
+  setDescribedGetterValues(*json, VXStackView::staticClass(), kGetterKeys);
   return json;
 }

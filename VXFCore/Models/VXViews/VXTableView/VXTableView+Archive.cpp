@@ -11,19 +11,12 @@
 #include "Models/EventAction/EventAction.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
 
 namespace {
-
-/// Queues the described setter with a placeholder of the live model `uniqueId`.
-void queueModelSetter(VXTableView& table, const char* builder, const std::string& uniqueId) {
-  table.addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
-      table.self(), describedMethod(VXTableView::staticClass(), builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
-}
 
 /// The actions of a list of archives, when the key holds one.
 std::vector<Ref<EventAction>> eventActions(const NSDictionary& json, std::string_view key) {
@@ -46,9 +39,9 @@ id VXTableView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   VXView::initWithJSONDictionary(jsonDictionary);
   const NSDictionary& json = *jsonDictionary;
   if (const std::string* datasourceId = JSONRead::text(json, "datasourceUniqueId"))
-    queueModelSetter(*this, "method_setTableViewDatasource", *datasourceId);
+    queueLiveModelSetter(VXTableView::staticClass(), "method_setTableViewDatasource", *datasourceId);
   if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
-    queueModelSetter(*this, "method_setTableViewDelegate", *delegateId);
+    queueLiveModelSetter(VXTableView::staticClass(), "method_setTableViewDelegate", *delegateId);
   if (Ref<NSDictionary> archive = JSONRead::dictionary(json, "automatedArrayDatasource"))
     setAutomatedArrayDatasource(
         std::make_shared<TableViewAutomatedArrayDatasource>()->initWithJSONDictionary(archive, selfRef()));
