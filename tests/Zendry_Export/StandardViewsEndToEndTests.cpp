@@ -51,7 +51,11 @@ TEST(StandardViewsEndToEnd, DumpShowsImagesStacksPagesAndMaps) {
   LoopbackServer server;
   server.serve("/page", "<html><head><title>Served page</title></head><body>Hi</body></html>");
   ScopedTestFolder folder("zendry-views");
-  AppRun app = AppRun::run(folder.path / "run", viewsAppServedBy(server, folder.path), "wait 1\ndump --json\n");
+  // The page is 640 points tall; the web view follows it once measured.
+  AppRunOptions options;
+  options.arguments = {"--page-height", "640"};
+  AppRun app =
+      AppRun::run(folder.path / "run", viewsAppServedBy(server, folder.path), "wait 5\ndump --json\n", options);
   ASSERT_EQ(app.status, 0) << app.err;
   auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 1u) << app.out;
@@ -73,6 +77,7 @@ TEST(StandardViewsEndToEnd, DumpShowsImagesStacksPagesAndMaps) {
   EXPECT_EQ(textOf(*page, "url"), server.url("/page"));
   EXPECT_EQ(textOf(*page, "title"), "Served page");
   EXPECT_EQ(page->objectForKey("loading"), NSNumber::numberWithBool(false));
+  EXPECT_EQ(numbers(*page, "frame")[3], 640);
 
   Ref<NSDictionary> map = Dump::view(dump, "Map");
   EXPECT_EQ(numbers(*map, "region"), (std::vector<double>{52.52, 13.405, 0.05, 0.08}));
