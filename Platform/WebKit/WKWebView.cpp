@@ -95,7 +95,7 @@ WKWebView::ScriptEvaluator& scriptEvaluator() {
 bool isFetched(const Ref<NSURL>& url) {
   const Ref<NSString> scheme = url->scheme();
   const std::string name = scheme ? lowerCased(scheme->UTF8String()) : "";
-  return name == "http" || name == "https" || name == "file";
+  return name == "http" || name == "https";
 }
 
 }  // namespace
@@ -217,6 +217,7 @@ void WKWebView::start(const Ref<WKNavigation>& navigation, const Ref<NSURLReques
   fetch.url = url_->absoluteString();
   fetch.timeoutSeconds = request->timeoutInterval();
   fetch.maxBodyBytes = maxPageBytes;
+  fetch.allowedSchemes = "http,https";
   fetch_ = httpFetchOnWorker(std::move(fetch), [weakSelf, navigation, requested = url_, move](HTTPFetchResult result) {
     Ref<WKWebView> view = weakSelf.lock();
     if (!view || view->loading_ != navigation) return;  // gone or superseded

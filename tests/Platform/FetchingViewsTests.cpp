@@ -229,6 +229,8 @@ TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
   settle();
   webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("mailto:someone@example.com")));
   settle();
+  webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::fileURLWithPath("/etc/hostname")));
+  settle();
   delegate_->allows = false;
   load("/one");
   settle();
@@ -237,6 +239,7 @@ TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
   EXPECT_EQ(delegate_->events, (std::vector<std::string>{"decide http://127.0.0.1:1/", "fail -1004",
                                                          "decide " + server_.url("/slow"), "fail -1001",
                                                          "decide mailto:someone@example.com", "fail -1002",
+                                                         "decide file:///etc/hostname", "fail -1002",
                                                          "decide " + server_.url("/one")}));
 }
 
