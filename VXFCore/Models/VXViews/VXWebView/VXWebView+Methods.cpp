@@ -89,3 +89,5 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
       .on("view.configuration.preferences")
       .unlisted();
 }
+
+#undef VX_EA
