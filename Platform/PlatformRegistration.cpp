@@ -29,9 +29,11 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSTimer.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
 #include "Foundation/NSUUID.h"
 #include "Foundation/NSValue.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MapKit/MKMapView.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
@@ -40,12 +42,13 @@
 #include "UIKit/CALayer.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertAction.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
-#include "UIKit/UIButton.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 #include "UIKit/UIColor.h"
@@ -62,6 +65,8 @@
 #include "UIKit/UIPageControl.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UIStackView.h"
 #include "UIKit/UITabBar.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITabBarItem.h"
@@ -76,13 +81,16 @@
 #include "UIKit/UITextView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
+#include "UIKit/UIVisualEffectView.h"
 #include "UIKit/UIWindow.h"
 #include "VectorAnimation/VectorAnimation.h"
 #include "VectorAnimation/VectorAnimationView.h"
 #include "VideoPlayer/VideoPlayerView.h"
 #include "WebKit/WKFrameInfo.h"
+#include "WebKit/WKNavigation.h"
 #include "WebKit/WKUIDelegate.h"
 #include "WebKit/WKWebView.h"
+#include "WebKit/WKWebViewConfiguration.h"
 
 void registerPlatform() {
   static const bool done = [] {
@@ -103,6 +111,10 @@ void registerPlatform() {
     objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,
                          UITextField, UITextView, UISearchBar>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
+    objc::declareClasses<UIActivityIndicatorView, UIStackView, UIVisualEffect, UIBlurEffect, UIVisualEffectView>();
+    objc::declareClasses<NSURLRequest, WKFrameInfo, WKPreferences, WKWebViewConfiguration, WKNavigation,
+                         WKNavigationAction, WKBackForwardListItem, WKWebView>();
+    objc::declareClasses<MKPointAnnotation, MKMapView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,
                          UNTimeIntervalNotificationTrigger, UNCalendarNotificationTrigger, UNNotificationRequest,
@@ -113,6 +125,7 @@ void registerPlatform() {
     objc::declareClasses<CNContact, CNLabeledValue, CNPhoneNumber, CNPostalAddress, CNSocialProfile,
                          CNContactFetchRequest, CNContactStore>();
     WKUIDelegate::protocol();
+    WKNavigationDelegate::protocol();
     return true;
   }();
   (void)done;

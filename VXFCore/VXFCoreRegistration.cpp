@@ -26,6 +26,10 @@
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/CustomFonts/CustomFontsHelper.h"
 #include "Models/EventAction/EventAction.h"
 #include "Models/EventAction/EventActionFunctionInvocation.h"
@@ -36,10 +40,6 @@
 #include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -62,9 +62,12 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Log.h"
 #include "Models/VXModel/VXModel.h"
@@ -87,15 +90,20 @@
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "Models/VXViews/VXBlurView/VXBlurView.h"
 #include "Models/VXViews/VXButton/VXButton.h"
 #include "Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "Models/VXViews/VXImageView/VXImageView.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXMapView/VXMapView.h"
 #include "Models/VXViews/VXPageControl/VXPageControl.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "Models/VXViews/VXStackView/VXStackView.h"
 #include "Models/VXViews/VXSwitch/VXSwitch.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -107,6 +115,7 @@
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/Values/NSDateOnly.h"
@@ -146,6 +155,8 @@ void registerVXFCore() {
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
                          VXSearchBar>();
+    objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
+                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

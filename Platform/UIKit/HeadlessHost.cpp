@@ -51,6 +51,7 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
+#include "WebKit/WKWebView.h"
 
 namespace fs = std::filesystem;
 using Messages = HeadlessHostMessages;
@@ -189,6 +190,17 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
     std::lock_guard lock(*mutex);
     err_ << "contacts: " << message << "\n" << std::flush;
   });
+  // No page engine runs scripts: pages answer the height the user chose.
+  WKWebView::setScriptEvaluator(nullptr);
+  if (auto height = options.pageHeight) {
+    WKWebView::setScriptEvaluator([height = *height](const WKWebView& view, const std::string& script) {
+      if (script == "document.documentElement.scrollHeight")
+        return WKWebView::ScriptAnswer{NSNumber::numberWithDouble(height), nullptr};
+      if (script == "document.title")
+        return WKWebView::ScriptAnswer{NSString::stringWithUTF8String(view.title().value_or("")), nullptr};
+      return WKWebView::ScriptAnswer{};
+    });
+  }
   if (options.virtualClock) {
     // The virtual day starts now, so the app sees a plausible date.
     manualClock_ = std::make_shared<ManualClock>(SystemClock().dateNow());

@@ -1,5 +1,7 @@
 #include "UIKit/HeadlessHostOptions.h"
 
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> arguments) {
@@ -15,6 +17,14 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
         throw std::invalid_argument("option " + option + " needs a value");
       *valued = arguments[++i];
+    } else if (option == "--page-height") {
+      if (i + 1 == arguments.size()) throw std::invalid_argument("option --page-height needs a value");
+      const std::string& value = arguments[++i];
+      double height = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), height);
+      if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(height) || height < 0)
+        throw std::invalid_argument("option --page-height needs a number of points, not '" + value + "'");
+      options.pageHeight = height;
     } else if (option == "--virtual-clock") {
       options.virtualClock = true;
     } else if (option == "--help" || option == "-h") {
@@ -43,6 +53,9 @@ Options:
   --contacts PATH   the address book: a vCard file, or a folder of them
                     (default: contacts.vcf in the data folder, else the
                     sample address book of the bundle)
+  --page-height N    web pages answer N points for their content height
+                    (document.documentElement.scrollHeight); without it
+                    they answer no height
   --virtual-clock   time stands still except in 'wait', which moves it at once
   --help, -h        print this text and exit
 

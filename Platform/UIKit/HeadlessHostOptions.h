@@ -25,6 +25,8 @@ class HeadlessHostOptions {
   std::optional<std::string> dataDirectory;
   /// --contacts FILE_OR_DIR: the address book (vCard files).
   std::optional<std::string> contactsPath;
+  /// --page-height N: what web pages answer for their content height.
+  std::optional<double> pageHeight;
   /// --virtual-clock: time moves only when the script waits.
   bool virtualClock = false;
   /// --help

@@ -18,8 +18,10 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/QuotedText.h"
 #include "StoreKit/SKStoreReviewController.h"
+#include "MapKit/MKMapView.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
@@ -27,6 +29,7 @@
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -35,6 +38,7 @@
 #include "UIKit/UITextView.h"
 #include "UIKit/UIWindow.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
+#include "WebKit/WKWebView.h"
 
 namespace {
 
@@ -161,6 +165,32 @@ id valueOf(const id& view) {
   return nullptr;
 }
 
+/// What an image view, a web view or a map shows.
+void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
+  if (auto imageView = cast<UIImageView>(view); imageView && imageView->image()) {
+    auto image = NSMutableDictionary::dictionary();
+    const CGSize size = imageView->image()->size();
+    image->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "size");
+    if (!imageView->imageSource().empty()) image->setObject(string(imageView->imageSource()), "source");
+    entry->setObject(image, "image");
+  }
+  if (auto webView = cast<WKWebView>(view)) {
+    if (webView->URL()) entry->setObject(string(webView->URL()->absoluteString()), "url");
+    if (webView->title() && !webView->title()->empty()) entry->setObject(string(*webView->title()), "title");
+    entry->setObject(NSNumber::numberWithBool(webView->isLoading()), "loading");
+  }
+  if (auto map = cast<MKMapView>(view)) {
+    const MKCoordinateRegion& region = map->region();
+    entry->setObject(NSArray::arrayWithObjects({number(region.center.latitude), number(region.center.longitude),
+                                                number(region.span.latitudeDelta), number(region.span.longitudeDelta)}),
+                     "region");
+    auto titles = NSMutableArray::array();
+    for (const auto& title : map->annotationTitles())
+      titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
+    entry->setObject(titles, "annotations");
+  }
+}
+
 Dictionary viewEntry(const Ref<UIView>& view) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(string(view->className()), "class");
@@ -185,6 +215,7 @@ Dictionary viewEntry(const Ref<UIView>& view) {
     entry->setObject(NSArray::arrayWithObjects({number(offset.x), number(offset.y)}), "contentOffset");
     entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
   }
+  addContentFields(entry, view);
   if (auto table = cast<UITableView>(view->superview()); table && cast<UITableViewCell>(view))
     if (Ref<NSIndexPath> indexPath = table->indexPathForCell(cast<UITableViewCell>(view)))
       entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),

@@ -26,7 +26,12 @@
 //             (scroll views), "state" (what a view that plays something
 //             answers to hostDumpState: an animation's frame, a player's
 //             video), "indexPath": [section, row] (a table's
-//             cells), "subviews": [...]}
+//             cells), "image": {"size": [width, height], "source"} (an
+//             image view's image and where it came from), "url", "title"
+//             and "loading" (a web view's page), "region": [centre
+//             latitude, centre longitude, latitude span, longitude span]
+//             and "annotations": [titles, null when untitled] (a map),
+//             "subviews": [...]}
 // Keys without a value are left out (no model, an empty title, no
 // subviews, a view that does not answer "text"). Screens and views read
 // "displayName" and "uniqueId" from their model object; "modelClass" is the

@@ -77,13 +77,13 @@ UIImage::UIImage(int pixelWidth, int pixelHeight, std::shared_ptr<const Pixels> 
   }
 }
 
-Ref<UIImage> UIImage::imageWithData(const Ref<NSData>& data, CGFloat scale) {
+Ref<UIImage> UIImage::imageWithData(const Ref<NSData>& data, CGFloat scale, int64_t maxPixelCount) {
   if (!data || data->length() == 0 || data->length() > INT_MAX) return nullptr;
   const auto* bytes = reinterpret_cast<const stbi_uc*>(data->bytes().data());
   const int length = static_cast<int>(data->length());
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return nullptr;
-  if (width <= 0 || height <= 0 || int64_t{width} * height > MaxPixelCount) return nullptr;
+  if (width <= 0 || height <= 0 || int64_t{width} * height > std::min(maxPixelCount, MaxPixelCount)) return nullptr;
   stbi_uc* decoded = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
   if (!decoded) return nullptr;
   auto pixels = std::make_shared<Pixels>(decoded, decoded + static_cast<size_t>(width) * height * 4);

@@ -37,8 +37,10 @@ class UIImage : public NSObject {
           UIImageRenderingMode mode = UIImageRenderingMode::Automatic);
 
   /// The image a PNG, JPEG, GIF (first frame), BMP or other common file
-  /// holds; none for data that is not such an image.
-  static Ref<UIImage> imageWithData(const Ref<NSData>& data, CGFloat scale = 1);
+  /// holds; none for data that is not such an image or whose header
+  /// announces more than maxPixelCount pixels (checked before decoding).
+  static Ref<UIImage> imageWithData(const Ref<NSData>& data, CGFloat scale = 1,
+                                    int64_t maxPixelCount = MaxPixelCount);
   /// The image in a file; none for a missing or unreadable file.
   static Ref<UIImage> imageWithContentsOfFile(const std::string& path);
   /// The image of this name in the main bundle folder: the name as given,

@@ -1,12 +1,96 @@
 #include "UIKit/UIImageView.h"
 
+#include <cstdio>
+
+#include "Foundation/NSData.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/Worker.h"
+#include "Network/HTTPFetch.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/NSLayoutEnums.h"
 
-void UIImageView::setImage(Ref<UIImage> image) {
+namespace {
+
+void logLoadFailure(const std::string& url, const std::string& failure) {
+  std::fprintf(stderr, "UIImageView: no image from %s: %s\n", url.c_str(), failure.c_str());
+}
+
+/// What a load ends with: an image, or why there is none.
+struct LoadResult {
+  Ref<UIImage> image;
+  std::string failure;
+};
+
+LoadResult fetchImage(const HTTPFetchRequest& request, const HTTPFetchCancellation& cancellation,
+                      int64_t maxPixelCount) {
+  HTTPFetchResult fetched = httpFetch(request, &cancellation);
+  if (!fetched.ok()) return {nullptr, fetched.errorDescription};
+  Ref<UIImage> image = UIImage::imageWithData(NSData::dataWithBytes(std::move(fetched.body)), 1, maxPixelCount);
+  if (!image)
+    return {nullptr, "the data is no image of at most " + std::to_string(maxPixelCount) + " pixels"};
+  return {std::move(image), {}};
+}
+
+}  // namespace
+
+void UIImageView::showImage(Ref<UIImage> image, std::string source) {
   image_ = std::move(image);
+  imageSource_ = std::move(source);
   invalidateIntrinsicContentSize();
   setNeedsDisplay();
+}
+
+void UIImageView::setImage(Ref<UIImage> image) { setImageFromSource(std::move(image), {}); }
+
+void UIImageView::setImageFromSource(Ref<UIImage> image, std::string source) {
+  cancelImageRequest();
+  showImage(std::move(image), std::move(source));
+}
+
+UIImageView::URLLoading& UIImageView::urlLoading() {
+  static URLLoading settings;
+  return settings;
+}
+
+void UIImageView::setImageWithURL(const Ref<NSURL>& url, Ref<UIImage> placeholder, URLLoadCompletion completion) {
+  if (!url) return;
+  cancelImageRequest();
+  if (placeholder) showImage(std::move(placeholder), "placeholder");
+  const std::string text = url->absoluteString();
+  const Ref<NSString> scheme = url->scheme();
+  const std::string schemeText = scheme ? scheme->UTF8String() : "";
+  if (schemeText != "http" && schemeText != "https" && schemeText != "file") {
+    logLoadFailure(text, "only http, https and file URLs are loaded");
+    if (completion) completion(nullptr, "unsupported URL");
+    return;
+  }
+  const URLLoading limits = urlLoading();
+  HTTPFetchRequest request;
+  request.url = text;
+  request.timeoutSeconds = limits.timeoutSeconds;
+  request.maxBodyBytes = limits.maxBytes;
+  auto cancellation = std::make_shared<HTTPFetchCancellation>();
+  loading_ = cancellation;
+  auto result = std::make_shared<LoadResult>();
+  WeakRef<UIImageView> weakSelf = std::static_pointer_cast<UIImageView>(self());
+  Worker::shared().run(
+      [request = std::move(request), cancellation, result, maxPixels = limits.maxPixelCount] {
+        *result = fetchImage(request, *cancellation, maxPixels);
+      },
+      [weakSelf, cancellation, result, text, completion = std::move(completion)](std::exception_ptr) {
+        Ref<UIImageView> view = weakSelf.lock();
+        if (!view || view->loading_ != cancellation) return;  // gone or superseded
+        view->loading_.reset();
+        if (result->image) view->showImage(result->image, text);
+        else logLoadFailure(text, result->failure);
+        if (completion) completion(result->image, result->failure);
+      });
+}
+
+void UIImageView::cancelImageRequest() {
+  if (!loading_) return;
+  loading_->cancel();
+  loading_.reset();
 }
 
 CGSize UIImageView::intrinsicContentSize() const {
@@ -15,4 +99,6 @@ CGSize UIImageView::intrinsicContentSize() const {
 
 void UIImageView::declareRuntimeFace(objc::ClassDeclaration<UIImageView>& d) {
   d.property("image", &UIImageView::image, &UIImageView::setImage);
+  d.method("imageSource", &UIImageView::imageSource);
+  d.method("cancelImageRequest", &UIImageView::cancelImageRequest);
 }

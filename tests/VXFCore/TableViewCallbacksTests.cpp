@@ -9,7 +9,11 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "Foundation/RunLoop.h"
 #include "Log.h"
+#include "MapKit/MKMapView.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -17,6 +21,7 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -25,11 +30,14 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
+#include "Models/VXViews/VXMapView/VXMapView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
 #include "TestSupport.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
+#include "WebKit/WKWebView.h"
 
 namespace {
 
@@ -332,6 +340,57 @@ TEST_F(TableViewCallbacksTest, ATableWithoutRowsInViewMakesNoCells) {
   EXPECT_EQ(rows.front()->row(), 500000);
   EXPECT_EQ(table->contentSize().height, 44.0 * 1000000);
   EXPECT_EQ(table->indexPathForRowAtPoint({10, 44.0 * 500000 + 50})->row(), 500001);
+}
+
+}  // namespace
+
+namespace {
+
+// Maps and web views reach their delegate model's functions the same way.
+TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
+  auto map = std::make_shared<VXMapView>();
+  map->initWithFrame(CGRectMake(0, 0, 320, 200));
+  auto web = std::make_shared<VXWebView>();
+  web->initWithFrame(CGRectMake(0, 0, 320, 200));
+  for (const Ref<VXView>& view : {Ref<VXView>(map), Ref<VXView>(web)}) {
+    view->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+    screen_->objectUniqueIdIndexer()->setObject(view);
+  }
+  map->setAllFoundationProtocolsTo(screen_);
+  web->setAllFoundationProtocolsTo(screen_);
+  EXPECT_FALSE(screen_->respondsToSelector("mapView:regionDidChangeAnimated:"));
+  EXPECT_TRUE(screen_->respondsToSelector("webView:didFinishNavigation:")) << "always answered";
+  EXPECT_FALSE(screen_->respondsToSelector("webView:didFailNavigation:withError:"));
+
+  addFunction("mapView:regionDidChangeAnimated:",
+              {A::notNullClass(VXMapView::staticClass(), "map view"), A::notNullBool(std::string("animated"))},
+              nullptr, "region");
+  addFunction("coordinate", {}, A::notNullClass(VXLocationCoordinate2D::staticClass(), "RETURN"));
+  addFunction("title", {}, A::notNullNSStringClass(std::string("RETURN")));
+  results["coordinate"] = VXLocationCoordinate2D::coordinate(52.5, 13.4);
+  results["title"] = NSString::stringWithUTF8String("Home");
+  map->setRegion(NSNumber::numberWithDouble(1), NSNumber::numberWithDouble(2), NSNumber::numberWithDouble(3),
+                 NSNumber::numberWithDouble(4), NSNumber::numberWithBool(true));
+  map->mapView()->addAnnotation(screen_);
+  EXPECT_EQ(map->mapView()->annotationTitles(), (std::vector<std::optional<std::string>>{std::string("Home")}));
+  EXPECT_EQ(screen_->annotationCoordinate().latitude, 52.5);
+
+  addFunction("webview:handleOpenOfUrl:",
+              {A::notNullClass(VXWebView::staticClass(), "web view"), A::notNullClass(NSURL::staticClass(), "url")},
+              A::notNullBool(std::string("RETURN")), "open");
+  addFunction("webView:didFailNavigation:withError",
+              {A::notNullClass(VXWebView::staticClass(), "web view"), A::nullableNSString(std::string("errorString"))},
+              nullptr, "failed");
+  results["open"] = NSNumber::numberWithBool(false);
+  web->webView()->loadHTMLStringBaseURL("<title>Refused</title>", nullptr);
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(web->webView()->URL()) << "a false answer cancels the navigation";
+  results["open"] = NSNumber::numberWithBool(true);
+  web->webView()->loadHTMLStringBaseURL("<title>Shown</title>", nullptr);
+  web->webView()->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("mailto:nobody@example.com")));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(calls, (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
+                                             "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "UIKit/UIImage.h"
 
@@ -68,3 +69,9 @@ Ref<UIImage> VXImageAsset::getUIImage(const VXImageAsset& asset, const VXApplica
 const Ref<NSDictionary>& VXImageAsset::overridenGetUIImages() { return overridenImagesSlot(); }
 
 void VXImageAsset::setOverridenGetUIImages(Ref<NSDictionary> images) { overridenImagesSlot() = std::move(images); }
+
+Ref<VXImageAsset> VXImageAsset::ofCurrentApplication(const std::string& uniqueId) {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application || !application->archivedImageAssetsIndexer()) return nullptr;
+  return application->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
+}

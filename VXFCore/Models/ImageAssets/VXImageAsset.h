@@ -53,6 +53,10 @@ class VXImageAsset : public VXObject {
   virtual Source source() const { return source_; }
   virtual void setSource(Source source) { source_ = source; }
 
+  /// The current application's asset of that unique id (made afresh); none
+  /// without a current application or such an asset.
+  static Ref<VXImageAsset> ofCurrentApplication(const std::string& uniqueId);
+
   /// The image of `asset`, uncached: the override table's entry while the
   /// table is set, otherwise the decoded file of the asset in `application`'s
   /// folder. None when there is none.

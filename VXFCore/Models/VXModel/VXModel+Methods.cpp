@@ -1,4 +1,5 @@
 #include "Foundation/NSArray.h"
+#include "Foundation/NSError.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ClassObjects/RequiredArgument.h"
@@ -9,9 +10,12 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Runtime/NSBlock.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "WebKit/WKNavigation.h"
+#include "WebKit/WKWebView.h"
 
 namespace {
 
@@ -101,6 +105,12 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("scrollViewDidScrollToTop:", &M::scrollViewDidScrollToTop);
   d.method("scrollViewWillBeginDecelerating:", &M::scrollViewWillBeginDecelerating);
   d.method("scrollViewDidEndDecelerating:", &M::scrollViewDidEndDecelerating);
+  d.method("mapView:regionWillChangeAnimated:", &M::mapViewRegionWillChangeAnimated);
+  d.method("mapView:regionDidChangeAnimated:", &M::mapViewRegionDidChangeAnimated);
+  d.adopts("MKAnnotation");
+  d.method("webView:didFinishNavigation:", &M::webViewDidFinishNavigation);
+  d.method("webView:didFailNavigation:withError:", &M::webViewDidFailNavigationWithError);
+  d.method("webView:decidePolicyForNavigationAction:decisionHandler:", &M::webViewDecidePolicyForNavigationAction);
 }
 
 Ref<VXMethodInvocation> VXModel::getVariableWithNameInvocation(const std::string& name) {

@@ -17,15 +17,19 @@
 //
 // Made in two phases: std::make_shared, then init() or
 // initWithJSONDictionary() (or the factories).
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "MapKit/MKMapView.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXVariable/VXVariableDidSetDelegate.h"
 #include "UIKit/CGGeometry.h"
 
+class NSBlock;
+class NSError;
 class NSIndexPath;
 class ObjectUniqueIdIndexer;
 class UIScrollView;
@@ -35,9 +39,12 @@ class VXMethod;
 class VXMethodInvocation;
 class VXProtocol;
 class VXVariable;
+class WKNavigation;
+class WKNavigationAction;
+class WKWebView;
 template <class T> class VXClassDeclaration;
 
-class VXModel : public VXObject, public VXVariableDidSetDelegate {
+class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnotation {
   VX_OBJECT(VXModel, VXObject)
  public:
   /// Sets of unique ids (iterated in text order).
@@ -174,6 +181,32 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   void scrollViewDidScrollToTop(const Ref<UIScrollView>& scrollView) const;
   void scrollViewWillBeginDecelerating(const Ref<UIScrollView>& scrollView) const;
   void scrollViewDidEndDecelerating(const Ref<UIScrollView>& scrollView) const;
+
+  // The web view's navigation callbacks (VXModel+WebViewCallbacks.cpp).
+  /// When the web view's model sizes it to its page, measures the page's
+  /// height ten times, 0.5 s apart, each time replacing the web view's
+  /// height constraint in the model's root view by one of that height (an
+  /// answer that is not a finite, non-negative number is logged and
+  /// skipped); then runs "webView:didFinishNavigation".
+  void webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation) const;
+  /// Runs "webView:didFailNavigation:withError" with the error's description.
+  void webViewDidFailNavigationWithError(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation,
+                                         const Ref<NSError>& error) const;
+  /// Asks "webview:handleOpenOfUrl:" when there is one and the request has
+  /// a URL: false cancels, anything else allows; without it, allows.
+  void webViewDecidePolicyForNavigationAction(const Ref<WKWebView>& webView, const Ref<WKNavigationAction>& action,
+                                              const Ref<NSBlock>& decisionHandler) const;
+
+  // The map callbacks (VXModel+MapViewCallbacks.cpp): each runs the
+  // matching function with the map's model and the flag as a number.
+  void mapViewRegionWillChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
+  void mapViewRegionDidChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
+  /// A model added to a map as its annotation: its "coordinate" function,
+  /// which must answer a VXLocationCoordinate2D (otherwise a broken
+  /// invariant naming the model).
+  CLLocationCoordinate2D annotationCoordinate() const override;
+  /// Its "title" function's text, or none without one.
+  std::optional<std::string> annotationTitle() const override;
 
   /// Its selectors, the UIKit delegate protocols it may answer, and three
   /// described methods, each naming the class whose list is built.

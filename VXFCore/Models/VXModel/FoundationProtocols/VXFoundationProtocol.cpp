@@ -1,12 +1,15 @@
 #include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSURL.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/VXModelHooks.h"
 #include "Runtime/Errors.h"
 
@@ -23,6 +26,12 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
         break;
       case VXFoundationCallback::Argument::Integer: arguments.push_back(A::notNullInt(std::string(argument.name))); break;
       case VXFoundationCallback::Argument::Boolean: arguments.push_back(A::notNullBool(std::string(argument.name))); break;
+      case VXFoundationCallback::Argument::NullableText:
+        arguments.push_back(A::nullableNSString(std::string(argument.name)));
+        break;
+      case VXFoundationCallback::Argument::URL:
+        arguments.push_back(A::notNullClass(NSURL::staticClass(), argument.name));
+        break;
     }
   }
   Ref<VXMethodArgument> result;
@@ -63,13 +72,15 @@ namespace VXFoundationProtocols {
 namespace {
 
 // The model's search, in its fixed order. The collection, picker, text,
-// map, search bar, web view and annotation classes take their places
-// (3 to 11, 13, 14) as their views are built.
+// search bar and annotation classes take their places as their views are
+// built.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
     &VXTableViewDelegateProtocol::functionInterface,
     &VXScrollViewDelegateProtocol::functionInterface,
+    &VXMapViewDelegateProtocol::functionInterface,
+    &VXWebViewDelegateProtocol::functionInterface,
 };
 
 }  // namespace
@@ -81,10 +92,8 @@ Ref<VXFunctionInterface> functionInterface(std::string_view selector) {
 }
 
 bool shouldAlwaysRespond(std::string_view selector) {
-  // Only the text field's and the web view's classes answer true; neither
-  // is built yet.
-  (void)selector;
-  return false;
+  // Only the text field's (not built yet) and the web view's classes answer true.
+  return VXWebViewDelegateProtocol::shouldAlwaysRespond(selector);
 }
 
 void install() {

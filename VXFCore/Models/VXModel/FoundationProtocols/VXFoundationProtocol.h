@@ -27,9 +27,10 @@ class VXMethodArgument;
 /// call order and the result.
 struct VXFoundationCallback {
   /// An argument: the calling view's model (of the class's view model
-  /// class), an integer or a boolean, with its display name.
+  /// class), an integer, a boolean, a text that may be none or a URL, with
+  /// its display name.
   struct Argument {
-    enum Kind { ViewModel, Integer, Boolean } kind;
+    enum Kind { ViewModel, Integer, Boolean, NullableText, URL } kind;
     const char* name;
   };
   /// The result: none, a number object, a boolean or a cell model.

@@ -40,8 +40,6 @@ const Flag kFlags[] = {
     {"isEnabled", "method_getIsEnabled", &UIButton::setEnabled},
 };
 
-using ControlArchive::imageAssetWithId;
-
 /// One state's values as the writer reads them back.
 struct StateValues {
   Ref<NSString> title;
@@ -84,9 +82,9 @@ id VXButton::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     if (Ref<NSDictionary> color = JSONRead::dictionary(*values, "backgroundColor"))
       setBackgroundColorFor(UIColorVXFCore::colorWithJSONDictionary(color), state);
     if (const std::string* assetId = JSONRead::text(*values, "imageAssetUniqueId"))
-      if (Ref<VXImageAsset> asset = imageAssetWithId(*assetId)) setImageAssetFor(asset, state);
+      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setImageAssetFor(asset, state);
     if (const std::string* assetId = JSONRead::text(*values, "backgroundImageAssetUniqueId"))
-      if (Ref<VXImageAsset> asset = imageAssetWithId(*assetId)) setBackgroundImageAssetFor(asset, state);
+      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setBackgroundImageAssetFor(asset, state);
   }
   return self();
 }

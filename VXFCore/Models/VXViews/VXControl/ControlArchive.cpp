@@ -67,22 +67,11 @@ void write(NSMutableDictionary& json, std::string_view key, const id& value) {
   if (value) json.setObject(VXView::archiveForm(value), key);
 }
 
-void queueModelSetter(VXModel& view, ObjCClass* cls, const char* builder, const std::string& uniqueId) {
-  view.addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
-      view.self(), describedMethod(cls, builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
-}
-
 Ref<VXModel> delegateModel(const id& value, const VXModel& owner) {
   auto model = cast<VXModel>(value);
   if (!model && value)
     VXFLog::log()->error(owner.className() + " " + owner.uniqueId() + " gets no live model as its delegate");
   return model;
-}
-
-Ref<VXImageAsset> imageAssetWithId(const std::string& uniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
-  if (!application || !application->archivedImageAssetsIndexer()) return nullptr;
-  return application->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
 }
 
 }  // namespace ControlArchive

@@ -47,18 +47,9 @@ bool readFont(const NSDictionary& json, std::string_view key, const VXModel& own
 /// fonts in their object forms (VXView::archiveForm).
 void write(NSMutableDictionary& json, std::string_view key, const id& value);
 
-/// Queues on `view` the described setter `builder` of `cls` with a
-/// placeholder of the live model `uniqueId`: once the screen is built, the
-/// setter gets that model (the archive's delegates and data sources).
-void queueModelSetter(VXModel& view, ObjCClass* cls, const char* builder, const std::string& uniqueId);
-
 /// What the archive's delegate setter gets once the screen is built: the
 /// live model, or none (with a log line when a unique id named no live
 /// model and the null object came instead).
 Ref<VXModel> delegateModel(const id& value, const VXModel& owner);
-
-/// The current application's image asset of that id; none without an
-/// application or such an asset.
-Ref<VXImageAsset> imageAssetWithId(const std::string& uniqueId);
 
 }  // namespace ControlArchive

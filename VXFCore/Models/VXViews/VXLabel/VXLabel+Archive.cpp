@@ -55,7 +55,6 @@ id VXLabel::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
 
 Ref<NSMutableDictionary> VXLabel::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  for (const auto& [key, builder] : kGetterKeys)
-    if (id value = describedGetterValue(VXLabel::staticClass(), builder)) json->setObject(archiveForm(value), key);
+  setDescribedGetterValues(*json, VXLabel::staticClass(), kGetterKeys);
   return json;
 }

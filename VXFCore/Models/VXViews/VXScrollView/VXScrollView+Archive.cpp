@@ -3,9 +3,6 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "UIKit/UIScrollView.h"
 
@@ -41,9 +38,7 @@ id VXScrollView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary)
   VXView::initWithJSONDictionary(jsonDictionary);
   const NSDictionary& json = *jsonDictionary;
   if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
-    addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
-        self(), describedMethod(VXScrollView::staticClass(), "method_setDelegate"),
-        VXObjectPlaceholder::placeholder(*delegateId, false)));
+    queueLiveModelSetter(VXScrollView::staticClass(), "method_setDelegate", *delegateId);
   const Ref<UIScrollView> scroll = scrollView();
   for (const auto& [key, setter] : kBooleanSetters)
     if (auto value = JSONRead::boolean(json, key)) (scroll.get()->*setter)(*value);
@@ -58,10 +53,6 @@ Ref<NSMutableDictionary> VXScrollView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   if (Ref<VXModel> delegate = scrollViewDelegate())
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "delegateUniqueId");
-  const id me = self();
-  for (const auto& [key, builder] : kGetterKeys)
-    json->setObject(VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXScrollView::staticClass(), builder))
-                        ->invokeAndGetReturnedObject(),
-                    key);
+  setDescribedGetterValues(*json, VXScrollView::staticClass(), kGetterKeys);
   return json;
 }

@@ -62,7 +62,7 @@ id VXSearchBar::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   const Ref<UITextField> field = bar->searchTextField();
 
   if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
-    ControlArchive::queueModelSetter(*this, VXSearchBar::staticClass(), "method_setDelegate", *delegateId);
+    queueLiveModelSetter(VXSearchBar::staticClass(), "method_setDelegate", *delegateId);
   for (const Text& text : kTexts) (*bar.*text.set)(JSONRead::optionalText(json, text.key));
   if (auto style = ControlArchive::requiredInteger(json, "barStyle", *this)) bar->setBarStyle(*style);
   ControlArchive::readColor(json, "barTintColor", [&](Ref<UIColor> color) { bar->setBarTintColor(std::move(color)); });

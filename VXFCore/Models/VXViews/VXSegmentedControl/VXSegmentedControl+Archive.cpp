@@ -48,7 +48,7 @@ void VXSegmentedControl::readSegments(const NSDictionary& json, NSInteger count)
   for (NSInteger index = 0; index < count && index < static_cast<NSInteger>(segments->size()); ++index) {
     const NSDictionary& segment = *(*segments)[static_cast<size_t>(index)];
     Ref<VXImageAsset> asset;
-    if (const std::string* assetId = JSONRead::text(segment, "image")) asset = ControlArchive::imageAssetWithId(*assetId);
+    if (const std::string* assetId = JSONRead::text(segment, "image")) asset = VXImageAsset::ofCurrentApplication(*assetId);
     if (asset) setImageAssetAt(asset, index);
     else if (auto title = JSONRead::optionalText(segment, "title")) setTitleAt(std::move(title), index);
     if (Ref<NSNumber> width = ControlArchive::requiredNumber(segment, "width", *this))

@@ -40,9 +40,9 @@ id VXTableView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   VXView::initWithJSONDictionary(jsonDictionary);
   const NSDictionary& json = *jsonDictionary;
   if (const std::string* datasourceId = JSONRead::text(json, "datasourceUniqueId"))
-    ControlArchive::queueModelSetter(*this, VXTableView::staticClass(), "method_setTableViewDatasource", *datasourceId);
+    queueLiveModelSetter(VXTableView::staticClass(), "method_setTableViewDatasource", *datasourceId);
   if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
-    ControlArchive::queueModelSetter(*this, VXTableView::staticClass(), "method_setTableViewDelegate", *delegateId);
+    queueLiveModelSetter(VXTableView::staticClass(), "method_setTableViewDelegate", *delegateId);
   if (Ref<NSDictionary> archive = JSONRead::dictionary(json, "automatedArrayDatasource"))
     setAutomatedArrayDatasource(
         std::make_shared<TableViewAutomatedArrayDatasource>()->initWithJSONDictionary(archive, selfRef()));

@@ -68,7 +68,7 @@ id VXTextField::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   field->setBackgroundColor(background);
   if (auto secure = JSONRead::boolean(json, "isSecureTextEntry")) field->setSecureTextEntry(*secure);
   if (const std::string* delegateId = JSONRead::text(json, "textFieldDelegate"))
-    ControlArchive::queueModelSetter(*this, VXTextField::staticClass(), "method_setDelegate", *delegateId);
+    queueLiveModelSetter(VXTextField::staticClass(), "method_setDelegate", *delegateId);
   return self();
 }
 

@@ -41,7 +41,7 @@ id VXTextView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (auto editable = JSONRead::boolean(json, "isEditable")) setIsEditable(*editable);
   if (auto selectable = JSONRead::boolean(json, "isSelectable")) setIsSelectable(*selectable);
   if (const std::string* delegateId = JSONRead::text(json, "textViewDelegate"))
-    ControlArchive::queueModelSetter(*this, VXTextView::staticClass(), "method_setTextViewDelegate", *delegateId);
+    queueLiveModelSetter(VXTextView::staticClass(), "method_setTextViewDelegate", *delegateId);
   return self();
 }
 

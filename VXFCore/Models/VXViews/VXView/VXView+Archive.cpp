@@ -18,6 +18,7 @@
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/CGGeometry.h"
@@ -163,6 +164,16 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
 id VXView::describedGetterValue(ObjCClass* cls, std::string_view builder, std::vector<id> arguments) const {
   return VXMethodInvocation::methodInvocationWithObject(self(), describedMethod(cls, builder), std::move(arguments))
       ->invokeAndGetReturnedObject();
+}
+
+void VXView::setDescribedGetterValues(NSMutableDictionary& json, ObjCClass* cls, GetterKeys keys) const {
+  for (const auto& [key, builder] : keys)
+    if (id value = describedGetterValue(cls, builder)) json.setObject(archiveForm(std::move(value)), key);
+}
+
+void VXView::queueLiveModelSetter(ObjCClass* cls, std::string_view builder, const std::string& uniqueId) {
+  addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      self(), describedMethod(cls, builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
 }
 
 id VXView::archiveForm(id value) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,15 @@ class VXView : public VXModel {
   /// A getter's value as the archive holds it: a colour or a font as its
   /// object form, anything else as it is.
   static id archiveForm(id value);
+  /// Archive keys and the builders of their described getters.
+  using GetterKeys = std::span<const std::pair<const char*, const char*>>;
+  /// Stores under each key, in order, what its getter of `cls` answers, in
+  /// its archive form; a getter that answers nothing stores no key.
+  void setDescribedGetterValues(NSMutableDictionary& json, ObjCClass* cls, GetterKeys keys) const;
+  /// Queues, as an after-setup invocation, the described setter `builder`
+  /// of `cls` with the live model of that unique id (resolved when the
+  /// screen runs the invocations).
+  void queueLiveModelSetter(ObjCClass* cls, std::string_view builder, const std::string& uniqueId);
   /// The model keys, the fifteen view and layer values read back through
   /// the described getters (a colour key is left out when there is no
   /// colour), "frame", "subviews", "constraints", "pinConstraintsDict",

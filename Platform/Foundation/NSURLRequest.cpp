@@ -1,0 +1,9 @@
+#include "Foundation/NSURLRequest.h"
+
+#include "Runtime/ClassDeclaration.h"
+
+void NSURLRequest::declareRuntimeFace(objc::ClassDeclaration<NSURLRequest>& d) {
+  d.method("URL", &NSURLRequest::URL);
+  d.method("cachePolicy", &NSURLRequest::cachePolicy);
+  d.method("timeoutInterval", &NSURLRequest::timeoutInterval);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The map view, without tiles: it keeps what a map shows (the region, the
+// map type, the display and gesture switches and the annotations) so that
+// the host and tests can read it, and tells its delegate (held weakly)
+// "mapView:regionWillChangeAnimated:" and "mapView:regionDidChangeAnimated:"
+// around every region change, each only when the delegate answers it.
+//
+// A region is kept as given (no fitting to the view's aspect); one with a
+// coordinate or span that is not finite is refused with a log line.
+// Annotations are objects adopting MKAnnotation (the C++ interface below,
+// and the runtime protocol "MKAnnotation"); they stay until the map goes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UIKit/UIView.h"
+
+struct CLLocationCoordinate2D {
+  double latitude = 0;
+  double longitude = 0;
+};
+
+struct MKCoordinateSpan {
+  double latitudeDelta = 0;
+  double longitudeDelta = 0;
+};
+
+struct MKCoordinateRegion {
+  CLLocationCoordinate2D center;
+  MKCoordinateSpan span;
+};
+
+/// What the map asks of an annotation.
+class MKAnnotation {
+ public:
+  virtual ~MKAnnotation() = default;
+  virtual CLLocationCoordinate2D annotationCoordinate() const = 0;
+  /// None when it has no title.
+  virtual std::optional<std::string> annotationTitle() const = 0;
+};
+
+/// A point with a coordinate and an optional title.
+class MKPointAnnotation : public NSObject, public MKAnnotation {
+  VX_OBJECT(MKPointAnnotation, NSObject)
+ public:
+  CLLocationCoordinate2D annotationCoordinate() const override { return coordinate_; }
+  std::optional<std::string> annotationTitle() const override { return title_; }
+  void setCoordinate(CLLocationCoordinate2D coordinate) { coordinate_ = coordinate; }
+  void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+
+  /// "title", and the adoption of "MKAnnotation".
+  static void declareRuntimeFace(objc::ClassDeclaration<MKPointAnnotation>& d);
+
+ private:
+  CLLocationCoordinate2D coordinate_;
+  std::optional<std::string> title_;
+};
+
+class MKMapView : public UIView {
+  VX_OBJECT(MKMapView, UIView)
+ public:
+  id delegate() const { return delegate_.lock(); }
+  void setDelegate(const id& delegate) { delegate_ = delegate; }
+
+  /// Raw value, 0 standard; kept as given.
+  NSInteger mapType() const { return mapType_; }
+  void setMapType(NSInteger type) { mapType_ = type; }
+
+  const MKCoordinateRegion& region() const { return region_; }
+  void setRegionAnimated(const MKCoordinateRegion& region, bool animated);
+  /// Whether the last region change was animated.
+  bool lastRegionChangeWasAnimated() const { return lastRegionChangeAnimated_; }
+
+  const std::vector<id>& annotations() const { return annotations_; }
+  /// An object that does not adopt MKAnnotation is refused with a log line.
+  void addAnnotation(const id& annotation);
+  /// The annotations' titles, in order (none for an untitled one).
+  std::vector<std::optional<std::string>> annotationTitles() const;
+
+  // Switches: zoom, scroll, pitch, rotate, buildings and compass are on,
+  // the others off, as on the platform.
+  bool isZoomEnabled() const { return zoomEnabled_; }
+  void setZoomEnabled(bool on) { zoomEnabled_ = on; }
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+  bool isPitchEnabled() const { return pitchEnabled_; }
+  void setPitchEnabled(bool on) { pitchEnabled_ = on; }
+  bool isRotateEnabled() const { return rotateEnabled_; }
+  void setRotateEnabled(bool on) { rotateEnabled_ = on; }
+  bool showsBuildings() const { return showsBuildings_; }
+  void setShowsBuildings(bool on) { showsBuildings_ = on; }
+  bool showsCompass() const { return showsCompass_; }
+  void setShowsCompass(bool on) { showsCompass_ = on; }
+  bool showsScale() const { return showsScale_; }
+  void setShowsScale(bool on) { showsScale_ = on; }
+  bool showsTraffic() const { return showsTraffic_; }
+  void setShowsTraffic(bool on) { showsTraffic_ = on; }
+  bool showsUserLocation() const { return showsUserLocation_; }
+  void setShowsUserLocation(bool on) { showsUserLocation_ = on; }
+  /// No location is known headless: always false.
+  bool isUserLocationVisible() const { return false; }
+
+  static void declareRuntimeFace(objc::ClassDeclaration<MKMapView>& d);
+
+ private:
+  WeakRef<NSObject> delegate_;
+  NSInteger mapType_ = 0;
+  MKCoordinateRegion region_;
+  bool lastRegionChangeAnimated_ = false;
+  std::vector<id> annotations_;
+  bool zoomEnabled_ = true, scrollEnabled_ = true, pitchEnabled_ = true, rotateEnabled_ = true;
+  bool showsBuildings_ = true, showsCompass_ = true, showsScale_ = false, showsTraffic_ = false;
+  bool showsUserLocation_ = false;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// One HTTP(S) or file fetch through libcurl, for every part of the system
+// that reads from a URL (images of image views, pages of web views, REST
+// requests). A fetch blocks: run it on a worker (fetchOnWorker does, and
+// hands the result to the main queue).
+//
+// What a fetch guarantees:
+// - Only the schemes asked for are followed ("http", "https" and "file" by
+//   default); a redirect may go to http(s) only, at most ten times, so a
+//   web server can never make the client read a local file.
+// - TLS peers and host names are verified.
+// - The body never grows past maxBodyBytes: a larger announced length, or
+//   a body that grows past it, ends the fetch as tooLarge.
+// - The whole fetch takes at most timeoutSeconds (connecting included).
+// - An HTTP status of 400 or more is a failure (httpStatus), with the body
+//   kept for a caller that wants it.
+// - A fetch can be cancelled from any thread; it then ends as cancelled at
+//   the next progress report of libcurl (within about a second).
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HTTPFetchRequest {
+  std::string url;
+  /// "GET", "POST", "PUT", "PATCH", "DELETE", "HEAD".
+  std::string method = "GET";
+  std::vector<std::pair<std::string, std::string>> headers;
+  /// Sent for methods that carry a body.
+  std::string body;
+  double timeoutSeconds = 60;
+  size_t maxBodyBytes = size_t{20} << 20;
+  /// The schemes the URL may have, comma-separated, as libcurl names them.
+  std::string allowedSchemes = "http,https,file";
+};
+
+struct HTTPFetchResult {
+  enum class Failure {
+    none,
+    invalidURL,         // not a URL, or a scheme that is not allowed
+    timedOut,
+    tooLarge,           // the body is larger than maxBodyBytes
+    httpStatus,         // the server answered 400 or more
+    connection,         // host not found, refused, reset, TLS failure, missing file, ...
+    cancelled,
+  };
+  Failure failure = Failure::none;
+  /// The HTTP status; 0 for a file or when no answer came.
+  long statusCode = 0;
+  /// Response headers, names in lower case, in the order received (of the
+  /// last response when redirected).
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  /// The URL of the last response (after redirects).
+  std::string effectiveURL;
+  /// A short English text for a failure, for logs and error objects.
+  std::string errorDescription;
+
+  bool ok() const { return failure == Failure::none; }
+  /// The first header of that name (lower case), or none.
+  const std::string* header(const std::string& lowerCaseName) const;
+};
+
+/// Set from any thread to end a running fetch as cancelled.
+class HTTPFetchCancellation {
+ public:
+  void cancel() { cancelled_.store(true); }
+  bool isCancelled() const { return cancelled_.load(); }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+};
+
+/// Fetches at once, on the calling thread.
+HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation = nullptr);
+
+/// Fetches on Worker::shared() and calls `completion` with the result on
+/// the main queue. Answers the fetch's cancellation.
+std::shared_ptr<HTTPFetchCancellation> httpFetchOnWorker(HTTPFetchRequest request,
+                                                         std::function<void(HTTPFetchResult)> completion);

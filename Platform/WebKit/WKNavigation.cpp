@@ -1,0 +1,19 @@
+#include "WebKit/WKNavigation.h"
+
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/ObjCRuntime.h"
+
+void WKNavigationAction::declareRuntimeFace(objc::ClassDeclaration<WKNavigationAction>& d) {
+  d.method("request", &WKNavigationAction::request);
+  d.method("navigationType", &WKNavigationAction::navigationType);
+}
+
+void WKBackForwardListItem::declareRuntimeFace(objc::ClassDeclaration<WKBackForwardListItem>& d) {
+  d.method("URL", &WKBackForwardListItem::URL);
+  d.method("title", &WKBackForwardListItem::title);
+}
+
+ObjCProtocol* WKNavigationDelegate::protocol() {
+  static ObjCProtocol* const protocol = objc::protocol(protocolName);
+  return protocol;
+}

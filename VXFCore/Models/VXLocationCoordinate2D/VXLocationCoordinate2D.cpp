@@ -1,0 +1,32 @@
+#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+
+#include <functional>
+
+#include "Foundation/NSNumber.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Runtime/Errors.h"
+
+Ref<VXLocationCoordinate2D> VXLocationCoordinate2D::classInitWithLatitudeLongitude(const Ref<NSNumber>& latitude,
+                                                                                   const Ref<NSNumber>& longitude) {
+  return coordinate(latitude ? latitude->doubleValue() : 0, longitude ? longitude->doubleValue() : 0);
+}
+
+bool VXLocationCoordinate2D::isEqual(const NSObject* other) const {
+  const auto* coordinate = dynamic_cast<const VXLocationCoordinate2D*>(other);
+  return coordinate && coordinate->latitude_ == latitude_ && coordinate->longitude_ == longitude_;
+}
+
+size_t VXLocationCoordinate2D::hash() const {
+  return std::hash<double>()(latitude_) * 31 + std::hash<double>()(longitude_);
+}
+
+void VXLocationCoordinate2D::declareRuntimeFace(VXClassDeclaration<VXLocationCoordinate2D>& d) {
+  using A = VXMethodArgument;
+  d.adopts("AvailableMethodsProtocol");
+  d.method("init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
+  d.method("latitude", &VXLocationCoordinate2D::latitude);
+  d.method("longitude", &VXLocationCoordinate2D::longitude);
+  d.classMethod("classInitWithLatitude:longitude:", &VXLocationCoordinate2D::classInitWithLatitudeLongitude)
+      .described("method_classInit", {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
+                 A::notNullClassMethodArgument(VXLocationCoordinate2D::staticClass()));
+}

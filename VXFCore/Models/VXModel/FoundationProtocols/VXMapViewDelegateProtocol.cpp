@@ -1,0 +1,34 @@
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+
+#include "Models/VXViews/VXMapView/VXMapView.h"
+
+namespace {
+
+using C = VXFoundationCallback;
+using A = C::Argument;
+
+const std::vector<A> kMap = {{A::ViewModel, "map view"}};
+const std::vector<A> kMapAnimated = {{A::ViewModel, "map view"}, {A::Boolean, "animated"}};
+
+const std::vector<C> kCallbacks = {
+    {"mapView:regionWillChangeAnimated:", "mapView:regionWillChangeAnimated:", kMapAnimated},
+    {"mapView:regionDidChangeAnimated:", "mapView:regionDidChangeAnimated:", kMapAnimated},
+    {"mapViewDidChangeVisibleRegion:", "mapViewDidChangeVisibleRegion:", kMap},
+    {"mapViewWillStartLoadingMap:", "mapViewWillStartLoadingMap:", kMap},
+    {"mapViewDidFinishLoadingMap:", "mapViewDidFinishLoadingMap:", kMap},
+    {"mapViewWillStartRenderingMap:", "mapViewWillStartRenderingMap:", kMap},
+    {"mapViewDidFinishRenderingMap:fullyRendered:", "mapViewDidFinishRenderingMap:fullyRendered:",
+     {{A::ViewModel, "map view"}, {A::Boolean, "fullyRendered"}}},
+    {"mapViewWillStartLocatingUser:", "mapViewWillStartLocatingUser:", kMap},
+    {"mapViewDidStopLocatingUser:", "mapViewDidStopLocatingUser:", kMap},
+};
+
+}  // namespace
+
+std::span<const VXFoundationCallback> VXMapViewDelegateProtocol::callbacks() { return kCallbacks; }
+
+ObjCClass* VXMapViewDelegateProtocol::viewModelClass() { return VXMapView::staticClass(); }
+
+void VXMapViewDelegateProtocol::declareRuntimeFace(objc::ClassDeclaration<VXMapViewDelegateProtocol>& d) {
+  declareFoundationFace(d);
+}

@@ -1,0 +1,35 @@
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+
+#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "WebKit/WKNavigation.h"
+
+namespace {
+
+using C = VXFoundationCallback;
+using A = C::Argument;
+
+const std::vector<C> kCallbacks = {
+    {WKNavigationDelegate::didFinishSelector, "webView:didFinishNavigation", {{A::ViewModel, "web view"}}},
+    {WKNavigationDelegate::didFailSelector, "webView:didFailNavigation:withError",
+     {{A::ViewModel, "web view"}, {A::NullableText, "errorString"}}},
+    {WKNavigationDelegate::decidePolicySelector, "webview:handleOpenOfUrl:",
+     {{A::ViewModel, "web view"}, {A::URL, "url"}}, C::Result::Boolean},
+};
+
+}  // namespace
+
+std::span<const VXFoundationCallback> VXWebViewDelegateProtocol::callbacks() { return kCallbacks; }
+
+ObjCClass* VXWebViewDelegateProtocol::viewModelClass() { return VXWebView::staticClass(); }
+
+bool VXWebViewDelegateProtocol::shouldAlwaysRespond(std::string_view selector) {
+  return selector == WKNavigationDelegate::didFinishSelector || selector == WKNavigationDelegate::decidePolicySelector;
+}
+
+Ref<VXFunctionInterface> VXWebViewDelegateProtocol::handleOpenLinkFunctionInterface() {
+  return functionInterface(WKNavigationDelegate::decidePolicySelector);
+}
+
+void VXWebViewDelegateProtocol::declareRuntimeFace(objc::ClassDeclaration<VXWebViewDelegateProtocol>& d) {
+  declareFoundationFace(d);
+}

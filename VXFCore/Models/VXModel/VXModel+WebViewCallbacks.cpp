@@ -1,0 +1,115 @@
+// The WKNavigationDelegate callbacks of a model.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Log.h"
+#include "Models/EventAction/HasRootVXViewProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXModel/VXFoundationCallback.h"
+#include "Models/VXModel/VXModel.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "Runtime/NSBlock.h"
+#include "WebKit/WKNavigation.h"
+#include "WebKit/WKWebView.h"
+
+namespace {
+
+VXFoundationCallbackCall webCall(const VXModel& model, std::string_view selector, const Ref<WKWebView>& webView,
+                                 VXInvocation::Arguments values = {}) {
+  return VXFoundationCallbackCall(model, VXWebViewDelegateProtocol::functionInterface(selector), webView,
+                                  VXWebView::staticClass(), std::move(values));
+}
+
+/// The page height a script answered: a number, or text holding only one;
+/// none for anything else, and for a height that is not finite or negative.
+std::optional<double> pageHeight(const id& answer) {
+  std::optional<double> height;
+  if (auto number = cast<NSNumber>(answer)) {
+    height = number->doubleValue();
+  } else if (auto text = cast<NSString>(answer)) {
+    const std::string& digits = text->UTF8String();
+    double value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size()) height = value;
+  }
+  if (height && (!std::isfinite(*height) || *height < 0)) return std::nullopt;
+  return height;
+}
+
+/// Replaces the web view's height constraint in the model's root view by
+/// one of `height`, and lays the tree out again.
+void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, double height) {
+  const auto* owner = dynamic_cast<const HasRootVXViewProtocol*>(&model);
+  Ref<VXView> root = owner ? owner->rootVXView() : nullptr;
+  if (!root) {
+    VXFLog::log()->error("The model " + model.uniqueId() + " has no root view to size its web view in");
+    return;
+  }
+  const VXView::Constraints& constraints = root->constraintsArray();
+  const auto previous = std::ranges::find_if(constraints, [&](const Ref<VXLayoutConstraint>& constraint) {
+    return constraint->firstViewUniqueId() == webView->uniqueId() &&
+           constraint->firstLayoutAttribute() == VXLayoutAttribute::height;
+  });
+  // A copy: removing it changes the list.
+  if (previous != constraints.end()) root->removeConstraint(Ref<VXLayoutConstraint>(*previous));
+  webView->addConstraint(VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height,
+                                                        VXLayoutRelation::equal, std::nullopt,
+                                                        VXLayoutAttribute::notAnAttribute, 1.0, height, std::nullopt));
+  root->applyAllConstraints();
+}
+
+constexpr const char* kHeightScript = "document.documentElement.scrollHeight";
+constexpr int kMeasurements = 10;
+constexpr double kMeasurementInterval = 0.5;
+
+}  // namespace
+
+void VXModel::webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Ref<WKNavigation>&) const {
+  auto webModel = cast<VXWebView>(objectUniqueIdIndexer()->getVXViewOf(webView, VXWebView::staticClass()));
+  if (webModel && webModel->autoHeightBasedOnContent()) {
+    const WeakRef<VXModel> weakModel = selfRef();
+    const WeakRef<VXWebView> weakWebModel = webModel;
+    for (int i = 0; i < kMeasurements; ++i) {
+      DispatchQueue::main().asyncAfter(i * kMeasurementInterval, [weakModel, weakWebModel] {
+        Ref<VXWebView> measured = weakWebModel.lock();
+        if (!measured || !weakModel.lock()) return;
+        measured->webView()->evaluateJavaScript(kHeightScript, [weakModel, weakWebModel](id answer, Ref<NSError>) {
+          Ref<VXModel> model = weakModel.lock();
+          Ref<VXWebView> sized = weakWebModel.lock();
+          if (!model || !sized) return;
+          if (auto height = pageHeight(answer)) return applyPageHeight(*model, sized, *height);
+          VXFLog::log()->info("The web view " + sized->uniqueId() + " keeps its height: the page gave no height");
+        });
+      });
+    }
+  }
+  webCall(*this, WKNavigationDelegate::didFinishSelector, webView).invoke();
+}
+
+void VXModel::webViewDidFailNavigationWithError(const Ref<WKWebView>& webView, const Ref<WKNavigation>&,
+                                                const Ref<NSError>& error) const {
+  id description = error ? NSString::stringWithUTF8String(error->localizedDescription()) : nullptr;
+  webCall(*this, WKNavigationDelegate::didFailSelector, webView, {std::move(description)}).invoke();
+}
+
+void VXModel::webViewDecidePolicyForNavigationAction(const Ref<WKWebView>& webView,
+                                                     const Ref<WKNavigationAction>& action,
+                                                     const Ref<NSBlock>& decisionHandler) const {
+  NSInteger policy = WKNavigationActionPolicyAllow;
+  Ref<NSURL> url = action && action->request() ? action->request()->URL() : nullptr;
+  if (url) {
+    auto answer = cast<NSNumber>(webCall(*this, WKNavigationDelegate::decidePolicySelector, webView, {url})
+                                     .invokeAndGetReturnedObject());
+    if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
+  }
+  if (decisionHandler) (*decisionHandler)(policy);
+}

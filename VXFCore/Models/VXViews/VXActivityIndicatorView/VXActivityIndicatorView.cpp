@@ -1,0 +1,30 @@
+#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+
+#include "UIKit/UIActivityIndicatorView.h"
+
+id VXActivityIndicatorView::initWithFrame(const CGRect& frame) {
+  VXView::initWithFrame(frame);
+  activityIndicatorView()->setHidesWhenStopped(false);
+  return self();
+}
+
+id VXActivityIndicatorView::initWithView(const Ref<UIView>& view) {
+  VXView::initWithView(view);
+  activityIndicatorView()->setHidesWhenStopped(false);
+  return self();
+}
+
+Ref<UIView> VXActivityIndicatorView::view() const { return activityIndicatorView(); }
+
+Ref<UIActivityIndicatorView> VXActivityIndicatorView::activityIndicatorView() const {
+  return typedView<UIActivityIndicatorView>();
+}
+
+NSInteger VXActivityIndicatorView::styleFromArchive(NSInteger style) {
+  switch (style) {
+    case UIActivityIndicatorViewStyleWhiteLarge: return UIActivityIndicatorViewStyleLarge;
+    case UIActivityIndicatorViewStyleWhite:
+    case UIActivityIndicatorViewStyleGray: return UIActivityIndicatorViewStyleMedium;
+    default: return style;
+  }
+}

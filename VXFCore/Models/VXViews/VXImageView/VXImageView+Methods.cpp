@@ -1,0 +1,35 @@
+#include "Foundation/NSURL.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViews/VXImageView/VXImageView.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+
+void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
+  using I = VXImageView;
+  using A = VXMethodArgument;
+  ObjCClass* const asset = VXImageAsset::staticClass();
+  ObjCClass* const image = UIImage::staticClass();
+  ObjCClass* const url = NSURL::staticClass();
+  // The same view as VXView's "view", answered with its class.
+  d.method("view", &I::imageView);
+  d.adopts(VXViewCurrentValueDescription::protocol());
+  d.method("getCurrentValueDescription", &I::getCurrentValueDescription);
+
+  d.property("imageAsset", &I::imageAsset, &I::setImageAsset);
+
+  d.listsSuperclassEntriesFirst();
+  d.described("method_getImageAsset", "imageAsset", {}, A::nullableClassMethodArgument(asset));
+  d.described("method_getImage", "image", {}, A::nullableClassMethodArgument(image)).on("view");
+  d.described("method_setImageAsset", "setImageAsset:", {A::nullableClassMethodArgument(asset)});
+  d.described("method_setImage", "setImage:", {A::nullableClassMethodArgument(image)}).on("view");
+  d.method("setImageWithURL:", &I::setImageWithURL)
+      .described("method_setImageWithUrl", {A::nullableClassMethodArgument(url)});
+  d.method("setImageWithURL:placeholderImage:", &I::setImageWithURLPlaceholderImage)
+      .described("method_setImageWithUrlAndPlaceholderImage",
+                 {A::nullableClassMethodArgument(url), A::notNullClassMethodArgument(image)});
+  d.method("cancelImageRequest", &I::cancelImageRequest)
+      .described("method_cancelImageRequest", {})
+      .displayed("Cancel Image Download Request");
+}

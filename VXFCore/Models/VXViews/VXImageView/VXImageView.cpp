@@ -1,0 +1,39 @@
+#include "Models/VXViews/VXImageView/VXImageView.h"
+
+#include "Foundation/NSURL.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Runtime/Errors.h"
+#include "UIKit/UIImageView.h"
+
+id VXImageView::initWithFrame(const CGRect& frame) {
+  imageAsset_ = nullptr;
+  return VXView::initWithFrame(frame);
+}
+
+id VXImageView::initWithView(const Ref<UIView>&) {
+  fatalError("Use of unimplemented initializer 'init(view:)' for class 'VXFCore.VXImageView'");
+}
+
+Ref<UIView> VXImageView::view() const { return imageView(); }
+
+Ref<UIImageView> VXImageView::imageView() const { return typedView<UIImageView>(); }
+
+void VXImageView::setImageAsset(const Ref<VXImageAsset>& asset) {
+  imageAsset_ = asset;
+  if (asset) imageView()->setImageFromSource(asset->image(), "asset " + asset->uniqueId());
+  else imageView()->setImage(nullptr);
+}
+
+void VXImageView::setImageWithURL(const Ref<NSURL>& url) { imageView()->setImageWithURL(url); }
+
+void VXImageView::setImageWithURLPlaceholderImage(const Ref<NSURL>& url, const Ref<UIImage>& placeholder) {
+  imageView()->setImageWithURL(url, placeholder);
+}
+
+void VXImageView::cancelImageRequest() { imageView()->cancelImageRequest(); }
+
+std::optional<std::string> VXImageView::getCurrentValueDescription() const {
+  if (!imageAsset_) return std::nullopt;
+  return VXViewCurrentValueDescription::describe(imageAsset_->displayName());
+}

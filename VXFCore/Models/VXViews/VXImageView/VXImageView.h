@@ -1,0 +1,64 @@
+#pragma once
+// An image on a screen: the model of one UIImageView. The app description
+// gives it an embedded image ("image") or one of the application's image
+// assets ("imageAssetUniqueId"); user functions read and set the image or
+// the asset, and load an image from a URL (with or without a placeholder
+// shown meanwhile) through UIImageView's loading (see UIImageView.h: any
+// failure is logged and leaves the view as it was).
+//
+// The model stores the asset; the shown image lives in the UIImageView.
+// Setting the asset shows its image (none clears it); showing an image
+// directly, or by download, leaves the asset as it was.
+//
+// Archive, after the view keys: "image" (an image object whose values are
+// texts) wins over "imageAssetUniqueId"; a value of another form counts as
+// absent. Written back: the asset's id when there is an asset, else the
+// shown image when there is one, else neither.
+//
+// Runtime: "VXImageView", adopting "VXViewCurrentValueDescription"; seven
+// described methods after the view's.
+#include <optional>
+#include <string>
+
+#include "Models/VXViews/VXView/VXView.h"
+
+class NSURL;
+class UIImage;
+class UIImageView;
+class VXImageAsset;
+
+class VXImageView : public VXView {
+  VX_OBJECT(VXImageView, VXView)
+ public:
+  VXImageView() = default;  // not initialised yet: use an initialiser
+
+  id initWithFrame(const CGRect& frame) override;
+  /// Not offered for image views: a broken invariant.
+  id initWithView(const Ref<UIView>& view) override;
+  id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
+  Ref<NSMutableDictionary> jsonDictionary() const override;
+
+  /// The UIKit view, which must be a UIImageView.
+  Ref<UIView> view() const override;
+  Ref<UIImageView> imageView() const;
+
+  const Ref<VXImageAsset>& imageAsset() const { return imageAsset_; }
+  /// Stores the asset and shows its image (none: no image).
+  void setImageAsset(const Ref<VXImageAsset>& asset);
+
+  /// Starts loading the image at the URL into the view; none does nothing.
+  void setImageWithURL(const Ref<NSURL>& url);
+  /// The same, showing the placeholder until the image arrives.
+  void setImageWithURLPlaceholderImage(const Ref<NSURL>& url, const Ref<UIImage>& placeholder);
+  /// Stops the view's running download, if any.
+  void cancelImageRequest();
+
+  /// The asset's display name without spaces and tabs at its ends; none
+  /// without an asset or when that is empty.
+  std::optional<std::string> getCurrentValueDescription() const;
+
+  static void declareRuntimeFace(VXClassDeclaration<VXImageView>& d);
+
+ private:
+  Ref<VXImageAsset> imageAsset_;
+};

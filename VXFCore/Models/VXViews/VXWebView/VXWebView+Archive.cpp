@@ -1,0 +1,47 @@
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Log.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "UIKit/UIScrollView.h"
+#include "WebKit/WKWebView.h"
+#include "WebKit/WKWebViewConfiguration.h"
+
+id VXWebView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  resetStoredProperties();
+  VXView::initWithJSONDictionary(jsonDictionary);
+  const NSDictionary& json = *jsonDictionary;  // VXView has required keys of it
+  const Ref<WKWebView> web = webView();
+  if (auto allows = JSONRead::boolean(json, "allowsBackForwardNavigationGestures"))
+    web->setAllowsBackForwardNavigationGestures(*allows);
+  if (Ref<NSNumber> size = JSONRead::number(json, "minFontSize"))
+    web->configuration()->preferences()->setMinimumFontSize(size->floatValue());
+  if (auto enabled = JSONRead::boolean(json, "isScrollEnabled")) web->scrollView()->setScrollEnabled(*enabled);
+  if (const std::string* text = JSONRead::text(json, "urlString")) {
+    setHardcodedURLFrom(*text);
+    if (hardcodedURL_)
+      addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
+          self(), describedMethod(VXWebView::staticClass(), "method_loadURL"), hardcodedURL_));
+    else
+      VXFLog::log()->error("The web view " + uniqueId() + " loads nothing: \"urlString\" \"" + *text + "\" is no URL");
+  }
+  if (auto automatic = JSONRead::boolean(json, "autoHeightBasedOnContent")) autoHeightBasedOnContent_ = *automatic;
+  return self();
+}
+
+Ref<NSMutableDictionary> VXWebView::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXView::jsonDictionary();
+  ObjCClass* const web = VXWebView::staticClass();
+  if (auto allows = cast<NSNumber>(describedGetterValue(web, "method_getAllowsBackForwardNavigationGestures")))
+    json->setObject(NSNumber::numberWithBool(allows->boolValue()), "allowsBackForwardNavigationGestures");
+  json->setObject(describedGetterValue(web, "method_getIsScrollEnabled"), "isScrollEnabled");
+  if (auto size = cast<NSNumber>(describedGetterValue(web, "method_getMinFontSize")))
+    json->setObject(NSNumber::numberWithFloat(size->floatValue()), "minFontSize");
+  if (hardcodedURL_) json->setObject(NSString::stringWithUTF8String(hardcodedURL_->absoluteString()), "urlString");
+  json->setObject(NSNumber::numberWithBool(autoHeightBasedOnContent_), "autoHeightBasedOnContent");
+  return json;
+}

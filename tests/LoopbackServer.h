@@ -1,0 +1,60 @@
+#pragma once
+// An HTTP server on 127.0.0.1 (a free port) for the tests of fetching:
+// each path answers what the test gave it. "/slow" answers only when the
+// server stops, so a client's time-out can be tested without sleeping.
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+      std::unique_lock lock(mutex_);
+      released_.wait(lock, [this] { return stopping_; });
+      response.set_content("late", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~LoopbackServer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    released_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  /// Serves `body` with the status under `path`.
+  void serve(const std::string& path, std::string body, std::string contentType = "text/html", int status = 200) {
+    server_.Get(path, [body = std::move(body), contentType = std::move(contentType), status](
+                          const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      response.set_content(body, contentType.c_str());
+    });
+  }
+  /// Redirects `path` to `location`.
+  void redirect(const std::string& path, std::string location) {
+    server_.Get(path, [location = std::move(location)](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect(location);
+    });
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool stopping_ = false;
+};

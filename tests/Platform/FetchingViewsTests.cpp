@@ -1,0 +1,269 @@
+// Fetching over HTTP and from files, and the views that fetch: image views
+// loading from URLs and web views loading pages. Each test serves its own
+// loopback server; nothing leaves the machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../LoopbackServer.h"
+#include "../TestFolder.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLRequest.h"
+#include "Foundation/RunLoop.h"
+#include "Foundation/Worker.h"
+#include "Network/HTTPFetch.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/NSBlock.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImageView.h"
+#include "WebKit/WKNavigation.h"
+#include "WebKit/WKWebView.h"
+
+namespace {
+
+/// Lets the worker finish and the main queue run its completions.
+void settle() {
+  Worker::shared().waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+}
+
+std::string pngOf(CGSize size) {
+  return UIImage::imageWithSize(size, UIColor::redColor(), 1)->PNGRepresentation()->bytes();
+}
+
+TEST(HTTPFetch, AnswersBodiesAndNamesEachFailure) {
+  LoopbackServer server;
+  server.serve("/page", "hello", "text/plain");
+  server.serve("/missing", "gone", "text/plain", 404);
+  server.serve("/big", std::string(2048, 'x'), "text/plain");
+  server.redirect("/to-file", "file:///etc/hostname");
+  server.redirect("/moved", "/page");
+  using F = HTTPFetchResult::Failure;
+  struct Case {
+    std::string url;
+    F failure;
+    std::string body;
+  };
+  const Case cases[] = {
+      {server.url("/page"), F::none, "hello"},
+      {server.url("/moved"), F::none, "hello"},
+      {server.url("/missing"), F::httpStatus, "gone"},
+      {server.url("/big"), F::tooLarge, ""},
+      {server.url("/slow"), F::timedOut, ""},
+      {server.url("/to-file"), F::invalidURL, ""},  // a server may not send us to a file
+      {"gopher://127.0.0.1/", F::invalidURL, ""},
+      {"http://127.0.0.1:1/", F::connection, ""},
+  };
+  for (const Case& c : cases) {
+    HTTPFetchRequest request;
+    request.url = c.url;
+    request.timeoutSeconds = 0.3;
+    request.maxBodyBytes = 1024;
+    HTTPFetchResult result = httpFetch(request);
+    EXPECT_EQ(result.failure, c.failure) << c.url << ": " << result.errorDescription;
+    EXPECT_EQ(result.body, c.body) << c.url;
+    EXPECT_EQ(result.ok(), result.errorDescription.empty()) << c.url;
+  }
+}
+
+TEST(HTTPFetch, ReadsFileURLsAndStopsWhenCancelled) {
+  ScopedTestFolder folder("fetch");
+  std::filesystem::create_directories(folder.path);
+  std::ofstream(folder.path / "a.txt") << "from a file";
+  HTTPFetchRequest request;
+  request.url = NSURL::fileURLWithPath((folder.path / "a.txt").string())->absoluteString();
+  EXPECT_EQ(httpFetch(request).body, "from a file");
+
+  HTTPFetchCancellation cancelled;
+  cancelled.cancel();
+  EXPECT_EQ(httpFetch(request, &cancelled).failure, HTTPFetchResult::Failure::cancelled);
+}
+
+class ImageLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    limits_ = UIImageView::urlLoading();
+    UIImageView::urlLoading() = {.timeoutSeconds = 0.3, .maxBytes = 4096, .maxPixelCount = 100 * 100};
+    server_.serve("/image.png", pngOf({4, 3}), "image/png");
+    server_.serve("/huge.png", pngOf({200, 200}), "image/png");
+    server_.serve("/big.png", std::string(8192, 'x'), "image/png");
+    server_.serve("/text", "not an image", "text/plain");
+    server_.serve("/missing.png", "", "text/plain", 404);
+  }
+  void TearDown() override { UIImageView::urlLoading() = limits_; }
+
+  UIImageView::URLLoading limits_;
+  LoopbackServer server_;
+};
+
+TEST_F(ImageLoadingTest, ShowsTheDownloadedImageAndItsSource) {
+  auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));
+  std::string failure = "(not called)";
+  view->setImageWithURL(NSURL::URLWithString(server_.url("/image.png")), nullptr,
+                        [&](const Ref<UIImage>&, const std::string& why) { failure = why; });
+  EXPECT_TRUE(view->isLoadingImage());
+  settle();
+  ASSERT_TRUE(view->image());
+  EXPECT_EQ(view->image()->size(), CGSizeMake(4, 3));
+  EXPECT_EQ(view->imageSource(), server_.url("/image.png"));
+  EXPECT_EQ(failure, "");
+  EXPECT_FALSE(view->isLoadingImage());
+}
+
+TEST_F(ImageLoadingTest, KeepsThePlaceholderWhenaLoadFails) {
+  Ref<UIImage> placeholder = UIImage::imageWithSize({1, 1}, UIColor::blueColor(), 1);
+  for (const char* path : {"/missing.png", "/slow", "/big.png", "/text", "/huge.png"}) {
+    auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));
+    std::string failure;
+    view->setImageWithURL(NSURL::URLWithString(server_.url(path)), placeholder,
+                          [&](const Ref<UIImage>& image, const std::string& why) {
+                            EXPECT_FALSE(image) << path;
+                            failure = why;
+                          });
+    EXPECT_EQ(view->image(), placeholder) << path;
+    settle();
+    EXPECT_EQ(view->image(), placeholder) << path;
+    EXPECT_FALSE(failure.empty()) << path;
+  }
+}
+
+TEST_F(ImageLoadingTest, ALaterImageOrACancelWinsOverARunningLoad) {
+  auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));
+  view->setImageWithURL(NSURL::URLWithString(server_.url("/image.png")));
+  view->cancelImageRequest();
+  settle();
+  EXPECT_FALSE(view->image());
+
+  Ref<UIImage> chosen = UIImage::imageWithSize({2, 2}, UIColor::blueColor(), 1);
+  view->setImageWithURL(NSURL::URLWithString(server_.url("/image.png")));
+  view->setImage(chosen);
+  settle();
+  EXPECT_EQ(view->image(), chosen);
+
+  view->setImageWithURL(NSURL::URLWithString("ftp://127.0.0.1/x.png"));  // not loaded: logged
+  settle();
+  EXPECT_EQ(view->image(), chosen);
+}
+
+/// A navigation delegate that records what it hears and may refuse links.
+class RecordingNavigationDelegate : public NSObject {
+  VX_OBJECT(RecordingNavigationDelegate, NSObject)
+ public:
+  std::vector<std::string> events;
+  bool allows = true;
+
+  void decide(const Ref<WKWebView>&, const Ref<WKNavigationAction>& action, const Ref<NSBlock>& handler) {
+    events.push_back("decide " + action->request()->URL()->absoluteString());
+    (*handler)(NSInteger{allows ? WKNavigationActionPolicyAllow : WKNavigationActionPolicyCancel});
+  }
+  void finished(const Ref<WKWebView>& view, const Ref<WKNavigation>&) {
+    events.push_back("finish " + view->title().value_or("(none)"));
+  }
+  void failed(const Ref<WKWebView>&, const Ref<WKNavigation>&, const Ref<NSError>& error) {
+    events.push_back("fail " + std::to_string(error->code()));
+  }
+
+  static void declareRuntimeFace(objc::ClassDeclaration<RecordingNavigationDelegate>& d) {
+    d.method(std::string(WKNavigationDelegate::decidePolicySelector), &RecordingNavigationDelegate::decide);
+    d.method(std::string(WKNavigationDelegate::didFinishSelector), &RecordingNavigationDelegate::finished);
+    d.method(std::string(WKNavigationDelegate::didFailSelector), &RecordingNavigationDelegate::failed);
+  }
+};
+
+class WebViewLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    objc::declareClasses<RecordingNavigationDelegate>();
+    server_.serve("/one", "<html><head><TITLE>First &amp;\n  page</TITLE></head></html>");
+    server_.serve("/two", "<html><title>Second</title></html>");
+    server_.serve("/missing", "<title>Not here</title>", "text/html", 404);
+    webView_ = WKWebView::webViewWithFrame(CGRectMake(0, 0, 320, 480), nullptr);
+    delegate_ = std::make_shared<RecordingNavigationDelegate>();
+    webView_->setNavigationDelegate(delegate_);
+  }
+  void load(const std::string& path) {
+    webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.url(path))));
+  }
+
+  LoopbackServer server_;
+  Ref<WKWebView> webView_;
+  Ref<RecordingNavigationDelegate> delegate_;
+};
+
+TEST_F(WebViewLoadingTest, LoadsPagesAndKeepsTheirHistory) {
+  load("/one");
+  EXPECT_TRUE(webView_->isLoading());
+  EXPECT_EQ(webView_->URL()->absoluteString(), server_.url("/one"));
+  settle();
+  EXPECT_FALSE(webView_->isLoading());
+  EXPECT_EQ(webView_->title(), "First & page");
+  load("/two");
+  settle();
+  EXPECT_TRUE(webView_->canGoBack());
+  EXPECT_FALSE(webView_->canGoForward());
+  webView_->goBack();
+  settle();
+  EXPECT_EQ(webView_->URL()->absoluteString(), server_.url("/one"));
+  EXPECT_TRUE(webView_->canGoForward());
+  ASSERT_EQ(webView_->forwardList().size(), 1u);
+  EXPECT_EQ(webView_->forwardList()[0]->title(), "Second");
+  // An error status is a page like any other.
+  load("/missing");
+  settle();
+  EXPECT_EQ(webView_->title(), "Not here");
+  EXPECT_FALSE(webView_->canGoForward());
+  EXPECT_EQ(delegate_->events,
+            (std::vector<std::string>{"decide " + server_.url("/one"), "finish First & page",
+                                      "decide " + server_.url("/two"), "finish Second",
+                                      "decide " + server_.url("/one"), "finish First & page",
+                                      "decide " + server_.url("/missing"), "finish Not here"}));
+}
+
+TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
+  webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("http://127.0.0.1:1/")));
+  settle();
+  webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server_.url("/slow")), 0, 0.3));
+  settle();
+  webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("mailto:someone@example.com")));
+  settle();
+  webView_->loadRequest(NSURLRequest::requestWithURL(NSURL::fileURLWithPath("/etc/hostname")));
+  settle();
+  delegate_->allows = false;
+  load("/one");
+  settle();
+  EXPECT_FALSE(webView_->URL());
+  EXPECT_FALSE(webView_->isLoading());
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"decide http://127.0.0.1:1/", "fail -1004",
+                                                         "decide " + server_.url("/slow"), "fail -1001",
+                                                         "decide mailto:someone@example.com", "fail -1002",
+                                                         "decide file:///etc/hostname", "fail -1002",
+                                                         "decide " + server_.url("/one")}));
+}
+
+TEST_F(WebViewLoadingTest, ShowsHTMLAndAnswersScriptsThroughTheEvaluator) {
+  webView_->loadHTMLStringBaseURL("<title>Inline</title>", nullptr);
+  settle();
+  EXPECT_EQ(webView_->URL()->absoluteString(), "about:blank");
+  std::vector<std::string> answers;
+  auto record = [&](id result, Ref<NSError> error) {
+    answers.push_back(error ? "error " + std::to_string(error->code()) : result->description());
+  };
+  webView_->evaluateJavaScript("document.title", record);
+  webView_->evaluateJavaScript("document.documentElement.scrollHeight", record);
+  WKWebView::setScriptEvaluator([](const WKWebView& view, const std::string& script) {
+    return WKWebView::ScriptAnswer{NSString::stringWithUTF8String(script + " on " + view.pageContent()), nullptr};
+  });
+  webView_->evaluateJavaScript("height", record);
+  WKWebView::setScriptEvaluator(nullptr);
+  EXPECT_TRUE(answers.empty());  // answers come on the main queue
+  settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"Inline", "error 4", "height on <title>Inline</title>"}));
+  webView_->reload();
+  settle();
+  EXPECT_EQ(webView_->title(), "Inline");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// A web view that follows its page's height: its screen, as navigation
+// delegate, measures the page ten times after each finished navigation and
+// keeps one height constraint of the last usable answer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Foundation/ManualClock.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/RunLoop.h"
+#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "SegueSupport.h"
+#include "WebKit/WKWebView.h"
+
+namespace {
+
+class WebViewAutoHeightTest : public RunningApplicationTest {
+ protected:
+  void SetUp() override {
+    previousClock_ = RunLoop::main().clock();
+    RunLoop::main().setClock(clock_);
+    useApplication(fixtureJSON("apps/views/VXApplication.bundle/app.json"));
+  }
+  void TearDown() override {
+    RunningApplicationTest::TearDown();
+    WKWebView::setScriptEvaluator(nullptr);
+    RunLoop::main().setClock(previousClock_);
+  }
+  std::shared_ptr<Clock> previousClock_;
+  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+};
+
+TEST_F(WebViewAutoHeightTest, KeepsTheLastFiniteNonNegativeHeightThePageGives) {
+  Ref<UIWindow> window = loadInNewWindow();
+  Ref<VXViewController> screen = screenOf(window->rootViewController());
+  ASSERT_TRUE(screen);
+  Ref<VXView> root = screen->rootVXView();
+  auto web = cast<VXWebView>(root->findSubviewWithUniqueId("VXWebView_PAGE"));
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->webViewNavigationDelegate(), screen);
+  EXPECT_EQ(web->webView()->UIDelegate(), screen) << "a screen answers the page's panels";
+  web->setAutoHeightBasedOnContent(true);
+
+  // The page's answers, one per measurement: only 300 and 450 are heights.
+  const std::vector<id> answers = {NSString::stringWithUTF8String("300"), NSNumber::numberWithDouble(NAN),
+                                   NSNumber::numberWithDouble(-5), NSString::stringWithUTF8String("12px"),
+                                   NSNumber::numberWithDouble(INFINITY), NSNumber::numberWithInteger(450)};
+  size_t asked = 0;
+  WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string& script) {
+    EXPECT_EQ(script, "document.documentElement.scrollHeight");
+    const size_t index = asked++;
+    return WKWebView::ScriptAnswer{index < answers.size() ? answers[index] : nullptr, nullptr};
+  });
+  web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(asked, 1u) << "the first measurement comes at once";
+  clock_->advance(4.5);
+  RunLoop::main().runUntilIdle();
+
+  EXPECT_EQ(asked, 10u);
+  std::vector<CGFloat> heights;
+  for (const Ref<VXLayoutConstraint>& constraint : root->constraintsArray())
+    if (constraint->firstViewUniqueId() == web->uniqueId() &&
+        constraint->firstLayoutAttribute() == VXLayoutAttribute::height)
+      heights.push_back(constraint->constant());
+  EXPECT_EQ(heights, (std::vector<CGFloat>{450}));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Image, stack, blur, web and map views end to end: the fixture app
+// "views" runs through the headless host, its web view loading a page from
+// the test's own loopback server, and `dump --json` shows what each view
+// holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../LoopbackServer.h"
+#include "../TestFolder.h"
+#include "AppRun.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The fixture app "views" copied into `folder`, its web view pointed at the server.
+fs::path viewsAppServedBy(const LoopbackServer& server, const fs::path& folder) {
+  const fs::path bundle = folder / "app";
+  fs::create_directories(bundle);
+  fs::copy(AppRun::fixture("views") / "VXApplication.bundle", bundle / "VXApplication.bundle", fs::copy_options::recursive);
+  const fs::path description = bundle / "VXApplication.bundle" / "app.json";
+  std::stringstream text;
+  text << std::ifstream(description).rdbuf();
+  std::string json = text.str();
+  const std::string placeholder = "__SERVER__";
+  json.replace(json.find(placeholder), placeholder.size(), server.url(""));
+  std::ofstream(description, std::ios::trunc) << json;
+  return bundle;
+}
+
+std::vector<double> numbers(const NSDictionary& entry, const char* key) {
+  std::vector<double> values;
+  if (auto list = cast<NSArray>(entry.objectForKey(key)))
+    for (const id& value : *list) values.push_back(cast<NSNumber>(value)->doubleValue());
+  return values;
+}
+
+std::string textOf(const NSDictionary& entry, const char* key) {
+  auto value = cast<NSString>(entry.objectForKey(key));
+  return value ? value->UTF8String() : "(none)";
+}
+
+TEST(StandardViewsEndToEnd, DumpShowsImagesStacksPagesAndMaps) {
+  LoopbackServer server;
+  server.serve("/page", "<html><head><title>Served page</title></head><body>Hi</body></html>");
+  ScopedTestFolder folder("zendry-views");
+  // The page is 640 points tall; the web view follows it once measured.
+  AppRunOptions options;
+  options.arguments = {"--page-height", "640"};
+  AppRun app =
+      AppRun::run(folder.path / "run", viewsAppServedBy(server, folder.path), "wait 5\ndump --json\n", options);
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out;
+  const NSDictionary& dump = *dumps[0];
+
+  Ref<NSDictionary> logo = Dump::view(dump, "Logo");
+  ASSERT_TRUE(logo);
+  auto image = cast<NSDictionary>(logo->objectForKey("image"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(textOf(*image, "source"), "asset VXImageAsset_DOT");
+  EXPECT_EQ(numbers(*image, "size").size(), 2u);
+
+  // The column stacks its two spinners, centred, 8 points apart.
+  EXPECT_EQ(numbers(*Dump::view(dump, "One"), "frame"), (std::vector<double>{120, 60, 20, 20}));
+  EXPECT_EQ(numbers(*Dump::view(dump, "Two"), "frame")[1], 88);
+  EXPECT_EQ(textOf(*Dump::view(dump, "Frost"), "class"), "UIVisualEffectView");
+
+  Ref<NSDictionary> page = Dump::view(dump, "Page");
+  EXPECT_EQ(textOf(*page, "url"), server.url("/page"));
+  EXPECT_EQ(textOf(*page, "title"), "Served page");
+  EXPECT_EQ(page->objectForKey("loading"), NSNumber::numberWithBool(false));
+  EXPECT_EQ(numbers(*page, "frame")[3], 640);
+
+  Ref<NSDictionary> map = Dump::view(dump, "Map");
+  EXPECT_EQ(numbers(*map, "region"), (std::vector<double>{52.52, 13.405, 0.05, 0.08}));
+  EXPECT_TRUE(cast<NSArray>(map->objectForKey("annotations")));
+}
+
+}  // namespace
