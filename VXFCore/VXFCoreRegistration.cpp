@@ -39,6 +39,7 @@
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
@@ -62,6 +63,9 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -90,6 +94,7 @@
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -154,6 +159,8 @@ void registerVXFCore() {
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
                          AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
                          VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
+    objc::declareClasses<VXCollectionView, CollectionViewAutomatedArrayDatasource, VXCollectionViewDatasourceProtocol,
+                         VXCollectionViewDelegateProtocol, VXCollectionViewDelegateFlowLayout>();
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);

@@ -37,6 +37,7 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UICollectionView.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITabBarController.h"
@@ -473,7 +474,7 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   if (Messages::responds(list, countSelector)) {
     const auto rows = cast<NSNumber>(Messages::send(list, countSelector, {number(section)}));
     if (rows && row >= rows->integerValue())
-      throw std::runtime_error("row " + std::to_string(row) + " is out of range (section " +
+      throw std::runtime_error(std::string(isTable ? "row " : "item ") + std::to_string(row) + " is out of range (section " +
                                std::to_string(section) + " has " + std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
@@ -481,6 +482,11 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
     // A person taps what shows: the row comes into view first.
     table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone);
     table->tapRowAsUser(cast<NSIndexPath>(indexPath));
+    return;
+  }
+  if (auto grid = cast<UICollectionView>(list)) {
+    grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone);
+    grid->tapItemAsUser(cast<NSIndexPath>(indexPath));
     return;
   }
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
