@@ -64,6 +64,7 @@
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIRefreshControl.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UIView.h"
@@ -89,7 +90,7 @@ void registerPlatform() {
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl, UICollectionViewLayout, UICollectionViewFlowLayout,
-                         UICollectionView>();
+                         UICollectionView, UIPickerView>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();

@@ -40,6 +40,7 @@
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
@@ -66,6 +67,8 @@
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -95,6 +98,7 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXTappableView/UITappableView.h"
@@ -161,6 +165,8 @@ void registerVXFCore() {
                          VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
     objc::declareClasses<VXCollectionView, CollectionViewAutomatedArrayDatasource, VXCollectionViewDatasourceProtocol,
                          VXCollectionViewDelegateProtocol, VXCollectionViewDelegateFlowLayout>();
+    objc::declareClasses<VXPickerView, PickerViewAutomatedArrayDatasource, VXPickerViewDatasourceProtocol,
+                         VXPickerViewDelegateProtocol>();
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);

@@ -39,6 +39,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UITableView.h"
@@ -290,7 +291,7 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
     type(args[0], args[1]);
   } else if (name == "select") {
-    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW");
+    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW (COMPONENT:ROW for a picker)");
     const auto [row, section] = parseRowAndSection(args);
     select(args[0], row, section);
   } else if (name == "scroll") {
@@ -461,7 +462,8 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   static constexpr const char* CollectionSelect = "selectItemAtIndexPath:animated:scrollPosition:";
   Ref<UIView> list;
   for (auto v = target(name); v && !list; v = v->superview())
-    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect)) list = v;
+    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect) || cast<UIPickerView>(v)) list = v;
+  if (auto picker = cast<UIPickerView>(list)) return pick(*picker, row, section);
   if (!list) throw std::runtime_error(quoted(name) + " is not a list");
   const bool isTable = Messages::responds(list, TableSelect);
   const char* countSelector = isTable ? "numberOfRowsInSection:" : "numberOfItemsInSection:";
@@ -508,6 +510,16 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
     if (Messages::responds(delegate, "collectionView:didSelectItemAtIndexPath:"))
       Messages::send(delegate, "collectionView:didSelectItemAtIndexPath:", {list, indexPath});
   }
+}
+
+void HeadlessHost::pick(UIPickerView& picker, NSInteger row, NSInteger component) {
+  const NSInteger components = picker.numberOfComponents();
+  if (component >= components)
+    throw std::runtime_error("component " + std::to_string(component) + " is out of range (" +
+                             std::to_string(components) + " components)");
+  if (!picker.pickRowAsUser(row, component))
+    throw std::runtime_error("row " + std::to_string(row) + " is out of range (component " + std::to_string(component) +
+                             " has " + std::to_string(picker.numberOfRowsInComponent(component)) + ")");
 }
 
 Ref<UIScrollView> HeadlessHost::scrollViewAt(const std::string& name) {

@@ -27,6 +27,7 @@ class HeadlessHostCommand;
 class HeadlessHostOptions;
 class ManualClock;
 class NSException;
+class UIPickerView;
 class UIScrollView;
 class UIView;
 class UIWindow;
@@ -88,6 +89,8 @@ class HeadlessHost {
   /// A tap on the row: a table brings it into view and handles it as a
   /// touch (UITableView::tapRowAsUser); a collection asks its delegate.
   void select(const std::string& name, NSInteger row, NSInteger section);
+  /// A person's spin of the picker to the row of the component.
+  void pick(UIPickerView& picker, NSInteger row, NSInteger component);
   /// A drag of the scroll view at or around the target to the offset y.
   void scroll(const std::string& name, double y);
   /// A pull on the refresh control of the scroll view at or around the target.

@@ -54,13 +54,14 @@ Commands (blank lines and lines starting with # are skipped):
   tap TARGET                tap the control TARGET, or the control it lies in
   type TARGET TEXT          make TEXT the content of the text input TARGET
   select TARGET ROW [SECTION]
-  select TARGET SECTION:ROW tap a row (an item) of the list TARGET, or of the
-                            list it lies in; SECTION defaults to 0. A table
-                            brings the row into view,
+  select TARGET SECTION:ROW tap a row (an item) of the list or grid TARGET,
+                            or of the one it lies in; SECTION defaults to 0.
+                            On a picker, SECTION is the component and the
+                            row is spun to. A list brings the row into view,
                             asks its delegate as a touch does and tells it
                             of the selection (did-select callbacks, "On
                             Select" actions)
-  scroll TARGET Y           drag the scroll view (or table) TARGET, or the one
+  scroll TARGET Y           drag the scroll view (table, grid) TARGET, or the one
                             it lies in, until its content offset is Y (held
                             within the content); the delegate hears the
                             drag in the platform's order

@@ -1,7 +1,7 @@
 // Grids fed by an array variable through a cell template, end to end: the
 // flow layout's geometry, the items that get cells, selection through
 // event actions and through the screen's own callback, read back from
-// `dump --json`.
+// `dump --json`; and pickers fed by a list, picked by the host.
 //
 // The fixture app "grid" binds its screen variable "items" (30 texts,
 // "Item 1" ... "Item 30") to two collection views of the template "Tile"
@@ -38,7 +38,8 @@ std::string numbersOf(const NSArray& list) {
   return text.str();
 }
 
-/// A view's key as the steps name it: "text"; "items" (the visible items,
+/// A view's key as the steps name it: "text"; "picked" (a picker's
+/// components, "ROW TITLE" each); "items" (the visible items,
 /// "FIRST-LAST COUNT"); "offset" ("X Y"); "item N" (the item's frame in the
 /// window, "X Y W H", none while it has no cell).
 std::optional<std::string> field(const NSDictionary& dump, const std::string& name, const char* key) {
@@ -48,6 +49,19 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& na
   if (wanted == "text") {
     auto text = cast<NSString>(view->objectForKey("text"));
     return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
+  }
+  if (wanted == "picked") {
+    // Each component's selected row and its title ("-" without one).
+    auto state = cast<NSDictionary>(view->objectForKey("state"));
+    auto rows = cast<NSArray>(state->objectForKey("selectedRows"));
+    auto titles = cast<NSArray>(state->objectForKey("titles"));
+    std::string text;
+    for (size_t i = 0; i < rows->count(); ++i) {
+      auto title = cast<NSString>(titles->objectAtIndex(i));
+      text += (i ? ", " : "") + std::to_string(static_cast<NSInteger>(numberAt(*rows, i))) + " " +
+              (title ? title->UTF8String() : "-");
+    }
+    return text;
   }
   if (wanted == "offset") {
     return numbersOf(*cast<NSArray>(view->objectForKey("contentOffset")));
@@ -102,16 +116,24 @@ TEST(GridEndToEndTest, AGridFromAnArrayVariableIsLaidOutAsAFlowAndAnswersSelecti
       {"select Numbers 5",
        {{"Callback", "text", "5"}, {"Numbers", "offset", "350 0"}, {"Picked item", "text", "29"}}},
       {"select Numbers 29", {{"Callback", "text", "29"}, {"Numbers", "item 29", "270 520 120 80"}}},
+      // Pickers fed by "colours" (Red, Green, Blue): "Colours" takes its
+      // titles from the list; "Sizes" has the screen as its delegate, whose
+      // "pickerView:didSelectRow:inComponent:" writes the row to "Callback"
+      // and which gives no titles.
+      {"select Colours 2", {{"Colours", "picked", "2 Blue"}, {"Sizes", "picked", "0 -"}, {"Callback", "text", "29"}}},
+      {"select Sizes 0:1", {{"Sizes", "picked", "1 -"}, {"Callback", "text", "1"}, {"Colours", "picked", "2 Blue"}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-grids"), AppRun::fixture("grid"), Journey::script(steps));
   ASSERT_EQ(app.status, 0) << app.err;
   Journey::check(app, steps, field);
 }
 
-TEST(GridEndToEndTest, SelectingOutsideTheItemsSaysWhatIsWrong) {
+TEST(GridEndToEndTest, SelectingOutsideTheItemsOrRowsSaysWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
       {"select Grid 30", "item 30 is out of range (section 0 has 30)"},
       {"select Grid 1:0", "section 1 is out of range (1 sections)"},
+      {"select Colours 3", "row 3 is out of range (component 0 has 3)"},
+      {"select Colours 1:0", "component 1 is out of range (1 components)"},
   };
   for (const auto& [command, message] : cases) {
     SCOPED_TRACE(command);

@@ -12,6 +12,7 @@
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -116,6 +117,12 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
            &M::collectionViewLayoutReferenceSizeForHeaderInSection);
   d.method("collectionView:layout:referenceSizeForFooterInSection:",
            &M::collectionViewLayoutReferenceSizeForFooterInSection);
+  d.method("numberOfComponentsInPickerView:", &M::numberOfComponentsInPickerView);
+  d.method("pickerView:numberOfRowsInComponent:", &M::pickerViewNumberOfRowsInComponent);
+  d.method("pickerView:didSelectRow:inComponent:", &M::pickerViewDidSelectRowInComponent);
+  d.method("pickerView:widthForComponent:", &M::pickerViewWidthForComponent);
+  d.method("pickerView:rowHeightForComponent:", &M::pickerViewRowHeightForComponent);
+  d.method("pickerView:titleForRow:forComponent:", &M::pickerViewTitleForRowForComponent);
   d.method("scrollViewDidScroll:", &M::scrollViewDidScroll);
   d.method("scrollViewWillBeginDragging:", &M::scrollViewWillBeginDragging);
   d.method("scrollViewDidEndDragging:willDecelerate:", &M::scrollViewDidEndDraggingWillDecelerate);

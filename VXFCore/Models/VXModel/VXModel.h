@@ -27,11 +27,13 @@
 #include "UIKit/CGGeometry.h"
 
 class NSIndexPath;
+class NSString;
 class ObjectUniqueIdIndexer;
-class UIScrollView;
 class UICollectionView;
 class UICollectionViewCell;
 class UICollectionViewLayout;
+class UIPickerView;
+class UIScrollView;
 class UITableView;
 class UITableViewCell;
 class VXMethod;
@@ -212,6 +214,21 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate {
   CGSize collectionViewLayoutReferenceSizeForFooterInSection(const Ref<UICollectionView>& collectionView,
                                                              const Ref<UICollectionViewLayout>& layout,
                                                              NSInteger section) const;
+
+  // The picker callbacks (VXModel+PickerViewCallbacks.cpp): the picker's
+  // view model, then the row and the component (or the component) as
+  // numbers; the default when there is no function or it answers no value
+  // of the expected kind.
+  /// 0 by default.
+  NSInteger numberOfComponentsInPickerView(const Ref<UIPickerView>& pickerView) const;
+  NSInteger pickerViewNumberOfRowsInComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  void pickerViewDidSelectRowInComponent(const Ref<UIPickerView>& pickerView, NSInteger row, NSInteger component) const;
+  /// The number narrowed to 32 bits; 0 by default.
+  CGFloat pickerViewWidthForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  CGFloat pickerViewRowHeightForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  /// The returned text; none by default and for any other answer.
+  Ref<NSString> pickerViewTitleForRowForComponent(const Ref<UIPickerView>& pickerView, NSInteger row,
+                                                  NSInteger component) const;
 
   // The scroll callbacks (VXModel+ScrollViewCallbacks.cpp): the scroll
   // view's model first; a scroll view that is no VXScrollView of the

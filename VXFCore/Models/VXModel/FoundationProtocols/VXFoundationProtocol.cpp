@@ -7,6 +7,8 @@
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -38,6 +40,7 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
     case VXFoundationCallback::Result::None: break;
     case VXFoundationCallback::Result::Number: result = A::notNullNSNumberClass(std::string("RETURN")); break;
     case VXFoundationCallback::Result::Boolean: result = A::notNullBool(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Integer: result = A::notNullInt(std::string("RETURN")); break;
     case VXFoundationCallback::Result::Float: result = A::notNullFloat(std::string("RETURN")); break;
     case VXFoundationCallback::Result::Cell: result = A::notNullClass(VXCell::staticClass(), "RETURN"); break;
     case VXFoundationCallback::Result::Size: result = A::notNullClass(VXSize::staticClass(), "RETURN"); break;
@@ -73,9 +76,9 @@ namespace VXFoundationProtocols {
 
 namespace {
 
-// The model's search, in its fixed order. The picker, text, map, search
-// bar, web view and annotation classes take their places (6 to 11, 13,
-// 14) as their views are built.
+// The model's search, in its fixed order. The text, map, search bar, web
+// view and annotation classes take their places (8 to 11, 13, 14) as their
+// views are built.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
@@ -83,6 +86,8 @@ constexpr Lookup kSearch[] = {
     &VXCollectionViewDatasourceProtocol::functionInterface,
     &VXCollectionViewDelegateProtocol::functionInterface,
     &VXCollectionViewDelegateFlowLayout::functionInterface,
+    &VXPickerViewDatasourceProtocol::functionInterface,
+    &VXPickerViewDelegateProtocol::functionInterface,
     &VXScrollViewDelegateProtocol::functionInterface,
 };
 

@@ -33,9 +33,9 @@ struct VXFoundationCallback {
     enum Kind { ViewModel, Layout, Integer, Boolean } kind;
     const char* name;
   };
-  /// The result: none, a number object, a boolean, a floating-point number,
-  /// a cell model, a size or a text.
-  enum class Result { None, Number, Boolean, Float, Cell, Size, String };
+  /// The result: none, a number object, a boolean, an integer, a
+  /// floating-point number, a cell model, a size or a text.
+  enum class Result { None, Number, Boolean, Integer, Float, Cell, Size, String };
 
   std::string_view selector;
   std::string_view functionName;
