@@ -5,12 +5,14 @@
 
 #include <cmath>
 
+#include "Foundation/NSArray.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
@@ -477,6 +479,33 @@ TEST_F(GridAndPickerCallbacksTest, PickerFunctionsGiveWheelsTitlesAndPicks) {
   // Rows outside the wheels, from the model's own selection, change nothing.
   picker_->selectRowInComponentAnimated(9, 0, false);
   EXPECT_EQ(view->selectedRowInComponent(0), 0);
+}
+
+TEST_F(GridAndPickerCallbacksTest, ATemplateSizesTheGridOncePerApplication) {
+  auto cell = VXCell::collectionViewCell();
+  cell->setSize(VXSize::classInit(100, 50));
+  application_->archivedCellsIndexer()->setCell(cell);
+  grid_->enableAutomatedArrayDatasource(cell->uniqueId());
+  const auto layout = [&] { return cast<UICollectionViewFlowLayout>(grid_->collectionView()->collectionViewLayout()); };
+  EXPECT_EQ(layout()->itemSize(), UICollectionViewFlowLayoutAutomaticSize);
+  grid_->automatedArrayDatasource()->setArray(NSArray::arrayWithObjects({NSString::stringWithUTF8String("a")}));
+  EXPECT_EQ(layout()->itemSize(), (CGSize{100, 50}));
+  EXPECT_EQ(layout()->estimatedItemSize(), (CGSize{100, 50}));
+
+  // The archive changes, but the size read first stays for this application.
+  cell->setSize(VXSize::classInit(30, 30));
+  application_->archivedCellsIndexer()->setCell(cell);
+  grid_->updateCollectionViewFlowLayout(false);
+  grid_->automatedArrayDatasource()->setArray(nullptr);
+  EXPECT_EQ(layout()->itemSize(), (CGSize{100, 50}));
+  EXPECT_EQ(grid_->collectionView()->numberOfItemsInSection(0), 0);
+
+  // Another application's template of the same id is read anew.
+  auto other = VXApplication::application();
+  other->archivedCellsIndexer()->setCell(cell);
+  CurrentApplication current(other);
+  grid_->automatedArrayDatasource()->setArray(nullptr);
+  EXPECT_EQ(layout()->itemSize(), (CGSize{30, 30}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct CellSize {
 /// The templates' sizes of one application: read once per template id, on
 /// the main thread only.
 struct CellSizesCache {
-  const VXApplication* application = nullptr;
+  WeakRef<VXApplication> application;
   std::unordered_map<std::string, CellSize> sizes;
 };
 
@@ -45,10 +45,10 @@ CellSizesCache& cellSizesCache() {
 std::optional<CellSize> cellSize(const std::string& vxCellUniqueId) {
   Ref<VXApplication> application = VXApplication::current();
   CellSizesCache& cache = cellSizesCache();
-  if (cache.application != application.get()) {
+  if (cache.application.lock() != application) {
     // Another application's templates may share the ids.
     cache.sizes.clear();
-    cache.application = application.get();
+    cache.application = application;
   }
   if (auto found = cache.sizes.find(vxCellUniqueId); found != cache.sizes.end()) return found->second;
   auto cell = application ? cast<VXCell>(application->archivedMergedIndexer()->getVxModel(vxCellUniqueId)) : nullptr;
@@ -83,11 +83,6 @@ Ref<NSMutableDictionary> Datasource::jsonDictionary() const {
   auto json = NSMutableDictionary::dictionary();
   json->setObject(NSString::stringWithUTF8String(vxCellUniqueId_), "vxCellUniqueId");
   return json;
-}
-
-void Datasource::clearCellSizesCache() {
-  cellSizesCache().sizes.clear();
-  cellSizesCache().application = nullptr;
 }
 
 void Datasource::setArray(const Ref<NSArray>& array) {

@@ -58,9 +58,6 @@ class CollectionViewAutomatedArrayDatasource : public AutomatedArrayDatasource {
   Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
                                                                  const Ref<NSIndexPath>& indexPath) const;
 
-  /// Forgets every template size read so far.
-  static void clearCellSizesCache();
-
   static void declareRuntimeFace(objc::ClassDeclaration<CollectionViewAutomatedArrayDatasource>& d);
 
  private:
