@@ -86,11 +86,11 @@ std::pair<NSInteger, NSInteger> parseRowAndSection(const std::vector<std::string
   return {parseIndex(word, "ROW"), 0};
 }
 
-double parseOffset(const std::string& word) {
+double parseOffset(const std::string& word, const char* what = "Y") {
   double value = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-    throw std::runtime_error("Y must be a number, not " + quoted(word));
+    throw std::runtime_error(std::string(what) + " must be a number, not " + quoted(word));
   return value;
 }
 
@@ -295,8 +295,9 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     const auto [row, section] = parseRowAndSection(args);
     select(args[0], row, section);
   } else if (name == "scroll") {
-    usage(2, 2, "scroll TARGET Y");
-    scroll(args[0], parseOffset(args[1]));
+    usage(2, 3, "scroll TARGET Y | scroll TARGET X Y");
+    if (args.size() == 3) scroll(args[0], parseOffset(args[1], "X"), parseOffset(args[2]));
+    else scroll(args[0], std::nullopt, parseOffset(args[1]));
   } else if (name == "refresh") {
     usage(1, 1, "refresh TARGET");
     refresh(args[0]);
@@ -528,9 +529,9 @@ Ref<UIScrollView> HeadlessHost::scrollViewAt(const std::string& name) {
   throw std::runtime_error(quoted(name) + " does not scroll");
 }
 
-void HeadlessHost::scroll(const std::string& name, double y) {
+void HeadlessHost::scroll(const std::string& name, std::optional<double> x, double y) {
   Ref<UIScrollView> scrollView = scrollViewAt(name);
-  if (!scrollView->dragTo({scrollView->contentOffset().x, y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
+  if (!scrollView->dragTo({x.value_or(scrollView->contentOffset().x), y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
 }
 
 void HeadlessHost::refresh(const std::string& name) {

@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,8 @@ class HeadlessHost {
   /// A person's spin of the picker to the row of the component.
   void pick(UIPickerView& picker, NSInteger row, NSInteger component);
   /// A drag of the scroll view at or around the target to the offset y.
-  void scroll(const std::string& name, double y);
+  /// Drags to the offset; without `x` the horizontal offset stays.
+  void scroll(const std::string& name, std::optional<double> x, double y);
   /// A pull on the refresh control of the scroll view at or around the target.
   void refresh(const std::string& name);
   Ref<UIScrollView> scrollViewAt(const std::string& name);

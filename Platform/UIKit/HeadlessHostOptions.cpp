@@ -61,10 +61,11 @@ Commands (blank lines and lines starting with # are skipped):
                             asks its delegate as a touch does and tells it
                             of the selection (did-select callbacks, "On
                             Select" actions)
-  scroll TARGET Y           drag the scroll view (table, grid) TARGET, or the one
-                            it lies in, until its content offset is Y (held
-                            within the content); the delegate hears the
-                            drag in the platform's order
+  scroll TARGET [X] Y       drag the scroll view (table, grid) TARGET, or the one
+                            it lies in, until its content offset is X, Y
+                            (X stays when left out; held within the
+                            content); the delegate hears the drag in the
+                            platform's order
   refresh TARGET            pull the refresh control of the scroll view (or
                             table) TARGET down: it starts refreshing and its
                             actions run; a pull while it refreshes does

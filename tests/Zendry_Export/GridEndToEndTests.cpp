@@ -116,6 +116,7 @@ TEST(GridEndToEndTest, AGridFromAnArrayVariableIsLaidOutAsAFlowAndAnswersSelecti
       {"select Numbers 5",
        {{"Callback", "text", "5"}, {"Numbers", "offset", "350 0"}, {"Picked item", "text", "29"}}},
       {"select Numbers 29", {{"Callback", "text", "29"}, {"Numbers", "item 29", "270 520 120 80"}}},
+      {"scroll Numbers 248 0", {{"Numbers", "offset", "248 0"}, {"Numbers", "items", "2-5 4"}}},
       // Pickers fed by "colours" (Red, Green, Blue): "Colours" takes its
       // titles from the list; "Sizes" has the screen as its delegate, whose
       // "pickerView:didSelectRow:inComponent:" writes the row to "Callback"
@@ -134,6 +135,7 @@ TEST(GridEndToEndTest, SelectingOutsideTheItemsOrRowsSaysWhatIsWrong) {
       {"select Grid 1:0", "section 1 is out of range (1 sections)"},
       {"select Colours 3", "row 3 is out of range (component 0 has 3)"},
       {"select Colours 1:0", "component 1 is out of range (1 components)"},
+      {"scroll Numbers wide 0", "X must be a number"},
   };
   for (const auto& [command, message] : cases) {
     SCOPED_TRACE(command);
