@@ -49,7 +49,9 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewCell.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
@@ -75,6 +77,7 @@
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UISegmentedControl.h"
 #include "UIKit/UISwitch.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITextField.h"
@@ -106,7 +109,8 @@ void registerPlatform() {
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
                          UIPasteboard>();
     objc::declareClasses<SKStoreReviewController>();
-    objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
+    objc::declareClasses<UIScrollView, UITableView, UIRefreshControl, UICollectionViewLayout, UICollectionViewFlowLayout,
+                         UICollectionView, UIPickerView>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,
                          UITextField, UITextView, UISearchBar>();

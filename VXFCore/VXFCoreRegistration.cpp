@@ -40,6 +40,12 @@
 #include "Models/EventAction/EventActionSeguePerform.h"
 #include "Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -63,7 +69,12 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -98,8 +109,10 @@
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "Models/VXViews/VXMapView/VXMapView.h"
 #include "Models/VXViews/VXPageControl/VXPageControl.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
@@ -176,6 +189,10 @@ void registerVXFCore() {
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
                          AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
                          VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
+    objc::declareClasses<VXCollectionView, CollectionViewAutomatedArrayDatasource, VXCollectionViewDatasourceProtocol,
+                         VXCollectionViewDelegateProtocol, VXCollectionViewDelegateFlowLayout>();
+    objc::declareClasses<VXPickerView, PickerViewAutomatedArrayDatasource, VXPickerViewDatasourceProtocol,
+                         VXPickerViewDelegateProtocol>();
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);

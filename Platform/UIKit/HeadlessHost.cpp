@@ -40,9 +40,11 @@
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UICollectionView.h"
 #include "UIKit/UIDatePicker.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIPageControl.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UISegmentedControl.h"
@@ -95,11 +97,11 @@ std::pair<NSInteger, NSInteger> parseRowAndSection(const std::vector<std::string
   return {parseIndex(word, "ROW"), 0};
 }
 
-double parseOffset(const std::string& word) {
+double parseOffset(const std::string& word, const char* what = "Y") {
   double value = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-    throw std::runtime_error("Y must be a number, not " + quoted(word));
+    throw std::runtime_error(std::string(what) + " must be a number, not " + quoted(word));
   return value;
 }
 
@@ -313,7 +315,7 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
     type(args[0], args[1]);
   } else if (name == "select") {
-    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW | select TARGET VALUE");
+    usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW (COMPONENT:ROW for a picker) | select TARGET VALUE");
     if (Ref<UIControl> control = valueControlAt(args[0])) {
       usage(2, 2, "select TARGET VALUE (a segment, a page, a date or on/off)");
       selectValue(args[0], control, args[1]);
@@ -322,8 +324,9 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
       select(args[0], row, section);
     }
   } else if (name == "scroll") {
-    usage(2, 2, "scroll TARGET Y");
-    scroll(args[0], parseOffset(args[1]));
+    usage(2, 3, "scroll TARGET Y | scroll TARGET X Y");
+    if (args.size() == 3) scroll(args[0], parseOffset(args[1], "X"), parseOffset(args[2]));
+    else scroll(args[0], std::nullopt, parseOffset(args[1]));
   } else if (name == "refresh") {
     usage(1, 1, "refresh TARGET");
     refresh(args[0]);
@@ -532,7 +535,8 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   static constexpr const char* CollectionSelect = "selectItemAtIndexPath:animated:scrollPosition:";
   Ref<UIView> list;
   for (auto v = target(name); v && !list; v = v->superview())
-    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect)) list = v;
+    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect) || cast<UIPickerView>(v)) list = v;
+  if (auto picker = cast<UIPickerView>(list)) return pick(*picker, row, section);
   if (!list) throw std::runtime_error(quoted(name) + " is not a list");
   const bool isTable = Messages::responds(list, TableSelect);
   const char* countSelector = isTable ? "numberOfRowsInSection:" : "numberOfItemsInSection:";
@@ -545,7 +549,7 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   if (Messages::responds(list, countSelector)) {
     const auto rows = cast<NSNumber>(Messages::send(list, countSelector, {number(section)}));
     if (rows && row >= rows->integerValue())
-      throw std::runtime_error("row " + std::to_string(row) + " is out of range (section " +
+      throw std::runtime_error(std::string(isTable ? "row " : "item ") + std::to_string(row) + " is out of range (section " +
                                std::to_string(section) + " has " + std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
@@ -553,6 +557,11 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
     // A person taps what shows: the row comes into view first.
     table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone);
     table->tapRowAsUser(cast<NSIndexPath>(indexPath));
+    return;
+  }
+  if (auto grid = cast<UICollectionView>(list)) {
+    grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone);
+    grid->tapItemAsUser(cast<NSIndexPath>(indexPath));
     return;
   }
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
@@ -576,15 +585,25 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   }
 }
 
+void HeadlessHost::pick(UIPickerView& picker, NSInteger row, NSInteger component) {
+  const NSInteger components = picker.numberOfComponents();
+  if (component >= components)
+    throw std::runtime_error("component " + std::to_string(component) + " is out of range (" +
+                             std::to_string(components) + " components)");
+  if (!picker.pickRowAsUser(row, component))
+    throw std::runtime_error("row " + std::to_string(row) + " is out of range (component " + std::to_string(component) +
+                             " has " + std::to_string(picker.numberOfRowsInComponent(component)) + ")");
+}
+
 Ref<UIScrollView> HeadlessHost::scrollViewAt(const std::string& name) {
   for (auto view = target(name); view; view = view->superview())
     if (auto scrollView = cast<UIScrollView>(view)) return scrollView;
   throw std::runtime_error(quoted(name) + " does not scroll");
 }
 
-void HeadlessHost::scroll(const std::string& name, double y) {
+void HeadlessHost::scroll(const std::string& name, std::optional<double> x, double y) {
   Ref<UIScrollView> scrollView = scrollViewAt(name);
-  if (!scrollView->dragTo({scrollView->contentOffset().x, y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
+  if (!scrollView->dragTo({x.value_or(scrollView->contentOffset().x), y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
 }
 
 void HeadlessHost::refresh(const std::string& name) {

@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ class HeadlessHostOptions;
 class ManualClock;
 class NSException;
 class UIControl;
+class UIPickerView;
 class UIScrollView;
 class UIView;
 class UIWindow;
@@ -96,8 +98,11 @@ class HeadlessHost {
   void selectValue(const std::string& name, const Ref<UIControl>& control, const std::string& value);
   /// Throws unless the view and its ancestors take touches.
   static void requireTouches(const std::string& name, const Ref<UIView>& view);
+  /// A person's spin of the picker to the row of the component.
+  void pick(UIPickerView& picker, NSInteger row, NSInteger component);
   /// A drag of the scroll view at or around the target to the offset y.
-  void scroll(const std::string& name, double y);
+  /// Drags to the offset; without `x` the horizontal offset stays.
+  void scroll(const std::string& name, std::optional<double> x, double y);
   /// A pull on the refresh control of the scroll view at or around the target.
   void refresh(const std::string& name);
   Ref<UIScrollView> scrollViewAt(const std::string& name);

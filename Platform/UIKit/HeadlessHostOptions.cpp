@@ -70,9 +70,10 @@ Commands (blank lines and lines starting with # are skipped):
                             (text field, text view, search bar) as typing
                             does: its delegate may refuse the change
   select TARGET ROW [SECTION]
-  select TARGET SECTION:ROW tap a row (an item) of the list TARGET, or of the
-                            list it lies in; SECTION defaults to 0. A table
-                            brings the row into view,
+  select TARGET SECTION:ROW tap a row (an item) of the list or grid TARGET,
+                            or of the one it lies in; SECTION defaults to 0.
+                            On a picker, SECTION is the component and the
+                            row is spun to. A list brings the row into view,
                             asks its delegate as a touch does and tells it
                             of the selection (did-select callbacks, "On
                             Select" actions)
@@ -81,10 +82,11 @@ Commands (blank lines and lines starting with # are skipped):
                             page by its index from 0, a date in ISO 8601
                             (2026-12-13 or 2026-12-13T09:30:00Z); the
                             control's value-changed actions run
-  scroll TARGET Y           drag the scroll view (or table) TARGET, or the one
-                            it lies in, until its content offset is Y (held
-                            within the content); the delegate hears the
-                            drag in the platform's order
+  scroll TARGET [X] Y       drag the scroll view (table, grid) TARGET, or the one
+                            it lies in, until its content offset is X, Y
+                            (X stays when left out; held within the
+                            content); the delegate hears the drag in the
+                            platform's order
   refresh TARGET            pull the refresh control of the scroll view (or
                             table) TARGET down: it starts refreshing and its
                             actions run; a pull while it refreshes does

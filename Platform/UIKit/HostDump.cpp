@@ -30,6 +30,8 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIImageView.h"
+#include "UIKit/UICollectionView.h"
+#include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -191,6 +193,15 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
   }
 }
 
+/// The row (or item) a list's visible cell shows, or none.
+Ref<NSIndexPath> indexPathInList(const Ref<UIView>& view) {
+  if (auto table = cast<UITableView>(view->superview()))
+    if (auto cell = cast<UITableViewCell>(view)) return table->indexPathForCell(cell);
+  if (auto grid = cast<UICollectionView>(view->superview()))
+    if (auto cell = cast<UICollectionViewCell>(view)) return grid->indexPathForCell(cell);
+  return nullptr;
+}
+
 Dictionary viewEntry(const Ref<UIView>& view) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(string(view->className()), "class");
@@ -216,18 +227,16 @@ Dictionary viewEntry(const Ref<UIView>& view) {
     entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
   }
   addContentFields(entry, view);
-  if (auto table = cast<UITableView>(view->superview()); table && cast<UITableViewCell>(view))
-    if (Ref<NSIndexPath> indexPath = table->indexPathForCell(cast<UITableViewCell>(view)))
-      entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
-                                                  NSNumber::numberWithInteger(indexPath->row())}),
-                       "indexPath");
+  if (Ref<NSIndexPath> indexPath = indexPathInList(view))
+    entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
+                                                NSNumber::numberWithInteger(indexPath->row())}),
+                     "indexPath");
   if (!view->subviews().empty()) {
     std::vector<Ref<UIView>> children(view->subviews().begin(), view->subviews().end());
-    if (auto table = cast<UITableView>(view)) {
-      // A table's rows in their order; its other subviews first.
-      const auto rowOf = [&](const Ref<UIView>& child) {
-        auto cell = cast<UITableViewCell>(child);
-        Ref<NSIndexPath> path = cell ? table->indexPathForCell(cell) : nullptr;
+    if (cast<UITableView>(view) || cast<UICollectionView>(view)) {
+      // A list's rows or items in their order; its other subviews first.
+      const auto rowOf = [](const Ref<UIView>& child) {
+        Ref<NSIndexPath> path = indexPathInList(child);
         return path ? std::pair(path->section(), path->row()) : std::pair(NSInteger(-1), NSInteger(-1));
       };
       std::ranges::stable_sort(children, {}, rowOf);

@@ -1,10 +1,11 @@
-// The UIKit delegate bridge for tables and scroll views: which callbacks a
-// model answers, the table and scroll callbacks with their conversions and
+// The UIKit delegate bridge for tables, scroll views, grids and pickers:
+// which callbacks a model answers, the callbacks with their conversions and
 // defaults, driven through the UIKit stand-ins as UIKit drives them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "Foundation/NSArray.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
@@ -15,6 +16,7 @@
 #include "Log.h"
 #include "MapKit/MKMapView.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
@@ -28,13 +30,19 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "Models/VXViews/VXMapView/VXMapView.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "TestSupport.h"
+#include "UIKit/UICollectionView.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "WebKit/WKWebView.h"
@@ -391,6 +399,172 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(calls, (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
                                              "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
+}
+
+}  // namespace
+
+// Grids and pickers -------------------------------------------------------------------
+
+namespace {
+
+class GridAndPickerCallbacksTest : public TableViewCallbacksTest {
+ protected:
+  void SetUp() override {
+    TableViewCallbacksTest::SetUp();
+    grid_ = std::make_shared<VXCollectionView>();
+    grid_->initWithFrame(CGRectMake(0, 0, 320, 440));
+    picker_ = std::make_shared<VXPickerView>();
+    picker_->initWithFrame(CGRectMake(0, 0, 320, 200));
+    for (const Ref<VXView>& view : {Ref<VXView>(grid_), Ref<VXView>(picker_)}) {
+      view->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+      screen_->objectUniqueIdIndexer()->setObject(view);
+    }
+  }
+  static VXFunction::Arguments itemArguments() {
+    return {A::notNullClass(VXCollectionView::staticClass(), "g"), A::notNullInt(std::string("i")),
+            A::notNullInt(std::string("s"))};
+  }
+  static VXFunction::Arguments flowArguments(bool withItem) {
+    VXFunction::Arguments arguments{A::notNullClass(VXCollectionView::staticClass(), "g"),
+                                    A::notNullClass(UICollectionViewLayout::staticClass(), "l")};
+    if (withItem) arguments.push_back(A::notNullInt(std::string("i")));
+    arguments.push_back(A::notNullInt(std::string("s")));
+    return arguments;
+  }
+  static Ref<NSIndexPath> item(NSInteger i, NSInteger s = 0) { return NSIndexPath::indexPathForItemInSection(i, s); }
+
+  Ref<VXCollectionView> grid_;
+  Ref<VXPickerView> picker_;
+};
+
+TEST_F(GridAndPickerCallbacksTest, WithoutFunctionsTheCallbacksGiveTheirDefaults) {
+  auto log = std::make_shared<MessageLog>();
+  ScopedLog scopedLog(log);
+  grid_->setAllFoundationProtocolsTo(screen_);
+  Ref<UICollectionView> grid = grid_->collectionView();
+  const Ref<UICollectionViewLayout> layout = grid->collectionViewLayout();
+  EXPECT_EQ(grid->numberOfSections(), 1);  // UIKit's own: the model does not answer the sections callback
+  EXPECT_FALSE(screen_->respondsToSelector("numberOfSectionsInCollectionView:"));
+  EXPECT_FALSE(screen_->respondsToSelector("collectionView:layout:sizeForItemAtIndexPath:"));
+  EXPECT_EQ(screen_->numberOfSectionsInCollectionView(grid), 0);
+  EXPECT_EQ(screen_->collectionViewNumberOfItemsInSection(grid, 0), 0);
+  EXPECT_TRUE(screen_->collectionViewShouldSelectItemAtIndexPath(grid, item(0)));
+  EXPECT_EQ(screen_->collectionViewLayoutSizeForItemAtIndexPath(grid, layout, item(0)), (CGSize{50, 50}));
+  EXPECT_EQ(screen_->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(grid, layout, 0), 10.0);
+  EXPECT_EQ(screen_->collectionViewLayoutReferenceSizeForHeaderInSection(grid, layout, 0), CGSizeZero);
+  // No cell model: an empty cell of the common identifier, logged.
+  grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
+  auto empty = cast<UIMasterCollectionViewCell>(screen_->collectionViewCellForItemAtIndexPath(grid, item(0)));
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->vxCell());
+  EXPECT_EQ(log->messages.size(), 1u);
+
+  picker_->setAllFoundationProtocolsTo(screen_);
+  Ref<UIPickerView> picker = picker_->pickerView();
+  EXPECT_EQ(picker->numberOfComponents(), 0);
+  EXPECT_EQ(screen_->pickerViewWidthForComponent(picker, 0), 0.0);
+  EXPECT_FALSE(screen_->respondsToSelector("pickerView:rowHeightForComponent:"));
+  EXPECT_FALSE(screen_->pickerViewTitleForRowForComponent(picker, 0, 0));
+}
+
+TEST_F(GridAndPickerCallbacksTest, GridFunctionsGiveItemsSizesSpacingsAndSelections) {
+  auto cell = VXCell::collectionViewCell();
+  application_->archivedCellsIndexer()->setCell(cell);
+  addFunction("gridView:numberOfItemsInSection:",
+              {A::notNullClass(VXCollectionView::staticClass(), "g"), A::notNullInt(std::string("s"))},
+              A::notNullNSNumberClass(std::string("RETURN")), "items");
+  addFunction("gridView:cellForItem:andSection:", itemArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"),
+              "cell");
+  addFunction("gridView:layout:sizeForItemAtRow:andSection:", flowArguments(true),
+              A::notNullClass(VXSize::staticClass(), "RETURN"), "size");
+  addFunction("gridView:layout:minimumLineSpacingForSectionAtIndex:", flowArguments(false),
+              A::notNullFloat(std::string("RETURN")), "line");
+  addFunction("gridView:didSelectItem:andSection:", itemArguments(), nullptr, "selected");
+  results["items"] = NSNumber::numberWithInteger(3);
+  results["cell"] = NSString::stringWithUTF8String("cell:" + cell->uniqueId());
+  results["size"] = std::make_shared<VXSize>()->initWithWidth(120, 80);
+  results["line"] = NSNumber::numberWithDouble(0.1);
+
+  grid_->setAllFoundationProtocolsTo(screen_);
+  Ref<UICollectionView> grid = grid_->collectionView();
+  grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
+  const Ref<UICollectionViewLayout> layout = grid->collectionViewLayout();
+  EXPECT_EQ(screen_->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(grid, layout, 0), 0.1);  // not narrowed
+  EXPECT_FALSE(screen_->respondsToSelector("collectionView:shouldHighlightItemAtIndexPath:"));
+  calls.clear();
+  std::vector<Ref<UICollectionViewCell>> cells = grid->visibleCells();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(grid->frameForItemAtIndexPath(item(2)), CGRectMake(0, 80.1, 120, 80));  // two a line
+  for (const auto& shown : cells) {
+    auto host = cast<UIMasterCollectionViewCell>(shown);
+    ASSERT_TRUE(host && host->vxCell());
+    EXPECT_EQ(host->vxCell()->objectUniqueIdIndexer()->actualObject(screen_->uniqueId()), screen_);
+  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cell VXCollectionView 1 0"), 1);
+  calls.clear();
+  grid->tapItemAsUser(item(2));
+  EXPECT_EQ(calls, std::vector<std::string>{"selected VXCollectionView 2 0"});
+}
+
+TEST_F(GridAndPickerCallbacksTest, PickerFunctionsGiveWheelsTitlesAndPicks) {
+  const auto picker = [] { return A::notNullClass(VXPickerView::staticClass(), "p"); };
+  addFunction("numberOfComponentsInPickerView:", {picker()}, A::notNullInt(std::string("RETURN")), "components");
+  addFunction("pickerView:numberOfRowsInComponent:", {picker(), A::notNullInt(std::string("c"))},
+              A::notNullInt(std::string("RETURN")), "rows");
+  addFunction("pickerView:rowHeightForComponent:", {picker(), A::notNullInt(std::string("c"))},
+              A::notNullFloat(std::string("RETURN")), "height");
+  addFunction("pickerView:titleForRow:forComponent:",
+              {picker(), A::notNullInt(std::string("r")), A::notNullInt(std::string("c"))},
+              A::notNullNSStringClass(std::string("RETURN")), "title");
+  addFunction("pickerView:didSelectRow:inComponent:",
+              {picker(), A::notNullInt(std::string("r")), A::notNullInt(std::string("c"))}, nullptr, "picked");
+  results["components"] = NSNumber::numberWithInteger(2);
+  results["rows"] = NSNumber::numberWithInteger(4);
+  results["height"] = NSNumber::numberWithDouble(44.3);
+  results["title"] = NSNumber::numberWithInteger(7);  // not a text: no title
+
+  picker_->setAllFoundationProtocolsTo(screen_);
+  Ref<UIPickerView> view = picker_->pickerView();
+  EXPECT_EQ(view->numberOfComponents(), 2);
+  EXPECT_EQ(view->numberOfRowsInComponent(1), 4);
+  EXPECT_EQ(screen_->pickerViewRowHeightForComponent(view, 0), 44.29999923706055);
+  EXPECT_FALSE(view->titleForRowInComponent(0, 0));
+  results["title"] = NSString::stringWithUTF8String("Small");
+  EXPECT_EQ(std::string(view->titleForRowInComponent(1, 0)->UTF8String()), "Small");
+  calls.clear();
+  EXPECT_TRUE(view->pickRowAsUser(3, 1));
+  EXPECT_EQ(calls, std::vector<std::string>{"picked VXPickerView 3 1"});
+  EXPECT_EQ(view->selectedRowInComponent(1), 3);
+  // Rows outside the wheels, from the model's own selection, change nothing.
+  picker_->selectRowInComponentAnimated(9, 0, false);
+  EXPECT_EQ(view->selectedRowInComponent(0), 0);
+}
+
+TEST_F(GridAndPickerCallbacksTest, ATemplateSizesTheGridOncePerApplication) {
+  auto cell = VXCell::collectionViewCell();
+  cell->setSize(VXSize::classInit(100, 50));
+  application_->archivedCellsIndexer()->setCell(cell);
+  grid_->enableAutomatedArrayDatasource(cell->uniqueId());
+  const auto layout = [&] { return cast<UICollectionViewFlowLayout>(grid_->collectionView()->collectionViewLayout()); };
+  EXPECT_EQ(layout()->itemSize(), UICollectionViewFlowLayoutAutomaticSize);
+  grid_->automatedArrayDatasource()->setArray(NSArray::arrayWithObjects({NSString::stringWithUTF8String("a")}));
+  EXPECT_EQ(layout()->itemSize(), (CGSize{100, 50}));
+  EXPECT_EQ(layout()->estimatedItemSize(), (CGSize{100, 50}));
+
+  // The archive changes, but the size read first stays for this application.
+  cell->setSize(VXSize::classInit(30, 30));
+  application_->archivedCellsIndexer()->setCell(cell);
+  grid_->updateCollectionViewFlowLayout(false);
+  grid_->automatedArrayDatasource()->setArray(nullptr);
+  EXPECT_EQ(layout()->itemSize(), (CGSize{100, 50}));
+  EXPECT_EQ(grid_->collectionView()->numberOfItemsInSection(0), 0);
+
+  // Another application's template of the same id is read anew.
+  auto other = VXApplication::application();
+  other->archivedCellsIndexer()->setCell(cell);
+  CurrentApplication current(other);
+  grid_->automatedArrayDatasource()->setArray(nullptr);
+  EXPECT_EQ(layout()->itemSize(), (CGSize{30, 30}));
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
+#include "Log.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "Models/VXViewController/VXViewController.h"
+#include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"
 
 AutomatedArrayDatasource::AutomatedArrayDatasource() : array_(NSArray::arrayWithObjects({})) {}
@@ -11,6 +19,37 @@ void AutomatedArrayDatasource::setArray(const Ref<NSArray>& array) {
 bool AutomatedArrayDatasource::canSupportArrayClass(ObjCClass* arrayClass) const {
   (void)arrayClass;
   return true;
+}
+
+Ref<VXCell> AutomatedArrayDatasource::newCellModel(const std::string& vxCellUniqueId, const VXView* listView,
+                                                   std::string_view kind) {
+  Ref<VXApplication> application = VXApplication::current();
+  auto cell = application ? cast<VXCell>(application->archivedMergedIndexer()->getVxModel(vxCellUniqueId)) : nullptr;
+  if (!cell) {
+    VXFLog::log()->error("The " + std::string(kind) + " array data source finds no cell template " + vxCellUniqueId);
+    return nullptr;
+  }
+  Ref<ObjectUniqueIdIndexer> index = listView ? listView->objectUniqueIdIndexer() : nullptr;
+  Ref<VXObject> screen;
+  if (index)
+    for (const Ref<VXObject>& object : index->allAvailableIndexedObjects())
+      if (cast<VXViewController>(object)) {
+        screen = object;
+        break;
+      }
+  if (screen) cell->objectUniqueIdIndexer()->setObject(screen);
+  else VXFLog::log()->error("The " + std::string(kind) + " array data source finds no screen for the cell " + vxCellUniqueId);
+  return cell;
+}
+
+void AutomatedArrayDatasource::showElement(VXCell& cellModel, NSInteger index) const {
+  std::vector<std::string> names = cellModel.allVariableNames();
+  if (names.empty()) {
+    VXFLog::log()->error("The cell template " + cellModel.uniqueId() + " has no variable to show its element");
+    return;
+  }
+  id element = index >= 0 && static_cast<size_t>(index) < array_->count() ? array_->objectAtIndex(index) : nullptr;
+  cellModel.getVariableWithName(names.front())->setValue(element);
 }
 
 void AutomatedArrayDatasource::declareRuntimeFace(objc::ClassDeclaration<AutomatedArrayDatasource>& d) {

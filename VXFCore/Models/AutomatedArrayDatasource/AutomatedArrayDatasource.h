@@ -3,8 +3,14 @@
 // list view shows without user functions. Each kind (table, collection,
 // picker) stores a new list through setArray and then reloads its view.
 // Runtime: "VXFCore.AutomatedArrayDatasource".
+#include <string>
+#include <string_view>
+
 #include "Foundation/NSArray.h"
 #include "Runtime/ObjCClass.h"
+
+class VXCell;
+class VXView;
 
 class AutomatedArrayDatasource : public NSObject {
   VX_OBJECT_NAMED(AutomatedArrayDatasource, NSObject, "VXFCore.AutomatedArrayDatasource")
@@ -20,6 +26,18 @@ class AutomatedArrayDatasource : public NSObject {
   virtual bool canSupportArrayClass(ObjCClass* arrayClass) const;
 
   static void declareRuntimeFace(objc::ClassDeclaration<AutomatedArrayDatasource>& d);
+
+ protected:
+  // What the data sources with cell templates share.
+
+  /// A new cell model of the template, with the screen of `listView`'s
+  /// index in its own index; none (logged, naming the `kind` of list) when
+  /// the current application has no such template.
+  static Ref<VXCell> newCellModel(const std::string& vxCellUniqueId, const VXView* listView, std::string_view kind);
+  /// Puts the list's element at `index` into the cell model's first
+  /// variable (in text order of the names); an index outside the list puts
+  /// none. A model without variables is logged.
+  void showElement(VXCell& cellModel, NSInteger index) const;
 
  private:
   Ref<NSArray> array_;

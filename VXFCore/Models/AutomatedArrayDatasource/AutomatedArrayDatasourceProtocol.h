@@ -36,3 +36,9 @@ class AutomatedArrayDatasourceWithCellProtocol : public AutomatedArrayDatasource
   /// The installed data source's template, or none.
   virtual std::optional<std::string> currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource() const = 0;
 };
+
+class AutomatedArrayDatasourceWithoutCellProtocol : public AutomatedArrayDatasourceProtocol {
+ public:
+  /// Installs a new, empty data source of the view's kind, replacing any other.
+  virtual void enableAutomatedArrayDatasource() = 0;
+};

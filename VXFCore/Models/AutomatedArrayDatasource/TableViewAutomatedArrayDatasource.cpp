@@ -4,15 +4,9 @@
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSString.h"
 #include "Helpers/JSON/RequiredJSONValue.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "Runtime/Errors.h"
@@ -55,51 +49,17 @@ NSInteger Datasource::tableViewNumberOfRowsInSection(const Ref<UITableView>&, NS
   return static_cast<NSInteger>(array()->count());
 }
 
-namespace {
-
-/// A new cell model of the template, the screen of the table in its index.
-Ref<VXCell> cellModel(const std::string& vxCellUniqueId, const VXTableView* table) {
-  Ref<VXApplication> application = VXApplication::current();
-  auto cell = application ? cast<VXCell>(application->archivedMergedIndexer()->getVxModel(vxCellUniqueId)) : nullptr;
-  if (!cell) {
-    VXFLog::log()->error("The table array data source finds no cell template " + vxCellUniqueId);
-    return nullptr;
-  }
-  Ref<ObjectUniqueIdIndexer> index = table ? table->objectUniqueIdIndexer() : nullptr;
-  Ref<VXObject> screen;
-  if (index)
-    for (const Ref<VXObject>& object : index->allAvailableIndexedObjects())
-      if (cast<VXViewController>(object)) {
-        screen = object;
-        break;
-      }
-  if (screen) cell->objectUniqueIdIndexer()->setObject(screen);
-  else VXFLog::log()->error("The table array data source finds no screen for the cell " + vxCellUniqueId);
-  return cell;
-}
-
-}  // namespace
-
 Ref<UITableViewCell> Datasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
                                                                 const Ref<NSIndexPath>& indexPath) const {
   Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
   auto host = cast<UIMasterTableViewCell>(cell);
   if (!host) return cell;
   if (!host->vxCell()) {
-    Ref<VXCell> model = cellModel(vxCellUniqueId_, this->tableView().get());
+    Ref<VXCell> model = newCellModel(vxCellUniqueId_, this->tableView().get(), "table");
     if (!model) return cell;
     host->setVxCell(model);
   }
-  const Ref<VXCell>& model = host->vxCell();
-  std::vector<std::string> names = model->allVariableNames();
-  if (names.empty()) {
-    VXFLog::log()->error("The cell template " + vxCellUniqueId_ + " has no variable to show its row's element");
-    return cell;
-  }
-  const Ref<NSArray>& elements = array();
-  const NSInteger row = indexPath->row();
-  id element = row >= 0 && static_cast<size_t>(row) < elements->count() ? elements->objectAtIndex(row) : nullptr;
-  model->getVariableWithName(names.front())->setValue(element);
+  showElement(*host->vxCell(), indexPath->row());
   return cell;
 }
 

@@ -11,6 +11,10 @@
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/NSBlock.h"
+#include "UIKit/UICollectionView.h"
+#include "UIKit/UICollectionViewCell.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -98,6 +102,31 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("tableView:didUnhighlightRowAtIndexPath:", &M::tableViewDidUnhighlightRowAtIndexPath);
   d.method("tableView:didSelectRowAtIndexPath:", &M::tableViewDidSelectRowAtIndexPath);
   d.method("tableView:didDeselectRowAtIndexPath:", &M::tableViewDidDeselectRowAtIndexPath);
+  d.method("collectionView:numberOfItemsInSection:", &M::collectionViewNumberOfItemsInSection);
+  d.method("numberOfSectionsInCollectionView:", &M::numberOfSectionsInCollectionView);
+  d.method("collectionView:cellForItemAtIndexPath:", &M::collectionViewCellForItemAtIndexPath);
+  d.method("collectionView:shouldHighlightItemAtIndexPath:", &M::collectionViewShouldHighlightItemAtIndexPath);
+  d.method("collectionView:didHighlightItemAtIndexPath:", &M::collectionViewDidHighlightItemAtIndexPath);
+  d.method("collectionView:didUnhighlightItemAtIndexPath:", &M::collectionViewDidUnhighlightItemAtIndexPath);
+  d.method("collectionView:shouldSelectItemAtIndexPath:", &M::collectionViewShouldSelectItemAtIndexPath);
+  d.method("collectionView:didSelectItemAtIndexPath:", &M::collectionViewDidSelectItemAtIndexPath);
+  d.method("collectionView:shouldDeselectItemAtIndexPath:", &M::collectionViewShouldDeselectItemAtIndexPath);
+  d.method("collectionView:didDeselectItemAtIndexPath:", &M::collectionViewDidDeselectItemAtIndexPath);
+  d.method("collectionView:layout:sizeForItemAtIndexPath:", &M::collectionViewLayoutSizeForItemAtIndexPath);
+  d.method("collectionView:layout:minimumLineSpacingForSectionAtIndex:",
+           &M::collectionViewLayoutMinimumLineSpacingForSectionAtIndex);
+  d.method("collectionView:layout:minimumInteritemSpacingForSectionAtIndex:",
+           &M::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex);
+  d.method("collectionView:layout:referenceSizeForHeaderInSection:",
+           &M::collectionViewLayoutReferenceSizeForHeaderInSection);
+  d.method("collectionView:layout:referenceSizeForFooterInSection:",
+           &M::collectionViewLayoutReferenceSizeForFooterInSection);
+  d.method("numberOfComponentsInPickerView:", &M::numberOfComponentsInPickerView);
+  d.method("pickerView:numberOfRowsInComponent:", &M::pickerViewNumberOfRowsInComponent);
+  d.method("pickerView:didSelectRow:inComponent:", &M::pickerViewDidSelectRowInComponent);
+  d.method("pickerView:widthForComponent:", &M::pickerViewWidthForComponent);
+  d.method("pickerView:rowHeightForComponent:", &M::pickerViewRowHeightForComponent);
+  d.method("pickerView:titleForRow:forComponent:", &M::pickerViewTitleForRowForComponent);
   d.method("scrollViewDidScroll:", &M::scrollViewDidScroll);
   d.method("scrollViewWillBeginDragging:", &M::scrollViewWillBeginDragging);
   d.method("scrollViewDidEndDragging:willDecelerate:", &M::scrollViewDidEndDraggingWillDecelerate);

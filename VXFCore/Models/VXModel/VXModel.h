@@ -31,7 +31,12 @@
 class NSBlock;
 class NSError;
 class NSIndexPath;
+class NSString;
 class ObjectUniqueIdIndexer;
+class UICollectionView;
+class UICollectionViewCell;
+class UICollectionViewLayout;
+class UIPickerView;
 class UIScrollView;
 class UITableView;
 class UITableViewCell;
@@ -168,6 +173,69 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
   void tableViewDidUnhighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
   void tableViewDidSelectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
   void tableViewDidDeselectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+
+  // The collection callbacks (VXModel+CollectionViewCallbacks.cpp): each
+  // runs the model's function of its interface with the collection's view
+  // model, the layout (flow-layout callbacks), and the item and section (or
+  // the section) as numbers, and gives its default when there is no
+  // function or it answers no value of the expected kind.
+  /// 0 by default.
+  NSInteger collectionViewNumberOfItemsInSection(const Ref<UICollectionView>& collectionView, NSInteger section) const;
+  /// 0 by default.
+  NSInteger numberOfSectionsInCollectionView(const Ref<UICollectionView>& collectionView) const;
+  /// The returned cell model hosted in a cell dequeued under
+  /// "MasterCollectionViewCell"; without a function, or when the function
+  /// answers no cell model, an empty cell of that identifier (logged).
+  Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                                 const Ref<NSIndexPath>& indexPath) const;
+  /// The number's truth; true by default.
+  bool collectionViewShouldHighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                    const Ref<NSIndexPath>& indexPath) const;
+  void collectionViewDidHighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                 const Ref<NSIndexPath>& indexPath) const;
+  void collectionViewDidUnhighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                   const Ref<NSIndexPath>& indexPath) const;
+  bool collectionViewShouldSelectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                 const Ref<NSIndexPath>& indexPath) const;
+  void collectionViewDidSelectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                              const Ref<NSIndexPath>& indexPath) const;
+  bool collectionViewShouldDeselectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                   const Ref<NSIndexPath>& indexPath) const;
+  void collectionViewDidDeselectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                const Ref<NSIndexPath>& indexPath) const;
+  /// The returned VXSize; 50 by 50 by default.
+  CGSize collectionViewLayoutSizeForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
+                                                    const Ref<UICollectionViewLayout>& layout,
+                                                    const Ref<NSIndexPath>& indexPath) const;
+  /// The number at double precision; 10 by default.
+  CGFloat collectionViewLayoutMinimumLineSpacingForSectionAtIndex(const Ref<UICollectionView>& collectionView,
+                                                                  const Ref<UICollectionViewLayout>& layout,
+                                                                  NSInteger section) const;
+  CGFloat collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(const Ref<UICollectionView>& collectionView,
+                                                                       const Ref<UICollectionViewLayout>& layout,
+                                                                       NSInteger section) const;
+  /// The returned VXSize; zero by default.
+  CGSize collectionViewLayoutReferenceSizeForHeaderInSection(const Ref<UICollectionView>& collectionView,
+                                                             const Ref<UICollectionViewLayout>& layout,
+                                                             NSInteger section) const;
+  CGSize collectionViewLayoutReferenceSizeForFooterInSection(const Ref<UICollectionView>& collectionView,
+                                                             const Ref<UICollectionViewLayout>& layout,
+                                                             NSInteger section) const;
+
+  // The picker callbacks (VXModel+PickerViewCallbacks.cpp): the picker's
+  // view model, then the row and the component (or the component) as
+  // numbers; the default when there is no function or it answers no value
+  // of the expected kind.
+  /// 0 by default.
+  NSInteger numberOfComponentsInPickerView(const Ref<UIPickerView>& pickerView) const;
+  NSInteger pickerViewNumberOfRowsInComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  void pickerViewDidSelectRowInComponent(const Ref<UIPickerView>& pickerView, NSInteger row, NSInteger component) const;
+  /// The number narrowed to 32 bits; 0 by default.
+  CGFloat pickerViewWidthForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  CGFloat pickerViewRowHeightForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
+  /// The returned text; none by default and for any other answer.
+  Ref<NSString> pickerViewTitleForRowForComponent(const Ref<UIPickerView>& pickerView, NSInteger row,
+                                                  NSInteger component) const;
 
   // The scroll callbacks (VXModel+ScrollViewCallbacks.cpp): the scroll
   // view's model first; a scroll view that is no VXScrollView of the

@@ -22,6 +22,9 @@ class VXCell;
 class UIMasterCollectionViewCell : public UICollectionViewCell {
   VX_OBJECT_NAMED(UIMasterCollectionViewCell, UICollectionViewCell, "VXFCore.UIMasterCollectionViewCell")
  public:
+  /// The one reuse identifier of every collection view's cells.
+  static constexpr const char* reuseIdentifier = "MasterCollectionViewCell";
+
   UIMasterCollectionViewCell() = default;  // not initialised yet: use initWithFrame
 
   const Ref<VXCell>& vxCell() const { return vxCell_; }

@@ -6,12 +6,19 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/VXModelHooks.h"
+#include "Models/VXSize/VXSize.h"
 #include "Runtime/Errors.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
 
 namespace VXFoundationProtocolTable {
 
@@ -23,6 +30,9 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
     switch (argument.kind) {
       case VXFoundationCallback::Argument::ViewModel:
         arguments.push_back(A::notNullClass(viewModelClass, argument.name));
+        break;
+      case VXFoundationCallback::Argument::Layout:
+        arguments.push_back(A::notNullClass(UICollectionViewLayout::staticClass(), argument.name));
         break;
       case VXFoundationCallback::Argument::Integer: arguments.push_back(A::notNullInt(std::string(argument.name))); break;
       case VXFoundationCallback::Argument::Boolean: arguments.push_back(A::notNullBool(std::string(argument.name))); break;
@@ -39,7 +49,11 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
     case VXFoundationCallback::Result::None: break;
     case VXFoundationCallback::Result::Number: result = A::notNullNSNumberClass(std::string("RETURN")); break;
     case VXFoundationCallback::Result::Boolean: result = A::notNullBool(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Integer: result = A::notNullInt(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Float: result = A::notNullFloat(std::string("RETURN")); break;
     case VXFoundationCallback::Result::Cell: result = A::notNullClass(VXCell::staticClass(), "RETURN"); break;
+    case VXFoundationCallback::Result::Size: result = A::notNullClass(VXSize::staticClass(), "RETURN"); break;
+    case VXFoundationCallback::Result::String: result = A::notNullNSStringClass(std::string("RETURN")); break;
   }
   return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName),
                                                  std::move(arguments), std::move(result));
@@ -71,13 +85,17 @@ namespace VXFoundationProtocols {
 
 namespace {
 
-// The model's search, in its fixed order. The collection, picker, text,
-// search bar and annotation classes take their places as their views are
-// built.
+// The model's search, in its fixed order. The text, search bar and
+// annotation classes take their places as their views are built.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
     &VXTableViewDelegateProtocol::functionInterface,
+    &VXCollectionViewDatasourceProtocol::functionInterface,
+    &VXCollectionViewDelegateProtocol::functionInterface,
+    &VXCollectionViewDelegateFlowLayout::functionInterface,
+    &VXPickerViewDatasourceProtocol::functionInterface,
+    &VXPickerViewDelegateProtocol::functionInterface,
     &VXScrollViewDelegateProtocol::functionInterface,
     &VXMapViewDelegateProtocol::functionInterface,
     &VXWebViewDelegateProtocol::functionInterface,

@@ -27,14 +27,15 @@ class VXMethodArgument;
 /// call order and the result.
 struct VXFoundationCallback {
   /// An argument: the calling view's model (of the class's view model
-  /// class), an integer, a boolean, a text that may be none or a URL, with
-  /// its display name.
+  /// class), a collection view layout, an integer, a boolean, a text that
+  /// may be none or a URL, with its display name.
   struct Argument {
-    enum Kind { ViewModel, Integer, Boolean, NullableText, URL } kind;
+    enum Kind { ViewModel, Layout, Integer, Boolean, NullableText, URL } kind;
     const char* name;
   };
-  /// The result: none, a number object, a boolean or a cell model.
-  enum class Result { None, Number, Boolean, Cell };
+  /// The result: none, a number object, a boolean, an integer, a
+  /// floating-point number, a cell model, a size or a text.
+  enum class Result { None, Number, Boolean, Integer, Float, Cell, Size, String };
 
   std::string_view selector;
   std::string_view functionName;

@@ -1,7 +1,6 @@
 // The archive of a table view: its data source and delegate models, its
 // array data source, separator and selection settings and its two lists of
 // event actions, beside the view keys.
-#include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
@@ -11,29 +10,15 @@
 #include "Models/EventAction/EventAction.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXViews/ListViewArchive.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
 
-namespace {
-
-/// The actions of a list of archives, when the key holds one.
-std::vector<Ref<EventAction>> eventActions(const NSDictionary& json, std::string_view key) {
-  std::vector<Ref<EventAction>> actions;
-  if (auto archives = JSONRead::dictionaries(JSONRead::array(json, key)))
-    for (const Ref<NSDictionary>& archive : *archives) actions.push_back(EventAction::unarchiveEventAction(archive));
-  return actions;
-}
-
-Ref<NSArray> archivesOf(const std::vector<Ref<EventAction>>& actions) {
-  auto list = NSMutableArray::array();
-  for (const Ref<EventAction>& action : actions) list->addObject(action->jsonDictionary());
-  return list;
-}
-
-}  // namespace
+using ListViewArchive::archivesOf;
+using ListViewArchive::eventActions;
 
 id VXTableView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetStoredProperties();

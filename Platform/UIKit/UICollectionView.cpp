@@ -1,0 +1,388 @@
+#include "UIKit/UICollectionView.h"
+
+#include <algorithm>
+
+#include "Foundation/NSIndexPath.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/Errors.h"
+#include "Runtime/ObjCRuntime.h"
+#include "UIKit/UICollectionViewCell.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/UICollectionViewLayoutAttributes.h"
+
+namespace {
+
+constexpr int kMaxMeasurePasses = 4;
+
+bool answers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+
+}  // namespace
+
+// Set-up -------------------------------------------------------------------------
+
+void UICollectionView::initWithFrame(const CGRect& frame) {
+  auto layout = std::make_shared<UICollectionViewFlowLayout>();
+  initWithFrameCollectionViewLayout(frame, layout);
+}
+
+void UICollectionView::initWithFrameCollectionViewLayout(const CGRect& frame, const Ref<UICollectionViewLayout>& layout) {
+  UIScrollView::initWithFrame(frame);
+  setCollectionViewLayout(layout);
+}
+
+void UICollectionView::setDataSource(const id& dataSource) {
+  dataSource_ = dataSource;
+  reloadData();
+}
+
+void UICollectionView::setCollectionViewLayout(const Ref<UICollectionViewLayout>& layout) {
+  if (!layout) throw NSException(NSException::InvalidArgument, "UICollectionView must be given a non-nil layout");
+  if (layout_) layout_->setCollectionView(nullptr);
+  layout_ = layout;
+  layout_->setCollectionView(selfRef());
+  layoutWasInvalidated();
+}
+
+void UICollectionView::layoutWasInvalidated() {
+  needsLayout_ = true;
+  setNeedsLayout();
+}
+
+// Cells ----------------------------------------------------------------------------
+
+void UICollectionView::registerClassForCellWithReuseIdentifier(ObjCClass* cellClass, const std::string& identifier) {
+  if (cellClass) registeredClasses_[identifier] = cellClass;
+  else registeredClasses_.erase(identifier);
+}
+
+bool UICollectionView::hasRegisteredClassForIdentifier(const std::string& identifier) const {
+  return registeredClasses_.contains(identifier);
+}
+
+Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifierForIndexPath(
+    const std::string& identifier, const Ref<NSIndexPath>&) {
+  if (auto pool = reusableCells_.find(identifier); pool != reusableCells_.end() && !pool->second.empty()) {
+    Ref<UICollectionViewCell> cell = std::move(pool->second.back());
+    pool->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto registered = registeredClasses_.find(identifier);
+  if (registered == registeredClasses_.end())
+    throw NSException(NSException::InternalInconsistency,
+                      "could not dequeue a view of kind: UICollectionElementKindCell with identifier " + identifier +
+                          " - must register a nib or a class for the identifier");
+  auto cell = cast<UICollectionViewCell>(registered->second->createInstance());
+  if (!cell) throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no collection cell");
+  cell->initWithFrame(CGRectZero);
+  reuseIdentifiers_[cell.get()] = identifier;
+  return cell;
+}
+
+// Items ----------------------------------------------------------------------------------
+
+UICollectionView::Item UICollectionView::itemOf(const Ref<NSIndexPath>& indexPath) {
+  return indexPath ? Item{indexPath->section(), indexPath->item()} : Item{-1, -1};
+}
+
+Ref<NSIndexPath> UICollectionView::indexPathOf(Item item) {
+  return NSIndexPath::indexPathForItemInSection(item.item, item.section);
+}
+
+void UICollectionView::loadIfNeeded() {
+  if (needsReload_) {
+    needsReload_ = false;
+    needsLayout_ = true;
+    const id source = dataSource();
+    const Ref<UICollectionView> me = selfRef();
+    NSInteger sections = 0;
+    if (source)
+      sections = answers(source, "numberOfSectionsInCollectionView:")
+                     ? objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", me)
+                     : 1;
+    itemCounts_.assign(static_cast<size_t>(std::max<NSInteger>(sections, 0)), 0);
+    for (size_t s = 0; s < itemCounts_.size(); ++s)
+      itemCounts_[s] = std::max<NSInteger>(
+          0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", me, static_cast<NSInteger>(s)));
+  }
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layout_->prepareLayout();
+    setContentSize(layout_->collectionViewContentSize());
+  }
+}
+
+bool UICollectionView::contains(Item item) {
+  loadIfNeeded();
+  return item.section >= 0 && item.section < static_cast<NSInteger>(itemCounts_.size()) && item.item >= 0 &&
+         item.item < itemCounts_[static_cast<size_t>(item.section)];
+}
+
+void UICollectionView::reloadData() {
+  dropVisibleCells();
+  selectedItems_.clear();
+  needsReload_ = true;
+  setNeedsLayout();
+}
+
+NSInteger UICollectionView::numberOfSections() {
+  loadIfNeeded();
+  return static_cast<NSInteger>(itemCounts_.size());
+}
+
+NSInteger UICollectionView::numberOfItemsInSection(NSInteger section) {
+  loadIfNeeded();
+  if (section < 0 || section >= static_cast<NSInteger>(itemCounts_.size())) return 0;
+  return itemCounts_[static_cast<size_t>(section)];
+}
+
+CGRect UICollectionView::frameForItemAtIndexPath(const Ref<NSIndexPath>& indexPath) {
+  loadIfNeeded();
+  Ref<UICollectionViewLayoutAttributes> attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath);
+  return attributes ? attributes->frame() : CGRectZero;
+}
+
+Ref<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const Ref<NSIndexPath>& indexPath) {
+  updateVisibleCells();
+  auto visible = visibleCells_.find(itemOf(indexPath));
+  return visible == visibleCells_.end() ? nullptr : visible->second;
+}
+
+Ref<NSIndexPath> UICollectionView::indexPathForCell(const Ref<UICollectionViewCell>& cell) const {
+  for (const auto& [item, visible] : visibleCells_)
+    if (visible == cell) return indexPathOf(item);
+  return nullptr;
+}
+
+std::vector<Ref<UICollectionViewCell>> UICollectionView::visibleCells() {
+  updateVisibleCells();
+  std::vector<Ref<UICollectionViewCell>> cells;
+  for (const auto& [item, cell] : visibleCells_) cells.push_back(cell);
+  return cells;
+}
+
+UICollectionView::IndexPaths UICollectionView::indexPathsForVisibleItems() {
+  updateVisibleCells();
+  IndexPaths paths;
+  for (const auto& [item, cell] : visibleCells_) paths.push_back(indexPathOf(item));
+  return paths;
+}
+
+void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath, UICollectionViewScrollPosition position) {
+  if (!contains(itemOf(indexPath))) return;
+  const CGRect rect = frameForItemAtIndexPath(indexPath);
+  const CGSize size = bounds().size;
+  CGPoint target = contentOffset();
+  // One axis: the one the position names, else the one that scrolls.
+  const auto place = [](CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent, int where) {
+    switch (where) {
+      case 1: return origin;
+      case 2: return origin + length / 2 - extent / 2;
+      case 3: return origin + length - extent;
+      default:
+        if (origin < offset) return origin;
+        if (origin + length > offset + extent) return origin + length - extent;
+        return offset;
+    }
+  };
+  const int vertical = position & UICollectionViewScrollPositionTop                ? 1
+                       : position & UICollectionViewScrollPositionCenteredVertically ? 2
+                       : position & UICollectionViewScrollPositionBottom             ? 3
+                                                                                     : 0;
+  const int horizontal = position & UICollectionViewScrollPositionLeft                 ? 1
+                         : position & UICollectionViewScrollPositionCenteredHorizontally ? 2
+                         : position & UICollectionViewScrollPositionRight                ? 3
+                                                                                         : 0;
+  target.y = place(rect.origin.y, rect.size.height, target.y, size.height, vertical);
+  target.x = place(rect.origin.x, rect.size.width, target.x, size.width, horizontal);
+  const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
+  setContentOffset({std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)});
+}
+
+// Visible cells --------------------------------------------------------------------
+
+void UICollectionView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
+  updateVisibleCells();
+}
+
+void UICollectionView::contentOffsetDidChange() { updateVisibleCells(); }
+
+void UICollectionView::enqueue(const Ref<UICollectionViewCell>& cell) {
+  // The cell stays a subview until the update ends, so that a cell taken
+  // again at once does not leave and rejoin the layout.
+  if (auto identifier = reuseIdentifiers_.find(cell.get()); identifier != reuseIdentifiers_.end())
+    reusableCells_[identifier->second].push_back(cell);
+  else cell->removeFromSuperview();
+}
+
+void UICollectionView::dropVisibleCells() {
+  for (const auto& [item, cell] : visibleCells_) enqueue(cell);
+  visibleCells_.clear();
+  for (auto& [identifier, pool] : reusableCells_)
+    for (const auto& cell : pool)
+      if (cell->superview().get() == this) cell->removeFromSuperview();
+}
+
+Ref<UICollectionViewCell> UICollectionView::cellFromDataSource(Item item) {
+  id cell = objc::send<id>(dataSource(), "collectionView:cellForItemAtIndexPath:", selfRef(), indexPathOf(item));
+  auto collectionCell = cast<UICollectionViewCell>(cell);
+  if (!collectionCell || !reuseIdentifiers_.contains(collectionCell.get()))
+    throw NSException(NSException::InternalInconsistency,
+                      "the cell returned from -collectionView:cellForItemAtIndexPath: for item " +
+                          std::to_string(item.item) + " of section " + std::to_string(item.section) +
+                          " was not retrieved by calling -dequeueReusableCellWithReuseIdentifier:forIndexPath:");
+  return collectionCell;
+}
+
+void UICollectionView::updateVisibleCells() {
+  if (updatingCells_) return;
+  updatingCells_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{updatingCells_};
+  loadIfNeeded();
+  for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
+    const CGRect visible = bounds();
+    std::vector<Ref<UICollectionViewLayoutAttributes>> shown;
+    if (visible.size.width > 0 && visible.size.height > 0) shown = layout_->layoutAttributesForElementsInRect(visible);
+    std::vector<Item> items;
+    for (const auto& attributes : shown) items.push_back(itemOf(attributes->indexPath()));
+    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
+      if (std::ranges::find(items, it->first) != items.end()) {
+        ++it;
+      } else {
+        enqueue(it->second);
+        it = visibleCells_.erase(it);
+      }
+    }
+    bool moved = false;
+    for (const auto& attributes : shown) {
+      const Item item = itemOf(attributes->indexPath());
+      Ref<UICollectionViewCell> cell;
+      if (auto existing = visibleCells_.find(item); existing != visibleCells_.end()) {
+        cell = existing->second;
+      } else {
+        cell = cellFromDataSource(item);
+        cell->setSelected(std::ranges::find(selectedItems_, item) != selectedItems_.end());
+        if (cell->superview().get() != this) addSubview(cell);
+        visibleCells_.emplace(item, cell);
+        if (layout_->itemsSizeThemselves())
+          if (auto preferred = cell->preferredLayoutAttributesFittingAttributes(attributes))
+            moved = layout_->cellPrefersSize(attributes->indexPath(), preferred->size()) || moved;
+      }
+      cell->setFrame(attributes->frame());
+    }
+    if (!moved) break;
+    layout_->prepareLayout();
+    setContentSize(layout_->collectionViewContentSize());
+  }
+  for (auto& [identifier, pool] : reusableCells_)
+    for (const auto& cell : pool)
+      if (cell->superview().get() == this) cell->removeFromSuperview();
+}
+
+// Selection ------------------------------------------------------------------------------
+
+void UICollectionView::setAllowsSelection(bool allows) {
+  allowsSelection_ = allows;
+  if (!allows)
+    while (!selectedItems_.empty()) deselectItemAtIndexPath(indexPathOf(selectedItems_.back()), false);
+}
+
+void UICollectionView::selectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated,
+                                             UICollectionViewScrollPosition position) {
+  const Item item = itemOf(indexPath);
+  if (!allowsSelection_ || !contains(item)) return;
+  if (!allowsMultipleSelection_)
+    for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
+      if (itemOf(before) != item) deselectItemAtIndexPath(before, animated);
+  if (std::ranges::find(selectedItems_, item) == selectedItems_.end()) selectedItems_.push_back(item);
+  if (position != UICollectionViewScrollPositionNone) scrollToItemAtIndexPath(indexPath, position);
+  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end()) visible->second->setSelected(true);
+}
+
+void UICollectionView::deselectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, bool) {
+  const Item item = itemOf(indexPath);
+  if (std::erase(selectedItems_, item) == 0) return;
+  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end()) visible->second->setSelected(false);
+}
+
+UICollectionView::IndexPaths UICollectionView::indexPathsForSelectedItems() const {
+  std::vector<Item> items = selectedItems_;
+  std::ranges::sort(items);
+  IndexPaths paths;
+  for (const Item& item : items) paths.push_back(indexPathOf(item));
+  return paths;
+}
+
+Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPath) {
+  const Item item = itemOf(indexPath);
+  if (!allowsSelection_ || !contains(item)) return nullptr;
+  const id delegate = this->delegate();
+  const Ref<UICollectionView> me = selfRef();
+  const auto ask = [&](const char* selector) {
+    return !answers(delegate, selector) || objc::send<bool>(delegate, selector, me, indexPath);
+  };
+  const auto tell = [&](const char* selector, const Ref<NSIndexPath>& path) {
+    if (answers(delegate, selector)) objc::send<void>(delegate, selector, me, path);
+  };
+  if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
+  tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
+  tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
+  if (allowsMultipleSelection_ && std::ranges::find(selectedItems_, item) != selectedItems_.end()) {
+    if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
+    deselectItemAtIndexPath(indexPath, false);
+    tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
+    return nullptr;
+  }
+  if (!ask("collectionView:shouldSelectItemAtIndexPath:")) return nullptr;
+  if (!allowsMultipleSelection_)
+    for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
+      if (itemOf(before) != item) {
+        deselectItemAtIndexPath(before, false);
+        tell("collectionView:didDeselectItemAtIndexPath:", before);
+      }
+  selectItemAtIndexPath(indexPath, false, UICollectionViewScrollPositionNone);
+  tell("collectionView:didSelectItemAtIndexPath:", indexPath);
+  return indexPath;
+}
+
+// Runtime face ---------------------------------------------------------------------------
+
+void UICollectionView::declareRuntimeFace(objc::ClassDeclaration<UICollectionView>& d) {
+  using T = UICollectionView;
+  d.method("initWithFrame:collectionViewLayout:", +[](T* self, CGRect frame, Ref<UICollectionViewLayout> layout) -> id {
+    self->initWithFrameCollectionViewLayout(frame, layout);
+    return self->selfRef();
+  });
+  d.property("dataSource", &T::dataSource, &T::setDataSource);
+  d.property("collectionViewLayout", &T::collectionViewLayout, &T::setCollectionViewLayout);
+  d.method("setCollectionViewLayout:animated:",
+           +[](T* self, Ref<UICollectionViewLayout> layout, bool) { self->setCollectionViewLayout(layout); });
+  d.method("registerClass:forCellWithReuseIdentifier:", +[](T* self, id cls, std::string identifier) {
+    self->registerClassForCellWithReuseIdentifier(cast<ObjCClass>(cls).get(), identifier);
+  });
+  d.method("dequeueReusableCellWithReuseIdentifier:forIndexPath:", &T::dequeueReusableCellWithReuseIdentifierForIndexPath);
+  d.method("reloadData", &T::reloadData);
+  d.method("numberOfSections", &T::numberOfSections);
+  d.method("numberOfItemsInSection:", &T::numberOfItemsInSection);
+  d.method("cellForItemAtIndexPath:", &T::cellForItemAtIndexPath);
+  d.method("indexPathForCell:", &T::indexPathForCell);
+  d.method("visibleCells", &T::visibleCells);
+  d.method("indexPathsForVisibleItems", &T::indexPathsForVisibleItems);
+  d.property("allowsSelection", &T::allowsSelection, &T::setAllowsSelection);
+  d.property("allowsMultipleSelection", &T::allowsMultipleSelection, &T::setAllowsMultipleSelection);
+  // Raw values arrive unchecked, as on the platform.
+  d.method("selectItemAtIndexPath:animated:scrollPosition:",
+           +[](T* self, Ref<NSIndexPath> path, bool animated, NSInteger position) {
+             self->selectItemAtIndexPath(path, animated, static_cast<UICollectionViewScrollPosition>(position));
+           });
+  d.method("deselectItemAtIndexPath:animated:", &T::deselectItemAtIndexPath);
+  d.method("indexPathsForSelectedItems", &T::indexPathsForSelectedItems);
+  d.method("scrollToItemAtIndexPath:atScrollPosition:animated:",
+           +[](T* self, Ref<NSIndexPath> path, NSInteger position, bool) {
+             self->scrollToItemAtIndexPath(path, static_cast<UICollectionViewScrollPosition>(position));
+           });
+}

@@ -1,0 +1,62 @@
+#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Log.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/Errors.h"
+#include "UIKit/UIPickerView.h"
+
+using Datasource = PickerViewAutomatedArrayDatasource;
+
+Ref<Datasource> Datasource::initWithPickerView(const Ref<VXPickerView>& pickerView) {
+  pickerView_ = pickerView;
+  return selfRef();
+}
+
+Ref<Datasource> Datasource::datasource(const Ref<VXPickerView>& pickerView) {
+  return std::make_shared<Datasource>()->initWithPickerView(pickerView);
+}
+
+Ref<NSMutableDictionary> Datasource::jsonDictionary() const {
+  auto json = NSMutableDictionary::dictionary();
+  json->setObject(NSNumber::numberWithBool(true), "enabled");
+  return json;
+}
+
+void Datasource::setArray(const Ref<NSArray>& array) {
+  Ref<VXPickerView> picker = pickerView();
+  if (!picker) fatalError("Should have pickerView");
+  AutomatedArrayDatasource::setArray(array);
+  VXMethodInvocation::methodInvocationWithObject(picker, describedMethod(VXPickerView::staticClass(),
+                                                                         "method_reloadAllComponents"))
+      ->invoke();
+}
+
+Ref<NSString> Datasource::titleForRow(NSInteger row) const {
+  const Ref<NSArray>& elements = array();
+  if (row < 0 || static_cast<size_t>(row) >= elements->count()) {
+    VXFLog::log()->error("The picker array data source has no row " + std::to_string(row) + " (" +
+                         std::to_string(elements->count()) + " rows)");
+    return nullptr;
+  }
+  return cast<NSString>(elements->objectAtIndex(row));
+}
+
+void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
+  d.adopts("UIPickerViewDataSource");
+  d.adopts("UIPickerViewDelegate");
+  d.method("init", +[](Datasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
+  d.method("initWithJSONDictionary:pickerView:",
+           +[](Datasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });
+  d.method("JSONDictionary", &Datasource::jsonDictionary);
+  d.method("numberOfComponentsInPickerView:", +[](Datasource*, id) -> NSInteger { return 1; });
+  d.method("pickerView:numberOfRowsInComponent:",
+           +[](Datasource* self, id, NSInteger) { return static_cast<NSInteger>(self->array()->count()); });
+  d.method("pickerView:titleForRow:forComponent:",
+           +[](Datasource* self, id, NSInteger row, NSInteger) { return self->titleForRow(row); });
+}

@@ -1,0 +1,25 @@
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
+
+namespace {
+
+using C = VXFoundationCallback;
+using A = C::Argument;
+
+const std::vector<C> kCallbacks = {
+    {"numberOfComponentsInPickerView:", "numberOfComponentsInPickerView:", {{A::ViewModel, "picker View"}},
+     C::Result::Integer, true},
+    {"pickerView:numberOfRowsInComponent:", "pickerView:numberOfRowsInComponent:",
+     {{A::ViewModel, "picker View"}, {A::Integer, "component"}}, C::Result::Integer, true},
+};
+
+}  // namespace
+
+std::span<const VXFoundationCallback> VXPickerViewDatasourceProtocol::callbacks() { return kCallbacks; }
+
+ObjCClass* VXPickerViewDatasourceProtocol::viewModelClass() { return VXPickerView::staticClass(); }
+
+void VXPickerViewDatasourceProtocol::declareRuntimeFace(objc::ClassDeclaration<VXPickerViewDatasourceProtocol>& d) {
+  declareFoundationFace(d);
+}

@@ -1,0 +1,81 @@
+// The archive of a collection view: its flow layout settings (read before
+// the scroll view makes the UIKit view), its data source and delegate
+// models, its selection settings, its array data source and its two lists
+// of event actions, beside the scroll view keys.
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/RequiredJSONValue.h"
+#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXViews/ListViewArchive.h"
+#include "Models/VXViews/UIMasterCollectionViewCell.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "UIKit/UICollectionView.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
+
+id VXCollectionView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+  resetStoredProperties();
+  const NSDictionary& json = *jsonDictionary;
+  {
+    // Before the scroll view reads anything: the UIKit view is made with them.
+    const std::string owner = "The collection view " + (JSONRead::optionalText(json, "uniqueId").value_or("?"));
+    const RequiredJSONValue required(json, owner);
+    const NSInteger direction = required.integer("scrollDirection");
+    if (direction != 0 && direction != 1) required.fail("scrollDirection", "0 (vertical) or 1 (horizontal)");
+    scrollDirection_ = static_cast<ScrollDirection>(direction);
+    minimumLineSpacing_ = required.float32("minimumLineSpacing");
+    minimumInteritemSpacing_ = required.float32("minimumInteritemSpacing");
+  }
+  VXScrollView::initWithJSONDictionary(jsonDictionary);
+  if (const std::string* datasourceId = JSONRead::text(json, "datasourceUniqueId"))
+    queueLiveModelSetter(VXCollectionView::staticClass(), "method_setCollectionViewDatasource", *datasourceId);
+  if (const std::string* delegateId = JSONRead::text(json, "delegateUniqueId"))
+    queueLiveModelSetter(VXCollectionView::staticClass(), "method_setCollectionViewDelegate", *delegateId);
+  const Ref<UICollectionView> grid = collectionView();
+  if (auto allows = JSONRead::boolean(json, "allowsSelection")) grid->setAllowsSelection(*allows);
+  if (auto allows = JSONRead::boolean(json, "allowsMultipleSelection")) grid->setAllowsMultipleSelection(*allows);
+  grid->setCollectionViewLayout(newCollectionViewFlowLayout());
+  grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(),
+                                                UIMasterCollectionViewCell::reuseIdentifier);
+  if (Ref<NSDictionary> archive = JSONRead::dictionary(json, "automatedArrayDatasource"))
+    setAutomatedArrayDatasource(
+        std::make_shared<CollectionViewAutomatedArrayDatasource>()->initWithJSONDictionary(archive, selfRef()));
+  for (const Ref<EventAction>& action : ListViewArchive::eventActions(json, "selectItemEventActions"))
+    addSelectItemEventAction(action);
+  for (const Ref<EventAction>& action : ListViewArchive::eventActions(json, "refreshControlEventActions"))
+    addRefreshControlEventAction(action);
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+Ref<NSMutableDictionary> VXCollectionView::jsonDictionary() const {
+  Ref<NSMutableDictionary> json = VXScrollView::jsonDictionary();
+  const id me = self();
+  const auto get = [&](const char* builder) {
+    return VXMethodInvocation::methodInvocationWithObject(me, describedMethod(VXCollectionView::staticClass(), builder))
+        ->invokeAndGetReturnedObject();
+  };
+  if (auto model = cast<VXModel>(get("method_getCollectionViewDatasource")))
+    json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "datasourceUniqueId");
+  if (auto model = cast<VXModel>(get("method_getCollectionViewDelegate")))
+    json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "delegateUniqueId");
+  constexpr std::pair<const char*, const char*> kSettings[] = {
+      {"scrollDirection", "method_getScrollDirection"},
+      {"allowsSelection", "method_getAllowsSelection"},
+      {"allowsMultipleSelection", "method_getAllowsMultipleSelection"},
+      {"minimumLineSpacing", "method_getMinimumLineSpacing"},
+      {"minimumInteritemSpacing", "method_getMinimumInteritemSpacing"},
+  };
+  for (const auto& [key, builder] : kSettings)
+    if (id value = get(builder)) json->setObject(value, key);
+  if (automatedArrayDatasource_) json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
+  if (hasSelectItemEventActions())
+    json->setObject(ListViewArchive::archivesOf(selectItemEventActions_), "selectItemEventActions");
+  if (hasRefreshControlEventActions())
+    json->setObject(ListViewArchive::archivesOf(refreshControlEventActions_), "refreshControlEventActions");
+  return json;
+}

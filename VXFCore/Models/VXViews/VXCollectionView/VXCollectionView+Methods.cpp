@@ -1,0 +1,89 @@
+#include "Foundation/NSArray.h"
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Log.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "Models/EventAction/EventAction.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXProtocol/VXProtocol.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "UIKit/UICollectionView.h"
+
+void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& d) {
+  using T = VXCollectionView;
+  using A = VXMethodArgument;
+  d.adopts("VXViewThatCanFireEventActions");
+  d.adopts("AutomatedArrayDatasourceProtocol");
+  d.adopts("AutomatedArrayDatasourceWithCellProtocol");
+  d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
+  d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
+  d.method("view", &T::collectionView);
+  d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
+  d.method("JSONDictionary", &T::jsonDictionary);
+  d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
+  d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
+  d.method("addHandlersToFireEventActionsWithParentModel:", &T::addHandlersToFireEventActions);
+  // The archive's after-setup setters: a unique id that names no live model
+  // arrives as none (or the null object), which is logged and leaves the
+  // current model in place.
+  const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
+    return [set, role](T* self, id value) {
+      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
+      VXFLog::log()->error("The collection view " + self->uniqueId() + " gets no live model as its " + role);
+    };
+  };
+  d.property("collectionViewDatasource", &T::collectionViewDatasource,
+             modelSetter(&T::setCollectionViewDatasource, "data source"));
+  d.property("collectionViewDelegate", &T::collectionViewDelegate,
+             modelSetter(&T::setCollectionViewDelegate, "delegate"));
+  d.property("minimumLineSpacing", &T::minimumLineSpacing, &T::setMinimumLineSpacing);
+  d.property("minimumInteritemSpacing", &T::minimumInteritemSpacing, &T::setMinimumInteritemSpacing);
+  d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
+  d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
+  d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
+  d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
+  d.method("getScrollDirectionRawValue", &T::getScrollDirectionRawValue);
+  d.method("setScrollDirectionWith:", &T::setScrollDirectionWith);
+  d.method("selectItemWithItem:section:animated:", &T::selectItemWithItemSectionAnimated);
+  d.method("selectItemEASimpleWithItem:animated:", &T::selectItemEASimpleWithItemAnimated);
+  VXViewUpdateFromVXVariableProtocol::adoptDefaults(T::staticClass());
+  d.method("updateUsingValue:", &T::updateUsingValue);
+  d.method("isSupportingUpdateValueFromClass:isArray:", +[](T* self, id cls, bool isArray) {
+    return self->isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
+  });
+
+  // The described methods: the scroll view's, then the collection's 16.
+  constexpr const char* kView = "view";
+  d.listsSuperclassEntriesFirst();
+  d.described("method_reloadData", "reloadData").on(kView);
+  d.described("method_selectItem", "selectItemWithItem:section:animated:",
+              {A::notNullInt(std::string("Item")), A::notNullInt(std::string("Section")),
+               A::notNullBool(std::string("Animated"))})
+      .displayed("Select Item");
+  d.described("method_selectItemEASimple", "selectItemEASimpleWithItem:animated:",
+              {A::notNullInt(std::string("Item")), A::notNullBool(std::string("Animated"))})
+      .displayed("Select Item");
+  d.described("method_getNumberOfSections", "numberOfSections", {}, A::notNullInt()).on(kView);
+  d.described("method_getNumberOfItemsInSection", "numberOfItemsInSection:", {A::notNullInt()}, A::notNullInt())
+      .on(kView);
+  d.described("method_getAllowsSelection", "allowsSelection", {}, A::notNullBool()).on(kView);
+  d.described("method_getAllowsMultipleSelection", "allowsMultipleSelection", {}, A::notNullBool()).on(kView);
+  d.described("method_getScrollDirection", "getScrollDirectionRawValue", {}, A::notNullInt());
+  d.described("method_getMinimumLineSpacing", "minimumLineSpacing", {}, A::notNullFloat());
+  d.described("method_getMinimumInteritemSpacing", "minimumInteritemSpacing", {}, A::notNullFloat());
+  d.described("method_setAllowsSelection", "setAllowsSelection:", {A::notNullBool()}).on(kView);
+  d.described("method_setAllowsMultipleSelection", "setAllowsMultipleSelection:", {A::notNullBool()}).on(kView);
+  d.described("method_setScrollDirection", "setScrollDirectionWith:", {A::notNullInt()});
+  d.described("method_setMinimumLineSpacing", "setMinimumLineSpacing:", {A::notNullFloat()});
+  d.described("method_endScrollDownRefreshing", "endRefreshing")
+      .on("view.refreshControl")
+      .displayed("End Scroll Down to Refresh Animation");
+  d.described("method_setMinimumInteritemSpacing", "setMinimumInteritemSpacing:", {A::notNullFloat()});
+  const auto model = [] { return A::notNullClassMethodArgument(VXModel::staticClass()); };
+  d.described("method_getCollectionViewDatasource", "collectionViewDatasource", {}, model()).unlisted();
+  d.described("method_setCollectionViewDatasource", "setCollectionViewDatasource:", {model()}).unlisted();
+  d.described("method_getCollectionViewDelegate", "collectionViewDelegate", {}, model()).unlisted();
+  d.described("method_setCollectionViewDelegate", "setCollectionViewDelegate:", {model()}).unlisted();
+}

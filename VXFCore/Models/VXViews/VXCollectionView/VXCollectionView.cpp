@@ -1,0 +1,171 @@
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSIndexPath.h"
+#include "Log.h"
+#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
+#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "UIKit/UICollectionView.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/UIRefreshControl.h"
+
+void VXCollectionView::resetStoredProperties() {
+  collectionViewDatasource_.reset();
+  collectionViewDelegate_.reset();
+  automatedArrayDatasource_.reset();
+  selectItemEventActions_.clear();
+  selectItemEventActionsFireDelegate_.reset();
+  refreshControlEventActions_.clear();
+  refreshFireDelegate_.reset();
+  scrollDirection_ = ScrollDirection::vertical;
+  minimumLineSpacing_ = 10;
+  minimumInteritemSpacing_ = 10;
+}
+
+id VXCollectionView::initWithFrame(const CGRect& frame) {
+  resetStoredProperties();
+  VXScrollView::initWithFrame(frame);
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+id VXCollectionView::initWithView(const Ref<UIView>& view) {
+  resetStoredProperties();
+  VXScrollView::initWithView(view);
+  disableScrollingUnlessAppIsRunning();
+  return self();
+}
+
+Ref<UIView> VXCollectionView::emptyUIViewWithFrame(const CGRect& frame) const {
+  auto view = std::make_shared<UICollectionView>();
+  view->initWithFrameCollectionViewLayout(frame, newCollectionViewFlowLayout());
+  return view;
+}
+
+Ref<UIView> VXCollectionView::view() const { return collectionView(); }
+
+Ref<UICollectionView> VXCollectionView::collectionView() const { return typedView<UICollectionView>(); }
+
+void VXCollectionView::setCollectionViewDatasource(const Ref<VXModel>& model) {
+  collectionViewDatasource_ = model;
+  collectionView()->setDataSource(model);
+}
+
+void VXCollectionView::setCollectionViewDelegate(const Ref<VXModel>& model) {
+  collectionViewDelegate_ = model;
+  collectionView()->setDelegate(model);
+}
+
+// Layout --------------------------------------------------------------------------------
+
+void VXCollectionView::setScrollDirectionWith(NSInteger rawValue) {
+  if (rawValue != 0 && rawValue != 1) {
+    VXFLog::log()->error("The collection view " + uniqueId() + " has no scroll direction " + std::to_string(rawValue));
+    return;
+  }
+  scrollDirection_ = static_cast<ScrollDirection>(rawValue);
+}
+
+Ref<UICollectionViewFlowLayout> VXCollectionView::newCollectionViewFlowLayout() const {
+  auto layout = std::make_shared<UICollectionViewFlowLayout>();
+  layout->setScrollDirection(scrollDirection_ == ScrollDirection::horizontal ? UICollectionViewScrollDirectionHorizontal
+                                                                             : UICollectionViewScrollDirectionVertical);
+  layout->setMinimumLineSpacing(minimumLineSpacing_);
+  layout->setMinimumInteritemSpacing(minimumInteritemSpacing_);
+  layout->setItemSize(UICollectionViewFlowLayoutAutomaticSize);
+  layout->setEstimatedItemSize(UICollectionViewFlowLayoutAutomaticSize);
+  return layout;
+}
+
+void VXCollectionView::updateCollectionViewFlowLayout(bool) {
+  collectionView()->setCollectionViewLayout(newCollectionViewFlowLayout());
+}
+
+// Array data source ------------------------------------------------------------------
+
+Ref<AutomatedArrayDatasource> VXCollectionView::automatedArrayDatasource() const { return automatedArrayDatasource_; }
+
+void VXCollectionView::setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>& datasource) {
+  automatedArrayDatasource_ = cast<CollectionViewAutomatedArrayDatasource>(datasource);
+  if (automatedArrayDatasource_) collectionView()->setDataSource(automatedArrayDatasource_);
+}
+
+void VXCollectionView::enableAutomatedArrayDatasource(const std::string& vxCellUniqueId) {
+  setAutomatedArrayDatasource(CollectionViewAutomatedArrayDatasource::datasource(selfRef(), vxCellUniqueId));
+}
+
+std::optional<std::string> VXCollectionView::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource() const {
+  if (!automatedArrayDatasource_) return std::nullopt;
+  return automatedArrayDatasource_->vxCellUniqueId();
+}
+
+// Event actions and wiring -------------------------------------------------------------
+
+void VXCollectionView::setSelectItemEventActionsFireDelegate(
+    const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& delegate) {
+  selectItemEventActionsFireDelegate_ = delegate;
+  if (delegate) collectionView()->setDelegate(delegate);
+}
+
+void VXCollectionView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) {
+  VXScrollView::setAllFoundationProtocolsTo(model);
+  if (!hasEnabledAutomatedArrayDatasource()) setCollectionViewDatasource(model);
+  if (!hasSelectItemEventActions()) setCollectionViewDelegate(model);
+}
+
+std::vector<Ref<VXProtocol>> VXCollectionView::expectedVXFoundationProtocols() const {
+  std::vector<Ref<VXProtocol>> protocols = VXScrollView::expectedVXFoundationProtocols();
+  protocols.push_back(VXCollectionViewDatasourceProtocol::protocol());
+  protocols.push_back(VXCollectionViewDelegateProtocol::protocol());
+  protocols.push_back(VXCollectionViewDelegateFlowLayout::protocol());
+  return protocols;
+}
+
+void VXCollectionView::addHandlersToFireEventActions(const Ref<VXModel>& parentModel) {
+  if (hasSelectItemEventActions())
+    setSelectItemEventActionsFireDelegate(
+        AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
+  if (hasRefreshControlEventActions()) {
+    refreshFireDelegate_ = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(
+        selfRef(), parentModel);
+    Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
+    control->addTargetActionForControlEvents(refreshFireDelegate_, "fireAllRefreshControlEventActions",
+                                             UIControlEventValueChanged);
+    collectionView()->setRefreshControl(control);
+  }
+}
+
+// Described operations ------------------------------------------------------------------
+
+void VXCollectionView::selectItemWithItemSectionAnimated(NSInteger item, NSInteger section, bool animated) {
+  const Ref<UICollectionView> grid = collectionView();
+  if (section < 0 || item < 0 || item >= grid->numberOfItemsInSection(section)) {
+    VXFLog::log()->error("The collection view " + uniqueId() + " has no item " + std::to_string(item) +
+                         " in section " + std::to_string(section) + " to select");
+    return;
+  }
+  grid->selectItemAtIndexPath(NSIndexPath::indexPathForItemInSection(item, section), animated,
+                              UICollectionViewScrollPositionTop);
+}
+
+void VXCollectionView::selectItemEASimpleWithItemAnimated(NSInteger item, bool animated) {
+  selectItemWithItemSectionAnimated(item, 0, animated);
+}
+
+void VXCollectionView::disableScrollingUnlessAppIsRunning() {
+  if (!isCurrentApplicationRunning()) collectionView()->setScrollEnabled(false);
+}
+
+// View update --------------------------------------------------------------------------
+
+void VXCollectionView::updateUsingValue(const id& value) {
+  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+}
+
+bool VXCollectionView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
+  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
+}

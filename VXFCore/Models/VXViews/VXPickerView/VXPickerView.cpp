@@ -1,0 +1,84 @@
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
+
+#include "Foundation/NSArray.h"
+#include "Log.h"
+#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
+#include "UIKit/UIPickerView.h"
+
+void VXPickerView::resetStoredProperties() {
+  pickerViewDatasource_.reset();
+  pickerViewDelegate_.reset();
+  automatedArrayDatasource_.reset();
+}
+
+id VXPickerView::initWithFrame(const CGRect& frame) {
+  resetStoredProperties();
+  return VXView::initWithFrame(frame);
+}
+
+id VXPickerView::initWithView(const Ref<UIView>& view) {
+  resetStoredProperties();
+  return VXView::initWithView(view);
+}
+
+Ref<UIView> VXPickerView::view() const { return pickerView(); }
+
+Ref<UIPickerView> VXPickerView::pickerView() const { return typedView<UIPickerView>(); }
+
+void VXPickerView::setPickerViewDatasource(const Ref<VXModel>& model) {
+  pickerViewDatasource_ = model;
+  pickerView()->setDataSource(model);
+}
+
+void VXPickerView::setPickerViewDelegate(const Ref<VXModel>& model) {
+  pickerViewDelegate_ = model;
+  pickerView()->setDelegate(model);
+}
+
+Ref<AutomatedArrayDatasource> VXPickerView::automatedArrayDatasource() const { return automatedArrayDatasource_; }
+
+void VXPickerView::setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>& datasource) {
+  automatedArrayDatasource_ = cast<PickerViewAutomatedArrayDatasource>(datasource);
+  if (!automatedArrayDatasource_) return;
+  pickerView()->setDataSource(automatedArrayDatasource_);
+  pickerView()->setDelegate(automatedArrayDatasource_);
+}
+
+void VXPickerView::enableAutomatedArrayDatasource() {
+  setAutomatedArrayDatasource(PickerViewAutomatedArrayDatasource::datasource(selfRef()));
+}
+
+void VXPickerView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) {
+  if (hasEnabledAutomatedArrayDatasource()) return;
+  setPickerViewDatasource(model);
+  setPickerViewDelegate(model);
+}
+
+std::vector<Ref<VXProtocol>> VXPickerView::expectedVXFoundationProtocols() const {
+  return {VXPickerViewDatasourceProtocol::protocol(), VXPickerViewDelegateProtocol::protocol()};
+}
+
+void VXPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated) {
+  const Ref<UIPickerView> picker = pickerView();
+  if (component < 0 || component >= picker->numberOfComponents() || row < 0 ||
+      row >= picker->numberOfRowsInComponent(component)) {
+    VXFLog::log()->error("The picker " + uniqueId() + " has no row " + std::to_string(row) + " in component " +
+                         std::to_string(component) + " to select");
+    return;
+  }
+  picker->selectRowInComponentAnimated(row, component, animated);
+}
+
+void VXPickerView::selectRowEASimpleWithRowAnimated(NSInteger row, bool animated) {
+  selectRowInComponentAnimated(row, 0, animated);
+}
+
+void VXPickerView::updateUsingValue(const id& value) {
+  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+}
+
+bool VXPickerView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
+  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
+}

@@ -1,0 +1,148 @@
+// Grids fed by an array variable through a cell template, end to end: the
+// flow layout's geometry, the items that get cells, selection through
+// event actions and through the screen's own callback, read back from
+// `dump --json`; and pickers fed by a list, picked by the host.
+//
+// The fixture app "grid" binds its screen variable "items" (30 texts,
+// "Item 1" ... "Item 30") to two collection views of the template "Tile"
+// (120 × 80 points, fixed size, whose first variable shows in "Tile name"):
+// - "Grid" (390 × 400 at y 100) scrolls vertically with spacings of 10:
+//   three tiles a line, the full lines spread to the width (x 0, 135, 270),
+//   the last line packed from the left (x 0, 130, 260), lines 90 apart.
+//   Its "On Select" action writes the item and its name to the labels
+//   "Picked item" and "Picked name".
+// - "Numbers" (390 × 120 at y 520) scrolls horizontally with line spacing
+//   4 and item spacing 0: one tile a column, centred in the column's
+//   height, columns 124 apart. It has no actions, so the running screen is
+//   its delegate; the screen's "gridView:didSelectItem:andSection:" writes
+//   the item to "Callback".
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../TestFolder.h"
+#include "AppRun.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+double numberAt(const NSArray& list, size_t index) { return cast<NSNumber>(list.objectAtIndex(index))->doubleValue(); }
+
+/// The list's numbers, blank-separated.
+std::string numbersOf(const NSArray& list) {
+  std::ostringstream text;
+  for (size_t i = 0; i < list.count(); ++i) text << (i ? " " : "") << numberAt(list, i);
+  return text.str();
+}
+
+/// A view's key as the steps name it: "text"; "picked" (a picker's
+/// components, "ROW TITLE" each); "items" (the visible items,
+/// "FIRST-LAST COUNT"); "offset" ("X Y"); "item N" (the item's frame in the
+/// window, "X Y W H", none while it has no cell).
+std::optional<std::string> field(const NSDictionary& dump, const std::string& name, const char* key) {
+  Ref<NSDictionary> view = Dump::view(dump, name);
+  if (!view) return std::nullopt;
+  const std::string wanted = key;
+  if (wanted == "text") {
+    auto text = cast<NSString>(view->objectForKey("text"));
+    return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
+  }
+  if (wanted == "picked") {
+    // Each component's selected row and its title ("-" without one).
+    auto state = cast<NSDictionary>(view->objectForKey("state"));
+    auto rows = cast<NSArray>(state->objectForKey("selectedRows"));
+    auto titles = cast<NSArray>(state->objectForKey("titles"));
+    std::string text;
+    for (size_t i = 0; i < rows->count(); ++i) {
+      auto title = cast<NSString>(titles->objectAtIndex(i));
+      text += (i ? ", " : "") + std::to_string(static_cast<NSInteger>(numberAt(*rows, i))) + " " +
+              (title ? title->UTF8String() : "-");
+    }
+    return text;
+  }
+  if (wanted == "offset") {
+    return numbersOf(*cast<NSArray>(view->objectForKey("contentOffset")));
+  }
+  std::vector<std::pair<NSInteger, Ref<NSDictionary>>> items;
+  if (auto subviews = cast<NSArray>(view->objectForKey("subviews")))
+    for (const id& entry : *subviews)
+      if (auto path = cast<NSArray>(cast<NSDictionary>(entry)->objectForKey("indexPath")))
+        items.emplace_back(static_cast<NSInteger>(numberAt(*path, 1)), cast<NSDictionary>(entry));
+  if (wanted == "items") {
+    if (items.empty()) return "none";
+    return std::to_string(items.front().first) + "-" + std::to_string(items.back().first) + " " +
+           std::to_string(items.size());
+  }
+  const NSInteger item = std::stol(wanted.substr(wanted.find(' ') + 1));
+  for (const auto& [index, cell] : items)
+    if (index == item) return numbersOf(*cast<NSArray>(cell->objectForKey("frame")));
+  return std::nullopt;
+}
+
+TEST(GridEndToEndTest, AGridFromAnArrayVariableIsLaidOutAsAFlowAndAnswersSelections) {
+  using Journey::Step;
+  const std::vector<Step> steps = {
+      {"",
+       {{"Grid", "items", "0-14 15"},
+        {"Grid", "item 0", "0 100 120 80"},
+        {"Grid", "item 1", "135 100 120 80"},
+        {"Grid", "item 2", "270 100 120 80"},
+        {"Grid", "item 3", "0 190 120 80"},
+        {"Grid", "item 14", "270 460 120 80"},
+        {"Grid", "item 15", std::nullopt},
+        {"Numbers", "items", "0-3 4"},
+        {"Numbers", "item 0", "0 540 120 80"},
+        {"Numbers", "item 3", "372 540 120 80"},
+        {"Tile name", "text", "Item 1"},
+        {"Picked item", "text", ""},
+        {"Callback", "text", ""}}},
+      {"select Grid 4",
+       {{"Grid", "offset", "0 0"}, {"Picked item", "text", "4"}, {"Picked name", "text", "Item 5"}, {"Callback", "text", ""}}},
+      // The last item comes into view at the bottom; the last line is packed.
+      {"select Grid 0:29",
+       {{"Grid", "offset", "0 490"},
+        {"Grid", "items", "15-29 15"},
+        {"Grid", "item 27", "0 420 120 80"},
+        {"Grid", "item 28", "130 420 120 80"},
+        {"Grid", "item 29", "260 420 120 80"},
+        {"Picked item", "text", "29"},
+        {"Picked name", "text", "Item 30"}}},
+      {"scroll Grid 90", {{"Grid", "items", "3-17 15"}, {"Grid", "item 3", "0 100 120 80"}}},
+      // The screen's callback, with the item as a number; the last column
+      // (item 29) is packed to the top.
+      {"select Numbers 5",
+       {{"Callback", "text", "5"}, {"Numbers", "offset", "350 0"}, {"Picked item", "text", "29"}}},
+      {"select Numbers 29", {{"Callback", "text", "29"}, {"Numbers", "item 29", "270 520 120 80"}}},
+      {"scroll Numbers 248 0", {{"Numbers", "offset", "248 0"}, {"Numbers", "items", "2-5 4"}}},
+      // Pickers fed by "colours" (Red, Green, Blue): "Colours" takes its
+      // titles from the list; "Sizes" has the screen as its delegate, whose
+      // "pickerView:didSelectRow:inComponent:" writes the row to "Callback"
+      // and which gives no titles.
+      {"select Colours 2", {{"Colours", "picked", "2 Blue"}, {"Sizes", "picked", "0 -"}, {"Callback", "text", "29"}}},
+      {"select Sizes 0:1", {{"Sizes", "picked", "1 -"}, {"Callback", "text", "1"}, {"Colours", "picked", "2 Blue"}}},
+  };
+  AppRun app = AppRun::run(testFolder("zendry-grids"), AppRun::fixture("grid"), Journey::script(steps));
+  ASSERT_EQ(app.status, 0) << app.err;
+  Journey::check(app, steps, field);
+}
+
+TEST(GridEndToEndTest, SelectingOutsideTheItemsOrRowsSaysWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select Grid 30", "item 30 is out of range (section 0 has 30)"},
+      {"select Grid 1:0", "section 1 is out of range (1 sections)"},
+      {"select Colours 3", "row 3 is out of range (component 0 has 3)"},
+      {"select Colours 1:0", "component 1 is out of range (1 components)"},
+      {"scroll Numbers wide 0", "X must be a number"},
+  };
+  for (const auto& [command, message] : cases) {
+    SCOPED_TRACE(command);
+    AppRun app = AppRun::run(testFolder("zendry-grids"), AppRun::fixture("grid"), std::string(command) + "\n");
+    EXPECT_EQ(app.status, 1);
+    EXPECT_NE(app.err.find(message), std::string::npos) << app.err;
+  }
+}
+
+}  // namespace
