@@ -9,7 +9,9 @@ namespace MethodsFoundationClassNames {
 
 inline constexpr std::string_view NSString = "NSString";
 inline constexpr std::string_view UIActivityViewController = "UIActivityViewController";
+inline constexpr std::string_view UIAlertAction = "UIAlertAction";
+inline constexpr std::string_view UIAlertController = "UIAlertController";
 
-inline constexpr std::array registered = {NSString, UIActivityViewController};
+inline constexpr std::array registered = {NSString, UIActivityViewController, UIAlertAction, UIAlertController};
 
 }  // namespace MethodsFoundationClassNames

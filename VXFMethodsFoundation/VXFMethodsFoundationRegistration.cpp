@@ -1,6 +1,8 @@
 #include "VXFMethodsFoundationRegistration.h"
 
 #include "Methods/NSString+Methods.h"
+#include "Methods/UIAlertAction+Methods.h"
+#include "Methods/UIAlertController+Methods.h"
 #include "Methods/UIActivityViewController+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
@@ -10,7 +12,8 @@
 void registerVXFMethodsFoundation() {
   static const bool done = [] {
     registerVXFCore();
-    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation>();
+    objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
+                         UIAlertActionVXFMethodsFoundation, UIAlertControllerVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -1,0 +1,81 @@
+// The system screens a user answers, through the fixture app "devices":
+// alerts whose buttons run the app's blocks, and the mail composer, whose
+// sent mail lands in the data folder. Its "Status" and "Detail" labels show
+// what the app's blocks received.
+#include <gtest/gtest.h>
+
+#include "../TestFolder.h"
+#include "AppRun.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string labelText(const NSDictionary& dump, const std::string& name) {
+  auto view = Dump::view(dump, name);
+  auto text = view ? cast<NSString>(view->objectForKey("text")) : nullptr;
+  return text ? text->UTF8String() : "(none)";
+}
+
+/// Each entry of the dump's list `key` as "field=value" texts joined by ";".
+std::vector<std::string> entries(const NSDictionary& dump, const char* key, std::vector<const char*> fields) {
+  std::vector<std::string> out;
+  if (auto list = cast<NSArray>(dump.objectForKey(key)))
+    for (const auto& item : *list) {
+      std::string line;
+      auto entry = cast<NSDictionary>(item);
+      for (const char* field : fields) {
+        id value = entry->objectForKey(field);
+        std::string text;
+        if (auto string = cast<NSString>(value)) text = string->UTF8String();
+        else if (auto array = cast<NSArray>(value))
+          for (const auto& element : *array) text += "[" + cast<NSString>(element)->UTF8String() + "]";
+        line += (line.empty() ? "" : ";") + std::string(field) + "=" + text;
+      }
+      out.push_back(line);
+    }
+  return out;
+}
+
+class DevicesEndToEnd : public ::testing::Test {
+ protected:
+  ScopedTestFolder folder{"zendry-devices"};
+  fs::path data = folder.path / "data";
+
+  AppRun run(const std::string& script) {
+    AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("devices"), script,
+                             {.dataDirectory = data, .arguments = {}});
+    EXPECT_EQ(app.status, 0) << app.err;
+    return app;
+  }
+};
+
+TEST_F(DevicesEndToEnd, AnAlertsTwoButtonsRunTheTappedOnesBlock) {
+  auto dumps = run("tap Ask\ndump --json\nalert Delete\ndump --json\ntap Ask\nalert Keep\ndump --json\n"
+                   "tap Note\ndump --json\nalert OK\ndump --json\n")
+                   .dumps();
+  ASSERT_EQ(dumps.size(), 5u);
+  EXPECT_EQ(entries(*dumps[0], "alerts", {"title", "message", "actions"}),
+            std::vector<std::string>{"title=Delete the list?;message=It cannot be undone;actions=[Keep][Delete]"});
+  EXPECT_EQ(labelText(*dumps[0], "Status"), "Ready");
+  // Each block gets the very button tapped, and shows its title.
+  EXPECT_EQ(entries(*dumps[1], "alerts", {"title"}).size(), 0u);
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "Delete");
+  EXPECT_EQ(labelText(*dumps[2], "Status"), "Keep");
+  // The simple alert: no title, one closing button that runs nothing.
+  EXPECT_EQ(entries(*dumps[3], "alerts", {"title", "message", "actions"}),
+            std::vector<std::string>{"title=;message=Saved;actions=[OK]"});
+  EXPECT_EQ(entries(*dumps[4], "alerts", {"title"}).size(), 0u);
+  EXPECT_EQ(labelText(*dumps[4], "Status"), "Keep");
+
+  AppRun wrong = AppRun::run(folder.path / "wrong", AppRun::fixture("devices"), "tap Ask\nalert Maybe\n",
+                             {.dataDirectory = data, .arguments = {}});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("the alert has no button 'Maybe'; it has [Keep] [Delete]"), std::string::npos)
+      << wrong.err;
+}
+
+}  // namespace
