@@ -31,6 +31,7 @@
 #include "Foundation/NSUUID.h"
 #include "Foundation/NSValue.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MessageUI/MFMailComposeViewController.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
@@ -85,7 +86,8 @@ void registerPlatform() {
                          UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
-                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController>();
+                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
+                         MFMailComposeViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();

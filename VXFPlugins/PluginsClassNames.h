@@ -18,6 +18,8 @@ inline constexpr std::string_view VXAppleAuthorizationHelperAuthorizationSuccess
 inline constexpr std::string_view VPLLocalizedPlugin = "VXFPlugins.VPLLocalizedPlugin";
 inline constexpr std::string_view VPLWeatherIconsPlugin = "VXFPlugins.VPLWeatherIconsPlugin";
 inline constexpr std::string_view AnalyticsClient = "AnalyticsClient";
+inline constexpr std::string_view MFMailComposeViewController = "MFMailComposeViewController";
+inline constexpr std::string_view VXMailComposeViewControllerDelegate = "VXFPlugins.VXMailComposeViewControllerDelegate";
 
 // The plugin views, as app descriptions name them under "class".
 inline constexpr std::string_view VXTimer = "VXFPlugins.VXTimer";
@@ -30,6 +32,7 @@ inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView"
 inline constexpr std::array registered = {
     VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter, VXLocalNotificationsHelper, VXAppleAuthorizationHelper,
     VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin, AnalyticsClient,
+    MFMailComposeViewController, VXMailComposeViewControllerDelegate,
     VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
 };
 

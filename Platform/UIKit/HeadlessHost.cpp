@@ -26,6 +26,7 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/SystemClock.h"
 #include "Foundation/Worker.h"
+#include "MessageUI/MFMailComposeViewController.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/HeadlessHostCommand.h"
@@ -306,6 +307,10 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
         (args[0] != "save" && args[0] != "cancel"))
       throw std::runtime_error("usage: share save PATH | share cancel");
     answerShareSheet(args);
+  } else if (name == "mail") {
+    if (args.size() != 1 || (args[0] != "send" && args[0] != "cancel"))
+      throw std::runtime_error("usage: mail send | mail cancel");
+    answerMailComposer(args[0] == "send");
   } else if (name == "signin") {
     if (args.size() != 1 || (args[0] != "OK" && args[0] != "cancel"))
       throw std::runtime_error("usage: signin OK | signin cancel");
@@ -399,6 +404,8 @@ Ref<UIView> HeadlessHost::target(const std::string& name) {
   const auto& presented = screens.topPresented();
   if (cast<UIAlertController>(presented) || cast<UIActivityViewController>(presented))
     throw std::runtime_error("an alert is shown: answer it with 'alert BUTTON' first");
+  if (cast<MFMailComposeViewController>(presented))
+    throw std::runtime_error("a mail composer is shown: answer it with 'mail send' or 'mail cancel' first");
   if (!presented) return HeadlessHostTarget::find(window, name);
   try {
     return HeadlessHostTarget::find(presented->view(), name);
@@ -586,6 +593,15 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   }
   if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
+}
+
+void HeadlessHost::answerMailComposer(bool send) {
+  const HeadlessHostScreens screens(window());
+  const auto composer = cast<MFMailComposeViewController>(screens.topPresented());
+  if (!composer) throw std::runtime_error("no mail composer is shown");
+  if (!send) return composer->cancel();
+  if (auto file = composer->send()) out_ << "mail sent: " << *file << "\n" << std::flush;
+  else throw std::runtime_error("the mail could not be written to the data folder");
 }
 
 void HeadlessHost::answerSignIn(bool signIn) {

@@ -96,6 +96,8 @@ class HeadlessHost {
   void answerAlert(const std::string& button);
   /// `share save PATH` / `share cancel` on the share sheet on top.
   void answerShareSheet(const std::vector<std::string>& arguments);
+  /// `mail send` / `mail cancel` on the mail composer on top.
+  void answerMailComposer(bool send);
   /// `signin OK` / `signin cancel` on the sign-in sheet shown last.
   void answerSignIn(bool signIn);
   /// The one line that greets a person at a terminal.

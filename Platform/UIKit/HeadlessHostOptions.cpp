@@ -77,6 +77,10 @@ Commands (blank lines and lines starting with # are skipped):
   share save PATH           on the share sheet on top, save its file (or its
                             text) to PATH, as the "save to files" activity
   share cancel              dismiss the share sheet on top
+  mail send                 send the mail composer on top: the message is
+                            written as an .eml file to Mail/Sent in the
+                            data folder
+  mail cancel               cancel the mail composer on top
   signin OK                 sign in with the machine's account on the sign-in
                             sheet shown last
   signin cancel             close the sign-in sheet shown last without signing
@@ -104,7 +108,9 @@ Dump:
   window's root to the top: navigation stacks, the selected tab and the
   presented screens; each with "class", "displayName", "uniqueId", "title"),
   "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
-  shared file's URL, a shared text, or a description), "notifications"
+  shared file's URL, a shared text, or a description), "mailComposers"
+  (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
+  "attachments", each file name), "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"
   and "date", the seconds since 1970 it falls due at, when it will;
   "delivered": the same, in order of delivery), "signInSheets" (while any

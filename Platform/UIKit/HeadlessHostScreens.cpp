@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MessageUI/MFMailComposeViewController.h"
+
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UINavigationController.h"
@@ -22,6 +24,8 @@ void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool pr
     alerts_.push_back(std::move(alert));
   } else if (auto sheet = cast<UIActivityViewController>(controller)) {
     shareSheets_.push_back(std::move(sheet));
+  } else if (auto composer = cast<MFMailComposeViewController>(controller)) {
+    mailComposers_.push_back(std::move(composer));
   } else {
     screens_.push_back(controller);
     if (auto navigation = cast<UINavigationController>(controller)) {

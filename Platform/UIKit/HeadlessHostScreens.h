@@ -2,11 +2,12 @@
 // The screens a window shows, from its root controller to the top: the
 // stack of each navigation controller, the selected tab of each tab bar
 // controller, and the controllers presented over them in turn. Presented
-// alerts and share sheets are gathered apart.
+// alerts, share sheets and mail composers are gathered apart.
 #include <vector>
 
 #include "Runtime/Ref.h"
 
+class MFMailComposeViewController;
 class UIActivityViewController;
 class UIAlertController;
 class UIViewController;
@@ -21,6 +22,7 @@ class HeadlessHostScreens {
   const std::vector<Ref<UIViewController>>& screens() const { return screens_; }
   const std::vector<Ref<UIAlertController>>& alerts() const { return alerts_; }
   const std::vector<Ref<UIActivityViewController>>& shareSheets() const { return shareSheets_; }
+  const std::vector<Ref<MFMailComposeViewController>>& mailComposers() const { return mailComposers_; }
   /// The last screen: the one the user sees on top (alerts aside); none
   /// without a window or root controller.
   Ref<UIViewController> topScreen() const { return screens_.empty() ? nullptr : screens_.back(); }
@@ -34,6 +36,7 @@ class HeadlessHostScreens {
   std::vector<Ref<UIViewController>> screens_;
   std::vector<Ref<UIAlertController>> alerts_;
   std::vector<Ref<UIActivityViewController>> shareSheets_;
+  std::vector<Ref<MFMailComposeViewController>> mailComposers_;
   Ref<UIViewController> topPresented_;
   std::vector<const UIViewController*> seen_;
 };

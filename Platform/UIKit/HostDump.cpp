@@ -18,6 +18,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
+#include "MessageUI/MFMailComposeViewController.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
@@ -87,6 +88,27 @@ Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
     for (const auto& item : *sheet.activityItems()) items->addObject(string(textForm(item)));
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(items, "items");
+  return entry;
+}
+
+Ref<NSArray> textList(const MFMailComposeViewController::Recipients& texts) {
+  auto list = NSMutableArray::array();
+  if (texts)
+    for (const auto& text : *texts) list->addObject(string(text));
+  return list;
+}
+
+Dictionary mailComposerEntry(const MFMailComposeViewController& composer) {
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(textList(composer.toRecipients()), "to");
+  entry->setObject(textList(composer.ccRecipients()), "cc");
+  entry->setObject(textList(composer.bccRecipients()), "bcc");
+  entry->setObject(string(composer.subject()), "subject");
+  entry->setObject(string(composer.messageBody()), "body");
+  entry->setObject(NSNumber::numberWithBool(composer.isHTML()), "isHTML");
+  std::vector<std::string> names;
+  for (const auto& attachment : composer.attachments()) names.push_back(attachment.fileName);
+  entry->setObject(textList(names), "attachments");
   return entry;
 }
 
@@ -262,6 +284,11 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
   snapshot->setObject(openedURLs, "openedURLs");
   if (auto notifications = notificationsEntry()) snapshot->setObject(notifications, "notifications");
+  if (!chain.mailComposers().empty()) {
+    auto composers = NSMutableArray::array();
+    for (const auto& composer : chain.mailComposers()) composers->addObject(mailComposerEntry(*composer));
+    snapshot->setObject(composers, "mailComposers");
+  }
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;

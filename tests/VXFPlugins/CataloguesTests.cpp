@@ -100,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"getAllContactsCountWithSuccessBlock:", "Fetch Contacts", true},
                    {"getAllContactsInCSVWithCustomCsvName:successBlock:errorBlock:noAuthorizationBlock:",
                     "Fetch Contacts", true}}},
+        Catalogue{"MailComposer", "MFMailComposeViewController",
+                  {{"createMailComposeScreenAndPresentIfPossibleTo:", std::nullopt, true},
+                   {"presentMailComposeScreenTo:subject:toRecipients:ccRecipients:bccRecipients:messageBody:",
+                    "Present Mail Compose Screen If Able To", true},
+                   {"dismissMailComposeScreenWithAnimated:", std::nullopt, false},
+                   {"canSendMail", std::nullopt, true},
+                   {"setSubject:", std::nullopt, false},
+                   {"setToRecipients:", std::nullopt, false},
+                   {"setCcRecipients:", std::nullopt, false},
+                   {"setBccRecipients:", std::nullopt, false},
+                   {"setMessageBody:isHTML:", std::nullopt, false},
+                   {"setPreferredSendingEmailAddress:", std::nullopt, false},
+                   {"addAttachmentFilePath:", "Attach File", false}}},
         Catalogue{"Contact", "CNContact", contactEntries()},
         Catalogue{"PostalAddress", "CNPostalAddress", addressEntries()},
         Catalogue{"CSVWriter", "CSVStreamWriter",
@@ -225,6 +238,7 @@ TEST(PluginCatalogues, TheCoreTableNamesEveryProviderOfTheLibrary) {
   const auto table = AvailableMethodsHelper().classNamesWithMethodsArray();
   for (std::string_view name : PluginsClassNames::registered) {
     if (name == PluginsClassNames::CSVStreamWriter) continue;  // reached only through identifiers
+    if (name == PluginsClassNames::VXMailComposeViewControllerDelegate) continue;  // a protocol, not a provider
     EXPECT_NE(std::find(table.begin(), table.end(), name), table.end()) << name;
   }
 }

@@ -46,6 +46,12 @@ struct AppRun {
 std::string contactsCsvProblems(const std::filesystem::path& csv, const std::filesystem::path& addressBook,
                                 const std::filesystem::path& scratch);
 
+/// A mail file as Python's email package reads it: its address headers and
+/// subject, "Body (TYPE): ..." and one "Attachment NAME (TYPE)" a file, one
+/// a line. The attachments are saved into the folder `attachments`.
+std::string emlSummary(const std::filesystem::path& eml, const std::filesystem::path& attachments,
+                       const std::filesystem::path& scratch);
+
 /// Reading a dump.
 namespace Dump {
 /// The "uniqueId" of each screen, root first.

@@ -4,6 +4,9 @@
 // what the app's blocks received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "../TestFolder.h"
 #include "AppRun.h"
 #include "Foundation/NSArray.h"
@@ -40,14 +43,24 @@ std::vector<std::string> entries(const NSDictionary& dump, const char* key, std:
   return out;
 }
 
+/// The mail files sent into the data folder, oldest first.
+std::vector<fs::path> sentMails(const fs::path& data) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(data / "Mail" / "Sent", error)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 class DevicesEndToEnd : public ::testing::Test {
  protected:
   ScopedTestFolder folder{"zendry-devices"};
   fs::path data = folder.path / "data";
+  const fs::path addressBook = fs::path(VX_SOURCE_DIR) / "Zendry_Export" / "VXApplication.bundle" / "contacts.vcf";
 
   AppRun run(const std::string& script) {
     AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("devices"), script,
-                             {.dataDirectory = data, .arguments = {}});
+                             {.dataDirectory = data, .arguments = {"--contacts", addressBook.string()}});
     EXPECT_EQ(app.status, 0) << app.err;
     return app;
   }
@@ -76,6 +89,51 @@ TEST_F(DevicesEndToEnd, AnAlertsTwoButtonsRunTheTappedOnesBlock) {
   EXPECT_EQ(wrong.status, 1);
   EXPECT_NE(wrong.err.find("the alert has no button 'Maybe'; it has [Keep] [Delete]"), std::string::npos)
       << wrong.err;
+}
+
+TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectBodyAndAttachment) {
+  // "Mail" fills a composer and attaches the contacts export; the screen's
+  // "did sent" function shows "Sent" and dismisses the composer.
+  fs::create_directories(data / "Library" / "Privacy");
+  std::ofstream(data / "Library" / "Privacy" / "Contacts") << "authorized";
+  AppRun app = run("tap Mail\ndump --json\nmail send\ndump --json\n");
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(entries(*dumps[0], "mailComposers", {"to", "cc", "bcc", "subject", "body", "attachments"}),
+            std::vector<std::string>{"to=[ann@example.com][bob@example.com];cc=[carol@example.com];bcc=;"
+                                     "subject=Contacts, 3 of them;body=Here is the list.;attachments=[contacts.csv]"});
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "Sent");
+  EXPECT_EQ(entries(*dumps[1], "mailComposers", {"subject"}).size(), 0u);
+
+  auto mails = sentMails(data);
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_NE(app.out.find("mail sent: " + mails[0].string()), std::string::npos) << app.out;
+  EXPECT_EQ(emlSummary(mails[0], folder.path, folder.path / "summary.txt"),
+            "From: user@localhost\n"
+            "To: ann@example.com, bob@example.com\n"
+            "Cc: carol@example.com\n"
+            "Subject: Contacts, 3 of them\n"
+            "Body (text/plain): Here is the list.\n"
+            "Attachment contacts.csv (text/csv)\n");
+  // The attachment is the whole export: every contact in its row.
+  EXPECT_EQ(contactsCsvProblems(folder.path / "contacts.csv", addressBook, folder.path / "check.txt"), "");
+}
+
+TEST_F(DevicesEndToEnd, ACancelledMailWritesNothingAndAScreenWithoutAFunctionDismissesIt) {
+  // "Quick mail" shows an empty composer; the screen has no "cancelled"
+  // function, so the composer goes at once.
+  auto dumps = run("tap \"Quick mail\"\ndump --json\nmail cancel\ndump --json\n").dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(entries(*dumps[0], "mailComposers", {"to", "cc", "subject", "body"}),
+            std::vector<std::string>{"to=;cc=;subject=;body="});
+  EXPECT_EQ(entries(*dumps[1], "mailComposers", {"subject"}).size(), 0u);
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "Ready");
+  EXPECT_TRUE(sentMails(data).empty());
+
+  AppRun none = AppRun::run(folder.path / "none", AppRun::fixture("devices"), "mail send\n",
+                            {.dataDirectory = data, .arguments = {}});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no mail composer is shown"), std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// "Mail Compose Screen Protocol": the four optional functions a screen
+// implements to hear how a mail composer it presented ended (sent,
+// failed, cancelled, saved), each taking the composer as "Mail Compose
+// Screen". Read-only, like every foundation protocol.
+//
+// Runtime: "VXFPlugins.VXMailComposeViewControllerDelegate".
+#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+
+class VXMailComposeViewControllerDelegate : public VXFoundationProtocol<VXMailComposeViewControllerDelegate> {
+  VX_OBJECT_NAMED(VXMailComposeViewControllerDelegate, VXFoundationProtocol<VXMailComposeViewControllerDelegate>,
+                  "VXFPlugins.VXMailComposeViewControllerDelegate")
+ public:
+  static constexpr const char* didSentEmail = "mailComposeScreenDidSentEmail:";
+  static constexpr const char* sentEmailFailed = "mailComposeScreenSentEmailFailed:";
+  static constexpr const char* sentEmailCancelled = "mailComposeScreenSentEmailCancelled:";
+  static constexpr const char* emailSaved = "mailComposeScreenEmailSaved:";
+
+  static std::span<const VXFoundationCallback> callbacks();
+  static ObjCClass* viewModelClass();
+  /// The interface of the selector (object class MFMailComposeViewController),
+  /// or none.
+  static Ref<VXFunctionInterface> functionInterface(std::string_view selector);
+
+  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override;
+  std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override { return FunctionInterfaces{}; }
+  /// Always "Mail Compose Screen Protocol"; setting it has no effect.
+  std::string displayName() const override { return "Mail Compose Screen Protocol"; }
+  void setDisplayName(const std::string&) override {}
+
+  static void declareRuntimeFace(objc::ClassDeclaration<VXMailComposeViewControllerDelegate>& d);
+};
