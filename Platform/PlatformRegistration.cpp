@@ -1,6 +1,7 @@
 #include "PlatformRegistration.h"
 
 #include "Analytics/KISSmetricsClient.h"
+#include "AVFoundation/AVPlayer.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "CSV/CSVStreamWriter.h"
 #include "CircularSlider/CircularSlider.h"
@@ -49,6 +50,8 @@
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/ProgressOverlay.h"
+#include "UIKit/UIFeedbackGenerator.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
@@ -87,7 +90,8 @@ void registerPlatform() {
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
-                         MFMailComposeViewController>();
+                         MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator, UISelectionFeedbackGenerator,
+                         UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();

@@ -12,6 +12,10 @@
 #include "Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
 #include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
+#include "Methods/Media/AVPlayer+VXFPlugins.h"
+#include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+#include "Methods/Media/HapticGeneratorsHelper.h"
+#include "Methods/Media/ProgressOverlay+VXFPlugins.h"
 #include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "PluginsClassNames.h"
@@ -31,7 +35,9 @@ void registerVXFPlugins() {
                          VXLocalNotificationsHelper, VXApplicationVXFPlugins, VXAppleAuthorizationHelper,
                          VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin,
                          VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins, MFMailComposeViewControllerVXFPlugins,
-                         VXMailComposeViewControllerDelegate, VXModelMFMailComposeViewControllerDelegate>();
+                         VXMailComposeViewControllerDelegate, VXModelMFMailComposeViewControllerDelegate,
+                         AVPlayerVXFPlugins, AudioToolboxPlaySystemSoundHelper, HapticGeneratorsHelper,
+                         ProgressOverlayVXFPlugins>();
     objc::declareClasses<VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView,
                          VXGADBannerView>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);

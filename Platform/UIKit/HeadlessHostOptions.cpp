@@ -110,7 +110,9 @@ Dump:
   "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
   shared file's URL, a shared text, or a description), "mailComposers"
   (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
-  "attachments", each file name), "notifications"
+  "attachments", each file name), "players" (while any is alive: "url",
+  "rate"), "systemSounds" and "haptics" (once any fired: "last", the sound
+  id or the feedback's kind, and "count"), "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"
   and "date", the seconds since 1970 it falls due at, when it will;
   "delivered": the same, in order of delivery), "signInSheets" (while any

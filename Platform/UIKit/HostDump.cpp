@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "AVFoundation/AVPlayer.h"
+#include "AudioToolbox/AudioServices.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDate.h"
@@ -25,6 +27,7 @@
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIFeedbackGenerator.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -110,6 +113,34 @@ Dictionary mailComposerEntry(const MFMailComposeViewController& composer) {
   for (const auto& attachment : composer.attachments()) names.push_back(attachment.fileName);
   entry->setObject(textList(names), "attachments");
   return entry;
+}
+
+/// What plays and what sounded or vibrated last: "players" (while any is
+/// alive: "url", "rate"), "systemSounds" and "haptics" ("last", "count";
+/// once any fired).
+void addDeviceOutput(NSMutableDictionary& snapshot) {
+  if (auto live = AVPlayer::livePlayers(); !live.empty()) {
+    auto players = NSMutableArray::array();
+    for (const auto& player : live) {
+      auto entry = NSMutableDictionary::dictionary();
+      entry->setObject(string(player->url() ? player->url()->absoluteString() : ""), "url");
+      entry->setObject(number(player->rate()), "rate");
+      players->addObject(entry);
+    }
+    snapshot.setObject(players, "players");
+  }
+  if (auto sound = AudioServices::lastPlayedSound()) {
+    auto entry = NSMutableDictionary::dictionary();
+    entry->setObject(NSNumber::numberWithInteger(*sound), "last");
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(AudioServices::playedSoundsCount())), "count");
+    snapshot.setObject(entry, "systemSounds");
+  }
+  if (auto haptic = UIFeedbackGenerator::lastFeedback()) {
+    auto entry = NSMutableDictionary::dictionary();
+    entry->setObject(string(*haptic), "last");
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(UIFeedbackGenerator::feedbackCount())), "count");
+    snapshot.setObject(entry, "haptics");
+  }
 }
 
 Dictionary notificationEntry(const UNNotificationRequest& request, std::optional<double> date) {
@@ -289,6 +320,7 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
     for (const auto& composer : chain.mailComposers()) composers->addObject(mailComposerEntry(*composer));
     snapshot->setObject(composers, "mailComposers");
   }
+  addDeviceOutput(*snapshot);
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
   if (window) snapshot->setObject(viewEntry(window), "views");
   return snapshot;
@@ -332,6 +364,33 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
       out += line + "\n";
     }
   }
+  if (auto composers = arrayFor(*snapshot, "mailComposers")) {
+    out += "Mail composers:\n";
+    for (const auto& composer : *composers) {
+      std::string line = " ";
+      appendFields(line, static_cast<const NSDictionary&>(*composer), {"subject"});
+      for (const char* list : {"to", "cc", "bcc", "attachments"})
+        if (auto values = arrayFor(static_cast<const NSDictionary&>(*composer), list); values && !values->empty()) {
+          line += std::string(" ") + list;
+          for (const auto& value : *values) line += " " + valueText(value);
+        }
+      out += line + "\n";
+    }
+  }
+  if (auto players = arrayFor(*snapshot, "players")) {
+    out += "Players:\n";
+    for (const auto& player : *players) {
+      std::string line = " ";
+      appendFields(line, static_cast<const NSDictionary&>(*player), {"url", "rate"});
+      out += line + "\n";
+    }
+  }
+  for (const auto& [key, title] : {std::pair{"systemSounds", "System sounds"}, std::pair{"haptics", "Haptics"}})
+    if (auto entry = cast<NSDictionary>(snapshot->objectForKey(key))) {
+      std::string line = std::string(title) + ":";
+      appendFields(line, *entry, {"last", "count"});
+      out += line + "\n";
+    }
   if (auto urls = arrayFor(*snapshot, "openedURLs"); urls && !urls->empty()) {
     out += "Opened URLs:\n";
     for (const auto& url : *urls) out += "  " + textForm(url) + "\n";

@@ -1,6 +1,7 @@
-// The system screens a user answers, through the fixture app "devices":
-// alerts whose buttons run the app's blocks, and the mail composer, whose
-// sent mail lands in the data folder. Its "Status" and "Detail" labels show
+// The device services a user sees, through the fixture app "devices":
+// alerts whose buttons run the app's blocks, the mail composer, whose sent
+// mail lands in the data folder, and the recorded sounds, haptics and
+// progress overlay. Its "Status" and "Detail" labels show
 // what the app's blocks received.
 #include <gtest/gtest.h>
 
@@ -134,6 +135,29 @@ TEST_F(DevicesEndToEnd, ACancelledMailWritesNothingAndAScreenWithoutAFunctionDis
                             {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no mail composer is shown"), std::string::npos) << none.err;
+}
+
+TEST_F(DevicesEndToEnd, SoundsHapticsAndTheProgressOverlayShowInTheDump) {
+  auto dumps = run("dump --json\ntap Click\ntap Buzz\ntap Busy\ntap Busy\ndump --json\ntap Done\ndump --json\n"
+                   "tap Done\ndump --json\n")
+                   .dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_FALSE(dumps[0]->objectForKey("systemSounds"));
+  EXPECT_FALSE(dumps[0]->objectForKey("haptics"));
+  auto fired = [](const NSDictionary& dump, const char* key) {
+    auto entry = cast<NSDictionary>(dump.objectForKey(key));
+    return entry ? entry->objectForKey("last")->description() + " x" + entry->objectForKey("count")->description() : "";
+  };
+  EXPECT_EQ(fired(*dumps[1], "systemSounds"), "1306 x1");  // the click
+  EXPECT_EQ(fired(*dumps[1], "haptics"), "notification success x2");  // after a heavy impact
+  // Two overlays shown, each hidden once.
+  auto overlays = [](const NSDictionary& dump) {
+    auto count = Dump::view(dump, "Root")->objectForKey("progressOverlay");
+    return count ? count->description() : "none";
+  };
+  EXPECT_EQ(overlays(*dumps[1]), "2");
+  EXPECT_EQ(overlays(*dumps[2]), "1");
+  EXPECT_EQ(overlays(*dumps[3]), "none");
 }
 
 }  // namespace
