@@ -54,6 +54,7 @@
 #include "UIKit/UIFeedbackGenerator.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UILayoutGuide.h"
@@ -91,7 +92,8 @@ void registerPlatform() {
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
                          MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator, UISelectionFeedbackGenerator,
-                         UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer>();
+                         UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer,
+                         UIImagePickerController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();

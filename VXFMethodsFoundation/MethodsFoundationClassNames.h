@@ -11,7 +11,9 @@ inline constexpr std::string_view NSString = "NSString";
 inline constexpr std::string_view UIActivityViewController = "UIActivityViewController";
 inline constexpr std::string_view UIAlertAction = "UIAlertAction";
 inline constexpr std::string_view UIAlertController = "UIAlertController";
+inline constexpr std::string_view UIImagePickerController = "UIImagePickerController";
 
-inline constexpr std::array registered = {NSString, UIActivityViewController, UIAlertAction, UIAlertController};
+inline constexpr std::array registered = {NSString, UIActivityViewController, UIAlertAction, UIAlertController,
+                                           UIImagePickerController};
 
 }  // namespace MethodsFoundationClassNames

@@ -3,6 +3,8 @@
 #include "Methods/NSString+Methods.h"
 #include "Methods/UIAlertAction+Methods.h"
 #include "Methods/UIAlertController+Methods.h"
+#include "Methods/UIImagePickerController+Methods.h"
+#include "Methods/UIImagePickerControllerBlocksDelegate.h"
 #include "Methods/UIActivityViewController+Methods.h"
 #include "MethodsFoundationClassNames.h"
 #include "Models/Invocations/VXClassDeclaration.h"
@@ -13,7 +15,8 @@ void registerVXFMethodsFoundation() {
   static const bool done = [] {
     registerVXFCore();
     objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
-                         UIAlertActionVXFMethodsFoundation, UIAlertControllerVXFMethodsFoundation>();
+                         UIAlertActionVXFMethodsFoundation, UIAlertControllerVXFMethodsFoundation,
+                         UIImagePickerControllerVXFMethodsFoundation, UIImagePickerControllerBlocksDelegate>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -37,6 +37,7 @@
 #include "UIKit/HostDump.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScrollView.h"
@@ -307,6 +308,12 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
         (args[0] != "save" && args[0] != "cancel"))
       throw std::runtime_error("usage: share save PATH | share cancel");
     answerShareSheet(args);
+  } else if (name == "pick") {
+    usage(1, 1, "pick FILE");
+    pickImage(args[0]);
+  } else if (name == "cancel") {
+    usage(0, 0, "cancel");
+    cancelPicker();
   } else if (name == "mail") {
     if (args.size() != 1 || (args[0] != "send" && args[0] != "cancel"))
       throw std::runtime_error("usage: mail send | mail cancel");
@@ -406,6 +413,8 @@ Ref<UIView> HeadlessHost::target(const std::string& name) {
     throw std::runtime_error("an alert is shown: answer it with 'alert BUTTON' first");
   if (cast<MFMailComposeViewController>(presented))
     throw std::runtime_error("a mail composer is shown: answer it with 'mail send' or 'mail cancel' first");
+  if (cast<UIImagePickerController>(presented))
+    throw std::runtime_error("an image picker is shown: answer it with 'pick FILE' or 'cancel' first");
   if (!presented) return HeadlessHostTarget::find(window, name);
   try {
     return HeadlessHostTarget::find(presented->view(), name);
@@ -593,6 +602,22 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   }
   if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
+}
+
+void HeadlessHost::pickImage(const std::string& file) {
+  const HeadlessHostScreens screens(window());
+  const auto picker = cast<UIImagePickerController>(screens.topPresented());
+  if (!picker) throw std::runtime_error("no image picker is shown");
+  auto image = UIImage::imageWithContentsOfFile(file);
+  if (!image) throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file");
+  picker->pick(image);
+}
+
+void HeadlessHost::cancelPicker() {
+  const HeadlessHostScreens screens(window());
+  const auto picker = cast<UIImagePickerController>(screens.topPresented());
+  if (!picker) throw std::runtime_error("no image picker is shown");
+  picker->cancel();
 }
 
 void HeadlessHost::answerMailComposer(bool send) {

@@ -96,6 +96,10 @@ class HeadlessHost {
   void answerAlert(const std::string& button);
   /// `share save PATH` / `share cancel` on the share sheet on top.
   void answerShareSheet(const std::vector<std::string>& arguments);
+  /// `pick FILE` on the image picker on top: FILE must hold an image.
+  void pickImage(const std::string& file);
+  /// `cancel` on the image picker on top.
+  void cancelPicker();
   /// `mail send` / `mail cancel` on the mail composer on top.
   void answerMailComposer(bool send);
   /// `signin OK` / `signin cancel` on the sign-in sheet shown last.

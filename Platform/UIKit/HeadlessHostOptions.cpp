@@ -77,6 +77,9 @@ Commands (blank lines and lines starting with # are skipped):
   share save PATH           on the share sheet on top, save its file (or its
                             text) to PATH, as the "save to files" activity
   share cancel              dismiss the share sheet on top
+  pick FILE                 pick the image in FILE (PNG, JPEG, ...) on the
+                            image picker on top
+  cancel                    cancel the image picker on top
   mail send                 send the mail composer on top: the message is
                             written as an .eml file to Mail/Sent in the
                             data folder
@@ -110,7 +113,8 @@ Dump:
   "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
   shared file's URL, a shared text, or a description), "mailComposers"
   (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
-  "attachments", each file name), "players" (while any is alive: "url",
+  "attachments", each file name), "imagePickers" (while any is shown:
+  "source", camera or photoLibrary, and "allowsEditing"), "players" (while any is alive: "url",
   "rate"), "systemSounds" and "haptics" (once any fired: "last", the sound
   id or the feedback's kind, and "count"), "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"
@@ -123,7 +127,8 @@ Dump:
   and "subviews"). A scroll view or table adds "contentOffset" [x, y] and
   "contentSize" [width, height]; a table lists only its visible rows, each
   cell with "indexPath" [section, row]; a refresh control's "value" is
-  whether it refreshes; a view with progress overlays over it adds
+  whether it refreshes; a button or image view showing an image adds
+  "imageSize" [width, height]; a view with progress overlays over it adds
   "progressOverlay" (how many). Keys without a value are left out; numbers are
   rounded to three decimals.
 

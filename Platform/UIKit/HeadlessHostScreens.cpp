@@ -6,6 +6,7 @@
 
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
@@ -26,6 +27,8 @@ void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool pr
     shareSheets_.push_back(std::move(sheet));
   } else if (auto composer = cast<MFMailComposeViewController>(controller)) {
     mailComposers_.push_back(std::move(composer));
+  } else if (auto picker = cast<UIImagePickerController>(controller)) {
+    imagePickers_.push_back(std::move(picker));
   } else {
     screens_.push_back(controller);
     if (auto navigation = cast<UINavigationController>(controller)) {

@@ -2,7 +2,8 @@
 // The screens a window shows, from its root controller to the top: the
 // stack of each navigation controller, the selected tab of each tab bar
 // controller, and the controllers presented over them in turn. Presented
-// alerts, share sheets and mail composers are gathered apart.
+// alerts, share sheets, mail composers and image pickers are gathered
+// apart.
 #include <vector>
 
 #include "Runtime/Ref.h"
@@ -10,6 +11,7 @@
 class MFMailComposeViewController;
 class UIActivityViewController;
 class UIAlertController;
+class UIImagePickerController;
 class UIViewController;
 class UIWindow;
 
@@ -23,6 +25,7 @@ class HeadlessHostScreens {
   const std::vector<Ref<UIAlertController>>& alerts() const { return alerts_; }
   const std::vector<Ref<UIActivityViewController>>& shareSheets() const { return shareSheets_; }
   const std::vector<Ref<MFMailComposeViewController>>& mailComposers() const { return mailComposers_; }
+  const std::vector<Ref<UIImagePickerController>>& imagePickers() const { return imagePickers_; }
   /// The last screen: the one the user sees on top (alerts aside); none
   /// without a window or root controller.
   Ref<UIViewController> topScreen() const { return screens_.empty() ? nullptr : screens_.back(); }
@@ -37,6 +40,7 @@ class HeadlessHostScreens {
   std::vector<Ref<UIAlertController>> alerts_;
   std::vector<Ref<UIActivityViewController>> shareSheets_;
   std::vector<Ref<MFMailComposeViewController>> mailComposers_;
+  std::vector<Ref<UIImagePickerController>> imagePickers_;
   Ref<UIViewController> topPresented_;
   std::vector<const UIViewController*> seen_;
 };

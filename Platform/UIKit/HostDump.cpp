@@ -27,7 +27,10 @@
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIFeedbackGenerator.h"
+#include "UIKit/UIImagePickerController.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
@@ -210,6 +213,10 @@ Dictionary viewEntry(const Ref<UIView>& view) {
     if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
   if (size_t overlays = ProgressOverlay::count(*view))
     entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(overlays)), "progressOverlay");
+  Ref<UIImage> image;
+  if (auto button = cast<UIButton>(view)) image = button->currentImage();
+  else if (auto imageView = cast<UIImageView>(view)) image = imageView->image();
+  if (image) entry->setObject(NSArray::arrayWithObjects({number(image->size().width), number(image->size().height)}), "imageSize");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -285,7 +292,7 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value", "progressOverlay"});
+  appendFields(line, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
     line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
@@ -319,6 +326,17 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
     auto composers = NSMutableArray::array();
     for (const auto& composer : chain.mailComposers()) composers->addObject(mailComposerEntry(*composer));
     snapshot->setObject(composers, "mailComposers");
+  }
+  if (!chain.imagePickers().empty()) {
+    auto pickers = NSMutableArray::array();
+    for (const auto& picker : chain.imagePickers()) {
+      auto entry = NSMutableDictionary::dictionary();
+      entry->setObject(string(picker->sourceType() == UIImagePickerControllerSourceTypeCamera ? "camera" : "photoLibrary"),
+                       "source");
+      entry->setObject(NSNumber::numberWithBool(picker->allowsEditing()), "allowsEditing");
+      pickers->addObject(entry);
+    }
+    snapshot->setObject(pickers, "imagePickers");
   }
   addDeviceOutput(*snapshot);
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
@@ -374,6 +392,14 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
           line += std::string(" ") + list;
           for (const auto& value : *values) line += " " + valueText(value);
         }
+      out += line + "\n";
+    }
+  }
+  if (auto pickers = arrayFor(*snapshot, "imagePickers")) {
+    out += "Image pickers:\n";
+    for (const auto& picker : *pickers) {
+      std::string line = " ";
+      appendFields(line, static_cast<const NSDictionary&>(*picker), {"source", "allowsEditing"});
       out += line + "\n";
     }
   }

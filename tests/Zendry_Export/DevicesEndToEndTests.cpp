@@ -1,7 +1,8 @@
 // The device services a user sees, through the fixture app "devices":
 // alerts whose buttons run the app's blocks, the mail composer, whose sent
-// mail lands in the data folder, and the recorded sounds, haptics and
-// progress overlay. Its "Status" and "Detail" labels show
+// mail lands in the data folder, the image picker, whose image shows on
+// the "Photo" button, and the recorded sounds, haptics and progress
+// overlay. Its "Status" and "Detail" labels show
 // what the app's blocks received.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,11 @@
 #include "AppRun.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImage.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +163,37 @@ TEST_F(DevicesEndToEnd, SoundsHapticsAndTheProgressOverlayShowInTheDump) {
   EXPECT_EQ(overlays(*dumps[1]), "2");
   EXPECT_EQ(overlays(*dumps[2]), "1");
   EXPECT_EQ(overlays(*dumps[3]), "none");
+}
+
+TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCancelBlock) {
+  const fs::path photo = folder.path / "photo.png";
+  fs::create_directories(folder.path);
+  auto image = UIImage::imageWithSize(CGSizeMake(30, 20), UIColor::colorWithRed(1, 0, 0, 1));
+  std::ofstream(photo, std::ios::binary) << image->PNGRepresentation()->bytes();
+  auto size = [](const NSDictionary& dump) {
+    auto button = Dump::view(dump, "Photo");
+    auto value = button ? button->objectForKey("imageSize") : nullptr;
+    return value ? value->description() : "none";
+  };
+  auto dumps = run("tap Library\ndump --json\npick " + photo.string() + "\ndump --json\ntap Camera\ndump --json\n"
+                   "cancel\ndump --json\n")
+                   .dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(entries(*dumps[0], "imagePickers", {"source"}), std::vector<std::string>{"source=photoLibrary"});
+  EXPECT_EQ(size(*dumps[0]), "none");
+  EXPECT_EQ(entries(*dumps[1], "imagePickers", {"source"}).size(), 0u);  // gone once picked
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "Picked");
+  EXPECT_EQ(size(*dumps[1]), (NSArray::arrayWithObjects({NSNumber::numberWithDouble(30), NSNumber::numberWithDouble(20)})
+                                  ->description()));
+  EXPECT_EQ(entries(*dumps[2], "imagePickers", {"source"}), std::vector<std::string>{"source=camera"});
+  EXPECT_EQ(labelText(*dumps[3], "Status"), "Cancelled");
+  EXPECT_EQ(entries(*dumps[3], "imagePickers", {"source"}).size(), 0u);
+
+  AppRun notAnImage = AppRun::run(folder.path / "bad", AppRun::fixture("devices"),
+                                  "tap Library\npick " + (folder.path / "missing.png").string() + "\n",
+                                  {.dataDirectory = data, .arguments = {}});
+  EXPECT_EQ(notAnImage.status, 1);
+  EXPECT_NE(notAnImage.err.find("is not a readable image file"), std::string::npos) << notAnImage.err;
 }
 
 }  // namespace
