@@ -54,6 +54,7 @@
 #include "UIKit/UIFeedbackGenerator.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageFilters.h"
 #include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -93,7 +94,7 @@ void registerPlatform() {
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
                          MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator, UISelectionFeedbackGenerator,
                          UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer,
-                         UIImagePickerController>();
+                         UIImagePickerController, UIImageFilters>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();

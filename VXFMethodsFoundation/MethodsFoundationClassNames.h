@@ -12,8 +12,9 @@ inline constexpr std::string_view UIActivityViewController = "UIActivityViewCont
 inline constexpr std::string_view UIAlertAction = "UIAlertAction";
 inline constexpr std::string_view UIAlertController = "UIAlertController";
 inline constexpr std::string_view UIImagePickerController = "UIImagePickerController";
+inline constexpr std::string_view UIImage = "UIImage";
 
 inline constexpr std::array registered = {NSString, UIActivityViewController, UIAlertAction, UIAlertController,
-                                           UIImagePickerController};
+                                           UIImagePickerController, UIImage};
 
 }  // namespace MethodsFoundationClassNames

@@ -3,6 +3,7 @@
 #include "Methods/NSString+Methods.h"
 #include "Methods/UIAlertAction+Methods.h"
 #include "Methods/UIAlertController+Methods.h"
+#include "Methods/UIImage+Methods.h"
 #include "Methods/UIImagePickerController+Methods.h"
 #include "Methods/UIImagePickerControllerBlocksDelegate.h"
 #include "Methods/UIActivityViewController+Methods.h"
@@ -16,7 +17,8 @@ void registerVXFMethodsFoundation() {
     registerVXFCore();
     objc::declareClasses<NSStringVXFMethodsFoundation, UIActivityViewControllerVXFMethodsFoundation,
                          UIAlertActionVXFMethodsFoundation, UIAlertControllerVXFMethodsFoundation,
-                         UIImagePickerControllerVXFMethodsFoundation, UIImagePickerControllerBlocksDelegate>();
+                         UIImagePickerControllerVXFMethodsFoundation, UIImagePickerControllerBlocksDelegate,
+                         UIImageVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();
