@@ -1,6 +1,7 @@
 #include "PlatformRegistration.h"
 
 #include "Analytics/KISSmetricsClient.h"
+#include "AVFoundation/AVCaptureDevice.h"
 #include "AVFoundation/AVPlayer.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "CSV/CSVStreamWriter.h"
@@ -33,6 +34,7 @@
 #include "Foundation/NSValue.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
@@ -94,7 +96,8 @@ void registerPlatform() {
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
                          MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator, UISelectionFeedbackGenerator,
                          UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer,
-                         UIImagePickerController, UIImageFilters>();
+                         UIImagePickerController, UIImageFilters, AVCaptureDevice, QRCodeReaderResult,
+                         QRCodeReaderViewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<WKFrameInfo, WKWebView>();

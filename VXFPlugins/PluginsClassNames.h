@@ -24,6 +24,7 @@ inline constexpr std::string_view AVPlayer = "AVPlayer";
 inline constexpr std::string_view AudioToolboxPlaySystemSoundHelper = "VXFPlugins.AudioToolboxPlaySystemSoundHelper";
 inline constexpr std::string_view HapticGeneratorsHelper = "HapticGeneratorsHelper";
 inline constexpr std::string_view ProgressOverlay = "ProgressOverlay";
+inline constexpr std::string_view VPLQRCodeReader = "VPLQRCodeReader";
 
 // The plugin views, as app descriptions name them under "class".
 inline constexpr std::string_view VXTimer = "VXFPlugins.VXTimer";
@@ -37,7 +38,7 @@ inline constexpr std::array registered = {
     VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter, VXLocalNotificationsHelper, VXAppleAuthorizationHelper,
     VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin, AnalyticsClient,
     MFMailComposeViewController, VXMailComposeViewControllerDelegate, AVPlayer, AudioToolboxPlaySystemSoundHelper,
-    HapticGeneratorsHelper, ProgressOverlay,
+    HapticGeneratorsHelper, ProgressOverlay, VPLQRCodeReader,
     VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
 };
 

@@ -16,6 +16,8 @@
 #include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
 #include "Methods/Media/HapticGeneratorsHelper.h"
 #include "Methods/Media/ProgressOverlay+VXFPlugins.h"
+#include "Methods/QRCodeReader/VPLQRCodeReader.h"
+#include "Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 #include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "PluginsClassNames.h"
@@ -37,7 +39,7 @@ void registerVXFPlugins() {
                          VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins, MFMailComposeViewControllerVXFPlugins,
                          VXMailComposeViewControllerDelegate, VXModelMFMailComposeViewControllerDelegate,
                          AVPlayerVXFPlugins, AudioToolboxPlaySystemSoundHelper, HapticGeneratorsHelper,
-                         ProgressOverlayVXFPlugins>();
+                         ProgressOverlayVXFPlugins, VPLQRCodeReader, VPLQRCodeReaderBlocksDelegate>();
     objc::declareClasses<VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView,
                          VXGADBannerView>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);

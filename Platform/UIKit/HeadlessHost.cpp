@@ -27,6 +27,7 @@
 #include "Foundation/SystemClock.h"
 #include "Foundation/Worker.h"
 #include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/HeadlessHostCommand.h"
@@ -313,7 +314,10 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     pickImage(args[0]);
   } else if (name == "cancel") {
     usage(0, 0, "cancel");
-    cancelPicker();
+    cancelPickerOrScanner();
+  } else if (name == "scan") {
+    usage(1, 1, "scan FILE");
+    scanFrame(args[0]);
   } else if (name == "mail") {
     if (args.size() != 1 || (args[0] != "send" && args[0] != "cancel"))
       throw std::runtime_error("usage: mail send | mail cancel");
@@ -415,6 +419,8 @@ Ref<UIView> HeadlessHost::target(const std::string& name) {
     throw std::runtime_error("a mail composer is shown: answer it with 'mail send' or 'mail cancel' first");
   if (cast<UIImagePickerController>(presented))
     throw std::runtime_error("an image picker is shown: answer it with 'pick FILE' or 'cancel' first");
+  if (cast<QRCodeReaderViewController>(presented))
+    throw std::runtime_error("a QR scanner is shown: answer it with 'scan FILE' or 'cancel' first");
   if (!presented) return HeadlessHostTarget::find(window, name);
   try {
     return HeadlessHostTarget::find(presented->view(), name);
@@ -613,11 +619,22 @@ void HeadlessHost::pickImage(const std::string& file) {
   picker->pick(image);
 }
 
-void HeadlessHost::cancelPicker() {
+void HeadlessHost::cancelPickerOrScanner() {
   const HeadlessHostScreens screens(window());
-  const auto picker = cast<UIImagePickerController>(screens.topPresented());
-  if (!picker) throw std::runtime_error("no image picker is shown");
-  picker->cancel();
+  if (auto picker = cast<UIImagePickerController>(screens.topPresented())) return picker->cancel();
+  if (auto scanner = cast<QRCodeReaderViewController>(screens.topPresented())) return scanner->cancel();
+  throw std::runtime_error("no image picker or QR scanner is shown");
+}
+
+void HeadlessHost::scanFrame(const std::string& file) {
+  const HeadlessHostScreens screens(window());
+  const auto scanner = cast<QRCodeReaderViewController>(screens.topPresented());
+  if (!scanner) throw std::runtime_error("no QR scanner is shown");
+  if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) != AVAuthorizationStatusAuthorized)
+    throw std::runtime_error("the camera is not permitted: the scanner sees nothing");
+  auto frame = UIImage::imageWithContentsOfFile(file);
+  if (!frame) throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file");
+  if (!scanner->scanFrame(*frame)) throw std::runtime_error("no QR code was found in " + quoted(file));
 }
 
 void HeadlessHost::answerMailComposer(bool send) {

@@ -98,8 +98,11 @@ class HeadlessHost {
   void answerShareSheet(const std::vector<std::string>& arguments);
   /// `pick FILE` on the image picker on top: FILE must hold an image.
   void pickImage(const std::string& file);
-  /// `cancel` on the image picker on top.
-  void cancelPicker();
+  /// `cancel` on the image picker or QR scanner on top.
+  void cancelPickerOrScanner();
+  /// `scan FILE` on the QR scanner on top: the image in FILE is the camera's
+  /// frame; a frame without a QR code is an error.
+  void scanFrame(const std::string& file);
   /// `mail send` / `mail cancel` on the mail composer on top.
   void answerMailComposer(bool send);
   /// `signin OK` / `signin cancel` on the sign-in sheet shown last.

@@ -79,7 +79,11 @@ Commands (blank lines and lines starting with # are skipped):
   share cancel              dismiss the share sheet on top
   pick FILE                 pick the image in FILE (PNG, JPEG, ...) on the
                             image picker on top
-  cancel                    cancel the image picker on top
+  cancel                    cancel the image picker or QR scanner on top
+  scan FILE                 show the QR scanner on top the image in FILE as
+                            its camera frame (the camera permission is
+                            asked for when the scanner first shows:
+                            'alert OK'); a frame without a QR code fails
   mail send                 send the mail composer on top: the message is
                             written as an .eml file to Mail/Sent in the
                             data folder
@@ -114,7 +118,8 @@ Dump:
   shared file's URL, a shared text, or a description), "mailComposers"
   (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
   "attachments", each file name), "imagePickers" (while any is shown:
-  "source", camera or photoLibrary, and "allowsEditing"), "players" (while any is alive: "url",
+  "source", camera or photoLibrary, and "allowsEditing"), "qrScanners"
+  (while any is shown: "codeTypes", "camera", "torchButton"), "players" (while any is alive: "url",
   "rate"), "systemSounds" and "haptics" (once any fired: "last", the sound
   id or the feedback's kind, and "count"), "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"

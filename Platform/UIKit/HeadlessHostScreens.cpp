@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
@@ -29,6 +30,8 @@ void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool pr
     mailComposers_.push_back(std::move(composer));
   } else if (auto picker = cast<UIImagePickerController>(controller)) {
     imagePickers_.push_back(std::move(picker));
+  } else if (auto scanner = cast<QRCodeReaderViewController>(controller)) {
+    qrScanners_.push_back(std::move(scanner));
   } else {
     screens_.push_back(controller);
     if (auto navigation = cast<UINavigationController>(controller)) {

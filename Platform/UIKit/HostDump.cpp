@@ -21,6 +21,7 @@
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
 #include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
@@ -338,6 +339,21 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
     }
     snapshot->setObject(pickers, "imagePickers");
   }
+  if (!chain.qrScanners().empty()) {
+    auto scanners = NSMutableArray::array();
+    for (const auto& scanner : chain.qrScanners()) {
+      const auto& builder = scanner->builder();
+      auto entry = NSMutableDictionary::dictionary();
+      auto types = NSMutableArray::array();
+      for (const auto& type : builder.reader.metadataObjectTypes) types->addObject(string(type));
+      entry->setObject(types, "codeTypes");
+      entry->setObject(string(builder.reader.captureDevicePosition == AVCaptureDevicePositionFront ? "front" : "back"),
+                       "camera");
+      entry->setObject(NSNumber::numberWithBool(builder.showTorchButton), "torchButton");
+      scanners->addObject(entry);
+    }
+    snapshot->setObject(scanners, "qrScanners");
+  }
   addDeviceOutput(*snapshot);
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
   if (window) snapshot->setObject(viewEntry(window), "views");
@@ -400,6 +416,14 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
     for (const auto& picker : *pickers) {
       std::string line = " ";
       appendFields(line, static_cast<const NSDictionary&>(*picker), {"source", "allowsEditing"});
+      out += line + "\n";
+    }
+  }
+  if (auto scanners = arrayFor(*snapshot, "qrScanners")) {
+    out += "QR scanners:\n";
+    for (const auto& scanner : *scanners) {
+      std::string line = " ";
+      appendFields(line, static_cast<const NSDictionary&>(*scanner), {"camera", "torchButton"});
       out += line + "\n";
     }
   }

@@ -1,8 +1,8 @@
 // The device services a user sees, through the fixture app "devices":
 // alerts whose buttons run the app's blocks, the mail composer, whose sent
 // mail lands in the data folder, the image picker, whose image shows on
-// the "Photo" button, and the recorded sounds, haptics and progress
-// overlay. Its "Status" and "Detail" labels show
+// the "Photo" button, the QR code reader, whose text shows on "Status",
+// and the recorded sounds, haptics and progress overlay. Its "Status" and "Detail" labels show
 // what the app's blocks received.
 #include <gtest/gtest.h>
 
@@ -194,6 +194,53 @@ TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCance
                                   {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(notAnImage.status, 1);
   EXPECT_NE(notAnImage.err.find("is not a readable image file"), std::string::npos) << notAnImage.err;
+}
+
+/// A PNG of a QR code holding `text`, made by python3-qrcode.
+void writeQRCode(const std::string& text, const fs::path& png) {
+  const std::string command = "/usr/bin/python3 -c 'import qrcode, sys; qrcode.make(sys.argv[1]).save(sys.argv[2])' '" +
+                              text + "' '" + png.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(DevicesEndToEnd, AScannedQRCodesTextReachesTheApp) {
+  fs::create_directories(folder.path);
+  const fs::path code = folder.path / "code.png";
+  writeQRCode("https://example.com/menu?table=7", code);
+  // The scanner asks for the camera when it first shows; a frame without a
+  // code finds nothing and the scanner stays.
+  AppRun app = run("tap Scan\ndump --json\nalert OK\nscan " + code.string() + "\ndump --json\n");
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(entries(*dumps[0], "qrScanners", {"codeTypes", "camera"}),
+            std::vector<std::string>{"codeTypes=[org.iso.QRCode];camera=back"});
+  EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}), std::vector<std::string>{"actions=[Don't Allow][OK]"});
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "https://example.com/menu?table=7");
+  EXPECT_EQ(entries(*dumps[1], "qrScanners", {"camera"}).size(), 0u);
+
+  // The permission is kept: no alert the next time; cancelling runs the
+  // cancel block; a frame without a code is an error.
+  dumps = run("tap Scan\ndump --json\ncancel\ndump --json\n").dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}).size(), 0u);
+  EXPECT_EQ(labelText(*dumps[1], "Status"), "Scan cancelled");
+  const fs::path blank = folder.path / "blank.png";
+  std::ofstream(blank, std::ios::binary)
+      << UIImage::imageWithSize(CGSizeMake(40, 40), UIColor::colorWithRed(1, 1, 1, 1))->PNGRepresentation()->bytes();
+  AppRun nothing = AppRun::run(folder.path / "nothing", AppRun::fixture("devices"), "tap Scan\nscan " + blank.string() + "\n",
+                               {.dataDirectory = data, .arguments = {}});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_NE(nothing.err.find("no QR code was found in"), std::string::npos) << nothing.err;
+}
+
+TEST_F(DevicesEndToEnd, WithoutTheCameraTheNoPermissionBlockRunsAndNothingShows) {
+  fs::create_directories(data / "Library" / "Privacy");
+  std::ofstream(data / "Library" / "Privacy" / "Camera") << "denied";
+  auto dumps = run("tap Scan\ndump --json\n").dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(labelText(*dumps[0], "Status"), "No camera");
+  EXPECT_EQ(entries(*dumps[0], "qrScanners", {"camera"}).size(), 0u);
+  EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}).size(), 0u);
 }
 
 }  // namespace
