@@ -398,40 +398,30 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
       out += line + "\n";
     }
   }
-  if (auto composers = arrayFor(*snapshot, "mailComposers")) {
-    out += "Mail composers:\n";
-    for (const auto& composer : *composers) {
+  // The system screens shown and the players: a title, then one line an
+  // entry with its fields and lists.
+  struct Listed {
+    const char* key;
+    const char* title;
+    std::initializer_list<const char*> fields;
+    std::initializer_list<const char*> lists;
+  };
+  for (const Listed& listed : {Listed{"mailComposers", "Mail composers", {"subject"}, {"to", "cc", "bcc", "attachments"}},
+                               Listed{"imagePickers", "Image pickers", {"source", "allowsEditing"}, {}},
+                               Listed{"qrScanners", "QR scanners", {"camera", "torchButton"}, {}},
+                               Listed{"players", "Players", {"url", "rate"}, {}}}) {
+    auto entries = arrayFor(*snapshot, listed.key);
+    if (!entries) continue;
+    out += std::string(listed.title) + ":\n";
+    for (const auto& item : *entries) {
+      const auto& entry = static_cast<const NSDictionary&>(*item);
       std::string line = " ";
-      appendFields(line, static_cast<const NSDictionary&>(*composer), {"subject"});
-      for (const char* list : {"to", "cc", "bcc", "attachments"})
-        if (auto values = arrayFor(static_cast<const NSDictionary&>(*composer), list); values && !values->empty()) {
+      appendFields(line, entry, listed.fields);
+      for (const char* list : listed.lists)
+        if (auto values = arrayFor(entry, list); values && !values->empty()) {
           line += std::string(" ") + list;
           for (const auto& value : *values) line += " " + valueText(value);
         }
-      out += line + "\n";
-    }
-  }
-  if (auto pickers = arrayFor(*snapshot, "imagePickers")) {
-    out += "Image pickers:\n";
-    for (const auto& picker : *pickers) {
-      std::string line = " ";
-      appendFields(line, static_cast<const NSDictionary&>(*picker), {"source", "allowsEditing"});
-      out += line + "\n";
-    }
-  }
-  if (auto scanners = arrayFor(*snapshot, "qrScanners")) {
-    out += "QR scanners:\n";
-    for (const auto& scanner : *scanners) {
-      std::string line = " ";
-      appendFields(line, static_cast<const NSDictionary&>(*scanner), {"camera", "torchButton"});
-      out += line + "\n";
-    }
-  }
-  if (auto players = arrayFor(*snapshot, "players")) {
-    out += "Players:\n";
-    for (const auto& player : *players) {
-      std::string line = " ";
-      appendFields(line, static_cast<const NSDictionary&>(*player), {"url", "rate"});
       out += line + "\n";
     }
   }

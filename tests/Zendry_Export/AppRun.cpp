@@ -140,6 +140,12 @@ Ref<NSDictionary> Dump::view(const NSDictionary& dump, const std::string& displa
   return findView(cast<NSDictionary>(dump.objectForKey("views")), displayName);
 }
 
+std::string Dump::textOf(const NSDictionary& dump, const std::string& displayName) {
+  auto found = view(dump, displayName);
+  auto text = found ? cast<NSString>(found->objectForKey("text")) : nullptr;
+  return text ? text->UTF8String() : "(none)";
+}
+
 std::vector<std::string> Dump::texts(const NSDictionary& dump) {
   std::vector<std::string> texts;
   collectTexts(cast<NSDictionary>(dump.objectForKey("views")), texts);

@@ -61,6 +61,9 @@ std::vector<std::string> screenClasses(const NSDictionary& dump);
 /// The first view, depth first, whose model has that display name; none
 /// when no view has.
 Ref<NSDictionary> view(const NSDictionary& dump, const std::string& displayName);
+/// The "text" of the first view with that display name; "(none)" when the
+/// view or its text is missing.
+std::string textOf(const NSDictionary& dump, const std::string& displayName);
 /// The "text" of every view that has one, depth first.
 std::vector<std::string> texts(const NSDictionary& dump);
 }  // namespace Dump

@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string labelText(const NSDictionary& dump, const std::string& name) {
-  auto view = Dump::view(dump, name);
-  auto text = view ? cast<NSString>(view->objectForKey("text")) : nullptr;
-  return text ? text->UTF8String() : "(none)";
-}
 
 /// Each entry of the dump's list `key` as "field=value" texts joined by ";".
 std::vector<std::string> entries(const NSDictionary& dump, const char* key, std::vector<const char*> fields) {
@@ -79,16 +74,16 @@ TEST_F(DevicesEndToEnd, AnAlertsTwoButtonsRunTheTappedOnesBlock) {
   ASSERT_EQ(dumps.size(), 5u);
   EXPECT_EQ(entries(*dumps[0], "alerts", {"title", "message", "actions"}),
             std::vector<std::string>{"title=Delete the list?;message=It cannot be undone;actions=[Keep][Delete]"});
-  EXPECT_EQ(labelText(*dumps[0], "Status"), "Ready");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "Ready");
   // Each block gets the very button tapped, and shows its title.
   EXPECT_EQ(entries(*dumps[1], "alerts", {"title"}).size(), 0u);
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Delete");
-  EXPECT_EQ(labelText(*dumps[2], "Status"), "Keep");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Delete");
+  EXPECT_EQ(Dump::textOf(*dumps[2], "Status"), "Keep");
   // The simple alert: no title, one closing button that runs nothing.
   EXPECT_EQ(entries(*dumps[3], "alerts", {"title", "message", "actions"}),
             std::vector<std::string>{"title=;message=Saved;actions=[OK]"});
   EXPECT_EQ(entries(*dumps[4], "alerts", {"title"}).size(), 0u);
-  EXPECT_EQ(labelText(*dumps[4], "Status"), "Keep");
+  EXPECT_EQ(Dump::textOf(*dumps[4], "Status"), "Keep");
 
   AppRun wrong = AppRun::run(folder.path / "wrong", AppRun::fixture("devices"), "tap Ask\nalert Maybe\n",
                              {.dataDirectory = data, .arguments = {}});
@@ -108,7 +103,7 @@ TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectBodyAndAttachm
   EXPECT_EQ(entries(*dumps[0], "mailComposers", {"to", "cc", "bcc", "subject", "body", "attachments"}),
             std::vector<std::string>{"to=[ann@example.com][bob@example.com];cc=[carol@example.com];bcc=;"
                                      "subject=Contacts, 3 of them;body=Here is the list.;attachments=[contacts.csv]"});
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Sent");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Sent");
   EXPECT_EQ(entries(*dumps[1], "mailComposers", {"subject"}).size(), 0u);
 
   auto mails = sentMails(data);
@@ -133,7 +128,7 @@ TEST_F(DevicesEndToEnd, ACancelledMailWritesNothingAndAScreenWithoutAFunctionDis
   EXPECT_EQ(entries(*dumps[0], "mailComposers", {"to", "cc", "subject", "body"}),
             std::vector<std::string>{"to=;cc=;subject=;body="});
   EXPECT_EQ(entries(*dumps[1], "mailComposers", {"subject"}).size(), 0u);
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Ready");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Ready");
   EXPECT_TRUE(sentMails(data).empty());
 
   AppRun none = AppRun::run(folder.path / "none", AppRun::fixture("devices"), "mail send\n",
@@ -182,11 +177,11 @@ TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCance
   EXPECT_EQ(entries(*dumps[0], "imagePickers", {"source"}), std::vector<std::string>{"source=photoLibrary"});
   EXPECT_EQ(size(*dumps[0]), "none");
   EXPECT_EQ(entries(*dumps[1], "imagePickers", {"source"}).size(), 0u);  // gone once picked
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Picked");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Picked");
   EXPECT_EQ(size(*dumps[1]), (NSArray::arrayWithObjects({NSNumber::numberWithDouble(30), NSNumber::numberWithDouble(20)})
                                   ->description()));
   EXPECT_EQ(entries(*dumps[2], "imagePickers", {"source"}), std::vector<std::string>{"source=camera"});
-  EXPECT_EQ(labelText(*dumps[3], "Status"), "Cancelled");
+  EXPECT_EQ(Dump::textOf(*dumps[3], "Status"), "Cancelled");
   EXPECT_EQ(entries(*dumps[3], "imagePickers", {"source"}).size(), 0u);
 
   AppRun notAnImage = AppRun::run(folder.path / "bad", AppRun::fixture("devices"),
@@ -215,7 +210,7 @@ TEST_F(DevicesEndToEnd, AScannedQRCodesTextReachesTheApp) {
   EXPECT_EQ(entries(*dumps[0], "qrScanners", {"codeTypes", "camera"}),
             std::vector<std::string>{"codeTypes=[org.iso.QRCode];camera=back"});
   EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}), std::vector<std::string>{"actions=[Don't Allow][OK]"});
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "https://example.com/menu?table=7");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "https://example.com/menu?table=7");
   EXPECT_EQ(entries(*dumps[1], "qrScanners", {"camera"}).size(), 0u);
 
   // The permission is kept: no alert the next time; cancelling runs the
@@ -223,7 +218,7 @@ TEST_F(DevicesEndToEnd, AScannedQRCodesTextReachesTheApp) {
   dumps = run("tap Scan\ndump --json\ncancel\ndump --json\n").dumps();
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}).size(), 0u);
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Scan cancelled");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Scan cancelled");
   const fs::path blank = folder.path / "blank.png";
   std::ofstream(blank, std::ios::binary)
       << UIImage::imageWithSize(CGSizeMake(40, 40), UIColor::colorWithRed(1, 1, 1, 1))->PNGRepresentation()->bytes();
@@ -238,7 +233,7 @@ TEST_F(DevicesEndToEnd, WithoutTheCameraTheNoPermissionBlockRunsAndNothingShows)
   std::ofstream(data / "Library" / "Privacy" / "Camera") << "denied";
   auto dumps = run("tap Scan\ndump --json\n").dumps();
   ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(labelText(*dumps[0], "Status"), "No camera");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "No camera");
   EXPECT_EQ(entries(*dumps[0], "qrScanners", {"camera"}).size(), 0u);
   EXPECT_EQ(entries(*dumps[0], "alerts", {"actions"}).size(), 0u);
 }
