@@ -62,6 +62,7 @@
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -153,7 +154,8 @@ void registerVXFCore() {
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
                          AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
-                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
+                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol,
+                         VXImagePickerControllerDelegate, VXModelImagePickerCallbacks>();
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);

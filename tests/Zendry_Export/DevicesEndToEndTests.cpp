@@ -191,6 +191,25 @@ TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCance
   EXPECT_NE(notAnImage.err.find("is not a readable image file"), std::string::npos) << notAnImage.err;
 }
 
+TEST_F(DevicesEndToEnd, AScreenMadeThePickersDelegateRunsItsFinishFunction) {
+  // "Screen picker" presents a library picker whose delegate is the screen:
+  // its finish function shows the image; it has no cancel function, so a
+  // cancel leaves the picker up.
+  fs::create_directories(folder.path);
+  const fs::path photo = folder.path / "photo.png";
+  std::ofstream(photo, std::ios::binary)
+      << UIImage::imageWithSize(CGSizeMake(12, 8), UIColor::colorWithRed(0, 1, 0, 1))->PNGRepresentation()->bytes();
+  auto dumps = run("tap \"Screen picker\"\npick " + photo.string() + "\ndump --json\ntap \"Screen picker\"\ncancel\n"
+                   "dump --json\n")
+                   .dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "Picked by screen");
+  EXPECT_EQ(Dump::view(*dumps[0], "Photo")->objectForKey("imageSize")->description(),
+            NSArray::arrayWithObjects({NSNumber::numberWithDouble(12), NSNumber::numberWithDouble(8)})->description());
+  EXPECT_EQ(entries(*dumps[0], "imagePickers", {"source"}).size(), 0u);
+  EXPECT_EQ(entries(*dumps[1], "imagePickers", {"source"}), std::vector<std::string>{"source=photoLibrary"});
+}
+
 /// A PNG of a QR code holding `text`, made by python3-qrcode.
 void writeQRCode(const std::string& text, const fs::path& png) {
   const std::string command = "/usr/bin/python3 -c 'import qrcode, sys; qrcode.make(sys.argv[1]).save(sys.argv[2])' '" +
