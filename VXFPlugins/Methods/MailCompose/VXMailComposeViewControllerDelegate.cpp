@@ -18,30 +18,18 @@ const std::vector<C> kCallbacks = {
     {D::emailSaved, "Mail Compose Screen Email Saved", kComposer},
 };
 
-Ref<VXFunctionInterface> interface(const C& callback) {
-  // The functions run on the composer's behalf: their object class is the
-  // composer's, not the model's.
-  auto made = VXFoundationProtocolTable::interface(callback, D::viewModelClass());
-  return VXFunctionInterface::interfaceWithClass(MFMailComposeViewController::staticClass(), made->functionName(),
-                                                 made->functionArgumentsArray());
-}
-
 }  // namespace
 
 std::span<const VXFoundationCallback> D::callbacks() { return kCallbacks; }
 
 ObjCClass* D::viewModelClass() { return MFMailComposeViewController::staticClass(); }
 
-Ref<VXFunctionInterface> D::functionInterface(std::string_view selector) {
-  for (const C& callback : kCallbacks)
-    if (callback.selector == selector) return interface(callback);
-  return nullptr;
-}
-
-std::optional<VXProtocol::FunctionInterfaces> D::allOptionalFunctionInterfacesSet() const {
-  FunctionInterfaces interfaces;
-  for (const C& callback : kCallbacks) interfaces.push_back(interface(callback));
-  return interfaces;
+Ref<VXFunctionInterface> D::interfaceOf(const C& callback) {
+  // The functions run on the composer's behalf: their object class is the
+  // composer's, not the model's.
+  auto made = VXFoundationProtocolTable::interface(callback, viewModelClass());
+  return VXFunctionInterface::interfaceWithClass(MFMailComposeViewController::staticClass(), made->functionName(),
+                                                 made->functionArgumentsArray());
 }
 
 void D::declareRuntimeFace(objc::ClassDeclaration<D>& d) {

@@ -18,12 +18,8 @@ class VXMailComposeViewControllerDelegate : public VXFoundationProtocol<VXMailCo
 
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();
-  /// The interface of the selector (object class MFMailComposeViewController),
-  /// or none.
-  static Ref<VXFunctionInterface> functionInterface(std::string_view selector);
-
-  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override;
-  std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override { return FunctionInterfaces{}; }
+  /// The row's interface, on class MFMailComposeViewController.
+  static Ref<VXFunctionInterface> interfaceOf(const VXFoundationCallback& callback);
   /// Always "Mail Compose Screen Protocol"; setting it has no effect.
   std::string displayName() const override { return "Mail Compose Screen Protocol"; }
   void setDisplayName(const std::string&) override {}

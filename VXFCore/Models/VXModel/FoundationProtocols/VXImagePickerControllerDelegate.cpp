@@ -20,16 +20,6 @@ const std::vector<VXFoundationCallback> kCallbacks = {
     {D::didCancel, D::didCancel, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}}},
 };
 
-Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback) {
-  auto arguments = VXFoundationProtocolTable::interface(callback, D::viewModelClass())->functionArgumentsArray();
-  if (callback.selector == D::didFinishPicking) {
-    arguments.push_back(A::notNullClass(NSDictionary::staticClass(), "info"));
-    arguments.push_back(A::notNullClass(UIImage::staticClass(), "originalImage"));
-    arguments.push_back(A::nullableClass(UIImage::staticClass(), "edittedImage"));
-  }
-  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName), arguments);
-}
-
 /// Runs the model's function of the selector's interface with those
 /// arguments and dismisses the picker; nothing without the function.
 void runAndDismiss(VXModel& model, const char* selector, const Ref<UIImagePickerController>& picker,
@@ -46,16 +36,14 @@ std::span<const VXFoundationCallback> D::callbacks() { return kCallbacks; }
 
 ObjCClass* D::viewModelClass() { return UIImagePickerController::staticClass(); }
 
-Ref<VXFunctionInterface> D::functionInterface(std::string_view selector) {
-  for (const auto& callback : kCallbacks)
-    if (callback.selector == selector) return interface(callback);
-  return nullptr;
-}
-
-std::optional<VXProtocol::FunctionInterfaces> D::allOptionalFunctionInterfacesSet() const {
-  FunctionInterfaces interfaces;
-  for (const auto& callback : kCallbacks) interfaces.push_back(interface(callback));
-  return interfaces;
+Ref<VXFunctionInterface> D::interfaceOf(const VXFoundationCallback& callback) {
+  auto arguments = VXFoundationProtocolTable::interface(callback, viewModelClass())->functionArgumentsArray();
+  if (callback.selector == didFinishPicking) {
+    arguments.push_back(A::notNullClass(NSDictionary::staticClass(), "info"));
+    arguments.push_back(A::notNullClass(UIImage::staticClass(), "originalImage"));
+    arguments.push_back(A::nullableClass(UIImage::staticClass(), "edittedImage"));
+  }
+  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName), arguments);
 }
 
 void D::declareRuntimeFace(objc::ClassDeclaration<D>& d) { declareFoundationFace(d); }

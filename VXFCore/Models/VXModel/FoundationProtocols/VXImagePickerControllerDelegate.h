@@ -21,8 +21,7 @@ class VXImagePickerControllerDelegate : public VXFoundationProtocol<VXImagePicke
   static ObjCClass* viewModelClass();
   /// "imagePickerVC", "info", "originalImage", "edittedImage" (may be
   /// nil) for the finish; "imagePickerVC" for the cancel; on VXModel.
-  static Ref<VXFunctionInterface> functionInterface(std::string_view selector);
-  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override;
+  static Ref<VXFunctionInterface> interfaceOf(const VXFoundationCallback& callback);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXImagePickerControllerDelegate>& d);
 };
