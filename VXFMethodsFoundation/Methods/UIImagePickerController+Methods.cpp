@@ -4,6 +4,7 @@
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViewController/VXViewController.h"
 
@@ -50,7 +51,13 @@ void Methods::libraryFullHandle(Ref<VXViewController> screen, SuccessBlock succe
                     std::move(cancelBlock));
 }
 
+std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> Methods::vxMethodsThatNeedsVXProtocol() {
+  return {{describedMethod(UIImagePickerController::staticClass(), "method_setDelegate"),
+           VXImagePickerControllerDelegate::protocol()}};
+}
+
 void Methods::declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d) {
+  d.adopts("HasVXMethodThatNeedVXProtocolProtocol");
   using A = VXMethodArgument;
   ObjCClass* picker = UIImagePickerController::staticClass();
   ObjCClass* image = UIImage::staticClass();

@@ -3,9 +3,14 @@
 // made to be shown later or presented at once over a screen, whose result
 // reaches two blocks of the app through a block delegate, or a screen set
 // as its delegate.
+#include <utility>
+#include <vector>
+
 #include "Methods/UIImagePickerControllerBlocksDelegate.h"
 
 template <class T> class VXClassDeclaration;
+class VXMethod;
+class VXProtocol;
 class VXViewController;
 
 struct UIImagePickerControllerVXFMethodsFoundation {
@@ -24,6 +29,10 @@ struct UIImagePickerControllerVXFMethodsFoundation {
   static void presentWithBlocks(UIImagePickerControllerSourceType source, const Ref<VXViewController>& screen,
                                 SuccessBlock successBlock, CancelBlock cancelBlock);
 
-  /// The nine described methods.
+  /// One pair: the `setDelegate:` entry and the image-picker foundation
+  /// protocol a screen given to it implements (nothing reads it).
+  static std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> vxMethodsThatNeedsVXProtocol();
+
+  /// The nine described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
   static void declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d);
 };

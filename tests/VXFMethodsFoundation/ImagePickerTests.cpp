@@ -8,6 +8,7 @@
 #include "Methods/UIImagePickerController+Methods.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/NSBlock.h"
@@ -42,6 +43,13 @@ TEST(ImagePickerCatalogue, NineRowsInOrder) {
     EXPECT_EQ(methods[i]->isClassMethod(), rows[i].second);
     EXPECT_EQ(methods[i]->customDisplaySelector().value_or(""), i == 7 ? "Present in Screen" : "");
   }
+}
+
+TEST(ImagePickerCatalogue, TheDelegateEntryNeedsTheImagePickerProtocol) {
+  auto pairs = UIImagePickerControllerVXFMethodsFoundation::vxMethodsThatNeedsVXProtocol();
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(pairs[0].first->methodUniqueIdentifier(), "UIImagePickerController|setDelegate:");
+  EXPECT_TRUE(cast<VXImagePickerControllerDelegate>(pairs[0].second));
 }
 
 class ImagePicker : public ::testing::Test {

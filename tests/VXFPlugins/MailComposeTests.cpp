@@ -8,6 +8,7 @@
 #include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "MessageUI/MFMailComposeViewController.h"
 #include "Models/Invocations/VXFunctionInterface.h"
+#include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Runtime/Errors.h"
 
@@ -76,6 +77,12 @@ TEST(MailComposeProtocol, FourOptionalFunctionsOnTheComposerAndAFixedName) {
                                              "Mail Compose Screen Email Saved"}));
   EXPECT_FALSE(VXMailComposeViewControllerDelegate::functionInterface("tableView:didSelectRowAtIndexPath:"));
   EXPECT_THROW(protocol->setFunctionInterface(optional->at(0), true), BrokenInvariant);
+
+  auto pairs = MFMailComposeViewControllerVXFPlugins::vxMethodsThatNeedsVXProtocol();
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(pairs[0].first->methodUniqueIdentifier(),
+            "MFMailComposeViewController|createMailComposeScreenAndPresentIfPossibleTo:");
+  EXPECT_TRUE(cast<VXMailComposeViewControllerDelegate>(pairs[0].second));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Log.h"
+#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXViewController/VXViewController.h"
 
@@ -73,7 +74,13 @@ void Methods::addAttachmentFilePath(MFMailComposeViewController* composer, std::
   composer->addAttachmentData(data, mimeTypeForFileName(name), name);
 }
 
+std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> Methods::vxMethodsThatNeedsVXProtocol() {
+  return {{describedMethod(MFMailComposeViewController::staticClass(), "method_createMailComposeScreenAndPresentIfPossible"),
+           VXMailComposeViewControllerDelegate::protocol()}};
+}
+
 void Methods::declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>& d) {
+  d.adopts("HasVXMethodThatNeedVXProtocolProtocol");
   using A = VXMethodArgument;
   ObjCClass* composer = MFMailComposeViewController::staticClass();
   auto texts = [](A::Name name = std::nullopt) {

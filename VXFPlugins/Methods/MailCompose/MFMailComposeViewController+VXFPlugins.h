@@ -5,10 +5,14 @@
 // sent, and dismissed. A file can be attached by its path.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MessageUI/MFMailComposeViewController.h"
 
 template <class T> class VXClassDeclaration;
+class VXMethod;
+class VXProtocol;
 class VXViewController;
 
 struct MFMailComposeViewControllerVXFPlugins {
@@ -31,5 +35,10 @@ struct MFMailComposeViewControllerVXFPlugins {
   /// The MIME type a file name's extension stands for.
   static std::string mimeTypeForFileName(const std::string& fileName);
 
+  /// One pair: the first entry and the mail compose protocol a screen
+  /// given to it implements (nothing reads it).
+  static std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> vxMethodsThatNeedsVXProtocol();
+
+  /// The eleven described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
   static void declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>& d);
 };
