@@ -1,6 +1,8 @@
 #include "PlatformRegistration.h"
 
 #include "Analytics/KISSmetricsClient.h"
+#include "AVFoundation/AVCaptureDevice.h"
+#include "AVFoundation/AVPlayer.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "CSV/CSVStreamWriter.h"
 #include "CircularSlider/CircularSlider.h"
@@ -34,6 +36,8 @@
 #include "Foundation/NSValue.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MapKit/MKMapView.h"
+#include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "Runtime/NSInvocation.h"
@@ -56,8 +60,12 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIDatePicker.h"
+#include "UIKit/ProgressOverlay.h"
+#include "UIKit/UIFeedbackGenerator.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageFilters.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UILayoutGuide.h"
@@ -107,7 +115,10 @@ void registerPlatform() {
                          UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
                          UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
                          UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
-                         UIPasteboard>();
+                         UIPasteboard, MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator,
+                         UISelectionFeedbackGenerator, UINotificationFeedbackGenerator, UIImpactFeedbackGenerator,
+                         AVPlayer, UIImagePickerController, UIImageFilters, AVCaptureDevice, QRCodeReaderResult,
+                         QRCodeReaderViewController>();
     objc::declareClasses<SKStoreReviewController>();
     objc::declareClasses<UIScrollView, UITableView, UIRefreshControl, UICollectionViewLayout, UICollectionViewFlowLayout,
                          UICollectionView, UIPickerView>();

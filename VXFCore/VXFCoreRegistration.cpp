@@ -72,6 +72,7 @@
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
@@ -188,7 +189,8 @@ void registerVXFCore() {
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
                          AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
-                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol>();
+                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol,
+                         VXImagePickerControllerDelegate, VXModelImagePickerCallbacks>();
     objc::declareClasses<VXCollectionView, CollectionViewAutomatedArrayDatasource, VXCollectionViewDatasourceProtocol,
                          VXCollectionViewDelegateProtocol, VXCollectionViewDelegateFlowLayout>();
     objc::declareClasses<VXPickerView, PickerViewAutomatedArrayDatasource, VXPickerViewDatasourceProtocol,

@@ -18,8 +18,13 @@ inline constexpr std::string_view NSDate = "NSDate";
 inline constexpr std::string_view NSDateFormatter = "NSDateFormatter";
 inline constexpr std::string_view NSURL = "NSURL";
 
-inline constexpr std::array registered = {NSString, UIActivityViewController, CryptoMethodsHelper, NSUUID,
+inline constexpr std::string_view UIAlertAction = "UIAlertAction";
+inline constexpr std::string_view UIAlertController = "UIAlertController";
+inline constexpr std::string_view UIImagePickerController = "UIImagePickerController";
+inline constexpr std::string_view UIImage = "UIImage";
+
+inline constexpr std::array registered = {NSString,        UIActivityViewController, CryptoMethodsHelper, NSUUID,
                                           SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter,
-                                          NSURL};
+                                          NSURL, UIAlertAction, UIAlertController, UIImagePickerController, UIImage};
 
 }  // namespace MethodsFoundationClassNames

@@ -8,6 +8,11 @@
 #include "Methods/NSURL+Methods.h"
 #include "Methods/NSUUID+Methods.h"
 #include "Methods/SKStoreReviewController+Methods.h"
+#include "Methods/UIAlertAction+Methods.h"
+#include "Methods/UIAlertController+Methods.h"
+#include "Methods/UIImage+Methods.h"
+#include "Methods/UIImagePickerController+Methods.h"
+#include "Methods/UIImagePickerControllerBlocksDelegate.h"
 #include "Methods/UIActivityViewController+Methods.h"
 #include "Methods/UIPasteboard+Methods.h"
 #include "Methods/VXAPIRequestParameter+Methods.h"
@@ -24,6 +29,9 @@ void registerVXFMethodsFoundation() {
                          NSTimerVXFMethodsFoundation, UIPasteboardVXFMethodsFoundation, NSDateVXFMethodsFoundation,
                          NSDateFormatterVXFMethodsFoundation, NSURLVXFMethodsFoundation,
                          VXAPIRequestParameterVXFMethodsFoundation>();
+    objc::declareClasses<UIAlertActionVXFMethodsFoundation, UIAlertControllerVXFMethodsFoundation,
+                         UIImagePickerControllerVXFMethodsFoundation, UIImagePickerControllerBlocksDelegate,
+                         UIImageVXFMethodsFoundation>();
     objc::requireRegisteredClasses("VXFMethodsFoundation", MethodsFoundationClassNames::registered);
     return true;
   }();

@@ -18,6 +18,13 @@ inline constexpr std::string_view VXAppleAuthorizationHelperAuthorizationSuccess
 inline constexpr std::string_view VPLLocalizedPlugin = "VXFPlugins.VPLLocalizedPlugin";
 inline constexpr std::string_view VPLWeatherIconsPlugin = "VXFPlugins.VPLWeatherIconsPlugin";
 inline constexpr std::string_view AnalyticsClient = "AnalyticsClient";
+inline constexpr std::string_view MFMailComposeViewController = "MFMailComposeViewController";
+inline constexpr std::string_view VXMailComposeViewControllerDelegate = "VXFPlugins.VXMailComposeViewControllerDelegate";
+inline constexpr std::string_view AVPlayer = "AVPlayer";
+inline constexpr std::string_view AudioToolboxPlaySystemSoundHelper = "VXFPlugins.AudioToolboxPlaySystemSoundHelper";
+inline constexpr std::string_view HapticGeneratorsHelper = "HapticGeneratorsHelper";
+inline constexpr std::string_view ProgressOverlay = "ProgressOverlay";
+inline constexpr std::string_view VPLQRCodeReader = "VPLQRCodeReader";
 
 // The plugin views, as app descriptions name them under "class".
 inline constexpr std::string_view VXTimer = "VXFPlugins.VXTimer";
@@ -30,6 +37,8 @@ inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView"
 inline constexpr std::array registered = {
     VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter, VXLocalNotificationsHelper, VXAppleAuthorizationHelper,
     VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin, AnalyticsClient,
+    MFMailComposeViewController, VXMailComposeViewControllerDelegate, AVPlayer, AudioToolboxPlaySystemSoundHelper,
+    HapticGeneratorsHelper, ProgressOverlay, VPLQRCodeReader,
     VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
 };
 

@@ -9,6 +9,15 @@
 #include "Methods/LocalNotifications/VXApplication+VXFPlugins.h"
 #include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
 #include "Methods/Localized/VPLLocalizedPlugin.h"
+#include "Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
+#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
+#include "Methods/Media/AVPlayer+VXFPlugins.h"
+#include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+#include "Methods/Media/HapticGeneratorsHelper.h"
+#include "Methods/Media/ProgressOverlay+VXFPlugins.h"
+#include "Methods/QRCodeReader/VPLQRCodeReader.h"
+#include "Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 #include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "PluginsClassNames.h"
@@ -27,7 +36,10 @@ void registerVXFPlugins() {
     objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins,
                          VXLocalNotificationsHelper, VXApplicationVXFPlugins, VXAppleAuthorizationHelper,
                          VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin,
-                         VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins>();
+                         VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins, MFMailComposeViewControllerVXFPlugins,
+                         VXMailComposeViewControllerDelegate, VXModelMFMailComposeViewControllerDelegate,
+                         AVPlayerVXFPlugins, AudioToolboxPlaySystemSoundHelper, HapticGeneratorsHelper,
+                         ProgressOverlayVXFPlugins, VPLQRCodeReader, VPLQRCodeReaderBlocksDelegate>();
     objc::declareClasses<VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView,
                          VXGADBannerView>();
     objc::requireRegisteredClasses("VXFPlugins", PluginsClassNames::registered);

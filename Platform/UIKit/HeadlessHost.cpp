@@ -27,6 +27,8 @@
 #include "Foundation/NSURL.h"
 #include "Foundation/SystemClock.h"
 #include "Foundation/Worker.h"
+#include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 #include "StoreKit/SKStoreReviewController.h"
@@ -39,6 +41,7 @@
 #include "UIKit/HostDump.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UIDatePicker.h"
@@ -338,6 +341,19 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
         (args[0] != "save" && args[0] != "cancel"))
       throw std::runtime_error("usage: share save PATH | share cancel");
     answerShareSheet(args);
+  } else if (name == "pick") {
+    usage(1, 1, "pick FILE");
+    pickImage(args[0]);
+  } else if (name == "cancel") {
+    usage(0, 0, "cancel");
+    cancelPickerOrScanner();
+  } else if (name == "scan") {
+    usage(1, 1, "scan FILE");
+    scanFrame(args[0]);
+  } else if (name == "mail") {
+    if (args.size() != 1 || (args[0] != "send" && args[0] != "cancel"))
+      throw std::runtime_error("usage: mail send | mail cancel");
+    answerMailComposer(args[0] == "send");
   } else if (name == "signin") {
     if (args.size() != 1 || (args[0] != "OK" && args[0] != "cancel"))
       throw std::runtime_error("usage: signin OK | signin cancel");
@@ -431,6 +447,12 @@ Ref<UIView> HeadlessHost::target(const std::string& name) {
   const auto& presented = screens.topPresented();
   if (cast<UIAlertController>(presented) || cast<UIActivityViewController>(presented))
     throw std::runtime_error("an alert is shown: answer it with 'alert BUTTON' first");
+  if (cast<MFMailComposeViewController>(presented))
+    throw std::runtime_error("a mail composer is shown: answer it with 'mail send' or 'mail cancel' first");
+  if (cast<UIImagePickerController>(presented))
+    throw std::runtime_error("an image picker is shown: answer it with 'pick FILE' or 'cancel' first");
+  if (cast<QRCodeReaderViewController>(presented))
+    throw std::runtime_error("a QR scanner is shown: answer it with 'scan FILE' or 'cancel' first");
   if (!presented) return HeadlessHostTarget::find(window, name);
   try {
     return HeadlessHostTarget::find(presented->view(), name);
@@ -677,6 +699,42 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   }
   if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
+}
+
+void HeadlessHost::pickImage(const std::string& file) {
+  const HeadlessHostScreens screens(window());
+  const auto picker = cast<UIImagePickerController>(screens.topPresented());
+  if (!picker) throw std::runtime_error("no image picker is shown");
+  auto image = UIImage::imageWithContentsOfFile(file);
+  if (!image) throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file");
+  picker->pick(image);
+}
+
+void HeadlessHost::cancelPickerOrScanner() {
+  const HeadlessHostScreens screens(window());
+  if (auto picker = cast<UIImagePickerController>(screens.topPresented())) return picker->cancel();
+  if (auto scanner = cast<QRCodeReaderViewController>(screens.topPresented())) return scanner->cancel();
+  throw std::runtime_error("no image picker or QR scanner is shown");
+}
+
+void HeadlessHost::scanFrame(const std::string& file) {
+  const HeadlessHostScreens screens(window());
+  const auto scanner = cast<QRCodeReaderViewController>(screens.topPresented());
+  if (!scanner) throw std::runtime_error("no QR scanner is shown");
+  if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) != AVAuthorizationStatusAuthorized)
+    throw std::runtime_error("the camera is not permitted: the scanner sees nothing");
+  auto frame = UIImage::imageWithContentsOfFile(file);
+  if (!frame) throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file");
+  if (!scanner->scanFrame(*frame)) throw std::runtime_error("no QR code was found in " + quoted(file));
+}
+
+void HeadlessHost::answerMailComposer(bool send) {
+  const HeadlessHostScreens screens(window());
+  const auto composer = cast<MFMailComposeViewController>(screens.topPresented());
+  if (!composer) throw std::runtime_error("no mail composer is shown");
+  if (!send) return composer->cancel();
+  if (auto file = composer->send()) out_ << "mail sent: " << *file << "\n" << std::flush;
+  else throw std::runtime_error("the mail could not be written to the data folder");
 }
 
 void HeadlessHost::answerSignIn(bool signIn) {

@@ -109,6 +109,15 @@ class HeadlessHost {
   void answerAlert(const std::string& button);
   /// `share save PATH` / `share cancel` on the share sheet on top.
   void answerShareSheet(const std::vector<std::string>& arguments);
+  /// `pick FILE` on the image picker on top: FILE must hold an image.
+  void pickImage(const std::string& file);
+  /// `cancel` on the image picker or QR scanner on top.
+  void cancelPickerOrScanner();
+  /// `scan FILE` on the QR scanner on top: the image in FILE is the camera's
+  /// frame; a frame without a QR code is an error.
+  void scanFrame(const std::string& file);
+  /// `mail send` / `mail cancel` on the mail composer on top.
+  void answerMailComposer(bool send);
   /// `signin OK` / `signin cancel` on the sign-in sheet shown last.
   void answerSignIn(bool signIn);
   /// The one line that greets a person at a terminal.

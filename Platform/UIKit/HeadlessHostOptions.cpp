@@ -100,6 +100,17 @@ Commands (blank lines and lines starting with # are skipped):
   share save PATH           on the share sheet on top, save its file (or its
                             text) to PATH, as the "save to files" activity
   share cancel              dismiss the share sheet on top
+  pick FILE                 pick the image in FILE (PNG, JPEG, ...) on the
+                            image picker on top
+  cancel                    cancel the image picker or QR scanner on top
+  scan FILE                 show the QR scanner on top the image in FILE as
+                            its camera frame (the camera permission is
+                            asked for when the scanner first shows:
+                            'alert OK'); a frame without a QR code fails
+  mail send                 send the mail composer on top: the message is
+                            written as an .eml file to Mail/Sent in the
+                            data folder
+  mail cancel               cancel the mail composer on top
   signin OK                 sign in with the machine's account on the sign-in
                             sheet shown last
   signin cancel             close the sign-in sheet shown last without signing
@@ -127,7 +138,13 @@ Dump:
   window's root to the top: navigation stacks, the selected tab and the
   presented screens; each with "class", "displayName", "uniqueId", "title"),
   "alerts" ("title", "message", "actions"), "shareSheets" ("items": a
-  shared file's URL, a shared text, or a description), "notifications"
+  shared file's URL, a shared text, or a description), "mailComposers"
+  (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
+  "attachments", each file name), "imagePickers" (while any is shown:
+  "source", camera or photoLibrary, and "allowsEditing"), "qrScanners"
+  (while any is shown: "codeTypes", "camera", "torchButton"), "players" (while any is alive: "url",
+  "rate"), "systemSounds" and "haptics" (once any fired: "last", the sound
+  id or the feedback's kind, and "count"), "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"
   and "date", the seconds since 1970 it falls due at, when it will;
   "delivered": the same, in order of delivery), "signInSheets" (while any
@@ -141,7 +158,8 @@ Dump:
   and "subviews"). A scroll view or table adds "contentOffset" [x, y] and
   "contentSize" [width, height]; a table lists only its visible rows, each
   cell with "indexPath" [section, row]; a refresh control's "value" is
-  whether it refreshes; a view with progress overlays over it adds
+  whether it refreshes; a button or image view showing an image adds
+  "imageSize" [width, height]; a view with progress overlays over it adds
   "progressOverlay" (how many). Keys without a value are left out; numbers are
   rounded to three decimals.
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
+
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIImagePickerController.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
@@ -22,6 +26,12 @@ void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool pr
     alerts_.push_back(std::move(alert));
   } else if (auto sheet = cast<UIActivityViewController>(controller)) {
     shareSheets_.push_back(std::move(sheet));
+  } else if (auto composer = cast<MFMailComposeViewController>(controller)) {
+    mailComposers_.push_back(std::move(composer));
+  } else if (auto picker = cast<UIImagePickerController>(controller)) {
+    imagePickers_.push_back(std::move(picker));
+  } else if (auto scanner = cast<QRCodeReaderViewController>(controller)) {
+    qrScanners_.push_back(std::move(scanner));
   } else {
     screens_.push_back(controller);
     if (auto navigation = cast<UINavigationController>(controller)) {

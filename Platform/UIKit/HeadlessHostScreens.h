@@ -2,13 +2,17 @@
 // The screens a window shows, from its root controller to the top: the
 // stack of each navigation controller, the selected tab of each tab bar
 // controller, and the controllers presented over them in turn. Presented
-// alerts and share sheets are gathered apart.
+// alerts, share sheets, mail composers, image pickers and QR scanners are
+// gathered apart.
 #include <vector>
 
 #include "Runtime/Ref.h"
 
+class MFMailComposeViewController;
+class QRCodeReaderViewController;
 class UIActivityViewController;
 class UIAlertController;
+class UIImagePickerController;
 class UIViewController;
 class UIWindow;
 
@@ -21,6 +25,9 @@ class HeadlessHostScreens {
   const std::vector<Ref<UIViewController>>& screens() const { return screens_; }
   const std::vector<Ref<UIAlertController>>& alerts() const { return alerts_; }
   const std::vector<Ref<UIActivityViewController>>& shareSheets() const { return shareSheets_; }
+  const std::vector<Ref<MFMailComposeViewController>>& mailComposers() const { return mailComposers_; }
+  const std::vector<Ref<UIImagePickerController>>& imagePickers() const { return imagePickers_; }
+  const std::vector<Ref<QRCodeReaderViewController>>& qrScanners() const { return qrScanners_; }
   /// The last screen: the one the user sees on top (alerts aside); none
   /// without a window or root controller.
   Ref<UIViewController> topScreen() const { return screens_.empty() ? nullptr : screens_.back(); }
@@ -34,6 +41,9 @@ class HeadlessHostScreens {
   std::vector<Ref<UIViewController>> screens_;
   std::vector<Ref<UIAlertController>> alerts_;
   std::vector<Ref<UIActivityViewController>> shareSheets_;
+  std::vector<Ref<MFMailComposeViewController>> mailComposers_;
+  std::vector<Ref<UIImagePickerController>> imagePickers_;
+  std::vector<Ref<QRCodeReaderViewController>> qrScanners_;
   Ref<UIViewController> topPresented_;
   std::vector<const UIViewController*> seen_;
 };

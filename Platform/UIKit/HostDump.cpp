@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "AVFoundation/AVPlayer.h"
+#include "AudioToolbox/AudioServices.h"
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/ISO8601DateText.h"
@@ -20,18 +22,23 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/QuotedText.h"
-#include "StoreKit/SKStoreReviewController.h"
 #include "MapKit/MKMapView.h"
+#include "MessageUI/MFMailComposeViewController.h"
+#include "QRCodeReader/QRCodeReaderViewController.h"
+#include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
-#include "UIKit/UIPasteboard.h"
-#include "UIKit/UIImageView.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewCell.h"
+#include "UIKit/UIFeedbackGenerator.h"
+#include "UIKit/UIImagePickerController.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
@@ -100,6 +107,55 @@ Dictionary shareSheetEntry(const UIActivityViewController& sheet) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(items, "items");
   return entry;
+}
+
+Ref<NSArray> textList(const MFMailComposeViewController::Recipients& texts) {
+  auto list = NSMutableArray::array();
+  if (texts)
+    for (const auto& text : *texts) list->addObject(string(text));
+  return list;
+}
+
+Dictionary mailComposerEntry(const MFMailComposeViewController& composer) {
+  auto entry = NSMutableDictionary::dictionary();
+  entry->setObject(textList(composer.toRecipients()), "to");
+  entry->setObject(textList(composer.ccRecipients()), "cc");
+  entry->setObject(textList(composer.bccRecipients()), "bcc");
+  entry->setObject(string(composer.subject()), "subject");
+  entry->setObject(string(composer.messageBody()), "body");
+  entry->setObject(NSNumber::numberWithBool(composer.isHTML()), "isHTML");
+  std::vector<std::string> names;
+  for (const auto& attachment : composer.attachments()) names.push_back(attachment.fileName);
+  entry->setObject(textList(names), "attachments");
+  return entry;
+}
+
+/// What plays and what sounded or vibrated last: "players" (while any is
+/// alive: "url", "rate"), "systemSounds" and "haptics" ("last", "count";
+/// once any fired).
+void addDeviceOutput(NSMutableDictionary& snapshot) {
+  if (auto live = AVPlayer::livePlayers(); !live.empty()) {
+    auto players = NSMutableArray::array();
+    for (const auto& player : live) {
+      auto entry = NSMutableDictionary::dictionary();
+      entry->setObject(string(player->url() ? player->url()->absoluteString() : ""), "url");
+      entry->setObject(number(player->rate()), "rate");
+      players->addObject(entry);
+    }
+    snapshot.setObject(players, "players");
+  }
+  if (auto sound = AudioServices::lastPlayedSound()) {
+    auto entry = NSMutableDictionary::dictionary();
+    entry->setObject(NSNumber::numberWithInteger(*sound), "last");
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(AudioServices::playedSoundsCount())), "count");
+    snapshot.setObject(entry, "systemSounds");
+  }
+  if (auto haptic = UIFeedbackGenerator::lastFeedback()) {
+    auto entry = NSMutableDictionary::dictionary();
+    entry->setObject(string(*haptic), "last");
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(UIFeedbackGenerator::feedbackCount())), "count");
+    snapshot.setObject(entry, "haptics");
+  }
 }
 
 Dictionary notificationEntry(const UNNotificationRequest& request, std::optional<double> date) {
@@ -220,6 +276,10 @@ Dictionary viewEntry(const Ref<UIView>& view) {
     if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
   if (size_t overlays = ProgressOverlay::count(*view))
     entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(overlays)), "progressOverlay");
+  Ref<UIImage> image;
+  if (auto button = cast<UIButton>(view)) image = button->currentImage();
+  else if (auto imageView = cast<UIImageView>(view)) image = imageView->image();
+  if (image) entry->setObject(NSArray::arrayWithObjects({number(image->size().width), number(image->size().height)}), "imageSize");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -294,7 +354,7 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
   if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
     line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value", "progressOverlay"});
+  appendFields(line, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
     line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
@@ -324,6 +384,38 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
   snapshot->setObject(openedURLs, "openedURLs");
   if (auto notifications = notificationsEntry()) snapshot->setObject(notifications, "notifications");
+  if (!chain.mailComposers().empty()) {
+    auto composers = NSMutableArray::array();
+    for (const auto& composer : chain.mailComposers()) composers->addObject(mailComposerEntry(*composer));
+    snapshot->setObject(composers, "mailComposers");
+  }
+  if (!chain.imagePickers().empty()) {
+    auto pickers = NSMutableArray::array();
+    for (const auto& picker : chain.imagePickers()) {
+      auto entry = NSMutableDictionary::dictionary();
+      entry->setObject(string(picker->sourceType() == UIImagePickerControllerSourceTypeCamera ? "camera" : "photoLibrary"),
+                       "source");
+      entry->setObject(NSNumber::numberWithBool(picker->allowsEditing()), "allowsEditing");
+      pickers->addObject(entry);
+    }
+    snapshot->setObject(pickers, "imagePickers");
+  }
+  if (!chain.qrScanners().empty()) {
+    auto scanners = NSMutableArray::array();
+    for (const auto& scanner : chain.qrScanners()) {
+      const auto& builder = scanner->builder();
+      auto entry = NSMutableDictionary::dictionary();
+      auto types = NSMutableArray::array();
+      for (const auto& type : builder.reader.metadataObjectTypes) types->addObject(string(type));
+      entry->setObject(types, "codeTypes");
+      entry->setObject(string(builder.reader.captureDevicePosition == AVCaptureDevicePositionFront ? "front" : "back"),
+                       "camera");
+      entry->setObject(NSNumber::numberWithBool(builder.showTorchButton), "torchButton");
+      scanners->addObject(entry);
+    }
+    snapshot->setObject(scanners, "qrScanners");
+  }
+  addDeviceOutput(*snapshot);
   if (auto sheets = signInSheetsEntry(); !sheets->empty()) snapshot->setObject(sheets, "signInSheets");
   auto pasteboard = NSMutableDictionary::dictionary();
   const auto& general = *UIPasteboard::generalPasteboard();
@@ -377,6 +469,39 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
       out += line + "\n";
     }
   }
+  // The system screens shown and the players: a title, then one line an
+  // entry with its fields and lists.
+  struct Listed {
+    const char* key;
+    const char* title;
+    std::initializer_list<const char*> fields;
+    std::initializer_list<const char*> lists;
+  };
+  for (const Listed& listed : {Listed{"mailComposers", "Mail composers", {"subject"}, {"to", "cc", "bcc", "attachments"}},
+                               Listed{"imagePickers", "Image pickers", {"source", "allowsEditing"}, {}},
+                               Listed{"qrScanners", "QR scanners", {"camera", "torchButton"}, {}},
+                               Listed{"players", "Players", {"url", "rate"}, {}}}) {
+    auto entries = arrayFor(*snapshot, listed.key);
+    if (!entries) continue;
+    out += std::string(listed.title) + ":\n";
+    for (const auto& item : *entries) {
+      const auto& entry = static_cast<const NSDictionary&>(*item);
+      std::string line = " ";
+      appendFields(line, entry, listed.fields);
+      for (const char* list : listed.lists)
+        if (auto values = arrayFor(entry, list); values && !values->empty()) {
+          line += std::string(" ") + list;
+          for (const auto& value : *values) line += " " + valueText(value);
+        }
+      out += line + "\n";
+    }
+  }
+  for (const auto& [key, title] : {std::pair{"systemSounds", "System sounds"}, std::pair{"haptics", "Haptics"}})
+    if (auto entry = cast<NSDictionary>(snapshot->objectForKey(key))) {
+      std::string line = std::string(title) + ":";
+      appendFields(line, *entry, {"last", "count"});
+      out += line + "\n";
+    }
   if (auto urls = arrayFor(*snapshot, "openedURLs"); urls && !urls->empty()) {
     out += "Opened URLs:\n";
     for (const auto& url : *urls) out += "  " + textForm(url) + "\n";

@@ -6,11 +6,14 @@
 // accepted. Main thread only.
 #include <cstddef>
 
-#include "Runtime/Ref.h"
+#include "Runtime/ObjCClass.h"
 
 class UIView;
 
-class ProgressOverlay {
+/// A runtime class (its operations are class methods), so that catalogues
+/// can extend it by name.
+class ProgressOverlay : public NSObject {
+  VX_OBJECT(ProgressOverlay, NSObject)
  public:
   /// Shows one more overlay over `view`.
   static void show(const Ref<UIView>& view, bool animated);

@@ -26,4 +26,5 @@ void UIAlertController::declareRuntimeFace(objc::ClassDeclaration<UIAlertControl
   d.method("preferredStyle", +[](UIAlertController* alert) -> NSInteger { return alert->preferredStyle(); });
   d.method("actions", &UIAlertController::actions);
   d.method("addAction:", &UIAlertController::addAction);
+  d.property("preferredAction", &UIAlertController::preferredAction, &UIAlertController::setPreferredAction);
 }

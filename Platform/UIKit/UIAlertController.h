@@ -22,12 +22,16 @@ class UIAlertController : public UIViewController {
   /// In the order they were added.
   const std::vector<Ref<UIAlertAction>>& actions() const { return actions_; }
   void addAction(const Ref<UIAlertAction>& action);
+  /// The button shown as the one to choose; none by default.
+  const Ref<UIAlertAction>& preferredAction() const { return preferredAction_; }
+  void setPreferredAction(Ref<UIAlertAction> action) { preferredAction_ = std::move(action); }
 
-  /// The factory, the message, the style and the actions.
+  /// The factory, the message, the style, the actions and the preferred one.
   static void declareRuntimeFace(objc::ClassDeclaration<UIAlertController>& d);
 
  private:
   std::string message_;
   UIAlertControllerStyle preferredStyle_ = UIAlertControllerStyleAlert;
   std::vector<Ref<UIAlertAction>> actions_;
+  Ref<UIAlertAction> preferredAction_;
 };

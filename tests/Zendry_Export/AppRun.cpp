@@ -106,14 +106,30 @@ std::vector<Ref<NSDictionary>> AppRun::dumps() const {
   return dumps;
 }
 
-std::string contactsCsvProblems(const fs::path& csv, const fs::path& addressBook, const fs::path& scratch) {
-  const std::string check = "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export/contacts_csv_check.py").string() +
-                            " " + csv.string() + " " + addressBook.string() + " > " + scratch.string() + " 2>&1";
-  const int status = std::system(check.c_str());
-  std::string problems = readFile(scratch);
+namespace {
+
+/// Runs one of the Python checks beside this file; answers its exit status
+/// and what it printed.
+std::pair<int, std::string> runPython(const char* script, const std::string& arguments, const fs::path& scratch) {
+  const std::string command = "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export" / script).string() +
+                              " " + arguments + " > " + scratch.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::string printed = readFile(scratch);
   fs::remove(scratch);
+  return {status, printed};
+}
+
+}  // namespace
+
+std::string contactsCsvProblems(const fs::path& csv, const fs::path& addressBook, const fs::path& scratch) {
+  auto [status, problems] = runPython("contacts_csv_check.py", csv.string() + " " + addressBook.string(), scratch);
   if (status != 0 && problems.empty()) problems = "the check exited with status " + std::to_string(status);
   return status == 0 ? "" : problems;
+}
+
+std::string emlSummary(const fs::path& eml, const fs::path& attachments, const fs::path& scratch) {
+  auto [status, summary] = runPython("eml_summary.py", eml.string() + " " + attachments.string(), scratch);
+  return status == 0 ? summary : "the mail cannot be read (status " + std::to_string(status) + "): " + summary;
 }
 
 std::vector<std::string> Dump::screenIds(const NSDictionary& dump) { return screenKey(dump, "uniqueId"); }
@@ -122,6 +138,12 @@ std::vector<std::string> Dump::screenClasses(const NSDictionary& dump) { return 
 
 Ref<NSDictionary> Dump::view(const NSDictionary& dump, const std::string& displayName) {
   return findView(cast<NSDictionary>(dump.objectForKey("views")), displayName);
+}
+
+std::string Dump::textOf(const NSDictionary& dump, const std::string& displayName) {
+  auto found = view(dump, displayName);
+  auto text = found ? cast<NSString>(found->objectForKey("text")) : nullptr;
+  return text ? text->UTF8String() : "(none)";
 }
 
 std::vector<std::string> Dump::texts(const NSDictionary& dump) {

@@ -46,6 +46,12 @@ struct AppRun {
 std::string contactsCsvProblems(const std::filesystem::path& csv, const std::filesystem::path& addressBook,
                                 const std::filesystem::path& scratch);
 
+/// A mail file as Python's email package reads it: its address headers and
+/// subject, "Body (TYPE): ..." and one "Attachment NAME (TYPE)" a file, one
+/// a line. The attachments are saved into the folder `attachments`.
+std::string emlSummary(const std::filesystem::path& eml, const std::filesystem::path& attachments,
+                       const std::filesystem::path& scratch);
+
 /// Reading a dump.
 namespace Dump {
 /// The "uniqueId" of each screen, root first.
@@ -55,6 +61,9 @@ std::vector<std::string> screenClasses(const NSDictionary& dump);
 /// The first view, depth first, whose model has that display name; none
 /// when no view has.
 Ref<NSDictionary> view(const NSDictionary& dump, const std::string& displayName);
+/// The "text" of the first view with that display name; "(none)" when the
+/// view or its text is missing.
+std::string textOf(const NSDictionary& dump, const std::string& displayName);
 /// The "text" of every view that has one, depth first.
 std::vector<std::string> texts(const NSDictionary& dump);
 }  // namespace Dump

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string labelText(const NSDictionary& dump, const std::string& name) {
-  auto view = Dump::view(dump, name);
-  auto text = view ? cast<NSString>(view->objectForKey("text")) : nullptr;
-  return text ? text->UTF8String() : "(none)";
-}
 
 /// The identifiers of the dump's pending or delivered notifications.
 std::vector<std::string> notifications(const NSDictionary& dump, const char* list) {
@@ -70,14 +65,14 @@ TEST_F(ServicesEndToEnd, ANotificationIsPendingThenDeliveredAsTimePasses) {
   ASSERT_EQ(dumps.size(), 5u);
   auto prompt = cast<NSArray>(dumps[0]->objectForKey("alerts"));
   ASSERT_EQ(prompt->count(), 1u);  // the permission prompt
-  EXPECT_EQ(labelText(*dumps[1], "Status"), "Granted");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Granted");
   EXPECT_EQ(notifications(*dumps[1], "pending"), std::vector<std::string>{"reminder"});
   EXPECT_EQ(notifications(*dumps[2], "pending"), std::vector<std::string>{"reminder"});
   EXPECT_TRUE(notifications(*dumps[3], "pending").empty());
   EXPECT_EQ(notifications(*dumps[3], "delivered"), std::vector<std::string>{"reminder"});
   EXPECT_EQ(notificationDate(*dumps[3], "delivered") - notificationDate(*dumps[1], "pending"), 0);  // when it said
   // A repeating one under a minute is refused; the app hears why.
-  EXPECT_EQ(labelText(*dumps[4], "Status"), "time interval must be at least 60 if repeating");
+  EXPECT_EQ(Dump::textOf(*dumps[4], "Status"), "time interval must be at least 60 if repeating");
   EXPECT_EQ(notifications(*dumps[4], "pending"), std::vector<std::string>{});
 }
 
@@ -86,7 +81,7 @@ TEST_F(ServicesEndToEnd, TheGivenPermissionIsNotAskedForAgain) {
   auto dumps = run("tap Allow\ndump --json\n").dumps();
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_EQ(cast<NSArray>(dumps[0]->objectForKey("alerts"))->count(), 0u);
-  EXPECT_EQ(labelText(*dumps[0], "Status"), "Denied");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "Denied");
 }
 
 TEST_F(ServicesEndToEnd, SignInSuccessAndCancelReachTheAppsBlocks) {
@@ -96,10 +91,10 @@ TEST_F(ServicesEndToEnd, SignInSuccessAndCancelReachTheAppsBlocks) {
                    .dumps();
   ASSERT_EQ(dumps.size(), 3u);
   EXPECT_EQ(signInSheets(*dumps[0]), 1u);
-  EXPECT_EQ(labelText(*dumps[0], "Account"), "Signed out");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Account"), "Signed out");
   EXPECT_EQ(signInSheets(*dumps[1]), 0u);
-  EXPECT_EQ(labelText(*dumps[1], "Account"), "Local");
-  EXPECT_EQ(labelText(*dumps[2], "Account"), "Cancelled");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Account"), "Local");
+  EXPECT_EQ(Dump::textOf(*dumps[2], "Account"), "Cancelled");
 
   AppRun unanswered = AppRun::run(folder, AppRun::fixture("services"), "signin OK\n", {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(unanswered.status, 1);
@@ -109,12 +104,12 @@ TEST_F(ServicesEndToEnd, SignInSuccessAndCancelReachTheAppsBlocks) {
 TEST_F(ServicesEndToEnd, TheChosenLanguageSurvivesARestart) {
   auto first = run("tap French\ndump --json\n").dumps();
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(labelText(*first[0], "Greeting"), "Bonjour");
-  EXPECT_EQ(labelText(*first[0], "Icon"), "\uF00D");  // condition 800: the sunny day's glyph
+  EXPECT_EQ(Dump::textOf(*first[0], "Greeting"), "Bonjour");
+  EXPECT_EQ(Dump::textOf(*first[0], "Icon"), "\uF00D");  // condition 800: the sunny day's glyph
   auto second = run("dump --json\ntap English\ndump --json\n").dumps();
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(labelText(*second[0], "Greeting"), "Bonjour");
-  EXPECT_EQ(labelText(*second[1], "Greeting"), "Hello");
+  EXPECT_EQ(Dump::textOf(*second[0], "Greeting"), "Bonjour");
+  EXPECT_EQ(Dump::textOf(*second[1], "Greeting"), "Hello");
 }
 
 TEST_F(ServicesEndToEnd, AnalyticsEventsLandInTheDataFolderInOrder) {

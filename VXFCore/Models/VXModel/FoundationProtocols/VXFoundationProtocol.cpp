@@ -59,21 +59,6 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
                                                  std::move(arguments), std::move(result));
 }
 
-Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
-                                      std::string_view selector) {
-  for (const VXFoundationCallback& callback : table)
-    if (callback.selector == selector) return interface(callback, viewModelClass);
-  return nullptr;
-}
-
-VXProtocol::FunctionInterfaces interfaces(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
-                                          bool required) {
-  VXProtocol::FunctionInterfaces interfaces;
-  for (const VXFoundationCallback& callback : table)
-    if (callback.required == required) interfaces.push_back(interface(callback, viewModelClass));
-  return interfaces;
-}
-
 void refuseChange(bool isRemoval) {
   fatalError(isRemoval ? "Should never remove interface of foundation protocol"
                        : "Should never set interface of foundation protocol");

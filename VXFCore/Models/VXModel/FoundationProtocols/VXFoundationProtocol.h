@@ -48,12 +48,6 @@ namespace VXFoundationProtocolTable {
 
 /// The row's interface, object class VXModel; every argument non-nullable.
 Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCClass* viewModelClass);
-/// The interface of the first row of `selector`, or none.
-Ref<VXFunctionInterface> interfaceFor(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
-                                      std::string_view selector);
-/// The interfaces of the required (or optional) rows, in order.
-VXProtocol::FunctionInterfaces interfaces(std::span<const VXFoundationCallback> table, ObjCClass* viewModelClass,
-                                         bool required);
 /// The stop of a change to a foundation protocol.
 [[noreturn]] void refuseChange(bool isRemoval);
 
@@ -61,9 +55,16 @@ VXProtocol::FunctionInterfaces interfaces(std::span<const VXFoundationCallback> 
 
 template <class Self> class VXFoundationProtocol : public VXProtocol {
  public:
+  /// The interface of one row: the table's (object class VXModel); a
+  /// protocol whose functions take more or run on another class gives its own.
+  static Ref<VXFunctionInterface> interfaceOf(const VXFoundationCallback& callback) {
+    return VXFoundationProtocolTable::interface(callback, Self::viewModelClass());
+  }
   /// The interface that answers the selector, or none.
   static Ref<VXFunctionInterface> functionInterface(std::string_view selector) {
-    return VXFoundationProtocolTable::interfaceFor(Self::callbacks(), Self::viewModelClass(), selector);
+    for (const VXFoundationCallback& callback : Self::callbacks())
+      if (callback.selector == selector) return Self::interfaceOf(callback);
+    return nullptr;
   }
   /// Whether a model must answer the selector even without a function.
   static bool shouldAlwaysRespond(std::string_view selector) {
@@ -75,12 +76,8 @@ template <class Self> class VXFoundationProtocol : public VXProtocol {
     VXFoundationProtocolTable::refuseChange(false);
   }
   void remove(const Ref<VXFunctionInterface>&) override { VXFoundationProtocolTable::refuseChange(true); }
-  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override {
-    return VXFoundationProtocolTable::interfaces(Self::callbacks(), Self::viewModelClass(), false);
-  }
-  std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override {
-    return VXFoundationProtocolTable::interfaces(Self::callbacks(), Self::viewModelClass(), true);
-  }
+  std::optional<FunctionInterfaces> allOptionalFunctionInterfacesSet() const override { return interfaces(false); }
+  std::optional<FunctionInterfaces> allRequiredFunctionInterfacesSet() const override { return interfaces(true); }
 
   /// The class messages "functionInterfaceFor:" and "shouldAlwaysRespondTo:"
   /// and the adoption of "VXFoundationProtocol".
@@ -88,6 +85,14 @@ template <class Self> class VXFoundationProtocol : public VXProtocol {
     d.adopts("VXFoundationProtocol");
     d.classMethod("functionInterfaceFor:", +[](std::string selector) { return Self::functionInterface(selector); });
     d.classMethod("shouldAlwaysRespondTo:", +[](std::string selector) { return Self::shouldAlwaysRespond(selector); });
+  }
+
+  /// The interfaces of the required (or optional) rows, in order.
+  static FunctionInterfaces interfaces(bool required) {
+    FunctionInterfaces interfaces;
+    for (const VXFoundationCallback& callback : Self::callbacks())
+      if (callback.required == required) interfaces.push_back(Self::interfaceOf(callback));
+    return interfaces;
   }
 
   static Ref<Self> protocol() {

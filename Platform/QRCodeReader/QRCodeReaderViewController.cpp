@@ -1,0 +1,61 @@
+#include "QRCodeReader/QRCodeReaderViewController.h"
+
+#include <algorithm>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/ObjCRuntime.h"
+
+void QRCodeReaderResult::declareRuntimeFace(objc::ClassDeclaration<QRCodeReaderResult>& d) {
+  d.method("value", &QRCodeReaderResult::value);
+  d.method("metadataType", &QRCodeReaderResult::metadataType);
+}
+
+Ref<QRCodeReaderViewController> QRCodeReaderViewController::readerWithBuilder(Builder builder) {
+  auto reader = std::make_shared<QRCodeReaderViewController>();
+  reader->init();
+  reader->builder_ = std::move(builder);
+  return reader;
+}
+
+std::optional<std::string> QRCodeReaderViewController::decodeQRCode(const UIImage& image) {
+  // zxing reads luminance; transparent pixels count as white, as on paper.
+  std::vector<uint8_t> luminance(static_cast<size_t>(image.pixelWidth()) * image.pixelHeight());
+  const auto& pixels = image.pixels();
+  for (size_t i = 0; i < luminance.size(); ++i) {
+    const double alpha = pixels[i * 4 + 3] / 255.0;
+    const double grey = 0.299 * pixels[i * 4] + 0.587 * pixels[i * 4 + 1] + 0.114 * pixels[i * 4 + 2];
+    luminance[i] = static_cast<uint8_t>(grey * alpha + 255 * (1 - alpha) + 0.5);
+  }
+  const ZXing::ImageView view(luminance.data(), image.pixelWidth(), image.pixelHeight(), ZXing::ImageFormat::Lum);
+  const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true));
+  if (!result.isValid()) return std::nullopt;
+  return result.text();
+}
+
+std::optional<std::string> QRCodeReaderViewController::scanFrame(const UIImage& frame) {
+  const auto& types = builder_.reader.metadataObjectTypes;
+  if (std::ranges::find(types, QRCodeReader::MetadataObjectTypeQRCode) == types.end()) return std::nullopt;
+  auto text = decodeQRCode(frame);
+  if (!text) return std::nullopt;
+  const char* selector = "reader:didScanResult:";
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+    objc::send<void>(delegate, selector, self(),
+                     std::make_shared<QRCodeReaderResult>(*text, QRCodeReader::MetadataObjectTypeQRCode));
+  return text;
+}
+
+void QRCodeReaderViewController::cancel() {
+  const char* selector = "readerDidCancel:";
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+    objc::send<void>(delegate, selector, self());
+}
+
+void QRCodeReaderViewController::viewDidAppear(bool animated) {
+  UIViewController::viewDidAppear(animated);
+  if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) ==
+      AVAuthorizationStatusNotDetermined)
+    AVCaptureDevice::requestAccessForMediaType(AVCaptureDevice::MediaTypeVideo, nullptr);
+}

@@ -1,0 +1,40 @@
+#include "UIKit/UIImagePickerController.h"
+
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/ObjCRuntime.h"
+
+Ref<UIImagePickerController> UIImagePickerController::picker() {
+  auto picker = std::make_shared<UIImagePickerController>();
+  picker->init();
+  return picker;
+}
+
+Ref<NSDictionary> UIImagePickerController::infoForImage(const Ref<UIImage>& image) const {
+  auto info = NSMutableDictionary::dictionary();
+  info->setObject(NSString::stringWithUTF8String("public.image"), MediaType);
+  info->setObject(image, OriginalImage);
+  if (allowsEditing_) info->setObject(image, EditedImage);
+  return info;
+}
+
+void UIImagePickerController::pick(const Ref<UIImage>& image) {
+  const char* selector = "imagePickerController:didFinishPickingMediaWithInfo:";
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+    objc::send<void>(delegate, selector, self(), infoForImage(image));
+}
+
+void UIImagePickerController::cancel() {
+  const char* selector = "imagePickerControllerDidCancel:";
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+    objc::send<void>(delegate, selector, self());
+}
+
+void UIImagePickerController::declareRuntimeFace(objc::ClassDeclaration<UIImagePickerController>& d) {
+  using C = UIImagePickerController;
+  d.property("sourceType", +[](C* picker) -> NSInteger { return picker->sourceType(); },
+             +[](C* picker, NSInteger type) { picker->setSourceType(static_cast<UIImagePickerControllerSourceType>(type)); });
+  d.property("allowsEditing", &C::allowsEditing, &C::setAllowsEditing);
+  d.property("delegate", &C::delegate, &C::setDelegate);
+}

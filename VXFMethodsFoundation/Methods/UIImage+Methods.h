@@ -1,0 +1,11 @@
+#pragma once
+// The image filters for user functions: nineteen operations of the filter
+// facility on an image, each answering a new image.
+#include "UIKit/UIImage.h"
+
+template <class T> class VXClassDeclaration;
+
+struct UIImageVXFMethodsFoundation {
+  /// The nineteen described methods, listed under "UIImage".
+  static void declareRuntimeFace(VXClassDeclaration<UIImage>& d);
+};

@@ -1,0 +1,32 @@
+#include "Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
+
+#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "MessageUI/MFMailComposeViewController.h"
+#include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/Errors.h"
+
+using Protocol = VXMailComposeViewControllerDelegate;
+
+void VXModelMFMailComposeViewControllerDelegate::mailComposeControllerDidFinish(
+    VXModel* model, Ref<MFMailComposeViewController> controller, NSInteger result, Ref<NSError>) {
+  const char* selector = nullptr;
+  switch (result) {
+    case MFMailComposeResultCancelled: selector = Protocol::sentEmailCancelled; break;
+    case MFMailComposeResultSaved: selector = Protocol::emailSaved; break;
+    case MFMailComposeResultSent: selector = Protocol::didSentEmail; break;
+    case MFMailComposeResultFailed: selector = Protocol::sentEmailFailed; break;
+    default: fatalError("");
+  }
+  if (auto function = cast<VXFunction>(model->functionWithFunctionInterface(Protocol::functionInterface(selector)))) {
+    VXFunctionInvocation::functionInvocationWithObject(model->self(), function, {controller})->invoke();
+  } else if (controller) {
+    controller->dismissViewControllerAnimated(true, nullptr);
+  }
+}
+
+void VXModelMFMailComposeViewControllerDelegate::declareRuntimeFace(objc::ClassDeclaration<VXModel>& d) {
+  d.adopts("MFMailComposeViewControllerDelegate");
+  d.method("mailComposeController:didFinishWithResult:error:", &mailComposeControllerDidFinish);
+}

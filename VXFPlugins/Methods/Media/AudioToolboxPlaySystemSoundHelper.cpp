@@ -1,0 +1,32 @@
+#include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+
+#include <limits>
+
+#include "AudioToolbox/AudioServices.h"
+#include "Log.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+
+void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
+  if (soundID < 0 || soundID > static_cast<NSInteger>(std::numeric_limits<SystemSoundID>::max())) {
+    VXFLog::log()->error("No system sound has the id " + std::to_string(soundID) + "; nothing is played");
+    return;
+  }
+  AudioServicesPlaySystemSound(static_cast<SystemSoundID>(soundID));
+}
+
+void AudioToolboxPlaySystemSoundHelper::declareRuntimeFace(VXClassDeclaration<AudioToolboxPlaySystemSoundHelper>& d) {
+  using A = VXMethodArgument;
+  using H = AudioToolboxPlaySystemSoundHelper;
+  d.classMethod("playSystemSound:", &H::playSystemSound)
+      .described("method_playSystemSound", {A::notNullInt("System Sound ID")})
+      .displayed("with System Sound ID");
+  d.classMethod("playClickSystemSound", &H::playClickSystemSound)
+      .described("method_playClickSystemSound")
+      .displayed("Play Click System Sound");
+  d.classMethod("playVibrateSystemSound", &H::playVibrateSystemSound)
+      .described("method_playVibrateSystemSound")
+      .displayed("Vibrate Device");
+  d.classMethod("playKeyPressedSystemSound", &H::playKeyPressedSystemSound)
+      .described("method_playKeyPressedSystemSound")
+      .displayed("Play Key Pressed System Sound");
+}

@@ -1,0 +1,39 @@
+#include "Methods/QRCodeReader/VPLQRCodeReader.h"
+
+#include "Log.h"
+#include "Methods/PluginMethodArguments.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXViewController/VXViewController.h"
+
+void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDelegate::SuccessBlock successBlock,
+                                                        VPLQRCodeReaderBlocksDelegate::CancelBlock cancelBlock,
+                                                        NoAuthorizationBlock readerHasNoAuthorizationBlock,
+                                                        Ref<VXViewController> screen) {
+  const auto status = AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo);
+  if (status == AVAuthorizationStatusDenied || status == AVAuthorizationStatusRestricted) {
+    if (readerHasNoAuthorizationBlock) readerHasNoAuthorizationBlock();
+    return;
+  }
+  if (!screen) {
+    VXFLog::log()->error("The QR code reader is not shown: no screen to show it over");
+    return;
+  }
+  QRCodeReaderViewController::Builder builder;
+  builder.reader = {{QRCodeReader::MetadataObjectTypeQRCode}, AVCaptureDevicePositionBack};
+  builder.showTorchButton = true;
+  builder.showSwitchCameraButton = true;
+  auto reader = QRCodeReaderViewController::readerWithBuilder(std::move(builder));
+  reader->setDelegate(VPLQRCodeReaderBlocksDelegate::create(std::move(successBlock), std::move(cancelBlock)));
+  screen->presentWithViewController(reader);
+}
+
+void VPLQRCodeReader::declareRuntimeFace(VXClassDeclaration<VPLQRCodeReader>& d) {
+  using A = VXMethodArgument;
+  d.classMethod("presentQRCodeReaderViewControllerWithSuccessBlock:cancelBlock:readerHasNoAuthorizationBlock:in:",
+                &VPLQRCodeReader::presentQRCodeReaderViewController)
+      .described("method_presentQRCodeReaderViewController",
+                 {PluginMethodArguments::block("successBlock", "successBlock", {A::notNullNSStringClass("qrCode text")}),
+                  PluginMethodArguments::block("cancelBlock", "cancelBlock"),
+                  PluginMethodArguments::block("noCameraAuthorizationBlock", "noCameraAuthorizationBlock"),
+                  A::notNullClass(VXViewController::staticClass(), "Present in")});
+}
