@@ -9,6 +9,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/Worker.h"
+#include "Network/HTTPFetch.h"
 
 VectorAnimation::VectorAnimation(std::unique_ptr<rlottie::Animation> animation) : animation_(std::move(animation)) {}
 
@@ -41,10 +42,22 @@ void VectorAnimation::loadedFrom(const Ref<NSURL>& url, Completion completion) {
   Worker::shared().run(
       [path, key, loaded] {
         if (path.empty()) {
-          std::fprintf(stderr, "VectorAnimation: cannot load %s: only file URLs are read\n", key.c_str());
-          return;
+          // An animation on the web: fetched like any download (http(s)
+          // only, bounded in size and time).
+          HTTPFetchRequest request;
+          request.url = key;
+          request.timeoutSeconds = 30;
+          request.allowedSchemes = "http,https";
+          HTTPFetchResult fetched = httpFetch(request);
+          if (!fetched.ok()) {
+            std::fprintf(stderr, "VectorAnimation: cannot load %s: %s\n", key.c_str(),
+                         fetched.errorDescription.c_str());
+            return;
+          }
+          *loaded = animationWithJSON(std::move(fetched.body), key);
+        } else {
+          *loaded = animationWithFilePath(path);
         }
-        *loaded = animationWithFilePath(path);
         if (!*loaded) std::fprintf(stderr, "VectorAnimation: no animation could be read from %s\n", key.c_str());
         else VectorAnimationCache::shared().setAnimation(*loaded, key);
       },

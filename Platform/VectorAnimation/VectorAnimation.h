@@ -37,8 +37,9 @@ class VectorAnimation : public NSObject {
   /// The animation in the file; none when it cannot be read or is no
   /// animation.
   static Ref<VectorAnimation> animationWithFilePath(const std::string& path);
-  /// Loads in the background (or takes from `cache`) and calls `completion`
-  /// on the main queue with the animation, or none when it failed.
+  /// Loads a file URL, or fetches an http(s) URL (30 s, 20 MB at most), in
+  /// the background (or takes it from the cache) and calls `completion` on
+  /// the main queue with the animation, or none when it failed (logged).
   using Completion = std::function<void(Ref<VectorAnimation>)>;
   static void loadedFrom(const Ref<NSURL>& url, Completion completion);
 

@@ -3,6 +3,7 @@
 // frames), and the frame shown at each time of the manual clock.
 #include <algorithm>
 
+#include "../LoopbackServer.h"
 #include "../SmallAnimation.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSURL.h"
@@ -107,6 +108,23 @@ TEST_F(AnimationLoading, AFileLoadsWithItsRealFramesAndIsOnlyShownInTheEditor) {
   load(folder.path / "broken.json");
   EXPECT_FALSE(player()->animation());
   EXPECT_EQ(player()->currentFrame(), 0);
+}
+
+TEST_F(AnimationLoading, AnAnimationOnTheWebLoadsAndAMissingOneLeavesNone) {
+  LoopbackServer server;
+  server.serve("/dot.json", smallAnimationJSON(45, 15), "application/json");
+  server.serve("/gone.json", "not here", "text/plain", 404);
+  const auto loadURL = [&](const std::string& url) {
+    invokeDescribed(view, VXLottieAnimationView::staticClass(), "method_setURL", {text(url)});
+    Worker::shared().waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+  };
+  loadURL(server.url("/dot.json"));
+  ASSERT_TRUE(player()->animation());
+  EXPECT_EQ(player()->animation()->totalFrames(), 45u);
+  EXPECT_DOUBLE_EQ(player()->animation()->frameRate(), 15);
+  loadURL(server.url("/gone.json"));
+  EXPECT_FALSE(player()->animation());
 }
 
 TEST_F(AnimationLoading, InTheRunningAppALoadedAnimationPlaysInItsLoopMode) {
