@@ -18,6 +18,7 @@ cmake -S "$root" -B "$build" -G Ninja -DVX_BUILD_TESTS=ON -DVX_SANITIZE="$san" \
   -DVX_BUILD_BENCH="${VX_BUILD_BENCH:-ON}"
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 # Each test executable is one ctest entry; -V prints its own per-test lines.
