@@ -66,8 +66,15 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   const NSDictionary& json = *jsonDictionary;
   const Ref<UISegmentedControl> control = segmentedControlView();
   const auto selected = ControlArchive::requiredInteger(json, "selectedSegmentIndex", *this);
-  std::optional<bool> flags[std::size(kFlags)];
-  for (size_t i = 0; i < std::size(kFlags); ++i) flags[i] = ControlArchive::requiredBoolean(json, kFlags[i].key, *this);
+  // Read now, set after the segments exist (plain arrays: an array of
+  // optionals draws a false uninitialised-use warning from the compiler).
+  bool hasFlag[std::size(kFlags)] = {};
+  bool flagValue[std::size(kFlags)] = {};
+  for (size_t i = 0; i < std::size(kFlags); ++i)
+    if (std::optional<bool> flag = ControlArchive::requiredBoolean(json, kFlags[i].key, *this)) {
+      hasFlag[i] = true;
+      flagValue[i] = *flag;
+    }
   if (auto count = ControlArchive::requiredInteger(json, "numberOfSegments", *this)) {
     setNumberOfSegments(*count);
     if (*count > 0) readSegments(json, *count);
@@ -76,7 +83,7 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
                             [&](Ref<UIColor> color) { control->setSelectedSegmentTintColor(std::move(color)); });
   if (selected) control->setSelectedSegmentIndex(*selected);
   for (size_t i = 0; i < std::size(kFlags); ++i)
-    if (flags[i]) (*control.*kFlags[i].set)(*flags[i]);
+    if (hasFlag[i]) (*control.*kFlags[i].set)(flagValue[i]);
   ControlArchive::readColor(json, "titleColorSelected", [&](Ref<UIColor> color) { setTitleColorSelected(color); });
   ControlArchive::readColor(json, "titleColorNotSelected", [&](Ref<UIColor> color) { setTitleColorNotSelected(color); });
   if (!ControlArchive::readFont(json, "selectedStateFont", *this, [&](Ref<UIFont> font) { setFontForSelectedState(font); }))
