@@ -12,16 +12,14 @@
 
 namespace {
 
-/// The flags: key, getter, UISegmentedControl setter.
+/// The flags: key and getter.
 struct Flag {
   const char* key;
   const char* getter;
-  void (UISegmentedControl::*set)(bool);
 };
-const Flag kFlags[] = {
-    {"isMomentary", "method_getIsMomentary", &UISegmentedControl::setMomentary},
-    {"apportionsSegmentWidthsByContent", "method_getApportionsSegmentWidthsByContent",
-     &UISegmentedControl::setApportionsSegmentWidthsByContent},
+constexpr Flag kFlags[] = {
+    {"isMomentary", "method_getIsMomentary"},
+    {"apportionsSegmentWidthsByContent", "method_getApportionsSegmentWidthsByContent"},
 };
 
 /// The colours and fonts written after the flags: key and getter.
@@ -66,15 +64,9 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   const NSDictionary& json = *jsonDictionary;
   const Ref<UISegmentedControl> control = segmentedControlView();
   const auto selected = ControlArchive::requiredInteger(json, "selectedSegmentIndex", *this);
-  // Read now, set after the segments exist (plain arrays: an array of
-  // optionals draws a false uninitialised-use warning from the compiler).
-  bool hasFlag[std::size(kFlags)] = {};
-  bool flagValue[std::size(kFlags)] = {};
-  for (size_t i = 0; i < std::size(kFlags); ++i)
-    if (std::optional<bool> flag = ControlArchive::requiredBoolean(json, kFlags[i].key, *this)) {
-      hasFlag[i] = true;
-      flagValue[i] = *flag;
-    }
+  // Read now, set after the segments exist.
+  const std::optional<bool> momentary = ControlArchive::requiredBoolean(json, kFlags[0].key, *this);
+  const std::optional<bool> apportions = ControlArchive::requiredBoolean(json, kFlags[1].key, *this);
   if (auto count = ControlArchive::requiredInteger(json, "numberOfSegments", *this)) {
     setNumberOfSegments(*count);
     if (*count > 0) readSegments(json, *count);
@@ -82,8 +74,8 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   ControlArchive::readColor(json, "selectedSegmentTintColor",
                             [&](Ref<UIColor> color) { control->setSelectedSegmentTintColor(std::move(color)); });
   if (selected) control->setSelectedSegmentIndex(*selected);
-  for (size_t i = 0; i < std::size(kFlags); ++i)
-    if (hasFlag[i]) (*control.*kFlags[i].set)(flagValue[i]);
+  if (momentary) control->setMomentary(*momentary);
+  if (apportions) control->setApportionsSegmentWidthsByContent(*apportions);
   ControlArchive::readColor(json, "titleColorSelected", [&](Ref<UIColor> color) { setTitleColorSelected(color); });
   ControlArchive::readColor(json, "titleColorNotSelected", [&](Ref<UIColor> color) { setTitleColorNotSelected(color); });
   if (!ControlArchive::readFont(json, "selectedStateFont", *this, [&](Ref<UIFont> font) { setFontForSelectedState(font); }))
