@@ -1,4 +1,3 @@
-#include "UIKit/NSAttributedStringKeys.h"
 #include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "Log.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIFont+VXFCore.h"
+#include "UIKit/NSAttributedStringKeys.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"

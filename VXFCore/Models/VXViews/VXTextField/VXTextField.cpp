@@ -1,4 +1,3 @@
-#include "UIKit/NSAttributedStringKeys.h"
 #include "Models/VXViews/VXTextField/VXTextField.h"
 
 #include "Foundation/NSAttributedString.h"
@@ -7,6 +6,7 @@
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "Runtime/Errors.h"
+#include "UIKit/NSAttributedStringKeys.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITextField.h"
 
