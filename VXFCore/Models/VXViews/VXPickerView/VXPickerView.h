@@ -11,8 +11,10 @@
 // written back as {"enabled": true}).
 //
 // A bound list reaches the array data source through the view-update
-// protocol (updateUsingValue:): a list replaces the rows, anything else
-// empties them; a picker without an array data source ignores it.
+// protocol (updateUsingValue:): a list of texts replaces the rows, a list of
+// numbers replaces them by the numbers' texts, anything else (a list that
+// mixes kinds, no list) empties them; a picker without an array data
+// source ignores it. It supports lists of texts or numbers only.
 //
 // Runtime: "VXPickerView"; 7 described methods after the view's.
 #include <vector>
