@@ -2,6 +2,7 @@
 
 #include "Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
 #include "Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
+#include "Conformances/VXListViews+VXViewUpdateFromVXVariableProtocol.h"
 #include "Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
 #include "Conformances/VXTextViews+VXViewUpdateFromVXVariableProtocol.h"
 #include "Runtime/ClassDeclaration.h"
@@ -13,7 +14,9 @@ void registerVXFVXViewUpdateFromVXVariableProtocol() {
     objc::declareClasses<VXButtonVXViewUpdateFromVXVariableProtocol, VXLabelVXViewUpdateFromVXVariableProtocol,
                          VXTextViewVXViewUpdateFromVXVariableProtocol, VXSearchBarVXViewUpdateFromVXVariableProtocol,
                          VXTextFieldVXViewUpdateFromVXVariableProtocol, VXImageViewVXViewUpdateFromVXVariableProtocol,
-                         VXSwitchVXViewUpdateFromVXVariableProtocol>();
+                         VXSwitchVXViewUpdateFromVXVariableProtocol, VXTableViewVXViewUpdateFromVXVariableProtocol,
+                         VXCollectionViewVXViewUpdateFromVXVariableProtocol,
+                         VXPickerViewVXViewUpdateFromVXVariableProtocol>();
     return true;
   }();
   (void)done;

@@ -101,7 +101,3 @@ void VXPickerView::updateUsingValue(const id& value) {
   automatedArrayDatasource_->setArray(titles);
 }
 
-bool VXPickerView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
-  return isArray && cls &&
-         (cls->isSubclassOfClass(NSString::staticClass()) || cls->isSubclassOfClass(NSNumber::staticClass()));
-}
