@@ -1,7 +1,8 @@
-// Views bound to variables, end to end: typing into a text field, toggling
-// a switch and a user function that sets variables update every view bound
-// to the variables they change, and the text field's delegate functions run
-// in their order (the did-change function before the change function).
+// Views bound to variables, end to end: typing into a text field or a
+// search bar, toggling a switch and a user function that sets variables
+// update every view bound to the variables they change, and the text
+// field's delegate functions run in their order (the did-change function
+// before the change function).
 #include <gtest/gtest.h>
 
 #include "../VXFCore/TestSupport.h"
@@ -47,6 +48,10 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
         {"Notify", "value", "on"},
         {"Avatar", "source", "asset VXImageAsset_DOT"}}},
       {"tap Notify", {{"Notify", "value", "off"}, {"Notify state", "text", "0"}, {"Greeting", "text", "Bob"}}},
+      // The search bar's text-change function gets the whole new text, also
+      // the empty one; the text field's functions do not run.
+      {"type Search \"Ada L\"", {{"Query", "text", "Ada L"}, {"Last edit", "text", ""}, {"Name", "value", "Bob"}}},
+      {"type Search \"\"", {{"Query", "text", ""}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
   Journey::check(app, steps, field);
