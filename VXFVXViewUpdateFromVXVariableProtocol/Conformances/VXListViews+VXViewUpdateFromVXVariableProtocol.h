@@ -18,7 +18,8 @@ template <class View, bool TitlesOnly> struct VXListViewUpdate {
   static bool isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
     if (!cls) return false;
     if (TitlesOnly)
-      return isArray && (cls->isSubclassOfClass(NSString::staticClass()) || cls->isSubclassOfClass(NSNumber::staticClass()));
+      return isArray &&
+             (cls->isSubclassOfClass(NSString::staticClass()) || cls->isSubclassOfClass(NSNumber::staticClass()));
     return isArray || cls->isSubclassOfClass(NSArray::staticClass());
   }
   static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {

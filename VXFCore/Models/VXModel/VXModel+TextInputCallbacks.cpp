@@ -75,10 +75,9 @@ bool VXModel::textFieldShouldChangeCharactersInRangeReplacementString(const Ref<
                                 ->stringByReplacingCharactersInRange(replaced, replacement);
     fieldCall(*this, didChange, textField, {newText}).invoke();
   }
-  return fieldCall(*this, VXTextFieldDelegateProtocol::functionInterface(VXTextFieldDelegateProtocol::shouldChangeSelector),
-                   textField, changeValues(replaced, replacement))
-      .invokeForStrictBool()
-      .value_or(true);
+  Ref<VXFunctionInterface> change =
+      VXTextFieldDelegateProtocol::functionInterface(VXTextFieldDelegateProtocol::shouldChangeSelector);
+  return fieldCall(*this, change, textField, changeValues(replaced, replacement)).invokeForStrictBool().value_or(true);
 }
 
 bool VXModel::textViewShouldBeginEditing(const Ref<UITextView>& textView) const {

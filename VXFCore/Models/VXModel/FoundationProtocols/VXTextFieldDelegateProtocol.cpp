@@ -37,7 +37,8 @@ Ref<VXFunctionInterface> VXTextFieldDelegateProtocol::interfaceOf(const VXFounda
   Ref<VXFunctionInterface> interface = VXFoundationProtocolTable::interface(callback, viewModelClass());
   if (callback.selector != "textFieldShouldReturn:") return interface;
   return VXFunctionInterface::interfaceWithClass(VXTextField::staticClass(), interface->functionName(),
-                                                 interface->functionArgumentsArray(), interface->returnFunctionArgument());
+                                                 interface->functionArgumentsArray(),
+                                                 interface->returnFunctionArgument());
 }
 
 bool VXTextFieldDelegateProtocol::shouldAlwaysRespond(std::string_view selector) {
@@ -56,5 +57,6 @@ std::optional<VXProtocol::FunctionInterfaces> VXTextFieldDelegateProtocol::allOp
 
 void VXTextFieldDelegateProtocol::declareRuntimeFace(objc::ClassDeclaration<VXTextFieldDelegateProtocol>& d) {
   declareFoundationFace(d);
-  d.classMethod("textFieldDidChangeFunctionInterface", &VXTextFieldDelegateProtocol::textFieldDidChangeFunctionInterface);
+  d.classMethod("textFieldDidChangeFunctionInterface",
+                &VXTextFieldDelegateProtocol::textFieldDidChangeFunctionInterface);
 }
