@@ -77,6 +77,9 @@
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
@@ -168,7 +171,8 @@ void registerVXFCore() {
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
-                         VXSearchBar>();
+                         VXSearchBar, VXTextFieldDelegateProtocol, VXTextViewDelegateProtocol,
+                         VXSearchBarDelegateProtocol>();
     objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
                          VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol>();
     VXViewCurrentValueDescription::protocol();

@@ -7,12 +7,14 @@
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"
 #include "VXFPluginsRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
   registerVXFMethodsFoundation();
   registerVXFPlugins();
   registerVXFClassTypeDisplayableNameHelper();
+  registerVXFVXViewUpdateFromVXVariableProtocol();
   objc::declareClasses<AppDelegate>();
   return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
 }

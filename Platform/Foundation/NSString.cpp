@@ -371,6 +371,13 @@ Ref<NSString> NSString::substringToIndex(NSUInteger to) const {
   return substringWithRange(NSMakeRange(0, to));
 }
 
+Ref<NSString> NSString::stringByReplacingCharactersInRange(NSRange range, const std::string& replacement) const {
+  if (range.location > length_ || range.length > length_ - range.location)
+    rangeError("stringByReplacingCharactersInRange:withString:", range, length_);
+  return stringWithUTF8String(substringToIndex(range.location)->UTF8String() + replacement +
+                              substringFromIndex(range.location + range.length)->UTF8String());
+}
+
 NSRange NSString::rangeOfString(const std::string& text, NSStringCompareOptions options) const {
   std::string storage;
   NSRange found{NSNotFound, 0};
@@ -589,6 +596,7 @@ void NSString::declareRuntimeFace(objc::ClassDeclaration<NSString>& d) {
   d.method("characterAtIndex:", &NSString::characterAtIndex);
   d.method("substringFromIndex:", &NSString::substringFromIndex);
   d.method("substringToIndex:", &NSString::substringToIndex);
+  d.method("stringByReplacingCharactersInRange:withString:", &NSString::stringByReplacingCharactersInRange);
   d.method("containsString:", &NSString::containsString);
   d.method("hasPrefix:", &NSString::hasPrefix);
   d.method("hasSuffix:", &NSString::hasSuffix);

@@ -55,6 +55,9 @@ class NSString : public NSObject {
   Ref<NSString> substringWithRange(NSRange range) const;
   Ref<NSString> substringFromIndex(NSUInteger from) const;
   Ref<NSString> substringToIndex(NSUInteger to) const;
+  /// The text with a range of code units replaced; a range past the end
+  /// throws NSRangeException.
+  Ref<NSString> stringByReplacingCharactersInRange(NSRange range, const std::string& replacement) const;
 
   /// Where `text` first occurs (last with NSBackwardsSearch); {NSNotFound, 0}
   /// when it does not, or when `text` is empty.

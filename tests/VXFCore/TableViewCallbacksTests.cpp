@@ -1,6 +1,7 @@
-// The UIKit delegate bridge for tables, scroll views, grids and pickers:
-// which callbacks a model answers, the callbacks with their conversions and
-// defaults, driven through the UIKit stand-ins as UIKit drives them.
+// The UIKit delegate bridge for tables, scroll views, grids, pickers, text
+// inputs and search bars: which callbacks a model answers, the callbacks
+// with their conversions and defaults, driven through the UIKit stand-ins as
+// UIKit drives them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
+#include "Foundation/NSValue.h"
 #include "Foundation/RunLoop.h"
 #include "Log.h"
 #include "MapKit/MKMapView.h"
@@ -27,9 +29,13 @@
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXSize/VXSize.h"
+#include "Models/Values/BooleanNumber.h"
+#include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
 #include "Models/VXViews/VXCollectionView/VXCollectionView.h"
@@ -37,14 +43,20 @@
 #include "Models/VXViews/VXMapView/VXMapView.h"
 #include "Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
+#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "TestSupport.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "WebKit/WKWebView.h"
 
 namespace {
@@ -53,6 +65,8 @@ using A = VXMethodArgument;
 
 /// Every call of a statement below: its label and the arguments of its function.
 std::vector<std::string> calls;
+/// The text arguments of those calls, in order.
+std::vector<std::string> texts;
 
 /// What a statement's function returns, by label; a text "cell:ID" returns
 /// a fresh copy of that cell template, "label" a label's view model.
@@ -68,6 +82,7 @@ class TCStatement : public VXInvocation {
     for (const id& argument : evaluatedParentFunctionInvocationParameters()->argumentsArray()) {
       if (auto number = cast<NSNumber>(argument)) entry += " " + number->description();
       else entry += argument ? " " + argument->className() : " none";
+      if (auto text = cast<NSString>(argument)) texts.push_back(text->UTF8String());
     }
     calls.push_back(entry);
     auto result = results.find(label);
@@ -107,6 +122,7 @@ class TableViewCallbacksTest : public ::testing::Test {
   void SetUp() override {
     objc::registerClasses<TCStatement>();
     calls.clear();
+    texts.clear();
     results.clear();
     application_ = VXApplication::application();
     current_.emplace(application_);
@@ -121,10 +137,11 @@ class TableViewCallbacksTest : public ::testing::Test {
     }
   }
 
-  /// A function of the screen named `name`, noting `label` when it runs.
+  /// A function of the screen named `name`, noting `label` when it runs;
+  /// its object class is VXModel unless `objectClass` says otherwise.
   void addFunction(const std::string& name, VXFunction::Arguments arguments, Ref<VXMethodArgument> result = nullptr,
-                   std::string label = "") {
-    auto function = VXFunction::functionWithClass(VXModel::staticClass(), name, std::move(arguments), std::move(result));
+                   std::string label = "", ObjCClass* objectClass = VXModel::staticClass()) {
+    auto function = VXFunction::functionWithClass(objectClass, name, std::move(arguments), std::move(result));
     auto statement = std::make_shared<TCStatement>();
     statement->initWithInvocationObject(nullptr, {}, nullptr);
     statement->label = label.empty() ? name : label;
@@ -565,6 +582,244 @@ TEST_F(GridAndPickerCallbacksTest, ATemplateSizesTheGridOncePerApplication) {
   CurrentApplication current(other);
   grid_->automatedArrayDatasource()->setArray(nullptr);
   EXPECT_EQ(layout()->itemSize(), (CGSize{30, 30}));
+}
+
+}  // namespace
+
+// Text inputs and search bars ---------------------------------------------------------
+
+namespace {
+
+constexpr const char* kShouldChange = "textField:shouldChangeCharactersInRange:replacementString:";
+
+class TextInputCallbacksTest : public TableViewCallbacksTest {
+ protected:
+  void SetUp() override {
+    TableViewCallbacksTest::SetUp();
+    field_ = std::make_shared<VXTextField>();
+    field_->initWithFrame(CGRectMake(0, 0, 320, 40));
+    textView_ = std::make_shared<VXTextView>();
+    textView_->initWithFrame(CGRectMake(0, 0, 320, 200));
+    textView_->textView()->setEditable(true);  // editable only in a running application
+    bar_ = std::make_shared<VXSearchBar>();
+    bar_->initWithFrame(CGRectMake(0, 0, 320, 56));
+    for (const Ref<VXView>& view : {Ref<VXView>(field_), Ref<VXView>(textView_), Ref<VXView>(bar_)}) {
+      view->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+      screen_->objectUniqueIdIndexer()->setObject(view);
+      objc::send<void>(view, "setAllFoundationProtocolsTo:", screen_);
+    }
+  }
+  static Ref<A> fieldArgument() { return A::notNullClass(VXTextField::staticClass(), "text field"); }
+  static VXFunction::Arguments changeArguments(ObjCClass* viewClass) {
+    return {A::notNullClass(viewClass, "v"), A::notNullInt(std::string("location")),
+            A::notNullInt(std::string("length")), A::notNullNSStringClass(std::string("replacement"))};
+  }
+  void addChangeFunctions() {
+    addFunction("textFieldDidChange:newText:", {fieldArgument(), A::notNullNSStringClass(std::string("newText"))},
+                nullptr, "didChange");
+    addFunction("textField:shouldChangeCharactersInRangeLocation:andRangeLentgh:replacementString:",
+                changeArguments(VXTextField::staticClass()), A::notNullBool(std::string("RETURN")), "change");
+  }
+  /// The field's change callback, as UIKit sends it.
+  bool change(NSUInteger location, NSUInteger length, const char* replacement) {
+    return objc::send<bool>(screen_, kShouldChange, field_->textFieldView(),
+                            id(NSValue::valueWithRange({location, length})),
+                            id(NSString::stringWithUTF8String(replacement)));
+  }
+
+  Ref<VXTextField> field_;
+  Ref<VXTextView> textView_;
+  Ref<VXSearchBar> bar_;
+};
+
+TEST_F(TextInputCallbacksTest, WithoutFunctionsOnlyTheFieldsChangeIsAnsweredAndEveryEditIsAllowed) {
+  for (const char* selector :
+       {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:", "textFieldShouldEndEditing:",
+        "textFieldDidEndEditing:", "textFieldShouldClear:", "textFieldShouldReturn:", "textViewShouldBeginEditing:",
+        "textViewDidBeginEditing:", "textView:shouldChangeTextInRange:replacementText:", "searchBar:textDidChange:",
+        "searchBarShouldBeginEditing:", "searchBarSearchButtonClicked:",
+        "searchBar:shouldChangeTextInRange:replacementText:"})
+    EXPECT_FALSE(screen_->respondsToSelector(selector)) << selector;
+  EXPECT_TRUE(screen_->respondsToSelector(kShouldChange));
+  EXPECT_TRUE(screen_->respondsToSelector("imagePickerControllerDidCancel:")) << "implemented by the class";
+
+  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("Ada"));
+  EXPECT_TRUE(textView_->textView()->typeTextAsUser("Notes"));
+  EXPECT_TRUE(bar_->searchBarView()->typeTextAsUser("query"));
+  EXPECT_EQ(field_->textFieldView()->text(), "Ada");
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(TextInputCallbacksTest, TheDidChangeFunctionSeesTheWouldBeTextBeforeTheChangeFunctionDecides) {
+  addChangeFunctions();
+  struct Case {
+    const char* before;
+    NSUInteger location, length;
+    const char* replacement;
+    const char* newText;
+  };
+  const Case cases[] = {
+      {"ab", 2, 0, "c", "abc"},                // typing at the end
+      {"abc", 2, 1, "", "ab"},                 // deleting the last character
+      {"Hello world", 6, 5, "there", "Hello there"},  // pasting over a selection
+      {"a\U0001F600b", 1, 2, "x", "axb"},      // the range counts UTF-16 code units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newText);
+    calls.clear();
+    texts.clear();
+    field_->textFieldView()->setText(c.before);
+    results["change"] = NSNumber::numberWithBool(false);
+    EXPECT_FALSE(change(c.location, c.length, c.replacement));
+    EXPECT_EQ(calls, (std::vector<std::string>{"didChange VXTextField NSString",
+                                               "change VXTextField " + std::to_string(c.location) + " " +
+                                                   std::to_string(c.length) + " NSString"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{c.newText, c.replacement}));
+  }
+  // A refused edit keeps the field's text, although did-change saw the new one.
+  field_->textFieldView()->setText("ab");
+  calls.clear();
+  EXPECT_FALSE(field_->textFieldView()->typeTextAsUser("abc"));
+  EXPECT_EQ(field_->textFieldView()->text(), "ab");
+  EXPECT_EQ(calls.front(), "didChange VXTextField NSString");
+  // Only a boolean or a number that is exactly 0 or 1 answers; 2 keeps the default.
+  results["change"] = NSNumber::numberWithInt(2);
+  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("abc"));
+  EXPECT_EQ(field_->textFieldView()->text(), "abc");
+}
+
+TEST_F(TextInputCallbacksTest, ADidChangeFunctionAloneHearsEveryEditAndAllowsIt) {
+  addFunction("textFieldDidChange:newText:", {fieldArgument(), A::notNullNSStringClass(std::string("any"))}, nullptr,
+              "didChange");
+  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("A"));
+  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser(""));
+  EXPECT_EQ(texts, (std::vector<std::string>{"A", ""}));
+  EXPECT_EQ(field_->textFieldView()->text(), "");
+}
+
+TEST_F(TextInputCallbacksTest, FieldAndTextViewShouldCallbacksAnswerTheirFunctions) {
+  struct Case {
+    const char* name;  // the interface name, also the UIKit selector
+    Ref<A> viewArgument;
+    std::function<bool()> ask;
+  };
+  const Ref<UITextField> field = field_->textFieldView();
+  const Ref<UITextView> textView = textView_->textView();
+  const Ref<A> viewArgument = A::notNullClass(VXTextView::staticClass(), "text view");
+  const Case cases[] = {
+      {"textFieldShouldBeginEditing:", fieldArgument(), [&] { return field->becomeFirstResponder(); }},
+      {"textFieldShouldEndEditing:", fieldArgument(), [&] { return field->resignFirstResponder(); }},
+      {"textFieldShouldClear:", fieldArgument(),
+       [&] { return objc::send<bool>(screen_, "textFieldShouldClear:", field); }},
+      {"textViewShouldBeginEditing:", viewArgument, [&] { return textView->becomeFirstResponder(); }},
+      {"textViewShouldEndEditing:", viewArgument, [&] { return textView->resignFirstResponder(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    addFunction(c.name, {c.viewArgument}, A::notNullBool(std::string("RETURN")), "should");
+    EXPECT_TRUE(screen_->respondsToSelector(c.name));
+    results["should"] = NSNumber::numberWithBool(false);
+    EXPECT_FALSE(c.ask());
+    results["should"] = BooleanNumber::numberWithBool(true);
+    EXPECT_TRUE(c.ask());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::string("should ") + (c.viewArgument == viewArgument ? "VXTextView" : "VXTextField"));
+  }
+  // The did-begin and did-end functions hear the editing.
+  addFunction("textFieldDidBeginEditing:", {fieldArgument()}, nullptr, "began");
+  addFunction("textFieldDidEndEditing:", {fieldArgument()}, nullptr, "ended");
+  calls.clear();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(field->resignFirstResponder());
+  EXPECT_EQ(calls, (std::vector<std::string>{"should VXTextField", "began VXTextField", "should VXTextField",
+                                             "ended VXTextField"}));
+}
+
+TEST_F(TextInputCallbacksTest, TheReturnFunctionRunsOnATextFieldNotOnAScreen) {
+  const Ref<UITextField> field = field_->textFieldView();
+  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "screen",
+              VXViewController::staticClass());
+  EXPECT_FALSE(screen_->respondsToSelector("textFieldShouldReturn:"));
+  results["screen"] = NSNumber::numberWithBool(false);
+  EXPECT_TRUE(objc::send<bool>(screen_, "textFieldShouldReturn:", field));
+  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "field",
+              VXTextField::staticClass());
+  EXPECT_TRUE(screen_->respondsToSelector("textFieldShouldReturn:"));
+  results["field"] = NSNumber::numberWithBool(false);
+  EXPECT_FALSE(objc::send<bool>(screen_, "textFieldShouldReturn:", field));
+  EXPECT_EQ(calls, (std::vector<std::string>{"field VXTextField"}));
+}
+
+TEST_F(TextInputCallbacksTest, ATextViewIsAskedAboutChangesOnlyWithAChangeFunction) {
+  const Ref<UITextView> textView = textView_->textView();
+  textView->setText("ab");
+  addFunction("textView:shouldChangeTextInRangeLocation:andRangeLentgh:replacementString:",
+              changeArguments(VXTextView::staticClass()), A::notNullBool(std::string("RETURN")), "change");
+  results["change"] = NSNumber::numberWithBool(false);
+  EXPECT_FALSE(textView->typeTextAsUser("xyz"));
+  EXPECT_EQ(textView->text(), "ab");
+  EXPECT_EQ(calls, (std::vector<std::string>{"change VXTextView 0 2 NSString"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"xyz"}));
+}
+
+TEST_F(TextInputCallbacksTest, SearchBarFunctionsHearTextEditingAndButtons) {
+  const Ref<UISearchBar> bar = bar_->searchBarView();
+  const Ref<A> barArgument = A::notNullClass(VXSearchBar::staticClass(), "search bar");
+  // Only the bar: not the text-change interface, which takes the text too.
+  addFunction("searchBar:textDidChange:", {barArgument}, nullptr, "wrong");
+  EXPECT_FALSE(screen_->respondsToSelector("searchBar:textDidChange:"));
+  addFunction("searchBar:textDidChange:", {barArgument, A::notNullNSStringClass(std::string("searchText"))}, nullptr,
+              "text");
+  addFunction("searchBarShouldBeginEditing:", {barArgument}, A::notNullBool(std::string("RETURN")), "shouldBegin");
+  addFunction("searchBarShouldEndEditing:", {barArgument}, A::notNullBool(std::string("RETURN")), "shouldEnd");
+  for (const char* name : {"searchBarTextDidBeginEditing:", "searchBarTextDidEndEditing:",
+                           "searchBarBookmarkButtonClicked:", "searchBarCancelButtonClicked:",
+                           "searchBarSearchButtonClicked:", "searchBarResultsListButtonClicked:"})
+    addFunction(name, {barArgument});
+
+  results["shouldBegin"] = NSNumber::numberWithBool(false);
+  EXPECT_FALSE(bar->becomeFirstResponder());
+  results["shouldBegin"] = NSNumber::numberWithBool(true);
+  EXPECT_TRUE(bar->typeTextAsUser("Ada"));
+  EXPECT_TRUE(bar->typeTextAsUser(""));
+  results["shouldEnd"] = NSNumber::numberWithBool(false);
+  EXPECT_FALSE(bar->resignFirstResponder());
+  EXPECT_TRUE(bar->isEditing());
+  results["shouldEnd"] = NSNumber::numberWithBool(true);
+  EXPECT_TRUE(bar->resignFirstResponder());
+  for (const char* button : {"searchBarBookmarkButtonClicked:", "searchBarCancelButtonClicked:",
+                             "searchBarSearchButtonClicked:", "searchBarResultsListButtonClicked:"})
+    objc::send<void>(screen_, button, bar);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "shouldBegin VXSearchBar", "shouldBegin VXSearchBar", "searchBarTextDidBeginEditing: VXSearchBar",
+                       "text VXSearchBar NSString", "text VXSearchBar NSString", "shouldEnd VXSearchBar",
+                       "shouldEnd VXSearchBar", "searchBarTextDidEndEditing: VXSearchBar",
+                       "searchBarBookmarkButtonClicked: VXSearchBar", "searchBarCancelButtonClicked: VXSearchBar",
+                       "searchBarSearchButtonClicked: VXSearchBar", "searchBarResultsListButtonClicked: VXSearchBar"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Ada", ""}));
+}
+
+TEST_F(TextInputCallbacksTest, TheirFoundationProtocolsListTheTables) {
+  struct Case {
+    Ref<VXView> view;
+    size_t optional;
+  };
+  const Case cases[] = {{field_, 8}, {textView_, 5}, {bar_, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view->className());
+    auto expected = objc::send<Ref<NSArray>>(c.view, "expectedVXFoundationProtocols");
+    ASSERT_EQ(expected->count(), 1u);
+    auto protocol = cast<VXProtocol>(expected->objectAtIndex(0));
+    EXPECT_TRUE(protocol->allRequiredFunctionInterfacesSet()->empty());
+    EXPECT_EQ(protocol->allOptionalFunctionInterfacesSet()->size(), c.optional);
+  }
+  // The text field's set ends with the did-change interface, which no selector names.
+  auto fieldSet = *VXTextFieldDelegateProtocol::protocol()->allOptionalFunctionInterfacesSet();
+  EXPECT_EQ(fieldSet.back()->functionName(), "textFieldDidChange:newText:");
+  EXPECT_TRUE(fieldSet.back()->isEqual(VXTextFieldDelegateProtocol::textFieldDidChangeFunctionInterface()));
+  EXPECT_EQ(VXTextFieldDelegateProtocol::functionInterface("textFieldShouldReturn:")->objectClass(),
+            VXTextField::staticClass());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/ObjCRuntime.h"
 #include "TestSupport.h"
 #include "VXFCoreRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 namespace {
 std::vector<ObjCClass*> libraryClasses;
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   VXFRunningTestsHelper::setRunningTests(true);
   registerVXFCore();
+  // Bound views are updated through their conformances, as in the app.
+  registerVXFVXViewUpdateFromVXVariableProtocol();
   libraryClasses = objc::registeredClasses();
   // The main bundle is a folder of the test run's own (it need not exist), so
   // an app bundle that happens to sit beside the test binary changes nothing.

@@ -42,4 +42,12 @@ id VXFoundationCallbackCall::invokeAndGetReturnedObject() const {
 
 Ref<NSNumber> VXFoundationCallbackCall::invokeForNumber() const { return cast<NSNumber>(invokeAndGetReturnedObject()); }
 
+std::optional<bool> VXFoundationCallbackCall::invokeForStrictBool() const {
+  Ref<NSNumber> number = invokeForNumber();
+  if (!number) return std::nullopt;
+  const double value = number->doubleValue();
+  if (value == 0 || value == 1) return value == 1;
+  return std::nullopt;
+}
+
 id VXFoundationCallbackIndex(NSInteger index) { return NSNumber::numberWithInteger(index); }

@@ -34,6 +34,10 @@ class VXFoundationCallbackCall {
   id invokeAndGetReturnedObject() const;
   /// The returned object as a number, or none (nothing ran, or another kind).
   Ref<NSNumber> invokeForNumber() const;
+  /// The returned object by the platform's strict boolean conversion: a
+  /// boolean, or a number that is exactly 0 or 1; none for anything else
+  /// (and when nothing ran).
+  std::optional<bool> invokeForStrictBool() const;
 
  private:
   const VXModel& model_;

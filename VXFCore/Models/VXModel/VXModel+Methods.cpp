@@ -10,14 +10,18 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
+#include "Foundation/NSValue.h"
 #include "Runtime/NSBlock.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIPickerView.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UISearchBar.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
 #include "WebKit/WKNavigation.h"
 #include "WebKit/WKWebView.h"
 
@@ -134,6 +138,28 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("scrollViewDidScrollToTop:", &M::scrollViewDidScrollToTop);
   d.method("scrollViewWillBeginDecelerating:", &M::scrollViewWillBeginDecelerating);
   d.method("scrollViewDidEndDecelerating:", &M::scrollViewDidEndDecelerating);
+  d.method("textFieldShouldBeginEditing:", &M::textFieldShouldBeginEditing);
+  d.method("textFieldShouldEndEditing:", &M::textFieldShouldEndEditing);
+  d.method("textFieldDidBeginEditing:", &M::textFieldDidBeginEditing);
+  d.method("textFieldDidEndEditing:", &M::textFieldDidEndEditing);
+  d.method("textFieldShouldClear:", &M::textFieldShouldClear);
+  d.method("textFieldShouldReturn:", &M::textFieldShouldReturn);
+  d.method("textField:shouldChangeCharactersInRange:replacementString:",
+           &M::textFieldShouldChangeCharactersInRangeReplacementString);
+  d.method("textViewShouldBeginEditing:", &M::textViewShouldBeginEditing);
+  d.method("textViewShouldEndEditing:", &M::textViewShouldEndEditing);
+  d.method("textViewDidBeginEditing:", &M::textViewDidBeginEditing);
+  d.method("textViewDidEndEditing:", &M::textViewDidEndEditing);
+  d.method("textView:shouldChangeTextInRange:replacementText:", &M::textViewShouldChangeTextInRangeReplacementText);
+  d.method("searchBar:textDidChange:", &M::searchBarTextDidChange);
+  d.method("searchBarShouldBeginEditing:", &M::searchBarShouldBeginEditing);
+  d.method("searchBarTextDidBeginEditing:", &M::searchBarTextDidBeginEditing);
+  d.method("searchBarShouldEndEditing:", &M::searchBarShouldEndEditing);
+  d.method("searchBarTextDidEndEditing:", &M::searchBarTextDidEndEditing);
+  d.method("searchBarBookmarkButtonClicked:", &M::searchBarBookmarkButtonClicked);
+  d.method("searchBarCancelButtonClicked:", &M::searchBarCancelButtonClicked);
+  d.method("searchBarSearchButtonClicked:", &M::searchBarSearchButtonClicked);
+  d.method("searchBarResultsListButtonClicked:", &M::searchBarResultsListButtonClicked);
   d.method("mapView:regionWillChangeAnimated:", &M::mapViewRegionWillChangeAnimated);
   d.method("mapView:regionDidChangeAnimated:", &M::mapViewRegionDidChangeAnimated);
   d.adopts("MKAnnotation");

@@ -32,8 +32,7 @@ void VXModel::scrollViewDidEndDraggingWillDecelerate(const Ref<UIScrollView>& sc
 bool VXModel::scrollViewShouldScrollToTop(const Ref<UIScrollView>& scrollView) const {
   // Only a boolean or a number that is exactly 0 or 1 answers; any other
   // number, like no answer, keeps the default (true).
-  Ref<NSNumber> answer = scrollCall(*this, "scrollViewShouldScrollToTop:", scrollView).invokeForNumber();
-  return !answer || answer->doubleValue() != 0;
+  return scrollCall(*this, "scrollViewShouldScrollToTop:", scrollView).invokeForStrictBool().value_or(true);
 }
 
 void VXModel::scrollViewDidScrollToTop(const Ref<UIScrollView>& scrollView) const {

@@ -37,9 +37,13 @@ class UICollectionView;
 class UICollectionViewCell;
 class UICollectionViewLayout;
 class UIPickerView;
+class NSValue;
 class UIScrollView;
+class UISearchBar;
 class UITableView;
 class UITableViewCell;
+class UITextField;
+class UITextView;
 class VXMethod;
 class VXMethodInvocation;
 class VXProtocol;
@@ -249,6 +253,42 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
   void scrollViewDidScrollToTop(const Ref<UIScrollView>& scrollView) const;
   void scrollViewWillBeginDecelerating(const Ref<UIScrollView>& scrollView) const;
   void scrollViewDidEndDecelerating(const Ref<UIScrollView>& scrollView) const;
+
+  // The text field and text view callbacks (VXModel+TextInputCallbacks.cpp):
+  // the view's model first, then for a change the range's location and
+  // length as numbers and the replacement. A should-callback answers its
+  // function's boolean (a boolean, or a number that is exactly 0 or 1);
+  // true without a function and for any other answer.
+  bool textFieldShouldBeginEditing(const Ref<UITextField>& textField) const;
+  bool textFieldShouldEndEditing(const Ref<UITextField>& textField) const;
+  void textFieldDidBeginEditing(const Ref<UITextField>& textField) const;
+  void textFieldDidEndEditing(const Ref<UITextField>& textField) const;
+  bool textFieldShouldClear(const Ref<UITextField>& textField) const;
+  bool textFieldShouldReturn(const Ref<UITextField>& textField) const;
+  /// First runs "textFieldDidChange:newText:", when the model has it, with
+  /// the field's text as the edit would leave it (the range in UTF-16 code
+  /// units); then answers as a should-callback.
+  bool textFieldShouldChangeCharactersInRangeReplacementString(const Ref<UITextField>& textField,
+                                                               const Ref<NSValue>& range,
+                                                               const std::string& replacement) const;
+  bool textViewShouldBeginEditing(const Ref<UITextView>& textView) const;
+  bool textViewShouldEndEditing(const Ref<UITextView>& textView) const;
+  void textViewDidBeginEditing(const Ref<UITextView>& textView) const;
+  void textViewDidEndEditing(const Ref<UITextView>& textView) const;
+  bool textViewShouldChangeTextInRangeReplacementText(const Ref<UITextView>& textView, const Ref<NSValue>& range,
+                                                      const std::string& replacement) const;
+
+  // The search bar callbacks (VXModel+SearchBarCallbacks.cpp): the bar's
+  // model first; the should-callbacks answer as the text inputs' do.
+  void searchBarTextDidChange(const Ref<UISearchBar>& searchBar, const std::string& searchText) const;
+  bool searchBarShouldBeginEditing(const Ref<UISearchBar>& searchBar) const;
+  void searchBarTextDidBeginEditing(const Ref<UISearchBar>& searchBar) const;
+  bool searchBarShouldEndEditing(const Ref<UISearchBar>& searchBar) const;
+  void searchBarTextDidEndEditing(const Ref<UISearchBar>& searchBar) const;
+  void searchBarBookmarkButtonClicked(const Ref<UISearchBar>& searchBar) const;
+  void searchBarCancelButtonClicked(const Ref<UISearchBar>& searchBar) const;
+  void searchBarSearchButtonClicked(const Ref<UISearchBar>& searchBar) const;
+  void searchBarResultsListButtonClicked(const Ref<UISearchBar>& searchBar) const;
 
   // The web view's navigation callbacks (VXModel+WebViewCallbacks.cpp).
   /// When the web view's model sizes it to its page, measures the page's

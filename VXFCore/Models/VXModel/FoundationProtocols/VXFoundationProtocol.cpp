@@ -12,8 +12,11 @@
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXSize/VXSize.h"
@@ -36,6 +39,9 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
         break;
       case VXFoundationCallback::Argument::Integer: arguments.push_back(A::notNullInt(std::string(argument.name))); break;
       case VXFoundationCallback::Argument::Boolean: arguments.push_back(A::notNullBool(std::string(argument.name))); break;
+      case VXFoundationCallback::Argument::Text:
+        arguments.push_back(A::notNullNSStringClass(std::string(argument.name)));
+        break;
       case VXFoundationCallback::Argument::NullableText:
         arguments.push_back(A::nullableNSString(std::string(argument.name)));
         break;
@@ -70,8 +76,8 @@ namespace VXFoundationProtocols {
 
 namespace {
 
-// The model's search, in its fixed order. The text, search bar and
-// annotation classes take their places as their views are built.
+// The model's search, in its fixed order. The annotation class takes its
+// place as its views are built.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
@@ -81,8 +87,11 @@ constexpr Lookup kSearch[] = {
     &VXCollectionViewDelegateFlowLayout::functionInterface,
     &VXPickerViewDatasourceProtocol::functionInterface,
     &VXPickerViewDelegateProtocol::functionInterface,
-    &VXScrollViewDelegateProtocol::functionInterface,
+    &VXTextFieldDelegateProtocol::functionInterface,
+    &VXTextViewDelegateProtocol::functionInterface,
     &VXMapViewDelegateProtocol::functionInterface,
+    &VXSearchBarDelegateProtocol::functionInterface,
+    &VXScrollViewDelegateProtocol::functionInterface,
     &VXWebViewDelegateProtocol::functionInterface,
 };
 
@@ -95,8 +104,9 @@ Ref<VXFunctionInterface> functionInterface(std::string_view selector) {
 }
 
 bool shouldAlwaysRespond(std::string_view selector) {
-  // Only the text field's (not built yet) and the web view's classes answer true.
-  return VXWebViewDelegateProtocol::shouldAlwaysRespond(selector);
+  // Only the text field's and the web view's classes answer true.
+  return VXTextFieldDelegateProtocol::shouldAlwaysRespond(selector) ||
+         VXWebViewDelegateProtocol::shouldAlwaysRespond(selector);
 }
 
 void install() {

@@ -27,10 +27,10 @@ class VXMethodArgument;
 /// call order and the result.
 struct VXFoundationCallback {
   /// An argument: the calling view's model (of the class's view model
-  /// class), a collection view layout, an integer, a boolean, a text that
-  /// may be none or a URL, with its display name.
+  /// class), a collection view layout, an integer, a boolean, a text, a
+  /// text that may be none or a URL, with its display name.
   struct Argument {
-    enum Kind { ViewModel, Layout, Integer, Boolean, NullableText, URL } kind;
+    enum Kind { ViewModel, Layout, Integer, Boolean, Text, NullableText, URL } kind;
     const char* name;
   };
   /// The result: none, a number object, a boolean, an integer, a

@@ -7,7 +7,6 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 #include "UIKit/UICollectionView.h"
 
@@ -48,11 +47,6 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.method("setScrollDirectionWith:", &T::setScrollDirectionWith);
   d.method("selectItemWithItem:section:animated:", &T::selectItemWithItemSectionAnimated);
   d.method("selectItemEASimpleWithItem:animated:", &T::selectItemEASimpleWithItemAnimated);
-  VXViewUpdateFromVXVariableProtocol::adoptDefaults(T::staticClass());
-  d.method("updateUsingValue:", &T::updateUsingValue);
-  d.method("isSupportingUpdateValueFromClass:isArray:", +[](T* self, id cls, bool isArray) {
-    return self->isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
-  });
 
   // The described methods: the scroll view's, then the collection's 16.
   constexpr const char* kView = "view";

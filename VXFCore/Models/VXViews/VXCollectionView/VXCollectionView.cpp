@@ -166,6 +166,3 @@ void VXCollectionView::updateUsingValue(const id& value) {
   if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
 }
 
-bool VXCollectionView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
-  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
-}

@@ -122,10 +122,11 @@ class VXCollectionView : public VXScrollView,
   void selectItemEASimpleWithItemAnimated(NSInteger item, bool animated);
   void disableScrollingUnlessAppIsRunning();
 
-  // View update from a bound list -------------------------------------------------
+  // View update from a bound list (the view-update library's conformance): a
+  // list replaces the array data source's items, anything else empties
+  // them; without an array data source nothing happens.
 
   void updateUsingValue(const id& value);
-  bool isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const;
 
   static void declareRuntimeFace(VXClassDeclaration<VXCollectionView>& d);
 

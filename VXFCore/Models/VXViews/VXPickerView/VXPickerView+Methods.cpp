@@ -4,7 +4,6 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXPickerView/VXPickerView.h"
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "UIKit/UIPickerView.h"
 
 void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
@@ -36,11 +35,6 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
   d.method("selectRowEASimpleWithRow:animated:", &T::selectRowEASimpleWithRowAnimated);
   d.method("selectRow:inComponent:animated:", &T::selectRowInComponentAnimated);
-  VXViewUpdateFromVXVariableProtocol::adoptDefaults(T::staticClass());
-  d.method("updateUsingValue:", &T::updateUsingValue);
-  d.method("isSupportingUpdateValueFromClass:isArray:", +[](T* self, id cls, bool isArray) {
-    return self->isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
-  });
 
   // The described methods: the view's, then the picker's 7. Selecting goes
   // through the model, which logs a row outside the wheels.

@@ -1,6 +1,10 @@
 #include "Models/VXViews/VXPickerView/VXPickerView.h"
 
+#include <algorithm>
+
 #include "Foundation/NSArray.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
 #include "Log.h"
 #include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
@@ -76,9 +80,24 @@ void VXPickerView::selectRowEASimpleWithRowAnimated(NSInteger row, bool animated
 }
 
 void VXPickerView::updateUsingValue(const id& value) {
-  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+  if (!automatedArrayDatasource_) return;
+  auto list = cast<NSArray>(value);
+  const auto all = [&](ObjCClass* cls) {
+    return std::all_of(list->begin(), list->end(),
+                       [cls](const id& element) { return element && element->isKindOfClass(cls); });
+  };
+  // A list of texts as it is, a list of numbers as their texts; anything
+  // else empties the picker.
+  Ref<NSArray> titles;
+  if (list && all(NSString::staticClass())) {
+    titles = list;
+  } else if (list && all(NSNumber::staticClass())) {
+    std::vector<id> texts;
+    texts.reserve(list->count());
+    for (const id& number : *list)
+      texts.push_back(NSString::stringWithUTF8String(cast<NSNumber>(number)->stringValue()));
+    titles = NSArray::arrayWithObjects(std::move(texts));
+  }
+  automatedArrayDatasource_->setArray(titles);
 }
 
-bool VXPickerView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
-  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
-}

@@ -10,9 +10,11 @@
 // setters) and "automatedArrayDatasource" (any object installs one; it is
 // written back as {"enabled": true}).
 //
-// A bound list reaches the array data source through the view-update
-// protocol (updateUsingValue:): a list replaces the rows, anything else
-// empties them; a picker without an array data source ignores it.
+// A bound list reaches the array data source through updateUsingValue,
+// which the view-update library's conformance calls: a list of texts
+// replaces the rows, a list of numbers replaces them by the numbers' texts,
+// anything else (a list that mixes kinds, no list) empties them; a picker
+// without an array data source ignores it.
 //
 // Runtime: "VXPickerView"; 7 described methods after the view's.
 #include <vector>
@@ -64,7 +66,6 @@ class VXPickerView : public VXView, public AutomatedArrayDatasourceWithoutCellPr
   void selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated);
 
   void updateUsingValue(const id& value);
-  bool isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const;
 
   static void declareRuntimeFace(VXClassDeclaration<VXPickerView>& d);
 

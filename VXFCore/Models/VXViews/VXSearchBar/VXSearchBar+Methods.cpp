@@ -1,6 +1,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Models/VXViews/VXView/VXViewGetValueFace.h"
@@ -28,6 +29,7 @@ void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
   d.method("setSearchBarStyleWith:", &B::setSearchBarStyleWith);
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &B::setAllFoundationProtocolsTo);
+  d.method("expectedVXFoundationProtocols", &B::expectedVXFoundationProtocols);
   adoptVXViewGetValueProtocol(d);
 
   // The described methods: the view's, then the search bar's 19.

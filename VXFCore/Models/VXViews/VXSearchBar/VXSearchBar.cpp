@@ -1,6 +1,7 @@
 #include "Models/VXViews/VXSearchBar/VXSearchBar.h"
 
 #include "Foundation/NSNumber.h"
+#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "UIKit/UISearchBar.h"
 
@@ -43,4 +44,8 @@ bool VXSearchBar::isSupportingGetCurrentValueForClass(const ObjCClass* cls) cons
 
 id VXSearchBar::getCurrentValueForClass(const ObjCClass* cls) const {
   return VXViewTextValue::valueForClass(searchBarView()->text().value_or(""), cls);
+}
+
+std::vector<Ref<VXProtocol>> VXSearchBar::expectedVXFoundationProtocols() const {
+  return {VXSearchBarDelegateProtocol::protocol()};
 }

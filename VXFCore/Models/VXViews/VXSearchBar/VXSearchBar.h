@@ -15,6 +15,7 @@
 
 class NSNumber;
 class UISearchBar;
+class VXProtocol;
 
 class VXSearchBar : public VXView {
   VX_OBJECT(VXSearchBar, VXView)
@@ -40,6 +41,8 @@ class VXSearchBar : public VXView {
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).
   void setSearchBarDelegate(const Ref<VXModel>& model);
   void setAllFoundationProtocolsTo(const Ref<VXModel>& model) { setSearchBarDelegate(model); }
+  /// A new VXSearchBarDelegateProtocol.
+  std::vector<Ref<VXProtocol>> expectedVXFoundationProtocols() const;
 
   /// The raw bar style as an integer number.
   Ref<NSNumber> getBarStyle() const;

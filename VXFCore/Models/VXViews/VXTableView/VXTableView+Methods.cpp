@@ -8,7 +8,6 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UITableView.h"
@@ -57,11 +56,6 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   d.method("getRightSeparatorInset", &T::getRightSeparatorInset);
   d.method("setLeftEdgeInsetWithInset:", &T::setLeftEdgeInset);
   d.method("setRightEdgeInsetWithInset:", &T::setRightEdgeInset);
-  VXViewUpdateFromVXVariableProtocol::adoptDefaults(T::staticClass());
-  d.method("updateUsingValue:", &T::updateUsingValue);
-  d.method("isSupportingUpdateValueFromClass:isArray:", +[](T* self, id cls, bool isArray) {
-    return self->isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
-  });
 
   // The described methods: the view's, then the table's 20.
   constexpr const char* kView = "view";

@@ -179,6 +179,3 @@ void VXTableView::updateUsingValue(const id& value) {
   if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
 }
 
-bool VXTableView::isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const {
-  return isArray || (cls && cls->isSubclassOfClass(NSArray::staticClass()));
-}

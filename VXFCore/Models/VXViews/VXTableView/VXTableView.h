@@ -21,9 +21,10 @@
 // under the unique id of every cell template of the current application.
 // Scrolling is switched off while the application is not running.
 //
-// A bound list reaches the array data source through the view-update
-// protocol (updateUsingValue:): a list replaces the rows, anything else
-// empties them; a table without an array data source ignores it.
+// A bound list reaches the array data source through updateUsingValue,
+// which the view-update library's conformance calls: a list replaces the
+// rows, anything else empties them; a table without an array data source
+// ignores it.
 //
 // Runtime: "VXTableView"; 20 described methods after the view's.
 #include <optional>
@@ -124,10 +125,9 @@ class VXTableView : public VXView,
   void setRightEdgeInset(CGFloat inset);
   void disableScrollingUnlessAppIsRunning();
 
-  // View update from a bound list -------------------------------------------------
+  // View update from a bound list (the view-update library's conformance) ---------
 
   void updateUsingValue(const id& value);
-  bool isSupportingUpdateValueFromClass(ObjCClass* cls, bool isArray) const;
 
   static void declareRuntimeFace(VXClassDeclaration<VXTableView>& d);
 

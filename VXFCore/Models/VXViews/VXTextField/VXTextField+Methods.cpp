@@ -1,5 +1,6 @@
 #include "Foundation/NSString.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXTextField/VXTextField.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -30,6 +31,7 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
       });
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &F::setAllFoundationProtocolsTo);
+  d.method("expectedVXFoundationProtocols", &F::expectedVXFoundationProtocols);
   adoptVXViewGetValueProtocol(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &F::getCurrentValueDescription);

@@ -3,6 +3,7 @@
 #include "Foundation/NSAttributedString.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSURL.h"
+#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "Runtime/Errors.h"
@@ -91,4 +92,8 @@ std::optional<std::string> VXTextField::getCurrentValueDescription() const {
     if (auto text = VXViewCurrentValueDescription::describe(field->text(), kDescriptionLength)) return text;
   if (placeholder || !field->isSecureTextEntry() || field->text().empty()) return placeholder;
   return "\u2022\u2022\u2022\u2022";
+}
+
+std::vector<Ref<VXProtocol>> VXTextField::expectedVXFoundationProtocols() const {
+  return {VXTextFieldDelegateProtocol::protocol()};
 }

@@ -19,11 +19,13 @@
 // builders (VXTextField+Methods.cpp).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
 #include "Models/VXViews/VXView/VXView.h"
 
 class UITextField;
+class VXProtocol;
 
 class VXTextField : public VXView {
   VX_OBJECT(VXTextField, VXView)
@@ -51,6 +53,8 @@ class VXTextField : public VXView {
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).
   void setTextFieldDelegate(const Ref<VXModel>& model);
   void setAllFoundationProtocolsTo(const Ref<VXModel>& model) { setTextFieldDelegate(model); }
+  /// A new VXTextFieldDelegateProtocol.
+  std::vector<Ref<VXProtocol>> expectedVXFoundationProtocols() const;
 
   const std::optional<std::string>& placeholder() const { return placeholder_; }
   void setPlaceholder(std::optional<std::string> placeholder);

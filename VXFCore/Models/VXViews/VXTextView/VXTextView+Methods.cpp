@@ -1,6 +1,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXViews/VXControl/ControlArchive.h"
 #include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
@@ -30,6 +31,7 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
       });
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.method("setAllFoundationProtocolsTo:", &V::setAllFoundationProtocolsTo);
+  d.method("expectedVXFoundationProtocols", &V::expectedVXFoundationProtocols);
   adoptVXViewGetValueProtocol(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &V::getCurrentValueDescription);

@@ -1,6 +1,7 @@
 #include "Models/VXViews/VXTextView/VXTextView.h"
 
 #include "Foundation/NSNumber.h"
+#include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 #include "Runtime/Errors.h"
@@ -78,4 +79,8 @@ id VXTextView::getCurrentValueForClass(const ObjCClass* cls) const {
 
 std::optional<std::string> VXTextView::getCurrentValueDescription() const {
   return VXViewCurrentValueDescription::describe(textView()->text(), kDescriptionLength);
+}
+
+std::vector<Ref<VXProtocol>> VXTextView::expectedVXFoundationProtocols() const {
+  return {VXTextViewDelegateProtocol::protocol()};
 }

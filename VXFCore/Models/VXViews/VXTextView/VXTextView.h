@@ -19,12 +19,14 @@
 // builders (VXTextView+Methods.cpp).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
 #include "Models/VXViews/VXView/VXView.h"
 
 class NSNumber;
 class UITextView;
+class VXProtocol;
 
 class VXTextView : public VXView {
   VX_OBJECT(VXTextView, VXView)
@@ -50,6 +52,8 @@ class VXTextView : public VXView {
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).
   void setTextViewDelegate(const Ref<VXModel>& model);
   void setAllFoundationProtocolsTo(const Ref<VXModel>& model) { setTextViewDelegate(model); }
+  /// A new VXTextViewDelegateProtocol.
+  std::vector<Ref<VXProtocol>> expectedVXFoundationProtocols() const;
 
   bool isEditable() const { return isEditable_; }
   /// Stores the flag (true also makes the view selectable), then the view

@@ -1,0 +1,32 @@
+#pragma once
+// The conformances of the list views: tables, collections and pickers hand
+// a bound list to their array data source (their own updateUsingValue),
+// which stores it and reloads the view; without an array data source
+// nothing happens. Tables and collections support a list of any element
+// class and any kind of NSArray; pickers only lists whose element class is
+// a kind of NSString or NSNumber.
+#include "Conformances/VXViewUpdateConformance.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Models/VXViews/VXTableView/VXTableView.h"
+
+template <class View, bool TitlesOnly> struct VXListViewUpdate {
+  static void updateUsingValue(View& view, const id& value) { view.updateUsingValue(value); }
+  static bool isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
+    if (!cls) return false;
+    if (TitlesOnly)
+      return isArray &&
+             (cls->isSubclassOfClass(NSString::staticClass()) || cls->isSubclassOfClass(NSNumber::staticClass()));
+    return isArray || cls->isSubclassOfClass(NSArray::staticClass());
+  }
+  static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {
+    VXViewUpdateConformance::declare<VXListViewUpdate>(d);
+  }
+};
+
+using VXTableViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXTableView, false>;
+using VXCollectionViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXCollectionView, false>;
+using VXPickerViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXPickerView, true>;

@@ -1,0 +1,19 @@
+#include "Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
+
+#include "Conformances/VXViewUpdateConformance.h"
+#include "Foundation/NSNumber.h"
+#include "Models/Values/BooleanNumber.h"
+
+using namespace VXViewUpdateConformance;
+
+void VXSwitchVXViewUpdateFromVXVariableProtocol::updateUsingValue(VXSwitch& toggle, const id& value) {
+  if (cast<NSNumber>(value)) invokeDescribed(toggle.self(), VXSwitch::staticClass(), "method_setOn", {value});
+}
+
+bool VXSwitchVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
+  return !isArray && cls == BooleanNumber::staticClass();
+}
+
+void VXSwitchVXViewUpdateFromVXVariableProtocol::declareRuntimeFace(objc::ClassDeclaration<VXSwitch>& d) {
+  declare<VXSwitchVXViewUpdateFromVXVariableProtocol>(d);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The conformances of the views that show one text: labels, text views,
+// search bars and text fields. A value becomes the text given to the
+// class's "method_setText" (none: the empty text; a number: its text; a
+// text field also takes a URL, as its absolute string); any other value
+// leaves the view unchanged. They support exactly NSString, NSNumber and
+// IntNumber (a text field also NSURL), never a list.
+#include "Conformances/VXViewUpdateConformance.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
+#include "Models/Values/IntNumber.h"
+#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "Models/VXViews/VXTextView/VXTextView.h"
+
+template <class View, bool TakesURL> struct VXTextViewUpdate {
+  static void updateUsingValue(View& view, const id& value) {
+    if (Ref<NSString> text = VXViewUpdateConformance::textOf(value, TakesURL))
+      VXViewUpdateConformance::invokeDescribed(view.self(), View::staticClass(), "method_setText", {text});
+  }
+  static bool isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
+    if (isArray) return false;
+    return VXViewUpdateConformance::isOneOf(cls, {NSString::staticClass(), NSNumber::staticClass(),
+                                                  IntNumber::staticClass()}) ||
+           (TakesURL && cls == NSURL::staticClass());
+  }
+  static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {
+    VXViewUpdateConformance::declare<VXTextViewUpdate>(d);
+  }
+};
+
+using VXLabelVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXLabel, false>;
+using VXTextViewVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXTextView, false>;
+using VXSearchBarVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXSearchBar, false>;
+using VXTextFieldVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXTextField, true>;

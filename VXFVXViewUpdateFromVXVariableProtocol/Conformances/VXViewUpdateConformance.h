@@ -1,0 +1,42 @@
+#pragma once
+// What the view update conformances share. A conformance is a category on
+// one view class: it adopts VXViewUpdateFromVXVariableProtocol with the
+// protocol's two default operations and answers "updateUsingValue:" and
+// "isSupportingUpdateValueFromClass:isArray:" itself.
+//
+// An update runs one of the view class's own described methods on the view
+// at once, as a VXMethodInvocation, so a value from a variable takes the
+// path of a call from a user function. The described method is always the
+// conformance's class's (a subclass of a label still gets the label's).
+#include <initializer_list>
+#include <string_view>
+
+#include "Helpers/ClassObjects/ClassObjects.h"
+#include "Models/Invocations/VXInvocation.h"
+#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Runtime/ClassDeclaration.h"
+
+class NSString;
+
+namespace VXViewUpdateConformance {
+
+/// Whether `cls` is one of `classes` itself (a subclass is not).
+bool isOneOf(const ObjCClass* cls, std::initializer_list<ObjCClass*> classes);
+/// Runs the described method that `builder` gives for `cls` on the view,
+/// with the arguments.
+void invokeDescribed(const id& view, ObjCClass* cls, std::string_view builder, VXInvocation::Arguments arguments);
+/// The text a value shows: the empty text for none, a text as it is, a
+/// number's text and, when `takesURL`, a URL's absolute string; none for
+/// any other value.
+Ref<NSString> textOf(const id& value, bool takesURL);
+
+/// The runtime face of `Conformance` on `View`.
+template <class Conformance, class View> void declare(objc::ClassDeclaration<View>& d) {
+  VXViewUpdateFromVXVariableProtocol::adoptDefaults(View::staticClass());
+  d.method("updateUsingValue:", +[](View* self, id value) { Conformance::updateUsingValue(*self, value); });
+  d.method("isSupportingUpdateValueFromClass:isArray:", +[](View*, id cls, bool isArray) {
+    return Conformance::isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
+  });
+}
+
+}  // namespace VXViewUpdateConformance

@@ -1,0 +1,60 @@
+// Views bound to variables, end to end: typing into a text field or a
+// search bar, toggling a switch and a user function that sets variables
+// update every view bound to the variables they change, and the text
+// field's delegate functions run in their order (the did-change function
+// before the change function).
+#include <gtest/gtest.h>
+
+#include "../VXFCore/TestSupport.h"
+#include "AppRun.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+/// A view's "text" or "value", or the "source" of its image; none when the
+/// view or the field is missing.
+std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
+  Ref<NSDictionary> entry = Dump::view(dump, view);
+  if (entry && std::string(key) == "source") entry = cast<NSDictionary>(entry->objectForKey("image"));
+  auto text = entry ? cast<NSString>(entry->objectForKey(key)) : nullptr;
+  return text ? std::optional<std::string>(text->UTF8String()) : std::nullopt;
+}
+
+TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
+  using Journey::Step;
+  const std::vector<Step> steps = {
+      // The screen's viewDidLoad sets its variables to their first values.
+      {"",
+       {{"Name", "value", "Ada"},
+        {"Greeting", "text", "Ada"},
+        {"Notify", "value", "off"},
+        {"Notify state", "text", "0"},
+        {"Avatar", "source", std::nullopt}}},
+      // The did-change function sets "name" from the new text; the change
+      // function, run after it, sees the greeting already updated.
+      {"type Name Grace",
+       {{"Name", "value", "Grace"},
+        {"Greeting", "text", "Grace"},
+        {"Last edit", "text", "Grace"},
+        {"Seen at change", "text", "Grace"}}},
+      {"type Name \"\"", {{"Name", "value", ""}, {"Greeting", "text", ""}, {"Seen at change", "text", ""}}},
+      // The switch's action sets "notify", which the label shows.
+      {"select Notify on", {{"Notify", "value", "on"}, {"Notify state", "text", "1"}}},
+      // A user function sets all three variables.
+      {"tap Reset",
+       {{"Name", "value", "Bob"},
+        {"Greeting", "text", "Bob"},
+        {"Notify", "value", "on"},
+        {"Avatar", "source", "asset VXImageAsset_DOT"}}},
+      {"tap Notify", {{"Notify", "value", "off"}, {"Notify state", "text", "0"}, {"Greeting", "text", "Bob"}}},
+      // The search bar's text-change function gets the whole new text, also
+      // the empty one; the text field's functions do not run.
+      {"type Search \"Ada L\"", {{"Query", "text", "Ada L"}, {"Last edit", "text", ""}, {"Name", "value", "Bob"}}},
+      {"type Search \"\"", {{"Query", "text", ""}}},
+  };
+  AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
+  Journey::check(app, steps, field);
+}
+
+}  // namespace
