@@ -48,7 +48,7 @@ id AppDelegate::init() {
   return self();
 }
 
-std::string AppDelegate::appDescriptionText() {
+Ref<NSData> AppDelegate::appDescriptionText() {
   Ref<NSBundle> main = NSBundle::mainBundle();
   Ref<NSURL> bundleURL = main->URLForResource("VXApplication", "bundle");
   if (!bundleURL)
@@ -56,17 +56,16 @@ std::string AppDelegate::appDescriptionText() {
   const std::string path = bundleURL->URLByAppendingPathComponent("app.json")->path()->UTF8String();
   Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
   if (!data) fatalError("The app description cannot be read: no readable file at " + path);
-  Ref<NSString> text = NSString::stringIfWellFormed(data->bytes());
-  if (!text) fatalError("The app description cannot be read: " + path + " is not UTF-8 text");
-  return text->UTF8String();
+  if (!NSString::isWellFormedUTF8(data->bytes()))
+    fatalError("The app description cannot be read: " + path + " is not UTF-8 text");
+  return data;
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplication>&, const Ref<NSDictionary>&) {
   window_ = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
   window_->setBackgroundColor(UIColor::whiteColor());
 
-  const std::string json = appDescriptionText();
-  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplication(json));
+  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(*appDescriptionText()));
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

@@ -58,8 +58,9 @@ class AppDelegate : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<AppDelegate>& d);
 
  private:
-  /// The text of "app.json" in the main bundle's "VXApplication.bundle".
-  static std::string appDescriptionText();
+  /// The bytes of "app.json" in the main bundle's "VXApplication.bundle",
+  /// checked to be UTF-8 text.
+  static Ref<NSData> appDescriptionText();
   void setUpPushNotifications();
   void setUpLocalNotifications();
   void setUpAnalytics();

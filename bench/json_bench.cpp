@@ -9,13 +9,23 @@
 //               json.loads(d);print(len(d)/(time.perf_counter()-t)/2**20)"
 // which times reading without freeing the result, like the
 // ...WithoutFreeing benchmarks (best of several runs).
+//
+// With VX_JSON_BENCH_FILE set, only that file is read, as the app reads its
+// description (NSFileManager, then JSON read where the bytes lie):
+// BM_ReadFile and BM_ReadFileWithoutFreeing (and BM_ReadFileCopyWithoutFreeing
+// from a string view, which is copied first), one read per repetition, so that
+// --benchmark_repetitions=N gives the median of N single reads
+// (bench/launch_bench.py runs it so beside Python).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string>
 
+#include "Foundation/NSData.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -173,7 +183,7 @@ const Document& document() {
 // clock stopped. glibc merges freed blocks lazily, at the next request of
 // a large block; one is asked for and given back with the clock stopped so
 // that this merging is not counted either.
-void readText(benchmark::State& state, const std::string& text, bool countFreeing) {
+template <class Text> void readText(benchmark::State& state, const Text& text, bool countFreeing) {
   for (auto _ : state) {
     id object = NSJSONSerialization::JSONObjectWithData(text);
     if (!object) state.SkipWithError("read failed");
@@ -186,7 +196,7 @@ void readText(benchmark::State& state, const std::string& text, bool countFreein
     std::free(block);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.length()));
 }
 
 void writeObject(benchmark::State& state, unsigned options) {
@@ -218,8 +228,28 @@ BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   registerPlatform();
-  const Document& doc = document();
-  std::printf("document: %zu bytes pretty, %zu bytes compact\n", doc.pretty.size(), doc.compact.size());
+  static Ref<NSData> file;
+  if (const char* path = std::getenv("VX_JSON_BENCH_FILE")) {
+    file = NSFileManager::defaultManager()->contentsAtPath(path);
+    if (!file) {
+      std::fprintf(stderr, "cannot read %s\n", path);
+      return 1;
+    }
+    benchmark::ClearRegisteredBenchmarks();
+    for (bool countFreeing : {true, false})
+      benchmark::RegisterBenchmark(countFreeing ? "BM_ReadFile" : "BM_ReadFileWithoutFreeing",
+                                   [countFreeing](benchmark::State& state) { readText(state, *file, countFreeing); })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    // The same text given as a string view, which the reader copies.
+    benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",
+                                 [](benchmark::State& state) { readText(state, file->bytes(), false); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  } else {
+    const Document& doc = document();
+    std::printf("document: %zu bytes pretty, %zu bytes compact\n", doc.pretty.size(), doc.compact.size());
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

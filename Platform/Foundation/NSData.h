@@ -8,6 +8,11 @@
 class NSData : public NSObject {
   VX_OBJECT(NSData, NSObject)
  public:
+  /// Spare bytes that data read from a file keeps allocated past its end
+  /// (after the terminating NUL of its string), so that readers that look
+  /// ahead in aligned blocks of up to this size can read it where it lies.
+  static constexpr size_t Padding = 16;
+
   NSData() = default;
   explicit NSData(std::string bytes) : bytes_(std::move(bytes)) {}
   static Ref<NSData> dataWithBytes(std::string bytes) { return std::make_shared<NSData>(std::move(bytes)); }

@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSData.h"
@@ -298,15 +296,35 @@ bool NSFileManager::copyItemAtPath(const std::string& from, const std::string& t
   return fail(error, failure, Access::Write, "Copying", from);
 }
 
+// The whole file in one buffer of its size (and NSData::Padding more),
+// read once; none when it cannot be read.
 Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
-  std::error_code error;
-  if (path.empty() || !fs::is_regular_file(path, error)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return nullptr;
-  return NSData::dataWithBytes(std::move(bytes).str());
+  if (path.empty()) return nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status{};
+  std::string bytes;
+  bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (read) {
+    bytes.reserve(static_cast<size_t>(status.st_size) + NSData::Padding);
+    bytes.resize(static_cast<size_t>(status.st_size));
+    // A file that grows meanwhile is read to its end.
+    size_t done = 0;
+    for (;;) {
+      if (done == bytes.size()) bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        read = got == 0;
+        break;
+      }
+      done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  if (!read) return nullptr;
+  return NSData::dataWithBytes(std::move(bytes));
 }
 
 bool NSFileManager::createFileAtPath(const std::string& path, const Ref<NSData>& data, Ref<NSError>* error) {

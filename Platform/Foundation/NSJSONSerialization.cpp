@@ -21,8 +21,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 
+#include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -304,22 +306,26 @@ template <bool Careful> class ObjectBuilder {
   std::string failure_;
 };
 
-// One reading of the text, decoded in place in a terminated copy of it; a
-// NUL byte inside the text therefore ends the reading early, which is
-// caught by checking how far it got. Answers none on failure, with the
-// error when asked for one.
+// White space and strings are scanned sixteen aligned bytes at a time,
+// which may look up to fifteen bytes past the terminating NUL.
+constexpr size_t kLookAhead = 16;
+static_assert(NSData::Padding >= kLookAhead);
+
+// One reading of a NUL-terminated text with kLookAhead bytes readable past
+// its start + `size`: a NUL byte inside the text therefore ends the reading
+// early, which is caught by checking how far it got. Answers none on
+// failure, with the error when asked for one. An in-place stream decodes
+// strings where they lie (the text is the reader's to change); the other
+// kind leaves the text as it is.
 // `offset`: where the text starts in what the caller gave (after a
 // byte-order mark), so that errors point into the caller's bytes.
-template <bool Careful> id read(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
-  std::string buffer;
-  // White space and strings are scanned sixteen aligned bytes at a time,
-  // which may look up to fifteen bytes past the terminating NUL.
-  buffer.reserve(text.size() + 16);
-  buffer.assign(text);
-  rapidjson::InsituStringStream stream(buffer.data());
+template <bool Careful, class Stream>
+id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   rapidjson::Reader reader;
   ObjectBuilder<Careful> builder(options);
-  constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
+  constexpr bool inPlace = std::is_same_v<Stream, rapidjson::InsituStringStream>;
+  constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag |
+                             (inPlace ? unsigned{rapidjson::kParseInsituFlag} : 0u) |
                              (Careful ? unsigned{rapidjson::kParseValidateEncodingFlag} : 0u);
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
@@ -328,12 +334,36 @@ template <bool Careful> id read(std::string_view text, size_t offset, unsigned o
              "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")");
     return nullptr;
   }
-  if (stream.Tell() != text.size()) {
+  if (stream.Tell() != size) {
     setError(error, NSJSONSerialization::ReadCorruptError,
              "JSON text is not valid: garbage at end (at byte offset " + std::to_string(offset + stream.Tell()) + ")");
     return nullptr;
   }
   return builder.result();
+}
+
+// Reads a terminated copy of the text, in place.
+template <bool Careful> id readCopy(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
+  std::string buffer;
+  buffer.reserve(text.size() + kLookAhead);
+  buffer.assign(text);
+  rapidjson::InsituStringStream stream(buffer.data());
+  return read<Careful>(stream, text.size(), offset, options, error);
+}
+
+// A UTF-8 byte-order mark, which some editors write, is no part of the
+// text: its length at the start of the text, or 0.
+size_t byteOrderMarkLength(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
+bool isTooLarge(std::string_view text, Ref<NSError>* error) {
+  // The reader counts string lengths in 32 bits.
+  if (text.size() <= std::numeric_limits<SizeType>::max()) return false;
+  setError(error, NSJSONSerialization::ReadCorruptError,
+           "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
+  return true;
 }
 
 enum class JSONKind { String, Number, Dictionary, Array, Null, Other };
@@ -483,20 +513,27 @@ struct DiscardingStream {
 }  // namespace
 
 id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned options, Ref<NSError>* error) {
-  // The reader counts string lengths in 32 bits.
-  if (text.size() > std::numeric_limits<SizeType>::max()) {
-    setError(error, ReadCorruptError, "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
-    return nullptr;
-  }
-  // A UTF-8 byte-order mark, which some editors write, is no part of the
-  // text.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  const size_t offset = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  if (isTooLarge(text, error)) return nullptr;
+  const size_t offset = byteOrderMarkLength(text);
   text.remove_prefix(offset);
   // Most text is read at full speed; text that fails is read again
   // carefully, which reports the error exactly.
-  if (id object = read<false>(text, offset, options, nullptr)) return object;
-  return read<true>(text, offset, options, error);
+  if (id object = readCopy<false>(text, offset, options, nullptr)) return object;
+  return readCopy<true>(text, offset, options, error);
+}
+
+id NSJSONSerialization::JSONObjectWithData(const NSData& data, unsigned options, Ref<NSError>* error) {
+  const std::string& bytes = data.bytes();
+  if (bytes.capacity() - bytes.size() < kLookAhead) return JSONObjectWithData(std::string_view(bytes), options, error);
+  if (isTooLarge(bytes, error)) return nullptr;
+  // Read where it lies: the string ends in a NUL and the look-ahead stays
+  // inside its allocation.
+  const size_t offset = byteOrderMarkLength(bytes);
+  const size_t size = bytes.size() - offset;
+  rapidjson::StringStream fast(bytes.c_str() + offset);
+  if (id object = read<false>(fast, size, offset, options, nullptr)) return object;
+  rapidjson::StringStream careful(bytes.c_str() + offset);
+  return read<true>(careful, size, offset, options, error);
 }
 
 std::optional<std::string> NSJSONSerialization::dataWithJSONObject(const id& object, unsigned options,

@@ -15,6 +15,7 @@
 
 #include "Runtime/ObjCClass.h"
 
+class NSData;
 class NSError;
 
 class NSJSONSerialization : public NSObject {
@@ -44,6 +45,9 @@ class NSJSONSerialization : public NSObject {
   /// or none when the text is not valid JSON, nests deeper than MaxDepth,
   /// or is a fragment not allowed.
   static id JSONObjectWithData(std::string_view text, unsigned options = 0, Ref<NSError>* error = nullptr);
+  /// The same for the bytes of data; data read from a file
+  /// (NSFileManager::contentsAtPath) is read where it lies, without a copy.
+  static id JSONObjectWithData(const NSData& data, unsigned options = 0, Ref<NSError>* error = nullptr);
   /// The JSON text of an object, or none when it (or anything inside it)
   /// cannot be written: a type other than NSString, NSNumber, NSNull,
   /// NSArray and NSDictionary with string keys, a non-finite number, or

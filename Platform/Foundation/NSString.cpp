@@ -305,6 +305,11 @@ Ref<NSString> NSString::stringIfWellFormed(std::string_view utf8) {
   return make(std::string(utf8), length);
 }
 
+bool NSString::isWellFormedUTF8(std::string_view utf8) {
+  NSUInteger length;
+  return measure(utf8, length);
+}
+
 Ref<NSString> NSString::slice(size_t beginByte, size_t endByte) const {
   std::string text = utf8_.substr(beginByte, endByte - beginByte);
   NSUInteger length = isASCII() ? text.size() : unitsIn(text);

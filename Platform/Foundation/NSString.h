@@ -40,6 +40,8 @@ class NSString : public NSObject {
   /// The string of well-formed UTF-8 text, or none when the text is not
   /// well-formed (nothing is repaired).
   static Ref<NSString> stringIfWellFormed(std::string_view utf8);
+  /// Whether the text is well-formed UTF-8 (checked where it lies).
+  static bool isWellFormedUTF8(std::string_view utf8);
 
   const std::string& UTF8String() const { return utf8_; }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -11,6 +14,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Runtime/Errors.h"
+#include "../TestFolder.h"
 
 namespace {
 
@@ -518,6 +522,44 @@ TEST(JSONReadTest, AByteOrderMarkIsSkipped) {
   EXPECT_EQ(object->count(), 1u);
   // A mark inside a string is kept.
   EXPECT_EQ(cast<NSString>(object->objectForKey("a"))->UTF8String(), "\xEF\xBB\xBF");
+}
+
+// Bytes read from a file are read where they lie, without the copy made of
+// a text: the objects, the repairs and the errors are the same.
+TEST(JSONReadTest, FileBytesReadAsTheirTextIs) {
+  ScopedTestFolder folder("json-file");
+  std::filesystem::create_directories(folder.path);
+  const std::string file = (folder.path / "app.json").string();
+  const std::string texts[] = {
+      "\xEF\xBB\xBF{\"a\": [1, 2.5, -3e2, true, null, \"\\u00e9\\n\xF0\x9F\x98\x80\"], \"b\": {}}",
+      R"(["a\udc00b", "\ud83d\ude00"])",  // a lone low surrogate, repaired
+      "[\"" + std::string(5000, 'x') + "\"]",
+      std::string(600, '[') + std::string(600, ']'),
+      "[\"\\u00e9\xFF\"]",
+      std::string("[1]\0[2]", 7),
+      "[1] x",
+      "{\"a\": 1,",
+      "",
+  };
+  for (const std::string& text : texts) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(file);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->bytes(), text);
+    Ref<NSError> fromText, fromData;
+    id expected = NSJSONSerialization::JSONObjectWithData(std::string_view(text), 0, &fromText);
+    id read = NSJSONSerialization::JSONObjectWithData(*data, 0, &fromData);
+    const std::string shown = text.substr(0, 30);
+    if (!expected) {
+      EXPECT_FALSE(read) << shown;
+      ASSERT_TRUE(fromText && fromData) << shown;
+      EXPECT_EQ(fromData->localizedDescription(), fromText->localizedDescription()) << shown;
+      continue;
+    }
+    ASSERT_TRUE(read) << shown << ": " << fromData->localizedDescription();
+    EXPECT_TRUE(read->isEqual(expected.get())) << shown;
+    EXPECT_EQ(data->bytes(), text) << "the bytes are left as they were";
+  }
 }
 
 TEST(JSONReadTest, NestingUpToTheLimitIsRead) {

@@ -1,5 +1,6 @@
 #include "ArchiveHelper.h"
 
+#include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNotificationCenter.h"
@@ -21,6 +22,10 @@ std::string ArchiveHelper::jsonString(const Ref<VXApplication>& application) con
 
 Ref<VXApplication> ArchiveHelper::vxApplication(std::string_view jsonString) const {
   return VXApplication::applicationWithJSONDictionary(jsonDictionaryFromString(jsonString, "App description"));
+}
+
+Ref<VXApplication> ArchiveHelper::vxApplicationFromData(const NSData& json) const {
+  return VXApplication::applicationWithJSONDictionary(jsonDictionaryFromData(json, "App description"));
 }
 
 std::string ArchiveHelper::jsonString(const Ref<VXObject>& object) const {
@@ -50,13 +55,25 @@ Ref<VXObject> ArchiveHelper::vxObjectFromJSONDictionary(const Ref<NSDictionary>&
   return result;
 }
 
-Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromString(std::string_view jsonString, std::string_view what) {
+namespace {
+
+template <class Text> Ref<NSDictionary> topLevelDictionary(const Text& json, std::string_view what) {
   Ref<NSError> error;
-  id object = NSJSONSerialization::JSONObjectWithData(jsonString, 0, &error);
+  id object = NSJSONSerialization::JSONObjectWithData(json, 0, &error);
   if (!object) fatalError(std::string(what) + " is not valid JSON: " + error->localizedDescription());
   auto dictionary = cast<NSDictionary>(object);
   if (!dictionary) fatalError(std::string(what) + " is not a JSON object at its top level");
   return dictionary;
+}
+
+}  // namespace
+
+Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromString(std::string_view jsonString, std::string_view what) {
+  return topLevelDictionary(jsonString, what);
+}
+
+Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromData(const NSData& json, std::string_view what) {
+  return topLevelDictionary(json, what);
 }
 
 std::string ArchiveHelper::prettyJSONString(const Ref<NSDictionary>& jsonDictionary, std::string_view owner) {
