@@ -79,6 +79,7 @@
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Log.h"
@@ -170,7 +171,8 @@ void registerVXFCore() {
     objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
                          VXSearchBar>();
     objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
-                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol>();
+                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol,
+                         VXAnnotationProtocol>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

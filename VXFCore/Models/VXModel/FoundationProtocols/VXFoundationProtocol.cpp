@@ -5,6 +5,7 @@
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
@@ -70,8 +71,8 @@ namespace VXFoundationProtocols {
 
 namespace {
 
-// The model's search, in its fixed order. The text, search bar and
-// annotation classes take their places as their views are built.
+// The model's search, in its fixed order. The text and search bar
+// classes take their places as their views are built.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
@@ -84,6 +85,7 @@ constexpr Lookup kSearch[] = {
     &VXScrollViewDelegateProtocol::functionInterface,
     &VXMapViewDelegateProtocol::functionInterface,
     &VXWebViewDelegateProtocol::functionInterface,
+    &VXAnnotationProtocol::functionInterface,
 };
 
 }  // namespace
