@@ -28,6 +28,7 @@
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
 #include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -633,6 +634,22 @@ TEST(AnnotationProtocol, NamesTheCoordinateTitleAndImageFunctions) {
                                              "imageForAnnotation -> image UIImage"}));
   EXPECT_TRUE(VXAnnotationProtocol::protocol()->allRequiredFunctionInterfacesSet()->empty());
   EXPECT_FALSE(VXAnnotationProtocol::functionInterface("imageForAnnotation")) << "no selector maps to the image";
+}
+
+TEST(MapViewDelegateProtocol, ListsTheNineEventsInTheirOrder) {
+  auto optional = VXMapViewDelegateProtocol::protocol()->allOptionalFunctionInterfacesSet();
+  ASSERT_TRUE(optional);
+  std::vector<std::string> names;
+  for (const Ref<VXFunctionInterface>& interface : *optional)
+    names.push_back(interface->functionName() + " " + std::to_string(interface->functionArgumentsArray().size()));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "mapView:regionWillChangeAnimated: 2", "mapViewDidChangeVisibleRegion: 1",
+                       "mapView:regionDidChangeAnimated: 2", "mapViewWillStartLoadingMap: 1",
+                       "mapViewDidFinishLoadingMap: 1", "mapViewWillStartRenderingMap: 1",
+                       "mapViewDidFinishRenderingMap:fullyRendered: 2", "mapViewWillStartLocatingUser: 1",
+                       "mapViewDidStopLocatingUser: 1"}));
+  EXPECT_TRUE(VXMapViewDelegateProtocol::protocol()->allRequiredFunctionInterfacesSet()->empty());
+  EXPECT_FALSE(VXMapViewDelegateProtocol::functionInterface("mapView:viewForAnnotation:"));
 }
 
 }  // namespace
