@@ -5,7 +5,6 @@
 
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIImage.h"
 
 bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
   return std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude) &&
@@ -15,13 +14,6 @@ bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
 void MKPointAnnotation::declareRuntimeFace(objc::ClassDeclaration<MKPointAnnotation>& d) {
   d.adopts("MKAnnotation");
   d.method("title", &MKPointAnnotation::annotationTitle);
-}
-
-void MKAnnotationView::declareRuntimeFace(objc::ClassDeclaration<MKAnnotationView>& d) {
-  using V = MKAnnotationView;
-  d.method("annotation", &V::annotation);
-  d.property("canShowCallout", &V::canShowCallout, &V::setCanShowCallout);
-  d.property("image", &V::image, &V::setImage);
 }
 
 template <class... Args> void MKMapView::tellDelegate(std::string_view selector, Args&&... args) {

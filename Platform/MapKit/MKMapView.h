@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "MapKit/MKAnnotationView.h"
+#include "MapKit/MKPinAnnotationView.h"
 #include "UIKit/UIView.h"
 
 struct CLLocationCoordinate2D {
@@ -69,44 +71,6 @@ class MKPointAnnotation : public NSObject, public MKAnnotation {
  private:
   CLLocationCoordinate2D coordinate_;
   std::optional<std::string> title_;
-};
-
-class UIImage;
-
-/// The view a map shows for one annotation (held weakly): an image, and
-/// whether a tap shows a callout with the annotation's title.
-class MKAnnotationView : public UIView {
-  VX_OBJECT(MKAnnotationView, UIView)
- public:
-  /// A new view of the annotation, with the reuse identifier when given.
-  template <class T = MKAnnotationView>
-  static Ref<T> viewWithAnnotation(const id& annotation, std::optional<std::string> reuseIdentifier) {
-    Ref<T> view = UIView::viewWithFrame<T>({});
-    view->annotation_ = annotation;
-    view->reuseIdentifier_ = std::move(reuseIdentifier);
-    return view;
-  }
-
-  id annotation() const { return annotation_.lock(); }
-  const std::optional<std::string>& reuseIdentifier() const { return reuseIdentifier_; }
-  /// False by default.
-  bool canShowCallout() const { return canShowCallout_; }
-  void setCanShowCallout(bool canShowCallout) { canShowCallout_ = canShowCallout; }
-  const Ref<UIImage>& image() const { return image_; }
-  void setImage(const Ref<UIImage>& image) { image_ = image; }
-
-  static void declareRuntimeFace(objc::ClassDeclaration<MKAnnotationView>& d);
-
- private:
-  WeakRef<NSObject> annotation_;
-  std::optional<std::string> reuseIdentifier_;
-  bool canShowCallout_ = false;
-  Ref<UIImage> image_;
-};
-
-/// The pin: an annotation view drawn as a pin.
-class MKPinAnnotationView : public MKAnnotationView {
-  VX_OBJECT(MKPinAnnotationView, MKAnnotationView)
 };
 
 class MKMapView : public UIView {
