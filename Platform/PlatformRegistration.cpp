@@ -129,7 +129,7 @@ void registerPlatform() {
     objc::declareClasses<UIActivityIndicatorView, UIStackView, UIVisualEffect, UIBlurEffect, UIVisualEffectView>();
     objc::declareClasses<NSURLRequest, WKFrameInfo, WKPreferences, WKWebViewConfiguration, WKNavigation,
                          WKNavigationAction, WKBackForwardListItem, WKWebView>();
-    objc::declareClasses<MKPointAnnotation, MKMapView>();
+    objc::declareClasses<MKPointAnnotation, MKAnnotationView, MKPinAnnotationView, MKMapView>();
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,
                          UNTimeIntervalNotificationTrigger, UNCalendarNotificationTrigger, UNNotificationRequest,

@@ -82,6 +82,7 @@
 #include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Log.h"
@@ -174,7 +175,8 @@ void registerVXFCore() {
                          VXSearchBar, VXTextFieldDelegateProtocol, VXTextViewDelegateProtocol,
                          VXSearchBarDelegateProtocol>();
     objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
-                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol>();
+                         VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol,
+                         VXAnnotationProtocol>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

@@ -6,9 +6,20 @@
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
+bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
+  return std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude) &&
+         std::fabs(coordinate.latitude) <= 90 && std::fabs(coordinate.longitude) <= 180;
+}
+
 void MKPointAnnotation::declareRuntimeFace(objc::ClassDeclaration<MKPointAnnotation>& d) {
   d.adopts("MKAnnotation");
   d.method("title", &MKPointAnnotation::annotationTitle);
+}
+
+template <class... Args> void MKMapView::tellDelegate(std::string_view selector, Args&&... args) {
+  id observer = delegate();
+  if (observer && observer->respondsToSelector(selector))
+    objc::send<void>(observer, selector, selfRef(), std::forward<Args>(args)...);
 }
 
 void MKMapView::setRegionAnimated(const MKCoordinateRegion& region, bool animated) {
@@ -20,28 +31,48 @@ void MKMapView::setRegionAnimated(const MKCoordinateRegion& region, bool animate
       return;
     }
   }
-  id observer = delegate();
-  if (observer && observer->respondsToSelector("mapView:regionWillChangeAnimated:"))
-    objc::send<void>(observer, "mapView:regionWillChangeAnimated:", selfRef(), animated);
+  tellDelegate("mapView:regionWillChangeAnimated:", animated);
   region_ = region;
   lastRegionChangeAnimated_ = animated;
-  if (observer && observer->respondsToSelector("mapView:regionDidChangeAnimated:"))
-    objc::send<void>(observer, "mapView:regionDidChangeAnimated:", selfRef(), animated);
+  tellDelegate("mapViewDidChangeVisibleRegion:");
+  tellDelegate("mapView:regionDidChangeAnimated:", animated);
 }
 
-void MKMapView::addAnnotation(const id& annotation) {
+void MKMapView::layoutSubviews() {
+  if (loaded_ || !window()) return;
+  loaded_ = true;
+  tellDelegate("mapViewWillStartLoadingMap:");
+  tellDelegate("mapViewDidFinishLoadingMap:");
+  tellDelegate("mapViewWillStartRenderingMap:");
+  tellDelegate("mapViewDidFinishRenderingMap:fullyRendered:", true);
+}
+
+void MKMapView::setShowsUserLocation(bool on) {
+  if (on == showsUserLocation_) return;
+  showsUserLocation_ = on;
+  tellDelegate(on ? "mapViewWillStartLocatingUser:" : "mapViewDidStopLocatingUser:");
+}
+
+void MKMapView::addAnnotation(id annotation) {
   if (!dynamic_cast<const MKAnnotation*>(annotation.get())) {
     std::fprintf(stderr, "MKMapView: refused an annotation of class %s, which is no MKAnnotation\n",
                  annotation ? annotation->className().c_str() : "none");
     return;
   }
   annotations_.push_back(annotation);
+  annotationViews_.emplace_back();
+  id observer = delegate();
+  if (observer && observer->respondsToSelector("mapView:viewForAnnotation:"))
+    annotationViews_.back() =
+        objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation);
 }
 
 std::vector<std::optional<std::string>> MKMapView::annotationTitles() const {
   std::vector<std::optional<std::string>> titles;
   for (const id& annotation : annotations_)
-    titles.push_back(dynamic_cast<const MKAnnotation&>(*annotation).annotationTitle());
+    titles.push_back(annotation->respondsToSelector("title")
+                         ? dynamic_cast<const MKAnnotation&>(*annotation).annotationTitle()
+                         : std::nullopt);
   return titles;
 }
 
@@ -50,6 +81,7 @@ void MKMapView::declareRuntimeFace(objc::ClassDeclaration<MKMapView>& d) {
   d.property("delegate", &M::delegate, &M::setDelegate);
   d.property("mapType", &M::mapType, &M::setMapType);
   d.method("addAnnotation:", &M::addAnnotation);
+  d.method("isLoaded", &M::isLoaded);
   d.method("annotations", &M::annotations);
   d.method("isZoomEnabled", &M::isZoomEnabled);
   d.method("setZoomEnabled:", &M::setZoomEnabled);

@@ -2,8 +2,17 @@
 // The map view, without tiles: it keeps what a map shows (the region, the
 // map type, the display and gesture switches and the annotations) so that
 // the host and tests can read it, and tells its delegate (held weakly)
-// "mapView:regionWillChangeAnimated:" and "mapView:regionDidChangeAnimated:"
-// around every region change, each only when the delegate answers it.
+// "mapView:regionWillChangeAnimated:", "mapViewDidChangeVisibleRegion:" and
+// "mapView:regionDidChangeAnimated:" around every region change, the four
+// loading and rendering events once, at its first layout in a window, and
+// "mapViewWillStartLocatingUser:" / "mapViewDidStopLocatingUser:" as the
+// user's location is switched on and off; each only when the delegate
+// answers it.
+//
+// An annotation added asks the delegate, when it answers
+// "mapView:viewForAnnotation:", for the view that shows it; none (or no
+// answer) keeps the map's standard view. The title is read only from an
+// annotation that answers "title"; the coordinate is read without asking.
 //
 // A region is kept as given (no fitting to the view's aspect); one with a
 // coordinate or span that is not finite is refused with a log line.
@@ -13,12 +22,20 @@
 #include <string>
 #include <vector>
 
+#include "MapKit/MKAnnotationView.h"
+#include "MapKit/MKPinAnnotationView.h"
 #include "UIKit/UIView.h"
 
 struct CLLocationCoordinate2D {
   double latitude = 0;
   double longitude = 0;
 };
+
+/// The coordinate that stands for none: both values -180.
+constexpr CLLocationCoordinate2D kCLLocationCoordinate2DInvalid = {-180, -180};
+/// Whether the coordinate is on the globe: finite, latitude within ±90,
+/// longitude within ±180.
+bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate);
 
 struct MKCoordinateSpan {
   double latitudeDelta = 0;
@@ -72,10 +89,19 @@ class MKMapView : public UIView {
   bool lastRegionChangeWasAnimated() const { return lastRegionChangeAnimated_; }
 
   const std::vector<id>& annotations() const { return annotations_; }
-  /// An object that does not adopt MKAnnotation is refused with a log line.
-  void addAnnotation(const id& annotation);
-  /// The annotations' titles, in order (none for an untitled one).
+  /// An object that does not adopt MKAnnotation is refused with a log line;
+  /// otherwise the delegate is asked for its view.
+  void addAnnotation(id annotation);
+  /// The annotations' titles, in order (none for an untitled one, or one
+  /// that does not answer "title").
   std::vector<std::optional<std::string>> annotationTitles() const;
+  /// The view the delegate gave the annotation at that index; none for the
+  /// map's standard view.
+  Ref<MKAnnotationView> viewForAnnotationAt(size_t index) const { return annotationViews_.at(index); }
+
+  /// Whether the map has loaded and rendered (at its first layout in a window).
+  bool isLoaded() const { return loaded_; }
+  void layoutSubviews() override;
 
   // Switches: zoom, scroll, pitch, rotate, buildings and compass are on,
   // the others off, as on the platform.
@@ -96,18 +122,24 @@ class MKMapView : public UIView {
   bool showsTraffic() const { return showsTraffic_; }
   void setShowsTraffic(bool on) { showsTraffic_ = on; }
   bool showsUserLocation() const { return showsUserLocation_; }
-  void setShowsUserLocation(bool on) { showsUserLocation_ = on; }
+  /// Starts or stops locating the user, telling the delegate.
+  void setShowsUserLocation(bool on);
   /// No location is known headless: always false.
   bool isUserLocationVisible() const { return false; }
 
   static void declareRuntimeFace(objc::ClassDeclaration<MKMapView>& d);
 
  private:
+  /// Sends the delegate the selector with the map first, when it answers it.
+  template <class... Args> void tellDelegate(std::string_view selector, Args&&... args);
+
   WeakRef<NSObject> delegate_;
   NSInteger mapType_ = 0;
   MKCoordinateRegion region_;
   bool lastRegionChangeAnimated_ = false;
   std::vector<id> annotations_;
+  std::vector<Ref<MKAnnotationView>> annotationViews_;  // one per annotation
+  bool loaded_ = false;
   bool zoomEnabled_ = true, scrollEnabled_ = true, pitchEnabled_ = true, rotateEnabled_ = true;
   bool showsBuildings_ = true, showsCompass_ = true, showsScale_ = false, showsTraffic_ = false;
   bool showsUserLocation_ = false;

@@ -160,7 +160,10 @@ Dump:
   cell with "indexPath" [section, row]; a refresh control's "value" is
   whether it refreshes; a button or image view showing an image adds
   "imageSize" [width, height]; a view with progress overlays over it adds
-  "progressOverlay" (how many). Keys without a value are left out; numbers are
+  "progressOverlay" (how many); a map adds "region" [latitude, longitude,
+  latitude span, longitude span], "annotations" (each title, or null) and
+  "annotationViews" (each with "kind": pin, view or standard, "callout" and
+  the "image" size of a view). Keys without a value are left out; numbers are
   rounded to three decimals.
 
 Exit status: 0 when the script ends or quits, 1 when the data folder is in

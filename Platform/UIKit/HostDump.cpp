@@ -246,6 +246,21 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
     for (const auto& title : map->annotationTitles())
       titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
     entry->setObject(titles, "annotations");
+    // How each annotation shows: "pin", "view" (with its image's size) or
+    // the map's "standard" view, and whether a tap shows a callout.
+    auto views = NSMutableArray::array();
+    for (size_t i = 0; i < map->annotations().size(); ++i) {
+      auto shown = NSMutableDictionary::dictionary();
+      Ref<MKAnnotationView> view = map->viewForAnnotationAt(i);
+      shown->setObject(string(!view ? "standard" : cast<MKPinAnnotationView>(view) ? "pin" : "view"), "kind");
+      shown->setObject(NSNumber::numberWithBool(view && view->canShowCallout()), "callout");
+      if (view && view->image()) {
+        const CGSize size = view->image()->size();
+        shown->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "image");
+      }
+      views->addObject(shown);
+    }
+    entry->setObject(views, "annotationViews");
   }
 }
 

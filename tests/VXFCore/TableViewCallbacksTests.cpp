@@ -17,6 +17,8 @@
 #include "Foundation/RunLoop.h"
 #include "Log.h"
 #include "MapKit/MKMapView.h"
+#include "Runtime/NSBlock.h"
+#include "WebKit/WKNavigation.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
@@ -26,6 +28,9 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
@@ -49,6 +54,10 @@
 #include "Models/VXViews/VXTextView/VXTextView.h"
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "TestSupport.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UIImagePickerController.h"
+#include "UIKit/UIWindow.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIPickerView.h"
@@ -68,6 +77,9 @@ std::vector<std::string> calls;
 /// The text arguments of those calls, in order.
 std::vector<std::string> texts;
 
+/// The object each call ran on, in the order of `calls`.
+std::vector<id> callObjects;
+
 /// What a statement's function returns, by label; a text "cell:ID" returns
 /// a fresh copy of that cell template, "label" a label's view model.
 std::map<std::string, id> results;
@@ -85,6 +97,7 @@ class TCStatement : public VXInvocation {
       if (auto text = cast<NSString>(argument)) texts.push_back(text->UTF8String());
     }
     calls.push_back(entry);
+    callObjects.push_back(evaluatedParentFunctionInvocationParameters()->invocationObject());
     auto result = results.find(label);
     if (result == results.end() || !returnVariable) return;
     id value = result->second;
@@ -123,6 +136,7 @@ class TableViewCallbacksTest : public ::testing::Test {
     objc::registerClasses<TCStatement>();
     calls.clear();
     texts.clear();
+    callObjects.clear();
     results.clear();
     application_ = VXApplication::application();
     current_.emplace(application_);
@@ -137,19 +151,22 @@ class TableViewCallbacksTest : public ::testing::Test {
     }
   }
 
-  /// A function of the screen named `name`, noting `label` when it runs;
-  /// its object class is VXModel unless `objectClass` says otherwise.
+  /// A function of the screen (or `owner`) named `name`, noting `label`
+  /// when it runs; its object class is VXModel unless `objectClass` says
+  /// otherwise.
   void addFunction(const std::string& name, VXFunction::Arguments arguments, Ref<VXMethodArgument> result = nullptr,
-                   std::string label = "", ObjCClass* objectClass = VXModel::staticClass()) {
+                   std::string label = "", Ref<VXModel> owner = nullptr,
+                   ObjCClass* objectClass = VXModel::staticClass()) {
+    if (!owner) owner = screen_;
     auto function = VXFunction::functionWithClass(objectClass, name, std::move(arguments), std::move(result));
     auto statement = std::make_shared<TCStatement>();
     statement->initWithInvocationObject(nullptr, {}, nullptr);
     statement->label = label.empty() ? name : label;
     function->addInvocation(statement);
     application_->archivedFunctionsIndexer()->setFunction(function);
-    VXModel::UniqueIds ids = screen_->functionUniqueIdsSet();
+    VXModel::UniqueIds ids = owner->functionUniqueIdsSet();
     ids.insert(function->uniqueId());
-    screen_->setFunctionUniqueIdsSet(std::move(ids));
+    owner->setFunctionUniqueIdsSet(std::move(ids));
   }
   static VXFunction::Arguments rowArguments() {
     return {A::notNullClass(VXTableView::staticClass(), "any name"), A::notNullInt(std::string("r")),
@@ -416,6 +433,325 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(calls, (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
                                              "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
+}
+
+}  // namespace
+
+// Web navigation ----------------------------------------------------------------------
+
+namespace {
+
+TEST_F(TableViewCallbacksTest, TheLinkFunctionDecidesEachNavigationWithAURL) {
+  auto web = std::make_shared<VXWebView>();
+  web->initWithFrame(CGRectMake(0, 0, 320, 200));
+  web->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+  screen_->objectUniqueIdIndexer()->setObject(web);
+  web->setAllFoundationProtocolsTo(screen_);
+  const std::string decide(WKNavigationDelegate::decidePolicySelector);
+  const auto decision = [&](const Ref<NSURL>& url) {
+    std::vector<NSInteger> policies;
+    auto handler = NSBlock::make([&](NSInteger policy) { policies.push_back(policy); });
+    auto action = std::make_shared<WKNavigationAction>(url ? NSURLRequest::requestWithURL(url) : nullptr,
+                                                       WKNavigationAction::TypeOther);
+    objc::send<void>(screen_, decide, web->webView(), action, handler);
+    EXPECT_EQ(policies.size(), 1u) << "the handler is called exactly once";
+    return policies.empty() ? NSInteger(-1) : policies.front();
+  };
+  const Ref<NSURL> url = NSURL::URLWithString("https://example.com/a");
+  // A function of the selector's name is not the link function.
+  addFunction(decide, {A::notNullClass(VXWebView::staticClass(), "web view"), A::notNullClass(NSURL::staticClass(), "url")},
+              A::notNullBool(), "misnamed");
+  EXPECT_TRUE(screen_->respondsToSelector(decide)) << "always answered";
+  EXPECT_EQ(decision(url), WKNavigationActionPolicyAllow);
+  EXPECT_TRUE(calls.empty());
+
+  addFunction("webview:handleOpenOfUrl:",
+              {A::notNullClass(VXWebView::staticClass(), "web view"), A::notNullClass(NSURL::staticClass(), "url")},
+              A::notNullBool(), "open");
+  // The function's answer, and the policy it gives.
+  const std::vector<std::pair<id, NSInteger>> answers = {
+      {NSNumber::numberWithBool(false), WKNavigationActionPolicyCancel},
+      {NSNumber::numberWithInteger(0), WKNavigationActionPolicyCancel},
+      {NSNumber::numberWithBool(true), WKNavigationActionPolicyAllow},
+      {nullptr, WKNavigationActionPolicyAllow},
+      {NSString::stringWithUTF8String("NO"), WKNavigationActionPolicyAllow},
+  };
+  for (const auto& [answer, policy] : answers) {
+    results["open"] = answer;
+    EXPECT_EQ(decision(url), policy) << (answer ? answer->description() : "nothing");
+  }
+  EXPECT_EQ(calls.size(), answers.size());
+  EXPECT_EQ(calls.back(), "open VXWebView NSURL");
+  calls.clear();
+  EXPECT_EQ(decision(nullptr), WKNavigationActionPolicyAllow) << "no URL: allowed without asking";
+  EXPECT_TRUE(calls.empty());
+
+  // Finishing runs its function with the web view's model.
+  addFunction("webView:didFinishNavigation", {A::notNullClass(VXWebView::staticClass(), "web view")}, nullptr,
+              "finished");
+  objc::send<void>(screen_, std::string(WKNavigationDelegate::didFinishSelector), web->webView(),
+                   std::make_shared<WKNavigation>());
+  EXPECT_EQ(calls, std::vector<std::string>{"finished VXWebView"});
+}
+
+}  // namespace
+
+// Maps and their pins ------------------------------------------------------------------
+
+namespace {
+
+class MapCallbacksTest : public TableViewCallbacksTest {
+ protected:
+  void SetUp() override {
+    TableViewCallbacksTest::SetUp();
+    map_ = std::make_shared<VXMapView>();
+    map_->initWithFrame(CGRectMake(0, 0, 320, 200));
+    map_->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+    screen_->objectUniqueIdIndexer()->setObject(map_);
+    map_->setAllFoundationProtocolsTo(screen_);
+  }
+  /// A model with the "coordinate" function (answering the label's result).
+  Ref<VXModel> pin(const std::string& label) {
+    Ref<VXModel> model = VXModel::model();
+    addFunction("coordinate", {}, A::notNullClass(VXLocationCoordinate2D::staticClass(), "RETURN"),
+                label + " coordinate", model);
+    results[label + " coordinate"] = VXLocationCoordinate2D::coordinate(52.5, 13.4);
+    return model;
+  }
+  Ref<VXMapView> map_;
+};
+
+TEST_F(MapCallbacksTest, TheDelegateModelHearsEachMapEventWithItsFunctionAndTheMapsModel) {
+  // selector (the function's name), and the name of its boolean argument.
+  const std::vector<std::pair<std::string, const char*>> rows = {
+      {"mapView:regionWillChangeAnimated:", "animated"},
+      {"mapViewDidChangeVisibleRegion:", nullptr},
+      {"mapView:regionDidChangeAnimated:", "animated"},
+      {"mapViewWillStartLoadingMap:", nullptr},
+      {"mapViewDidFinishLoadingMap:", nullptr},
+      {"mapViewWillStartRenderingMap:", nullptr},
+      {"mapViewDidFinishRenderingMap:fullyRendered:", "fullyRendered"},
+      {"mapViewWillStartLocatingUser:", nullptr},
+      {"mapViewDidStopLocatingUser:", nullptr},
+  };
+  for (const auto& [selector, flag] : rows) EXPECT_FALSE(screen_->respondsToSelector(selector)) << selector;
+  EXPECT_TRUE(screen_->respondsToSelector("mapView:viewForAnnotation:")) << "always answered";
+
+  // A function named after a row but without its flag answers nothing.
+  addFunction("mapView:regionWillChangeAnimated:", {A::notNullClass(VXMapView::staticClass(), "map view")});
+  EXPECT_FALSE(screen_->respondsToSelector("mapView:regionWillChangeAnimated:"));
+  for (const auto& [selector, flag] : rows) {
+    VXFunction::Arguments arguments = {A::notNullClass(VXMapView::staticClass(), "map view")};
+    if (flag) arguments.push_back(A::notNullBool(std::string(flag)));
+    addFunction(selector, std::move(arguments));
+    EXPECT_TRUE(screen_->respondsToSelector(selector)) << selector;
+  }
+
+  auto window = UIView::viewWithFrame<UIWindow>(CGRectMake(0, 0, 320, 480));
+  window->addSubview(map_->view());
+  window->layoutIfNeeded();
+  window->layoutIfNeeded();  // loads once
+  map_->mapView()->setRegionAnimated({{1, 2}, {3, 4}}, false);
+  map_->mapView()->setShowsUserLocation(true);
+  map_->mapView()->setShowsUserLocation(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "mapViewWillStartLoadingMap: VXMapView", "mapViewDidFinishLoadingMap: VXMapView",
+                       "mapViewWillStartRenderingMap: VXMapView",
+                       "mapViewDidFinishRenderingMap:fullyRendered: VXMapView 1",
+                       "mapView:regionWillChangeAnimated: VXMapView 0", "mapViewDidChangeVisibleRegion: VXMapView",
+                       "mapView:regionDidChangeAnimated: VXMapView 0", "mapViewWillStartLocatingUser: VXMapView",
+                       "mapViewDidStopLocatingUser: VXMapView"}));
+  for (const id& object : callObjects) EXPECT_EQ(object, screen_);
+}
+
+TEST_F(MapCallbacksTest, EachModelPinGetsANewViewFromItsOwnFunctions) {
+  const Ref<UIImage> image = UIImage::imageWithSize(CGSizeMake(4, 3), UIColor::colorWithRed(0, 0, 1, 1));
+  struct Case {
+    std::string label;
+    std::optional<id> title;  // the title function's answer, when it has one
+    std::optional<id> image;  // the image function's answer, when it has one
+    bool pinView, callout, hasImage;
+    std::optional<std::string> shownTitle;
+  };
+  const std::vector<Case> cases = {
+      {"titled", NSString::stringWithUTF8String("Home"), std::nullopt, true, true, false, "Home"},
+      {"pictured", std::nullopt, image, false, false, true, std::nullopt},
+      {"no picture", std::nullopt, NSString::stringWithUTF8String("not an image"), false, false, false, std::nullopt},
+      {"numbered", NSNumber::numberWithInteger(7), std::nullopt, true, true, false, std::nullopt},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.label);
+    Ref<VXModel> model = pin(c.label);
+    if (c.title) {
+      addFunction("title", {}, A::notNullNSStringClass(std::string("RETURN")), c.label + " title", model);
+      results[c.label + " title"] = *c.title;
+    }
+    if (c.image) {
+      addFunction("imageForAnnotation", {}, A::notNullClass(UIImage::staticClass(), "image"), c.label + " image",
+                  model);
+      results[c.label + " image"] = *c.image;
+    }
+    EXPECT_EQ(model->respondsToSelector("title"), c.title.has_value());
+    calls.clear();
+    callObjects.clear();
+    map_->mapView()->addAnnotation(model);
+    Ref<MKAnnotationView> view = map_->mapView()->viewForAnnotationAt(i);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->annotation(), model);
+    EXPECT_EQ(cast<MKPinAnnotationView>(view) != nullptr, c.pinView);
+    EXPECT_EQ(view->canShowCallout(), c.callout);
+    EXPECT_EQ(view->image() == image, c.hasImage);
+    EXPECT_EQ(map_->mapView()->annotationTitles()[i], c.shownTitle);
+    EXPECT_EQ(model->annotationCoordinate().latitude, 52.5);
+    // The image function runs on the map's delegate; the others on the pin.
+    for (size_t call = 0; call < calls.size(); ++call) {
+      if (!calls[call].starts_with(c.label + " ")) continue;
+      EXPECT_EQ(callObjects[call], calls[call].ends_with("image") ? screen_ : model) << calls[call];
+    }
+  }
+  auto second = map_->mapView()->annotations().size();
+  map_->mapView()->addAnnotation(map_->mapView()->annotations().front());
+  EXPECT_NE(map_->mapView()->viewForAnnotationAt(second), map_->mapView()->viewForAnnotationAt(0)) << "never reused";
+}
+
+TEST_F(MapCallbacksTest, APlainPointKeepsTheStandardViewAndAPinWithoutCoordinateIsInvalid) {
+  auto log = std::make_shared<ErrorLog>();
+  ScopedLog scope(log);
+  map_->addAnnotationWithLatitude(NSNumber::numberWithDouble(1), NSNumber::numberWithDouble(2),
+                                  std::string("Shop"));
+  ASSERT_EQ(map_->mapView()->annotations().size(), 1u);
+  EXPECT_FALSE(map_->mapView()->viewForAnnotationAt(0));
+  EXPECT_EQ(map_->mapView()->annotationTitles(), (std::vector<std::optional<std::string>>{std::string("Shop")}));
+  EXPECT_EQ(log->errors, std::vector<std::string>{"Found annotation that wasnt VXModel"});
+
+  // A model without a coordinate function, or with one that answers no
+  // coordinate, is placed nowhere, and says why.
+  Ref<VXModel> bare = VXModel::model();
+  Ref<VXModel> wrong = VXModel::model();
+  addFunction("coordinate", {}, A::notNullClass(VXLocationCoordinate2D::staticClass(), "RETURN"), "wrong", wrong);
+  results["wrong"] = NSString::stringWithUTF8String("52.5,13.4");
+  for (const Ref<VXModel>& model : {bare, wrong}) {
+    log->errors.clear();
+    EXPECT_FALSE(CLLocationCoordinate2DIsValid(model->annotationCoordinate()));
+    EXPECT_EQ(log->errors.size(), 1u);
+  }
+  EXPECT_TRUE(CLLocationCoordinate2DIsValid({52.5, 13.4}));
+}
+
+TEST(AnnotationProtocol, NamesTheCoordinateTitleAndImageFunctions) {
+  auto optional = VXAnnotationProtocol::protocol()->allOptionalFunctionInterfacesSet();
+  ASSERT_TRUE(optional);
+  std::vector<std::string> names;
+  for (const Ref<VXFunctionInterface>& interface : *optional) {
+    names.push_back(interface->functionName() + " -> " + interface->returnFunctionArgument()->name().value_or("") + " " +
+                    interface->returnFunctionArgument()->argumentClass()->name());
+    EXPECT_TRUE(interface->functionArgumentsArray().empty());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"title -> RETURN NSString", "coordinate -> RETURN VXLocationCoordinate2D",
+                                             "imageForAnnotation -> image UIImage"}));
+  EXPECT_TRUE(VXAnnotationProtocol::protocol()->allRequiredFunctionInterfacesSet()->empty());
+  EXPECT_FALSE(VXAnnotationProtocol::functionInterface("imageForAnnotation")) << "no selector maps to the image";
+}
+
+TEST(MapViewDelegateProtocol, ListsTheNineEventsInTheirOrder) {
+  auto optional = VXMapViewDelegateProtocol::protocol()->allOptionalFunctionInterfacesSet();
+  ASSERT_TRUE(optional);
+  std::vector<std::string> names;
+  for (const Ref<VXFunctionInterface>& interface : *optional)
+    names.push_back(interface->functionName() + " " + std::to_string(interface->functionArgumentsArray().size()));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "mapView:regionWillChangeAnimated: 2", "mapViewDidChangeVisibleRegion: 1",
+                       "mapView:regionDidChangeAnimated: 2", "mapViewWillStartLoadingMap: 1",
+                       "mapViewDidFinishLoadingMap: 1", "mapViewWillStartRenderingMap: 1",
+                       "mapViewDidFinishRenderingMap:fullyRendered: 2", "mapViewWillStartLocatingUser: 1",
+                       "mapViewDidStopLocatingUser: 1"}));
+  EXPECT_TRUE(VXMapViewDelegateProtocol::protocol()->allRequiredFunctionInterfacesSet()->empty());
+  EXPECT_FALSE(VXMapViewDelegateProtocol::functionInterface("mapView:viewForAnnotation:"));
+}
+
+}  // namespace
+
+// Image pickers ----------------------------------------------------------------------
+
+namespace {
+
+class ImagePickerCallbacksTest : public TableViewCallbacksTest {
+ protected:
+  void SetUp() override {
+    TableViewCallbacksTest::SetUp();
+    root_->init();
+    window_->setRootViewController(root_);
+    window_->makeKeyAndVisible();
+  }
+  /// A picker shown over the root, with the screen as its delegate.
+  Ref<UIImagePickerController> showPicker(bool allowsEditing = false) {
+    auto picker = UIImagePickerController::picker();
+    picker->setAllowsEditing(allowsEditing);
+    picker->setDelegate(screen_);
+    root_->presentViewController(picker, true, nullptr);
+    RunLoop::main().runUntilIdle();
+    return picker;
+  }
+  bool shown() const { return root_->presentedViewController() != nullptr; }
+
+  ManualMainLoop loop_;
+  Ref<UIViewController> root_ = std::make_shared<UIViewController>();
+  Ref<UIWindow> window_ = UIView::viewWithFrame<UIWindow>(CGRectMake(0, 0, 390, 844));
+  Ref<UIImage> image_ = UIImage::imageWithSize(CGSizeMake(4, 3), UIColor::colorWithRed(0, 0, 1, 1));
+};
+
+TEST_F(ImagePickerCallbacksTest, TheScreensFunctionRunsWithThePickAndThenThePickerGoes) {
+  const std::string finish = VXImagePickerControllerDelegate::didFinishPicking;
+  const std::string cancel = VXImagePickerControllerDelegate::didCancel;
+  // Always answered: the callbacks themselves decide what happens.
+  EXPECT_TRUE(screen_->respondsToSelector(finish));
+  EXPECT_TRUE(screen_->respondsToSelector(cancel));
+  // Without functions nothing runs and the picker stays up.
+  auto picker = showPicker();
+  picker->pick(image_);
+  picker->cancel();
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(calls.empty());
+  picker->dismissViewControllerAnimated(false, nullptr);
+
+  addFunction(finish,
+              {A::notNullClass(UIImagePickerController::staticClass(), "picker"),
+               A::notNullClass(NSDictionary::staticClass(), "info"), A::notNullClass(UIImage::staticClass(), "original"),
+               A::nullableClass(UIImage::staticClass(), "edited")},
+              nullptr, "picked");
+  addFunction(cancel, {A::notNullClass(UIImagePickerController::staticClass(), "picker")}, nullptr, "cancelled");
+  auto noImage = NSMutableDictionary::dictionary();
+  noImage->setObject(NSString::stringWithUTF8String("public.movie"), UIImagePickerController::MediaType);
+  struct Case {
+    std::string name;
+    std::function<void(const Ref<UIImagePickerController>&)> act;
+    bool allowsEditing;
+    std::vector<std::string> calls;
+    size_t errors;
+  };
+  const std::vector<Case> cases = {
+      {"picked", [&](auto& p) { p->pick(image_); }, false,
+       {"picked UIImagePickerController NSMutableDictionary UIImage NSNull"}, 0},
+      {"picked and edited", [&](auto& p) { p->pick(image_); }, true,
+       {"picked UIImagePickerController NSMutableDictionary UIImage UIImage"}, 0},
+      {"cancelled", [&](auto& p) { p->cancel(); }, false, {"cancelled UIImagePickerController"}, 0},
+      {"a movie", [&](auto& p) { objc::send<void>(screen_, finish, p, Ref<NSDictionary>(noImage)); }, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto log = std::make_shared<ErrorLog>();
+    ScopedLog scope(log);
+    calls.clear();
+    picker = showPicker(c.allowsEditing);
+    c.act(picker);
+    EXPECT_TRUE(shown()) << "the function runs while the picker is up";
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(log->errors.size(), c.errors);
+  }
 }
 
 }  // namespace
@@ -738,12 +1074,12 @@ TEST_F(TextInputCallbacksTest, FieldAndTextViewShouldCallbacksAnswerTheirFunctio
 
 TEST_F(TextInputCallbacksTest, TheReturnFunctionRunsOnATextFieldNotOnAScreen) {
   const Ref<UITextField> field = field_->textFieldView();
-  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "screen",
+  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "screen", nullptr,
               VXViewController::staticClass());
   EXPECT_FALSE(screen_->respondsToSelector("textFieldShouldReturn:"));
   results["screen"] = NSNumber::numberWithBool(false);
   EXPECT_TRUE(objc::send<bool>(screen_, "textFieldShouldReturn:", field));
-  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "field",
+  addFunction("textFieldShouldReturn:", {fieldArgument()}, A::notNullBool(std::string("RETURN")), "field", nullptr,
               VXTextField::staticClass());
   EXPECT_TRUE(screen_->respondsToSelector("textFieldShouldReturn:"));
   results["field"] = NSNumber::numberWithBool(false);

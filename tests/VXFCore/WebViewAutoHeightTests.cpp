@@ -1,11 +1,12 @@
 // A web view that follows its page's height: its screen, as navigation
-// delegate, measures the page ten times after each finished navigation and
-// keeps one height constraint of the last usable answer.
+// delegate, measures the page eleven times after each finished navigation
+// and keeps one height constraint of the last usable answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Foundation/ManualClock.h"
+#include "Foundation/NSError.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/RunLoop.h"
@@ -28,6 +29,24 @@ class WebViewAutoHeightTest : public RunningApplicationTest {
     WKWebView::setScriptEvaluator(nullptr);
     RunLoop::main().setClock(previousClock_);
   }
+  /// The screen's web view, and its root view.
+  std::pair<Ref<VXWebView>, Ref<VXView>> shownWebView() {
+    window_ = loadInNewWindow();
+    Ref<VXViewController> screen = screenOf(window_->rootViewController());
+    if (!screen) return {};
+    Ref<VXView> root = screen->rootVXView();
+    return {cast<VXWebView>(root->findSubviewWithUniqueId("VXWebView_PAGE")), root};
+  }
+  /// The web view's height constraints among the root's.
+  static std::vector<Ref<VXLayoutConstraint>> heightConstraints(const Ref<VXView>& root, const Ref<VXWebView>& web) {
+    std::vector<Ref<VXLayoutConstraint>> found;
+    for (const Ref<VXLayoutConstraint>& constraint : root->constraintsArray())
+      if (constraint->firstViewUniqueId() == web->uniqueId() &&
+          constraint->firstLayoutAttribute() == VXLayoutAttribute::height)
+        found.push_back(constraint);
+    return found;
+  }
+  Ref<UIWindow> window_;
   std::shared_ptr<Clock> previousClock_;
   std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
 };
@@ -66,6 +85,59 @@ TEST_F(WebViewAutoHeightTest, KeepsTheLastFiniteNonNegativeHeightThePageGives) {
         constraint->firstLayoutAttribute() == VXLayoutAttribute::height)
       heights.push_back(constraint->constant());
   EXPECT_EQ(heights, (std::vector<CGFloat>{450}));
+}
+
+TEST_F(WebViewAutoHeightTest, ElevenRunsPerNavigationAndAFailedRunKeepsTheHeight) {
+  auto [web, root] = shownWebView();
+  ASSERT_TRUE(web && root);
+  web->setAutoHeightBasedOnContent(true);
+  // The first run of each series answers; the others fail.
+  size_t asked = 0;
+  WKWebView::ScriptAnswer first{NSNumber::numberWithInteger(300), nullptr};
+  WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string&) {
+    return asked++ % 11 == 0 ? first : WKWebView::ScriptAnswer{nullptr, NSError::errorWithDomain("WKErrorDomain", 4)};
+  });
+  web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
+  RunLoop::main().runUntilIdle();
+  clock_->advance(5);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(asked, 11u);
+  ASSERT_EQ(heightConstraints(root, web).size(), 1u);
+  EXPECT_EQ(heightConstraints(root, web)[0]->constant(), 300);
+
+  first = {NSString::stringWithUTF8String("1234"), nullptr};
+  web->webView()->reload();
+  RunLoop::main().runUntilIdle();
+  clock_->advance(5);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(asked, 22u);
+  auto heights = heightConstraints(root, web);
+  ASSERT_EQ(heights.size(), 1u);
+  EXPECT_EQ(heights[0]->constant(), 1234.0);
+  EXPECT_EQ(heights[0]->relation(), VXLayoutRelation::equal);
+  EXPECT_EQ(heights[0]->multiplier(), 1.0);
+  EXPECT_EQ(heights[0]->priority(), 1000);
+  EXPECT_FALSE(heights[0]->secondViewUniqueId());
+  window_->layoutIfNeeded();
+  EXPECT_EQ(web->view()->frame().size.height, 1234.0);
+}
+
+TEST_F(WebViewAutoHeightTest, AWebViewNotSizedByItsPageIsNeverMeasured) {
+  auto [web, root] = shownWebView();
+  ASSERT_TRUE(web && root);
+  web->setAutoHeightBasedOnContent(false);
+  size_t asked = 0;
+  WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string&) {
+    ++asked;
+    return WKWebView::ScriptAnswer{NSNumber::numberWithInteger(300), nullptr};
+  });
+  const size_t constraints = root->constraintsArray().size();
+  web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
+  RunLoop::main().runUntilIdle();
+  clock_->advance(5);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(asked, 0u);
+  EXPECT_EQ(root->constraintsArray().size(), constraints);
 }
 
 }  // namespace

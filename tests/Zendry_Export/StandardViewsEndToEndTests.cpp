@@ -1,7 +1,7 @@
 // Image, stack, blur, web and map views end to end: the fixture app
 // "views" runs through the headless host, its web view loading a page from
 // the test's own loopback server, and `dump --json` shows what each view
-// holds.
+// holds; the fixture app "maps" pins a screen on its map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +82,32 @@ TEST(StandardViewsEndToEnd, DumpShowsImagesStacksPagesAndMaps) {
   Ref<NSDictionary> map = Dump::view(dump, "Map");
   EXPECT_EQ(numbers(*map, "region"), (std::vector<double>{52.52, 13.405, 0.05, 0.08}));
   EXPECT_TRUE(cast<NSArray>(map->objectForKey("annotations")));
+}
+
+// The fixture app "maps": tapping "Pin" adds the screen to its map (its
+// "coordinate" and "title" functions place it) and moves the map, whose
+// delegate, the screen, shows the move in its label.
+TEST(StandardViewsEndToEnd, AScreenPinnedOnItsMapShowsAsATitledPinAndHearsTheMove) {
+  ScopedTestFolder folder("zendry-maps");
+  AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("maps"), "dump --json\ntap Pin\ndump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << app.out;
+  EXPECT_EQ(cast<NSArray>(Dump::view(*dumps[0], "Map")->objectForKey("annotations"))->count(), 0u);
+  EXPECT_EQ(textOf(*Dump::view(*dumps[0], "Status"), "text"), "still");
+
+  Ref<NSDictionary> map = Dump::view(*dumps[1], "Map");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(numbers(*map, "region"), (std::vector<double>{48.85, 2.35, 0.1, 0.1}));
+  auto titles = cast<NSArray>(map->objectForKey("annotations"));
+  ASSERT_TRUE(titles && titles->count() == 1u);
+  EXPECT_EQ(cast<NSString>(titles->objectAtIndex(0))->UTF8String(), "Here");
+  auto views = cast<NSArray>(map->objectForKey("annotationViews"));
+  ASSERT_TRUE(views && views->count() == 1u);
+  auto pin = cast<NSDictionary>(views->objectAtIndex(0));
+  EXPECT_EQ(textOf(*pin, "kind"), "pin");
+  EXPECT_EQ(pin->objectForKey("callout"), NSNumber::numberWithBool(true));
+  EXPECT_EQ(textOf(*Dump::view(*dumps[1], "Status"), "text"), "moved");
 }
 
 }  // namespace

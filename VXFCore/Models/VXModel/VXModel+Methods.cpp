@@ -161,8 +161,17 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("searchBarSearchButtonClicked:", &M::searchBarSearchButtonClicked);
   d.method("searchBarResultsListButtonClicked:", &M::searchBarResultsListButtonClicked);
   d.method("mapView:regionWillChangeAnimated:", &M::mapViewRegionWillChangeAnimated);
+  d.method("mapViewDidChangeVisibleRegion:", &M::mapViewDidChangeVisibleRegion);
   d.method("mapView:regionDidChangeAnimated:", &M::mapViewRegionDidChangeAnimated);
+  d.method("mapViewWillStartLoadingMap:", &M::mapViewWillStartLoadingMap);
+  d.method("mapViewDidFinishLoadingMap:", &M::mapViewDidFinishLoadingMap);
+  d.method("mapViewWillStartRenderingMap:", &M::mapViewWillStartRenderingMap);
+  d.method("mapViewDidFinishRenderingMap:fullyRendered:", &M::mapViewDidFinishRenderingMapFullyRendered);
+  d.method("mapViewWillStartLocatingUser:", &M::mapViewWillStartLocatingUser);
+  d.method("mapViewDidStopLocatingUser:", &M::mapViewDidStopLocatingUser);
+  d.method("mapView:viewForAnnotation:", &M::mapViewViewForAnnotation);
   d.adopts("MKAnnotation");
+  d.method("title", &M::annotationTitle);
   d.method("webView:didFinishNavigation:", &M::webViewDidFinishNavigation);
   d.method("webView:didFailNavigation:withError:", &M::webViewDidFailNavigationWithError);
   d.method("webView:decidePolicyForNavigationAction:decisionHandler:", &M::webViewDecidePolicyForNavigationAction);

@@ -1,6 +1,5 @@
 // The WKNavigationDelegate callbacks of a model.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -29,25 +28,23 @@ VXFoundationCallbackCall webCall(const VXModel& model, std::string_view selector
                                   VXWebView::staticClass(), std::move(values));
 }
 
-/// The page height a script answered: a number, or text holding only one;
-/// none for anything else, and for a height that is not finite or negative.
-std::optional<double> pageHeight(const id& answer) {
-  std::optional<double> height;
+/// The page height a script answered: a number's, or a text's, value in
+/// single precision; none for anything else, and for a height that is not
+/// finite or negative.
+std::optional<CGFloat> pageHeight(const id& answer) {
+  std::optional<float> height;
   if (auto number = cast<NSNumber>(answer)) {
-    height = number->doubleValue();
+    height = number->floatValue();
   } else if (auto text = cast<NSString>(answer)) {
-    const std::string& digits = text->UTF8String();
-    double value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc() && end == digits.data() + digits.size()) height = value;
+    height = text->floatValue();
   }
-  if (height && (!std::isfinite(*height) || *height < 0)) return std::nullopt;
-  return height;
+  if (!height || !std::isfinite(*height) || *height < 0) return std::nullopt;
+  return *height;
 }
 
 /// Replaces the web view's height constraint in the model's root view by
 /// one of `height`, and lays the tree out again.
-void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, double height) {
+void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, CGFloat height) {
   const auto* owner = dynamic_cast<const HasRootVXViewProtocol*>(&model);
   Ref<VXView> root = owner ? owner->rootVXView() : nullptr;
   if (!root) {
@@ -68,7 +65,7 @@ void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, double
 }
 
 constexpr const char* kHeightScript = "document.documentElement.scrollHeight";
-constexpr int kMeasurements = 10;
+constexpr int kMeasurements = 11;  // at 0, 0.5, ..., 5 s
 constexpr double kMeasurementInterval = 0.5;
 
 }  // namespace

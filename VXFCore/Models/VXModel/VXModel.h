@@ -292,10 +292,11 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
 
   // The web view's navigation callbacks (VXModel+WebViewCallbacks.cpp).
   /// When the web view's model sizes it to its page, measures the page's
-  /// height ten times, 0.5 s apart, each time replacing the web view's
-  /// height constraint in the model's root view by one of that height (an
-  /// answer that is not a finite, non-negative number is logged and
-  /// skipped); then runs "webView:didFinishNavigation".
+  /// height eleven times, at 0, 0.5, ..., 5 s on the main queue, each time
+  /// replacing the web view's height constraint in the model's root view
+  /// by one of that height (a failed script, or an answer that is not a
+  /// finite, non-negative number, keeps the constraint it finds); then runs
+  /// "webView:didFinishNavigation".
   void webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation) const;
   /// Runs "webView:didFailNavigation:withError" with the error's description.
   void webViewDidFailNavigationWithError(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation,
@@ -306,14 +307,28 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
                                               const Ref<NSBlock>& decisionHandler) const;
 
   // The map callbacks (VXModel+MapViewCallbacks.cpp): each runs the
-  // matching function with the map's model and the flag as a number.
+  // matching function of VXMapViewDelegateProtocol with the map's model
+  // (and the flag as a boolean number).
   void mapViewRegionWillChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
+  void mapViewDidChangeVisibleRegion(const Ref<MKMapView>& mapView) const;
   void mapViewRegionDidChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
-  /// A model added to a map as its annotation: its "coordinate" function,
-  /// which must answer a VXLocationCoordinate2D (otherwise a broken
-  /// invariant naming the model).
+  void mapViewWillStartLoadingMap(const Ref<MKMapView>& mapView) const;
+  void mapViewDidFinishLoadingMap(const Ref<MKMapView>& mapView) const;
+  void mapViewWillStartRenderingMap(const Ref<MKMapView>& mapView) const;
+  void mapViewDidFinishRenderingMapFullyRendered(const Ref<MKMapView>& mapView, bool fullyRendered) const;
+  void mapViewWillStartLocatingUser(const Ref<MKMapView>& mapView) const;
+  void mapViewDidStopLocatingUser(const Ref<MKMapView>& mapView) const;
+  /// A new view for an annotation that is a model: a pin when the model
+  /// has no "imageForAnnotation" function, else a plain view with the image
+  /// that function answers (run on this model, the map's delegate); either
+  /// shows a callout when the model has a "title" function. None, logged,
+  /// for any other annotation: the map's standard view.
+  Ref<MKAnnotationView> mapViewViewForAnnotation(const Ref<MKMapView>& mapView, const id& annotation) const;
+  /// A model added to a map as its annotation: its "coordinate" function's
+  /// VXLocationCoordinate2D; kCLLocationCoordinate2DInvalid, logged, without
+  /// one or for another answer.
   CLLocationCoordinate2D annotationCoordinate() const override;
-  /// Its "title" function's text, or none without one.
+  /// Its "title" function's text, or none without one or for another answer.
   std::optional<std::string> annotationTitle() const override;
 
   /// Its selectors, the UIKit delegate protocols it may answer, and three

@@ -5,6 +5,7 @@
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXCell/VXCell.h"
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
@@ -76,8 +77,7 @@ namespace VXFoundationProtocols {
 
 namespace {
 
-// The model's search, in its fixed order. The annotation class takes its
-// place as its views are built.
+// The model's search, in its fixed order.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
     &VXTableViewDatasourceProtocol::functionInterface,
@@ -93,6 +93,7 @@ constexpr Lookup kSearch[] = {
     &VXSearchBarDelegateProtocol::functionInterface,
     &VXScrollViewDelegateProtocol::functionInterface,
     &VXWebViewDelegateProtocol::functionInterface,
+    &VXAnnotationProtocol::functionInterface,
 };
 
 }  // namespace

@@ -20,13 +20,12 @@ const std::vector<VXFoundationCallback> kCallbacks = {
     {D::didCancel, D::didCancel, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}}},
 };
 
-/// Runs the model's function of the selector's interface with those
-/// arguments and dismisses the picker; nothing without the function.
-void runAndDismiss(VXModel& model, const char* selector, const Ref<UIImagePickerController>& picker,
-                   VXInvocation::Arguments arguments) {
-  auto function = cast<VXFunction>(model.functionWithFunctionInterface(D::functionInterface(selector)));
-  if (!function) return;
-  VXFunctionInvocation::functionInvocationWithObject(model.self(), function, std::move(arguments))->invoke();
+/// The model's function of the selector's interface, if any.
+Ref<VXFunction> functionFor(const VXModel& model, const char* selector) {
+  return cast<VXFunction>(model.functionWithFunctionInterface(D::functionInterface(selector)));
+}
+
+void dismiss(const Ref<UIImagePickerController>& picker) {
   if (picker) picker->dismissViewControllerAnimated(true, nullptr);
 }
 
@@ -51,17 +50,25 @@ void D::declareRuntimeFace(objc::ClassDeclaration<D>& d) { declareFoundationFace
 void VXModelImagePickerCallbacks::imagePickerControllerDidFinishPickingMediaWithInfo(VXModel* model,
                                                                                       Ref<UIImagePickerController> picker,
                                                                                       Ref<NSDictionary> info) {
+  Ref<VXFunction> function = functionFor(*model, D::didFinishPicking);
+  if (!function) return;
   auto original = info ? cast<UIImage>(info->objectForKey(UIImagePickerController::OriginalImage)) : nullptr;
-  if (!original) {
+  if (original) {
+    id edited = cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage));
+    VXFunctionInvocation::functionInvocationWithObject(
+        model->self(), function, {picker, info, original, edited ? edited : NSNull::null()})
+        ->invoke();
+  } else {
     VXFLog::log()->error("The picked media holds no image; the screen's function does not run");
-    return;
   }
-  id edited = cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage));
-  runAndDismiss(*model, D::didFinishPicking, picker, {picker, info, original, edited ? edited : NSNull::null()});
+  dismiss(picker);
 }
 
 void VXModelImagePickerCallbacks::imagePickerControllerDidCancel(VXModel* model, Ref<UIImagePickerController> picker) {
-  runAndDismiss(*model, D::didCancel, picker, {picker});
+  Ref<VXFunction> function = functionFor(*model, D::didCancel);
+  if (!function) return;
+  VXFunctionInvocation::functionInvocationWithObject(model->self(), function, {picker})->invoke();
+  dismiss(picker);
 }
 
 void VXModelImagePickerCallbacks::declareRuntimeFace(objc::ClassDeclaration<VXModel>& d) {

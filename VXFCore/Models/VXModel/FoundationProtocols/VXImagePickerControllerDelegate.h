@@ -28,7 +28,8 @@ class VXImagePickerControllerDelegate : public VXFoundationProtocol<VXImagePicke
 
 /// What a model does as an image picker's delegate: runs its function of
 /// the interface, if any, and then asks the picker to go; without the
-/// function, nothing.
+/// function, nothing. Picked media without an image (a movie) runs no
+/// function: it is logged and the picker goes.
 struct VXModelImagePickerCallbacks {
   static void imagePickerControllerDidFinishPickingMediaWithInfo(VXModel* model, Ref<UIImagePickerController> picker,
                                                                  Ref<NSDictionary> info);

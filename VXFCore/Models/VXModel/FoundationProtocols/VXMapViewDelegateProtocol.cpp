@@ -12,8 +12,8 @@ const std::vector<A> kMapAnimated = {{A::ViewModel, "map view"}, {A::Boolean, "a
 
 const std::vector<C> kCallbacks = {
     {"mapView:regionWillChangeAnimated:", "mapView:regionWillChangeAnimated:", kMapAnimated},
-    {"mapView:regionDidChangeAnimated:", "mapView:regionDidChangeAnimated:", kMapAnimated},
     {"mapViewDidChangeVisibleRegion:", "mapViewDidChangeVisibleRegion:", kMap},
+    {"mapView:regionDidChangeAnimated:", "mapView:regionDidChangeAnimated:", kMapAnimated},
     {"mapViewWillStartLoadingMap:", "mapViewWillStartLoadingMap:", kMap},
     {"mapViewDidFinishLoadingMap:", "mapViewDidFinishLoadingMap:", kMap},
     {"mapViewWillStartRenderingMap:", "mapViewWillStartRenderingMap:", kMap},

@@ -1,0 +1,11 @@
+#include "MapKit/MKAnnotationView.h"
+
+#include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIImage.h"
+
+void MKAnnotationView::declareRuntimeFace(objc::ClassDeclaration<MKAnnotationView>& d) {
+  using V = MKAnnotationView;
+  d.method("annotation", &V::annotation);
+  d.property("canShowCallout", &V::canShowCallout, &V::setCanShowCallout);
+  d.property("image", &V::image, &V::setImage);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The annotation view drawn as a pin.
+#include "MapKit/MKAnnotationView.h"
+
+class MKPinAnnotationView : public MKAnnotationView {
+  VX_OBJECT(MKPinAnnotationView, MKAnnotationView)
+};

@@ -1,0 +1,45 @@
+#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
+
+#include "Models/Invocations/VXMethodArgument.h"
+#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/VXModel.h"
+#include "UIKit/UIImage.h"
+
+namespace {
+
+using C = VXFoundationCallback;
+
+// Title first: the order of the optional set.
+const std::vector<C> kCallbacks = {
+    {"title", "title", {}, C::Result::String},
+    {"coordinate", "coordinate", {}},
+};
+
+}  // namespace
+
+std::span<const VXFoundationCallback> VXAnnotationProtocol::callbacks() { return kCallbacks; }
+
+ObjCClass* VXAnnotationProtocol::viewModelClass() { return VXModel::staticClass(); }
+
+Ref<VXFunctionInterface> VXAnnotationProtocol::interfaceOf(const VXFoundationCallback& callback) {
+  if (callback.selector != "coordinate") return VXFoundationProtocolTable::interface(callback, viewModelClass());
+  return VXFunctionInterface::interfaceWithClass(
+      VXModel::staticClass(), "coordinate", {},
+      VXMethodArgument::notNullClass(VXLocationCoordinate2D::staticClass(), "RETURN"));
+}
+
+Ref<VXFunctionInterface> VXAnnotationProtocol::functionInterfaceForImageForAnnotation() {
+  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "imageForAnnotation", {},
+                                                 VXMethodArgument::notNullClass(UIImage::staticClass(), "image"));
+}
+
+std::optional<VXProtocol::FunctionInterfaces> VXAnnotationProtocol::allOptionalFunctionInterfacesSet() const {
+  FunctionInterfaces interfaces = VXFoundationProtocol::interfaces(false);
+  interfaces.push_back(functionInterfaceForImageForAnnotation());
+  return interfaces;
+}
+
+void VXAnnotationProtocol::declareRuntimeFace(objc::ClassDeclaration<VXAnnotationProtocol>& d) {
+  declareFoundationFace(d);
+  d.classMethod("functionInterfaceForImageForAnnotation", &functionInterfaceForImageForAnnotation);
+}
