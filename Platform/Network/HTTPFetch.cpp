@@ -9,6 +9,7 @@
 
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
+#include "Network/NetworkReachability.h"
 
 namespace {
 
@@ -76,6 +77,22 @@ HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
   }
 }
 
+bool isHTTP(const std::string& url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme == "http" || scheme == "https";
+}
+
+HTTPFetchResult unsent(const HTTPFetchRequest& request, HTTPFetchResult::Failure failure, std::string description) {
+  HTTPFetchResult result;
+  result.effectiveURL = request.url;
+  result.failure = failure;
+  result.errorDescription = std::move(description);
+  return result;
+}
+
 void initialiseCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -89,14 +106,22 @@ const std::string* HTTPFetchResult::header(const std::string& lowerCaseName) con
   return nullptr;
 }
 
+bool httpHeaderIsSafe(std::string_view name, std::string_view value) {
+  constexpr std::string_view breaks("\r\n\0", 3);
+  return !name.empty() && name.find(':') == std::string_view::npos &&
+         name.find_first_of(breaks) == std::string_view::npos && value.find_first_of(breaks) == std::string_view::npos;
+}
+
 HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation) {
+  using F = HTTPFetchResult::Failure;
+  if (cancellation && cancellation->isCancelled()) return unsent(request, F::cancelled, "cancelled");
+  for (const auto& [name, value] : request.headers)
+    if (!httpHeaderIsSafe(name, value))
+      return unsent(request, F::invalidRequest, "the header \"" + name + "\" holds a line break or is not a name");
+  if (!NetworkReachability::isReachable() && isHTTP(request.url))
+    return unsent(request, F::offline, "The Internet connection appears to be offline.");
   HTTPFetchResult result;
   result.effectiveURL = request.url;
-  if (cancellation && cancellation->isCancelled()) {
-    result.failure = HTTPFetchResult::Failure::cancelled;
-    result.errorDescription = "cancelled";
-    return result;
-  }
   initialiseCurlOnce();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
@@ -133,7 +158,19 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
   if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  if (request.method == "HEAD") {
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(nullptr, &curl_mime_free);
+  if (!request.parts.empty()) {
+    form.reset(curl_mime_init(handle));
+    for (const HTTPFetchPart& part : request.parts) {
+      curl_mimepart* field = curl_mime_addpart(form.get());
+      curl_mime_name(field, part.name.c_str());
+      curl_mime_data(field, part.data.data(), part.data.size());
+      if (part.fileName) curl_mime_filename(field, part.fileName->c_str());
+      if (part.contentType) curl_mime_type(field, part.contentType->c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
+    if (request.method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "HEAD") {
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   } else if (request.method != "GET") {
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
