@@ -14,12 +14,19 @@
 
 class LoopbackServer {
  public:
-  LoopbackServer() {
+  /// `keepsConnections`: an idle connection stays open for the client's
+  /// next request (up to 5 s, which the server's stop then waits for);
+  /// else it closes once its answer is out.
+  explicit LoopbackServer(bool keepsConnections = false) {
+    if (!keepsConnections) server_.set_keep_alive_timeout(0);
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex_);
       released_.wait(lock, [this] { return stopping_; });
       response.set_content("late", "text/plain");
     });
+    // Answers go out at once, not held back for a client's delayed
+    // acknowledgement of the headers.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();

@@ -98,6 +98,15 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+/// The calling thread's handle, its options reset. It keeps its open
+/// connections between fetches, so fetches one after another to the same
+/// server reuse one connection.
+CURL* threadHandle() {
+  thread_local std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+  if (handle) curl_easy_reset(handle.get());
+  return handle.get();
+}
+
 }  // namespace
 
 const std::string* HTTPFetchResult::header(const std::string& lowerCaseName) const {
@@ -123,8 +132,8 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   HTTPFetchResult result;
   result.effectiveURL = request.url;
   initialiseCurlOnce();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
+  CURL* handle = threadHandle();
+  if (!handle) {
     result.failure = HTTPFetchResult::Failure::connection;
     result.errorDescription = "the HTTP client could not start";
     return result;
@@ -134,7 +143,6 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   for (const auto& [name, value] : request.headers)
     headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
 
-  CURL* handle = curl.get();
   const long timeoutMs = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0
                              ? static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000)
                              : 60000;
