@@ -17,6 +17,8 @@
 #include "Models/API/VXAPIResponseParameter.h"
 #include "Models/API/VXAPIServer.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -263,6 +265,15 @@ TEST_F(RESTCalls, AUserFunctionsCallHandsTheMatchedResponseToTheDelegatesFunctio
     id label = screen_->objectUniqueIdIndexer()->actualObject("VXLabel_SHOWN");
     return objc::send<id>(objc::send<id>(label, "view"), "text")->description();
   };
+  // The four described methods, in order, for the interpreter.
+  std::vector<std::string> selectors;
+  for (const auto& method : AvailableMethodsProtocol::availableMethods(VXAPICall::staticClass()))
+    selectors.push_back(method->selector() + "/" + std::to_string(method->methodArgumentsArray().size()));
+  EXPECT_EQ(selectors, (std::vector<std::string>{
+                           "classInitWithRequest:/1",
+                           "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:/3",
+                           "startRequestWithDelegate:/1", "isConnectedToInternet/0"}));
+
   // Through the runtime, as a user function sends it.
   const id callClass = VXAPICall::staticClass()->self();
   objc::send<void>(callClass, "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:", call, screen_,

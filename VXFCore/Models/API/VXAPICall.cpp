@@ -272,7 +272,12 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
       return built;
     }
 
-  std::string urlText = request_->fullUrlReplacingPathParameters(pathValues)->absoluteString();
+  Ref<NSURL> pathURL = request_->fullUrlReplacingPathParameters(pathValues);
+  if (!pathURL) {
+    built.failure = name + "its URL does not parse once its path parameters are filled in";
+    return built;
+  }
+  std::string urlText = pathURL->absoluteString();
   if (!query.empty()) {
     std::string pairs;
     for (const auto& [key, value] : query)
