@@ -174,6 +174,23 @@ TEST_F(RESTCalls, EachLocationAndEncodingReachesTheWireAsTheServerReadsIt) {
     EXPECT_EQ(received[0].body, c.body);
     for (const auto& [header, value] : c.headers) EXPECT_EQ(received[0].header(header), value) << header;
   }
+
+  // A model goes as its plain JSON object, a list of models as a list of
+  // them; a variable as its value.
+  server_.clearReceived();
+  auto call = request("/api", "models", "POST",
+                      {{"owner", A::notNullClassMethodArgument(VXModel::staticClass()), Location::body},
+                       {"team", A::notNullClassMethodArgument(NSArray::staticClass()), Location::body},
+                       {"who", text, Location::body}});
+  auto values = NSMutableDictionary::dictionary();
+  values->setObject(screen_, "owner");
+  values->setObject(NSArray::arrayWithObjects({screen_}), "team");
+  values->setObject(screen_->getVariableWithName("name"), "who");
+  VXAPICall::createAndImmediateStart(call, screen_, values);
+  settle();
+  ASSERT_EQ(server_.received().size(), 1u);
+  const std::string screenJSON = R"({"count":1,"name":"before","query":"ada"})";
+  EXPECT_EQ(server_.received()[0].body, R"({"owner":)" + screenJSON + R"(,"team":[)" + screenJSON + R"(],"who":"before"})");
 }
 
 TEST_F(RESTCalls, ACallThatCannotBeBuiltSendsNothingAndEndsItsDataRequestsRun) {
