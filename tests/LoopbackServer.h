@@ -15,10 +15,10 @@
 class LoopbackServer {
  public:
   /// `keepsConnections`: an idle connection stays open for the client's
-  /// next request (up to 5 s, which the server's stop then waits for);
+  /// next request (up to 1 s, which the server's stop then waits for);
   /// else it closes once its answer is out.
   explicit LoopbackServer(bool keepsConnections = false) {
-    if (!keepsConnections) server_.set_keep_alive_timeout(0);
+    server_.set_keep_alive_timeout(keepsConnections ? 1 : 0);
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex_);
       released_.wait(lock, [this] { return stopping_; });
@@ -62,6 +62,7 @@ class LoopbackServer {
   struct Received {
     std::string method;
     std::string target;  // the path and query as sent
+    int remotePort = 0;  // the client's end of the connection
     std::string body;
     httplib::Headers headers;
     httplib::MultipartFormDataMap files;  // the parts of a multipart form
@@ -78,7 +79,8 @@ class LoopbackServer {
                        const httplib::Request& request, httplib::Response& response) {
       {
         std::lock_guard lock(mutex_);
-        received_.push_back({request.method, request.target, request.body, request.headers, request.files});
+        received_.push_back(
+            {request.method, request.target, request.remote_port, request.body, request.headers, request.files});
       }
       response.status = status;
       response.set_content(body, contentType.c_str());

@@ -98,13 +98,24 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-/// The calling thread's handle, its options reset. It keeps its open
-/// connections between fetches, so fetches one after another to the same
-/// server reuse one connection.
-CURL* threadHandle() {
-  thread_local std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-  if (handle) curl_easy_reset(handle.get());
-  return handle.get();
+/// The connections, host names and TLS sessions that every fetch shares, so
+/// that fetches to the same server reuse one connection. Made once and kept
+/// to the end of the process (nothing is cleaned up at exit, after the TLS
+/// library may have gone).
+CURLSH* sharedState() {
+  static std::mutex locks[CURL_LOCK_DATA_LAST];
+  static CURLSH* share = [] {
+    CURLSH* made = curl_share_init();
+    if (!made) return made;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
+      locks[data].lock();
+    });
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
+    for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+      curl_share_setopt(made, CURLSHOPT_SHARE, data);
+    return made;
+  }();
+  return share;
 }
 
 }  // namespace
@@ -132,7 +143,8 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   HTTPFetchResult result;
   result.effectiveURL = request.url;
   initialiseCurlOnce();
-  CURL* handle = threadHandle();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  CURL* handle = curl.get();
   if (!handle) {
     result.failure = HTTPFetchResult::Failure::connection;
     result.errorDescription = "the HTTP client could not start";
@@ -148,6 +160,7 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
                              : 60000;
   char errorBuffer[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  if (CURLSH* share = sharedState()) curl_easy_setopt(handle, CURLOPT_SHARE, share);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);

@@ -120,6 +120,20 @@ TEST(HTTPFetch, RefusesHeadersWithLineBreaksAndSendsNothingOffline) {
   NetworkReachability::setReachable(true);
 }
 
+TEST(HTTPFetch, FetchesOneAfterAnotherReuseTheirConnection) {
+  LoopbackServer server(true);
+  server.record("/seen", "ok", 200, "text/plain");
+  HTTPFetchRequest request;
+  request.url = server.url("/seen");
+  httpFetch(request);
+  httpFetchOnWorker(request, nullptr);  // another thread
+  Worker::shared().waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].remotePort, received[1].remotePort);
+}
+
 class ImageLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
