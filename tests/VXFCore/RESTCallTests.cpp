@@ -401,7 +401,6 @@ TEST_F(RESTCalls, TimeoutsAndOtherFailuresHaveTheirOwnAlertsAndOnlyScreensAsk) {
     closed = gone.url("");
   }
   auto unreachable = VXAPIRequest::requestWithServer(VXAPIServer::serverWithUrl(closed));
-  unreachable->save();
   VXAPICall::createAndImmediateStart(unreachable, screen_, nullptr);
   settle();
   showAlerts();
@@ -410,11 +409,21 @@ TEST_F(RESTCalls, TimeoutsAndOtherFailuresHaveTheirOwnAlertsAndOnlyScreensAsk) {
   EXPECT_NE(alerts()[0].find("onnect"), std::string::npos) << alerts()[0];
   answerAlert("OK");
 
+  // An upload is never retried.
+  unreachable->setParameter(VXAPIRequestParameter::parameterWithName(
+      "photo", A::notNullClassMethodArgument(UIImage::staticClass()), Location::body, false));
+  auto values = NSMutableDictionary::dictionary();
+  values->setObject(UIImage::imageWithSize(CGSizeMake(1, 1), UIColor::redColor()), "photo");
+  VXAPICall::createAndImmediateStart(unreachable, screen_, values);
+  settle();
+  showAlerts();
+  EXPECT_TRUE(alerts().empty());
+
   // A delegate that is not a screen is never asked.
   NetworkReachability::setReachable(false);
   auto model = std::make_shared<VXModel>();
   model->init();
-  VXAPICall::createAndImmediateStart(unreachable, model, nullptr);
+  VXAPICall::createAndImmediateStart(slow, model, nullptr);
   settle();
   showAlerts();
   EXPECT_TRUE(alerts().empty());
