@@ -1,5 +1,6 @@
 #include "Models/API/APIDataResponse.h"
 #include "Models/API/VXAPI.h"
+#include "Models/API/VXAPICall.h"
 #include "Models/API/VXAPIRequest.h"
 #include "Models/API/VXAPIRequestParameter.h"
 #include "Models/API/VXAPIResponse.h"
@@ -186,7 +187,7 @@ void registerVXFCore() {
                          EventActionHandleDataRequestHelperStart, EventActionSeguePerform,
                          EventActionUpdateVXVariableValue>();
     objc::declareClasses<APIDataResponse, VXAPIServer, VXAPIRequestParameter, VXAPIResponseParameter, VXAPIResponse,
-                         VXAPIRequest, VXAPI>();
+                         VXAPIRequest, VXAPI, VXAPICall>();
     objc::declareClasses<VXViewController, UIFunctionsObserverViewController, VXWindow, VXNavigationController,
                          HandleDataRequestHelperRequestParameter, HandleDataRequestHelperResponseParameter,
                          HandleDataRequestHelperResponse, HandleDataRequestHelperDataRequest,

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev librlottie-dev libzxing-dev
-  uuid-dev liburiparser-dev libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev
+  uuid-dev liburiparser-dev libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev curl
   fonts-dejavu-core
   python3 python3-vobject python3-qrcode
 )

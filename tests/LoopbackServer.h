@@ -2,21 +2,31 @@
 // An HTTP server on 127.0.0.1 (a free port) for the tests of fetching:
 // each path answers what the test gave it. "/slow" answers only when the
 // server stops, so a client's time-out can be tested without sleeping.
+// Paths served with `record` keep what each request sent, so a test reads
+// the wire format on the server's side.
 #include <httplib.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LoopbackServer {
  public:
-  LoopbackServer() {
+  /// `keepsConnections`: an idle connection stays open for the client's
+  /// next request (up to 1 s, which the server's stop then waits for);
+  /// else it closes once its answer is out.
+  explicit LoopbackServer(bool keepsConnections = false) {
+    server_.set_keep_alive_timeout(keepsConnections ? 1 : 0);
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex_);
       released_.wait(lock, [this] { return stopping_; });
       response.set_content("late", "text/plain");
     });
+    // Answers go out at once, not held back for a client's delayed
+    // acknowledgement of the headers.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
@@ -48,6 +58,49 @@ class LoopbackServer {
     });
   }
 
+  /// What one request sent.
+  struct Received {
+    std::string method;
+    std::string target;  // the path and query as sent
+    int remotePort = 0;  // the client's end of the connection
+    std::string body;
+    httplib::Headers headers;
+    httplib::MultipartFormDataMap files;  // the parts of a multipart form
+    std::string header(const std::string& name) const {
+      auto found = headers.find(name);
+      return found == headers.end() ? "(none)" : found->second;
+    }
+  };
+  /// Answers every method under `path` (a pattern) with the body and
+  /// status, keeping each request.
+  void record(const std::string& path, std::string body, int status = 200,
+              std::string contentType = "application/json") {
+    auto handler = [this, body = std::move(body), contentType = std::move(contentType), status](
+                       const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(mutex_);
+        received_.push_back(
+            {request.method, request.target, request.remote_port, request.body, request.headers, request.files});
+      }
+      response.status = status;
+      response.set_content(body, contentType.c_str());
+    };
+    server_.Get(path, handler);
+    server_.Post(path, handler);
+    server_.Put(path, handler);
+    server_.Patch(path, handler);
+    server_.Delete(path, handler);
+  }
+  /// The requests received under recorded paths so far, first first.
+  std::vector<Received> received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  void clearReceived() {
+    std::lock_guard lock(mutex_);
+    received_.clear();
+  }
+
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
@@ -57,4 +110,5 @@ class LoopbackServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
+  std::vector<Received> received_;
 };

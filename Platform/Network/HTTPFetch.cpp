@@ -9,6 +9,7 @@
 
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
+#include "Network/NetworkReachability.h"
 
 namespace {
 
@@ -76,9 +77,45 @@ HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
   }
 }
 
+bool isHTTP(const std::string& url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme == "http" || scheme == "https";
+}
+
+HTTPFetchResult unsent(const HTTPFetchRequest& request, HTTPFetchResult::Failure failure, std::string description) {
+  HTTPFetchResult result;
+  result.effectiveURL = request.url;
+  result.failure = failure;
+  result.errorDescription = std::move(description);
+  return result;
+}
+
 void initialiseCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+/// The connections, host names and TLS sessions that every fetch shares, so
+/// that fetches to the same server reuse one connection. Made once and kept
+/// to the end of the process (nothing is cleaned up at exit, after the TLS
+/// library may have gone).
+CURLSH* sharedState() {
+  static std::mutex locks[CURL_LOCK_DATA_LAST];
+  static CURLSH* share = [] {
+    CURLSH* made = curl_share_init();
+    if (!made) return made;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
+      locks[data].lock();
+    });
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
+    for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+      curl_share_setopt(made, CURLSHOPT_SHARE, data);
+    return made;
+  }();
+  return share;
 }
 
 }  // namespace
@@ -89,17 +126,26 @@ const std::string* HTTPFetchResult::header(const std::string& lowerCaseName) con
   return nullptr;
 }
 
+bool httpHeaderIsSafe(std::string_view name, std::string_view value) {
+  constexpr std::string_view breaks("\r\n\0", 3);
+  return !name.empty() && name.find(':') == std::string_view::npos &&
+         name.find_first_of(breaks) == std::string_view::npos && value.find_first_of(breaks) == std::string_view::npos;
+}
+
 HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation) {
+  using F = HTTPFetchResult::Failure;
+  if (cancellation && cancellation->isCancelled()) return unsent(request, F::cancelled, "cancelled");
+  for (const auto& [name, value] : request.headers)
+    if (!httpHeaderIsSafe(name, value))
+      return unsent(request, F::invalidRequest, "the header \"" + name + "\" holds a line break or is not a name");
+  if (!NetworkReachability::isReachable() && isHTTP(request.url))
+    return unsent(request, F::offline, "The Internet connection appears to be offline.");
   HTTPFetchResult result;
   result.effectiveURL = request.url;
-  if (cancellation && cancellation->isCancelled()) {
-    result.failure = HTTPFetchResult::Failure::cancelled;
-    result.errorDescription = "cancelled";
-    return result;
-  }
   initialiseCurlOnce();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
+  CURL* handle = curl.get();
+  if (!handle) {
     result.failure = HTTPFetchResult::Failure::connection;
     result.errorDescription = "the HTTP client could not start";
     return result;
@@ -109,12 +155,12 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   for (const auto& [name, value] : request.headers)
     headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
 
-  CURL* handle = curl.get();
   const long timeoutMs = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0
                              ? static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000)
                              : 60000;
   char errorBuffer[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  if (CURLSH* share = sharedState()) curl_easy_setopt(handle, CURLOPT_SHARE, share);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -133,7 +179,19 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
   if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  if (request.method == "HEAD") {
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(nullptr, &curl_mime_free);
+  if (!request.parts.empty()) {
+    form.reset(curl_mime_init(handle));
+    for (const HTTPFetchPart& part : request.parts) {
+      curl_mimepart* field = curl_mime_addpart(form.get());
+      curl_mime_name(field, part.name.c_str());
+      curl_mime_data(field, part.data.data(), part.data.size());
+      if (part.fileName) curl_mime_filename(field, part.fileName->c_str());
+      if (part.contentType) curl_mime_type(field, part.contentType->c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
+    if (request.method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "HEAD") {
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   } else if (request.method != "GET") {
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());

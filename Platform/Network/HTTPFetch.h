@@ -16,13 +16,31 @@
 //   kept for a caller that wants it.
 // - A fetch can be cancelled from any thread; it then ends as cancelled at
 //   the next progress report of libcurl (within about a second).
+// - While the network is not reachable (NetworkReachability), an HTTP(S)
+//   fetch ends at once as offline, unsent.
+// - A header whose name or value holds a CR, LF or NUL (or a name with a
+//   colon) is refused: the fetch ends as invalidRequest, unsent.
+//
+// A request with parts is sent as a multipart form (multipart/form-data),
+// whatever its method; its body text is not used then.
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+/// One part of a multipart form: its bytes under a field name, with a file
+/// name and a type for a file.
+struct HTTPFetchPart {
+  std::string name;
+  std::string data;
+  std::optional<std::string> fileName;
+  std::optional<std::string> contentType;
+};
 
 struct HTTPFetchRequest {
   std::string url;
@@ -31,6 +49,8 @@ struct HTTPFetchRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   /// Sent for methods that carry a body.
   std::string body;
+  /// When not empty, the body is a multipart form of these parts.
+  std::vector<HTTPFetchPart> parts;
   double timeoutSeconds = 60;
   size_t maxBodyBytes = size_t{20} << 20;
   /// The schemes the URL may have, comma-separated, as libcurl names them.
@@ -46,6 +66,8 @@ struct HTTPFetchResult {
     httpStatus,         // the server answered 400 or more
     connection,         // host not found, refused, reset, TLS failure, missing file, ...
     cancelled,
+    offline,            // the network is not reachable: nothing was sent
+    invalidRequest,     // a header that could end the header section early
   };
   Failure failure = Failure::none;
   /// The HTTP status; 0 for a file or when no answer came.
@@ -73,6 +95,10 @@ class HTTPFetchCancellation {
  private:
   std::atomic<bool> cancelled_{false};
 };
+
+/// Whether the header may be sent: a name without ":", and a name and
+/// value without CR, LF or NUL (which could end the header early).
+bool httpHeaderIsSafe(std::string_view name, std::string_view value);
 
 /// Fetches at once, on the calling thread.
 HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation = nullptr);

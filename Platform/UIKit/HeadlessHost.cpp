@@ -28,6 +28,7 @@
 #include "Foundation/SystemClock.h"
 #include "Foundation/Worker.h"
 #include "MessageUI/MFMailComposeViewController.h"
+#include "Network/NetworkReachability.h"
 #include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
@@ -188,6 +189,7 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   // A second process on the folder would overwrite this one's saves, and a
   // folder that cannot be written would lose every save: neither starts.
   if (!files->claimDataRoot(&error)) throw std::runtime_error(error->localizedDescription());
+  NetworkReachability::setReachable(!options.offline);
   CNContactStore::setSourcePath(options.contactsPath);
   // Cards the address book skips, and files it cannot read, are told to
   // the user (the address book reads on a worker thread).
@@ -367,6 +369,9 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (name == "shake") {
     usage(0, 0, "shake");
     shake();
+  } else if (name == "network") {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) throw std::runtime_error("usage: network on | network off");
+    NetworkReachability::setReachable(args[0] == "on");
   } else if (name == "wait") {
     usage(1, 1, "wait SECONDS");
     wait(parseSeconds(args[0]));

@@ -27,6 +27,8 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
       options.pageHeight = height;
     } else if (option == "--virtual-clock") {
       options.virtualClock = true;
+    } else if (option == "--offline") {
+      options.offline = true;
     } else if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option.starts_with("-")) {
@@ -57,6 +59,8 @@ Options:
                     (document.documentElement.scrollHeight); without it
                     they answer no height
   --virtual-clock   time stands still except in 'wait', which moves it at once
+  --offline         start with the network unreachable, as in airplane
+                    mode: HTTP(S) requests fail as offline, unsent
   --help, -h        print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
@@ -118,6 +122,9 @@ Commands (blank lines and lines starting with # are skipped):
   help                      list the commands
   tab INDEX                 tap the tab at INDEX (from 0) of the tab bar shown
   shake                     shake the device (told to the top screen)
+  network off               make the network unreachable, as airplane mode
+                            does: HTTP(S) requests fail as offline, unsent
+  network on                make the network reachable again
   wait SECONDS              let time pass while the app runs; local
                             notifications that fall due meanwhile are
                             delivered

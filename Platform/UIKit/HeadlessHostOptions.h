@@ -29,6 +29,8 @@ class HeadlessHostOptions {
   std::optional<double> pageHeight;
   /// --virtual-clock: time moves only when the script waits.
   bool virtualClock = false;
+  /// --offline: the network is not reachable (until "network on").
+  bool offline = false;
   /// --help
   bool help = false;
 };

@@ -15,6 +15,7 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
 #include "Network/HTTPFetch.h"
+#include "Network/NetworkReachability.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
 #include "UIKit/UIColor.h"
@@ -80,6 +81,57 @@ TEST(HTTPFetch, ReadsFileURLsAndStopsWhenCancelled) {
   HTTPFetchCancellation cancelled;
   cancelled.cancel();
   EXPECT_EQ(httpFetch(request, &cancelled).failure, HTTPFetchResult::Failure::cancelled);
+}
+
+TEST(HTTPFetch, RefusesHeadersWithLineBreaksAndSendsNothingOffline) {
+  LoopbackServer server;
+  server.record("/seen", "ok", 200, "text/plain");
+  using F = HTTPFetchResult::Failure;
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool reachable;
+    F failure;
+  };
+  const Case cases[] = {
+      {{{"X-Fine", "a b"}}, true, F::none},
+      {{{"X-Bad", "a\r\nX-Injected: 1"}}, true, F::invalidRequest},
+      {{{"X-Bad", std::string("a\0b", 3)}}, true, F::invalidRequest},
+      {{{"X-Bad: x", "y"}}, true, F::invalidRequest},
+      {{}, false, F::offline},
+  };
+  for (const Case& c : cases) {
+    NetworkReachability::setReachable(c.reachable);
+    HTTPFetchRequest request;
+    request.url = server.url("/seen");
+    request.headers = c.headers;
+    EXPECT_EQ(httpFetch(request).failure, c.failure);
+  }
+  NetworkReachability::setReachable(true);
+  EXPECT_EQ(server.received().size(), 1u);  // only the fine one was sent
+
+  // Offline is about the network: a file is still read.
+  ScopedTestFolder folder("fetch-offline");
+  std::filesystem::create_directories(folder.path);
+  std::ofstream(folder.path / "a.txt") << "local";
+  NetworkReachability::setReachable(false);
+  HTTPFetchRequest local;
+  local.url = NSURL::fileURLWithPath((folder.path / "a.txt").string())->absoluteString();
+  EXPECT_EQ(httpFetch(local).body, "local");
+  NetworkReachability::setReachable(true);
+}
+
+TEST(HTTPFetch, FetchesOneAfterAnotherReuseTheirConnection) {
+  LoopbackServer server(true);
+  server.record("/seen", "ok", 200, "text/plain");
+  HTTPFetchRequest request;
+  request.url = server.url("/seen");
+  httpFetch(request);
+  httpFetchOnWorker(request, nullptr);  // another thread
+  Worker::shared().waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].remotePort, received[1].remotePort);
 }
 
 class ImageLoadingTest : public ::testing::Test {

@@ -465,6 +465,7 @@ TEST_F(HeadlessHostTest, FailingCommandStopsTheRunWithItsReason) {
       {"tap \"Buy", "unterminated quote"},
       {"type Name", "usage: type TARGET TEXT"},
       {"dump --xml", "usage: dump [--json]"},
+      {"network maybe", "usage: network on | network off"},
   };
   for (const auto& c : cases) {
     record = {};
@@ -645,7 +646,8 @@ TEST_F(HeadlessHostTest, BadOptionsExitWithUsageStatusAndHelpExplains) {
   HostRun help = run("", {"--help"});
   EXPECT_EQ(help.code, 0);
   for (const char* part : {"--script FILE", "--bundle DIR", "--data-dir DIR", "--virtual-clock", "tap TARGET",
-                           "type TARGET TEXT", "select TARGET ROW [SECTION]", "alert BUTTON", "wait SECONDS",
+                           "type TARGET TEXT", "select TARGET ROW [SECTION]", "alert BUTTON", "wait SECONDS", "--offline",
+                           "network off", "network on",
                            "dump --json", "Targets:", "\"screens\"", "Exit status"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(record.calls.empty());

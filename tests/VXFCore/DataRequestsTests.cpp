@@ -407,7 +407,8 @@ TEST_F(DataRequests, ARequestThatCannotRunTakesItsOverlayAwayAndSaysWhy) {
   // The request started on load could not be sent: no overlay stays.
   EXPECT_EQ(overlaysInDump(screen), 0u);
   ASSERT_FALSE(errors->errors.empty());
-  EXPECT_EQ(errors->errors.back(), "The REST request VXAPIRequest_SEARCH is not sent: REST calls are not available");
+  EXPECT_EQ(errors->errors.back(),
+            "The REST request VXAPIRequest_SEARCH is not sent: its path parameter \"id\" has no text or number value");
 
   // A request whose screen has gone shows nothing and says so.
   auto request = holder(screen)->dataRequest();

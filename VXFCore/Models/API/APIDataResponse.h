@@ -37,7 +37,9 @@ class APIDataResponse : public NSObject {
 
   /// The code of the URL-loading error the failure is or wraps; none on
   /// success and for failures of other kinds.
-  std::optional<NSInteger> urlErrorCode() const;
+  std::optional<NSInteger> urlErrorCode() const { return urlErrorCodeOf(error_); }
+  /// The same for any failure.
+  static std::optional<NSInteger> urlErrorCodeOf(const Ref<NSError>& error);
 
  private:
   Ref<NSURL> url_;

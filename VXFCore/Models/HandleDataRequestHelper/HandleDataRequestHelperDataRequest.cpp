@@ -101,11 +101,18 @@ void HandleDataRequestHelperDataRequest::presentAlertLater(const Ref<VXViewContr
                                                            const std::string& title, const std::string& message) {
   Ref<UIAlertController> alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
   alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
-  DispatchQueue::main().asyncAfter(kAlertDelay, [screen, alert] {
+  presentAlertLater(screen, alert);
+}
+
+void HandleDataRequestHelperDataRequest::presentAlertLater(const Ref<VXViewController>& screen,
+                                                           const Ref<UIAlertController>& alert,
+                                                           std::function<void()> notShown) {
+  DispatchQueue::main().asyncAfter(kAlertDelay, [screen, alert, notShown = std::move(notShown)] {
     Ref<UIViewController> controller = screen->storedViewController();
     if (!controller) {
       VXFLog::log()->error("The alert \"" + alert->title() + "\" is not shown: the screen " + screen->uniqueId() +
                            " has no view controller");
+      if (notShown) notShown();
       return;
     }
     controller->presentViewController(alert, true, nullptr);

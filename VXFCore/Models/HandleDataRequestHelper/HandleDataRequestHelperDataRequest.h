@@ -16,6 +16,7 @@
 //
 // Runtime: "VXFCore.HandleDataRequestHelper.DataRequest", with no messages of
 // its own.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 class HandleDataRequestHelperRequestParameter;
 class HandleDataRequestHelperResponse;
 class NSDictionary;
+class UIAlertController;
 class UIViewController;
 class VXViewController;
 
@@ -73,6 +75,11 @@ class HandleDataRequestHelperDataRequest : public NSObject {
   /// screen and the alert. Nothing when the screen has no controller then.
   static void presentAlertLater(const Ref<VXViewController>& screen, const std::string& title,
                                 const std::string& message);
+  /// Presents the alert on the screen's controller 100 ms later on the
+  /// main queue; when the screen has no controller then, logs it and runs
+  /// `notShown` (when given).
+  static void presentAlertLater(const Ref<VXViewController>& screen, const Ref<UIAlertController>& alert,
+                                std::function<void()> notShown = {});
 
 
  protected:

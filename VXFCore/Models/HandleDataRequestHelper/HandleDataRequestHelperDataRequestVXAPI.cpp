@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "Models/API/APIDataResponse.h"
 #include "Models/API/VXAPI.h"
+#include "Models/API/VXAPICall.h"
 #include "Models/API/VXAPIRequest.h"
 #include "Models/API/VXAPIRequestParameter.h"
 #include "Models/API/VXAPIResponse.h"
@@ -88,13 +89,18 @@ void HandleDataRequestHelperDataRequestVXAPI::startRequest() {
   if (!parentVc()) return endRequestWithFailure("The REST data request is not sent: its screen is gone");
   Ref<VXAPIRequest> request = apiRequest();
   if (!request) return endRequestWithFailure("The REST data request is not sent: it has no REST request");
-  parameterValues();  // the bound sources are read, as a call would read them
-  endRequestWithFailure("The REST request " + request->uniqueId() + " is not sent: REST calls are not available");
+  VXAPICall::createAndImmediateStartForHandleDataRequestHelper(request, selfRef(), parameterValues());
+}
+
+void HandleDataRequestHelperDataRequestVXAPI::handleUnsentAPICall(const std::string& reason) {
+  currentApiCall_ = nullptr;
+  endRequestWithFailure(reason);
 }
 
 void HandleDataRequestHelperDataRequestVXAPI::handleFinishedAPIDataResponse(const APIDataResponse& response) {
   Ref<VXAPIRequest> request = apiRequest();
   Ref<VXAPIResponse> chosen = request ? VXAPIResponse::findAPIResponseToHandle(response, *request) : nullptr;
+  currentApiCall_ = nullptr;
   if (!chosen) {
     hideProgressOverlay();
     if (!response.statusCode()) return;

@@ -5,8 +5,9 @@
 // declared responses (by status code text), each named "<function name> -
 // <status code>".
 //
-// This build has no REST client: a start collects the parameter values and
-// ends the run with a logged failure (the overlay goes away again). The
+// A start collects the parameter values and sends them with a new VXAPICall,
+// kept as currentApiCall until its outcome arrives; a call that cannot be
+// sent ends the run with a logged failure (the overlay goes away again). The
 // outcome of an exchange is applied by handleFinishedAPIDataResponse: the
 // declared response that takes it writes its values through the base; an
 // outcome with a status that no declared response takes shows an alert
@@ -22,6 +23,7 @@
 class APIDataResponse;
 class NSMutableDictionary;
 class VXAPI;
+class VXAPICall;
 class VXAPIRequest;
 
 class HandleDataRequestHelperDataRequestVXAPI : public HandleDataRequestHelperDataRequest {
@@ -50,11 +52,18 @@ class HandleDataRequestHelperDataRequestVXAPI : public HandleDataRequestHelperDa
   Ref<NSMutableDictionary> parameterValues() const;
 
   void startRequest() override;
-  /// Applies the outcome of this request's exchange.
+  /// Applies the outcome of this request's exchange; the run's call is done.
   void handleFinishedAPIDataResponse(const APIDataResponse& response);
+  /// Ends the run of a call that could not be sent.
+  void handleUnsentAPICall(const std::string& reason);
+
+  /// The call of the run in progress; none between runs.
+  const Ref<VXAPICall>& currentApiCall() const { return currentApiCall_; }
+  void setCurrentApiCall(Ref<VXAPICall> call) { currentApiCall_ = std::move(call); }
 
 
  private:
   Ref<VXAPIRequest> apiRequest_;
   Ref<VXAPI> api_;
+  Ref<VXAPICall> currentApiCall_;
 };

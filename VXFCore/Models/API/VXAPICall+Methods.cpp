@@ -1,0 +1,37 @@
+#include "Foundation/NSDictionary.h"
+#include "Helpers/ClassObjects/RequiredArgument.h"
+#include "Models/API/VXAPICall.h"
+#include "Models/API/VXAPIRequest.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXModel/VXModel.h"
+
+void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
+  using C = VXAPICall;
+  using A = VXMethodArgument;
+  d.property("request", &C::request, +[](C* self, Ref<VXAPIRequest> request) {
+    requiredArgument(request, "setRequest:");
+    self->setRequest(std::move(request));
+  });
+  d.method("initWithRequest:", +[](C* self, Ref<VXAPIRequest> request) {
+    requiredArgument(request, "initWithRequest:");
+    return self->initWithRequest(std::move(request));
+  });
+  d.classMethod("classInitWithRequest:", +[](Ref<VXAPIRequest> request) {
+    requiredArgument(request, "classInitWithRequest:");
+    return C::classInitWithRequest(std::move(request));
+  }).described("method_classinit_withRequest", {A::notNullClassMethodArgument(VXAPIRequest::staticClass())},
+               A::notNullClassMethodArgument(C::staticClass()));
+  d.classMethod("createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:",
+                +[](Ref<VXAPIRequest> request, Ref<VXModel> delegate, Ref<NSDictionary> values) {
+                  requiredArgument(request, "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:");
+                  C::createAndImmediateStart(std::move(request), std::move(delegate), std::move(values));
+                })
+      .described("method_createAndImmediateStartWithDelegateAndParameterValuesDict",
+                 {A::notNullClassMethodArgument(VXAPIRequest::staticClass()),
+                  A::notNullClassMethodArgument(VXModel::staticClass()),
+                  A::notNullClassMethodArgument(NSDictionary::staticClass())});
+  d.method("startRequestWithDelegate:", &C::startRequestWithDelegate)
+      .described("method_startRequest", {A::notNullClassMethodArgument(VXModel::staticClass())});
+  d.classMethod("isConnectedToInternet", &C::isConnectedToInternet)
+      .described("method_isConnectedToInternet", {}, A::notNullBool());
+}
