@@ -256,7 +256,9 @@ def main():
     app_exe = os.path.join(args.build, "bin", "Zendry_Export")
     json_bench = os.path.join(args.build, "bin", "json_bench")
     large = write_app(os.path.join(args.work, "large"), AppMaker().app(26, 25, 52))
-    write_app(os.path.join(args.work, "small"), AppMaker().app(1, 1, 0))
+    # One container holding one label: text on show, as on the large app's
+    # screens, so that the fonts are looked up in both.
+    write_app(os.path.join(args.work, "small"), AppMaker().app(1, 2, 0))
     script = os.path.join(args.work, "first-screen.txt")
     with open(script, "w") as f:
         f.write("dump\nquit\n")

@@ -16,6 +16,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -60,7 +61,9 @@ template <bool Careful> class ObjectBuilder {
  public:
   explicit ObjectBuilder(unsigned options)
       : mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
-        fragmentsAllowed_(options & NSJSONSerialization::ReadingFragmentsAllowed) {}
+        fragmentsAllowed_(options & NSJSONSerialization::ReadingFragmentsAllowed) {
+    stack_.reserve(InitialStack);
+  }
 
   bool Null() { return scalar(NSNull::null()); }
   bool Bool(bool b) { return scalar(b ? True() : False()); }
@@ -146,6 +149,8 @@ template <bool Careful> class ObjectBuilder {
   static constexpr unsigned StringCacheBits = 10;
   static constexpr size_t ShortNumber = 24;
   static constexpr unsigned NumberCacheBits = 8;
+  // Room for the values of a few nested objects, so that the stack rarely grows.
+  static constexpr size_t InitialStack = 256;
 
   // A cache slot holds the last string whose text hashed to it, with the
   // full hash, so that a slot taken by another text is passed over
@@ -298,8 +303,10 @@ template <bool Careful> class ObjectBuilder {
   }
 
   std::vector<id> stack_;
-  std::vector<StringSlot> strings_ = std::vector<StringSlot>(size_t{1} << StringCacheBits);
-  std::vector<NumberSlot> numbers_ = std::vector<NumberSlot>(size_t{1} << NumberCacheBits);
+  // The caches live with the builder, on the reader's stack: two fewer
+  // heap blocks per reading.
+  std::array<StringSlot, size_t{1} << StringCacheBits> strings_{};
+  std::array<NumberSlot, size_t{1} << NumberCacheBits> numbers_{};
   unsigned depth_ = 0;
   bool mutableContainers_;
   bool fragmentsAllowed_;
