@@ -64,18 +64,21 @@ std::string normalPath(const std::string& path) {
 // ---- The cache of installed faces ----
 //
 // A text file: a header line, then for each font file a line
-//   file <path> <size> <modification time, ns> <face count>
+//   file <path> <size> <modification time, ns> <status change time, ns> <face count>
 // followed by one line per face
 //   face <index> <PostScript name> <family> <style> <units per em> <ascender> <descender> <line height> <bold> <italic>
 // with fields separated by tabs, and tabs, line ends and backslashes in
 // texts written as \t, \n and \\.
 
-constexpr std::string_view kCacheHeader = "zendry font faces 1";
+constexpr std::string_view kCacheHeader = "zendry font faces 2";
 constexpr const char* kCacheFile = "Library/Caches/FontFaces.cache";
 
-/// What identifies a version of a file: its size and modification time.
+/// What identifies a version of a file: its size, its modification time and
+/// the time its inode last changed, which no one can set back (a file
+/// replaced by another of the same size and modification time differs in
+/// it).
 struct FileStamp {
-  long long size = -1, modified = -1;
+  long long size = -1, modified = -1, changed = -1;
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -153,9 +156,10 @@ std::map<std::string, CachedFile, std::less<>> readFaceCache(const std::string& 
     std::string path;
     CachedFile file;
     long count = 0;
-    if (head.size() != 5 || head[0] != "file" || !unescape(head[1], path) || path.empty() ||
+    if (head.size() != 6 || head[0] != "file" || !unescape(head[1], path) || path.empty() ||
         !parseNumber(head[2], file.stamp.size) || !parseNumber(head[3], file.stamp.modified) ||
-        !parseNumber(head[4], count) || count < 0 || count > kMaxFacesPerFile)
+        !parseNumber(head[4], file.stamp.changed) || !parseNumber(head[5], count) || count < 0 ||
+        count > kMaxFacesPerFile)
       return {};
     for (long i = 0; i < count; ++i) {
       const std::vector<std::string_view> f = nextLine(line) ? splitFields(line) : std::vector<std::string_view>{};
@@ -188,6 +192,8 @@ void writeFaceCache(const std::string& cachePath, const std::map<std::string, Ca
     appendNumber(text, file.stamp.size);
     text += '\t';
     appendNumber(text, file.stamp.modified);
+    text += '\t';
+    appendNumber(text, file.stamp.changed);
     text += '\t';
     appendNumber(text, file.faces.size());
     text += '\n';
@@ -324,7 +330,8 @@ std::vector<FontRegistry::FaceInfo> FontRegistry::readFacesUnder(const std::stri
        !ec && it != end; it.increment(ec)) {
     struct stat status;
     if (isFontFile(it->path()) && ::stat(it->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      const FileStamp stamp{status.st_size, status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
+      const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
+      const FileStamp stamp{status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
       paths.emplace_back(it->path().string(), stamp);
     }
   }

@@ -2,10 +2,10 @@
 // The fonts the machine can draw with: the font files installed under
 // /usr/share/fonts, found once on first use, and font files an app registers
 // while it runs. What the installed files hold is kept in a cache file under
-// the data root (Library/Caches), keyed by each file's path, size and
-// modification time, so a launch opens only the files that are new or
-// changed; a missing, stale or unreadable cache is rebuilt from the files. Faces are read through FreeType; each face opened is kept
-// open and shared by every font made from it.
+// the data root (Library/Caches), keyed by each file's path, size,
+// modification time and status change time, so a launch opens only the
+// files that are new or changed; a missing, stale or unreadable cache is
+// rebuilt from the files.
 //
 // A face is found by its PostScript name ("DejaVuSans-Bold"), its full name
 // (family and style: "DejaVu Sans Bold") or its family name, which stands for
@@ -90,8 +90,8 @@ class FontRegistry {
   bool unregisterFontFile(const std::string& path);
 
   /// The faces of the font files under a folder (sorted by path), taken
-  /// from the cache file at `cachePath` for files whose size and
-  /// modification time it records, read from the others; the cache file is
+  /// from the cache file at `cachePath` for files whose size and times it
+  /// records, read from the others; the cache file is
   /// rewritten when it did not match. A cache that cannot be read or
   /// written only costs the time of reading the files.
   std::vector<FaceInfo> facesUnder(const std::string& folder, const std::string& cachePath);
