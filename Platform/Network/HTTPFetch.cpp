@@ -1,6 +1,7 @@
 #include "Network/HTTPFetch.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -93,26 +94,93 @@ HTTPFetchResult unsent(const HTTPFetchRequest& request, HTTPFetchResult::Failure
   return result;
 }
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The HTTP client library, loaded on the first fetch, so that an app that
+// fetches nothing does not map it and the libraries it needs.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_share_init) share_init = nullptr;
+  decltype(&curl_share_setopt) share_setopt = nullptr;
+  decltype(&curl_mime_init) mime_init = nullptr;
+  decltype(&curl_mime_free) mime_free = nullptr;
+  decltype(&curl_mime_addpart) mime_addpart = nullptr;
+  decltype(&curl_mime_name) mime_name = nullptr;
+  decltype(&curl_mime_data) mime_data = nullptr;
+  decltype(&curl_mime_filename) mime_filename = nullptr;
+  decltype(&curl_mime_type) mime_type = nullptr;
+};
+
+/// The loaded library, initialised; none, and the reason, when it cannot
+/// be loaded (the attempt is made once).
+const Curl* loadedCurl(std::string& reason) {
+  static std::string failure;
+  static const Curl* loaded = []() -> const Curl* {
+    void* handle = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* error = dlerror();
+      failure = std::string("the HTTP client library ") + kCurlLibrary + " could not be loaded" +
+                (error ? std::string(": ") + error : std::string());
+      return nullptr;
+    }
+    static Curl library;
+    const char* missing = nullptr;
+    auto bind = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      if (!function && !missing) missing = name;
+    };
+    bind(library.global_init, "curl_global_init");
+    bind(library.easy_init, "curl_easy_init");
+    bind(library.easy_cleanup, "curl_easy_cleanup");
+    bind(library.easy_setopt, "curl_easy_setopt");
+    bind(library.easy_getinfo, "curl_easy_getinfo");
+    bind(library.easy_perform, "curl_easy_perform");
+    bind(library.easy_strerror, "curl_easy_strerror");
+    bind(library.slist_append, "curl_slist_append");
+    bind(library.slist_free_all, "curl_slist_free_all");
+    bind(library.share_init, "curl_share_init");
+    bind(library.share_setopt, "curl_share_setopt");
+    bind(library.mime_init, "curl_mime_init");
+    bind(library.mime_free, "curl_mime_free");
+    bind(library.mime_addpart, "curl_mime_addpart");
+    bind(library.mime_name, "curl_mime_name");
+    bind(library.mime_data, "curl_mime_data");
+    bind(library.mime_filename, "curl_mime_filename");
+    bind(library.mime_type, "curl_mime_type");
+    if (missing) {
+      failure = std::string("the HTTP client library ") + kCurlLibrary + " has no " + missing;
+      return nullptr;
+    }
+    library.global_init(CURL_GLOBAL_DEFAULT);
+    return &library;
+  }();
+  if (!loaded) reason = failure;
+  return loaded;
 }
 
 /// The connections, host names and TLS sessions that every fetch shares, so
 /// that fetches to the same server reuse one connection. Made once and kept
 /// to the end of the process (nothing is cleaned up at exit, after the TLS
 /// library may have gone).
-CURLSH* sharedState() {
+CURLSH* sharedState(const Curl& curl) {
   static std::mutex locks[CURL_LOCK_DATA_LAST];
-  static CURLSH* share = [] {
-    CURLSH* made = curl_share_init();
+  static CURLSH* share = [&curl] {
+    CURLSH* made = curl.share_init();
     if (!made) return made;
-    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
+    curl.share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
       locks[data].lock();
     });
-    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
+    curl.share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
     for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
-      curl_share_setopt(made, CURLSHOPT_SHARE, data);
+      curl.share_setopt(made, CURLSHOPT_SHARE, data);
     return made;
   }();
   return share;
@@ -142,66 +210,73 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
     return unsent(request, F::offline, "The Internet connection appears to be offline.");
   HTTPFetchResult result;
   result.effectiveURL = request.url;
-  initialiseCurlOnce();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  CURL* handle = curl.get();
+  std::string loadFailure;
+  const Curl* library = loadedCurl(loadFailure);
+  if (!library) {
+    result.failure = HTTPFetchResult::Failure::connection;
+    result.errorDescription = std::move(loadFailure);
+    return result;
+  }
+  const Curl& curl = *library;
+  std::unique_ptr<CURL, decltype(curl.easy_cleanup)> easy(curl.easy_init(), curl.easy_cleanup);
+  CURL* handle = easy.get();
   if (!handle) {
     result.failure = HTTPFetchResult::Failure::connection;
     result.errorDescription = "the HTTP client could not start";
     return result;
   }
   Transfer transfer{request, cancellation, result};
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> headers(nullptr, curl.slist_free_all);
   for (const auto& [name, value] : request.headers)
-    headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
+    headers.reset(curl.slist_append(headers.release(), (name + ": " + value).c_str()));
 
   const long timeoutMs = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0
                              ? static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000)
                              : 60000;
   char errorBuffer[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  if (CURLSH* share = sharedState()) curl_easy_setopt(handle, CURLOPT_SHARE, share);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, writeHeader);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-  if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(nullptr, &curl_mime_free);
+  curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  if (CURLSH* share = sharedState(curl)) curl.easy_setopt(handle, CURLOPT_SHARE, share);
+  curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
+  curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
+  curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
+  curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, writeHeader);
+  curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+  curl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
+  curl.easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+  if (headers) curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  std::unique_ptr<curl_mime, decltype(curl.mime_free)> form(nullptr, curl.mime_free);
   if (!request.parts.empty()) {
-    form.reset(curl_mime_init(handle));
+    form.reset(curl.mime_init(handle));
     for (const HTTPFetchPart& part : request.parts) {
-      curl_mimepart* field = curl_mime_addpart(form.get());
-      curl_mime_name(field, part.name.c_str());
-      curl_mime_data(field, part.data.data(), part.data.size());
-      if (part.fileName) curl_mime_filename(field, part.fileName->c_str());
-      if (part.contentType) curl_mime_type(field, part.contentType->c_str());
+      curl_mimepart* field = curl.mime_addpart(form.get());
+      curl.mime_name(field, part.name.c_str());
+      curl.mime_data(field, part.data.data(), part.data.size());
+      if (part.fileName) curl.mime_filename(field, part.fileName->c_str());
+      if (part.contentType) curl.mime_type(field, part.contentType->c_str());
     }
-    curl_easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
-    if (request.method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
+    if (request.method != "POST") curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   } else if (request.method == "HEAD") {
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(handle, CURLOPT_NOBODY, 1L);
   } else if (request.method != "GET") {
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
 
-  const CURLcode code = curl_easy_perform(handle);
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.statusCode);
-  if (char* effective = nullptr; curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+  const CURLcode code = curl.easy_perform(handle);
+  curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.statusCode);
+  if (char* effective = nullptr; curl.easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     result.effectiveURL = effective;
   if (code != CURLE_OK) {
     result.failure = failureOf(code, transfer);
@@ -209,7 +284,7 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
     if (result.failure == HTTPFetchResult::Failure::tooLarge)
       result.errorDescription = "the response is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
     else
-      result.errorDescription = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+      result.errorDescription = errorBuffer[0] ? errorBuffer : curl.easy_strerror(code);
   } else if (result.statusCode >= 400) {
     result.failure = HTTPFetchResult::Failure::httpStatus;
     result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);

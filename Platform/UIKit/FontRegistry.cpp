@@ -4,14 +4,19 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "Foundation/NSData.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +59,162 @@ std::string normalPath(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   return ec ? path : absolute.lexically_normal().string();
+}
+
+// ---- The cache of installed faces ----
+//
+// A text file: a header line, then for each font file a line
+//   file <path> <size> <modification time, ns> <status change time, ns> <face count>
+// followed by one line per face
+//   face <index> <PostScript name> <family> <style> <units per em> <ascender> <descender> <line height> <bold> <italic>
+// with fields separated by tabs, and tabs, line ends and backslashes in
+// texts written as \t, \n and \\.
+
+constexpr std::string_view kCacheHeader = "zendry font faces 2";
+constexpr const char* kCacheFile = "Library/Caches/FontFaces.cache";
+
+/// What identifies a version of a file: its size, its modification time and
+/// the time its inode last changed, which no one can set back (a file
+/// replaced by another of the same size and modification time differs in
+/// it).
+struct FileStamp {
+  long long size = -1, modified = -1, changed = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct CachedFile {
+  FileStamp stamp;
+  std::vector<FontRegistry::FaceInfo> faces;
+};
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+}
+
+bool unescape(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+template <class T> bool parseNumber(std::string_view text, T& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+template <class T> void appendNumber(std::string& out, T value) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, error == std::errc() ? end : buffer);
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+/// The files a cache records, or none when any of it cannot be read: a
+/// cache is trusted whole or not at all.
+std::map<std::string, CachedFile, std::less<>> readFaceCache(const std::string& cachePath) {
+  std::map<std::string, CachedFile, std::less<>> files;
+  const Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(cachePath);
+  if (!data) return files;
+  std::string_view text = data->bytes();
+  auto nextLine = [&](std::string_view& line) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;  // every line ends
+    line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(line) || line != kCacheHeader) return files;
+  while (!text.empty()) {
+    const std::vector<std::string_view> head = nextLine(line) ? splitFields(line) : std::vector<std::string_view>{};
+    std::string path;
+    CachedFile file;
+    long count = 0;
+    if (head.size() != 6 || head[0] != "file" || !unescape(head[1], path) || path.empty() ||
+        !parseNumber(head[2], file.stamp.size) || !parseNumber(head[3], file.stamp.modified) ||
+        !parseNumber(head[4], file.stamp.changed) || !parseNumber(head[5], count) || count < 0 ||
+        count > kMaxFacesPerFile)
+      return {};
+    for (long i = 0; i < count; ++i) {
+      const std::vector<std::string_view> f = nextLine(line) ? splitFields(line) : std::vector<std::string_view>{};
+      FontRegistry::FaceInfo face;
+      int bold = 0, italic = 0;
+      if (f.size() != 11 || f[0] != "face" || !parseNumber(f[1], face.index) || face.index < 0 ||
+          face.index >= kMaxFacesPerFile || !unescape(f[2], face.postScriptName) || !unescape(f[3], face.familyName) ||
+          !unescape(f[4], face.styleName) || !parseNumber(f[5], face.unitsPerEm) || !(face.unitsPerEm > 0) ||
+          !parseNumber(f[6], face.ascender) || !parseNumber(f[7], face.descender) ||
+          !parseNumber(f[8], face.lineHeight) || !parseNumber(f[9], bold) || !parseNumber(f[10], italic) ||
+          bold < 0 || bold > 1 || italic < 0 || italic > 1)
+        return {};
+      face.path = path;
+      face.bold = bold;
+      face.italic = italic;
+      file.faces.push_back(std::move(face));
+    }
+    if (!files.emplace(std::move(path), std::move(file)).second) return {};
+  }
+  return files;
+}
+
+void writeFaceCache(const std::string& cachePath, const std::map<std::string, CachedFile, std::less<>>& files) {
+  std::string text(kCacheHeader);
+  text += '\n';
+  for (const auto& [path, file] : files) {
+    text += "file\t";
+    appendEscaped(text, path);
+    text += '\t';
+    appendNumber(text, file.stamp.size);
+    text += '\t';
+    appendNumber(text, file.stamp.modified);
+    text += '\t';
+    appendNumber(text, file.stamp.changed);
+    text += '\t';
+    appendNumber(text, file.faces.size());
+    text += '\n';
+    for (const FontRegistry::FaceInfo& face : file.faces) {
+      text += "face\t";
+      appendNumber(text, face.index);
+      for (const std::string* name : {&face.postScriptName, &face.familyName, &face.styleName}) {
+        text += '\t';
+        appendEscaped(text, *name);
+      }
+      for (double metric : {face.unitsPerEm, face.ascender, face.descender, face.lineHeight}) {
+        text += '\t';
+        appendNumber(text, metric);
+      }
+      text += face.bold ? "\t1" : "\t0";
+      text += face.italic ? "\t1\n" : "\t0\n";
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(cachePath).parent_path(), ec);
+  NSFileManager::defaultManager()->createFileAtPath(cachePath, NSData::dataWithBytes(std::move(text)));
 }
 
 void setError(Ref<NSError>* error, FontRegistry::ErrorCode code, std::string reason) {
@@ -156,24 +317,53 @@ std::vector<FontRegistry::FaceInfo> FontRegistry::readFaces(const std::string& p
   return faces;
 }
 
-void FontRegistry::scanInstalledFonts() {
-  if (scanned_) return;
-  scanned_ = true;
-  std::vector<std::string> paths;
+std::vector<FontRegistry::FaceInfo> FontRegistry::facesUnder(const std::string& folder, const std::string& cachePath) {
+  std::lock_guard lock(library_->mutex);
+  return readFacesUnder(folder, cachePath);
+}
+
+std::vector<FontRegistry::FaceInfo> FontRegistry::readFacesUnder(const std::string& folder,
+                                                                 const std::string& cachePath) {
+  std::vector<std::pair<std::string, FileStamp>> paths;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(kInstalledFontsFolder, fs::directory_options::skip_permission_denied, ec), end;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError) && isFontFile(it->path())) paths.push_back(it->path().string());
+    struct stat status;
+    if (isFontFile(it->path()) && ::stat(it->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
+      const FileStamp stamp{status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+      paths.emplace_back(it->path().string(), stamp);
+    }
   }
   // Sorted, so that which of two same-named faces wins does not depend on
   // the order the folder lists its files in.
-  std::sort(paths.begin(), paths.end());
+  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::map<std::string, CachedFile, std::less<>> cached = readFaceCache(cachePath);
+  std::map<std::string, CachedFile, std::less<>> current;
+  bool changed = cached.size() != paths.size();
   ErrorCode code = InvalidFontData;
   std::string reason;
-  for (const std::string& path : paths) {
-    for (FaceInfo& face : readFaces(path, code, reason)) installed_.push_back(std::move(face));
+  std::vector<FaceInfo> faces;
+  for (auto& [path, stamp] : paths) {
+    CachedFile file;
+    if (auto it = cached.find(path); it != cached.end() && it->second.stamp == stamp) {
+      file = std::move(it->second);
+    } else {
+      changed = true;
+      file = {stamp, readFaces(path, code, reason)};
+    }
+    faces.insert(faces.end(), file.faces.begin(), file.faces.end());
+    current.emplace(std::move(path), std::move(file));
   }
+  if (changed) writeFaceCache(cachePath, current);
+  return faces;
+}
+
+void FontRegistry::scanInstalledFonts() {
+  if (scanned_) return;
+  scanned_ = true;
+  const std::string cachePath = (fs::path(NSFileManager::defaultManager()->dataRoot()) / kCacheFile).string();
+  installed_ = readFacesUnder(kInstalledFontsFolder, cachePath);
   for (const FaceInfo& face : installed_) {
     installedByName_.emplace(face.postScriptName, &face);
     installedByName_.emplace(fullName(face), &face);

@@ -1,8 +1,11 @@
 #pragma once
 // The fonts the machine can draw with: the font files installed under
 // /usr/share/fonts, found once on first use, and font files an app registers
-// while it runs. Faces are read through FreeType; each face opened is kept
-// open and shared by every font made from it.
+// while it runs. What the installed files hold is kept in a cache file under
+// the data root (Library/Caches), keyed by each file's path, size,
+// modification time and status change time, so a launch opens only the
+// files that are new or changed; a missing, stale or unreadable cache is
+// rebuilt from the files.
 //
 // A face is found by its PostScript name ("DejaVuSans-Bold"), its full name
 // (family and style: "DejaVu Sans Bold") or its family name, which stands for
@@ -86,6 +89,13 @@ class FontRegistry {
   /// already made from them keep working.
   bool unregisterFontFile(const std::string& path);
 
+  /// The faces of the font files under a folder (sorted by path), taken
+  /// from the cache file at `cachePath` for files whose size and times it
+  /// records, read from the others; the cache file is
+  /// rewritten when it did not match. A cache that cannot be read or
+  /// written only costs the time of reading the files.
+  std::vector<FaceInfo> facesUnder(const std::string& folder, const std::string& cachePath);
+
   /// Every family name, sorted.
   std::vector<std::string> familyNames();
   /// The PostScript names of a family's faces, sorted; empty for an unknown
@@ -102,6 +112,7 @@ class FontRegistry {
   };
 
   void scanInstalledFonts();
+  std::vector<FaceInfo> readFacesUnder(const std::string& folder, const std::string& cachePath);
   /// The faces of a font file, or none and the reason.
   std::vector<FaceInfo> readFaces(const std::string& path, ErrorCode& code, std::string& reason);
   const FaceInfo* find(std::string_view name) const;

@@ -3,6 +3,10 @@
 // loopback server; nothing leaves the machine.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +85,37 @@ TEST(HTTPFetch, ReadsFileURLsAndStopsWhenCancelled) {
   HTTPFetchCancellation cancelled;
   cancelled.cancel();
   EXPECT_EQ(httpFetch(request, &cancelled).failure, HTTPFetchResult::Failure::cancelled);
+}
+
+// The HTTP client library is loaded on the first fetch. One that cannot be
+// loaded fails each fetch with a named error: checked in a child process
+// whose library search path finds a broken library of that name first.
+TEST(HTTPFetch, NamesAClientLibraryThatCannotBeLoaded) {
+  if (std::getenv("VX_TEST_BROKEN_HTTP_CLIENT")) {
+    HTTPFetchRequest request;
+    request.url = NSURL::fileURLWithPath("/etc/hostname")->absoluteString();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const HTTPFetchResult result = httpFetch(request);
+      EXPECT_EQ(result.failure, HTTPFetchResult::Failure::connection);
+      EXPECT_NE(result.errorDescription.find("the HTTP client library libcurl.so.4 could not be loaded"),
+                std::string::npos)
+          << result.errorDescription;
+      EXPECT_TRUE(result.body.empty());
+    }
+    return;
+  }
+  ScopedTestFolder folder("fetch");
+  std::filesystem::create_directories(folder.path);
+  std::ofstream(folder.path / "libcurl.so.4") << "not a library";
+  const std::string command = "LD_LIBRARY_PATH='" + folder.path.string() +
+                              "' VX_TEST_BROKEN_HTTP_CLIENT=1 /proc/" + std::to_string(::getpid()) +
+                              "/exe --gtest_filter=HTTPFetch.NamesAClientLibraryThatCannotBeLoaded > '" +
+                              (folder.path / "child.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream log(folder.path / "child.txt");
+  const std::string output{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST(HTTPFetch, RefusesHeadersWithLineBreaksAndSendsNothingOffline) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -351,6 +352,75 @@ TEST(UIFont, FamilyLists) {
             (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-BoldOblique",
                                       "DejaVuSansMono-Oblique"}));
   EXPECT_TRUE(UIFont::fontNamesForFamilyName("No Such Family").empty());
+}
+
+// The faces of a folder of font files, read through a cache file.
+using FontFaceCache = TempFolderTest;
+
+TEST_F(FontFaceCache, ServesUnchangedFilesRereadsChangedOnesAndRebuildsABrokenCache) {
+  const fs::path fonts = folder / "fonts";
+  const fs::path dejavu = "/usr/share/fonts/truetype/dejavu";
+  fs::create_directories(fonts / "sub");
+  fs::copy_file(dejavu / "DejaVuSerif.ttf", fonts / "Serif.ttf");
+  fs::copy_file(dejavu / "DejaVuSansMono.ttf", fonts / "sub" / "Mono\tTab.ttf");  // escaped in the cache
+  write("fonts/Broken.ttf", "not a font");
+  write("fonts/notes.txt", "not a font file name");
+  const std::string cache = (folder / "Caches" / "faces.cache").string();
+  FontRegistry& registry = FontRegistry::shared();
+  auto describe = [&](const std::vector<FontRegistry::FaceInfo>& faces) {
+    std::vector<std::string> lines;
+    for (const auto& f : faces)
+      lines.push_back(f.postScriptName + "|" + f.familyName + "|" + f.styleName + "|" +
+                      fs::relative(f.path, fonts).string() + "#" + std::to_string(f.index) + "|" +
+                      std::to_string(f.unitsPerEm) + "," + std::to_string(f.ascender) + "," +
+                      std::to_string(f.descender) + "," + std::to_string(f.lineHeight) + (f.bold ? ",bold" : "") +
+                      (f.italic ? ",italic" : ""));
+    return lines;
+  };
+
+  const auto read0 = describe(registry.facesUnder(fonts.string(), cache));
+  ASSERT_EQ(read0.size(), 2u);
+  EXPECT_EQ(read0[0].substr(0, read0[0].find("|Serif.ttf")), "DejaVuSerif|DejaVu Serif|Book");
+  EXPECT_EQ(read0[1].substr(0, read0[1].find('#')), "DejaVuSansMono|DejaVu Sans Mono|Book|sub/Mono\tTab.ttf");
+  const std::string built = read(cache);
+  ASSERT_FALSE(built.empty());
+
+  // Unchanged files come from the cache: names altered in it show.
+  std::string doctored = built;
+  for (std::string name : {"\tDejaVu Serif\t", "\tDejaVu Sans Mono\t"})
+    doctored.replace(doctored.find(name), name.size(), "\tCached\t");
+  write("Caches/faces.cache", doctored);
+  const auto cached = describe(registry.facesUnder(fonts.string(), cache));
+  ASSERT_EQ(cached.size(), 2u);
+  EXPECT_EQ(cached[0], std::string(read0[0]).replace(read0[0].find("|DejaVu Serif|"), 14, "|Cached|"));
+  EXPECT_EQ(cached[1], std::string(read0[1]).replace(read0[1].find("|DejaVu Sans Mono|"), 18, "|Cached|"));
+  EXPECT_EQ(read(cache), doctored);  // nothing changed, nothing written
+
+  // A file with another modification time is read again.
+  fs::last_write_time(fonts / "Serif.ttf", fs::last_write_time(fonts / "Serif.ttf") + std::chrono::seconds(1));
+  const auto reread = describe(registry.facesUnder(fonts.string(), cache));
+  ASSERT_EQ(reread.size(), 2u);
+  EXPECT_EQ(reread[0], read0[0]);
+  EXPECT_EQ(reread[1], cached[1]);
+  std::string rebuilt = read(cache);  // as it stands, less the name still altered
+  rebuilt.replace(rebuilt.find("\tCached\t"), 8, "\tDejaVu Sans Mono\t");
+
+  // A broken cache is never trusted, in part or whole, and is rebuilt.
+  const std::string header = built.substr(0, built.find('\n') + 1);
+  for (const std::string& broken : {std::string(), std::string("\xff\xfe\0garbage"), built.substr(0, built.size() / 2),
+                                    built.substr(0, built.size() - 1), header + "file\tx\n",
+                                    std::string(doctored).replace(doctored.find("\t1\n") + 1, 1, "300"),
+                                    "zendry font faces 0" + doctored.substr(header.size() - 1)}) {
+    write("Caches/faces.cache", broken);
+    EXPECT_EQ(describe(registry.facesUnder(fonts.string(), cache)), read0) << broken.substr(0, 40);
+    EXPECT_EQ(read(cache), rebuilt);
+  }
+
+  // A removed file's faces go; a cache that cannot be written costs nothing but time.
+  fs::remove(fonts / "Serif.ttf");
+  EXPECT_EQ(describe(registry.facesUnder(fonts.string(), cache)), std::vector<std::string>{read0[1]});
+  EXPECT_EQ(describe(registry.facesUnder(fonts.string(), (fonts / "Broken.ttf" / "cache").string())),
+            std::vector<std::string>{read0[1]});
 }
 
 // Measuring in a monospaced face, where every line is a multiple of one

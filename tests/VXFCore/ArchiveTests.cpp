@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -12,6 +13,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Helpers/JSON/ReaderMadeJSON.h"
 #include "Models/ArchivedIndexers/ArchivedBackendModelsIndexerGettersProtocol.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
@@ -206,16 +208,27 @@ TEST_F(ArchiveWithApplication, ArchiveKeepsItsMembersInOrderAndWritesThemBack) {
 }
 
 TEST_F(ArchiveWithApplication, ArchiveDoesNotShareADictionaryThatMayChange) {
-  auto member = NSMutableDictionary::dictionary();
-  member->setObject(NSString::stringWithUTF8String("VXModel_A"), "uniqueId");
-  member->setObject(NSString::stringWithUTF8String("Before"), "displayName");
-  auto members = NSMutableDictionary::dictionary();
-  members->setObject(member, "VXModel_A");
-  auto models = std::make_shared<ArchivedVXModelsIndexer>();
-  models->initWithJSONDictionary(members);
+  // Also while an app description is being read: only the description's
+  // own members are known to be immutable, not equal dictionaries.
+  const Ref<NSDictionary> description =
+      json(R"({"archivedModelsIndexer": {"VXModel_A": {"uniqueId": "VXModel_A", "displayName": "Before"}}})");
+  for (bool reading : {false, true}) {
+    std::optional<ReaderMadeJSON> readerMade;
+    if (reading) readerMade.emplace(*description);
+    auto member = NSMutableDictionary::dictionary();
+    member->setObject(NSString::stringWithUTF8String("VXModel_A"), "uniqueId");
+    member->setObject(NSString::stringWithUTF8String("Before"), "displayName");
+    auto members = NSMutableDictionary::dictionary();
+    members->setObject(member, "VXModel_A");
+    auto models = std::make_shared<ArchivedVXModelsIndexer>();
+    models->initWithJSONDictionary(members);
 
-  member->setObject(NSString::stringWithUTF8String("After"), "displayName");
-  EXPECT_EQ(models->displayName("VXModel_A"), "Before");
+    member->setObject(NSString::stringWithUTF8String("After"), "displayName");
+    EXPECT_EQ(models->displayName("VXModel_A"), "Before") << reading;
+    EXPECT_EQ(ReaderMadeJSON::isMemberOfRoot(*cast<NSDictionary>(description->objectForKey("archivedModelsIndexer"))),
+              reading);
+  }
+  EXPECT_FALSE(ReaderMadeJSON::isMemberOfRoot(*cast<NSDictionary>(description->objectForKey("archivedModelsIndexer"))));
 }
 
 TEST_F(ArchiveWithApplication, MalformedArchivesAreBrokenInvariants) {

@@ -7,6 +7,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/ReaderMadeJSON.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -20,12 +21,23 @@ std::string ArchiveHelper::jsonString(const Ref<VXApplication>& application) con
   return prettyJSONString(application->jsonDictionary(), application->className());
 }
 
+namespace {
+
+// The application of an app description the reader has just made, whose
+// archives can keep its objects as they are.
+Ref<VXApplication> applicationOfReadDescription(const Ref<NSDictionary>& description) {
+  const ReaderMadeJSON readerMade(*description);
+  return VXApplication::applicationWithJSONDictionary(description);
+}
+
+}  // namespace
+
 Ref<VXApplication> ArchiveHelper::vxApplication(std::string_view jsonString) const {
-  return VXApplication::applicationWithJSONDictionary(jsonDictionaryFromString(jsonString, "App description"));
+  return applicationOfReadDescription(jsonDictionaryFromString(jsonString, "App description"));
 }
 
 Ref<VXApplication> ArchiveHelper::vxApplicationFromData(const NSData& json) const {
-  return VXApplication::applicationWithJSONDictionary(jsonDictionaryFromData(json, "App description"));
+  return applicationOfReadDescription(jsonDictionaryFromData(json, "App description"));
 }
 
 std::string ArchiveHelper::jsonString(const Ref<VXObject>& object) const {

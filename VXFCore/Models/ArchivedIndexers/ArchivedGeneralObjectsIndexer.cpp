@@ -12,6 +12,7 @@
 #include "Helpers/ClassObjects/CoreClassNames.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Helpers/JSON/JSONRead.h"
+#include "Helpers/JSON/ReaderMadeJSON.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
@@ -78,6 +79,8 @@ id ArchivedGeneralObjectsIndexer::initWithJSONDictionary(const Ref<NSDictionary>
   removeAll();
   if (!jsonDictionary) return self();
   entries_.reserve(jsonDictionary->count());
+  // A member of an app description being read is immutable throughout.
+  const bool readerMade = ReaderMadeJSON::isMemberOfRoot(*jsonDictionary);
   for (const NSDictionary::Entry& member : *jsonDictionary) {
     if (!member.keyText) fatalError(className() + ": archive key " + member.key->description() + " is not a text");
     auto object = cast<NSDictionary>(member.value);
@@ -85,7 +88,7 @@ id ArchivedGeneralObjectsIndexer::initWithJSONDictionary(const Ref<NSDictionary>
     checkUniqueId(*member.keyText, *object);
     // A dictionary that may still change is copied as text, so later changes
     // to it do not reach the archive.
-    if (isImmutableJSON(*object))
+    if (readerMade || isImmutableJSON(*object))
       append({*member.keyText, std::nullopt, std::move(object)});
     else
       append({*member.keyText, ArchiveHelper::prettyJSONString(object, "archived object " + *member.keyText), nullptr});
