@@ -129,14 +129,9 @@ void VXCollectionView::addHandlersToFireEventActions(const Ref<VXModel>& parentM
   if (hasSelectItemEventActions())
     setSelectItemEventActionsFireDelegate(
         AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
-  if (hasRefreshControlEventActions()) {
-    refreshFireDelegate_ = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(
-        selfRef(), parentModel);
-    Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
-    control->addTargetActionForControlEvents(refreshFireDelegate_, "fireAllRefreshControlEventActions",
-                                             UIControlEventValueChanged);
-    collectionView()->setRefreshControl(control);
-  }
+  if (hasRefreshControlEventActions())
+    refreshFireDelegate_ =
+        VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(selfRef(), parentModel, *collectionView());
 }
 
 // Described operations ------------------------------------------------------------------

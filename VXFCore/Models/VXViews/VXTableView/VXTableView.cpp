@@ -117,14 +117,9 @@ void VXTableView::addHandlersToFireEventActions(const Ref<VXModel>& parentModel)
   if (hasSelectItemEventActions())
     setSelectItemEventActionsFireDelegate(
         AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
-  if (hasRefreshControlEventActions()) {
-    refreshFireDelegate_ = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(
-        selfRef(), parentModel);
-    Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
-    control->addTargetActionForControlEvents(refreshFireDelegate_, "fireAllRefreshControlEventActions",
-                                             UIControlEventValueChanged);
-    tableView()->setRefreshControl(control);
-  }
+  if (hasRefreshControlEventActions())
+    refreshFireDelegate_ =
+        VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(selfRef(), parentModel, *tableView());
 }
 
 // Described operations ------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 #include "Runtime/ObjCRuntime.h"
 #include "Runtime/ClassDeclaration.h"
+#include "UIKit/UIRefreshControl.h"
+#include "UIKit/UIScrollView.h"
 
 Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::initWithView(
     const Ref<VXView>& view, const Ref<VXModel>& parentModel) {
@@ -14,6 +16,15 @@ Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEv
   view_ = view;
   parentModel_ = parentModel;
   return selfRef();
+}
+
+Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(
+    const Ref<VXView>& view, const Ref<VXModel>& parentModel, UIScrollView& scrollView) {
+  auto delegate = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(view, parentModel);
+  Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
+  control->addTargetActionForControlEvents(delegate, "fireAllRefreshControlEventActions", UIControlEventValueChanged);
+  scrollView.setRefreshControl(control);
+  return delegate;
 }
 
 void VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions() {

@@ -6,6 +6,7 @@
 // are weak: the view keeps the delegate, and the model keeps the view.
 #include "Runtime/ObjCClass.h"
 
+class UIScrollView;
 class VXModel;
 class VXView;
 
@@ -17,6 +18,13 @@ class VXViewWithRefreshControlEventActionsFireDelegate : public NSObject {
                                                                     const Ref<VXModel>& parentModel);
   Ref<VXView> vxViewWithRefreshControlEventActions() const { return view_.lock(); }
   Ref<VXModel> parentModel() const { return parentModel_.lock(); }
+
+  /// Gives `scrollView` (the UIKit view of `view`) a refresh control whose
+  /// value-changed event fires `view`'s refresh-control actions in
+  /// `parentModel`; answers the delegate, which the view keeps.
+  static Ref<VXViewWithRefreshControlEventActionsFireDelegate> attachRefreshControl(const Ref<VXView>& view,
+                                                                                    const Ref<VXModel>& parentModel,
+                                                                                    UIScrollView& scrollView);
 
   /// Fires the list as it is now; nothing once the view or the model is gone.
   void fireAllRefreshControlEventActions();
