@@ -1,6 +1,5 @@
 #include "Foundation/NSArray.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "Models/EventAction/EventAction.h"
@@ -24,19 +23,11 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
   d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
   d.method("addHandlersToFireEventActionsWithParentModel:", &T::addHandlersToFireEventActions);
-  // The archive's after-setup setters: a unique id that names no live model
-  // arrives as none (or the null object), which is logged and leaves the
-  // current model in place.
-  const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
-    return [set, role](T* self, id value) {
-      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
-      VXFLog::log()->error("The collection view " + self->uniqueId() + " gets no live model as its " + role);
-    };
-  };
+  // The archive's after-setup setters (see VXView::liveModelSetter).
   d.property("collectionViewDatasource", &T::collectionViewDatasource,
-             modelSetter(&T::setCollectionViewDatasource, "data source"));
+             VXView::liveModelSetter(&T::setCollectionViewDatasource, "collection view", "data source"));
   d.property("collectionViewDelegate", &T::collectionViewDelegate,
-             modelSetter(&T::setCollectionViewDelegate, "delegate"));
+             VXView::liveModelSetter(&T::setCollectionViewDelegate, "collection view", "delegate"));
   d.property("minimumLineSpacing", &T::minimumLineSpacing, &T::setMinimumLineSpacing);
   d.property("minimumInteritemSpacing", &T::minimumInteritemSpacing, &T::setMinimumInteritemSpacing);
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);

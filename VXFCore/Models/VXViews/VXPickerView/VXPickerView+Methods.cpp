@@ -1,5 +1,4 @@
 #include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
@@ -17,17 +16,11 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
   d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
-  // The archive's after-setup setters: a unique id that names no live model
-  // arrives as none (or the null object), which is logged and leaves the
-  // current model in place.
-  const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
-    return [set, role](T* self, id value) {
-      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
-      VXFLog::log()->error("The picker " + self->uniqueId() + " gets no live model as its " + role);
-    };
-  };
-  d.property("pickerViewDatasource", &T::pickerViewDatasource, modelSetter(&T::setPickerViewDatasource, "data source"));
-  d.property("pickerViewDelegate", &T::pickerViewDelegate, modelSetter(&T::setPickerViewDelegate, "delegate"));
+  // The archive's after-setup setters (see VXView::liveModelSetter).
+  d.property("pickerViewDatasource", &T::pickerViewDatasource,
+             VXView::liveModelSetter(&T::setPickerViewDatasource, "picker", "data source"));
+  d.property("pickerViewDelegate", &T::pickerViewDelegate,
+             VXView::liveModelSetter(&T::setPickerViewDelegate, "picker", "delegate"));
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
   d.method("enableAutomatedArrayDatasource", +[](T* self) { self->enableAutomatedArrayDatasource(); });
   d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });

@@ -1,5 +1,4 @@
 #include "Foundation/NSNumber.h"
-#include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
@@ -20,12 +19,9 @@ void VXScrollView::declareRuntimeFace(VXClassDeclaration<VXScrollView>& d) {
   d.method("setContentOffsetWithX:y:animated:", &S::setContentOffsetWithXYAnimated);
   d.method("getContentOffsetX", &S::getContentOffsetX);
   d.method("getContentOffsetY", &S::getContentOffsetY);
-  // The archive's after-setup setter: a unique id that names no live model
-  // arrives as none (or the null object), which is logged and changes nothing.
-  d.property("scrollViewDelegate", &S::scrollViewDelegate, +[](S* self, id value) {
-    if (auto model = cast<VXModel>(value)) return self->setScrollViewDelegate(model);
-    VXFLog::log()->error("The scroll view " + self->uniqueId() + " gets no live model as its delegate");
-  });
+  // The archive's after-setup setter (see VXView::liveModelSetter).
+  d.property("scrollViewDelegate", &S::scrollViewDelegate,
+             VXView::liveModelSetter(&S::setScrollViewDelegate, "scroll view", "delegate"));
 
   // The described methods: the view's, then the scroll view's 26.
   constexpr const char* kView = "view";

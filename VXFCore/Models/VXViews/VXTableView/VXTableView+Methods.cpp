@@ -1,7 +1,6 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSNumber.h"
 #include "Helpers/ClassObjects/ClassObjects.h"
-#include "Log.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "Models/EventAction/EventAction.h"
@@ -28,17 +27,11 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
   d.method("expectedVXFoundationProtocols", &T::expectedVXFoundationProtocols);
   d.method("addHandlersToFireEventActionsWithParentModel:", &T::addHandlersToFireEventActions);
-  // The archive's after-setup setters: a unique id that names no live model
-  // arrives as none (or the null object), which is logged and leaves the
-  // current model in place.
-  const auto modelSetter = [](void (T::*set)(const Ref<VXModel>&), const char* role) {
-    return [set, role](T* self, id value) {
-      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
-      VXFLog::log()->error("The table view " + self->uniqueId() + " gets no live model as its " + role);
-    };
-  };
-  d.property("tableViewDatasource", &T::tableViewDatasource, modelSetter(&T::setTableViewDatasource, "data source"));
-  d.property("tableViewDelegate", &T::tableViewDelegate, modelSetter(&T::setTableViewDelegate, "delegate"));
+  // The archive's after-setup setters (see VXView::liveModelSetter).
+  d.property("tableViewDatasource", &T::tableViewDatasource,
+             VXView::liveModelSetter(&T::setTableViewDatasource, "table view", "data source"));
+  d.property("tableViewDelegate", &T::tableViewDelegate,
+             VXView::liveModelSetter(&T::setTableViewDelegate, "table view", "delegate"));
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
   d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
   d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });

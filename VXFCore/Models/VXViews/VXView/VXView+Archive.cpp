@@ -9,6 +9,7 @@
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "Log.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/RequiredJSONValue.h"
 #include "Helpers/Unwrap/Unwrap.h"
@@ -169,6 +170,10 @@ id VXView::describedGetterValue(ObjCClass* cls, std::string_view builder, std::v
 void VXView::setDescribedGetterValues(NSMutableDictionary& json, ObjCClass* cls, GetterKeys keys) const {
   for (const auto& [key, builder] : keys)
     if (id value = describedGetterValue(cls, builder)) json.setObject(archiveForm(std::move(value)), key);
+}
+
+void VXView::logNoLiveModel(const char* noun, const std::string& uniqueId, const char* role) {
+  VXFLog::log()->error(std::string("The ") + noun + " " + uniqueId + " gets no live model as its " + role);
 }
 
 void VXView::queueLiveModelSetter(ObjCClass* cls, std::string_view builder, const std::string& uniqueId) {

@@ -82,6 +82,18 @@ class VXView : public VXModel {
   /// of `cls` with the live model of that unique id (resolved when the
   /// screen runs the invocations).
   void queueLiveModelSetter(ObjCClass* cls, std::string_view builder, const std::string& uniqueId);
+  /// The runtime setter that the queued setters call: a unique id that
+  /// names no live model arrives as none (or the null object), which is
+  /// logged ("The <noun> <id> gets no live model as its <role>") and leaves
+  /// the current model in place.
+  template <class T>
+  static auto liveModelSetter(void (T::*set)(const Ref<VXModel>&), const char* noun, const char* role) {
+    return [set, noun, role](T* self, id value) {
+      if (auto model = cast<VXModel>(value)) return (self->*set)(model);
+      logNoLiveModel(noun, self->uniqueId(), role);
+    };
+  }
+  static void logNoLiveModel(const char* noun, const std::string& uniqueId, const char* role);
   /// The model keys, the fifteen view and layer values read back through
   /// the described getters (a colour key is left out when there is no
   /// colour), "frame", "subviews", "constraints", "pinConstraintsDict",
