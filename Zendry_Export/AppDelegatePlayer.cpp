@@ -65,7 +65,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
   window_ = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
   window_->setBackgroundColor(UIColor::whiteColor());
 
-  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(*appDescriptionText()));
+  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(appDescriptionText()));
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

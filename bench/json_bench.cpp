@@ -10,12 +10,15 @@
 // which times reading without freeing the result, like the
 // ...WithoutFreeing benchmarks (best of several runs).
 //
-// With VX_JSON_BENCH_FILE set, only that file is read, as the app reads its
-// description (NSFileManager, then JSON read where the bytes lie):
-// BM_ReadFile and BM_ReadFileWithoutFreeing (and BM_ReadFileCopyWithoutFreeing
-// from a string view, which is copied first), one read per repetition, so that
-// --benchmark_repetitions=N gives the median of N single reads
-// (bench/launch_bench.py runs it so beside Python).
+// With VX_JSON_BENCH_FILE set, only that file is read, one read per
+// repetition, so that --benchmark_repetitions=N gives the median of N single
+// reads (bench/launch_bench.py runs it so beside Python):
+//   BM_ReadFile, BM_ReadFileWithoutFreeing   as the app reads its description:
+//       the bytes read by NSFileManager are given up to the reader, which
+//       decodes them where they lie (each read gets its own copy of the
+//       file's bytes, made with the clock stopped);
+//   BM_ReadFileKeptWithoutFreeing   data the caller keeps, read unchanged;
+//   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,9 +186,9 @@ const Document& document() {
 // clock stopped. glibc merges freed blocks lazily, at the next request of
 // a large block; one is asked for and given back with the clock stopped so
 // that this merging is not counted either.
-template <class Text> void readText(benchmark::State& state, const Text& text, bool countFreeing) {
+template <class Read> void readEach(benchmark::State& state, size_t length, bool countFreeing, Read read) {
   for (auto _ : state) {
-    id object = NSJSONSerialization::JSONObjectWithData(text);
+    id object = read();
     if (!object) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(object);
     if (countFreeing) continue;
@@ -196,7 +199,25 @@ template <class Text> void readText(benchmark::State& state, const Text& text, b
     std::free(block);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.length()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+}
+
+template <class Text> void readText(benchmark::State& state, const Text& text, bool countFreeing) {
+  readEach(state, text.length(), countFreeing, [&text] { return NSJSONSerialization::JSONObjectWithData(text); });
+}
+
+// Reading data given up to the reader, a fresh copy of the file's bytes
+// each time, made with the clock stopped.
+void readGivenUp(benchmark::State& state, const NSData& file, bool countFreeing) {
+  readEach(state, file.length(), countFreeing, [&state, &file] {
+    state.PauseTiming();
+    std::string bytes;
+    bytes.reserve(file.bytes().capacity());
+    bytes = file.bytes();
+    Ref<NSData> data = NSData::dataWithBytes(std::move(bytes));
+    state.ResumeTiming();
+    return NSJSONSerialization::JSONObjectWithData(std::move(data));
+  });
 }
 
 void writeObject(benchmark::State& state, unsigned options) {
@@ -238,10 +259,13 @@ int main(int argc, char** argv) {
     benchmark::ClearRegisteredBenchmarks();
     for (bool countFreeing : {true, false})
       benchmark::RegisterBenchmark(countFreeing ? "BM_ReadFile" : "BM_ReadFileWithoutFreeing",
-                                   [countFreeing](benchmark::State& state) { readText(state, *file, countFreeing); })
+                                   [countFreeing](benchmark::State& state) { readGivenUp(state, *file, countFreeing); })
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
-    // The same text given as a string view, which the reader copies.
+    benchmark::RegisterBenchmark("BM_ReadFileKeptWithoutFreeing",
+                                 [](benchmark::State& state) { readText(state, *file, false); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",
                                  [](benchmark::State& state) { readText(state, file->bytes(), false); })
         ->Iterations(1)

@@ -1,5 +1,12 @@
 #include "NSData.h"
 
+std::string NSData::takeBytes(Ref<NSData>&& data) {
+  Ref<NSData> held = std::move(data);
+  if (!held) return {};
+  if (held.use_count() == 1) return std::move(held->bytes_);
+  return held->bytes_;
+}
+
 bool NSData::isEqual(const NSObject* other) const {
   auto data = dynamic_cast<const NSData*>(other);
   return data && data->bytes_ == bytes_;

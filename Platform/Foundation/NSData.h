@@ -18,6 +18,9 @@ class NSData : public NSObject {
   static Ref<NSData> dataWithBytes(std::string bytes) { return std::make_shared<NSData>(std::move(bytes)); }
 
   const std::string& bytes() const { return bytes_; }
+  /// The bytes of data: moved out when no one else holds the data (which
+  /// is then empty), else copied.
+  static std::string takeBytes(Ref<NSData>&& data);
   size_t length() const { return bytes_.size(); }
 
   bool isEqual(const NSObject* other) const override;

@@ -30,6 +30,16 @@ const NSString* asString(const NSObject* object) {
 }  // namespace
 
 NSDictionary::NSDictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {
+  for (Entry& entry : entries_) {
+    requireEntry(entry.key, entry.value, "dictionaryWithObjects:forKeys:");
+    adoptKey(entry);
+  }
+  indexEntries();
+}
+
+NSDictionary::NSDictionary(StringKeys, std::vector<Entry> entries) : entries_(std::move(entries)) { indexEntries(); }
+
+void NSDictionary::indexEntries() {
   size_t total = entries_.size();
   if (total > IndexThreshold) buckets_.assign(bucketCountFor(total), Bucket{0, 0});
   // Without the index a key is looked for among the earlier ones only when
@@ -38,8 +48,6 @@ NSDictionary::NSDictionary(std::vector<Entry> entries) : entries_(std::move(entr
   size_t kept = 0;
   for (size_t i = 0; i < total; ++i) {
     Entry& entry = entries_[i];
-    requireEntry(entry.key, entry.value, "dictionaryWithObjects:forKeys:");
-    adoptKey(entry);
     uint32_t hash = 0;
     size_t found = NotFound;
     if (!buckets_.empty()) {

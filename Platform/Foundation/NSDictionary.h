@@ -31,6 +31,11 @@ class NSDictionary : public NSObject {
   /// The entries in order. A key given twice keeps its first position and
   /// its last value. None as a key or value throws NSInvalidArgumentException.
   explicit NSDictionary(std::vector<Entry> entries);
+  /// Entries whose keys are all plain NSString objects, with keyText already
+  /// pointing at each key's text, and whose values are all set: what a reader
+  /// that makes its own keys has. A key given twice is handled as above.
+  struct StringKeys {};
+  NSDictionary(StringKeys, std::vector<Entry> entries);
   /// Objects and keys paired by position; lists of different lengths throw
   /// NSInvalidArgumentException.
   static Ref<NSDictionary> dictionaryWithObjectsForKeys(const std::vector<id>& objects, const std::vector<id>& keys);
@@ -80,6 +85,9 @@ class NSDictionary : public NSObject {
     uint32_t hash;
   };
   void requireEntry(const id& key, const id& value, const char* method) const;
+  /// Keeps the first position and the last value of a repeated key, and
+  /// builds the index when there are enough entries.
+  void indexEntries();
   /// Fills in keyText; a key of a string subclass (which might change later)
   /// is replaced by a plain string of the same text.
   static void adoptKey(Entry& entry);

@@ -35,6 +35,27 @@
 
 namespace {
 
+// The reader's 16-byte scans are specialised for its own two stream types;
+// these streams, the same but of types of their own, are read byte by byte.
+struct ByteStream : rapidjson::StringStream {
+  using GenericStringStream::GenericStringStream;
+};
+struct InsituByteStream : rapidjson::InsituStringStream {
+  using GenericInsituStringStream::GenericInsituStringStream;
+};
+
+}  // namespace
+
+// Kept in registers while reading, as the reader's own streams are.
+template <> struct rapidjson::StreamTraits<ByteStream> {
+  enum { copyOptimization = 1 };
+};
+template <> struct rapidjson::StreamTraits<InsituByteStream> {
+  enum { copyOptimization = 1 };
+};
+
+namespace {
+
 using rapidjson::SizeType;
 
 // The message goes under the platform's NSDebugDescription and also serves
@@ -52,11 +73,12 @@ void setError(Ref<NSError>* error, long long code, std::string message) {
 // stack; inside an object its keys and values alternate there until the
 // object ends and takes them.
 //
-// A Careful builder serves a reader that checks the encoding of the raw
-// text as it goes and repairs what escapes produce (a lone low surrogate).
-// The other one serves a reader that copies strings without checking them
-// and refuses any string that is not well-formed once decoded; text it
-// refuses is read again carefully, which then gives the exact error.
+// A Careful builder repairs what escapes produce (a lone low surrogate),
+// for a reader of text whose raw encoding is checked (as it goes, or
+// beforehand). The other one serves a reader that copies strings without
+// checking them and refuses any string that is not well-formed once
+// decoded; text it refuses is read again carefully, which then gives the
+// exact error.
 template <bool Careful> class ObjectBuilder {
  public:
   explicit ObjectBuilder(unsigned options)
@@ -93,11 +115,11 @@ template <bool Careful> class ObjectBuilder {
   bool Uint64(uint64_t) { return false; }
   bool Double(double) { return false; }
   bool String(const char* text, SizeType length, bool) {
-    id value = string(std::string_view(text, length));
+    Ref<NSString> value = string(values_, std::string_view(text, length));
     return value && scalar(std::move(value));
   }
   bool Key(const char* text, SizeType length, bool) {
-    id key = string(std::string_view(text, length));
+    Ref<NSString> key = string(keys_, std::string_view(text, length));
     if (!key) return false;
     stack_.push_back(std::move(key));
     return true;
@@ -128,10 +150,15 @@ template <bool Careful> class ObjectBuilder {
     auto first = stack_.end() - 2 * static_cast<std::ptrdiff_t>(count);
     std::vector<NSDictionary::Entry> entries;
     entries.reserve(count);
-    for (auto it = first; it != stack_.end(); it += 2) entries.push_back({std::move(it[0]), std::move(it[1])});
+    // Keys are plain strings made here, so their text is known.
+    for (auto it = first; it != stack_.end(); it += 2) {
+      const std::string* text = &static_cast<const NSString&>(*it[0]).UTF8String();
+      entries.push_back({std::move(it[0]), std::move(it[1]), text});
+    }
     stack_.erase(first, stack_.end());
-    if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableDictionary>(std::move(entries)));
-    else stack_.push_back(std::make_shared<NSDictionary>(std::move(entries)));
+    if (mutableContainers_)
+      stack_.push_back(std::make_shared<NSMutableDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
+    else stack_.push_back(std::make_shared<NSDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
     return true;
   }
 
@@ -145,7 +172,7 @@ template <bool Careful> class ObjectBuilder {
   // immutable containers, short strings such as keys and class names, and
   // short number texts. That saves most allocations.
   static constexpr int SmallIntegers = 256;
-  static constexpr size_t ShortString = 64;
+  static constexpr size_t ShortString = 39;
   static constexpr unsigned StringCacheBits = 10;
   static constexpr size_t ShortNumber = 24;
   static constexpr unsigned NumberCacheBits = 8;
@@ -153,12 +180,17 @@ template <bool Careful> class ObjectBuilder {
   static constexpr size_t InitialStack = 256;
 
   // A cache slot holds the last string whose text hashed to it, with the
-  // full hash, so that a slot taken by another text is passed over
-  // without visiting the string.
-  struct StringSlot {
+  // full hash and a copy of the text, so that a look-up reads the slot
+  // alone. Keys and values have caches of their own: the few names an
+  // app description uses as keys stay cached among its many one-off values.
+  struct alignas(64) StringSlot {
     uint64_t hash = 0;
     Ref<NSString> string;
+    uint8_t length = 0;
+    char text[ShortString];
   };
+  static_assert(sizeof(StringSlot) == 64, "a slot fills one cache line");
+  using StringCache = std::array<StringSlot, size_t{1} << StringCacheBits>;
   // A cache slot holds the last number whose text hashed to it, with that text.
   struct NumberSlot {
     id number;
@@ -218,16 +250,39 @@ template <bool Careful> class ObjectBuilder {
     return NSNumber::numberWithDouble(value);
   }
 
-  id string(std::string_view text) {
+  Ref<NSString> string(StringCache& cache, std::string_view text) {
     if (text.size() > ShortString) return makeString(text);
     uint64_t hash = shortHash(text);
-    StringSlot& slot = strings_[hash >> (64 - StringCacheBits)];
-    if (slot.hash != hash || !slot.string || slot.string->UTF8String() != text) {
+    StringSlot& slot = cache[hash >> (64 - StringCacheBits)];
+    if (slot.hash != hash || slot.length != text.size() || !sameShortText(slot.text, text) || !slot.string) {
       Ref<NSString> made = makeString(text);
       if (!made) return nullptr;
-      slot = {hash, std::move(made)};
+      slot.hash = hash;
+      slot.length = static_cast<uint8_t>(text.size());
+      std::memcpy(slot.text, text.data(), text.size());
+      slot.string = std::move(made);
     }
     return slot.string;
+  }
+
+  // Whether a short text equals the start of `stored`, compared in words as
+  // shortHash reads them.
+  static bool sameShortText(const char* stored, std::string_view text) {
+    const char* p = text.data();
+    size_t n = text.size();
+    auto differ = [&](size_t at, auto word) {
+      decltype(word) a, b;
+      std::memcpy(&a, stored + at, sizeof a);
+      std::memcpy(&b, p + at, sizeof b);
+      return a != b;
+    };
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8)
+        if (differ(i, uint64_t{})) return false;
+      return !differ(n - 8, uint64_t{});
+    }
+    if (n >= 4) return !differ(0, uint32_t{}) && !differ(n - 4, uint32_t{});
+    return std::memcmp(stored, p, n) == 0;
   }
 
   Ref<NSString> makeString(std::string_view text) {
@@ -305,7 +360,8 @@ template <bool Careful> class ObjectBuilder {
   std::vector<id> stack_;
   // The caches live with the builder, on the reader's stack: two fewer
   // heap blocks per reading.
-  std::array<StringSlot, size_t{1} << StringCacheBits> strings_{};
+  StringCache keys_{};
+  StringCache values_{};
   std::array<NumberSlot, size_t{1} << NumberCacheBits> numbers_{};
   unsigned depth_ = 0;
   bool mutableContainers_;
@@ -318,6 +374,29 @@ template <bool Careful> class ObjectBuilder {
 constexpr size_t kLookAhead = 16;
 static_assert(NSData::Padding >= kLookAhead);
 
+// Text with a line break every few dozen bytes (pretty-printed: one short
+// value per line, as app descriptions are stored) reads faster byte by
+// byte: on runs of a few spaces and on short strings the 16-byte scans cost
+// more than they save. Other text (long strings above all) is scanned 16
+// bytes at a time. The first few kilobytes tell.
+bool readsFasterByteByByte(std::string_view text) {
+  std::string_view sample = text.substr(0, 4096);
+  return static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n')) * 64 >= sample.size() &&
+         !sample.empty();
+}
+
+// How a reading treats the encoding of the text.
+enum class Encoding {
+  /// Strings copied unchecked; one that is not well-formed once decoded
+  /// stops the reading, and the text is read again Carefully.
+  Fast,
+  /// The raw text checked as it goes; what escapes produce is repaired.
+  Careful,
+  /// The raw text found well-formed beforehand; what escapes produce is
+  /// repaired, as a careful reading does.
+  Checked,
+};
+
 // One reading of a NUL-terminated text with kLookAhead bytes readable past
 // its start + `size`: a NUL byte inside the text therefore ends the reading
 // early, which is caught by checking how far it got. Answers none on
@@ -326,14 +405,14 @@ static_assert(NSData::Padding >= kLookAhead);
 // kind leaves the text as it is.
 // `offset`: where the text starts in what the caller gave (after a
 // byte-order mark), so that errors point into the caller's bytes.
-template <bool Careful, class Stream>
+template <Encoding encoding, class Stream>
 id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   rapidjson::Reader reader;
-  ObjectBuilder<Careful> builder(options);
-  constexpr bool inPlace = std::is_same_v<Stream, rapidjson::InsituStringStream>;
+  ObjectBuilder<encoding != Encoding::Fast> builder(options);
+  constexpr bool inPlace = std::is_base_of_v<rapidjson::InsituStringStream, Stream>;
   constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag |
                              (inPlace ? unsigned{rapidjson::kParseInsituFlag} : 0u) |
-                             (Careful ? unsigned{rapidjson::kParseValidateEncodingFlag} : 0u);
+                             (encoding == Encoding::Careful ? unsigned{rapidjson::kParseValidateEncodingFlag} : 0u);
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
@@ -349,13 +428,25 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
   return builder.result();
 }
 
+// Reads text where it lies, in the stream kind that suits its layout.
+template <Encoding encoding, class Text>
+id readSuited(Text* text, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
+  constexpr bool inPlace = !std::is_const_v<Text>;
+  if (readsFasterByteByByte(std::string_view(text, size))) {
+    std::conditional_t<inPlace, InsituByteStream, ByteStream> stream(text);
+    return read<encoding>(stream, size, offset, options, error);
+  }
+  std::conditional_t<inPlace, rapidjson::InsituStringStream, rapidjson::StringStream> stream(text);
+  return read<encoding>(stream, size, offset, options, error);
+}
+
 // Reads a terminated copy of the text, in place.
-template <bool Careful> id readCopy(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
+template <Encoding encoding>
+id readCopy(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
   std::string buffer;
   buffer.reserve(text.size() + kLookAhead);
   buffer.assign(text);
-  rapidjson::InsituStringStream stream(buffer.data());
-  return read<Careful>(stream, text.size(), offset, options, error);
+  return readSuited<encoding>(buffer.data(), text.size(), offset, options, error);
 }
 
 // A UTF-8 byte-order mark, which some editors write, is no part of the
@@ -525,8 +616,8 @@ id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned optio
   text.remove_prefix(offset);
   // Most text is read at full speed; text that fails is read again
   // carefully, which reports the error exactly.
-  if (id object = readCopy<false>(text, offset, options, nullptr)) return object;
-  return readCopy<true>(text, offset, options, error);
+  if (id object = readCopy<Encoding::Fast>(text, offset, options, nullptr)) return object;
+  return readCopy<Encoding::Careful>(text, offset, options, error);
 }
 
 id NSJSONSerialization::JSONObjectWithData(const NSData& data, unsigned options, Ref<NSError>* error) {
@@ -537,10 +628,23 @@ id NSJSONSerialization::JSONObjectWithData(const NSData& data, unsigned options,
   // inside its allocation.
   const size_t offset = byteOrderMarkLength(bytes);
   const size_t size = bytes.size() - offset;
-  rapidjson::StringStream fast(bytes.c_str() + offset);
-  if (id object = read<false>(fast, size, offset, options, nullptr)) return object;
-  rapidjson::StringStream careful(bytes.c_str() + offset);
-  return read<true>(careful, size, offset, options, error);
+  if (id object = readSuited<Encoding::Fast>(bytes.c_str() + offset, size, offset, options, nullptr)) return object;
+  return readSuited<Encoding::Careful>(bytes.c_str() + offset, size, offset, options, error);
+}
+
+id NSJSONSerialization::JSONObjectWithData(Ref<NSData>&& data, unsigned options, Ref<NSError>* error) {
+  std::string bytes = NSData::takeBytes(std::move(data));
+  if (isTooLarge(bytes, error)) return nullptr;
+  const size_t offset = byteOrderMarkLength(bytes);
+  const size_t size = bytes.size() - offset;
+  // Text that is not UTF-8 is read carefully, without changing it, for the
+  // exact error. Well-formed text is decoded in place in one reading: only
+  // escapes can then make a string that is not well-formed, and they are
+  // repaired as a careful reading repairs them.
+  if (!NSString::isWellFormedUTF8(std::string_view(bytes).substr(offset)))
+    return JSONObjectWithData(std::string_view(bytes), options, error);
+  if (bytes.capacity() - bytes.size() < kLookAhead) bytes.reserve(bytes.size() + kLookAhead);
+  return readSuited<Encoding::Checked>(bytes.data() + offset, size, offset, options, error);
 }
 
 std::optional<std::string> NSJSONSerialization::dataWithJSONObject(const id& object, unsigned options,

@@ -48,6 +48,10 @@ class NSJSONSerialization : public NSObject {
   /// The same for the bytes of data; data read from a file
   /// (NSFileManager::contentsAtPath) is read where it lies, without a copy.
   static id JSONObjectWithData(const NSData& data, unsigned options = 0, Ref<NSError>* error = nullptr);
+  /// The same for data given up by the caller: when no one else holds it,
+  /// its bytes are decoded where they lie (the fastest reading, for a text
+  /// read once such as an app description), else a copy of them is.
+  static id JSONObjectWithData(Ref<NSData>&& data, unsigned options = 0, Ref<NSError>* error = nullptr);
   /// The JSON text of an object, or none when it (or anything inside it)
   /// cannot be written: a type other than NSString, NSNumber, NSNull,
   /// NSArray and NSDictionary with string keys, a non-finite number, or

@@ -8,6 +8,7 @@ class NSMutableDictionary : public NSDictionary {
  public:
   NSMutableDictionary() = default;
   explicit NSMutableDictionary(std::vector<Entry> entries) : NSDictionary(std::move(entries)) {}
+  NSMutableDictionary(StringKeys keys, std::vector<Entry> entries) : NSDictionary(keys, std::move(entries)) {}
   static Ref<NSMutableDictionary> dictionary() { return std::make_shared<NSMutableDictionary>(); }
 
   /// setObject:forKey:. None as object or key throws NSInvalidArgumentException.

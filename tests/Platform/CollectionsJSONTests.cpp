@@ -399,6 +399,32 @@ TEST(JSONReadTest, ManyShortStringsAndKeysReadExactly) {
   EXPECT_EQ(writeJSON(dictionary), text);
 }
 
+TEST(JSONReadTest, StringsThatDifferInOneByteReadExactly) {
+  // Every length around the reader's short-string limits, each text
+  // differing from the others of its length in one byte only, read as keys
+  // and as values, twice over.
+  std::vector<std::string> strings;
+  for (size_t length = 1; length <= 48; ++length)
+    for (size_t at = 0; at < length; ++at) {
+      std::string s(length, 'a');
+      s[at] = 'b';
+      strings.push_back(s);
+    }
+  std::string text = "{";
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& s : strings) text += "\"" + s + std::to_string(round) + "\":\"" + s + "\",";
+  text.back() = '}';
+  auto dictionary = cast<NSDictionary>(readJSON(text));
+  ASSERT_TRUE(dictionary);
+  ASSERT_EQ(dictionary->count(), 2 * strings.size());
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& s : strings) {
+      auto value = cast<NSString>(dictionary->objectForKey(s + std::to_string(round)));
+      ASSERT_TRUE(value) << s;
+      ASSERT_EQ(value->UTF8String(), s);
+    }
+}
+
 TEST(JSONReadTest, ManyNumbersReadExactly) {
   // More distinct short number texts than the reader keeps at hand, each
   // read twice, among longer ones.
@@ -540,6 +566,10 @@ TEST(JSONReadTest, FileBytesReadAsTheirTextIs) {
       "[1] x",
       "{\"a\": 1,",
       "",
+      // Pretty-printed, as app descriptions are stored: short lines.
+      "{\n  \"a\": [\n    \"x\\ny\",\n    \"\\udc00\",\n    \"" + std::string(300, 'z') + "\"\n  ],\n  \"a\": 2\n}\n",
+      "{\n  \"a\": [\n    1,\n    2\n  ]\n  \"b\": 3\n}\n",
+      "{\n  \"a\": \"\xC3\"\n}\n",
   };
   for (const std::string& text : texts) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -559,6 +589,45 @@ TEST(JSONReadTest, FileBytesReadAsTheirTextIs) {
     ASSERT_TRUE(read) << shown << ": " << fromData->localizedDescription();
     EXPECT_TRUE(read->isEqual(expected.get())) << shown;
     EXPECT_EQ(data->bytes(), text) << "the bytes are left as they were";
+  }
+}
+
+TEST(JSONReadTest, DataGivenUpReadsAsKeptDataDoes) {
+  ScopedTestFolder folder("json-given-up");
+  std::filesystem::create_directories(folder.path);
+  const std::string file = (folder.path / "app.json").string();
+  const std::string texts[] = {
+      "\xEF\xBB\xBF{\n  \"a\": [\n    1,\n    2.5,\n    \"\\u00e9\\n\xF0\x9F\x98\x80\"\n  ],\n  \"a\": {}\n}\n",
+      R"(["a\udc00b", "\ud83d\ude00", "\\\"\/"])",  // escapes, a lone low surrogate repaired
+      "{\n  \"long\": \"" + std::string(5000, 'x') + "\",\n  \"n\": null\n}\n",
+      "[\"\\u00e9\xFF\"]",  // not UTF-8
+      "{\n  \"a\": 1,\n  \"b\" 2\n}\n",
+      std::string("[1]\0[2]", 7),
+      "[1] x",
+      "",
+  };
+  for (const std::string& text : texts) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    const std::string shown = text.substr(0, 30);
+    Ref<NSError> fromKept, fromGivenUp, fromShared;
+    Ref<NSData> kept = NSFileManager::defaultManager()->contentsAtPath(file);
+    id expected = NSJSONSerialization::JSONObjectWithData(*kept, 0, &fromKept);
+    id read = NSJSONSerialization::JSONObjectWithData(NSFileManager::defaultManager()->contentsAtPath(file), 0,
+                                                      &fromGivenUp);
+    // Data that someone else still holds is not changed.
+    Ref<NSData> held = kept;
+    id readShared = NSJSONSerialization::JSONObjectWithData(std::move(held), 0, &fromShared);
+    EXPECT_EQ(kept->bytes(), text) << shown;
+    if (!expected) {
+      EXPECT_FALSE(read || readShared) << shown;
+      ASSERT_TRUE(fromKept && fromGivenUp && fromShared) << shown;
+      EXPECT_EQ(fromGivenUp->localizedDescription(), fromKept->localizedDescription()) << shown;
+      EXPECT_EQ(fromShared->localizedDescription(), fromKept->localizedDescription()) << shown;
+      continue;
+    }
+    ASSERT_TRUE(read && readShared) << shown;
+    EXPECT_TRUE(read->isEqual(expected.get())) << shown;
+    EXPECT_TRUE(readShared->isEqual(expected.get())) << shown;
   }
 }
 

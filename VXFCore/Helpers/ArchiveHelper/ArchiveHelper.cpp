@@ -36,8 +36,8 @@ Ref<VXApplication> ArchiveHelper::vxApplication(std::string_view jsonString) con
   return applicationOfReadDescription(jsonDictionaryFromString(jsonString, "App description"));
 }
 
-Ref<VXApplication> ArchiveHelper::vxApplicationFromData(const NSData& json) const {
-  return applicationOfReadDescription(jsonDictionaryFromData(json, "App description"));
+Ref<VXApplication> ArchiveHelper::vxApplicationFromData(Ref<NSData> json) const {
+  return applicationOfReadDescription(jsonDictionaryFromData(std::move(json), "App description"));
 }
 
 std::string ArchiveHelper::jsonString(const Ref<VXObject>& object) const {
@@ -69,9 +69,9 @@ Ref<VXObject> ArchiveHelper::vxObjectFromJSONDictionary(const Ref<NSDictionary>&
 
 namespace {
 
-template <class Text> Ref<NSDictionary> topLevelDictionary(const Text& json, std::string_view what) {
+template <class Text> Ref<NSDictionary> topLevelDictionary(Text&& json, std::string_view what) {
   Ref<NSError> error;
-  id object = NSJSONSerialization::JSONObjectWithData(json, 0, &error);
+  id object = NSJSONSerialization::JSONObjectWithData(std::forward<Text>(json), 0, &error);
   if (!object) fatalError(std::string(what) + " is not valid JSON: " + error->localizedDescription());
   auto dictionary = cast<NSDictionary>(object);
   if (!dictionary) fatalError(std::string(what) + " is not a JSON object at its top level");
@@ -84,8 +84,8 @@ Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromString(std::string_view jsonS
   return topLevelDictionary(jsonString, what);
 }
 
-Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromData(const NSData& json, std::string_view what) {
-  return topLevelDictionary(json, what);
+Ref<NSDictionary> ArchiveHelper::jsonDictionaryFromData(Ref<NSData> json, std::string_view what) {
+  return topLevelDictionary(std::move(json), what);
 }
 
 std::string ArchiveHelper::prettyJSONString(const Ref<NSDictionary>& jsonDictionary, std::string_view owner) {

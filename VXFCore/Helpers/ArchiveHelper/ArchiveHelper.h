@@ -31,8 +31,8 @@ class ArchiveHelper : public NSObject {
   /// The application of an app description; the text's "class" is not read.
   virtual Ref<VXApplication> vxApplication(std::string_view jsonString) const;
   /// The same for the bytes of a file (NSFileManager::contentsAtPath),
-  /// which are read where they lie.
-  Ref<VXApplication> vxApplicationFromData(const NSData& json) const;
+  /// which are decoded where they lie when no one else holds the data.
+  Ref<VXApplication> vxApplicationFromData(Ref<NSData> json) const;
   /// The JSON text of an object, after posting the notification.
   virtual std::string jsonString(const Ref<VXObject>& object) const;
   /// The object that a JSON text describes, of the class it names.
@@ -43,7 +43,7 @@ class ArchiveHelper : public NSObject {
   /// The top-level JSON object of a text; `what` names the text in the
   /// message of the broken invariant raised when it is not one.
   static Ref<NSDictionary> jsonDictionaryFromString(std::string_view jsonString, std::string_view what);
-  static Ref<NSDictionary> jsonDictionaryFromData(const NSData& json, std::string_view what);
+  static Ref<NSDictionary> jsonDictionaryFromData(Ref<NSData> json, std::string_view what);
   /// Pretty-printed JSON text of a dictionary; one that holds a value with
   /// no JSON form is a broken invariant of `owner`.
   static std::string prettyJSONString(const Ref<NSDictionary>& jsonDictionary, std::string_view owner);
