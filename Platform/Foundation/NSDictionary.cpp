@@ -6,6 +6,7 @@
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
+#include "Foundation/TextHash.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
@@ -17,7 +18,7 @@ uint32_t mixHash(size_t hash) {
   return static_cast<uint32_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-uint32_t hashText(std::string_view text) { return mixHash(std::hash<std::string_view>()(text)); }
+uint32_t hashText(std::string_view text) { return mixHash(textHash(text)); }
 
 // Buckets for `count` entries at a load of at most one half.
 size_t bucketCountFor(size_t count) { return std::bit_ceil(std::max<size_t>(16, 2 * count)); }

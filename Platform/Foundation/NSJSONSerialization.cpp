@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -32,27 +33,109 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
+#include "Foundation/TextHash.h"
 
 namespace {
 
-// The reader's 16-byte scans are specialised for its own two stream types;
-// these streams, the same but of types of their own, are read byte by byte.
-struct ByteStream : rapidjson::StringStream {
+// The reader's 16-byte scans are specialised for its own two stream types,
+// and start with a byte-by-byte walk to an aligned address. These streams,
+// the same but of types of their own, skip white space and scan strings
+// eight unaligned bytes at a time instead, which costs less on the short
+// runs of pretty-printed text. Every text read has kLookAhead readable
+// bytes past its terminating NUL, and no scan goes past that NUL.
+struct WordStream : rapidjson::StringStream {
   using GenericStringStream::GenericStringStream;
 };
-struct InsituByteStream : rapidjson::InsituStringStream {
+struct InsituWordStream : rapidjson::InsituStringStream {
   using GenericInsituStringStream::GenericInsituStringStream;
 };
+
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t loadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The bytes of a word (little-endian) that end a run of plain string
+// characters: '"', '\\' and those below 0x20, each marked by its high bit.
+// Marks above the first one may be false, so only the first is used.
+uint64_t stringEnds(uint64_t word) {
+  auto zeroBytes = [](uint64_t x) { return (x - kEachByte) & ~x & kHighBits; };
+  return zeroBytes(word ^ (kEachByte * '"')) | zeroBytes(word ^ (kEachByte * '\\')) |
+         ((word - kEachByte * 0x20) & ~word & kHighBits);
+}
+
+size_t firstMarked(uint64_t marks) { return static_cast<size_t>(std::countr_zero(marks)) / 8; }
+
+template <class Char> Char* skipWhiteSpace(Char* p) {
+  for (;;) {
+    if (*p == ' ') {
+      // Indentation: runs of spaces, a word at a time.
+      uint64_t notSpaces = loadWord(p) ^ (kEachByte * ' ');
+      p += notSpaces ? firstMarked(notSpaces) : 8;
+    } else if (*p == '\n' || *p == '\r' || *p == '\t') {
+      ++p;
+    } else {
+      return p;
+    }
+  }
+}
 
 }  // namespace
 
 // Kept in registers while reading, as the reader's own streams are.
-template <> struct rapidjson::StreamTraits<ByteStream> {
+template <> struct rapidjson::StreamTraits<WordStream> {
   enum { copyOptimization = 1 };
 };
-template <> struct rapidjson::StreamTraits<InsituByteStream> {
+template <> struct rapidjson::StreamTraits<InsituWordStream> {
   enum { copyOptimization = 1 };
 };
+
+template <> inline void rapidjson::SkipWhitespace(WordStream& is) { is.src_ = skipWhiteSpace(is.src_); }
+template <> inline void rapidjson::SkipWhitespace(InsituWordStream& is) { is.src_ = skipWhiteSpace(is.src_); }
+
+// Plain string characters copied to the reader's stack a word at a time.
+template <>
+template <>
+inline void rapidjson::Reader::ScanCopyUnescapedString(WordStream& is, StackStream<char>& os) {
+  const char* p = is.src_;
+  for (;;) {
+    uint64_t word = loadWord(p);
+    if (uint64_t ends = stringEnds(word)) {
+      size_t plain = firstMarked(ends);
+      char* out = static_cast<char*>(os.Push(static_cast<SizeType>(plain)));
+      for (size_t i = 0; i < plain; ++i) out[i] = p[i];
+      is.src_ = p + plain;
+      return;
+    }
+    std::memcpy(os.Push(8), &word, 8);
+    p += 8;
+  }
+}
+
+// Plain string characters passed over where they lie, or moved down over
+// the room that escapes decoded before them have left.
+template <>
+template <>
+inline void rapidjson::Reader::ScanCopyUnescapedString(InsituWordStream& is, InsituWordStream&) {
+  char* p = is.src_;
+  char* q = is.dst_;
+  for (;;) {
+    uint64_t word = loadWord(p);
+    uint64_t ends = stringEnds(word);
+    size_t plain = ends ? firstMarked(ends) : 8;
+    if (q != p)
+      for (size_t i = 0; i < plain; ++i) q[i] = p[i];
+    p += plain;
+    q += plain;
+    if (ends) break;
+  }
+  is.src_ = p;
+  is.dst_ = q;
+}
 
 namespace {
 
@@ -84,7 +167,7 @@ template <bool Careful> class ObjectBuilder {
   explicit ObjectBuilder(unsigned options)
       : mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
         fragmentsAllowed_(options & NSJSONSerialization::ReadingFragmentsAllowed) {
-    stack_.reserve(InitialStack);
+    stack_.resize(InitialStack);
   }
 
   bool Null() { return scalar(NSNull::null()); }
@@ -94,11 +177,17 @@ template <bool Careful> class ObjectBuilder {
   // numbers, so a short text read again takes the number made before.
   bool RawNumber(const char* text, SizeType length, bool) {
     std::string_view digits(text, length);
+    // One to three digits: a small integer, read at once.
+    if (length <= 3 && std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; })) {
+      int value = 0;
+      for (char c : digits) value = value * 10 + (c - '0');
+      if (value < SmallIntegers) return scalar(smallInteger(value));
+    }
     if (length > ShortNumber) {
       id value = number(digits);
       return value && scalar(std::move(value));
     }
-    NumberSlot& slot = numbers_[shortHash(digits) >> (64 - NumberCacheBits)];
+    NumberSlot& slot = numbers_[textHash(digits) >> (64 - NumberCacheBits)];
     if (!slot.number || slot.length != length || std::memcmp(slot.text, text, length) != 0) {
       id value = number(digits);
       if (!value) return false;
@@ -121,7 +210,7 @@ template <bool Careful> class ObjectBuilder {
   bool Key(const char* text, SizeType length, bool) {
     Ref<NSString> key = string(keys_, std::string_view(text, length));
     if (!key) return false;
-    stack_.push_back(std::move(key));
+    push(std::move(key));
     return true;
   }
   bool StartObject() { return open(); }
@@ -130,39 +219,38 @@ template <bool Careful> class ObjectBuilder {
   bool EndArray(SizeType count) {
     --depth_;
     if (count == 0 && !mutableContainers_) {
-      stack_.push_back(emptyArray());
+      push(emptyArray());
       return true;
     }
-    auto first = stack_.end() - count;
-    std::vector<id> elements(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
-    stack_.erase(first, stack_.end());
-    if (mutableContainers_) stack_.push_back(std::make_shared<NSMutableArray>(std::move(elements)));
-    else stack_.push_back(std::make_shared<NSArray>(std::move(elements)));
+    auto first = top() - count;
+    std::vector<id> elements(std::make_move_iterator(first), std::make_move_iterator(top()));
+    size_ -= count;
+    if (mutableContainers_) push(std::make_shared<NSMutableArray>(std::move(elements)));
+    else push(std::make_shared<NSArray>(std::move(elements)));
     return true;
   }
 
   bool EndObject(SizeType count) {
     --depth_;
     if (count == 0 && !mutableContainers_) {
-      stack_.push_back(emptyDictionary());
+      push(emptyDictionary());
       return true;
     }
-    auto first = stack_.end() - 2 * static_cast<std::ptrdiff_t>(count);
+    auto first = top() - 2 * static_cast<std::ptrdiff_t>(count);
     std::vector<NSDictionary::Entry> entries;
     entries.reserve(count);
     // Keys are plain strings made here, so their text is known.
-    for (auto it = first; it != stack_.end(); it += 2) {
+    for (auto it = first; it != top(); it += 2) {
       const std::string* text = &static_cast<const NSString&>(*it[0]).UTF8String();
       entries.push_back({std::move(it[0]), std::move(it[1]), text});
     }
-    stack_.erase(first, stack_.end());
-    if (mutableContainers_)
-      stack_.push_back(std::make_shared<NSMutableDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
-    else stack_.push_back(std::make_shared<NSDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
+    size_ -= 2 * count;
+    if (mutableContainers_) push(std::make_shared<NSMutableDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
+    else push(std::make_shared<NSDictionary>(NSDictionary::StringKeys{}, std::move(entries)));
     return true;
   }
 
-  id result() { return std::move(stack_.back()); }
+  id result() { return std::move(stack_[size_ - 1]); }
   /// Why the builder stopped the reader, or empty.
   const std::string& failure() const { return failure_; }
 
@@ -252,7 +340,7 @@ template <bool Careful> class ObjectBuilder {
 
   Ref<NSString> string(StringCache& cache, std::string_view text) {
     if (text.size() > ShortString) return makeString(text);
-    uint64_t hash = shortHash(text);
+    uint64_t hash = textHash(text);
     StringSlot& slot = cache[hash >> (64 - StringCacheBits)];
     if (slot.hash != hash || slot.length != text.size() || !sameShortText(slot.text, text) || !slot.string) {
       Ref<NSString> made = makeString(text);
@@ -266,7 +354,7 @@ template <bool Careful> class ObjectBuilder {
   }
 
   // Whether a short text equals the start of `stored`, compared in words as
-  // shortHash reads them.
+  // textHash reads them.
   static bool sameShortText(const char* stored, std::string_view text) {
     const char* p = text.data();
     size_t n = text.size();
@@ -316,40 +404,23 @@ template <bool Careful> class ObjectBuilder {
     return magnitude + exponent > 0;
   }
 
-  // A hash of a short text read in whole words: eight bytes at a time, the
-  // last word overlapping the one before it; shorter texts in one word.
-  static uint64_t shortHash(std::string_view text) {
-    constexpr uint64_t factor = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    size_t n = text.size();
-    uint64_t hash = n * factor;
-    uint64_t word = 0;
-    if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8) {
-        std::memcpy(&word, p + i, 8);
-        hash = (hash ^ word) * factor;
-      }
-      std::memcpy(&word, p + n - 8, 8);
-    } else if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      word = uint64_t{head} << 32 | tail;
-    } else if (n > 0) {
-      auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
-      word = byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1);
-    }
-    return (hash ^ word) * factor;
-  }
-
   bool scalar(id value) {
     if (depth_ == 0 && !fragmentsAllowed_) {
       failure_ = "JSON text did not start with an array or object and the option to allow fragments is not set";
       return false;
     }
-    stack_.push_back(std::move(value));
+    push(std::move(value));
     return true;
   }
+
+  // The value stack holds none past its top (values taken from it are
+  // moved out), so that a push is one assignment; it doubles when full.
+  void push(id value) {
+    if (size_ == stack_.size()) [[unlikely]]
+      stack_.resize(2 * size_);
+    stack_[size_++] = std::move(value);
+  }
+  std::vector<id>::iterator top() { return stack_.begin() + static_cast<std::ptrdiff_t>(size_); }
 
   bool open() {
     if (++depth_ <= NSJSONSerialization::MaxDepth) return true;
@@ -358,6 +429,7 @@ template <bool Careful> class ObjectBuilder {
   }
 
   std::vector<id> stack_;
+  size_t size_ = 0;
   // The caches live with the builder, on the reader's stack: two fewer
   // heap blocks per reading.
   StringCache keys_{};
@@ -375,11 +447,11 @@ constexpr size_t kLookAhead = 16;
 static_assert(NSData::Padding >= kLookAhead);
 
 // Text with a line break every few dozen bytes (pretty-printed: one short
-// value per line, as app descriptions are stored) reads faster byte by
-// byte: on runs of a few spaces and on short strings the 16-byte scans cost
-// more than they save. Other text (long strings above all) is scanned 16
-// bytes at a time. The first few kilobytes tell.
-bool readsFasterByteByByte(std::string_view text) {
+// value per line, as app descriptions are stored) reads faster a word at a
+// time: on runs of a few spaces and on short strings the aligned 16-byte
+// scans cost more than they save. Other text (long strings above all) is
+// scanned 16 bytes at a time. The first few kilobytes tell.
+bool readsFasterByWords(std::string_view text) {
   std::string_view sample = text.substr(0, 4096);
   return static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n')) * 64 >= sample.size() &&
          !sample.empty();
@@ -432,8 +504,8 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
 template <Encoding encoding, class Text>
 id readSuited(Text* text, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   constexpr bool inPlace = !std::is_const_v<Text>;
-  if (readsFasterByteByByte(std::string_view(text, size))) {
-    std::conditional_t<inPlace, InsituByteStream, ByteStream> stream(text);
+  if (readsFasterByWords(std::string_view(text, size))) {
+    std::conditional_t<inPlace, InsituWordStream, WordStream> stream(text);
     return read<encoding>(stream, size, offset, options, error);
   }
   std::conditional_t<inPlace, rapidjson::InsituStringStream, rapidjson::StringStream> stream(text);

@@ -72,9 +72,14 @@ bool isASCIIText(std::string_view s) {
 bool measure(std::string_view s, NSUInteger& units) {
   units = 0;
   for (size_t i = 0; i < s.size();) {
-    // ASCII runs, eight bytes at a time.
-    uint64_t word;
-    while (s.size() - i >= 8 && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+    // ASCII runs, 32 bytes at a time, then eight.
+    uint64_t word[4];
+    while (s.size() - i >= 32 && (std::memcpy(word, s.data() + i, 32),
+                                  ((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0)) {
+      i += 32;
+      units += 32;
+    }
+    while (s.size() - i >= 8 && (std::memcpy(word, s.data() + i, 8), (word[0] & 0x8080808080808080ull) == 0)) {
       i += 8;
       units += 8;
     }
