@@ -500,13 +500,17 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
   return builder.result();
 }
 
-// Reads text where it lies, in the stream kind that suits its layout.
+// Reads text where it lies, in the stream kind that suits its layout. A
+// careful reading, which checks every byte and only runs to find an
+// error, takes the reader's own streams.
 template <Encoding encoding, class Text>
 id readSuited(Text* text, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   constexpr bool inPlace = !std::is_const_v<Text>;
-  if (readsFasterByWords(std::string_view(text, size))) {
-    std::conditional_t<inPlace, InsituWordStream, WordStream> stream(text);
-    return read<encoding>(stream, size, offset, options, error);
+  if constexpr (encoding != Encoding::Careful) {
+    if (readsFasterByWords(std::string_view(text, size))) {
+      std::conditional_t<inPlace, InsituWordStream, WordStream> stream(text);
+      return read<encoding>(stream, size, offset, options, error);
+    }
   }
   std::conditional_t<inPlace, rapidjson::InsituStringStream, rapidjson::StringStream> stream(text);
   return read<encoding>(stream, size, offset, options, error);
