@@ -276,11 +276,11 @@ def main():
     if "Screen 0" not in out and "Label 0." not in out:
         sys.exit("the large app did not show its first screen:\n" + out[:2000])
 
-    figures = {key: [] for key in ("large", "small", "diff", "rss", "py_process", "read_ours", "read_python")}
+    figures = {key: [] for key in ("large", "small", "diff", "rss", "rss_small", "py_process", "read_ours", "read_python")}
     env = dict(os.environ, VX_JSON_BENCH_FILE=large)
     for _ in range(args.rounds):
         t_large, rss, _ = launch("large")
-        t_small, _, _ = launch("small")
+        t_small, rss_small, _ = launch("small")
         t_py, _, _ = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large])
         _, _, ours = run([json_bench, "--benchmark_filter=ReadFileWithoutFreeing/", "--benchmark_format=json",
                           "--benchmark_repetitions=%d" % args.reads, "--benchmark_report_aggregates_only=true"],
@@ -292,6 +292,7 @@ def main():
         figures["small"].append(t_small * 1e3)
         figures["diff"].append((t_large - t_small) * 1e3)
         figures["rss"].append(rss / 1e6)
+        figures["rss_small"].append(rss_small / 1e6)
         figures["py_process"].append(t_py * 1e3)
         figures["read_ours"].append(result["real_time"] * scale)
         figures["read_python"].append(float(theirs))
@@ -299,7 +300,7 @@ def main():
     m = {key: statistics.median(values) for key, values in figures.items()}
     print("medians of %d alternating rounds" % args.rounds)
     print("  launch to first dump, large app     %8.2f ms  (peak RSS %.1f MB)" % (m["large"], m["rss"]))
-    print("  launch to first dump, one screen    %8.2f ms" % m["small"])
+    print("  launch to first dump, one screen    %8.2f ms  (peak RSS %.1f MB)" % (m["small"], m["rss_small"]))
     print("  large minus one screen              %8.2f ms  (median of the differences)" % m["diff"])
     print("  %s json.load, whole process %8.2f ms" % (args.python, m["py_process"]))
     print("  text -> objects, ours               %8.3f ms" % m["read_ours"])

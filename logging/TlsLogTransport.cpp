@@ -17,10 +17,94 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "Network/LoadedLibrary.h"
+
 namespace VXFLog {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The TLS library is loaded when the shared logger is made or a transport
+// first connects, so that a process that sends no log lines maps neither it
+// nor its crypto library. Only its headers are used at build time.
+static_assert(OPENSSL_VERSION_MAJOR == 3, "the TLS library is loaded as libssl.so.3");
+constexpr const char* kTlsLibrary = "libssl.so.3";
+
+struct Tls {
+  decltype(&OPENSSL_init_ssl) init_ssl = nullptr;
+  decltype(&ERR_get_error) get_error = nullptr;
+  decltype(&ERR_error_string_n) error_string_n = nullptr;
+  decltype(&ERR_clear_error) clear_error = nullptr;
+  decltype(&TLS_client_method) client_method = nullptr;
+  decltype(&SSL_CTX_new) ctx_new = nullptr;
+  decltype(&SSL_CTX_free) ctx_free = nullptr;
+  decltype(&SSL_CTX_ctrl) ctx_ctrl = nullptr;
+  decltype(&SSL_CTX_set_verify) ctx_set_verify = nullptr;
+  decltype(&SSL_CTX_set_default_verify_paths) ctx_set_default_verify_paths = nullptr;
+  decltype(&SSL_CTX_load_verify_locations) ctx_load_verify_locations = nullptr;
+  decltype(&SSL_new) ssl_new = nullptr;
+  decltype(&SSL_free) ssl_free = nullptr;
+  decltype(&SSL_set_fd) set_fd = nullptr;
+  decltype(&SSL_ctrl) ctrl = nullptr;
+  decltype(&SSL_get0_param) get0_param = nullptr;
+  decltype(&X509_VERIFY_PARAM_set_hostflags) param_set_hostflags = nullptr;
+  decltype(&X509_VERIFY_PARAM_set1_ip_asc) param_set1_ip_asc = nullptr;
+  decltype(&SSL_set1_host) set1_host = nullptr;
+  decltype(&SSL_connect) connect = nullptr;
+  decltype(&SSL_get_verify_result) get_verify_result = nullptr;
+  decltype(&X509_verify_cert_error_string) verify_cert_error_string = nullptr;
+  decltype(&SSL_read) read = nullptr;
+  decltype(&SSL_write) write = nullptr;
+  decltype(&SSL_get_error) ssl_get_error = nullptr;
+  decltype(&SSL_is_init_finished) is_init_finished = nullptr;
+  decltype(&SSL_shutdown) shutdown = nullptr;
+};
+
+/// The loaded library, set up; none, and the reason, when it cannot be
+/// loaded (the attempt is made once).
+const Tls* loadedTls(std::string& reason) {
+  static LoadedLibrary library("the TLS library", kTlsLibrary);
+  static const Tls* loaded = []() -> const Tls* {
+    static Tls tls;
+    library.bind(tls.init_ssl, "OPENSSL_init_ssl");
+    library.bind(tls.get_error, "ERR_get_error");
+    library.bind(tls.error_string_n, "ERR_error_string_n");
+    library.bind(tls.clear_error, "ERR_clear_error");
+    library.bind(tls.client_method, "TLS_client_method");
+    library.bind(tls.ctx_new, "SSL_CTX_new");
+    library.bind(tls.ctx_free, "SSL_CTX_free");
+    library.bind(tls.ctx_ctrl, "SSL_CTX_ctrl");
+    library.bind(tls.ctx_set_verify, "SSL_CTX_set_verify");
+    library.bind(tls.ctx_set_default_verify_paths, "SSL_CTX_set_default_verify_paths");
+    library.bind(tls.ctx_load_verify_locations, "SSL_CTX_load_verify_locations");
+    library.bind(tls.ssl_new, "SSL_new");
+    library.bind(tls.ssl_free, "SSL_free");
+    library.bind(tls.set_fd, "SSL_set_fd");
+    library.bind(tls.ctrl, "SSL_ctrl");
+    library.bind(tls.get0_param, "SSL_get0_param");
+    library.bind(tls.param_set_hostflags, "X509_VERIFY_PARAM_set_hostflags");
+    library.bind(tls.param_set1_ip_asc, "X509_VERIFY_PARAM_set1_ip_asc");
+    library.bind(tls.set1_host, "SSL_set1_host");
+    library.bind(tls.connect, "SSL_connect");
+    library.bind(tls.get_verify_result, "SSL_get_verify_result");
+    library.bind(tls.verify_cert_error_string, "X509_verify_cert_error_string");
+    library.bind(tls.read, "SSL_read");
+    library.bind(tls.write, "SSL_write");
+    library.bind(tls.ssl_get_error, "SSL_get_error");
+    library.bind(tls.is_init_finished, "SSL_is_init_finished");
+    library.bind(tls.shutdown, "SSL_shutdown");
+    if (!library.usable() || tls.init_ssl(0, nullptr) != 1) return nullptr;
+    return &tls;
+  }();
+  if (!loaded) reason = library.usable() ? "the TLS library could not be set up" : library.failure();
+  return loaded;
+}
+
+/// The library, once a connection has loaded it.
+const Tls& tls() {
+  std::string unused;
+  return *loadedTls(unused);
+}
 
 /// Runs body with SIGPIPE held back for this thread: writing to a connection
 /// the server has closed must fail, not end the process.
@@ -42,11 +126,11 @@ template <class Body> auto withoutSigpipe(Body&& body) {
 }
 
 std::string sslErrorText() {
-  const unsigned long code = ERR_get_error();
+  const unsigned long code = tls().get_error();
   if (code == 0) return std::strerror(errno);
   char text[256];
-  ERR_error_string_n(code, text, sizeof text);
-  ERR_clear_error();
+  tls().error_string_n(code, text, sizeof text);
+  tls().clear_error();
   return text;
 }
 
@@ -68,10 +152,13 @@ TlsLogTransport::TlsLogTransport(std::string host, int port,
 
 TlsLogTransport::~TlsLogTransport() {
   disconnect();
-  SSL_CTX_free(context_);
+  if (context_) tls().ctx_free(context_);
 }
 
-void TlsLogTransport::initialiseLibrary() { OPENSSL_init_ssl(0, nullptr); }
+void TlsLogTransport::initialiseLibrary() {
+  std::string unused;
+  loadedTls(unused);
+}
 
 bool TlsLogTransport::send(const std::string& line) {
   std::string framed = line;
@@ -96,44 +183,49 @@ bool TlsLogTransport::fail(std::string reason) {
 }
 
 bool TlsLogTransport::connect() {
-  ERR_clear_error();
+  std::string unloaded;
+  if (!loadedTls(unloaded)) return fail("cannot connect to " + host_ + ": " + unloaded);
+  const Tls& ssl = tls();
+  ssl.clear_error();
   if (!context_) {
-    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX* context = ssl.ctx_new(ssl.client_method());
     if (!context) return fail("cannot create a TLS context: " + sslErrorText());
-    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_set_default_verify_paths(context) != 1 ||
+    ssl.ctx_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    ssl.ctx_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    if (ssl.ctx_set_default_verify_paths(context) != 1 ||
         (!extraTrustedCertificatesFile_.empty() &&
-         SSL_CTX_load_verify_locations(context, extraTrustedCertificatesFile_.c_str(),
+         ssl.ctx_load_verify_locations(context, extraTrustedCertificatesFile_.c_str(),
                                        nullptr) != 1)) {
-      SSL_CTX_free(context);
+      ssl.ctx_free(context);
       return fail("cannot load trusted certificates: " + sslErrorText());
     }
     context_ = context;
   }
   if (!openSocket()) return false;
 
-  ssl_ = SSL_new(context_);
-  if (!ssl_ || SSL_set_fd(ssl_, socket_) != 1) {
+  ssl_ = ssl.ssl_new(context_);
+  if (!ssl_ || ssl.set_fd(ssl_, socket_) != 1) {
     const std::string reason = sslErrorText();
     disconnect();
     return fail("cannot start TLS: " + reason);
   }
   // The certificate must name the host asked for: an address is matched
   // against the certificate's addresses, a name against its names.
-  X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
-  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-  const bool named = isAddress(host_)
-                         ? X509_VERIFY_PARAM_set1_ip_asc(param, host_.c_str()) == 1
-                         : SSL_set_tlsext_host_name(ssl_, host_.c_str()) == 1 &&
-                               SSL_set1_host(ssl_, host_.c_str()) == 1;
+  X509_VERIFY_PARAM* param = ssl.get0_param(ssl_);
+  ssl.param_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  const bool named =
+      isAddress(host_)
+          ? ssl.param_set1_ip_asc(param, host_.c_str()) == 1
+          : ssl.ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                     const_cast<char*>(host_.c_str())) == 1 &&
+                ssl.set1_host(ssl_, host_.c_str()) == 1;
   if (!named) {
     disconnect();
     return fail("cannot check the server's name " + host_);
   }
-  if (withoutSigpipe([this] { return SSL_connect(ssl_); }) != 1) {
-    const long verdict = SSL_get_verify_result(ssl_);
-    const std::string reason = verdict != X509_V_OK ? X509_verify_cert_error_string(verdict)
+  if (withoutSigpipe([&] { return ssl.connect(ssl_); }) != 1) {
+    const long verdict = ssl.get_verify_result(ssl_);
+    const std::string reason = verdict != X509_V_OK ? ssl.verify_cert_error_string(verdict)
                                                     : sslErrorText();
     disconnect();
     return fail("TLS handshake with " + host_ + ":" + std::to_string(port_) +
@@ -198,20 +290,20 @@ bool TlsLogTransport::stillOpen() {
   ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
   char buffer[512];
   int read;
-  while ((read = SSL_read(ssl_, buffer, sizeof buffer)) > 0) {
+  while ((read = tls().read(ssl_, buffer, sizeof buffer)) > 0) {
   }
-  const int error = SSL_get_error(ssl_, read);
+  const int error = tls().ssl_get_error(ssl_, read);
   ::fcntl(socket_, F_SETFL, flags);
-  ERR_clear_error();
+  tls().clear_error();
   return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
 }
 
 bool TlsLogTransport::writeAll(const std::string& data) {
-  ERR_clear_error();
+  tls().clear_error();
   size_t done = 0;
   while (done < data.size()) {
     const int chunk = static_cast<int>(std::min<size_t>(data.size() - done, 1 << 20));
-    const int written = withoutSigpipe([&] { return SSL_write(ssl_, data.data() + done, chunk); });
+    const int written = withoutSigpipe([&] { return tls().write(ssl_, data.data() + done, chunk); });
     if (written <= 0) return fail("cannot send to " + host_ + ": " + sslErrorText());
     done += static_cast<size_t>(written);
   }
@@ -222,16 +314,16 @@ void TlsLogTransport::disconnect() {
   if (ssl_) {
     // Unread input would make closing reset the connection, and with it
     // lines the server has not read yet.
-    if (SSL_is_init_finished(ssl_) && stillOpen())
-      withoutSigpipe([this] { return SSL_shutdown(ssl_); });
-    SSL_free(ssl_);
+    if (tls().is_init_finished(ssl_) && stillOpen())
+      withoutSigpipe([this] { return tls().shutdown(ssl_); });
+    tls().ssl_free(ssl_);
     ssl_ = nullptr;
+    tls().clear_error();
   }
   if (socket_ >= 0) {
     ::close(socket_);
     socket_ = -1;
   }
-  ERR_clear_error();
 }
 
 }  // namespace VXFLog

@@ -6,6 +6,9 @@
 // that was asked for; otherwise nothing is sent. Connecting, the handshake
 // and every write are bounded by the connection timeout. A broken connection
 // is opened again on the next line.
+//
+// The TLS library (libssl.so.3) is loaded on first use, not linked; when it
+// cannot be loaded, every send fails and lastError() names the library.
 #include <chrono>
 #include <string>
 
@@ -24,8 +27,8 @@ class TlsLogTransport final : public LogTransport {
 
   bool send(const std::string& line) override;
 
-  /// Sets the TLS library up now. It cleans itself up at exit after
-  /// everything made from here on is gone.
+  /// Loads and sets the TLS library up now. It cleans itself up at exit
+  /// after everything made from here on is gone.
   static void initialiseLibrary();
 
   /// Why the last connection or send failed; empty after a success.

@@ -1,7 +1,6 @@
 #include "Network/HTTPFetch.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
+#include "Network/LoadedLibrary.h"
 #include "Network/NetworkReachability.h"
 
 namespace {
@@ -122,47 +122,32 @@ struct Curl {
 /// The loaded library, initialised; none, and the reason, when it cannot
 /// be loaded (the attempt is made once).
 const Curl* loadedCurl(std::string& reason) {
-  static std::string failure;
+  static LoadedLibrary library("the HTTP client library", kCurlLibrary);
   static const Curl* loaded = []() -> const Curl* {
-    void* handle = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* error = dlerror();
-      failure = std::string("the HTTP client library ") + kCurlLibrary + " could not be loaded" +
-                (error ? std::string(": ") + error : std::string());
-      return nullptr;
-    }
-    static Curl library;
-    const char* missing = nullptr;
-    auto bind = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-      if (!function && !missing) missing = name;
-    };
-    bind(library.global_init, "curl_global_init");
-    bind(library.easy_init, "curl_easy_init");
-    bind(library.easy_cleanup, "curl_easy_cleanup");
-    bind(library.easy_setopt, "curl_easy_setopt");
-    bind(library.easy_getinfo, "curl_easy_getinfo");
-    bind(library.easy_perform, "curl_easy_perform");
-    bind(library.easy_strerror, "curl_easy_strerror");
-    bind(library.slist_append, "curl_slist_append");
-    bind(library.slist_free_all, "curl_slist_free_all");
-    bind(library.share_init, "curl_share_init");
-    bind(library.share_setopt, "curl_share_setopt");
-    bind(library.mime_init, "curl_mime_init");
-    bind(library.mime_free, "curl_mime_free");
-    bind(library.mime_addpart, "curl_mime_addpart");
-    bind(library.mime_name, "curl_mime_name");
-    bind(library.mime_data, "curl_mime_data");
-    bind(library.mime_filename, "curl_mime_filename");
-    bind(library.mime_type, "curl_mime_type");
-    if (missing) {
-      failure = std::string("the HTTP client library ") + kCurlLibrary + " has no " + missing;
-      return nullptr;
-    }
-    library.global_init(CURL_GLOBAL_DEFAULT);
-    return &library;
+    static Curl curl;
+    library.bind(curl.global_init, "curl_global_init");
+    library.bind(curl.easy_init, "curl_easy_init");
+    library.bind(curl.easy_cleanup, "curl_easy_cleanup");
+    library.bind(curl.easy_setopt, "curl_easy_setopt");
+    library.bind(curl.easy_getinfo, "curl_easy_getinfo");
+    library.bind(curl.easy_perform, "curl_easy_perform");
+    library.bind(curl.easy_strerror, "curl_easy_strerror");
+    library.bind(curl.slist_append, "curl_slist_append");
+    library.bind(curl.slist_free_all, "curl_slist_free_all");
+    library.bind(curl.share_init, "curl_share_init");
+    library.bind(curl.share_setopt, "curl_share_setopt");
+    library.bind(curl.mime_init, "curl_mime_init");
+    library.bind(curl.mime_free, "curl_mime_free");
+    library.bind(curl.mime_addpart, "curl_mime_addpart");
+    library.bind(curl.mime_name, "curl_mime_name");
+    library.bind(curl.mime_data, "curl_mime_data");
+    library.bind(curl.mime_filename, "curl_mime_filename");
+    library.bind(curl.mime_type, "curl_mime_type");
+    if (!library.usable()) return nullptr;
+    curl.global_init(CURL_GLOBAL_DEFAULT);
+    return &curl;
   }();
-  if (!loaded) reason = failure;
+  if (!loaded) reason = library.failure();
   return loaded;
 }
 

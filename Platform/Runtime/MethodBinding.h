@@ -289,7 +289,10 @@ template <class H, class... T> struct DropFirst<std::tuple<H, T...>> {
   using Rest = std::tuple<T...>;
 };
 
-template <class F> MethodEntry bindInstance(std::string selector, F function) {
+// The bindings' closures and their std::function handlers are made in the
+// library that declares the class and used through the entry: hidden, they
+// add no name to the library's exports (nor a look-up at its start).
+template <class F> [[gnu::visibility("hidden")]] MethodEntry bindInstance(std::string selector, F function) {
   using Traits = Callable<F>;
   using R = typename Traits::Result;
   MethodEntry entry;
@@ -323,7 +326,7 @@ template <class F> MethodEntry bindInstance(std::string selector, F function) {
   return entry;
 }
 
-template <class F> MethodEntry bindClass(std::string selector, F function) {
+template <class F> [[gnu::visibility("hidden")]] MethodEntry bindClass(std::string selector, F function) {
   using Traits = Callable<F>;
   static_assert(!Traits::isMember, "a class method is a plain callable");
   using R = typename Traits::Result;

@@ -93,10 +93,15 @@ bool isEqualObjects(const id& a, const id& b);
   Ref<Self> selfRef() const { return std::static_pointer_cast<Self>(self()); }      \
                                                                                     \
  private:                                                                           \
+  /* Each library has its own copy of this function (inline members are */        \
+  /* not exported): the class object published first is the process's one. */      \
   [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject() {                \
-    static ObjCClass* const cls = ObjCClass::classFor<Self>(RuntimeName);           \
-    classObject_.store(cls, std::memory_order_release);                             \
-    return cls;                                                                     \
+    ObjCClass* const made = ObjCClass::classFor<Self>(RuntimeName);                 \
+    ObjCClass* published = nullptr;                                                 \
+    return classObject_.compare_exchange_strong(published, made,                    \
+                                                std::memory_order_acq_rel)          \
+               ? made                                                               \
+               : published;                                                         \
   }                                                                                 \
   static inline std::atomic<ObjCClass*> classObject_{nullptr};                      \
                                                                                     \

@@ -19,6 +19,7 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
 #include "Network/HTTPFetch.h"
+#include "Network/LoadedLibrary.h"
 #include "Network/NetworkReachability.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSBlock.h"
@@ -116,6 +117,30 @@ TEST(HTTPFetch, NamesAClientLibraryThatCannotBeLoaded) {
   const std::string output{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The loader the HTTP client and the TLS log transport share: a library
+// that is missing, or lacks an entry point, is named in the failure and
+// binds nothing that could be called.
+TEST(LoadedLibrary, NamesAMissingLibraryOrEntryPoint) {
+  LoadedLibrary absent("the test library", "libvx-absent.so.1");
+  size_t (*length)(const char*) = nullptr;
+  absent.bind(length, "strlen");
+  EXPECT_FALSE(absent.usable());
+  EXPECT_EQ(length, nullptr);
+  EXPECT_EQ(absent.failure().rfind("the test library libvx-absent.so.1 could not be loaded: ", 0), 0u)
+      << absent.failure();
+
+  LoadedLibrary c("the C library", "libc.so.6");
+  c.bind(length, "strlen");
+  ASSERT_TRUE(c.usable()) << c.failure();
+  EXPECT_EQ(length("four"), 4u);
+  void (*missing)() = nullptr;
+  c.bind(missing, "vx_no_such_entry_point");
+  c.bind(length, "strlen");
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_FALSE(c.usable());
+  EXPECT_EQ(c.failure(), "the C library libc.so.6 has no vx_no_such_entry_point");
 }
 
 TEST(HTTPFetch, RefusesHeadersWithLineBreaksAndSendsNothingOffline) {
