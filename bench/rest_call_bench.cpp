@@ -70,10 +70,7 @@ struct LaunchedApp {
     server.record("/api/users/.*", R"({"user": {"name": "Ada Lovelace"}})");
     std::stringstream text;
     text << std::ifstream(fs::path(VX_FIXTURES_DIR) / "rest" / "calls_app.json").rdbuf();
-    std::string json = text.str();
-    const std::string placeholder = "http://127.0.0.1:PORT";
-    for (size_t at = json.find(placeholder); at != std::string::npos; at = json.find(placeholder))
-      json.replace(at, placeholder.size(), server.url(""));
+    const std::string json = server.withServerURL(text.str());
     window = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
     VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplication(json));
     VXApplication::current()->loadApp(window);

@@ -103,6 +103,15 @@ class LoopbackServer {
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
+  /// A fixture's text with every "http://127.0.0.1:PORT" (fixtures name no
+  /// port, as the server takes a free one) replaced by this server's address.
+  std::string withServerURL(std::string text) const {
+    const std::string placeholder = "http://127.0.0.1:PORT";
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
+      text.replace(at, placeholder.size(), url(""));
+    return text;
+  }
+
  private:
   httplib::Server server_;
   int port_ = 0;

@@ -551,83 +551,59 @@ TEST(JSONReadTest, AByteOrderMarkIsSkipped) {
 }
 
 // Bytes read from a file are read where they lie, without the copy made of
-// a text: the objects, the repairs and the errors are the same.
+// a text, and data given up to the reader is decoded in place: the
+// objects, the repairs and the errors are the same each way, and data that
+// someone else holds is left as it was.
 TEST(JSONReadTest, FileBytesReadAsTheirTextIs) {
   ScopedTestFolder folder("json-file");
   std::filesystem::create_directories(folder.path);
   const std::string file = (folder.path / "app.json").string();
   const std::string texts[] = {
       "\xEF\xBB\xBF{\"a\": [1, 2.5, -3e2, true, null, \"\\u00e9\\n\xF0\x9F\x98\x80\"], \"b\": {}}",
-      R"(["a\udc00b", "\ud83d\ude00"])",  // a lone low surrogate, repaired
+      R"(["a\udc00b", "\ud83d\ude00", "\\\"\/"])",  // escapes, a lone low surrogate repaired
       "[\"" + std::string(5000, 'x') + "\"]",
       std::string(600, '[') + std::string(600, ']'),
-      "[\"\\u00e9\xFF\"]",
+      "[\"\\u00e9\xFF\"]",  // not UTF-8
       std::string("[1]\0[2]", 7),
       "[1] x",
       "{\"a\": 1,",
       "",
       // Pretty-printed, as app descriptions are stored: short lines.
+      "\xEF\xBB\xBF{\n  \"a\": [\n    1,\n    2.5,\n    \"\\u00e9\\n\xF0\x9F\x98\x80\"\n  ],\n  \"a\": {}\n}\n",
       "{\n  \"a\": [\n    \"x\\ny\",\n    \"\\udc00\",\n    \"" + std::string(300, 'z') + "\"\n  ],\n  \"a\": 2\n}\n",
+      "{\n  \"long\": \"" + std::string(5000, 'x') + "\",\n  \"n\": null\n}\n",
       "{\n  \"a\": [\n    1,\n    2\n  ]\n  \"b\": 3\n}\n",
+      "{\n  \"a\": 1,\n  \"b\" 2\n}\n",
       "{\n  \"a\": \"\xC3\"\n}\n",
   };
+  const Ref<NSFileManager> files = NSFileManager::defaultManager();
   for (const std::string& text : texts) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(file);
-    ASSERT_TRUE(data);
-    ASSERT_EQ(data->bytes(), text);
-    Ref<NSError> fromText, fromData;
+    const std::string shown = text.substr(0, 30);
+    Ref<NSData> kept = files->contentsAtPath(file);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->bytes(), text);
+    Ref<NSError> fromText;
     id expected = NSJSONSerialization::JSONObjectWithData(std::string_view(text), 0, &fromText);
-    id read = NSJSONSerialization::JSONObjectWithData(*data, 0, &fromData);
-    const std::string shown = text.substr(0, 30);
-    if (!expected) {
-      EXPECT_FALSE(read) << shown;
-      ASSERT_TRUE(fromText && fromData) << shown;
-      EXPECT_EQ(fromData->localizedDescription(), fromText->localizedDescription()) << shown;
-      continue;
-    }
-    ASSERT_TRUE(read) << shown << ": " << fromData->localizedDescription();
-    EXPECT_TRUE(read->isEqual(expected.get())) << shown;
-    EXPECT_EQ(data->bytes(), text) << "the bytes are left as they were";
-  }
-}
-
-TEST(JSONReadTest, DataGivenUpReadsAsKeptDataDoes) {
-  ScopedTestFolder folder("json-given-up");
-  std::filesystem::create_directories(folder.path);
-  const std::string file = (folder.path / "app.json").string();
-  const std::string texts[] = {
-      "\xEF\xBB\xBF{\n  \"a\": [\n    1,\n    2.5,\n    \"\\u00e9\\n\xF0\x9F\x98\x80\"\n  ],\n  \"a\": {}\n}\n",
-      R"(["a\udc00b", "\ud83d\ude00", "\\\"\/"])",  // escapes, a lone low surrogate repaired
-      "{\n  \"long\": \"" + std::string(5000, 'x') + "\",\n  \"n\": null\n}\n",
-      "[\"\\u00e9\xFF\"]",  // not UTF-8
-      "{\n  \"a\": 1,\n  \"b\" 2\n}\n",
-      std::string("[1]\0[2]", 7),
-      "[1] x",
-      "",
-  };
-  for (const std::string& text : texts) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    const std::string shown = text.substr(0, 30);
-    Ref<NSError> fromKept, fromGivenUp, fromShared;
-    Ref<NSData> kept = NSFileManager::defaultManager()->contentsAtPath(file);
-    id expected = NSJSONSerialization::JSONObjectWithData(*kept, 0, &fromKept);
-    id read = NSJSONSerialization::JSONObjectWithData(NSFileManager::defaultManager()->contentsAtPath(file), 0,
-                                                      &fromGivenUp);
-    // Data that someone else still holds is not changed.
     Ref<NSData> held = kept;
-    id readShared = NSJSONSerialization::JSONObjectWithData(std::move(held), 0, &fromShared);
-    EXPECT_EQ(kept->bytes(), text) << shown;
-    if (!expected) {
-      EXPECT_FALSE(read || readShared) << shown;
-      ASSERT_TRUE(fromKept && fromGivenUp && fromShared) << shown;
-      EXPECT_EQ(fromGivenUp->localizedDescription(), fromKept->localizedDescription()) << shown;
-      EXPECT_EQ(fromShared->localizedDescription(), fromKept->localizedDescription()) << shown;
-      continue;
+    const char* ways[] = {"kept", "given up", "given up, held elsewhere"};
+    Ref<NSError> errors[3];
+    const id objects[] = {
+        NSJSONSerialization::JSONObjectWithData(*kept, 0, &errors[0]),
+        NSJSONSerialization::JSONObjectWithData(files->contentsAtPath(file), 0, &errors[1]),
+        NSJSONSerialization::JSONObjectWithData(std::move(held), 0, &errors[2]),
+    };
+    EXPECT_EQ(kept->bytes(), text) << "the bytes are left as they were: " << shown;
+    for (size_t way = 0; way < 3; ++way) {
+      if (!expected) {
+        EXPECT_FALSE(objects[way]) << ways[way] << ": " << shown;
+        ASSERT_TRUE(fromText && errors[way]) << ways[way] << ": " << shown;
+        EXPECT_EQ(errors[way]->localizedDescription(), fromText->localizedDescription()) << ways[way] << ": " << shown;
+        continue;
+      }
+      ASSERT_TRUE(objects[way]) << ways[way] << ": " << shown;
+      EXPECT_TRUE(objects[way]->isEqual(expected.get())) << ways[way] << ": " << shown;
     }
-    ASSERT_TRUE(read && readShared) << shown;
-    EXPECT_TRUE(read->isEqual(expected.get())) << shown;
-    EXPECT_TRUE(readShared->isEqual(expected.get())) << shown;
   }
 }
 

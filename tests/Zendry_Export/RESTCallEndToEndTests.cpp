@@ -31,11 +31,7 @@ fs::path restAppServedBy(const LoopbackServer& server, const fs::path& folder) {
                 bundle / "VXImageAssets" / "VXImageAsset_DOT.png");
   std::stringstream text;
   text << std::ifstream(fs::path(VX_FIXTURES_DIR) / "rest" / "calls_app.json").rdbuf();
-  std::string json = text.str();
-  const std::string placeholder = "http://127.0.0.1:PORT";
-  for (size_t at = json.find(placeholder); at != std::string::npos; at = json.find(placeholder))
-    json.replace(at, placeholder.size(), server.url(""));
-  std::ofstream(bundle / "app.json") << json;
+  std::ofstream(bundle / "app.json") << server.withServerURL(text.str());
   return folder / "app";
 }
 
