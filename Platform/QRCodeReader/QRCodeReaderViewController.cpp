@@ -1,10 +1,10 @@
 #include "QRCodeReader/QRCodeReaderViewController.h"
 
 #include <algorithm>
+#include <stdexcept>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
+#include "Network/LoadedLibrary.h"
+#include "QRCodeReader/QRCodeDecoding.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -21,7 +21,7 @@ Ref<QRCodeReaderViewController> QRCodeReaderViewController::readerWithBuilder(Bu
 }
 
 std::optional<std::string> QRCodeReaderViewController::decodeQRCode(const UIImage& image) {
-  // zxing reads luminance; transparent pixels count as white, as on paper.
+  // The decoder reads luminance; transparent pixels count as white, as on paper.
   std::vector<uint8_t> luminance(static_cast<size_t>(image.pixelWidth()) * image.pixelHeight());
   const auto& pixels = image.pixels();
   for (size_t i = 0; i < luminance.size(); ++i) {
@@ -29,10 +29,16 @@ std::optional<std::string> QRCodeReaderViewController::decodeQRCode(const UIImag
     const double grey = 0.299 * pixels[i * 4] + 0.587 * pixels[i * 4 + 1] + 0.114 * pixels[i * 4 + 2];
     luminance[i] = static_cast<uint8_t>(grey * alpha + 255 * (1 - alpha) + 0.5);
   }
-  const ZXing::ImageView view(luminance.data(), image.pixelWidth(), image.pixelHeight(), ZXing::ImageFormat::Lum);
-  const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true));
-  if (!result.isValid()) return std::nullopt;
-  return result.text();
+  static LoadedLibrary library("the QR code decoder", kQRCodeDecoderModule);
+  static decltype(&vxDecodeQRCode) const decode = [] {
+    decltype(&vxDecodeQRCode) function = nullptr;
+    library.bind(function, "vxDecodeQRCode");
+    return function;
+  }();
+  if (!library.usable()) throw std::runtime_error(library.failure());
+  std::string text;
+  if (!decode(luminance.data(), image.pixelWidth(), image.pixelHeight(), &text)) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> QRCodeReaderViewController::scanFrame(const UIImage& frame) {

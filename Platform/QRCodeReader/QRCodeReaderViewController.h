@@ -63,7 +63,8 @@ class QRCodeReaderViewController : public UIViewController {
   /// The user cancels.
   void cancel();
 
-  /// The text of the first QR code in the image, if any.
+  /// The text of the first QR code in the image, if any. A decoder module
+  /// that cannot be loaded throws std::runtime_error naming it.
   static std::optional<std::string> decodeQRCode(const UIImage& image);
 
   void viewDidAppear(bool animated) override;
