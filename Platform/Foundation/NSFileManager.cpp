@@ -308,15 +308,22 @@ Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
   if (read) {
     bytes.reserve(static_cast<size_t>(status.st_size) + NSData::Padding);
     bytes.resize(static_cast<size_t>(status.st_size));
-    // A file that grows meanwhile is read to its end.
+    // Once the bytes fill the buffer, a read into a small block of its own
+    // tells the file's end (the usual case) without growing the buffer; a
+    // file that grew meanwhile is read to its end.
     size_t done = 0;
+    char probe[4096];
     for (;;) {
-      if (done == bytes.size()) bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      const bool full = done == bytes.size();
+      const ssize_t got = full ? ::read(fd, probe, sizeof probe) : ::read(fd, bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         read = got == 0;
         break;
+      }
+      if (full) {
+        bytes.replace(done, 0, probe, static_cast<size_t>(got));
+        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
       }
       done += static_cast<size_t>(got);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "Foundation/NSArray.h"
@@ -93,6 +94,28 @@ TEST_F(FilesTest, DefaultDataRootFollowsXdgThenHome) {
   environment.set("XDG_DATA_HOME", "relative/is/ignored");
   files->setDataRoot("");
   EXPECT_EQ(files->dataRoot(), "/home/someone/.local/share/zendry");
+}
+
+TEST_F(FilesTest, AFileIsReadToItsEndWhateverItsSizeSaid) {
+  // Sizes around the block that tells a file's end from its growth, and a
+  // file whose size the system reports as 0 (read past it to its end).
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{100000}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const std::string file = path("sized");
+    ASSERT_TRUE(files->createFileAtPath(file, NSData::dataWithBytes(bytes)));
+    Ref<NSData> read = files->contentsAtPath(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->bytes(), bytes) << size;
+    // One buffer of the file's size: telling its end does not grow it.
+    EXPECT_LT(read->bytes().capacity(), size + 64) << size;
+  }
+  std::ifstream environ("/proc/self/environ", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(expected.empty());
+  Ref<NSData> read = files->contentsAtPath("/proc/self/environ");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes(), expected);
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
