@@ -31,7 +31,7 @@ struct DateFunctions {
 /// be used (the attempt is made once, and its failure written once).
 const DateFunctions* loaded() {
   static const DateFunctions* const functions = []() -> const DateFunctions* {
-    LoadedLibrary library("the date formatting library", ICUDateFormat::kLibraryFile);
+    static LoadedLibrary library("the date formatting library", ICUDateFormat::kLibraryFile);
     static DateFunctions table;
     library.bind(table.open, VX_ICU_ENTRY_POINT(udat_open));
     library.bind(table.close, VX_ICU_ENTRY_POINT(udat_close));
