@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include "Foundation/ICUDateFormat.h"
 
 namespace ISO8601DateText {
 
@@ -14,15 +11,9 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000;
 
-/// A strict UTC formatter of the pattern; none when ICU refuses it.
-std::unique_ptr<icu::SimpleDateFormat> formatter(const char* pattern) {
-  UErrorCode status = U_ZERO_ERROR;
-  auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern), icu::Locale::getRoot(), status);
-  if (U_FAILURE(status)) return nullptr;
-  format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-  format->setLenient(false);
-  return format;
-}
+/// A strict formatter of the pattern in the root locale and UTC; none when
+/// ICU refuses it.
+std::optional<ICUDateFormat> formatter(const char* pattern) { return ICUDateFormat::withPattern(pattern, "", "UTC"); }
 
 }  // namespace
 
@@ -34,22 +25,16 @@ std::string format(const NSDate& date) {
   constexpr double limit = 9e11;
   const double since1970 = std::floor(date.timeIntervalSince1970());
   const double seconds = std::isnan(since1970) ? 0 : std::clamp(since1970, -limit, limit);
-  icu::UnicodeString text;
-  format->format(seconds * kMillisecondsPerSecond, text);
-  std::string out;
-  return text.toUTF8String(out);
+  return format->text(seconds * kMillisecondsPerSecond);
 }
 
 Ref<NSDate> parse(std::string_view text) {
-  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
   for (const char* pattern : {"yyyy-MM-dd'T'HH:mm:ss.SSSXXX", "yyyy-MM-dd'T'HH:mm:ssXXX", "yyyy-MM-dd'T'HH:mm:ss.SSS",
                               "yyyy-MM-dd'T'HH:mm:ss", "yyyy-MM-dd'T'HH:mm", "yyyy-MM-dd"}) {
     auto format = formatter(pattern);
     if (!format) continue;
-    icu::ParsePosition position(0);
-    const UDate millis = format->parse(input, position);
-    if (position.getErrorIndex() < 0 && position.getIndex() == input.length())
-      return NSDate::dateWithTimeIntervalSince1970(millis / kMillisecondsPerSecond);
+    if (const std::optional<UDate> millis = format->date(text))
+      return NSDate::dateWithTimeIntervalSince1970(*millis / kMillisecondsPerSecond);
   }
   return nullptr;
 }

@@ -3,13 +3,13 @@
 // loopback server; nothing leaves the machine.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "../BrokenLibrary.h"
 #include "../LoopbackServer.h"
 #include "../TestFolder.h"
 #include "Foundation/NSData.h"
@@ -105,18 +105,8 @@ TEST(HTTPFetch, NamesAClientLibraryThatCannotBeLoaded) {
     }
     return;
   }
-  ScopedTestFolder folder("fetch");
-  std::filesystem::create_directories(folder.path);
-  std::ofstream(folder.path / "libcurl.so.4") << "not a library";
-  const std::string command = "LD_LIBRARY_PATH='" + folder.path.string() +
-                              "' VX_TEST_BROKEN_HTTP_CLIENT=1 /proc/" + std::to_string(::getpid()) +
-                              "/exe --gtest_filter=HTTPFetch.NamesAClientLibraryThatCannotBeLoaded > '" +
-                              (folder.path / "child.txt").string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream log(folder.path / "child.txt");
-  const std::string output{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  const BrokenLibraryRun child = runCurrentTestWithBrokenLibrary("libcurl.so.4", "VX_TEST_BROKEN_HTTP_CLIENT");
+  EXPECT_TRUE(child.passed) << child.output;
 }
 
 // The loader the HTTP client and the TLS log transport share: a library

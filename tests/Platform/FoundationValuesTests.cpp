@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+
+#include "../BrokenLibrary.h"
+#include "Foundation/ICUDateFormat.h"
+#include "Foundation/ISO8601DateText.h"
 
 #include "Foundation/NSAttributedString.h"
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSDate.h"
+#include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSIndexPath.h"
@@ -446,6 +452,36 @@ TEST_F(FoundationDate, EpochsAndDescription) {
   // Dates far outside the calendar, or not a number, still describe themselves.
   for (double extreme : {1e300, -1e300, double(NAN), double(INFINITY)})
     EXPECT_TRUE(NSDate::dateWithTimeIntervalSinceReferenceDate(extreme)->description().ends_with(":00 +0000"));
+}
+
+// ICU's date formatting is loaded on the first date formatted or read. A
+// library that cannot be loaded formats and reads no date, as for a pattern
+// ICU refuses, and says why once: checked in a child process that finds a
+// broken library of that name first.
+TEST(FoundationDateFormatting, NoDatesWhenTheLibraryCannotBeLoaded) {
+  if (std::getenv("VX_TEST_BROKEN_DATE_LIBRARY")) {
+    const Ref<NSDate> date = NSDate::dateWithTimeIntervalSinceReferenceDate(0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      NSDateFormatter formatter;
+      EXPECT_EQ(formatter.timeZoneName(), "");
+      formatter.setDateFormat("yyyy-MM-dd");
+      EXPECT_EQ(formatter.stringFromDate(date), "");
+      EXPECT_FALSE(formatter.dateFromString("2001-01-01"));
+      EXPECT_EQ(NSDateFormatter::localizedStringFromDate(date, NSDateFormatterShortStyle, NSDateFormatterShortStyle),
+                "");
+      EXPECT_EQ(ISO8601DateText::format(*date), date->description());
+      EXPECT_FALSE(ISO8601DateText::parse("2001-01-01"));
+    }
+    return;
+  }
+  const BrokenLibraryRun child =
+      runCurrentTestWithBrokenLibrary(ICUDateFormat::kLibraryFile, "VX_TEST_BROKEN_DATE_LIBRARY");
+  EXPECT_TRUE(child.passed) << child.output;
+  const std::string reason = std::string("ICUDateFormat: the date formatting library ") +
+                             ICUDateFormat::kLibraryFile + " could not be loaded: ";
+  const size_t said = child.output.find(reason);
+  EXPECT_NE(said, std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find(reason, said + 1), std::string::npos) << child.output;
 }
 
 // --- NSIndexPath -------------------------------------------------------------

@@ -1,11 +1,10 @@
 #include "Methods/Contacts/VPLContacts.h"
 
-#include <unicode/smpdtfmt.h>
-
 #include "CSV/CSVStreamWriter.h"
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/ICUDateFormat.h"
 #include "Foundation/NSDate.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
@@ -65,13 +64,8 @@ template <class F, class... A> void callIfGiven(const F& block, A&&... arguments
 /// The day of `date` as yyyyMMdd in the device's locale, calendar and
 /// time zone.
 std::string dayText(const NSDate& date) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat format(icu::UnicodeString("yyyyMMdd"), status);
-  icu::UnicodeString text;
-  format.format(date.timeIntervalSince1970() * 1000.0, text);
-  std::string day;
-  if (U_SUCCESS(status)) text.toUTF8String(day);
-  return day;
+  const auto format = ICUDateFormat::withPattern("yyyyMMdd");
+  return format ? format->text(date.timeIntervalSince1970() * 1000.0) : std::string();
 }
 
 /// Why a custom name cannot be a file in the temporary folder; none when
