@@ -59,9 +59,11 @@
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXForInvocation.h"
 #include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXIfInvocation.h"
+#include "Models/Invocations/VXInvocation.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Tags/VXTag.h"
@@ -88,6 +90,7 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Log.h"
 #include "Models/VXModel/VXModel.h"
+#include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
@@ -146,7 +149,40 @@
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
 #include "PlatformRegistration.h"
+#include "Runtime/Errors.h"
 #include "UIKit/UIKitReports.h"
+
+namespace {
+
+/// The hooks through which descriptors, statements and models reach the
+/// classes built on them. Set here rather than by those classes'
+/// declarations, which run only when each class is first used.
+void installHooks() {
+  VXInvocation::jsonReader = &VXInvocation::invocation;
+  // A descriptor read from JSON with a "blockFuncInterface" dictionary is a
+  // block descriptor, always nullable.
+  VXMethodArgument::blockMethodArgumentReader = [](const Ref<NSDictionary>& blockFuncInterface,
+                                                   const VXMethodArgument::Name& name) -> Ref<VXMethodArgument> {
+    auto interface =
+        cast<VXFunctionInterface>(std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(blockFuncInterface));
+    return VXBlockMethodArgument::blockMethodArgument(std::move(interface), true, name);
+  };
+  VXModelHooks& hooks = VXModelHooks::shared();
+  // The models make function interfaces and run their user functions
+  // through these.
+  hooks.makeFunctionInterface = [](ObjCClass* objectClass, const std::string& functionName,
+                                   const VXFunctionInterface::Arguments& arguments,
+                                   const Ref<VXMethodArgument>& returnArgument) -> id {
+    return VXFunctionInterface::interfaceWithClass(objectClass, functionName, arguments, returnArgument);
+  };
+  hooks.invokeFunction = [](const Ref<VXModel>& object, const Ref<VXObject>& function, const id& argument) {
+    auto userFunction = cast<VXFunction>(function);
+    if (!userFunction) fatalError("Only a VXFunction can be run, not " + (function ? function->className() : "none"));
+    VXFunctionInvocation::functionInvocationWithObjectAndArgument(object, std::move(userFunction), argument)->invoke();
+  };
+}
+
+}  // namespace
 
 void registerVXFCore() {
   static const bool done = [] {
@@ -204,6 +240,7 @@ void registerVXFCore() {
                          VXPickerViewDelegateProtocol>();
     AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol();
     VXFoundationProtocols::install();
+    installHooks();
     objc::requireRegisteredClasses("VXFCore", CoreClassNames::registered);
     // What the UIKit views ignore of a user function's values is the app's error.
     UIKitReports::setListener([](const std::string& message) { VXFLog::log()->error(message); });

@@ -16,9 +16,11 @@ on all of them alike, it measures:
            many reads within one process, by `json_bench` (ReadFile) and by
            `/usr/bin/python3` (json.loads), both leaving the freeing of the
            result out of the clock.
-It prints the median of each over the rounds.
+It prints the median of each over the rounds. With --baseline, the launches
+of a second build (another version of the code) alternate with these in the
+same rounds and its medians are printed beside them.
 
-  bench/launch_bench.py [--build build] [--rounds 15] [--python /usr/bin/python3]
+  bench/launch_bench.py [--build build] [--baseline other-build] [--rounds 15] [--python /usr/bin/python3]
 """
 import argparse
 import copy
@@ -247,6 +249,7 @@ print(statistics.median(times) * 1e3)
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--baseline", help="a second build whose launches alternate with these")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--reads", type=int, default=30, help="reads per process for the reading figures")
     parser.add_argument("--python", default="/usr/bin/python3")
@@ -265,22 +268,33 @@ def main():
     print("large app: %d bytes; small app: %d bytes" % (
         os.path.getsize(large), os.path.getsize(os.path.join(args.work, "small", "VXApplication.bundle", "app.json"))))
 
-    def launch(name):
-        data = os.path.join(args.work, "data-" + name)
-        command = [app_exe, "--bundle", os.path.join(args.work, name), "--virtual-clock",
+    def launch(name, exe=app_exe, tag=""):
+        data = os.path.join(args.work, "data-" + name + tag)
+        command = [exe, "--bundle", os.path.join(args.work, name), "--virtual-clock",
                    "--data-dir", data, "--script", script]
         return run(command)
+
+    baseline_exe = os.path.join(args.baseline, "bin", "Zendry_Export") if args.baseline else None
 
     # The first screen must be on show, or the figures mean nothing.
     out = launch("large")[2].decode()
     if "Screen 0" not in out and "Label 0." not in out:
         sys.exit("the large app did not show its first screen:\n" + out[:2000])
 
-    figures = {key: [] for key in ("large", "small", "diff", "rss", "rss_small", "py_process", "read_ours", "read_python")}
+    figures = {key: [] for key in ("large", "small", "diff", "rss", "rss_small", "py_process", "read_ours", "read_python",
+                                   "base_large", "base_small", "base_diff", "base_rss", "base_rss_small")}
     env = dict(os.environ, VX_JSON_BENCH_FILE=large)
     for _ in range(args.rounds):
         t_large, rss, _ = launch("large")
         t_small, rss_small, _ = launch("small")
+        if baseline_exe:
+            b_large, b_rss, _ = launch("large", baseline_exe, "-baseline")
+            b_small, b_rss_small, _ = launch("small", baseline_exe, "-baseline")
+            figures["base_large"].append(b_large * 1e3)
+            figures["base_small"].append(b_small * 1e3)
+            figures["base_diff"].append((b_large - b_small) * 1e3)
+            figures["base_rss"].append(b_rss / 1e6)
+            figures["base_rss_small"].append(b_rss_small / 1e6)
         t_py, _, _ = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large])
         _, _, ours = run([json_bench, "--benchmark_filter=ReadFileWithoutFreeing/", "--benchmark_format=json",
                           "--benchmark_repetitions=%d" % args.reads, "--benchmark_report_aggregates_only=true"],
@@ -297,11 +311,16 @@ def main():
         figures["read_ours"].append(result["real_time"] * scale)
         figures["read_python"].append(float(theirs))
 
-    m = {key: statistics.median(values) for key, values in figures.items()}
+    m = {key: statistics.median(values) for key, values in figures.items() if values}
     print("medians of %d alternating rounds" % args.rounds)
-    print("  launch to first dump, large app     %8.2f ms  (peak RSS %.1f MB)" % (m["large"], m["rss"]))
-    print("  launch to first dump, one screen    %8.2f ms  (peak RSS %.1f MB)" % (m["small"], m["rss_small"]))
-    print("  large minus one screen              %8.2f ms  (median of the differences)" % m["diff"])
+    for prefix, label in (("", ""), ("base_", " [baseline]")):
+        if prefix + "large" not in m:
+            continue
+        print("  launch to first dump, large app     %8.2f ms  (peak RSS %.1f MB)%s" % (
+            m[prefix + "large"], m[prefix + "rss"], label))
+        print("  launch to first dump, one screen    %8.2f ms  (peak RSS %.1f MB)%s" % (
+            m[prefix + "small"], m[prefix + "rss_small"], label))
+        print("  large minus one screen              %8.2f ms  (median of the differences)%s" % (m[prefix + "diff"], label))
     print("  %s json.load, whole process %8.2f ms" % (args.python, m["py_process"]))
     print("  text -> objects, ours               %8.3f ms" % m["read_ours"])
     print("  text -> objects, json.loads         %8.3f ms  (ours %.2fx as fast)" % (

@@ -14,9 +14,10 @@
 // Encodings follow from the C++ signatures (see MethodBinding.h), so a
 // declaration cannot disagree with the code. A library registers itself
 // with one flat list, objc::declareClasses<UIView, UILabel, ...>(), which
-// runs each declaration with the declaration type its function takes (a
-// library may extend ClassDeclaration with entries of its own) and makes
-// the class findable by name. A class without a declaration function is
+// makes each class findable by name at once and keeps its declaration, run
+// with the declaration type its function takes (a library may extend
+// ClassDeclaration with entries of its own) when the class is first asked
+// about its methods or protocols. A class without a declaration function is
 // only registered.
 #include <string>
 #include <string_view>
@@ -96,13 +97,20 @@ template <class T> constexpr bool declaresOwnFace() {
   }
 }
 
+/// Runs T's declaration function on a declaration of the class it declares.
+template <class T> [[gnu::visibility("hidden")]] void runDeclaration() {
+  using Declaration = typename FirstParameter<decltype(&T::declareRuntimeFace)>::Declaration;
+  Declaration declaration(Declaration::Class::staticClass());
+  T::declareRuntimeFace(declaration);
+  declaration.finish();
+}
+
 template <class T> void declare() {
   if constexpr (declaresOwnFace<T>()) {
     using Declaration = typename FirstParameter<decltype(&T::declareRuntimeFace)>::Declaration;
-    Declaration declaration(Declaration::Class::staticClass());
-    T::declareRuntimeFace(declaration);
-    declaration.finish();
-    registerClass(declaration.objcClass());
+    ObjCClass* cls = Declaration::Class::staticClass();
+    registerClass(cls);
+    cls->addDeclaration(&runDeclaration<T>);
   } else {
     registerClass(T::staticClass());
   }
@@ -110,8 +118,11 @@ template <class T> void declare() {
 
 }  // namespace declaration_detail
 
-/// Declares and registers each class in order. Each library calls this once,
-/// from its idempotent registration function, before a second thread starts.
+/// Registers each class in order and keeps its declaration, which runs the
+/// first time the class is asked about its face (see
+/// ObjCClass::addDeclaration): a superclass's before its subclass's, a
+/// class's declarations in the order they were registered. Each library
+/// calls this once, from its idempotent registration function.
 template <class... T> void declareClasses() { (declaration_detail::declare<T>(), ...); }
 
 }  // namespace objc

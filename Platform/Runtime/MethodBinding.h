@@ -248,9 +248,20 @@ template <class R, class C, class... A> struct Callable<R (C::*)(A...) noexcept>
 template <class R, class C, class... A>
 struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
 
+/// One signature per distinct encoding (in each library): methods of the
+/// same types share it, as signatures never change.
+template <TypeCode R, TypeCode... A> [[gnu::visibility("hidden")]] const Ref<NSMethodSignature>& sharedSignature() {
+  static const Ref<NSMethodSignature> signature = std::make_shared<NSMethodSignature>(R, std::vector<TypeCode>{A...});
+  return signature;
+}
+
 template <class Tuple> struct Codes;
 template <class... A> struct Codes<std::tuple<A...>> {
   static std::vector<TypeCode> get() { return {ArgTraits<std::decay_t<A>>::code...}; }
+  /// The shared signature of a method with these arguments and result R.
+  template <class R> static const Ref<NSMethodSignature>& signature() {
+    return sharedSignature<resultCode<R>(), ArgTraits<std::decay_t<A>>::code...>();
+  }
 };
 
 template <class R, class Fn, class... A, size_t... I>
@@ -299,7 +310,7 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindInstance(std::s
   if constexpr (Traits::isMember) {
     using C = typename Traits::Class;
     using Args = typename Traits::Args;
-    entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.signature = Codes<Args>::template signature<R>();
     entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
@@ -313,7 +324,7 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindInstance(std::s
     static_assert(std::is_pointer_v<Receiver>, "an instance method's first parameter is its receiver pointer");
     using C = std::remove_pointer_t<Receiver>;
     using Args = typename Split::Rest;
-    entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+    entry.signature = Codes<Args>::template signature<R>();
     entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
@@ -332,7 +343,7 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindClass(std::stri
   using R = typename Traits::Result;
   using Args = typename Traits::Args;
   MethodEntry entry;
-  entry.signature = std::make_shared<NSMethodSignature>(resultCode<R>(), Codes<Args>::get());
+  entry.signature = Codes<Args>::template signature<R>();
   entry.resultClass = resultClassOf<R>();
   entry.imp = [function](NSObject*, std::span<const Slot> args) -> Slot {
     return invokeWith<R>(function, args, static_cast<Args*>(nullptr),

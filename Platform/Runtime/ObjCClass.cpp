@@ -1,6 +1,7 @@
 #include "ObjCClass.h"
 
 #include <algorithm>
+#include <mutex>
 #include <shared_mutex>
 
 #include "ObjCProtocol.h"
@@ -11,6 +12,15 @@ namespace {
 /// still add to them while other threads send messages.
 std::shared_mutex& tablesMutex() {
   static auto* const mutex = new std::shared_mutex();  // lives for the whole run
+  return *mutex;
+}
+
+/// Serialises the running of declarations, across all classes and threads.
+/// A declaration may ask about other classes (and so run theirs) on the
+/// same thread, hence recursive; it is never taken while the tables' lock is
+/// held, so a declaration may add methods (taking that lock) freely.
+std::recursive_mutex& declaringMutex() {
+  static auto* const mutex = new std::recursive_mutex();  // lives for the whole run
   return *mutex;
 }
 
@@ -32,13 +42,41 @@ ObjCClass* ObjCClass::make(const char* name, ObjCClass* superclass, Factory fact
 
 id ObjCClass::createInstance() const { return factory_ ? factory_() : nullptr; }
 
+void ObjCClass::addDeclaration(Declaration declaration) {
+  std::lock_guard lock(declaringMutex());
+  if (std::find(declarations_.begin(), declarations_.end(), declaration) != declarations_.end()) return;
+  declarations_.push_back(declaration);
+  // A class already declared (or being declared) takes a later declaration
+  // at once, after what ran before it.
+  if (faceDeclared_.load(std::memory_order_relaxed) || declaring_) {
+    ++declarationsRun_;
+    declaration();
+  }
+}
+
+void ObjCClass::declarePendingFace() const {
+  std::lock_guard lock(declaringMutex());
+  // Declared meanwhile by another thread, or being declared by this one
+  // (a declaration that asks about its own class sees what it added so far).
+  if (faceDeclared_.load(std::memory_order_relaxed) || declaring_) return;
+  declaring_ = true;
+  struct Done {
+    const ObjCClass* cls;
+    ~Done() { cls->declaring_ = false; }
+  } done{this};
+  if (superclass_) superclass_->declareFace();
+  // Counted before it runs: a declaration that fails is not run again.
+  while (declarationsRun_ < declarations_.size()) declarations_[declarationsRun_++]();
+  faceDeclared_.store(true, std::memory_order_release);
+}
+
 const MethodEntry* ObjCClass::Table::find(std::string_view selector) const {
   auto it = index.find(selector);
   return it == index.end() ? nullptr : current[it->second];
 }
 
 void ObjCClass::Table::add(MethodEntry entry) {
-  const MethodEntry* added = &entries.emplace_back(std::move(entry));
+  const MethodEntry* added = &entries.emplace_front(std::move(entry));
   auto [it, isNew] = index.try_emplace(added->selector, current.size());
   if (isNew) current.push_back(added);
   else current[it->second] = added;  // the replaced entry stays where it is
@@ -46,6 +84,7 @@ void ObjCClass::Table::add(MethodEntry entry) {
 }
 
 const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
+  declareFace();
   std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry;
@@ -53,6 +92,7 @@ const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
 }
 
 const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
+  declareFace();
   std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     if (const MethodEntry* entry = cls->classMethods_.find(selector)) return entry;
@@ -67,27 +107,39 @@ static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*
   return selectors;
 }
 
-std::vector<std::string> ObjCClass::ownInstanceSelectors() const { return selectorsOf(instanceMethods_.current); }
+std::vector<std::string> ObjCClass::ownInstanceSelectors() const {
+  declareFace();
+  return selectorsOf(instanceMethods_.current);
+}
 
-std::vector<std::string> ObjCClass::ownClassSelectors() const { return selectorsOf(classMethods_.current); }
+std::vector<std::string> ObjCClass::ownClassSelectors() const {
+  declareFace();
+  return selectorsOf(classMethods_.current);
+}
 
+// A change from outside the class's declarations comes after them, as it
+// would if they had run at registration.
 void ObjCClass::addInstanceMethod(MethodEntry entry) {
+  declareFace();
   std::unique_lock lock(tablesMutex());
   instanceMethods_.add(std::move(entry));
 }
 
 void ObjCClass::addClassMethod(MethodEntry entry) {
+  declareFace();
   std::unique_lock lock(tablesMutex());
   classMethods_.add(std::move(entry));
 }
 
 void ObjCClass::addProtocol(ObjCProtocol* protocol) {
+  declareFace();
   std::unique_lock lock(tablesMutex());
   if (std::find(protocols_.begin(), protocols_.end(), protocol) == protocols_.end()) protocols_.push_back(protocol);
 }
 
 bool ObjCClass::conformsToProtocol(const ObjCProtocol* protocol) const {
   if (!protocol) return false;
+  declareFace();
   std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
     for (ObjCProtocol* adopted : cls->protocols_)

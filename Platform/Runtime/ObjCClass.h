@@ -3,7 +3,7 @@
 // method tables and adopted protocols. Class objects live for the whole run.
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -53,6 +53,23 @@ class ObjCClass : public NSObject {
   id createInstance() const;
   bool canCreateInstances() const { return factory_ != nullptr; }
 
+  /// A declaration of the class's face (its own, or a category's from
+  /// another library): a function that adds the class's methods and
+  /// protocols. It is kept, not run: the class's declarations run, in the
+  /// order they were added and after its superclass's, the first time
+  /// anything reads or changes its method tables or protocols (from any
+  /// thread, once). One added after that runs at once; one added twice runs
+  /// once.
+  using Declaration = void (*)();
+  void addDeclaration(Declaration declaration);
+  /// Runs the declarations of this class and its superclasses that have not
+  /// run yet. Every reader and writer of the tables below calls it first;
+  /// once they have run it is one load.
+  void declareFace() const {
+    if (!faceDeclared_.load(std::memory_order_acquire)) [[unlikely]]
+      declarePendingFace();
+  }
+
   /// Method lookup through the superclass chain; none when not found.
   const MethodEntry* instanceMethod(std::string_view selector) const;
   const MethodEntry* classMethod(std::string_view selector) const;
@@ -100,16 +117,14 @@ class ObjCClass : public NSObject {
 
  private:
   static ObjCClass* make(const char* name, ObjCClass* superclass, Factory factory);
+  void declarePendingFace() const;
   struct Table {
-    struct Hash {
-      using is_transparent = void;
-      size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    // Selector to its place in `current`.
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index;
+    // Selector (the text of an entry, which never moves) to its place in
+    // `current`.
+    std::unordered_map<std::string_view, size_t> index;
     // Every entry ever added, never freed nor moved, so that a method found
-    // before a change stays readable.
-    std::deque<MethodEntry> entries;
+    // before a change stays readable. Nothing is allocated before the first.
+    std::forward_list<MethodEntry> entries;
     // The entries in use, in registration order; a replaced one in its place.
     std::vector<const MethodEntry*> current;
     const MethodEntry* find(std::string_view selector) const;
@@ -122,6 +137,14 @@ class ObjCClass : public NSObject {
   Table instanceMethods_, classMethods_;
   std::vector<ObjCProtocol*> protocols_;
   mutable std::atomic<uint8_t> interpreterKind_{0};
+  // Set once every declaration of this class and its superclasses has run.
+  mutable std::atomic<bool> faceDeclared_{false};
+  // Guarded by the lock that serialises declarations (see ObjCClass.cpp):
+  // the declarations added, how many of them have run, and whether this
+  // class's are running now (on the thread holding that lock).
+  std::vector<Declaration> declarations_;
+  mutable size_t declarationsRun_ = 0;
+  mutable bool declaring_ = false;
 };
 
 #include "MethodBinding.h"

@@ -85,12 +85,4 @@ void VXBlockMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXBlockMet
   d.method("blockFuncInterface", &B::blockFuncInterface);
   d.property("blockMethodArgumentMaker", &B::blockMethodArgumentMaker, &B::setBlockMethodArgumentMaker);
   d.method("generatedBlockForArgumentWithInvocationObject:andInvocations:", &B::generatedBlockForArgument);
-
-  // A descriptor read from JSON with a "blockFuncInterface" dictionary is a
-  // block descriptor, always nullable.
-  blockMethodArgumentReader = [](const Ref<NSDictionary>& blockFuncInterface, const Name& name) -> Ref<VXMethodArgument> {
-    auto interface =
-        cast<VXFunctionInterface>(std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(blockFuncInterface));
-    return blockMethodArgument(std::move(interface), true, name);
-  };
 }

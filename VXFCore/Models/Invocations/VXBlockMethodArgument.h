@@ -70,7 +70,6 @@ class VXBlockMethodArgument : public VXMethodArgument {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
-  /// Also lets descriptors read their block form (blockMethodArgumentReader).
   static void declareRuntimeFace(objc::ClassDeclaration<VXBlockMethodArgument>& d);
 
  private:

@@ -12,8 +12,9 @@ Ref<VXMethodArgument> copyOf(const Ref<VXMethodArgument>& descriptor) {
   return descriptor ? descriptor->copyDescriptor() : nullptr;
 }
 
-/// The builders each declared class lists, in order; read while later
-/// classes declare theirs. Registration runs on one thread.
+/// The builders each declared class lists, in order; read while its
+/// subclasses declare theirs (a superclass is declared first). Used only by
+/// declarations, which the runtime runs one at a time.
 std::unordered_map<const ObjCClass*, std::vector<std::string>>& listedBuilders() {
   static std::unordered_map<const ObjCClass*, std::vector<std::string>> lists;
   return lists;

@@ -2,11 +2,9 @@
 
 #include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/Invocations/InvocationRuntimeValues.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXModel/VXModel.h"
-#include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -169,12 +167,4 @@ void VXFunction::declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d) {
     if (variable) self->removeVariable(*variable);
   });
   d.method("getReturnVariable", &F::getReturnVariable);
-
-  // The models run their user functions through this.
-  VXModelHooks::shared().invokeFunction = [](const Ref<VXModel>& object, const Ref<VXObject>& function,
-                                             const id& argument) {
-    auto userFunction = cast<VXFunction>(function);
-    if (!userFunction) fatalError("Only a VXFunction can be run, not " + (function ? function->className() : "none"));
-    VXFunctionInvocation::functionInvocationWithObjectAndArgument(object, std::move(userFunction), argument)->invoke();
-  };
 }

@@ -3,7 +3,6 @@
 #include "Helpers/ClassObjects/ClassObjects.h"
 #include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXModel/VXModelHooks.h"
 #include "Runtime/ClassDeclaration.h"
 
 namespace {
@@ -75,11 +74,4 @@ void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionIn
            +[](F* self, id cls, std::string name, std::optional<Arguments> arguments, Ref<VXMethodArgument> result) {
              return self->initWithClass(classArgument(cls), std::move(name), std::move(arguments), std::move(result));
            });
-
-  // The models make function interfaces through these.
-  VXModelHooks& hooks = VXModelHooks::shared();
-  hooks.makeFunctionInterface = [](ObjCClass* objectClass, const std::string& functionName, const Arguments& arguments,
-                                   const Ref<VXMethodArgument>& returnArgument) -> id {
-    return interfaceWithClass(objectClass, functionName, arguments, returnArgument);
-  };
 }

@@ -72,7 +72,6 @@ class VXFunctionInterface : public VXObject {
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
 
-  /// Also lets the models make function interfaces (VXModelHooks).
   static void declareRuntimeFace(objc::ClassDeclaration<VXFunctionInterface>& d);
 
  protected:

@@ -165,5 +165,4 @@ void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
   d.method("initWithJSONDictionary:andVariablesArray:",
            +[](I* self, Ref<NSDictionary> json, Variables variables) { return readInvocation(*self, json, variables); });
   d.method("initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
-  jsonReader = &VXInvocation::invocation;
 }

@@ -108,8 +108,8 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// invariant).
   static Ref<VXInvocation> invocationWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
                                                         const std::vector<Ref<VXVariable>>& variablesArray);
-  /// The reader of the invocation archive, set when VXInvocation declares
-  /// its runtime face.
+  /// The reader of the invocation archive, set when VXFCore registers
+  /// itself.
   using JSONReader = std::function<Ref<VXInvocation>(const Ref<NSDictionary>& jsonDictionary,
                                                      const std::vector<Ref<VXVariable>>& variablesArray)>;
   static JSONReader jsonReader;
@@ -158,7 +158,6 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// otherwise (also without a class).
   static id defaultObjectForClass(ObjCClass* cls);
 
-  /// Also makes the invocation reader (jsonReader) this archive's.
   static void declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d);
 
  protected:

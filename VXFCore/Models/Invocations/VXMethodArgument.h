@@ -66,8 +66,8 @@ class VXMethodArgument : public NSObject, public JSONDictCodable, public InitWit
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// Reads the block form ("blockFuncInterface" dictionary, the slot's name)
-  /// into a VXBlockMethodArgument, which is always nullable. Set by the block
-  /// descriptors' code; while it is unset a block form cannot be read. The
+  /// into a VXBlockMethodArgument, which is always nullable. Set when VXFCore
+  /// registers itself; while it is unset a block form cannot be read. The
   /// block descriptor adds its "blockFuncInterface" key by overriding
   /// jsonDictionary() and replaces isEqual/hash with its own rule.
   static std::function<Ref<VXMethodArgument>(const Ref<NSDictionary>& blockFuncInterface, const Name& name)>

@@ -86,8 +86,10 @@ void VXLayoutConstraint::resetNSLayoutConstraintIfNeeded() {
 
 id VXLayoutConstraint::safeAreaLayoutGuideForView(const Ref<UIView>& view) {
   ObjCClass* cls = staticClass();
-  if (ObjCProtocol* editor = objc::protocolNamed("VXLayoutConstraintStudioDelegate");
-      editor && cls->conformsToProtocol(editor))
+  // Made here rather than looked up: a declaration that adopts it may not
+  // have run yet.
+  static ObjCProtocol* const editor = objc::protocol("VXLayoutConstraintStudioDelegate");
+  if (cls->conformsToProtocol(editor))
     return objc::send<id>(cls->self(), "safeAreaLayoutGuideInEditorForView:", id(view));
   if (ObjCClass* scrollView = objc::classNamed("UIScrollView"); scrollView && view->isKindOfClass(scrollView))
     return view;
