@@ -218,19 +218,20 @@ def write_app(folder, app):
     return path
 
 
-def run(command, **kwargs):
-    """Wall seconds and peak RSS (bytes) of one process; fails loudly."""
+def run(command, starter, **kwargs):
+    """Wall seconds and peak RSS (bytes) of one process; fails loudly.
+
+    The process is started by `starter` (bench/tools/peak_rss.c), which
+    reports the process's own peak: one started from this script directly
+    would be charged this script's resident pages (the app description's
+    objects among them)."""
     start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
-    _, status, usage = os.wait4(process.pid, 0)
+    process = subprocess.run([starter] + command, capture_output=True, **kwargs)
     elapsed = time.perf_counter() - start
-    out, err = process.stdout.read(), process.stderr.read()
-    process.stdout.close()
-    process.stderr.close()
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit("%s failed (%d):\n%s" % (" ".join(command), process.returncode, err.decode(errors="replace")))
-    return elapsed, usage.ru_maxrss * 1024, out
+    err = process.stderr.decode(errors="replace").rstrip("\n").rsplit("\n", 1)
+    if process.returncode != 0 or not err[-1].startswith("peak_rss_kb "):
+        sys.exit("%s failed (%d):\n%s" % (" ".join(command), process.returncode, "\n".join(err)))
+    return elapsed, int(err[-1].split()[1]) * 1024, process.stdout
 
 
 PY_READ = """
@@ -258,6 +259,7 @@ def main():
 
     app_exe = os.path.join(args.build, "bin", "Zendry_Export")
     json_bench = os.path.join(args.build, "bin", "json_bench")
+    starter = os.path.join(args.build, "bin", "peak_rss")
     large = write_app(os.path.join(args.work, "large"), AppMaker().app(26, 25, 52))
     # One container holding one label: text on show, as on the large app's
     # screens, so that the fonts are looked up in both.
@@ -272,7 +274,7 @@ def main():
         data = os.path.join(args.work, "data-" + name + tag)
         command = [exe, "--bundle", os.path.join(args.work, name), "--virtual-clock",
                    "--data-dir", data, "--script", script]
-        return run(command)
+        return run(command, starter)
 
     baseline_exe = os.path.join(args.baseline, "bin", "Zendry_Export") if args.baseline else None
 
@@ -295,11 +297,11 @@ def main():
             figures["base_diff"].append((b_large - b_small) * 1e3)
             figures["base_rss"].append(b_rss / 1e6)
             figures["base_rss_small"].append(b_rss_small / 1e6)
-        t_py, _, _ = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large])
+        t_py, _, _ = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large], starter)
         _, _, ours = run([json_bench, "--benchmark_filter=ReadFileWithoutFreeing/", "--benchmark_format=json",
                           "--benchmark_repetitions=%d" % args.reads, "--benchmark_report_aggregates_only=true"],
-                         env=env)
-        _, _, theirs = run([args.python, "-c", PY_READ, large, str(args.reads)])
+                         starter, env=env)
+        _, _, theirs = run([args.python, "-c", PY_READ, large, str(args.reads)], starter)
         result = next(b for b in json.loads(ours)["benchmarks"] if b.get("aggregate_name") == "median")
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[result["time_unit"]]
         figures["large"].append(t_large * 1e3)
