@@ -16,10 +16,13 @@ order only goes stale, never wrong. Run it again after large changes (it
 builds the app into build-startup-profile/ without the order first):
 
   scripts/startup-order.py
+
+It needs valgrind (apt-get install valgrind), which the build does not.
 """
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -97,6 +100,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build-startup-profile"),
                         help="build folder for the profiled app (built here without the order)")
     args = parser.parse_args()
+    if not shutil.which("valgrind"):
+        sys.exit("startup-order.py needs valgrind: apt-get install valgrind")
     build = os.path.abspath(args.build)
     # Callgrind only sees functions in .text: the profiled build must not
     # gather start-up code in a section of its own.
