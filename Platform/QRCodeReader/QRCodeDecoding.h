@@ -1,7 +1,8 @@
 #pragma once
 // The QR code decoder: a module of its own (libPlatformQRCodeDecoder.so),
-// loaded on the first frame scanned, so that an app that never scans maps
-// neither it nor the barcode library it needs.
+// loaded from the platform library's folder on the first frame scanned,
+// so that an app that never scans maps neither it nor the barcode library
+// it needs.
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "QRCodeReader/QRCodeReaderViewController.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -12,6 +14,24 @@ void QRCodeReaderResult::declareRuntimeFace(objc::ClassDeclaration<QRCodeReaderR
   d.method("value", &QRCodeReaderResult::value);
   d.method("metadataType", &QRCodeReaderResult::metadataType);
 }
+
+namespace {
+
+/// The decoder module's path: it is built next to this library. (Found by
+/// name alone, the search would depend on who calls the loader: a sanitizer
+/// build's loader is called from the sanitizer's runtime, whose search path
+/// does not hold our folder.)
+std::string decoderModulePath() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&decoderModulePath), &self) && self.dli_fname) {
+    const std::string library = self.dli_fname;
+    if (const size_t slash = library.rfind('/'); slash != std::string::npos)
+      return library.substr(0, slash + 1) + kQRCodeDecoderModule;
+  }
+  return kQRCodeDecoderModule;
+}
+
+}  // namespace
 
 Ref<QRCodeReaderViewController> QRCodeReaderViewController::readerWithBuilder(Builder builder) {
   auto reader = std::make_shared<QRCodeReaderViewController>();
@@ -29,7 +49,8 @@ std::optional<std::string> QRCodeReaderViewController::decodeQRCode(const UIImag
     const double grey = 0.299 * pixels[i * 4] + 0.587 * pixels[i * 4 + 1] + 0.114 * pixels[i * 4 + 2];
     luminance[i] = static_cast<uint8_t>(grey * alpha + 255 * (1 - alpha) + 0.5);
   }
-  static LoadedLibrary library("the QR code decoder", kQRCodeDecoderModule);
+  static const std::string path = decoderModulePath();
+  static LoadedLibrary library("the QR code decoder", path.c_str());
   static decltype(&vxDecodeQRCode) const decode = [] {
     decltype(&vxDecodeQRCode) function = nullptr;
     library.bind(function, "vxDecodeQRCode");
