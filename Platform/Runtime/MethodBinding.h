@@ -257,7 +257,6 @@ template <TypeCode R, TypeCode... A> [[gnu::visibility("hidden")]] const Ref<NSM
 
 template <class Tuple> struct Codes;
 template <class... A> struct Codes<std::tuple<A...>> {
-  static std::vector<TypeCode> get() { return {ArgTraits<std::decay_t<A>>::code...}; }
   /// The shared signature of a method with these arguments and result R.
   template <class R> static const Ref<NSMethodSignature>& signature() {
     return sharedSignature<resultCode<R>(), ArgTraits<std::decay_t<A>>::code...>();
