@@ -12,11 +12,23 @@ packages=(
   python3 python3-vobject python3-qrcode
 )
 
+# A stamp says this list was found installed; it holds until the package
+# database changes.
+stamp_dir=${XDG_CACHE_HOME:-$HOME/.cache}/zendry
+stamp="$stamp_dir/deps-$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-16)"
+[ -f "$stamp" ] && [ ! /var/lib/dpkg/status -nt "$stamp" ] && exit 0
+
+# One query for all of them: a query a package costs seconds on every start.
+installed=$(dpkg-query -W -f='${Status} ${Package}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/^install ok installed //p' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  mkdir -p "$stamp_dir" && touch "$stamp" || true
+  exit 0
+fi
 
 echo "installing: ${missing[*]}"
 SUDO=""

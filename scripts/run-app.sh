@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_BUILD_DIR:-$root/build}
 # The folder is shared with the test script: only the app target is built,
 # and no option is set here, so the cache keeps what the test script chose.
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+"$root/scripts/configure.sh" "$build" >/dev/null
 # Build output goes to standard error, so standard output holds only the app's.
-cmake --build "$build" -j "${VX_JOBS:-$(nproc)}" --target Zendry_Export >&2
+ninja -C "$build" -j "${VX_JOBS:-$(nproc)}" Zendry_Export >&2
 exec "$build/bin/Zendry_Export" "$@"

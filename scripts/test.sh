@@ -14,7 +14,7 @@ jobs=${VX_JOBS:-$(nproc)}
 
 # Tests are switched on explicitly: the folder may be shared with the app
 # script, and a cache without them would run nothing.
-cmake -S "$root" -B "$build" -G Ninja -DVX_BUILD_TESTS=ON -DVX_SANITIZE="$san" \
+"$root/scripts/configure.sh" "$build" -DVX_BUILD_TESTS=ON -DVX_SANITIZE="$san" \
   -DVX_BUILD_BENCH="${VX_BUILD_BENCH:-ON}"
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
