@@ -32,6 +32,7 @@
 #include "QRCodeReader/QRCodeReaderViewController.h"
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
+#include "Runtime/VXFRunningTestsHelper.h"
 #include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostCommand.h"
 #include "UIKit/HeadlessHostMessages.h"
@@ -189,7 +190,17 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   // A second process on the folder would overwrite this one's saves, and a
   // folder that cannot be written would lose every save: neither starts.
   if (!files->claimDataRoot(&error)) throw std::runtime_error(error->localizedDescription());
-  NetworkReachability::setReachable(!options.offline);
+  routeTable_ = options.routeTable;
+  if (options.network) {
+    NetworkReachability::setReachable(*options.network);
+  } else if (routeTable_) {
+    NetworkReachability::followMachine({*routeTable_, ""});
+  } else if (VXFRunningTestsHelper::isRunningTests()) {
+    // Tests in this process decide the network's state themselves.
+    NetworkReachability::setReachable(true);
+  } else {
+    NetworkReachability::followMachine();
+  }
   CNContactStore::setSourcePath(options.contactsPath);
   // Cards the address book skips, and files it cannot read, are told to
   // the user (the address book reads on a worker thread).
@@ -370,8 +381,13 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(0, 0, "shake");
     shake();
   } else if (name == "network") {
-    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) throw std::runtime_error("usage: network on | network off");
-    NetworkReachability::setReachable(args[0] == "on");
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "auto"))
+      throw std::runtime_error("usage: network on | network off | network auto");
+    if (args[0] == "auto")
+      NetworkReachability::followMachine(routeTable_ ? NetworkReachability::RouteTables{*routeTable_, ""}
+                                                     : NetworkReachability::RouteTables{});
+    else
+      NetworkReachability::setReachable(args[0] == "on");
   } else if (name == "wait") {
     usage(1, 1, "wait SECONDS");
     wait(parseSeconds(args[0]));

@@ -134,6 +134,8 @@ class HeadlessHost {
   id delegate_;
   std::shared_ptr<ManualClock> manualClock_;
   std::string context_ = "launch";
+  /// --route-table: where the machine's routes are read ("network auto").
+  std::optional<std::string> routeTable_;
   bool launched_ = false;
   bool terminated_ = false;
 };

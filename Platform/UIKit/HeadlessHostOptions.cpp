@@ -12,6 +12,7 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
                                          : option == "--bundle"   ? &options.bundlePath
                                          : option == "--data-dir" ? &options.dataDirectory
                                          : option == "--contacts" ? &options.contactsPath
+                                         : option == "--route-table" ? &options.routeTable
                                                                   : nullptr;
     if (valued) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
@@ -28,7 +29,11 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
     } else if (option == "--virtual-clock") {
       options.virtualClock = true;
     } else if (option == "--offline") {
-      options.offline = true;
+      options.network = false;
+    } else if (option == "--network") {
+      if (i + 1 == arguments.size() || (arguments[i + 1] != "on" && arguments[i + 1] != "off"))
+        throw std::invalid_argument("option --network needs on or off");
+      options.network = arguments[++i] == "on";
     } else if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option.starts_with("-")) {
@@ -59,8 +64,16 @@ Options:
                     (document.documentElement.scrollHeight); without it
                     they answer no height
   --virtual-clock   time stands still except in 'wait', which moves it at once
-  --offline         start with the network unreachable, as in airplane
-                    mode: HTTP(S) requests fail as offline, unsent
+  --network on|off  the network is reachable (on) or not (off), whatever
+                    the machine's state; without it the app follows the
+                    machine: reachable while an interface other than
+                    loopback is up with a default route
+  --offline         the same as --network off: as in airplane mode,
+                    HTTP(S) requests fail as offline, unsent
+  --route-table FILE  read the machine's IPv4 routing table from FILE (the
+                    format of /proc/net/route) instead of the kernel's, and
+                    no IPv6 table: a file without a default route tries the
+                    app on a machine without a network
   --help, -h        print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
@@ -124,7 +137,8 @@ Commands (blank lines and lines starting with # are skipped):
   shake                     shake the device (told to the top screen)
   network off               make the network unreachable, as airplane mode
                             does: HTTP(S) requests fail as offline, unsent
-  network on                make the network reachable again
+  network on                make the network reachable
+  network auto              follow the machine's network state again
   wait SECONDS              let time pass while the app runs; local
                             notifications that fall due meanwhile are
                             delivered

@@ -29,8 +29,11 @@ class HeadlessHostOptions {
   std::optional<double> pageHeight;
   /// --virtual-clock: time moves only when the script waits.
   bool virtualClock = false;
-  /// --offline: the network is not reachable (until "network on").
-  bool offline = false;
+  /// --network on|off (--offline: off): the network's state forced, until
+  /// the script's "network" command; none: the machine's state, followed.
+  std::optional<bool> network;
+  /// --route-table FILE: the machine's routing table read from FILE.
+  std::optional<std::string> routeTable;
   /// --help
   bool help = false;
 };

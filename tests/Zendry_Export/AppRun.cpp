@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,12 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
                                         options.dataDirectory.value_or(folder / "data").string()};
   if (!options.scriptOnStandardInput) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
+  // The network is reachable, whatever this machine's state, unless the
+  // test decides it.
+  const auto decidesNetwork = [](const std::string& a) {
+    return a == "--offline" || a == "--network" || a == "--route-table";
+  };
+  if (std::ranges::none_of(options.arguments, decidesNetwork)) arguments.insert(arguments.end(), {"--network", "on"});
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

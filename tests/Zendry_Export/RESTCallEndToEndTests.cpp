@@ -145,4 +145,32 @@ TEST(RESTCallEndToEnd, StartingOfflineShowsTheOfflineAlertAndSendsNothing) {
   EXPECT_TRUE(server.received().empty());
 }
 
+TEST(RESTCallEndToEnd, AMachineWithoutARouteIsOfflineUntilTheNetworkComesBack) {
+  LoopbackServer server;
+  server.record("/api/users/.*", R"({"user": {"name": "Ada Lovelace"}})");
+  ScopedTestFolder folder("zendry-rest-no-route");
+  const fs::path routes = folder.path / "route";
+  fs::create_directories(folder.path);
+  std::ofstream(routes) << "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  AppRunOptions options;
+  options.arguments = {"--route-table", routes.string()};
+  AppRun app = AppRun::run(folder.path / "run", restAppServedBy(server, folder.path),
+                           "tap Search\nwait 0.1\ndump --json\nalert OK\n"
+                           "tap Save\nwait 0.1\nalert OK\ndump --json\n"
+                           "network on\ntap Search\nwait 0.1\ndump --json\n",
+                           options);
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << app.out;
+  ASSERT_EQ(alertsOf(*dumps[0]).size(), 1u);
+  EXPECT_TRUE(alertsOf(*dumps[0])[0].starts_with("No Internet connection|"));
+  // "OK" on a request with an "offline" response: that response answers.
+  EXPECT_TRUE(alertsOf(*dumps[1]).empty());
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Saved"), "offline");
+  // With the network back the request is sent and answered.
+  EXPECT_TRUE(alertsOf(*dumps[2]).empty());
+  EXPECT_EQ(Dump::textOf(*dumps[2], "Name"), "Ada Lovelace");
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
 }  // namespace
