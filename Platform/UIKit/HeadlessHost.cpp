@@ -327,9 +327,18 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (name == "tap") {
     usage(1, 1, "tap TARGET");
     tap(args[0]);
-  } else if (name == "type") {
-    usage(2, 2, "type TARGET TEXT (quote a TEXT with blanks)");
-    type(args[0], args[1]);
+  } else if (name == "type" || name == "paste") {
+    usage(2, 2, name == "type" ? "type TARGET TEXT (quote a TEXT with blanks)" : "paste TARGET TEXT (quote a TEXT with blanks)");
+    type(args[0], args[1], name == "type" ? Entry::keys : Entry::paste);
+  } else if (name == "key") {
+    if (args.size() != 2 || (args[1] != "return" && args[1] != "clear" && args[1] != "backspace"))
+      throw std::runtime_error("usage: key TARGET return|clear|backspace");
+    pressKey(args[0], args[1]);
+  } else if (name == "search") {
+    if (args.size() != 2 ||
+        (args[1] != "search" && args[1] != "cancel" && args[1] != "bookmark" && args[1] != "results"))
+      throw std::runtime_error("usage: search TARGET search|cancel|bookmark|results");
+    pressSearchBarButton(args[0], args[1]);
   } else if (name == "select") {
     usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW (COMPONENT:ROW for a picker) | select TARGET VALUE");
     if (Ref<UIControl> control = valueControlAt(args[0])) {
@@ -540,27 +549,34 @@ void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& co
   }
 }
 
-void HeadlessHost::type(const std::string& name, const std::string& value) {
-  const auto view = target(name);
+Ref<UIView> HeadlessHost::textInput(const std::string& name) {
+  auto view = target(name);
   const bool takesText = Messages::responds(view, "insertText:") || cast<UITextField>(view) ||
                          cast<UITextView>(view) || cast<UISearchBar>(view);
   if (!takesText) throw std::runtime_error(quoted(name) + " does not take text");
   if (answersFalse(view, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
   if (answersFalse(view, "isEditable")) throw std::runtime_error(quoted(name) + " is not editable");
-  // The platform's text inputs edit as a person's typing does (the delegate
-  // may refuse the change; the text then stays).
-  if (auto field = cast<UITextField>(view)) {
-    field->typeTextAsUser(value);
-    return;
-  }
-  if (auto textView = cast<UITextView>(view)) {
-    textView->typeTextAsUser(value);
-    return;
-  }
-  if (auto bar = cast<UISearchBar>(view)) {
-    bar->typeTextAsUser(value);
-    return;
-  }
+  return view;
+}
+
+namespace {
+/// Enters `value` into one of the platform's text inputs as a person does:
+/// a key a character, or one paste over the whole text. Its delegate may
+/// refuse each change; the text then stays.
+template <class Input>
+void enter(Input& input, const std::string& value, HeadlessHost::Entry entry) {
+  if (entry == HeadlessHost::Entry::keys)
+    UITextEditing::typeKeys(input, value);
+  else
+    UITextEditing::paste(input, value);
+}
+}  // namespace
+
+void HeadlessHost::type(const std::string& name, const std::string& value, Entry entry) {
+  const auto view = textInput(name);
+  if (auto field = cast<UITextField>(view)) return enter(*field, value, entry);
+  if (auto textView = cast<UITextView>(view)) return enter(*textView, value, entry);
+  if (auto bar = cast<UISearchBar>(view)) return enter(*bar, value, entry);
   if (Messages::responds(view, "becomeFirstResponder")) Messages::send(view, "becomeFirstResponder");
   if (!Messages::responds(view, "setText:")) {
     Messages::send(view, "insertText:", {text(value)});
@@ -571,6 +587,39 @@ void HeadlessHost::type(const std::string& name, const std::string& value) {
   Messages::send(view, "setText:", {text(value)});
   if (Messages::responds(view, "sendActionsForControlEvents:"))
     Messages::send(view, "sendActionsForControlEvents:", {number(EditingChanged)});
+}
+
+void HeadlessHost::pressKey(const std::string& name, const std::string& key) {
+  const auto view = textInput(name);
+  const auto field = cast<UITextField>(view);
+  const auto textView = cast<UITextView>(view);
+  const auto bar = cast<UISearchBar>(view);
+  if (!field && !textView && !bar) throw std::runtime_error(quoted(name) + " has no keyboard keys");
+  if (key == "backspace") {
+    if (field) UITextEditing::pressBackspace(*field);
+    if (textView) UITextEditing::pressBackspace(*textView);
+    if (bar) UITextEditing::pressBackspace(*bar);
+  } else if (key == "return") {
+    // A text view takes a line break; a search bar's return key is its
+    // search button.
+    if (field) field->pressReturnAsUser();
+    if (textView) UITextEditing::typeKeys(*textView, "\n");
+    if (bar) bar->pressButtonAsUser(UISearchBar::Button::search);
+  } else {
+    if (textView) throw std::runtime_error(quoted(name) + " has no clear button");
+    if (field) field->pressClearAsUser();
+    if (bar && !bar->editableText().empty()) UITextEditing::paste(*bar, "");
+  }
+}
+
+void HeadlessHost::pressSearchBarButton(const std::string& name, const std::string& button) {
+  const auto bar = cast<UISearchBar>(target(name));
+  if (!bar) throw std::runtime_error(quoted(name) + " is not a search bar");
+  using B = UISearchBar::Button;
+  const B which = button == "search" ? B::search : button == "cancel" ? B::cancel
+                  : button == "bookmark"                              ? B::bookmark
+                                                                      : B::resultsList;
+  if (!bar->pressButtonAsUser(which)) throw std::runtime_error(quoted(name) + " shows no " + button + " button");
 }
 
 void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger section) {

@@ -39,6 +39,8 @@ class HeadlessHost {
   static constexpr int ExitSuccess = 0;
   static constexpr int ExitFailure = 1;
   static constexpr int ExitUsage = 2;
+  /// How `type` and `paste` enter text: a key a character, or one paste.
+  enum class Entry { keys, paste };
 
   HeadlessHost(std::ostream& out, std::ostream& err);
   ~HeadlessHost();
@@ -87,7 +89,12 @@ class HeadlessHost {
 
   void dump(bool json);
   void tap(const std::string& name);
-  void type(const std::string& name, const std::string& text);
+  /// The text input a person can reach under that name, enabled and
+  /// editable.
+  Ref<UIView> textInput(const std::string& name);
+  void type(const std::string& name, const std::string& text, Entry entry);
+  void pressKey(const std::string& name, const std::string& key);
+  void pressSearchBarButton(const std::string& name, const std::string& button);
   /// A tap on the row: a table brings it into view and handles it as a
   /// touch (UITableView::tapRowAsUser); a collection asks its delegate.
   void select(const std::string& name, NSInteger row, NSInteger section);

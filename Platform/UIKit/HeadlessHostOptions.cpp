@@ -83,9 +83,19 @@ Commands (blank lines and lines starting with # are skipped):
                             view tree as text
   dump --json               the same as one line of JSON
   tap TARGET                tap the control TARGET, or the control it lies in
-  type TARGET TEXT          make TEXT the content of the text input TARGET
-                            (text field, text view, search bar) as typing
-                            does: its delegate may refuse the change
+  type TARGET TEXT          type TEXT at the end of the text input TARGET
+                            (text field, text view, search bar), a key a
+                            character: its delegate hears each key as a
+                            change it may refuse
+  paste TARGET TEXT         paste TEXT over the whole text of TARGET: one
+                            change its delegate may refuse
+  key TARGET KEY            press the keyboard's return, backspace or (a
+                            text field's or search bar's) clear key in the
+                            text input TARGET; a search bar's return key is
+                            its search button
+  search TARGET BUTTON      press the search, cancel, bookmark or results
+                            button of the search bar TARGET (the last three
+                            only while the bar shows them)
   select TARGET ROW [SECTION]
   select TARGET SECTION:ROW tap a row (an item) of the list or grid TARGET,
                             or of the one it lies in; SECTION defaults to 0.

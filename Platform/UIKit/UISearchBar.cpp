@@ -39,12 +39,37 @@ bool UISearchBar::resignFirstResponder() {
   return !editing_.isEditing();
 }
 
-bool UISearchBar::typeTextAsUser(const std::string& text) {
+bool UISearchBar::editAsUser(const UITextEditing::Edit& edit) {
   const id delegate = this->delegate();
-  if (!editing_.mayReplace(delegate, self(), searchTextField_->text(), text)) return false;
-  searchTextField_->setText(text);
+  if (!editing_.mayEdit(delegate, self(), edit)) return false;
+  searchTextField_->setText(edit.result);
   if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
-    objc::send<void>(delegate, "searchBar:textDidChange:", self(), id(NSString::stringWithUTF8String(text)));
+    objc::send<void>(delegate, "searchBar:textDidChange:", self(), id(NSString::stringWithUTF8String(edit.result)));
+  return true;
+}
+
+bool UISearchBar::pressButtonAsUser(Button button) {
+  const char* clicked = nullptr;
+  switch (button) {
+    case Button::search:
+      becomeFirstResponder();
+      if (!isEditing()) return false;
+      clicked = "searchBarSearchButtonClicked:";
+      break;
+    case Button::cancel:
+      if (!showsCancelButton_) return false;
+      clicked = "searchBarCancelButtonClicked:";
+      break;
+    case Button::bookmark:
+      if (!showsBookmarkButton_) return false;
+      clicked = "searchBarBookmarkButtonClicked:";
+      break;
+    case Button::resultsList:
+      if (!showsSearchResultsButton_) return false;
+      clicked = "searchBarResultsListButtonClicked:";
+      break;
+  }
+  UITextEditing::tellDelegate(delegate(), clicked, self());
   return true;
 }
 

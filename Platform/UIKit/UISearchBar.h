@@ -61,11 +61,21 @@ class UISearchBar : public UIView {
   /// Ends editing unless the delegate refuses (searchBarShouldEndEditing:);
   /// then searchBarTextDidEndEditing:.
   bool resignFirstResponder();
-  /// A person replaces the whole text by `text`: editing begins, the
-  /// delegate may refuse the change (searchBar:shouldChangeTextInRange:
-  /// replacementText:); the text changes and the delegate hears
-  /// searchBar:textDidChange:. Answers whether the text changed.
-  bool typeTextAsUser(const std::string& text);
+  /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
+  const std::string& editableText() const { return searchTextField_->text(); }
+  /// A person's edit: editing begins, the delegate may refuse the change
+  /// (searchBar:shouldChangeTextInRange:replacementText:); the text changes
+  /// and the delegate hears searchBar:textDidChange:. Answers whether the
+  /// text changed.
+  bool editAsUser(const UITextEditing::Edit& edit);
+
+  /// The bar's buttons a person can press.
+  enum class Button { search, cancel, bookmark, resultsList };
+  /// A person presses `button`: the delegate hears its clicked message
+  /// (searchBarSearchButtonClicked:, ...). The search button is the
+  /// keyboard's, so editing begins first; the others are pressed only
+  /// while the bar shows them. Answers whether the button was there.
+  bool pressButtonAsUser(Button button);
 
   static void declareRuntimeFace(objc::ClassDeclaration<UISearchBar>& d);
 

@@ -1,5 +1,10 @@
 #include "UIKit/UITextEditing.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 #include "Foundation/NSString.h"
 #include "Foundation/NSValue.h"
 #include "Runtime/ObjCRuntime.h"
@@ -29,6 +34,40 @@ void tellDelegate(const id& delegate, std::string_view selector, const id& sende
 
 NSRange wholeRange(const std::string& text) { return {0, NSString(text).length()}; }
 
+std::vector<std::string> keystrokes(std::string_view text) {
+  std::vector<std::string> keys;
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) {
+    // Without the break rules, a key a code point.
+    for (int32_t at = 0; at < unicode.length(); at = unicode.moveIndex32(at, 1))
+      unicode.tempSubStringBetween(at, unicode.moveIndex32(at, 1)).toUTF8String(keys.emplace_back());
+    return keys;
+  }
+  characters->setText(unicode);
+  for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
+       start = end, end = characters->next())
+    unicode.tempSubStringBetween(start, end).toUTF8String(keys.emplace_back());
+  return keys;
+}
+
+Edit appending(const std::string& text, const std::string& key) {
+  return {{NSString(text).length(), 0}, key, text + key};
+}
+
+Edit replacingAll(const std::string& text, const std::string& replacement) {
+  return {wholeRange(text), replacement, replacement};
+}
+
+std::optional<Edit> deletingBackward(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const std::vector<std::string> keys = keystrokes(text);
+  const std::string kept = text.substr(0, text.size() - keys.back().size());
+  return Edit{{NSString(kept).length(), NSString(keys.back()).length()}, "", kept};
+}
+
 bool Session::begin(const id& delegate, const id& sender) {
   if (editing_ || !delegateAllows(delegate, selectors_.shouldBegin, sender)) return false;
   editing_ = true;
@@ -43,10 +82,9 @@ bool Session::end(const id& delegate, const id& sender) {
   return true;
 }
 
-bool Session::mayReplace(const id& delegate, const id& sender, const std::string& current,
-                         const std::string& replacement) {
+bool Session::mayEdit(const id& delegate, const id& sender, const Edit& edit) {
   begin(delegate, sender);
-  return editing_ && delegateAllowsChange(delegate, selectors_.shouldChange, sender, wholeRange(current), replacement);
+  return editing_ && delegateAllowsChange(delegate, selectors_.shouldChange, sender, edit.range, edit.replacement);
 }
 
 }  // namespace UITextEditing

@@ -3,8 +3,10 @@
 // asked before editing begins and before each change (a delegate that does
 // not answer lets it happen), and told after, in the platform's order:
 // should-begin, did-begin, should-change, the change, did-change.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/NSRange.h"
 #include "Runtime/ObjCClass.h"
@@ -22,6 +24,48 @@ bool delegateAllowsChange(const id& delegate, std::string_view selector, const i
 void tellDelegate(const id& delegate, std::string_view selector, const id& sender);
 /// The range of the whole text, in UTF-16 code units.
 NSRange wholeRange(const std::string& text);
+
+/// One change a person makes to a text: `range` (UTF-16 code units) of it
+/// replaced by `replacement`, giving `result`.
+struct Edit {
+  NSRange range;
+  std::string replacement;
+  std::string result;
+};
+/// The keys a person presses to type `text`: one a composed character
+/// sequence ("e" and a combining accent, a flag, an emoji with its skin
+/// tone are one key each).
+std::vector<std::string> keystrokes(std::string_view text);
+/// `key` typed at the end of `text`.
+Edit appending(const std::string& text, const std::string& key);
+/// The whole of `text` replaced by `replacement` (a paste over everything).
+Edit replacingAll(const std::string& text, const std::string& replacement);
+/// Backspace at the end of `text`: its last composed character sequence
+/// goes; none when the text is empty.
+std::optional<Edit> deletingBackward(const std::string& text);
+
+/// A person types `text` into `input` at the end of its text, a key a
+/// composed character sequence: each key is one edit, which the delegate
+/// may refuse. `Input` has editableText() and editAsUser(const Edit&).
+/// Answers whether the text changed.
+template <class Input>
+bool typeKeys(Input& input, std::string_view text) {
+  bool changed = false;
+  for (const std::string& key : keystrokes(text)) changed |= input.editAsUser(appending(input.editableText(), key));
+  return changed;
+}
+/// A person pastes `text` over the whole text of `input` (see typeKeys):
+/// one edit.
+template <class Input>
+bool paste(Input& input, const std::string& text) {
+  return input.editAsUser(replacingAll(input.editableText(), text));
+}
+/// A person presses backspace in `input` (see typeKeys).
+template <class Input>
+bool pressBackspace(Input& input) {
+  const std::optional<Edit> edit = deletingBackward(input.editableText());
+  return edit && input.editAsUser(*edit);
+}
 
 /// The delegate messages of one kind of text input.
 struct Selectors {
@@ -45,9 +89,9 @@ class Session {
   /// Editing ends unless the delegate refuses (should-end); then did-end.
   /// Answers whether editing ended now.
   bool end(const id& delegate, const id& sender);
-  /// Begins editing when needed, then asks should-change for `current`
-  /// replaced whole by `replacement`. Answers whether the change may be made.
-  bool mayReplace(const id& delegate, const id& sender, const std::string& current, const std::string& replacement);
+  /// Begins editing when needed, then asks should-change for the edit.
+  /// Answers whether the change may be made.
+  bool mayEdit(const id& delegate, const id& sender, const Edit& edit);
 
  private:
   const Selectors& selectors_;

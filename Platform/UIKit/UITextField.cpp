@@ -75,15 +75,34 @@ bool UITextField::resignFirstResponder() {
   return !editing_.isEditing();
 }
 
-bool UITextField::typeTextAsUser(const std::string& text) {
+bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
   const bool wasEditing = editing_.isEditing();
-  const bool mayChange = editing_.mayReplace(delegate(), self(), text_, text);
+  const bool mayChange = editing_.mayEdit(delegate(), self(), edit);
   if (!wasEditing && editing_.isEditing()) sendActionsForControlEvents(UIControlEventEditingDidBegin);
   if (!mayChange) return false;
-  text_ = text;
+  text_ = edit.result;
+  textChanged();
+  return true;
+}
+
+bool UITextField::pressReturnAsUser() {
+  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldReturn:", self())) return false;
+  sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+  return true;
+}
+
+bool UITextField::pressClearAsUser() {
+  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self())) return false;
+  if (!text_.empty()) {
+    text_.clear();
+    textChanged();
+  }
+  return true;
+}
+
+void UITextField::textChanged() {
   sendActionsForControlEvents(UIControlEventEditingChanged);
   NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
-  return true;
 }
 
 void UITextField::declareRuntimeFace(objc::ClassDeclaration<UITextField>& d) {

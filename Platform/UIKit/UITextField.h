@@ -81,15 +81,28 @@ class UITextField : public UIControl {
   /// then textFieldDidEndEditing: and editing-did-end.
   bool resignFirstResponder();
 
-  /// A person replaces the whole text by `text`: editing begins, the
-  /// delegate may refuse the change (textField:shouldChangeCharactersInRange:
-  /// replacementString:); the text changes, editing-changed is sent and the
-  /// did-change notification posted. Answers whether the text changed.
-  bool typeTextAsUser(const std::string& text);
+  /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
+  const std::string& editableText() const { return text_; }
+  /// A person's edit: editing begins, the delegate may refuse the change
+  /// (textField:shouldChangeCharactersInRange:replacementString:); the text
+  /// changes, editing-changed is sent and the did-change notification
+  /// posted. Answers whether the text changed.
+  bool editAsUser(const UITextEditing::Edit& edit);
+  /// A person presses the keyboard's return key: textFieldShouldReturn:,
+  /// then, unless the delegate answers no, editing-did-end-on-exit.
+  /// Answers whether the delegate let it.
+  bool pressReturnAsUser();
+  /// A person presses the clear button: textFieldShouldClear:, then,
+  /// unless the delegate answers no, the text empties as a change (its
+  /// editing-changed and notification). Answers whether it was cleared.
+  bool pressClearAsUser();
 
   static void declareRuntimeFace(objc::ClassDeclaration<UITextField>& d);
 
  private:
+  /// Editing-changed and the did-change notification.
+  void textChanged();
+
   WeakRef<NSObject> delegate_;
   std::string text_;
   Ref<UIColor> textColor_;

@@ -36,9 +36,9 @@ bool UITextView::resignFirstResponder() {
   return !editing_.isEditing();
 }
 
-bool UITextView::typeTextAsUser(const std::string& text) {
-  if (!editable_ || !editing_.mayReplace(delegate(), self(), text_, text)) return false;
-  text_ = text;
+bool UITextView::editAsUser(const UITextEditing::Edit& edit) {
+  if (!editable_ || !editing_.mayEdit(delegate(), self(), edit)) return false;
+  text_ = edit.result;
   UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
   NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
   return true;

@@ -43,12 +43,14 @@ class UITextView : public UIScrollView {
   /// Ends editing unless the delegate refuses (textViewShouldEndEditing:);
   /// then textViewDidEndEditing:.
   bool resignFirstResponder();
-  /// A person replaces the whole text by `text`: editing begins, the
-  /// delegate may refuse the change (textView:shouldChangeTextInRange:
+  /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
+  const std::string& editableText() const { return text_; }
+  /// A person's edit (an editable view only): editing begins, the delegate
+  /// may refuse the change (textView:shouldChangeTextInRange:
   /// replacementText:); the text changes, the delegate hears
   /// textViewDidChange: and the did-change notification is posted. Answers
   /// whether the text changed.
-  bool typeTextAsUser(const std::string& text);
+  bool editAsUser(const UITextEditing::Edit& edit);
 
   static void declareRuntimeFace(objc::ClassDeclaration<UITextView>& d);
 

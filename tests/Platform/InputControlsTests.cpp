@@ -5,6 +5,7 @@
 // only when the value changes; dates as ISO 8601 text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class ICTRecorder : public NSObject {
  public:
   std::vector<std::string> calls;
   bool allowsChange = true;
+  bool refusesDigits = false;  // should-change refuses a replacement with a digit
+  bool allowsKeys = true;      // the answer to should-return and should-clear
   void valueChanged() { calls.push_back("value changed"); }
   void editingChanged() { calls.push_back("editing changed"); }
 };
@@ -54,8 +57,16 @@ Ref<ICTRecorder> recorder() {
                                                                       std::string replacement) {
         r->calls.push_back(name + " " + std::to_string(range->rangeValue().location) + "+" +
                            std::to_string(range->rangeValue().length) + " " + replacement);
-        return r->allowsChange;
+        return r->allowsChange && !(r->refusesDigits && replacement.find_first_of("0123456789") != std::string::npos);
       });
+    for (const char* selector : {"textFieldShouldReturn:", "textFieldShouldClear:"})
+      cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) {
+        r->calls.push_back(name);
+        return r->allowsKeys;
+      });
+    for (const char* selector : {"searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
+                                 "searchBarBookmarkButtonClicked:", "searchBarResultsListButtonClicked:"})
+      cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) { r->calls.push_back(name); });
     cls->addInstanceMethod("searchBar:textDidChange:",
                            +[](ICTRecorder* r, id, std::string text) { r->calls.push_back("textDidChange " + text); });
     cls->addInstanceMethod("valueChanged", &ICTRecorder::valueChanged);
@@ -78,7 +89,7 @@ struct Notifications {
   id token;
 };
 
-TEST(InputControls, TypingAsksTheDelegateChangesTheTextThenTellsOfIt) {
+TEST(InputControls, PastingAsksTheDelegateChangesTheTextThenTellsOfIt) {
   struct Case {
     const char* name;
     std::function<bool(const Ref<ICTRecorder>&, const std::string&)> type;  // after the text "é€"
@@ -93,7 +104,7 @@ TEST(InputControls, TypingAsksTheDelegateChangesTheTextThenTellsOfIt) {
        [&](const Ref<ICTRecorder>& r, const std::string& text) {
          field->setDelegate(r);
          field->addTargetActionForControlEvents(r, "editingChanged", UIControlEventEditingChanged);
-         return field->typeTextAsUser(text);
+         return UITextEditing::paste(*field, text);
        },
        [&] { return field->text(); },
        {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
@@ -102,7 +113,7 @@ TEST(InputControls, TypingAsksTheDelegateChangesTheTextThenTellsOfIt) {
       {"text view",
        [&](const Ref<ICTRecorder>& r, const std::string& text) {
          textView->setDelegate(r);
-         return textView->typeTextAsUser(text);
+         return UITextEditing::paste(*textView, text);
        },
        [&] { return textView->text(); },
        {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
@@ -111,7 +122,7 @@ TEST(InputControls, TypingAsksTheDelegateChangesTheTextThenTellsOfIt) {
       {"search bar",
        [&](const Ref<ICTRecorder>& r, const std::string& text) {
          bar->setDelegate(r);
-         return bar->typeTextAsUser(text);
+         return UITextEditing::paste(*bar, text);
        },
        [&] { return bar->text().value_or(""); },
        {"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
@@ -137,10 +148,114 @@ TEST(InputControls, TypingAsksTheDelegateChangesTheTextThenTellsOfIt) {
   }
 }
 
+TEST(InputControls, KeysArePressedOneCharacterAtATimeAtTheEnd) {
+  // A key a composed character sequence, whatever its length in code units.
+  EXPECT_EQ(UITextEditing::keystrokes("Gr\u00e9e\u0301\U0001F44D\U0001F3FD\U0001F1EB\U0001F1F7"),
+            (std::vector<std::string>{"G", "r", "\u00e9", "e\u0301", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7"}));
+  EXPECT_TRUE(UITextEditing::keystrokes("").empty());
+
+  Ref<UITextField> field = view<UITextField>();
+  Ref<UITextView> textView = view<UITextView>();
+  Ref<UISearchBar> bar = view<UISearchBar>();
+  struct Case {
+    const char* name;
+    const char* shouldChange;
+    std::function<void(const Ref<ICTRecorder>&)> attach;
+    std::function<bool(const std::string&)> type;
+    std::function<bool()> backspace;
+    std::function<std::string()> text;
+  };
+  const Case cases[] = {
+      {"text field", "textField:shouldChangeCharactersInRange:replacementString:",
+       [&](const Ref<ICTRecorder>& r) { field->setDelegate(r); },
+       [&](const std::string& text) { return UITextEditing::typeKeys(*field, text); },
+       [&] { return UITextEditing::pressBackspace(*field); }, [&] { return field->text(); }},
+      {"text view", "textView:shouldChangeTextInRange:replacementText:",
+       [&](const Ref<ICTRecorder>& r) { textView->setDelegate(r); },
+       [&](const std::string& text) { return UITextEditing::typeKeys(*textView, text); },
+       [&] { return UITextEditing::pressBackspace(*textView); }, [&] { return textView->text(); }},
+      {"search bar", "searchBar:shouldChangeTextInRange:replacementText:",
+       [&](const Ref<ICTRecorder>& r) { bar->setDelegate(r); },
+       [&](const std::string& text) { return UITextEditing::typeKeys(*bar, text); },
+       [&] { return UITextEditing::pressBackspace(*bar); }, [&] { return bar->text().value_or(""); }},
+  };
+  field->setText("Gr");
+  textView->setText("Gr");
+  bar->setText("Gr");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = recorder();
+    r->refusesDigits = true;
+    c.attach(r);
+    const std::string change = c.shouldChange;
+    EXPECT_TRUE(c.type("a1c\U0001F600"));
+    EXPECT_EQ(c.text(), "Grac\U0001F600");
+    std::vector<std::string> changes;
+    for (const std::string& call : r->calls)
+      if (call.starts_with(change)) changes.push_back(call.substr(change.size() + 1));
+    // The refused digit leaves the place of the next key where it was.
+    EXPECT_EQ(changes, (std::vector<std::string>{"2+0 a", "3+0 1", "3+0 c", "4+0 \U0001F600"}));
+    // Backspace takes the last character, both halves of a pair at once.
+    r->calls.clear();
+    EXPECT_TRUE(c.backspace());
+    EXPECT_EQ(c.text(), "Grac");
+    EXPECT_EQ(r->calls.front(), change + " 4+2 ");
+    // Nothing to take, nothing asked.
+    r->calls.clear();
+    while (!c.text().empty()) ASSERT_TRUE(c.backspace());
+    EXPECT_FALSE(c.backspace());
+    EXPECT_EQ(std::ranges::count_if(r->calls, [&](const std::string& call) { return call.starts_with(change); }), 4);
+  }
+}
+
+TEST(InputControls, ReturnClearAndTheSearchBarsButtonsAskAndTellTheDelegate) {
+  auto r = recorder();
+  Ref<UITextField> field = view<UITextField>();
+  field->setDelegate(r);
+  field->setText("Ada");
+  field->addTargetActionForControlEvents(r, "editingChanged", UIControlEventEditingChanged);
+  field->addTargetActionForControlEvents(r, "valueChanged", UIControlEventEditingDidEndOnExit);
+  EXPECT_TRUE(field->pressReturnAsUser());
+  EXPECT_TRUE(field->pressClearAsUser());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "value changed", "textFieldShouldClear:",
+                                                "editing changed"}));
+  // A delegate that answers no keeps the text and sends nothing.
+  r->calls.clear();
+  r->allowsKeys = false;
+  field->setText("Ada");
+  EXPECT_FALSE(field->pressReturnAsUser());
+  EXPECT_FALSE(field->pressClearAsUser());
+  EXPECT_EQ(field->text(), "Ada");
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "textFieldShouldClear:"}));
+
+  Ref<UISearchBar> bar = view<UISearchBar>();
+  bar->setDelegate(r);
+  r->calls.clear();
+  using B = UISearchBar::Button;
+  // Buttons the bar does not show cannot be pressed; the search button is
+  // the keyboard's, so editing begins first.
+  EXPECT_FALSE(bar->pressButtonAsUser(B::cancel));
+  EXPECT_FALSE(bar->pressButtonAsUser(B::bookmark));
+  EXPECT_FALSE(bar->pressButtonAsUser(B::resultsList));
+  EXPECT_TRUE(r->calls.empty());
+  EXPECT_TRUE(bar->pressButtonAsUser(B::search));
+  bar->setShowsCancelButton(true);
+  bar->setShowsBookmarkButton(true);
+  bar->setShowsSearchResultsButton(true);
+  EXPECT_TRUE(bar->pressButtonAsUser(B::cancel));
+  EXPECT_TRUE(bar->pressButtonAsUser(B::bookmark));
+  EXPECT_TRUE(bar->pressButtonAsUser(B::resultsList));
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
+                                                "searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
+                                                "searchBarBookmarkButtonClicked:",
+                                                "searchBarResultsListButtonClicked:"}));
+}
+
 TEST(InputControls, AnUneditableTextViewTakesNoTyping) {
   Ref<UITextView> textView = view<UITextView>();
   textView->setEditable(false);
-  EXPECT_FALSE(textView->typeTextAsUser("x"));
+  EXPECT_FALSE(UITextEditing::paste(*textView, "x"));
   EXPECT_EQ(textView->text(), "");
 }
 

@@ -979,9 +979,9 @@ TEST_F(TextInputCallbacksTest, WithoutFunctionsOnlyTheFieldsChangeIsAnsweredAndE
   EXPECT_TRUE(screen_->respondsToSelector(kShouldChange));
   EXPECT_TRUE(screen_->respondsToSelector("imagePickerControllerDidCancel:")) << "implemented by the class";
 
-  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("Ada"));
-  EXPECT_TRUE(textView_->textView()->typeTextAsUser("Notes"));
-  EXPECT_TRUE(bar_->searchBarView()->typeTextAsUser("query"));
+  EXPECT_TRUE(UITextEditing::paste(*field_->textFieldView(), "Ada"));
+  EXPECT_TRUE(UITextEditing::paste(*textView_->textView(), "Notes"));
+  EXPECT_TRUE(UITextEditing::paste(*bar_->searchBarView(), "query"));
   EXPECT_EQ(field_->textFieldView()->text(), "Ada");
   EXPECT_TRUE(calls.empty());
 }
@@ -1015,20 +1015,20 @@ TEST_F(TextInputCallbacksTest, TheDidChangeFunctionSeesTheWouldBeTextBeforeTheCh
   // A refused edit keeps the field's text, although did-change saw the new one.
   field_->textFieldView()->setText("ab");
   calls.clear();
-  EXPECT_FALSE(field_->textFieldView()->typeTextAsUser("abc"));
+  EXPECT_FALSE(UITextEditing::paste(*field_->textFieldView(), "abc"));
   EXPECT_EQ(field_->textFieldView()->text(), "ab");
   EXPECT_EQ(calls.front(), "didChange VXTextField NSString");
   // Only a boolean or a number that is exactly 0 or 1 answers; 2 keeps the default.
   results["change"] = NSNumber::numberWithInt(2);
-  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("abc"));
+  EXPECT_TRUE(UITextEditing::paste(*field_->textFieldView(), "abc"));
   EXPECT_EQ(field_->textFieldView()->text(), "abc");
 }
 
 TEST_F(TextInputCallbacksTest, ADidChangeFunctionAloneHearsEveryEditAndAllowsIt) {
   addFunction("textFieldDidChange:newText:", {fieldArgument(), A::notNullNSStringClass(std::string("any"))}, nullptr,
               "didChange");
-  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser("A"));
-  EXPECT_TRUE(field_->textFieldView()->typeTextAsUser(""));
+  EXPECT_TRUE(UITextEditing::paste(*field_->textFieldView(), "A"));
+  EXPECT_TRUE(UITextEditing::paste(*field_->textFieldView(), ""));
   EXPECT_EQ(texts, (std::vector<std::string>{"A", ""}));
   EXPECT_EQ(field_->textFieldView()->text(), "");
 }
@@ -1093,7 +1093,7 @@ TEST_F(TextInputCallbacksTest, ATextViewIsAskedAboutChangesOnlyWithAChangeFuncti
   addFunction("textView:shouldChangeTextInRangeLocation:andRangeLentgh:replacementString:",
               changeArguments(VXTextView::staticClass()), A::notNullBool(std::string("RETURN")), "change");
   results["change"] = NSNumber::numberWithBool(false);
-  EXPECT_FALSE(textView->typeTextAsUser("xyz"));
+  EXPECT_FALSE(UITextEditing::paste(*textView, "xyz"));
   EXPECT_EQ(textView->text(), "ab");
   EXPECT_EQ(calls, (std::vector<std::string>{"change VXTextView 0 2 NSString"}));
   EXPECT_EQ(texts, (std::vector<std::string>{"xyz"}));
@@ -1117,8 +1117,8 @@ TEST_F(TextInputCallbacksTest, SearchBarFunctionsHearTextEditingAndButtons) {
   results["shouldBegin"] = NSNumber::numberWithBool(false);
   EXPECT_FALSE(bar->becomeFirstResponder());
   results["shouldBegin"] = NSNumber::numberWithBool(true);
-  EXPECT_TRUE(bar->typeTextAsUser("Ada"));
-  EXPECT_TRUE(bar->typeTextAsUser(""));
+  EXPECT_TRUE(UITextEditing::paste(*bar, "Ada"));
+  EXPECT_TRUE(UITextEditing::paste(*bar, ""));
   results["shouldEnd"] = NSNumber::numberWithBool(false);
   EXPECT_FALSE(bar->resignFirstResponder());
   EXPECT_TRUE(bar->isEditing());

@@ -32,13 +32,14 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
         {"Notify state", "text", "0"},
         {"Avatar", "source", std::nullopt}}},
       // The did-change function sets "name" from the new text; the change
-      // function, run after it, sees the greeting already updated.
-      {"type Name Grace",
+      // function, run after it, sees the greeting already updated. A paste
+      // is one change of the whole text.
+      {"paste Name Grace",
        {{"Name", "value", "Grace"},
         {"Greeting", "text", "Grace"},
         {"Last edit", "text", "Grace"},
         {"Seen at change", "text", "Grace"}}},
-      {"type Name \"\"", {{"Name", "value", ""}, {"Greeting", "text", ""}, {"Seen at change", "text", ""}}},
+      {"paste Name \"\"", {{"Name", "value", ""}, {"Greeting", "text", ""}, {"Seen at change", "text", ""}}},
       // The switch's action sets "notify", which the label shows.
       {"select Notify on", {{"Notify", "value", "on"}, {"Notify state", "text", "1"}}},
       // A user function sets all three variables.
@@ -50,8 +51,8 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
       {"tap Notify", {{"Notify", "value", "off"}, {"Notify state", "text", "0"}, {"Greeting", "text", "Bob"}}},
       // The search bar's text-change function gets the whole new text, also
       // the empty one; the text field's functions do not run.
-      {"type Search \"Ada L\"", {{"Query", "text", "Ada L"}, {"Last edit", "text", ""}, {"Name", "value", "Bob"}}},
-      {"type Search \"\"", {{"Query", "text", ""}}},
+      {"paste Search \"Ada L\"", {{"Query", "text", "Ada L"}, {"Last edit", "text", ""}, {"Name", "value", "Bob"}}},
+      {"paste Search \"\"", {{"Query", "text", ""}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
   Journey::check(app, steps, field);

@@ -99,18 +99,18 @@ TEST_F(ControlsEndToEndTest, PicksAndTypingChangeTheValuesAndFireTheirActionsInO
                     {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "3"}}},
                     {"select Size 1", {{"Size", "value", "1"}, {"Echo", "text", "1"}}},
                     {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "1"}}},  // no change, no action
-                    {"type Name \"Ada Lovelace\"", {{"Name", "value", "Ada Lovelace"}, {"Name", "text", "Ada Lovelace"}}},
+                    {"paste Name \"Ada Lovelace\"", {{"Name", "value", "Ada Lovelace"}, {"Name", "text", "Ada Lovelace"}}},
                     {"select Day 2026-05-01T10:30:00+02:00",
                      {{"Day", "value", "2026-05-01T08:30:00Z"},
                       {"Status", "text", "Date changed"},
                       {"Echo", "text", "Ada Lovelace"}}},
                     {"select Day 2027-06-01", {{"Day", "value", "2026-12-31T00:00:00Z"}}},  // the picker's maximum
-                    {"type Notes \"New notes\"", {{"Notes", "value", "New notes"}, {"Notes", "text", "New notes"}}},
+                    {"paste Notes \"New notes\"", {{"Notes", "value", "New notes"}, {"Notes", "text", "New notes"}}},
                     {"type Find abc", {{"Find", "value", "abc"}}}});
 }
 
 TEST_F(ControlsEndToEndTest, ASecureTextFieldShowsDotsAndNeverItsText) {
-  AppRun app = run("dump --json\ntype PIN 98765\ndump --json\ndump\n");
+  AppRun app = run("dump --json\npaste PIN 98765\ndump --json\ndump\n");
   ASSERT_EQ(app.status, 0) << app.err;
   auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 2u) << app.out;
