@@ -7,6 +7,7 @@
 
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UIView.h"
 
 using vxsolver::LinearExpression;
@@ -18,6 +19,27 @@ namespace {
 /// The root's size, when constraints may change it, is only wished for at
 /// the weakest priority.
 constexpr double kRootSizeWish = 1;
+
+/// A scroll view's content size wishes to be zero at the weakest priority;
+/// the views inside that reach its far edges wish the same of their own
+/// size a little more, so that content without a size of its own keeps a
+/// size of zero and the content area takes the distances around it.
+const Strength kContentAreaWish(1, 0.5);
+const Strength kContentViewWish(1, 1);
+
+/// The edges that lie on the far side of a scroll view's content.
+bool isFarEdge(NSLayoutAttribute attribute) {
+  switch (attribute) {
+    case NSLayoutAttributeRight:
+    case NSLayoutAttributeTrailing:
+    case NSLayoutAttributeBottom:
+    case NSLayoutAttributeLastBaseline:
+    case NSLayoutAttributeFirstBaseline:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void reportConflict(const std::string& what) {
   std::fprintf(stderr,
@@ -89,8 +111,7 @@ void LayoutEngine::addHeldConstraints(UIView& view) {
 }
 
 void LayoutEngine::forgetHeldConstraints(UIView& view, std::vector<SolverConstraint>& leaving) {
-  for (const auto& constraint : view.constraints_)
-    if (auto solved = forget(*constraint)) leaving.push_back(std::move(*solved));
+  for (const auto& constraint : view.constraints_) forget(*constraint, leaving);
   for (const auto& subview : view.subviews_) forgetHeldConstraints(*subview, leaving);
 }
 
@@ -165,6 +186,7 @@ void LayoutEngine::addOwnConstraints(UIView& view, Box& box) {
     addOwn(box, vxsolver::eq(box.width, frame.size.width), view);
     addOwn(box, vxsolver::eq(box.height, frame.size.height), view);
   }
+  addContentAreaWishes(view, box);
   if (view.translatesAutoresizingMask_) return;
   CGSize intrinsic = view.intrinsicContentSize();
   auto addIntrinsic = [&](const vxsolver::SolverVariable& size, double value, UILayoutConstraintAxis axis) {
@@ -266,8 +288,48 @@ void LayoutEngine::addOwn(Box& box, const SolverConstraint& constraint, const NS
   }
 }
 
+void LayoutEngine::addContentAreaWishes(UIView& view, Box& box) {
+  if (box.contentWidth) addOwn(box, vxsolver::eq(*box.contentWidth, 0, kContentAreaWish), view);
+  if (box.contentHeight) addOwn(box, vxsolver::eq(*box.contentHeight, 0, kContentAreaWish), view);
+}
+
+bool LayoutEngine::reachesContentEdge(const id& item, NSLayoutAttribute attribute, const id& other) const {
+  if (!isFarEdge(attribute)) return false;
+  auto scrollView = cast<UIScrollView>(item);
+  if (!scrollView || !scrollView->sizesContentByConstraints() || !boxes_.contains(scrollView.get())) return false;
+  Ref<UIView> inside = other ? NSLayoutConstraint::viewOfItem(other) : nullptr;
+  return inside && inside != scrollView && inside->isDescendantOfView(scrollView.get());
+}
+
+const vxsolver::SolverVariable& LayoutEngine::contentLength(Box& box, const NSObject& scrollView, bool vertical) {
+  std::optional<vxsolver::SolverVariable>& length = vertical ? box.contentHeight : box.contentWidth;
+  if (!length) {
+    auto scroll = dynamic_cast<const UIScrollView*>(&scrollView);
+    CGSize size = scroll ? scroll->contentSize() : CGSize{};
+    length = vxsolver::SolverVariable({}, vertical ? size.height : size.width);
+    addOwn(box, vxsolver::eq(*length, 0, kContentAreaWish), scrollView);
+  }
+  return *length;
+}
+
+std::optional<SolverConstraint> LayoutEngine::contentWish(const id& item, bool vertical) const {
+  auto view = cast<UIView>(item);
+  auto it = view ? boxes_.find(view.get()) : boxes_.end();
+  if (it == boxes_.end()) return std::nullopt;
+  return vxsolver::eq(vertical ? it->second.height : it->second.width, 0, kContentViewWish);
+}
+
+void LayoutEngine::writeContentSize(UIView& view, const Box& box) const {
+  auto* scrollView = dynamic_cast<UIScrollView*>(&view);
+  if (!scrollView) return;
+  CGSize size = scrollView->contentSize();
+  if (box.contentWidth) size.width = std::max(0.0, box.contentWidth->value());
+  if (box.contentHeight) size.height = std::max(0.0, box.contentHeight->value());
+  if (size != scrollView->contentSize()) scrollView->setContentSize(size);
+}
+
 bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, const id& item,
-                                   NSLayoutAttribute attribute, double coefficient) {
+                                   NSLayoutAttribute attribute, double coefficient, bool toContent) {
   const NSObject* target = item.get();
   if (NSLayoutAttributeIsMargin(attribute)) {
     if (auto view = cast<UIView>(item); view && boxes_.contains(view.get())) {
@@ -278,7 +340,15 @@ bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, con
   }
   auto it = boxes_.find(target);
   if (it == boxes_.end()) return false;
-  const Box& box = it->second;
+  Box& box = it->second;
+  if (toContent) {
+    // The content's origin is the scroll view's corner; only its far
+    // edges lie elsewhere.
+    const bool vertical = NSLayoutAttributeIsVertical(attribute);
+    terms.push_back({vertical ? box.top : box.left, coefficient});
+    terms.push_back({contentLength(box, *target, vertical), coefficient});
+    return true;
+  }
   switch (attribute) {
     case NSLayoutAttributeLeft:
     case NSLayoutAttributeLeading:
@@ -333,8 +403,11 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
   NSLayoutAttribute first = constraint.firstAttribute(), second = constraint.secondAttribute();
   double multiplier = constraint.multiplier();
   bool hasSecond = second != NSLayoutAttributeNotAnAttribute;
-  if (!appendAttribute(terms, constraint.firstItem(), first, 1) ||
-      (hasSecond && !appendAttribute(terms, constraint.secondItem(), second, -multiplier)))
+  // A scroll view's far edge, seen from its content, is its content's.
+  const bool firstToContent = hasSecond && reachesContentEdge(constraint.firstItem(), first, constraint.secondItem());
+  const bool secondToContent = hasSecond && reachesContentEdge(constraint.secondItem(), second, constraint.firstItem());
+  if (!appendAttribute(terms, constraint.firstItem(), first, 1, firstToContent) ||
+      (hasSecond && !appendAttribute(terms, constraint.secondItem(), second, -multiplier, secondToContent)))
     return;
   // Positions count from the top-left corner of the view holding the
   // constraint; the corner cancels out unless a multiplier scales one side.
@@ -350,6 +423,11 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
   try {
     solver_.addConstraint(solved);
     installed.solved = solved;
+    if (firstToContent || secondToContent) {
+      installed.contentWish =
+          contentWish(firstToContent ? constraint.secondItem() : constraint.firstItem(), NSLayoutAttributeIsVertical(first));
+      if (installed.contentWish) solver_.addConstraint(*installed.contentWish);
+    }
   } catch (const vxsolver::UnsatisfiableConstraint&) {
     if (!installed.reported) reportConflict(constraint.description());
     installed.reported = true;
@@ -358,17 +436,19 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
 }
 
 void LayoutEngine::removeConstraint(NSLayoutConstraint& constraint) {
-  if (auto solved = forget(constraint)) {
-    solver_.removeConstraint(*solved);
-    removedSinceRetry_ = true;
-  }
+  std::vector<SolverConstraint> leaving;
+  forget(constraint, leaving);
+  for (const auto& solved : leaving) solver_.removeConstraint(solved);
+  removedSinceRetry_ |= !leaving.empty();
 }
 
-std::optional<SolverConstraint> LayoutEngine::forget(NSLayoutConstraint& constraint) {
+void LayoutEngine::forget(NSLayoutConstraint& constraint, std::vector<SolverConstraint>& leaving) {
   auto entry = installed_.extract(&constraint);
-  if (entry.empty()) return std::nullopt;
-  if (!entry.mapped().solved) std::erase(leftOut_, &constraint);
-  return std::move(entry.mapped().solved);
+  if (entry.empty()) return;
+  Installed& installed = entry.mapped();
+  if (!installed.solved) std::erase(leftOut_, &constraint);
+  if (installed.solved) leaving.push_back(std::move(*installed.solved));
+  if (installed.contentWish) leaving.push_back(std::move(*installed.contentWish));
 }
 
 void LayoutEngine::updateConstraint(NSLayoutConstraint& constraint) {
@@ -416,6 +496,7 @@ void LayoutEngine::writeFrames(UIView& view, const Box* parentBox, std::vector<R
       changed = true;
     }
   }
+  if (box.contentWidth || box.contentHeight) writeContentSize(view, box);
   if (changed || view.needsLayout_) {
     view.needsLayout_ = false;
     needingLayout.push_back(view.selfRef());

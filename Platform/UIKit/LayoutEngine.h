@@ -18,7 +18,19 @@
 // - a layout guide has four variables of its own, fixed (required) to its
 //   view's bounds inset by the guide's insets;
 // - every active NSLayoutConstraint held by a view of the tree becomes one
-//   solver constraint; they enter in the order they were activated.
+//   solver constraint; they enter in the order they were activated;
+// - a scroll view that sizes its content by constraints has a content
+//   area: its top-left corner is the content's origin (the scroll view's
+//   own corner, as frames inside it ignore the offset) and its width and
+//   height are the content size. A constraint between the scroll view's
+//   right, trailing, bottom or baseline edge and a view inside it reaches
+//   the content area's far edge; every other attribute of the scroll view
+//   (its left and top, sizes and centres) is its frame's. The content size
+//   is made on first need per axis and written to the scroll view at each
+//   layout; it wishes, at the weakest priority, to be zero, and the view
+//   inside, on the constraint's axis, to be of size zero too, only a little
+//   more: content without a size of its own shrinks to nothing rather than
+//   stretching to the frame or turning negative;
 //
 // Every change (a view joining or leaving, a constraint activated,
 // deactivated or given a new constant, a frame or inset changing) touches
@@ -87,12 +99,18 @@ class LayoutEngine {
  private:
   struct Box {
     vxsolver::SolverVariable left, top, width, height;
-    /// The box's own constraints in the solver: frame, intrinsic size or
-    /// guide insets.
+    /// A scroll view's content size, per axis, once a constraint reaches
+    /// the far edge of its content on that axis.
+    std::optional<vxsolver::SolverVariable> contentWidth, contentHeight;
+    /// The box's own constraints in the solver: frame, intrinsic size,
+    /// guide insets or the content size's wish.
     std::vector<vxsolver::SolverConstraint> own;
   };
   struct Installed {
     std::optional<vxsolver::SolverConstraint> solved;
+    /// The weakest wish for the size of the view inside a scroll view
+    /// that the constraint ties to the content's far edge.
+    std::optional<vxsolver::SolverConstraint> contentWish;
     bool reported = false;
   };
 
@@ -105,18 +123,28 @@ class LayoutEngine {
   void forgetHeldConstraints(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
   void forgetViews(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
   void forgetBox(const NSObject* item, std::vector<vxsolver::SolverConstraint>& leaving);
-  /// Takes an active constraint out of the engine's books; answers its
-  /// solver constraint when the solver holds it.
-  std::optional<vxsolver::SolverConstraint> forget(NSLayoutConstraint& constraint);
+  /// Takes an active constraint out of the engine's books and appends the
+  /// solver constraints it held.
+  void forget(NSLayoutConstraint& constraint, std::vector<vxsolver::SolverConstraint>& leaving);
   void addOwnConstraints(UIView& view, Box& box);
   void addGuideConstraints(const UILayoutGuide& guide, Box& guideBox, const Box& viewBox);
   void removeOwnConstraints(Box& box);
   void addOwn(Box& box, const vxsolver::SolverConstraint& constraint, const NSObject& item);
   void install(NSLayoutConstraint& constraint, bool reported);
-  /// Appends coefficient * (the attribute of the item, in root space);
-  /// false when the item is not in the tree.
+  /// Appends coefficient * (the attribute of the item, in root space), the
+  /// far edge of the item's content area when `toContent`; false when the
+  /// item is not in the tree.
   bool appendAttribute(std::vector<vxsolver::LinearTerm>& terms, const id& item, NSLayoutAttribute attribute,
-                       double coefficient);
+                       double coefficient, bool toContent = false);
+  /// Whether `attribute` of `item` is the far edge of a scroll view's
+  /// content, as seen from `other` inside the scroll view.
+  bool reachesContentEdge(const id& item, NSLayoutAttribute attribute, const id& other) const;
+  /// The scroll view's content size on the axis, made on first need.
+  const vxsolver::SolverVariable& contentLength(Box& box, const NSObject& scrollView, bool vertical);
+  /// The wish that `item`, on the axis, be of size zero; none when it is no view of the tree.
+  std::optional<vxsolver::SolverConstraint> contentWish(const id& item, bool vertical) const;
+  void addContentAreaWishes(UIView& view, Box& box);
+  void writeContentSize(UIView& view, const Box& box) const;
   void retryLeftOut();
   void writeFrames(UIView& view, const Box* parentBox, std::vector<Ref<UIView>>& needingLayout);
   /// Sets a variable that no solver constraint uses.

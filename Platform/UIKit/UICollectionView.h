@@ -108,6 +108,8 @@ class UICollectionView : public UIScrollView {
 
   /// Places the cells of the visible items.
   void layoutSubviews() override;
+  /// The layout gives the content size.
+  bool sizesContentByConstraints() const override { return false; }
 
   static void declareRuntimeFace(objc::ClassDeclaration<UICollectionView>& d);
 

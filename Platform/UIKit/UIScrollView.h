@@ -10,6 +10,10 @@
 // scrollToTopAsUser and pullToRefreshAsUser, which send the delegate
 // messages in the platform's order. Without an animation, every movement
 // ends within the call.
+//
+// The content size is the app's, or, once constraints tie views inside to
+// the scroll view's far edges, what the layout engine solves for it (see
+// LayoutEngine.h); a drag holds the offset within it and the insets.
 #include "UIKit/UIView.h"
 
 class UIRefreshControl;
@@ -29,6 +33,10 @@ class UIScrollView : public UIView {
 
   CGSize contentSize() const { return contentSize_; }
   void setContentSize(const CGSize& size) { contentSize_ = size; }
+  /// Whether constraints between the scroll view's edges and the views
+  /// inside it give the content size (true); a list that sizes its own
+  /// content answers false, and such constraints meet its frame.
+  virtual bool sizesContentByConstraints() const { return true; }
   UIEdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(const UIEdgeInsets& insets) { contentInset_ = insets; }
   CGPoint contentOffset() const { return bounds().origin; }

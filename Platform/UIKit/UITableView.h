@@ -141,6 +141,8 @@ class UITableView : public UIScrollView {
 
   /// Places the cells of the visible rows.
   void layoutSubviews() override;
+  /// The rows give the content size.
+  bool sizesContentByConstraints() const override { return false; }
 
   static void declareRuntimeFace(objc::ClassDeclaration<UITableView>& d);
 
