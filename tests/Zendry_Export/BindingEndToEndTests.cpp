@@ -53,6 +53,14 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
       // the empty one; the text field's functions do not run.
       {"paste Search \"Ada L\"", {{"Query", "text", "Ada L"}, {"Last edit", "text", ""}, {"Name", "value", "Bob"}}},
       {"paste Search \"\"", {{"Query", "text", ""}}},
+      // Typing is a change a key, at the end of the text: the change
+      // function hears the last key; backspace takes the last character.
+      {"type Name \" Ada\"", {{"Name", "value", "Bob Ada"}, {"Greeting", "text", "Bob Ada"}, {"Last edit", "text", "a"}}},
+      {"key Name backspace", {{"Name", "value", "Bob Ad"}, {"Greeting", "text", "Bob Ad"}, {"Last edit", "text", ""}}},
+      // The keyboard's return key and the search bar's search button run
+      // their functions.
+      {"key Name return", {{"Seen at change", "text", "returned"}, {"Name", "value", "Bob Ad"}}},
+      {"search Search search", {{"Query", "text", "searched"}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
   Journey::check(app, steps, field);
