@@ -160,7 +160,9 @@ std::optional<UNUserNotificationCenter::Pending> decodedPending(const id& entry,
   std::optional<double> nextDate;
   if (json->objectForKey("nextDate")) {
     nextDate = numberIn(*json, "nextDate");
-    if (!nextDate) return problem = name + "its next date is not a number", std::nullopt;
+    // Calendars are asked about dates within some thousand years of now.
+    if (!nextDate || std::fabs(*nextDate) > 1e11)
+      return problem = name + "its next date is not a date", std::nullopt;
   }
   return UNUserNotificationCenter::Pending{
       UNNotificationRequest::requestWithIdentifier(identifier->UTF8String(), std::move(content), std::move(trigger)),

@@ -280,12 +280,12 @@ TEST_F(LocalNotifications, AStoreThatCannotBeReadIsSetAsideAndTheSoundRequestsKe
           {"identifier": "too often", "trigger": {"type": "timeInterval", "timeInterval": 10, "repeats": true}},
           {"identifier": "sundial", "trigger": {"type": "sundial"}},
           {"identifier": "half hour", "trigger": {"type": "calendar", "dateComponents": {"hour": 9.5}}},
-          {"identifier": "when", "nextDate": "soon"}]})",
+          {"identifier": "when", "nextDate": "soon"}, {"identifier": "never", "nextDate": -1e300}]})",
        {"ok"},
-       "6 requests skipped (an entry has no identifier; an entry is not an object; the request \"too often\": time "
+       "7 requests skipped (an entry has no identifier; an entry is not an object; the request \"too often\": time "
        "interval must be at least 60 if repeating; the request \"sundial\": its trigger is of no known type; the "
        "request \"half hour\": its calendar field \"hour\" is not a whole number; the request \"when\": its next "
-       "date is not a number)"},
+       "date is not a date; the request \"never\": its next date is not a date)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
