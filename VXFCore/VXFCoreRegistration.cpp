@@ -65,6 +65,7 @@
 #include "Models/Invocations/VXIfInvocation.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Invocations/VXWeakObjectMethodInvocation.h"
 #include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
@@ -202,6 +203,7 @@ void registerVXFCore() {
     objc::declareClasses<VXMethodInvocationPerformer, VXMethodInvocation, VXBlockMethodArgument,
                          VXBlockMethodArgumentMaker, VXInvocationReplaceVXObjectPlaceholder, NSArrayVXFCore,
                          NSDictionaryVXFCore>();
+    objc::declareClasses<VXWeakObjectMethodInvocation>();
     objc::declareClasses<VXSize, NSDateOnly, NSMutableArrayVXFCore, NSNullVXFCore, UIColorVXFCore, UIFontVXFCore,
                          UIImageVXFCore>();
     objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,

@@ -5,6 +5,7 @@
 NSTimer::NSTimer(double interval, bool repeats, Block block)
     : interval_(interval >= kMinimumInterval ? interval : kMinimumInterval),
       repeats_(repeats),
+      dueAtOnce_(!repeats && !(interval > 0)),
       block_(block ? std::make_shared<const Block>(std::move(block)) : nullptr),
       valid_(block_ != nullptr) {}
 
@@ -18,7 +19,7 @@ void NSTimer::schedule() {
   RunLoop& loop = RunLoop::main();
   std::lock_guard lock(mutex_);
   if (!valid_ || scheduled_) return;
-  key_ = {loop.now() + interval_, loop.nextOrder()};
+  key_ = {loop.now() + (dueAtOnce_ ? 0 : interval_), loop.nextOrder()};
   scheduled_ = true;
   loop.schedule(key_, [self = selfRef()] { self->fireScheduled(); });
 }

@@ -3,6 +3,11 @@
 // due time is the previous one plus the interval, however late the loop ran
 // it (on the real clock, fires missed entirely are skipped, not bunched).
 // Timers due at the same time fire in the order they were made.
+//
+// A one-shot timer asked for 0 seconds or less (or for no number) is due at
+// once: it fires on the loop's next turn, after the work queued before it,
+// on every clock (a manual clock need not move). A repeating timer keeps at
+// least the shortest interval, so it cannot hold the loop.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +20,7 @@ class NSTimer : public NSObject {
  public:
   using Block = std::function<void(const Ref<NSTimer>&)>;
   /// The shortest interval; shorter ones (and non-numbers) are raised to it.
+  /// A one-shot timer asked for no time at all is due at once instead.
   static constexpr double kMinimumInterval = 0.0001;
 
   /// A timer not yet on the loop; scheduledTimerWithTimeInterval makes one
@@ -43,6 +49,7 @@ class NSTimer : public NSObject {
 
   const double interval_;
   const bool repeats_;
+  const bool dueAtOnce_;  // a one-shot timer asked for 0 seconds or less
   mutable std::mutex mutex_;
   // Shared so the block stays alive while it runs, even if it invalidates.
   std::shared_ptr<const Block> block_;

@@ -58,6 +58,7 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
+#include "UserNotifications/UNUserNotificationCenter.h"
 #include "WebKit/WKWebView.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +228,8 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
     manualClock_ = nullptr;
     RunLoop::main().setClock(std::make_shared<SystemClock>());
   }
+  // The local notifications the data folder keeps wait again, on this clock.
+  UNUserNotificationCenter::currentNotificationCenter()->restorePendingRequests();
 }
 
 bool HeadlessHost::launch(std::string_view principalClassName, std::string_view delegateClassName) {

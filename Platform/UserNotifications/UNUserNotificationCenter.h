@@ -6,8 +6,21 @@
 // test and with the host's --virtual-clock), each until its trigger's next
 // date; one with the identifier of a pending request replaces it. When a
 // request falls due it is delivered (or, without the user's permission,
-// dropped), then waits again when its trigger repeats. Pending and
-// delivered notifications live as long as the process.
+// dropped), then waits again when its trigger repeats. Delivered
+// notifications live as long as the process.
+//
+// Pending requests outlive the process, as the system keeps them: every
+// change is written to the data folder ("Library/UserNotifications/
+// PendingRequests.json", written whole and atomically), and
+// restorePendingRequests() takes them up again in a later run. Deliveries
+// are written at most once a second (so a long wait on a manual clock is
+// not one write per fire), and whatever is left when the app enters the
+// background or terminates. A request
+// that fell due while no process ran is delivered once, at once, dated when
+// it fell due; a repeating one then waits for its next date after now. A
+// store that cannot be read is set aside ("...json.corrupt") with a line on
+// standard error, and the center starts without it; a request in it that
+// makes no sense is skipped the same way.
 //
 // The permission is kept in the data folder ("Library/Privacy/Notifications":
 // "authorized" or "denied"). The first request for it asks the user with an
@@ -20,6 +33,7 @@
 // Runtime: "UNUserNotificationCenter" (class currentNotificationCenter and the
 // selectors of the operations below), "UNNotification" (date, request) and
 // "UNNotificationSettings" (authorizationStatus).
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,7 +119,18 @@ class UNUserNotificationCenter : public NSObject {
   std::vector<Pending> pendingRequests() const;
   const std::vector<Ref<UNNotification>>& deliveredNotifications() const { return delivered_; }
 
-  /// Forgets every pending and delivered notification (between tests).
+  /// Forgets the pending requests of this process and takes up those kept
+  /// in the current data folder, each waiting for its date again. The host
+  /// calls it once the data folder and the clock are set.
+  void restorePendingRequests();
+  /// Where the pending requests are kept in the current data folder.
+  static std::string storePath();
+  /// Writes what deliveries changed and is not written yet; the center
+  /// does so itself when the app enters the background or terminates.
+  void synchronize();
+
+  /// Forgets every pending and delivered notification (between tests); the
+  /// store in the data folder stays as it is.
   void reset();
 
   static void declareRuntimeFace(objc::ClassDeclaration<UNUserNotificationCenter>& d);
@@ -118,9 +143,22 @@ class UNUserNotificationCenter : public NSObject {
   };
   /// Puts the entry on the main loop at its trigger's next date after `date`.
   void schedule(Entry& entry, double date);
+  /// Puts the entry on the main loop at its next date (none: it waits for
+  /// ever); a date gone by falls due at once.
+  void arm(Entry& entry);
   void unschedule(Entry& entry);
   void fire(const std::string& identifier);
+  /// Writes the pending requests to the store; a failure is told on
+  /// standard error and changes nothing in the process.
+  void save();
+  /// After a delivery: writes at once unless the store was written less
+  /// than a second ago (by the steady clock); then the change waits for
+  /// the next write.
+  void saveAfterDelivery();
 
   std::vector<Entry> pending_;
   std::vector<Ref<UNNotification>> delivered_;
+  bool unsaved_ = false;  // deliveries changed what the store holds
+  std::chrono::steady_clock::time_point lastSave_{};
+  std::vector<id> lifecycleObservers_;
 };

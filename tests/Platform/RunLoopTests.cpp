@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,6 +80,31 @@ TEST_F(MainLoopTest, RepeatingTimerKeepsItsCadence) {
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(log, (std::vector<std::string>{at("tick", 1.25)}));
   EXPECT_TRUE(timer->isValid());
+}
+
+TEST_F(MainLoopTest, AOneShotTimerOfNoTimeFiresOnTheNextTurnWithoutTheClockMoving) {
+  DispatchQueue::main().async([&] {
+    for (double interval : {0.0, -3.0, std::nan(""), -HUGE_VAL})
+      NSTimer::scheduledTimerWithTimeInterval(interval, false, noteTimer("now " + std::to_string(interval)));
+    DispatchQueue::main().async(note("posted"));
+    // A time, however short, waits for the clock (raised to the shortest interval).
+    NSTimer::scheduledTimerWithTimeInterval(0.00005, false, noteTimer("tiny"));
+    log.push_back("end of task");
+  });
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"end of task", at("posted", 0), at("now 0.000000", 0),
+                                            at("now -3.000000", 0), at("now nan", 0), at("now -inf", 0)}));
+
+  // A repeating timer of no time waits the shortest interval between fires.
+  log.clear();
+  auto repeating = NSTimer::scheduledTimerWithTimeInterval(0, true, noteTimer("rep"));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(log, std::vector<std::string>{});
+  clock->advance(NSTimer::kMinimumInterval * 2.5);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{at("tiny", NSTimer::kMinimumInterval), at("rep", NSTimer::kMinimumInterval),
+                                            at("rep", NSTimer::kMinimumInterval * 2)}));
+  repeating->invalidate();
 }
 
 // A clock that moves by itself, as the real one does: the loop cannot step it.

@@ -87,8 +87,6 @@ TEST_F(CollectionAndPickerArchiveTest, AGridReadsItsLayoutBeforeTheViewAndWrites
   copy->initWithJSONDictionary(json);
   EXPECT_EQ(copy->getScrollDirectionRawValue(), 0);
   EXPECT_EQ(copy->minimumLineSpacing(), 0.25);
-  // Never set up: the queued delegate setters, which hold the view, go.
-  copy->setAfterSetupInvocationsArray(nullptr);
   json->setObject(NSNumber::numberWithInteger(2), "scrollDirection");
   EXPECT_NE(brokenInvariantMessage([&] { std::make_shared<VXCollectionView>()->initWithJSONDictionary(json); })
                 .find("\"scrollDirection\""),

@@ -16,9 +16,13 @@
 #include "Models/API/VXAPIResponse.h"
 #include "Models/API/VXAPIResponseParameter.h"
 #include "Models/API/VXAPIServer.h"
+#include "Models/EventAction/EventActionFunctionInvocation.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
+#include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -193,35 +197,87 @@ TEST_F(RESTCalls, EachLocationAndEncodingReachesTheWireAsTheServerReadsIt) {
   EXPECT_EQ(server_.received()[0].body, R"({"owner":)" + screenJSON + R"(,"team":[)" + screenJSON + R"(],"who":"before"})");
 }
 
-TEST_F(RESTCalls, ACallThatCannotBeBuiltSendsNothingAndEndsItsDataRequestsRun) {
+TEST_F(RESTCalls, ACallRefusedBeforeSendingEndsAsAFailedExchangeForTheApp) {
   auto errors = std::make_shared<ErrorLog>();
   ScopedLog log(errors);
+  // The screen's function that takes failures without an HTTP answer ("xxx").
+  Ref<VXVariable> outcome = screen_->getVariableWithName("name");
+  auto failed = VXFunction::functionWithClass(VXViewController::staticClass(), "failed", VXFunction::Arguments{});
+  failed->addInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
+      outcome, VXMethod::methodWithMethodUniqueIdentifier("VXVariable|setValue:"),
+      NSString::stringWithUTF8String("failed")));
+  screen_->addFunction(failed);
+
+  auto values = [](const char* name, id value) {
+    auto dictionary = NSMutableDictionary::dictionary();
+    if (value) dictionary->setObject(value, name);
+    return dictionary;
+  };
   struct Case {
+    std::string server;
     const char* path;
+    const char* method;
     std::vector<Param> parameters;
-    const char* values;
-    std::string error;
+    Ref<NSDictionary> values;
+    const char* reason;
   };
   const Case cases[] = {
-      {"items/{id}", {{"id", A::notNullNSStringClass(), Location::path}}, "{}",
-       "its path parameter \"id\" has no text or number value"},
-      {"items", {{"X-Evil", A::notNullNSStringClass(), Location::header}}, R"({"X-Evil": "a\r\nSet-Cookie: b=c"})",
+      {server_.url("/api"), "items/{id}", "GET", {{"id", A::notNullNSStringClass(), Location::path}},
+       values("id", nullptr), "its path parameter \"id\" has no text or number value"},
+      // A relative server address with a path whose first segment reads as a scheme.
+      {"?q", "1:x", "GET", {}, values("", nullptr), "its URL does not parse once its path parameters are filled in"},
+      {server_.url("/api"), "items", "GET", {{"X-Evil", A::notNullNSStringClass(), Location::header}},
+       values("X-Evil", NSString::stringWithUTF8String("a\r\nSet-Cookie: b=c")),
        "its header \"X-Evil\" holds a line break or is not a header name"},
+      {server_.url("/api"), "items", "POST", {{"ratio", A::notNullNSNumberClass(), Location::body}},
+       values("ratio", NSNumber::numberWithDouble(std::nan(""))), "its body cannot be written as JSON"},
   };
   for (const Case& c : cases) {
-    auto apiRequest = request("/api", c.path, "GET", c.parameters);
+    SCOPED_TRACE(c.reason);
+    auto apiRequest = VXAPIRequest::requestWithServer(VXAPIServer::serverWithUrl(c.server));
+    apiRequest->setPath(c.path);
+    apiRequest->setHttpMethod(c.method);
+    for (const Param& p : c.parameters)
+      apiRequest->setParameter(VXAPIRequestParameter::parameterWithName(p.name, p.type, p.location, false));
+    auto anyOutcome = VXAPIResponse::responseWithStatusCode("xxx", "failed");
+    apiRequest->setResponse(anyOutcome);
+    apiRequest->save();
+    const std::string told = "The REST request " + apiRequest->uniqueId() + " is not sent: " + c.reason;
+
+    // Started by a user function: the delegate's function of the response
+    // that takes failures runs, later, as for a failed exchange; there is
+    // nothing to retry.
+    outcome->setValue(NSString::stringWithUTF8String("before"));
+    VXAPICall::createAndImmediateStart(apiRequest, screen_, c.values);
+    EXPECT_EQ(outcome->value()->description(), "before");  // never within the call
+    settle();
+    showAlerts();
+    EXPECT_EQ(outcome->value()->description(), "failed");
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(errors->errors.back(), told);
+
+    // Started by a screen's data request: its response's actions run, its
+    // overlay goes and the call ends.
     auto dataRequest = HandleDataRequestHelper::VXAPIDataRequest::requestWithAPIRequest(apiRequest, screen_);
+    for (const auto& response : dataRequest->responses())
+      if (response->displayName() == HandleDataRequestHelperResponse::displayNameForAPIResponse(*anyOutcome))
+        response->setEventActions({EventActionFunctionInvocation::actionWithVxFunction(failed)});
+    outcome->setValue(NSString::stringWithUTF8String("before"));
     dataRequest->HandleDataRequestHelper::DataRequest::startRequest();
     EXPECT_EQ(ProgressOverlay::count(*screen_->viewController()->view()), 1u);
-    VXAPICall::createAndImmediateStartForHandleDataRequestHelper(apiRequest, dataRequest, parseJSON(c.values));
+    VXAPICall::createAndImmediateStartForHandleDataRequestHelper(apiRequest, dataRequest, c.values);
+    EXPECT_TRUE(dataRequest->currentApiCall());
     settle();
-    EXPECT_TRUE(server_.received().empty());
-    EXPECT_EQ(errors->errors.back(), "The REST request " + apiRequest->uniqueId() + " is not sent: " + c.error);
+    showAlerts();
+    EXPECT_EQ(outcome->value()->description(), "failed");
     EXPECT_EQ(ProgressOverlay::count(*screen_->viewController()->view()), 0u);
     EXPECT_FALSE(dataRequest->currentApiCall());
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(errors->errors.back(), told);
   }
+  EXPECT_TRUE(server_.received().empty());
 
-  // A stopped application sends nothing either.
+  // A stopped application sends nothing and hears nothing back.
   auto apiRequest = request("/api", "items", "GET", {});
   auto dataRequest = HandleDataRequestHelper::VXAPIDataRequest::requestWithAPIRequest(apiRequest, screen_);
   application_->stopRunning();

@@ -22,6 +22,8 @@
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
+#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Models/VXViews/VXTableView/VXTableView.h"
 #include "SegueSupport.h"
 #include "UIKit/UIColor.h"
@@ -303,6 +305,42 @@ TEST_F(TableViewTest, ACellReadWhileTheAppRunsWiresTheListsInItsContent) {
   auto runningInner = cast<VXTableView>(running->contentView()->subviews().front());
   EXPECT_EQ(runningInner->tableViewDatasource(), running);
   EXPECT_EQ(runningInner->tableView()->delegate(), running);
+}
+
+TEST_F(TableViewTest, ListViewsInACellNamingTheirDataSourceAndDelegateGoWithTheirCell) {
+  // A cell runs no after-setup invocations, so the setters that these ids
+  // queue stay queued for as long as the list views live.
+  std::vector<Ref<VXView>> lists{std::make_shared<VXTableView>(), std::make_shared<VXCollectionView>(),
+                                 std::make_shared<VXPickerView>()};
+  std::vector<id> archives;
+  for (const Ref<VXView>& list : lists) {
+    list->initWithFrame(CGRectMake(0, 0, 100, 100));
+    auto json = mutableCopy(list->jsonDictionary());
+    json->setObject(NSString::stringWithUTF8String("VXCell_ROW"), "datasourceUniqueId");
+    json->setObject(NSString::stringWithUTF8String("VXCell_ROW"), "delegateUniqueId");
+    archives.push_back(json);
+  }
+  auto archive = mutableCopy(rowTemplate()->jsonDictionary());
+  auto content = mutableCopy(cast<NSDictionary>(archive->objectForKey("contentView")));
+  content->setObject(NSArray::arrayWithObjects(archives), "subviews");
+  archive->setObject(content, "contentView");
+
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running ? "read while the app runs" : "read while it is edited");
+    if (running) runningTable();
+    std::vector<WeakRef<VXView>> inside;
+    {
+      Ref<VXCell> cell = VXCell::cellWithJSONDictionary(archive);
+      for (const Ref<VXView>& view : cell->contentView()->subviews()) {
+        // Its data source and delegate setters (a grid's scroll delegate too).
+        ASSERT_TRUE(view->afterSetupInvocationsArray());
+        EXPECT_GE(view->afterSetupInvocationsArray()->count(), 2u) << view->className();
+        inside.push_back(view);
+      }
+      ASSERT_EQ(inside.size(), 3u);
+    }
+    for (const WeakRef<VXView>& view : inside) EXPECT_TRUE(view.expired());
+  }
 }
 
 }  // namespace

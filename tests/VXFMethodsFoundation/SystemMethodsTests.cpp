@@ -10,6 +10,7 @@
 #include "CatalogueRows.h"
 #include "Models/Invocations/AvailableMethodsHelper.h"
 #include "Models/API/VXAPIRequestParameter.h"
+#include "Foundation/DispatchQueue.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Runtime/NSBlock.h"
@@ -93,25 +94,30 @@ TEST(SystemMethods, EachUUIDIsNewInThePlatformsUpperCaseForm) {
 
 TEST(SystemMethods, TheDelayedBlockRunsOnceOnALaterTurnAfterItsDelay) {
   ManualMainLoop loop;
-  int runs = 0;
-  auto block = NSBlock::make([&] { ++runs; });
+  std::vector<std::string> runs;
   id timer = classNamed("NSTimer");
-  objc::send<void>(timer, "executeAfterDelayInSeconds:block:", NSNumber::numberWithDouble(2.5), block);
-  objc::send<void>(timer, "executeAfterDelayInSeconds:block:", NSNumber::numberWithInt(0), block);
+  // Called from a turn of the main loop, as an event's function calls it.
+  DispatchQueue::main().async([&] {
+    const std::pair<Ref<NSNumber>, std::string> delays[] = {{NSNumber::numberWithDouble(2.5), "later"},
+                                                            {NSNumber::numberWithInt(0), "zero"},
+                                                            {NSNumber::numberWithDouble(-1), "negative"}};
+    for (const auto& [seconds, name] : delays)
+      objc::send<void>(timer, "executeAfterDelayInSeconds:block:", seconds,
+                       NSBlock::make([&runs, name] { runs.push_back(name); }));
+    runs.push_back("call returned");
+  });
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(runs, 0);  // never within the call, nor on the same turn
+  // No delay: on the next turn, never within the call, with no time passing.
+  EXPECT_EQ(runs, (std::vector<std::string>{"call returned", "zero", "negative"}));
+  loop.clock->advance(2.49);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(runs.size(), 3u);
   loop.clock->advance(0.01);
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(runs, 1);  // the one without delay
-  loop.clock->advance(2.39);
-  RunLoop::main().runUntilIdle();
-  EXPECT_EQ(runs, 1);
-  loop.clock->advance(0.1);
-  RunLoop::main().runUntilIdle();
-  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(runs.back(), "later");
   loop.clock->advance(60);
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(runs, 2);  // once only
+  EXPECT_EQ(runs.size(), 4u);  // each once only
 }
 
 TEST(SystemMethods, ThePasteboardKeepsTheLastTextAndImageCopied) {

@@ -4,8 +4,18 @@
 // platform refuses, and the development mode's alerts.
 #include "ServiceTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSData.h"
 #include "Foundation/NSDate.h"
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Helpers/UserDefaults/VXUserDefaults.h"
 #include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
@@ -187,6 +197,116 @@ TEST_F(LocalNotifications, RemovalTakesTheNamedRequestsOrAll) {
   EXPECT_TRUE(pending().empty());
   advance(300);
   EXPECT_TRUE(delivered().empty());
+}
+
+TEST_F(LocalNotifications, PendingRequestsOutliveTheProcessAndTheOnesMissedMeanwhileComeOnce) {
+  ScopedTimeZone utc("UTC");
+  UNUserNotificationCenter::setAuthorizationStatus(UNAuthorizationStatusAuthorized);
+  const auto none = [](std::optional<std::string>) {};
+  helper()->scheduleDailyLocalPushNotification("Daily", "Stretch", false, "daily", 9, 0, 0, true, none);
+  inSeconds("every minute", 60, true);
+  inSeconds("later", 7200, false);
+  inSeconds("gone", 100, false);
+  helper()->removePendingNotificationRequest("gone");
+
+  // The process ends; forty minutes pass before the next one starts.
+  center()->reset();
+  loop.clock->advance(2400);
+  center()->restorePendingRequests();
+  EXPECT_EQ(pending(), (std::vector<std::string>{"daily", "every minute", "later"}));
+  // Each one missed is delivered once, dated when it fell due; the repeating
+  // ones wait for their next date after now.
+  ASSERT_EQ(delivered(), (std::vector<std::string>{"daily", "every minute"}));
+  EXPECT_EQ(center()->deliveredNotifications()[0]->date() - TuesdayMorning, 1800);
+  EXPECT_EQ(center()->deliveredNotifications()[1]->date() - TuesdayMorning, 60);
+  EXPECT_EQ(dueIn("daily"), 1800 + 86400);
+  EXPECT_EQ(dueIn("every minute"), 2460);  // on the minute's cadence
+  EXPECT_EQ(dueIn("later"), 7200);
+  // What they show and how they repeat came back with them.
+  const auto restored = center()->pendingRequests();
+  const auto& daily = *restored[0].request;
+  EXPECT_EQ(daily.content()->title(), "Daily");
+  EXPECT_EQ(daily.content()->body(), "Stretch");
+  EXPECT_FALSE(daily.content()->sound());
+  EXPECT_EQ(daily.content()->badge()->integerValue(), 0);
+  auto calendar = cast<UNCalendarNotificationTrigger>(daily.trigger());
+  ASSERT_TRUE(calendar);
+  EXPECT_TRUE(calendar->repeats());
+  EXPECT_EQ(calendar->dateComponents().hour, 9);
+  EXPECT_EQ(calendar->dateComponents().day, std::nullopt);
+  const auto& minutely = *restored[1].request;
+  EXPECT_EQ(minutely.content()->sound(), UNNotificationSound::defaultSound());
+  auto interval = cast<UNTimeIntervalNotificationTrigger>(minutely.trigger());
+  ASSERT_TRUE(interval);
+  EXPECT_EQ(interval->timeInterval(), 60);
+  EXPECT_TRUE(interval->repeats());
+
+  advance(60);
+  EXPECT_EQ(delivered().size(), 3u);
+  EXPECT_EQ(dueIn("every minute"), 2520);
+}
+
+TEST_F(LocalNotifications, WhatDeliveriesChangedIsStoredWhenTheAppLeaves) {
+  center()->restorePendingRequests();  // as the host does at start
+  inSeconds("every minute", 60, true);
+  advance(3600);  // sixty deliveries in less time than a write may wait
+  NSNotificationCenter::defaultCenter()->postNotificationName("UIApplicationDidEnterBackgroundNotification");
+  auto store = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(
+      *NSFileManager::defaultManager()->contentsAtPath(UNUserNotificationCenter::storePath())));
+  ASSERT_TRUE(store);
+  auto stored = cast<NSDictionary>(cast<NSArray>(store->objectForKey("pending"))->objectAtIndex(0));
+  EXPECT_EQ(cast<NSNumber>(stored->objectForKey("nextDate"))->doubleValue(), TuesdayMorning + 3660);
+}
+
+TEST_F(LocalNotifications, AStoreThatCannotBeReadIsSetAsideAndTheSoundRequestsKept) {
+  namespace fs = std::filesystem;
+  const std::string path = UNUserNotificationCenter::storePath();
+  fs::create_directories(fs::path(path).parent_path());
+  const auto readFile = [](const fs::path& file) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(file).rdbuf();
+    return bytes.str();
+  };
+  const std::string sound = R"({"identifier": "ok", "title": "t", "body": "b", "trigger": {"type": "timeInterval", )"
+                            R"("timeInterval": 90, "repeats": false}, "nextDate": 794824290})";
+  const struct {
+    std::string stored;
+    std::vector<std::string> kept;
+    const char* problem;
+  } cases[] = {
+      {"{\"pending\": [", {}, "it is not valid JSON"},
+      {R"({"pending": {"identifier": "ok"}})", {}, "it holds no list of pending requests"},
+      {R"({"pending": [)" + sound + R"(, {"title": "no name"}, 7,
+          {"identifier": "too often", "trigger": {"type": "timeInterval", "timeInterval": 10, "repeats": true}},
+          {"identifier": "sundial", "trigger": {"type": "sundial"}},
+          {"identifier": "half hour", "trigger": {"type": "calendar", "dateComponents": {"hour": 9.5}}},
+          {"identifier": "when", "nextDate": "soon"}, {"identifier": "never", "nextDate": -1e300}]})",
+       {"ok"},
+       "7 requests skipped (an entry has no identifier; an entry is not an object; the request \"too often\": time "
+       "interval must be at least 60 if repeating; the request \"sundial\": its trigger is of no known type; the "
+       "request \"half hour\": its calendar field \"hour\" is not a whole number; the request \"when\": its next "
+       "date is not a date; the request \"never\": its next date is not a date)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove(path + ".corrupt");
+    std::ofstream(path) << c.stored;
+    ::testing::internal::CaptureStderr();
+    center()->restorePendingRequests();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("UNUserNotificationCenter: the pending notifications in " + path + ": " + c.problem),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("kept as " + path + ".corrupt"), std::string::npos) << told;
+    EXPECT_EQ(readFile(path + ".corrupt"), c.stored);  // nothing lost
+    EXPECT_EQ(pending(), c.kept);
+  }
+  // The store now holds what was kept, and a later start finds just that.
+  center()->reset();
+  center()->restorePendingRequests();
+  EXPECT_EQ(pending(), std::vector<std::string>{"ok"});
+  EXPECT_EQ(dueIn("ok"), 90);
+  EXPECT_FALSE(fs::exists(path + ".corrupt-2"));
 }
 
 TEST_F(LocalNotifications, ThePermissionIsAskedOnceAndItsAnswerKept) {

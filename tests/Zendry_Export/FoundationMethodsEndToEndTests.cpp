@@ -2,7 +2,8 @@
 // end: a tap runs a function that decodes HTML references, cuts a text,
 // makes a Basic authorisation value, copies a percent-encoded text, opens
 // a URL, asks for the rating prompt and schedules a block two seconds
-// later; `dump --json` shows each outcome (tests/fixtures/apps/foundation).
+// later and one without delay, then sets the text that block sets too;
+// `dump --json` shows each outcome (tests/fixtures/apps/foundation).
 #include <gtest/gtest.h>
 
 #include "../TestFolder.h"
@@ -44,6 +45,10 @@ TEST(FoundationMethodsEndToEnd, ATapRunsTheMethodsAndTheHostShowsWhatTheyDid) {
   EXPECT_EQ(textOf(after, "Part"), "Hello, World");  // an end counted from the end below 0 is the last unit
   EXPECT_EQ(textOf(after, "Token"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
   EXPECT_EQ(textOf(after, "Later"), "-");
+  // A block without delay runs once the tap's function has ended, with no
+  // time passing on the virtual clock.
+  EXPECT_EQ(textOf(before, "Soon"), "-");
+  EXPECT_EQ(textOf(after, "Soon"), "On the next turn");
   // The text was decoded, then encoded as a path or query allows ("#" is not).
   EXPECT_EQ(textsIn(after.objectForKey("openedURLs")),
             (std::vector<std::string>{"https://example.com/a%20b?q=1%23top"}));

@@ -1,8 +1,8 @@
 // The plugin services as a user drives them, through the fixture app
 // "services": its buttons ask for the notifications permission, schedule a
-// notification in 10 seconds (and one that repeats too often), sign in,
-// switch the language of its "Greeting" label, and record analytics events;
-// its labels show what the app's blocks received.
+// notification in 10 seconds, one every minute (and one that repeats too
+// often), sign in, switch the language of its "Greeting" label, and record
+// analytics events; its labels show what the app's blocks received.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,6 +74,42 @@ TEST_F(ServicesEndToEnd, ANotificationIsPendingThenDeliveredAsTimePasses) {
   // A repeating one under a minute is refused; the app hears why.
   EXPECT_EQ(Dump::textOf(*dumps[4], "Status"), "time interval must be at least 60 if repeating");
   EXPECT_EQ(notifications(*dumps[4], "pending"), std::vector<std::string>{});
+}
+
+TEST_F(ServicesEndToEnd, PendingNotificationsSurviveARestartAndKeepRepeating) {
+  auto first = run("tap Allow\nalert Allow\ntap Repeat\ndump --json\n").dumps();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(notifications(*first[0], "pending"), std::vector<std::string>{"every-minute"});
+  const double due = notificationDate(*first[0], "pending");
+
+  // A later run with the same data folder lists it and delivers it when due,
+  // then every minute.
+  auto second = run("dump --json\nwait 60\ndump --json\nwait 60\ndump --json\n").dumps();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(notifications(*second[0], "pending"), std::vector<std::string>{"every-minute"});
+  EXPECT_EQ(notificationDate(*second[0], "pending"), due);
+  EXPECT_TRUE(notifications(*second[0], "delivered").empty());
+  EXPECT_EQ(notifications(*second[1], "delivered"), std::vector<std::string>{"every-minute"});
+  EXPECT_EQ(notificationDate(*second[1], "delivered"), due);
+  EXPECT_EQ(notificationDate(*second[1], "pending"), due + 60);
+  EXPECT_EQ(notifications(*second[2], "delivered"), (std::vector<std::string>{"every-minute", "every-minute"}));
+  EXPECT_EQ(notificationDate(*second[2], "pending"), due + 120);
+}
+
+TEST_F(ServicesEndToEnd, ABrokenStoreOfPendingNotificationsIsToldAndSetAside) {
+  const fs::path store = data / "Library" / "UserNotifications" / "PendingRequests.json";
+  fs::create_directories(store.parent_path());
+  std::ofstream(store) << "{\"pending\": [{\"identifier\": ";
+  AppRun app = run("dump --json\ntap Repeat\ndump --json\n");
+  EXPECT_NE(app.err.find("UNUserNotificationCenter: the pending notifications in " + store.string() +
+                         ": it is not valid JSON"),
+            std::string::npos)
+      << app.err;
+  EXPECT_TRUE(fs::exists(store.string() + ".corrupt"));
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_TRUE(notifications(*dumps[0], "pending").empty());
+  EXPECT_EQ(notifications(*dumps[1], "pending"), std::vector<std::string>{"every-minute"});
 }
 
 TEST_F(ServicesEndToEnd, TheGivenPermissionIsNotAskedForAgain) {

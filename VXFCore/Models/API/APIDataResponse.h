@@ -15,6 +15,8 @@ class APIDataResponse : public NSObject {
   VX_OBJECT(APIDataResponse, NSObject)
  public:
   static constexpr const char* NSURLErrorDomain = "NSURLErrorDomain";
+  /// Also the code of a request refused before it was sent.
+  static constexpr NSInteger NSURLErrorBadURL = -1000;
   static constexpr NSInteger NSURLErrorTimedOut = -1001;
   static constexpr NSInteger NSURLErrorNotConnectedToInternet = -1009;
 

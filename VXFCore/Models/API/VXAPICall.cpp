@@ -146,7 +146,7 @@ NSInteger urlErrorCode(HTTPFetchResult::Failure failure) {
     case F::offline: return APIDataResponse::NSURLErrorNotConnectedToInternet;
     case F::timedOut: return APIDataResponse::NSURLErrorTimedOut;
     case F::invalidURL:
-    case F::invalidRequest: return -1000;  // bad URL
+    case F::invalidRequest: return APIDataResponse::NSURLErrorBadURL;
     case F::tooLarge: return -1103;        // data length exceeds maximum
     case F::cancelled: return -999;
     default: return -1004;                 // cannot connect to host
@@ -291,7 +291,7 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
   if (!built.url) {
     std::string names;
     for (const auto& entry : query) names += (names.empty() ? "" : ", ") + entry.first;
-    built.failure = "Couldn't create url with " + request_->fullUrl()->absoluteString() + " and the query " + names;
+    built.failure = "Couldn't create url with " + pathURL->absoluteString() + " and the query " + names;
     return built;
   }
   built.fetch.url = urlText;
@@ -341,9 +341,22 @@ void VXAPICall::startRequestWithDelegate(Ref<VXModel> delegate) {
   if (!application || !application->isRunning())
     return reportNotSent("The REST request " + request_->uniqueId() + " is not sent: the application is not running");
   BuiltRequest built = buildRequest();
-  if (!built.failure.empty()) return reportNotSent(built.failure);
+  if (!built.failure.empty()) return refuse(built, std::move(delegate));
   send(std::make_shared<const HTTPFetchRequest>(std::move(built.fetch)), built.url, std::move(delegate),
        !built.isUpload);
+}
+
+void VXAPICall::refuse(const BuiltRequest& built, Ref<VXModel> delegate) {
+  VXFLog::log()->error(built.failure);
+  auto userInfo = NSMutableDictionary::dictionary();
+  userInfo->setObject(NSString::stringWithUTF8String(built.failure), NSError::LocalizedDescriptionKey);
+  Ref<APIDataResponse> response = APIDataResponse::responseWith(
+      built.url, std::nullopt, nullptr,
+      NSError::errorWithDomain(APIDataResponse::NSURLErrorDomain, APIDataResponse::NSURLErrorBadURL, userInfo));
+  // The outcome arrives as a failed exchange's does: later, on the main
+  // queue. Nothing was attempted, so there is nothing to retry.
+  DispatchQueue::main().async(
+      [self = selfRef(), response, delegate = std::move(delegate)] { self->handleResponse(response, delegate); });
 }
 
 void VXAPICall::send(std::shared_ptr<const HTTPFetchRequest> fetch, Ref<NSURL> url, Ref<VXModel> delegate,

@@ -9,7 +9,7 @@
 // Where each parameter goes:
 // - "path": "{name}" in the URL becomes the value (text, or a number as
 //   decimal text), encoded as one path segment. A path parameter without
-//   such a value fails the call: nothing is sent.
+//   such a value fails the call: nothing is sent (see below).
 // - "query": name=value pairs in the parameters' order, after "?" (or "&"
 //   when the server's URL has a query already). Names and values are
 //   percent-encoded separately (escapes already in them are read first), so
@@ -17,7 +17,7 @@
 //   parameter is sent as "true" or "false".
 // - "header": the header of that name is the text (a number as decimal
 //   text); another value, or none, removes it. A header holding a line
-//   break fails the call: nothing is sent.
+//   break fails the call: nothing is sent (see below).
 // - "body": a field of a JSON object or of a URL-encoded form (as the
 //   request says); none for a GET request.
 // - A request with an image parameter is sent as a multipart form: each
@@ -26,6 +26,13 @@
 // A VXVariable value is sent as its value, a model as its JSON object, a
 // list of models as a list of them. Plain requests wait the request's
 // timeout (10 s without one), uploads 60 s.
+//
+// A call refused before sending (a path parameter without a value, a URL
+// that does not parse, a header holding a line break, a body that cannot
+// be written) logs why and ends as an exchange without an HTTP answer: its
+// outcome, a URL-loading error -1000 whose description says why, reaches
+// the data request or the delegate on the main queue, without a retry
+// alert, since nothing was attempted.
 //
 // A plain request that fails without an HTTP answer asks the retry
 // decision (makeRetrier): an alert on the screen offers "Retry" and "OK";
@@ -98,8 +105,9 @@ class VXAPICall : public VXObject {
       Ref<NSDictionary> parameterValuesDict);
 
   /// Builds and sends one exchange; each start sends a new one. Nothing is
-  /// sent when no application runs or the request cannot be built; a data
-  /// request that started the call then ends its run.
+  /// sent when no application runs (a data request that started the call
+  /// then ends its run) or when the request cannot be built: then the
+  /// outcome is a failure as for an exchange that got no answer.
   void startRequestWithDelegate(Ref<VXModel> delegate);
   /// The HTTP request the call's values make now.
   BuiltRequest buildRequest() const;
@@ -131,6 +139,9 @@ class VXAPICall : public VXObject {
 
  private:
   void send(std::shared_ptr<const HTTPFetchRequest> fetch, Ref<NSURL> url, Ref<VXModel> delegate, bool retries);
+  /// Ends a call whose request cannot be built: the reason is logged and
+  /// the outcome is a failure without an HTTP answer, routed as any other.
+  void refuse(const BuiltRequest& built, Ref<VXModel> delegate);
   void reportNotSent(const std::string& reason);
 
   Ref<VXAPIRequest> request_;

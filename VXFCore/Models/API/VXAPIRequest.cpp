@@ -51,7 +51,11 @@ void VXAPIRequest::setServer(Ref<VXAPIServer> server) {
 Ref<NSURL> VXAPIRequest::fullUrl() const { return server_->activeUrl()->URLByAppendingPathComponent(path_); }
 
 Ref<NSURL> VXAPIRequest::fullUrlReplacingPathParameters(const PathParameterValues& values) const {
-  std::string text = fullUrl()->absoluteString();
+  // A server address and a path that make no URL together (a relative
+  // address whose path would start with "1:") give none.
+  Ref<NSURL> full = fullUrl();
+  if (!full) return nullptr;
+  std::string text = full->absoluteString();
   for (const auto& parameter : parametersArray_) {
     if (parameter->location() != VXAPIRequestParameter::ParameterLocation::path) continue;
     // The placeholder as the full URL spells it: its braces percent-encoded.

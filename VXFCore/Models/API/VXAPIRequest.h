@@ -61,13 +61,15 @@ class VXAPIRequest : public VXObject {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The server's URL with the path appended as a path component (one "/"
-  /// between them; characters a path cannot hold percent-encoded).
+  /// between them; characters a path cannot hold percent-encoded); none
+  /// when the two make no URL (a relative server address such as "?q"
+  /// with a path whose first segment reads as a scheme, "1:x").
   Ref<NSURL> fullUrl() const;
   /// The full URL with each "{name}" placeholder of a path parameter
   /// replaced by its value (a value that is not text, or a parameter
   /// without a value, by nothing). Each value is percent-encoded as one
-  /// path segment, so the result always parses and a value never adds a
-  /// segment, a query or a fragment.
+  /// path segment, so a value never adds a segment, a query or a fragment;
+  /// none only when the full URL is none.
   Ref<NSURL> fullUrlReplacingPathParameters(const PathParameterValues& values) const;
 
   /// The API that lists this request, found in the current application's
