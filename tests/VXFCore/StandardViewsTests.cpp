@@ -161,6 +161,17 @@ TEST(StackView, ArchiveRoundTripsItsSettingsAndArrangesSubviewsInOrder) {
   EXPECT_EQ(identifiers(VXStackView::staticClass()).size(), identifiers(VXView::staticClass()).size());
 }
 
+TEST(StackView, SpacingKeepsDoublePrecisionThroughTheArchive) {
+  for (double value : {8.1, 0.1, 1e-7, 12345.678901}) {
+    SCOPED_TRACE(value);
+    Ref<NSMutableDictionary> json = madeWithFrame<VXStackView>()->jsonDictionary();
+    json->setObject(NSNumber::numberWithDouble(value), "spacing");
+    Ref<VXStackView> stack = readFrom<VXStackView>(json);
+    EXPECT_EQ(stack->stackView()->spacing(), value);
+    EXPECT_EQ(cast<NSNumber>(stack->jsonDictionary()->objectForKey("spacing"))->doubleValue(), value);
+  }
+}
+
 TEST(ImageView, WritesTheAssetOrElseTheShownImage) {
   Ref<VXImageView> empty = madeWithFrame<VXImageView>();
   Ref<NSMutableDictionary> json = empty->jsonDictionary();
