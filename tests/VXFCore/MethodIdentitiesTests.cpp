@@ -6,12 +6,15 @@
 // character fails here before an app that names it stops at launch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
 #include "Models/Invocations/VXMethod.h"
+#include "Runtime/Errors.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -24,11 +27,13 @@ struct Row {
 constexpr const char* self = nullptr;
 using Rows = std::vector<Row>;
 
-/// A class's list: the rows of its base's list, then its own.
+/// A class's list: the rows of its base's list, then its own. The base's
+/// rows name the class asked, unless they are built for another class.
 struct Listing {
   const char* className;
   const Rows* base;
   Rows own;
+  const char* baseClassName = nullptr;
 };
 
 const Rows kView = {
@@ -107,6 +112,57 @@ const Rows kScrollView = [] {
 }();
 
 const Rows kNone;
+
+const Rows kModel = {
+    {"getVariableWithName:", self},
+    {"getVariableWithUniqueId:", self},
+    {"uniqueId", self}};
+
+// A screen's list is its own: it does not start with the model's.
+const Rows kScreen = {
+    {"getTopVisibleVXViewController", self},
+    {"presentWithViewController:", self},
+    {"setTitle:", "viewController"},
+    {"setNavigationBarHidden:animated:", "viewController.navigationController"},
+    {"hideNavigationBar", self},
+    {"hidesBarsOnTap", "viewController.navigationController"},
+    {"setHidesBarsOnTap:", "viewController.navigationController"},
+    {"hidesBarsOnSwipe", "viewController.navigationController"},
+    {"setHidesBarsOnSwipe:", "viewController.navigationController"},
+    {"hidesBarsWhenVerticallyCompact", "viewController.navigationController"},
+    {"setHidesBarsWhenVerticallyCompact:", "viewController.navigationController"},
+    {"hidesBarsWhenKeyboardAppears", "viewController.navigationController"},
+    {"setHidesBarsWhenKeyboardAppears:", "viewController.navigationController"},
+    {"setBarStyleToDefault", self},
+    {"setBarStyleToBlack", self},
+    {"isNavigationBarHidden", "viewController.navigationController"},
+    {"setNavigationBarHidden:", "viewController.navigationController"},
+    {"setBarTintColor:", "viewController.navigationController.navigationBar"},
+    {"tintColor", "viewController.navigationController.navigationBar"},
+    {"setTintColor:", "viewController.navigationController.navigationBar"},
+    {"isTranslucent", "viewController.navigationController.navigationBar"},
+    {"setTranslucent:", "viewController.navigationController.navigationBar"},
+    {"presentViewController:animated:completion:", "viewController"},
+    {"dismiss", self},
+    {"dismissViewControllerAnimated:completion:", "viewController"},
+    {"popViewControllerAnimated:", "viewController.navigationController"},
+    {"presentWithVxviewController:", self},
+    {"startRequestOfHandleDataRequestHelperWithUniqueId:", self}};
+
+// Asked of a boolean number, the five truth-value methods follow.
+const Rows kNumber = {
+    {"binaryOperationWithSecondNum:operation:", self},
+    {"unaryOperation:", self},
+    {"roundToDecimal:", self},
+    {"numberCheckWithOperation:", self},
+    {"roundNumberWithOperation:", self},
+    {"numberListOperationWithListOfNums:operation:", self},
+    {"remainderOfNumber1:number2:", self},
+    {"randomNumberFrom:to:", self},
+    {"stringValue", self},
+    {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:", self},
+    {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:decimalSeparator:", self},
+    {"integerValue", self}};
 
 const std::vector<Listing>& listings() {
   static const std::vector<Listing> all = {
@@ -436,6 +492,97 @@ const std::vector<Listing>& listings() {
         {"endRefreshing", "view.refreshControl"},
         {"setMinimumInteritemSpacing:", self}}},
       {"VXLocationCoordinate2D", &kNone, {{"classInitWithLatitude:longitude:", self}}},
+      // Views that add no method of their own list the view's.
+      {"VXBlurView", &kView, {}},
+      {"VXControl", &kView, {}},
+      {"VXTappableView", &kView, {}},
+      {"VXWindow", &kView, {}},
+      {"VXModel", &kModel, {}},
+      {"VXCell", &kModel, {}},
+      {"VXViewController", &kScreen, {}},
+      {"VXFCore.VXNavigationController", &kScreen, {}},
+      {"VXTabBarController", &kScreen, {}},
+      // The other six builders of a segue are not listed.
+      {"VXSegue",
+       &kNone,
+       {
+        {"performSegueInViewController:", self},
+        {"performSegueInViewController:withAfterInitInvocations:andDestinationVcVariable:", self}}},
+      {"VXVariable", &kNone, {{"value", self}, {"setValue:", self}}},
+      {"VXSize",
+       &kNone,
+       {{"classInitWithWidth:height:", self}, {"width", self}, {"height", self}, {"setWidth:", self}, {"setHeight:", self}}},
+      {"VXImageAsset", &kNone, {{"image", self}}},
+      {"SingletonsHelper", &kNone, {{"getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:", self}}},
+      {"VXModelJSONMapper",
+       &kNone,
+       {
+        {"decodeJSONtoVXModelWithUniqueId:jsonDict:", self},
+        {"encodeVXModelToJSON:", self}}},
+      {"VXFunctionParameter", &kNone, {{"returnValueOf:", self}}},
+      {"NSNumber", &kNone, kNumber},
+      {"IntNumber", &kNumber, {}, "NSNumber"},
+      {"BooleanNumber",
+       &kNumber,
+       {
+        {"boolCompareWithFirstObject:secondObject:compareOperation:", self},
+        {"boolLogicOperationWithFirstBool:secondBool:logicOperation:", self},
+        {"boolNotWithBool:", self},
+        {"boolConstantWithConstant:", self},
+        {"boolIsNullWithObj:", self}},
+       "NSNumber"},
+      {"NSMutableArray",
+       &kNone,
+       {
+        {"createEmptyList", self},
+        {"insertObject:at:", self},
+        {"addObject:", self},
+        {"count", self},
+        {"objectAtIndex:", self},
+        {"replaceObjectAtIndex:withObject:", self},
+        {"removeObjectAtIndex:", self},
+        {"removeAllObjects", self},
+        {"removeLastObject", self},
+        {"customRemoveObject:", self},
+        {"customContains:", self},
+        {"indexOfObject:", self}}},
+      {"NSNull", &kNone, {{"nullObject", self}}},
+      {"VXUserDefaults",
+       &kNone,
+       {
+        {"objectExistsForKey:", self},
+        {"getStringForKey:", self},
+        {"getStringsArrayForKey:", self},
+        {"getIntegerForKey:", self},
+        {"getFloatForKey:", self},
+        {"getBoolForKey:", self},
+        {"getDictionaryForKey:", self},
+        {"getDictionaryArrayForKey:", self},
+        {"setString:forKey:", self},
+        {"setStringsArray:forKey:", self},
+        {"setInteger:forKey:", self},
+        {"setFloat:forKey:", self},
+        {"setBool:forKey:", self},
+        {"setDictionary:forKey:", self},
+        {"setDictionaryArray:forKey:", self},
+        {"removeObjectForKey:", self},
+        {"resetUserDefaults", self}}},
+      {"UIColor",
+       &kNone,
+       {
+        {"classInitWithRed255:green255:blue255:alpha:", self},
+        {"classInitWithHex:alpha:", self},
+        {"getRedComponent", self},
+        {"getBlueComponent", self},
+        {"getGreenComponent", self},
+        {"getAlphaComponent", self}}},
+      {"VXAPICall",
+       &kNone,
+       {
+        {"classInitWithRequest:", self},
+        {"createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:", self},
+        {"startRequestWithDelegate:", self},
+        {"isConnectedToInternet", self}}},
   };
   return all;
 }
@@ -453,7 +600,8 @@ TEST(MethodIdentities, EveryCoreClassListsItsDescribedMethodsByTheirFullIdentiti
     ObjCClass* cls = NSClassFromStringVexluneSafe(listing.className);
     ASSERT_TRUE(cls);
     ASSERT_TRUE(AvailableMethodsProtocol::conforms(cls));
-    std::vector<std::string> expected = identitiesOf(listing.className, *listing.base);
+    std::vector<std::string> expected =
+        identitiesOf(listing.baseClassName ? listing.baseClassName : listing.className, *listing.base);
     for (std::string& identity : identitiesOf(listing.className, listing.own)) expected.push_back(std::move(identity));
 
     std::vector<std::string> answered;
@@ -461,9 +609,25 @@ TEST(MethodIdentities, EveryCoreClassListsItsDescribedMethodsByTheirFullIdentiti
       answered.push_back(method->methodUniqueIdentifier());
     EXPECT_EQ(answered, expected);
     // Each identity finds its method again, as an event action looks it up.
-    for (const std::string& identity : expected)
-      EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier(identity)->methodUniqueIdentifier(), identity);
+    for (const std::string& identity : expected) {
+      try {
+        EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier(identity)->methodUniqueIdentifier(), identity);
+      } catch (const BrokenInvariant& error) {
+        ADD_FAILURE() << error.what();
+      }
+    }
   }
+}
+
+TEST(MethodIdentities, TheTableHoldsEveryCoreClassThatListsDescribedMethods) {
+  std::vector<std::string> missing;
+  for (ObjCClass* cls : classesOfTheLibraries()) {
+    if (!AvailableMethodsProtocol::conforms(cls) || AvailableMethodsProtocol::availableMethods(cls).empty()) continue;
+    const bool listed = std::any_of(listings().begin(), listings().end(),
+                                    [&](const Listing& listing) { return cls->name() == listing.className; });
+    if (!listed) missing.push_back(cls->name());
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 }  // namespace
