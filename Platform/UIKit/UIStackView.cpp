@@ -19,7 +19,7 @@ constexpr UILayoutPriority kHugViews = 1;
 /// lengths and the centres move closer.
 constexpr UILayoutPriority kCentres = 200;
 
-CGFloat along(const CGSize& size, bool vertical) { return vertical ? size.height : size.width; }
+CGFloat lengthAlong(const CGSize& size, bool vertical) { return vertical ? size.height : size.width; }
 
 /// The attributes of one axis: start, end, length, centre.
 struct AxisAttributes {
@@ -76,7 +76,7 @@ std::vector<CGFloat> UIStackView::proportionalShares() const {
   std::vector<CGFloat> shares;
   CGFloat total = 0;
   for (const Ref<UIView>& view : shown_) {
-    const CGFloat length = along(view->intrinsicContentSize(), vertical);
+    const CGFloat length = lengthAlong(view->intrinsicContentSize(), vertical);
     if (!(length >= 0) || !std::isfinite(length)) return {};
     shares.push_back(length);
     total += length;
@@ -105,7 +105,8 @@ void UIStackView::rebuildArrangement() {
   auto relate = [&](const id& a, NSLayoutAttribute attributeA, NSLayoutRelation relation, const id& b,
                     NSLayoutAttribute attributeB, CGFloat constant = 0, CGFloat multiplier = 1,
                     UILayoutPriority priority = UILayoutPriorityRequired) {
-    auto constraint = NSLayoutConstraint::constraintWithItem(a, attributeA, relation, b, attributeB, multiplier, constant);
+    auto constraint =
+        NSLayoutConstraint::constraintWithItem(a, attributeA, relation, b, attributeB, multiplier, constant);
     constraint->setPriority(priority);
     arrangementConstraints_.push_back(constraint);
     return constraint;
@@ -174,14 +175,14 @@ void UIStackView::layoutSubviews() {
   }
   if (placements_.empty()) return;
   const bool vertical = axis_ == UILayoutConstraintAxisVertical;
-  const CGFloat length = along(bounds().size, vertical);
+  const CGFloat length = lengthAlong(bounds().size, vertical);
   std::vector<CGFloat> lengths;
   CGFloat total = 0;
   for (const Ref<UIView>& view : shown_) {
     // A view's own length: its content's where it has one (its frame may be
     // squeezed by the places set before), else its frame's.
-    const CGFloat intrinsic = along(view->intrinsicContentSize(), vertical);
-    lengths.push_back(intrinsic >= 0 && std::isfinite(intrinsic) ? intrinsic : along(view->frame().size, vertical));
+    const CGFloat intrinsic = lengthAlong(view->intrinsicContentSize(), vertical);
+    lengths.push_back(intrinsic >= 0 && std::isfinite(intrinsic) ? intrinsic : lengthAlong(view->frame().size, vertical));
     total += lengths.back();
   }
   const auto gaps = static_cast<CGFloat>(shown_.size() - 1);
@@ -192,7 +193,8 @@ void UIStackView::layoutSubviews() {
     // Centre i stands i steps after the first view's centre; the last
     // view's centre is half its length before the stack's end.
     const CGFloat step = (length - lengths.front() / 2 - lengths.back() / 2) / gaps;
-    for (size_t i = 1; i < shown_.size(); ++i) constants.push_back(lengths.front() / 2 + step * static_cast<CGFloat>(i));
+    for (size_t i = 1; i < shown_.size(); ++i)
+      constants.push_back(lengths.front() / 2 + step * static_cast<CGFloat>(i));
   }
   bool moved = false;
   for (size_t i = 0; i < placements_.size(); ++i) {

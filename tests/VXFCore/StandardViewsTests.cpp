@@ -166,7 +166,8 @@ TEST(StackView, SpacingComesBackFromTheArchiveTextAsItWasWritten) {
   for (const char* spacing : {"8.1", "0.1", "1e-07", "12345.678901"}) {
     SCOPED_TRACE(spacing);
     Ref<NSMutableDictionary> json = madeWithFrame<VXStackView>()->jsonDictionary();
-    json->setObject(NSJSONSerialization::JSONObjectWithData(spacing, NSJSONSerialization::ReadingFragmentsAllowed), "spacing");
+    json->setObject(NSJSONSerialization::JSONObjectWithData(spacing, NSJSONSerialization::ReadingFragmentsAllowed),
+                    "spacing");
     Ref<VXStackView> stack = readFrom<VXStackView>(json);
     EXPECT_EQ(stack->stackView()->spacing(), std::stod(spacing));
     const std::optional<std::string> written =

@@ -275,7 +275,8 @@ TEST(FoundationProtocolForms, ImagePickerAndWebNavigationSetsAsTheyAreWritten) {
   const Ref<VXProtocol> web = VXWebViewDelegateProtocol::protocol();
   EXPECT_EQ(interfaceForms(web, "requiredFunctionInterfacesSet"), Forms{});
   EXPECT_EQ(interfaceForms(web, "optionalFunctionInterfacesSet"),
-            (Forms{"webView:didFinishNavigation", "webView:didFailNavigation:withError", "webview:handleOpenOfUrl: []"}));
+            (Forms{"webView:didFinishNavigation", "webView:didFailNavigation:withError",
+                   "webview:handleOpenOfUrl: []"}));
   // The other tables keep their named results.
   EXPECT_EQ(interfaceForms(VXTableViewDatasourceProtocol::protocol(), "requiredFunctionInterfacesSet"),
             (Forms{"listView:cellForRow:andSection: [RETURN]", "listView:numberOfRowsInSection: [RETURN]"}));
