@@ -7,6 +7,16 @@ Ref<UIPasteboard> UIPasteboard::generalPasteboard() {
   return pasteboard;
 }
 
+void UIPasteboard::setString(std::optional<std::string> text) {
+  if (text) image_.reset();
+  string_ = std::move(text);
+}
+
+void UIPasteboard::setImage(Ref<UIImage> image) {
+  if (image) string_.reset();
+  image_ = std::move(image);
+}
+
 void UIPasteboard::clear() {
   string_.reset();
   image_.reset();

@@ -1,6 +1,8 @@
 #pragma once
-// The general pasteboard. No other app shares it here: it keeps the last
-// text and the last image copied (the host shows both), for the run.
+// The general pasteboard. No other app shares it here: it keeps what was
+// copied last, for the run (the host shows it). As on the platform, copying
+// a text or an image replaces whatever the pasteboard held before, so it
+// holds a text or an image, never both.
 #include <optional>
 #include <string>
 
@@ -12,13 +14,14 @@ class UIPasteboard : public NSObject {
   UIPasteboard() = default;
   static Ref<UIPasteboard> generalPasteboard();
 
-  /// The text copied last, or none.
+  /// The text held, or none.
   const std::optional<std::string>& string() const { return string_; }
-  /// None clears the text.
-  void setString(std::optional<std::string> text) { string_ = std::move(text); }
-  /// The image copied last, or none.
+  /// A text replaces what was held; none clears the text only.
+  void setString(std::optional<std::string> text);
+  /// The image held, or none.
   const Ref<UIImage>& image() const { return image_; }
-  void setImage(Ref<UIImage> image) { image_ = std::move(image); }
+  /// An image replaces what was held; none clears the image only.
+  void setImage(Ref<UIImage> image);
   /// Empties it (a launch starts with nothing copied).
   void clear();
 

@@ -1,6 +1,7 @@
 #include "UIKit/UIPickerView.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Foundation/NSArray.h"
 #include "Foundation/NSMutableDictionary.h"
@@ -70,7 +71,12 @@ NSInteger UIPickerView::selectedRowInComponent(NSInteger component) {
 }
 
 void UIPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger component, bool) {
-  if (contains(row, component)) selectedRows_[static_cast<size_t>(component)] = row;
+  if (!contains(row, component)) {
+    std::fprintf(stderr, "UIPickerView: no row %lld in component %lld to select; the selection stays\n",
+                 static_cast<long long>(row), static_cast<long long>(component));
+    return;
+  }
+  selectedRows_[static_cast<size_t>(component)] = row;
 }
 
 Ref<NSString> UIPickerView::titleForRowInComponent(NSInteger row, NSInteger component) {

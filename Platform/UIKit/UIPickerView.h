@@ -36,7 +36,7 @@ class UIPickerView : public UIView {
   /// -1 outside the components or in a component without rows.
   NSInteger selectedRowInComponent(NSInteger component);
   /// Selects the row without telling the delegate; a row or component
-  /// outside the wheel changes nothing.
+  /// outside the wheels changes nothing and is logged.
   void selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated);
   /// The delegate's title of the row, or none.
   Ref<NSString> titleForRowInComponent(NSInteger row, NSInteger component);

@@ -6,22 +6,35 @@
 // The stack holds these constraints (rebuilt whenever the arrangement or a
 // setting changes), for the axis's leading/trailing edges and the cross
 // axis's top/bottom edges (swapped for a vertical stack):
-// - along the axis, the first view starts at the stack's start, each next
-//   one `spacing` after the one before, and the last ends at the stack's
-//   end; with fillEqually every view has the first one's length;
+// - along the axis, the first view starts at the stack's start and the
+//   views follow in order, by distribution:
+//   - fill: each next one `spacing` after the one before, and the last
+//     ends at the stack's end; the views keep their own lengths (intrinsic
+//     sizes, or their own constraints) as far as their priorities let them;
+//   - fill equally: as fill, every view with the first one's length;
+//   - fill proportionally: as fill, each view's length the stack's length
+//     less the spacing, shared in proportion to the views' intrinsic
+//     lengths (as fill while a shown view has no intrinsic length);
+//   - equal spacing: the views keep their own lengths and the space left
+//     is shared equally between them, never less than `spacing`;
+//   - equal centering: the views keep their own lengths and their centres
+//     stand equally far apart, the first view at the start and the last at
+//     the end, never closer than `spacing` edge to edge;
+//   in the last two the gaps and centres follow the views' lengths (their
+//   intrinsic lengths, else their solved ones) at each layout (a view whose intrinsic size changes lays the stack out
+//   again), the last view is kept inside the stack, and a stack whose
+//   length nothing else decides hugs its views;
 // - across it, by alignment: fill pins both edges; leading (and first
 //   baseline) pins the start and keeps the end inside; trailing (and last
 //   baseline) the reverse; center centres the view and keeps it inside.
-// Fill, fillProportionally, equalSpacing and equalCentering all give the
-// views their own lengths (intrinsic sizes, or their own constraints) with
-// `spacing` between them: the stand-in has no spacer guides to spread the
-// space out equally.
 //
 // Raw values are the platform's and are kept unchecked: axis 0 horizontal,
 // 1 vertical; alignment 0 fill, 1 leading/top, 2 first baseline, 3 center,
 // 4 trailing/bottom, 5 last baseline; distribution 0 fill, 1 fill equally,
-// 2 fill proportionally, 3 equal spacing, 4 equal centering. A hidden view
-// is left out of the arrangement when the constraints are next rebuilt.
+// 2 fill proportionally, 3 equal spacing, 4 equal centering (a value the
+// platform does not name lays out as fill). A hidden view is left out of
+// the arrangement when the constraints are next rebuilt. Spacing is kept
+// at full precision.
 #include <vector>
 
 #include "UIKit/UIView.h"
@@ -51,13 +64,26 @@ class UIStackView : public UIView {
   /// A value that is not finite is ignored.
   void setSpacing(CGFloat spacing);
 
+  /// Places the views of the equal-spacing and equal-centering
+  /// distributions by their solved lengths, and refreshes the shares of a
+  /// proportional fill.
+  void layoutSubviews() override;
+
   static void declareRuntimeFace(objc::ClassDeclaration<UIStackView>& d);
 
  private:
   void rebuildArrangement();
+  /// The shown views' shares of a proportional fill; empty when a view
+  /// has no intrinsic length along the axis.
+  std::vector<CGFloat> proportionalShares() const;
 
   std::vector<Ref<UIView>> arranged_;
   std::vector<Ref<NSLayoutConstraint>> arrangementConstraints_;
+  /// The views laid out, and the constraints whose constants layoutSubviews
+  /// sets: one per view after the first (the gap before it, or its centre).
+  std::vector<Ref<UIView>> shown_;
+  std::vector<Ref<NSLayoutConstraint>> placements_;
+  std::vector<CGFloat> shares_;
   NSInteger axis_ = 0;
   NSInteger alignment_ = 0;
   NSInteger distribution_ = 0;

@@ -9,6 +9,7 @@
 #include "UIKit/LayoutEngine.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIStackView.h"
 
 namespace {
 
@@ -301,6 +302,9 @@ CGSize UIView::intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, U
 void UIView::invalidateIntrinsicContentSize() {
   if (translatesAutoresizingMask_) return;
   if (LayoutEngine* engine = existingLayoutEngine()) engine->updateView(*this);
+  // A stack places its views by their lengths: it lays them out again.
+  if (Ref<UIView> parent = superview_.lock())
+    if (auto* stack = dynamic_cast<UIStackView*>(parent.get())) stack->setNeedsLayout();
 }
 
 UILayoutPriority UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {

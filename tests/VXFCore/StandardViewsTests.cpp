@@ -7,6 +7,7 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
@@ -159,6 +160,21 @@ TEST(StackView, ArchiveRoundTripsItsSettingsAndArrangesSubviewsInOrder) {
   EXPECT_EQ(view->arrangedSubviews().front(), last->view());
   EXPECT_EQ(view->subviews().front(), last->view());
   EXPECT_EQ(identifiers(VXStackView::staticClass()).size(), identifiers(VXView::staticClass()).size());
+}
+
+TEST(StackView, SpacingComesBackFromTheArchiveTextAsItWasWritten) {
+  for (const char* spacing : {"8.1", "0.1", "1e-07", "12345.678901"}) {
+    SCOPED_TRACE(spacing);
+    Ref<NSMutableDictionary> json = madeWithFrame<VXStackView>()->jsonDictionary();
+    json->setObject(NSJSONSerialization::JSONObjectWithData(spacing, NSJSONSerialization::ReadingFragmentsAllowed),
+                    "spacing");
+    Ref<VXStackView> stack = readFrom<VXStackView>(json);
+    EXPECT_EQ(stack->stackView()->spacing(), std::stod(spacing));
+    const std::optional<std::string> written =
+        NSJSONSerialization::dataWithJSONObject(stack->jsonDictionary()->objectForKey("spacing"),
+                                                NSJSONSerialization::WritingFragmentsAllowed);
+    EXPECT_EQ(written, spacing);
+  }
 }
 
 TEST(ImageView, WritesTheAssetOrElseTheShownImage) {

@@ -24,7 +24,9 @@
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
+#include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodArgument.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
@@ -35,6 +37,7 @@
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/Values/BooleanNumber.h"
@@ -243,6 +246,40 @@ TEST_F(TableViewCallbacksTest, FoundationProtocolsAreFixedTables) {
             "Should never set interface of foundation protocol");
   EXPECT_EQ(brokenInvariantMessage([&] { delegate->remove(first); }),
             "Should never remove interface of foundation protocol");
+}
+
+/// The protocol's JSON sets as editors read them: each interface's name,
+/// then its result's name in brackets when it has a result ("[]" unnamed).
+std::vector<std::string> interfaceForms(const Ref<VXProtocol>& protocol, const char* key) {
+  std::vector<std::string> forms;
+  auto set = cast<NSArray>(protocol->jsonDictionary()->objectForKey(key));
+  if (!set) return {"no list under " + std::string(key)};
+  for (const id& element : *set) {
+    auto interface = cast<NSDictionary>(element);
+    std::string form = cast<NSString>(interface->objectForKey("functionName"))->UTF8String();
+    if (auto result = cast<NSDictionary>(interface->objectForKey("returnFunctionArgument"))) {
+      auto name = cast<NSString>(result->objectForKey("name"));
+      form += " [" + std::string(name ? name->UTF8String() : "") + "]";
+    }
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+TEST(FoundationProtocolForms, ImagePickerAndWebNavigationSetsAsTheyAreWritten) {
+  using Forms = std::vector<std::string>;
+  const Ref<VXProtocol> picker = VXImagePickerControllerDelegate::protocol();
+  EXPECT_EQ(interfaceForms(picker, "requiredFunctionInterfacesSet"),
+            (Forms{"imagePickerController:didFinishPickingMediaWithInfo:", "imagePickerControllerDidCancel:"}));
+  EXPECT_EQ(interfaceForms(picker, "optionalFunctionInterfacesSet"), Forms{});
+  const Ref<VXProtocol> web = VXWebViewDelegateProtocol::protocol();
+  EXPECT_EQ(interfaceForms(web, "requiredFunctionInterfacesSet"), Forms{});
+  EXPECT_EQ(interfaceForms(web, "optionalFunctionInterfacesSet"),
+            (Forms{"webView:didFinishNavigation", "webView:didFailNavigation:withError",
+                   "webview:handleOpenOfUrl: []"}));
+  // The other tables keep their named results.
+  EXPECT_EQ(interfaceForms(VXTableViewDatasourceProtocol::protocol(), "requiredFunctionInterfacesSet"),
+            (Forms{"listView:cellForRow:andSection: [RETURN]", "listView:numberOfRowsInSection: [RETURN]"}));
 }
 
 TEST_F(TableViewCallbacksTest, WithoutFunctionsATableShowsOneEmptySection) {
@@ -888,9 +925,28 @@ TEST_F(GridAndPickerCallbacksTest, PickerFunctionsGiveWheelsTitlesAndPicks) {
   EXPECT_TRUE(view->pickRowAsUser(3, 1));
   EXPECT_EQ(calls, std::vector<std::string>{"picked VXPickerView 3 1"});
   EXPECT_EQ(view->selectedRowInComponent(1), 3);
-  // Rows outside the wheels, from the model's own selection, change nothing.
-  picker_->selectRowInComponentAnimated(9, 0, false);
+  // The two described selections, by the identities app descriptions use:
+  // rows and components outside the wheels change nothing.
+  const auto select = [&](std::string_view identifier, std::vector<NSInteger> numbers) {
+    VXInvocation::Arguments arguments;
+    for (NSInteger number : numbers) arguments.push_back(NSNumber::numberWithInteger(number));
+    arguments.push_back(NSNumber::numberWithBool(false));
+    VXMethodInvocation::methodInvocationWithObject(picker_, VXMethod::methodWithMethodUniqueIdentifier(identifier),
+                                                   std::move(arguments))
+        ->invoke();
+  };
+  const std::string_view inComponent = "VXPickerView|selectRow:inComponent:animated:|view";
+  const std::string_view simple = "VXPickerView|selectRowEASimpleWithRow:animated:";
+  select(inComponent, {9, 0});
+  select(inComponent, {1, 2});
+  select(simple, {-1});
+  select(simple, {4});
   EXPECT_EQ(view->selectedRowInComponent(0), 0);
+  EXPECT_EQ(view->selectedRowInComponent(1), 3);
+  select(inComponent, {2, 1});
+  EXPECT_EQ(view->selectedRowInComponent(1), 2);
+  select(simple, {3});
+  EXPECT_EQ(view->selectedRowInComponent(0), 3);
 }
 
 TEST_F(GridAndPickerCallbacksTest, ATemplateSizesTheGridOncePerApplication) {

@@ -120,7 +120,7 @@ TEST(SystemMethods, TheDelayedBlockRunsOnceOnALaterTurnAfterItsDelay) {
   EXPECT_EQ(runs.size(), 4u);  // each once only
 }
 
-TEST(SystemMethods, ThePasteboardKeepsTheLastTextAndImageCopied) {
+TEST(SystemMethods, ThePasteboardHoldsWhatWasCopiedLast) {
   auto pasteboard = UIPasteboard::generalPasteboard();
   pasteboard->clear();
   id cls = classNamed("UIPasteboard");
@@ -134,7 +134,11 @@ TEST(SystemMethods, ThePasteboardKeepsTheLastTextAndImageCopied) {
   objc::send<void>(cls, "copyImage:", red);
   objc::send<void>(cls, "copyImage:", blue);
   EXPECT_EQ(objc::send<Ref<UIImage>>(cls, "getCopiedImage"), blue);
-  EXPECT_EQ(pasteboard->string(), "Grüße 😀");  // copying an image leaves the text
+  // An image replaces the text held before, and a text the image.
+  EXPECT_FALSE(objc::send<Ref<NSString>>(cls, "getCopiedString"));
+  objc::send<void>(cls, "copyString:", std::string("again"));
+  EXPECT_FALSE(objc::send<Ref<UIImage>>(cls, "getCopiedImage"));
+  EXPECT_EQ(objc::send<Ref<NSString>>(cls, "getCopiedString")->UTF8String(), "again");
   pasteboard->clear();
 }
 

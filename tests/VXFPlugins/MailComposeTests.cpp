@@ -1,6 +1,10 @@
 // The mail composer's message file, its protocol, and the result routing a
 // screen hears.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "Foundation/Base64.h"
 #include "Foundation/NSString.h"
@@ -56,6 +60,17 @@ TEST(MailFile, AttachedFilesAreTypedByTheirExtension) {
   auto composer = MFMailComposeViewController::composer();
   M::addAttachmentFilePath(composer.get(), "/nonexistent/file.csv");
   EXPECT_TRUE(composer->attachments().empty());  // nothing to read, nothing attached
+
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("attached-" + std::to_string(::getpid()) + ".CSV");
+  std::ofstream(file) << "a,b\n";
+  M::addAttachmentFilePath(composer.get(), file.string());
+  std::filesystem::remove(file);
+  ASSERT_EQ(composer->attachments().size(), 1u);
+  EXPECT_EQ(composer->attachments()[0].fileName, file.filename().string());
+  EXPECT_NE(composer->emlText(0).find("Content-Type: text/csv; name=\"" + file.filename().string() + "\""),
+            std::string::npos)
+      << composer->emlText(0);
 }
 
 TEST(MailComposeProtocol, FourOptionalFunctionsOnTheComposerAndAFixedName) {

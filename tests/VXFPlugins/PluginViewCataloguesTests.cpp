@@ -4,6 +4,7 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "PluginViewsSupport.h"
+#include "Views/VXCircularSlider/VXCircularSlider.h"
 #include "Views/VXGADBannerView/VXGADBannerView.h"
 #include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
 #include "Views/VXStopwatch/VXStopwatch.h"
@@ -20,8 +21,8 @@ struct Entry {
 
 struct Catalogue {
   ObjCClass* cls;
-  ObjCClass* base;  // whose list comes first
-  std::vector<Entry> own;
+  ObjCClass* base;  // whose list comes first, if any
+  std::vector<Entry> own;  // "selector", or "selector|key path" for a target
 };
 
 class PluginViewCatalogue : public ::testing::TestWithParam<Catalogue> {};
@@ -29,8 +30,16 @@ class PluginViewCatalogue : public ::testing::TestWithParam<Catalogue> {};
 TEST_P(PluginViewCatalogue, ListsTheBaseEntriesThenItsOwnInOrder) {
   const Catalogue& catalogue = GetParam();
   const auto methods = AvailableMethodsProtocol::availableMethods(catalogue.cls);
-  const size_t base = AvailableMethodsProtocol::availableMethods(catalogue.base).size();
+  const auto baseMethods =
+      catalogue.base ? AvailableMethodsProtocol::availableMethods(catalogue.base) : AvailableMethodsProtocol::List{};
+  const size_t base = baseMethods.size();
   ASSERT_EQ(methods.size(), base + catalogue.own.size());
+  // The base's entries (tabled with the core's classes), built for this class.
+  for (size_t i = 0; i < base; ++i) {
+    const std::string baseIdentity = baseMethods[i]->methodUniqueIdentifier();
+    EXPECT_EQ(methods[i]->methodUniqueIdentifier(),
+              catalogue.cls->name() + baseIdentity.substr(baseIdentity.find('|')));
+  }
   for (size_t i = 0; i < catalogue.own.size(); ++i) {
     const Entry& entry = catalogue.own[i];
     const Ref<VXMethod>& method = methods[base + i];
@@ -103,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {"setAutoplay:", none},
                    {"setShowVideoPlayerControls:", none},
                    {"setShowYouTubeLogo:", none}}},
+        // Its own list only: the view's entries are not offered.
+        Catalogue{VXCircularSlider::staticClass(),
+                  nullptr,
+                  {
+                   {"minimumValue|view", none},
+                   {"maximumValue|view", none},
+                   {"currentValue|view", none},
+                   {"maximumAngle|view", none},
+                   {"lineWidth|view", none},
+                   {"handleColor|view", none},
+                   {"handleType|view", none},
+                   {"unfilledColor|view", none},
+                   {"filledColor|view", none},
+                   {"unfilledArcLineCap|view", none},
+                   {"filledArcLineCap|view", none},
+                   {"setMinimumValue:|view", none},
+                   {"setMaximumValue:|view", none},
+                   {"setCurrentValue:|view", none},
+                   {"setMaximumAngleAndRefresh:", "Set Maximum Angle"},
+                   {"setLineWidth:|view", none},
+                   {"setHandleColor:|view", none},
+                   {"setHandleType:|view", none},
+                   {"setUnfilledColor:|view", none},
+                   {"setFilledColor:|view", none},
+                   {"setUnfilledArcLineCap:|view", none},
+                   {"setFilledArcLineCap:|view", none},
+                   {"animateToValue:duration:", "Animate to New Value"}}},
         Catalogue{VXGADBannerView::staticClass(),
                   VXView::staticClass(),
                   {{"setAdUnitID:", none},

@@ -92,8 +92,9 @@ TEST_F(DevicesEndToEnd, AnAlertsTwoButtonsRunTheTappedOnesBlock) {
       << wrong.err;
 }
 
-TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectBodyAndAttachment) {
-  // "Mail" fills a composer and attaches the contacts export; the screen's
+TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectAndBody) {
+  // "Mail" fills a composer and exports the contacts (the catalogue offers
+  // no attachment, so the export stays in the app's folder); the screen's
   // "did sent" function shows "Sent" and dismisses the composer.
   fs::create_directories(data / "Library" / "Privacy");
   std::ofstream(data / "Library" / "Privacy" / "Contacts") << "authorized";
@@ -102,7 +103,8 @@ TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectBodyAndAttachm
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(entries(*dumps[0], "mailComposers", {"to", "cc", "bcc", "subject", "body", "attachments"}),
             std::vector<std::string>{"to=[ann@example.com][bob@example.com];cc=[carol@example.com];bcc=;"
-                                     "subject=Contacts, 3 of them;body=Here is the list.;attachments=[contacts.csv]"});
+                                     "subject=Contacts, 3 of them;body=Here is the list.;attachments="});
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "Exported");
   EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Sent");
   EXPECT_EQ(entries(*dumps[1], "mailComposers", {"subject"}).size(), 0u);
 
@@ -114,10 +116,9 @@ TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectBodyAndAttachm
             "To: ann@example.com, bob@example.com\n"
             "Cc: carol@example.com\n"
             "Subject: Contacts, 3 of them\n"
-            "Body (text/plain): Here is the list.\n"
-            "Attachment contacts.csv (text/csv)\n");
-  // The attachment is the whole export: every contact in its row.
-  EXPECT_EQ(contactsCsvProblems(folder.path / "contacts.csv", addressBook, folder.path / "check.txt"), "");
+            "Body (text/plain): Here is the list.\n");
+  // The export is the whole address book: every contact in its row.
+  EXPECT_EQ(contactsCsvProblems(data / "tmp" / "contacts.csv", addressBook, folder.path / "check.txt"), "");
 }
 
 TEST_F(DevicesEndToEnd, ACancelledMailWritesNothingAndAScreenWithoutAFunctionDismissesIt) {

@@ -1,7 +1,9 @@
 // Image, stack, blur, web and map views end to end: the fixture app
 // "views" runs through the headless host, its web view loading a page from
 // the test's own loopback server, and `dump --json` shows what each view
-// holds; the fixture app "maps" pins a screen on its map.
+// holds; the fixture app "maps" pins a screen on its map, and "marks" marks a
+// point on a map and picks a picker's row by the identities of their
+// described methods.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,6 +110,42 @@ TEST(StandardViewsEndToEnd, AScreenPinnedOnItsMapShowsAsATitledPinAndHearsTheMov
   EXPECT_EQ(textOf(*pin, "kind"), "pin");
   EXPECT_EQ(pin->objectForKey("callout"), NSNumber::numberWithBool(true));
   EXPECT_EQ(textOf(*Dump::view(*dumps[1], "Status"), "text"), "moved");
+}
+
+/// The picker's selected row of each component, from its dump.
+std::vector<double> pickedRows(const NSDictionary& dump) {
+  Ref<NSDictionary> picker = Dump::view(dump, "Colours");
+  auto state = picker ? cast<NSDictionary>(picker->objectForKey("state")) : nullptr;
+  return state ? numbers(*state, "selectedRows") : std::vector<double>{};
+}
+
+// The fixture app "marks": its event actions name the map's simple
+// annotation and the picker's row selection by their identities, so the app
+// launches, "Mark" puts a titled point on the map and "Pick" turns the wheel;
+// a row beyond the wheel ("Beyond") is logged and changes nothing.
+TEST(StandardViewsEndToEnd, EventActionsNamingTheMapsAndThePickersMethodsMarkAndPick) {
+  ScopedTestFolder folder("zendry-marks");
+  AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("marks"),
+                           "dump --json\ntap Mark\ntap Pick\ndump --json\ntap Beyond\ndump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << app.out;
+  EXPECT_EQ(cast<NSArray>(Dump::view(*dumps[0], "Map")->objectForKey("annotations"))->count(), 0u);
+  EXPECT_EQ(pickedRows(*dumps[0]), std::vector<double>{0});
+
+  Ref<NSDictionary> map = Dump::view(*dumps[1], "Map");
+  ASSERT_TRUE(map);
+  auto titles = cast<NSArray>(map->objectForKey("annotations"));
+  ASSERT_TRUE(titles && titles->count() == 1u);
+  EXPECT_EQ(cast<NSString>(titles->objectAtIndex(0))->UTF8String(), "Louvre");
+  // A plain point, not a model: the map's standard view shows it.
+  auto views = cast<NSArray>(map->objectForKey("annotationViews"));
+  ASSERT_TRUE(views && views->count() == 1u);
+  EXPECT_EQ(textOf(*cast<NSDictionary>(views->objectAtIndex(0)), "kind"), "standard");
+  EXPECT_EQ(pickedRows(*dumps[1]), std::vector<double>{2});
+
+  EXPECT_EQ(pickedRows(*dumps[2]), std::vector<double>{2});
+  EXPECT_NE(app.err.find("no row 7 in component 0"), std::string::npos) << app.err;
 }
 
 }  // namespace

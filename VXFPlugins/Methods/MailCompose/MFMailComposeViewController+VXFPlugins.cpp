@@ -105,7 +105,4 @@ void Methods::declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>
   d.described("method_setBccRecipients", "setBccRecipients:", {texts()});
   d.described("method_setMessageBody", "setMessageBody:isHTML:", {A::notNullNSStringClass(), A::notNullBool()});
   d.described("method_setPreferredSendingEmailAddress", "setPreferredSendingEmailAddress:", {A::notNullNSStringClass()});
-  d.method("addAttachmentFilePath:", &Methods::addAttachmentFilePath)
-      .described("method_addAttachmentFilePath", {A::notNullNSStringClass("File Path")})
-      .displayed("Attach File");
 }

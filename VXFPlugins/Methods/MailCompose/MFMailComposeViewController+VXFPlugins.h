@@ -29,7 +29,9 @@ struct MFMailComposeViewControllerVXFPlugins {
                                        std::optional<std::string> messageBody);
   static void dismissMailComposeScreenWithAnimated(MFMailComposeViewController* composer, bool animated);
   /// Attaches the file at the path under its own name, typed by its
-  /// extension. A file that cannot be read attaches nothing (logged).
+  /// extension. A file that cannot be read attaches nothing (logged). For
+  /// the app's own code: the catalogue offers app descriptions no
+  /// attachment.
   static void addAttachmentFilePath(MFMailComposeViewController* composer, std::string path);
 
   /// The MIME type a file name's extension stands for.

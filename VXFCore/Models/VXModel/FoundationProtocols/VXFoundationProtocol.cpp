@@ -1,6 +1,8 @@
 #include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXMethodArgument.h"
@@ -52,15 +54,19 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
     }
   }
   Ref<VXMethodArgument> result;
+  const char* name = callback.resultName;
+  const auto ofClass = [name](ObjCClass* cls) {
+    return name ? A::notNullClass(cls, name) : A::notNullClassMethodArgument(cls);
+  };
   switch (callback.result) {
     case VXFoundationCallback::Result::None: break;
-    case VXFoundationCallback::Result::Number: result = A::notNullNSNumberClass(std::string("RETURN")); break;
-    case VXFoundationCallback::Result::Boolean: result = A::notNullBool(std::string("RETURN")); break;
-    case VXFoundationCallback::Result::Integer: result = A::notNullInt(std::string("RETURN")); break;
-    case VXFoundationCallback::Result::Float: result = A::notNullFloat(std::string("RETURN")); break;
-    case VXFoundationCallback::Result::Cell: result = A::notNullClass(VXCell::staticClass(), "RETURN"); break;
-    case VXFoundationCallback::Result::Size: result = A::notNullClass(VXSize::staticClass(), "RETURN"); break;
-    case VXFoundationCallback::Result::String: result = A::notNullNSStringClass(std::string("RETURN")); break;
+    case VXFoundationCallback::Result::Number: result = ofClass(NSNumber::staticClass()); break;
+    case VXFoundationCallback::Result::Boolean: result = name ? A::notNullBool(name) : A::notNullBool(); break;
+    case VXFoundationCallback::Result::Integer: result = name ? A::notNullInt(name) : A::notNullInt(); break;
+    case VXFoundationCallback::Result::Float: result = name ? A::notNullFloat(name) : A::notNullFloat(); break;
+    case VXFoundationCallback::Result::Cell: result = ofClass(VXCell::staticClass()); break;
+    case VXFoundationCallback::Result::Size: result = ofClass(VXSize::staticClass()); break;
+    case VXFoundationCallback::Result::String: result = ofClass(NSString::staticClass()); break;
   }
   return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName),
                                                  std::move(arguments), std::move(result));

@@ -42,6 +42,8 @@ struct VXFoundationCallback {
   std::vector<Argument> arguments;
   Result result = Result::None;
   bool required = false;
+  /// The result's name; none leaves it unnamed.
+  const char* resultName = "RETURN";
 };
 
 namespace VXFoundationProtocolTable {

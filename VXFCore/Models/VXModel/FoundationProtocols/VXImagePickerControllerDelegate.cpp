@@ -14,10 +14,13 @@ namespace {
 using D = VXImagePickerControllerDelegate;
 using A = VXMethodArgument;
 
-// The picker is the one view-model-kind argument of both rows.
+// The picker is the one view-model-kind argument of both rows; a screen
+// that adopts the protocol implements both.
 const std::vector<VXFoundationCallback> kCallbacks = {
-    {D::didFinishPicking, D::didFinishPicking, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}}},
-    {D::didCancel, D::didCancel, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}}},
+    {D::didFinishPicking, D::didFinishPicking, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
+     VXFoundationCallback::Result::None, true},
+    {D::didCancel, D::didCancel, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
+     VXFoundationCallback::Result::None, true},
 };
 
 /// The model's function of the selector's interface, if any.

@@ -13,7 +13,7 @@ const std::vector<C> kCallbacks = {
     {WKNavigationDelegate::didFailSelector, "webView:didFailNavigation:withError",
      {{A::ViewModel, "web view"}, {A::NullableText, "errorString"}}},
     {WKNavigationDelegate::decidePolicySelector, "webview:handleOpenOfUrl:",
-     {{A::ViewModel, "web view"}, {A::URL, "url"}}, C::Result::Boolean},
+     {{A::ViewModel, "web view"}, {A::URL, "url"}}, C::Result::Boolean, false, nullptr},
 };
 
 }  // namespace

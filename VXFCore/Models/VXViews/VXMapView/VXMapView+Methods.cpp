@@ -23,7 +23,7 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   d.listsSuperclassEntriesFirst();
   d.described("method_addAnnotation", "addAnnotation:", {A::notNullClass(VXModel::staticClass(), "annotation")})
       .on(kView);
-  d.method("addVXAnnotation\u0395\u0391SimpleWithLatitude:longitude:title:", &M::addAnnotationWithLatitude)
+  d.method("addVXAnnotationEASimpleWithLatitude:longitude:title:", &M::addAnnotationWithLatitude)
       .described("method_addAnnotationEASimple",
                  {A::notNullNSNumberClass("Latitude"), A::notNullNSNumberClass("Longitude"),
                   A::nullableNSString("Title")})

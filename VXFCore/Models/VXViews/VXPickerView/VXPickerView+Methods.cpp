@@ -27,10 +27,8 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
   d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
   d.method("selectRowEASimpleWithRow:animated:", &T::selectRowEASimpleWithRowAnimated);
-  d.method("selectRow:inComponent:animated:", &T::selectRowInComponentAnimated);
 
-  // The described methods: the view's, then the picker's 7. Selecting goes
-  // through the model, which logs a row outside the wheels.
+  // The described methods: the view's, then the picker's 7.
   constexpr const char* kView = "view";
   d.listsSuperclassEntriesFirst();
   d.described("method_reloadComponent", "reloadComponent:", {A::notNullInt()}).on(kView);
@@ -39,6 +37,7 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.described("method_selectRowInComponentAnimated", "selectRow:inComponent:animated:",
               {A::notNullInt(std::string("Row")), A::notNullInt(std::string("Component")),
                A::notNullBool(std::string("Animated"))})
+      .on(kView)
       .displayed("Select Row");
   d.described("method_selectRowEASimple", "selectRowEASimpleWithRow:animated:",
               {A::notNullInt(std::string("Row")), A::notNullBool(std::string("Animated"))})

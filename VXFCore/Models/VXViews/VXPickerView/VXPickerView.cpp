@@ -5,7 +5,6 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Log.h"
 #include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
@@ -64,19 +63,8 @@ std::vector<Ref<VXProtocol>> VXPickerView::expectedVXFoundationProtocols() const
   return {VXPickerViewDatasourceProtocol::protocol(), VXPickerViewDelegateProtocol::protocol()};
 }
 
-void VXPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated) {
-  const Ref<UIPickerView> picker = pickerView();
-  if (component < 0 || component >= picker->numberOfComponents() || row < 0 ||
-      row >= picker->numberOfRowsInComponent(component)) {
-    VXFLog::log()->error("The picker " + uniqueId() + " has no row " + std::to_string(row) + " in component " +
-                         std::to_string(component) + " to select");
-    return;
-  }
-  picker->selectRowInComponentAnimated(row, component, animated);
-}
-
 void VXPickerView::selectRowEASimpleWithRowAnimated(NSInteger row, bool animated) {
-  selectRowInComponentAnimated(row, 0, animated);
+  pickerView()->selectRowInComponentAnimated(row, 0, animated);
 }
 
 void VXPickerView::updateUsingValue(const id& value) {

@@ -60,10 +60,9 @@ class VXPickerView : public VXView, public AutomatedArrayDatasourceWithoutCellPr
   /// A new VXPickerViewDatasourceProtocol and VXPickerViewDelegateProtocol.
   std::vector<Ref<VXProtocol>> expectedVXFoundationProtocols() const;
 
-  /// Selects the row of component 0; a row outside it is ignored with a log.
+  /// Selects the row of component 0 (the UIKit picker ignores a row outside
+  /// its wheels, with a log line).
   void selectRowEASimpleWithRowAnimated(NSInteger row, bool animated);
-  /// Selects the row; a row or component outside the wheels is ignored with a log.
-  void selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated);
 
   void updateUsingValue(const id& value);
 

@@ -30,7 +30,7 @@ id VXStackView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
     if (auto value = JSONRead::integer(json, key)) (this->*setter)(NSNumber::numberWithInteger(*value));
     else VXFLog::log()->info("The stack view " + uniqueId() + " has no whole number under \"" + key + "\"; UIKit's stays");
   }
-  if (Ref<NSNumber> spacing = JSONRead::number(json, "spacing")) stackView()->setSpacing(spacing->floatValue());
+  if (Ref<NSNumber> spacing = JSONRead::number(json, "spacing")) stackView()->setSpacing(spacing->doubleValue());
   else VXFLog::log()->info("The stack view " + uniqueId() + " has no number under \"spacing\"; UIKit's stays");
   return self();
 }
