@@ -389,14 +389,19 @@ std::optional<SolverConstraint> LayoutEngine::solverConstraintFor(NSLayoutConstr
                           Strength(constraint.priority()));
 }
 
-void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
+void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported, const SolverConstraint* replaced) {
   Installed& installed = installed_[&constraint];
   installed.reported = reported;
   installed.pending = false;
   std::optional<SolverConstraint> solved = solverConstraintFor(constraint);
-  if (!solved) return;
+  if (!solved) {
+    if (replaced) removeFromSolver(*replaced);
+    return;
+  }
   try {
-    solver_.addConstraint(*solved);
+    // A new constant moves the solver constraint in place.
+    if (replaced) solver_.replaceConstant(*replaced, *solved);
+    else solver_.addConstraint(*solved);
     installed.solved = std::move(solved);
     return;
   } catch (const vxsolver::UnsatisfiableConstraint&) {
@@ -436,8 +441,10 @@ void LayoutEngine::updateConstraint(NSLayoutConstraint& constraint) {
   auto it = installed_.find(&constraint);
   if (it == installed_.end()) return;
   bool reported = it->second.reported;
-  if (auto solved = forget(constraint)) removeFromSolver(*solved);
-  install(constraint, reported);
+  std::optional<SolverConstraint> old = forget(constraint);
+  if (old && !solver_.hasConstraint(*old)) old.reset();
+  install(constraint, reported, old ? &*old : nullptr);
+  removedSinceRetry_ |= old.has_value();
 }
 
 bool LayoutEngine::isEnforced(const NSLayoutConstraint& constraint) {

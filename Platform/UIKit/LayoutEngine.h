@@ -124,7 +124,9 @@ class LayoutEngine {
   void addGuideConstraints(const UILayoutGuide& guide, Box& guideBox, const Box& viewBox);
   void removeOwnConstraints(Box& box);
   void addOwn(Box& box, const vxsolver::SolverConstraint& constraint, const NSObject& item);
-  void install(NSLayoutConstraint& constraint, bool reported);
+  /// Adds the constraint's solver constraint, or puts it in the place of
+  /// `replaced` (the one it made before a change).
+  void install(NSLayoutConstraint& constraint, bool reported, const vxsolver::SolverConstraint* replaced = nullptr);
   /// The solver constraint an active constraint makes; none when an item
   /// or the view holding it is not in the tree.
   std::optional<vxsolver::SolverConstraint> solverConstraintFor(NSLayoutConstraint& constraint);

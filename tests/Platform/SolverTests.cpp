@@ -551,3 +551,83 @@ TEST(SolverTests, LongChurnKeepsTheSolutionAndItsBookkeepingDoesNotGrow) {
     EXPECT_EQ(solver.recoveryCount(), 0u);
     EXPECT_LE(secondHalfMost, firstHalfMost + firstHalfMost / 2);
 }
+
+TEST(SolverTests, ConstantsChangedInPlaceMatchAFreshSolve) {
+    // Required equalities linking a chain, required floors, weaker ceilings
+    // and wishes: one constraint at a time gets a new constant in place,
+    // and the solution is what a solver built afresh with the new set finds.
+    constexpr int kVars = 8;
+    std::vector<SolverVariable> v;
+    for (int i = 0; i < kVars; ++i) {
+        v.emplace_back("v" + std::to_string(i));
+    }
+    auto make = [&](int k, double c) {
+        const int i = k / 4;
+        switch (k % 4) {
+            case 0: return eq(v[(i + 1) % kVars], v[i] + c);
+            case 1: return ge(v[i], c);
+            case 2: return le(v[i], c, Strength(500 + i));
+            default: return eq(v[i], c, Strength(100 + 10 * i));
+        }
+    };
+    constexpr int kPool = 4 * (kVars - 1) + 3;  // no link from the last variable back
+    std::vector<int> kinds;
+    for (int k = 0; k < kPool + 1; ++k) {
+        if (k != 4 * (kVars - 1)) {
+            kinds.push_back(k);
+        }
+    }
+    std::vector<double> constants(4 * kVars, 0.0);
+    std::vector<std::optional<SolverConstraint>> current(4 * kVars);
+    auto addStays = [&](LayoutSolver& solver) {
+        for (int i = 0; i < kVars; ++i) {
+            solver.addConstraint(eq(v[i], 7.0 * i, Strength(1 + i)));  // one solution per state
+        }
+    };
+    LayoutSolver solver;
+    addStays(solver);
+    std::mt19937 rng(5);
+    for (int k : kinds) {
+        constants[k] = static_cast<double>(rng() % 40);
+        current[k] = make(k, constants[k]);
+        solver.addConstraint(*current[k]);
+    }
+    for (int step = 0; step < 300; ++step) {
+        const int k = kinds[rng() % kinds.size()];
+        constants[k] = static_cast<double>(rng() % 40);
+        SolverConstraint replacement = make(k, constants[k]);
+        solver.replaceConstant(*current[k], replacement);
+        EXPECT_FALSE(solver.hasConstraint(*current[k]));
+        current[k] = replacement;
+        solver.updateVariables();
+        std::vector<double> got;
+        for (const auto& var : v) {
+            got.push_back(var.value());
+        }
+        LayoutSolver fresh;
+        addStays(fresh);
+        for (int kind : kinds) {
+            fresh.addConstraint(make(kind, constants[kind]));
+        }
+        fresh.updateVariables();
+        for (int i = 0; i < kVars; ++i) {
+            ASSERT_NEAR(got[i], v[i].value(), 1e-6) << "step " << step << " var " << i;
+        }
+    }
+    EXPECT_EQ(solver.constraintCount(), kinds.size() + kVars);
+}
+
+TEST(SolverTests, AConstantThatContradictsTheRequiredOnesIsRefusedAsAnAddition) {
+    LayoutSolver solver;
+    SolverVariable x("x");
+    solver.addConstraint(eq(x, 10));
+    auto ceiling = le(x, 20);
+    solver.addConstraint(ceiling);
+    auto tooLow = le(x, 5);
+    EXPECT_THROW(solver.replaceConstant(ceiling, tooLow), UnsatisfiableConstraint);
+    EXPECT_FALSE(solver.hasConstraint(ceiling));
+    EXPECT_FALSE(solver.hasConstraint(tooLow));
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 10, kTol);
+    EXPECT_THROW(solver.replaceConstant(ceiling, le(x, 30)), UnknownConstraint);
+}

@@ -1688,6 +1688,73 @@ struct LayoutSolver::Impl {
         infeasible.clear();
     }
 
+    // The coefficient a constraint's marker gets in its row as createRow makes it.
+    static double markerCoefficient(const SolverConstraint& cn) {
+        switch (cn.relation()) {
+            case Relation::LessOrEqual:
+                return 1.0;
+            case Relation::GreaterOrEqual:
+                return -1.0;
+            case Relation::Equal:
+                break;
+        }
+        return cn.strength().isRequired() ? 1.0 : -1.0;
+    }
+
+    // row constant += delta, in the tableau.
+    void shiftRowConstant(SlotId t, double delta) {
+        touch(t);
+        Row& row = slots[t].row;
+        row.constant += delta;
+        SymId b = slots[t].basic;
+        if (sym[b].type != SymType::External && row.constant < -kEps) {
+            infeasible.push_back(b);
+        }
+    }
+
+    // The constant of the constraint of `tag` moves by `delta`. Its marker m
+    // gives way to m' = m - delta / k (k: the marker's coefficient in the
+    // row as made, expression + k * m = 0), which keeps every row valid up
+    // to its constant: only the
+    // rows that mention the marker change, and a dual pass makes them
+    // feasible again. False, with nothing changed, when that cannot be done
+    // (a required constraint the others imply, or one that would contradict
+    // them).
+    bool shiftConstant(const Tag& tag, double k, double delta) {
+        const SymId m = tag.marker;
+        const double shift = delta / k;
+        const bool dummy = sym[m].type == SymType::Dummy;
+        if (dummy && sym[m].slot != kNoSlot) {
+            return false;  // implied by the others: moved, it contradicts them
+        }
+        beginJournal();
+        try {
+            if (SlotId t = sym[m].slot; t != kNoSlot) {
+                shiftRowConstant(t, -shift);
+            } else if (dummy) {
+                DummyColumn col = dummyColumn(m);
+                for (const auto& [t, c] : col.rows) {
+                    shiftRowConstant(t, c * shift);
+                }
+            } else {
+                std::vector<std::pair<SlotId, double>> column;
+                for (SlotId t : symCol[m]) {
+                    column.emplace_back(t, slots[t].row.coefficientFor(m));
+                }
+                for (const auto& [t, c] : column) {
+                    shiftRowConstant(t, c * shift);
+                }
+            }
+            dualOptimize();
+        } catch (const InternalSolverError&) {
+            rollbackJournal();
+            return false;
+        }
+        commitJournal();
+        infeasible.clear();
+        return true;
+    }
+
     void suggest(EditInfo& info, double value) {
         const double delta = value - info.constant;
         info.constant = value;
@@ -1885,6 +1952,48 @@ void LayoutSolver::removeConstraint(const SolverConstraint& constraint) {
         return;
     }
     s.compactIfGrown();
+}
+
+namespace {
+
+// Whether two constraints differ in their constant at most.
+bool sameButConstant(const SolverConstraint& a, const SolverConstraint& b) {
+    const auto& x = a.expression().terms();
+    const auto& y = b.expression().terms();
+    if (a.relation() != b.relation() || a.strength().priority() != b.strength().priority() ||
+        a.strength().weight() != b.strength().weight() || x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!(x[i].variable == y[i].variable) || x[i].coefficient != y[i].coefficient) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void LayoutSolver::replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement) {
+    Impl& s = *impl_;
+    Impl::ConstraintInfo* found = s.constraints.find(constraint.identity());
+    if (!found) {
+        throw UnknownConstraint(constraint);
+    }
+    if (s.constraints.contains(replacement.identity())) {
+        throw DuplicateConstraint(replacement);
+    }
+    if (sameButConstant(constraint, replacement)) {
+        const double delta = replacement.expression().constant() - constraint.expression().constant();
+        Impl::ConstraintInfo info = *found;
+        if (delta == 0.0 || s.shiftConstant(info.tag, Impl::markerCoefficient(constraint), delta)) {
+            s.constraints.erase(constraint.identity());
+            s.constraints.insert(replacement.identity(), Impl::ConstraintInfo{replacement, info.tag, info.order});
+            return;
+        }
+    }
+    removeConstraint(constraint);
+    addConstraint(replacement);
 }
 
 bool LayoutSolver::hasConstraint(const SolverConstraint& constraint) const {

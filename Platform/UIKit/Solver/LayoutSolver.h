@@ -77,6 +77,15 @@ public:
     // cost the square of it. Throws UnknownConstraint, changing nothing, when
     // one is not in the solver or is listed twice.
     void removeConstraints(const std::vector<SolverConstraint>& constraints);
+    // Puts `replacement` in the place of `constraint`. When the two differ
+    // in their constant only (same terms, relation and strength), the
+    // tableau moves by the difference: only the rows that mention the
+    // constraint change, so an edit costs what it changes. Otherwise, or
+    // when a required constraint cannot move in place (it would contradict
+    // the others), this is removeConstraint then addConstraint, with their
+    // errors. Throws UnknownConstraint or DuplicateConstraint first,
+    // changing nothing.
+    void replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement);
     bool hasConstraint(const SolverConstraint& constraint) const;
     std::size_t constraintCount() const;
     // Removals and suggestions completed by a rebuild after a pivot failed.
