@@ -160,8 +160,12 @@ void LayoutEngine::removeFromSolver(std::vector<SolverConstraint>& leaving) {
 
 void LayoutEngine::removeFromSolver(const SolverConstraint& constraint) {
   if (!solver_.hasConstraint(constraint)) return;
+  const std::size_t recoveries = solver_.recoveryCount();
   solver_.removeConstraint(constraint);
   removedSinceRetry_ = true;
+  if (solver_.recoveryCount() != recoveries)
+    std::fprintf(stderr, "LayoutEngine: the solver failed removing %s and was rebuilt without it\n",
+                 constraint.description().c_str());
 }
 
 void LayoutEngine::addGuide(UILayoutGuide& guide, UIView& owner) {
