@@ -309,7 +309,7 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         return ExitFailure;
       }
     }
-    terminate();
+    if (!terminate()) return ExitFailure;
   } catch (const BrokenInvariant& error) {
     err_ << context_ << ": Fatal error: " << error.message() << "\n";
     return ExitFailure;
@@ -449,18 +449,28 @@ void HeadlessHost::tellApplication(const char* selector, const char* notificatio
   deliver([&] { NSNotificationCenter::defaultCenter()->postNotificationName(notification, application); });
 }
 
-void HeadlessHost::terminate() {
-  if (!launched_ || terminated_) return;
+bool HeadlessHost::terminate() {
+  if (!launched_ || terminated_) return true;
   terminated_ = true;
   context_ = "termination";
-  // As on the platform: still active while told it resigns, in the
-  // background once told it entered it.
-  auto application = UIApplication::sharedApplication();
-  tellApplication("applicationWillResignActive:", "UIApplicationWillResignActiveNotification");
-  application->setApplicationState(UIApplicationStateBackground);
-  tellApplication("applicationDidEnterBackground:", "UIApplicationDidEnterBackgroundNotification");
-  tellApplication("applicationWillTerminate:", "UIApplicationWillTerminateNotification");
-  drain();
+  try {
+    // As on the platform: still active while told it resigns, in the
+    // background once told it entered it.
+    auto application = UIApplication::sharedApplication();
+    tellApplication("applicationWillResignActive:", "UIApplicationWillResignActiveNotification");
+    application->setApplicationState(UIApplicationStateBackground);
+    tellApplication("applicationDidEnterBackground:", "UIApplicationDidEnterBackgroundNotification");
+    tellApplication("applicationWillTerminate:", "UIApplicationWillTerminateNotification");
+    // Timers and finished work still run here: what fails in them ends
+    // the run as a failed command does, never the process.
+    drain();
+  } catch (const BrokenInvariant&) {
+    throw;
+  } catch (const std::exception& error) {
+    err_ << context_ << ": " << error.what() << "\n";
+    return false;
+  }
+  return true;
 }
 
 // Commands --------------------------------------------------------------------

@@ -84,8 +84,10 @@ class HeadlessHost {
   /// Tells the delegate (when it answers `selector`) and the observers of
   /// `notification` about a change of the app's state.
   void tellApplication(const char* selector, const char* notification);
-  /// Resigns, enters the background and terminates, once.
-  void terminate();
+  /// Resigns, enters the background and terminates, once. False when app
+  /// code failed meanwhile (said on standard error); a broken invariant
+  /// is passed on.
+  bool terminate();
 
   void dump(bool json);
   void tap(const std::string& name);

@@ -46,7 +46,33 @@ void reportConflict(const std::string& what) {
                "LayoutEngine: unable to satisfy all required constraints; left out %s\n", what.c_str());
 }
 
+void reportFailure(const std::string& what, const std::exception& error) {
+  std::fprintf(stderr, "LayoutEngine: the solver failed on %s (%s); left out\n", what.c_str(), error.what());
+}
+
 bool nearlyEqual(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }
+
+/// Whether two solver constraints say the same (constraints compare by
+/// identity), their numbers equal within `tolerance`, relative.
+bool sameConstraint(const vxsolver::SolverConstraint& a, const vxsolver::SolverConstraint& b, double tolerance = 0) {
+  const auto& x = a.expression();
+  const auto& y = b.expression();
+  auto same = [tolerance](double p, double q) {
+    return p == q || std::abs(p - q) <= tolerance * std::max({1.0, std::abs(p), std::abs(q)});
+  };
+  if (a.relation() != b.relation() || a.strength().priority() != b.strength().priority() ||
+      a.strength().weight() != b.strength().weight() || !same(x.constant(), y.constant()) ||
+      x.terms().size() != y.terms().size())
+    return false;
+  for (size_t i = 0; i < x.terms().size(); ++i)
+    if (!(x.terms()[i].variable == y.terms()[i].variable) || !same(x.terms()[i].coefficient, y.terms()[i].coefficient))
+      return false;
+  return true;
+}
+
+/// Re-made from frames that the constraints themselves produced, a
+/// constraint's numbers come back within rounding of what they were.
+constexpr double kSameTolerance = 1e-9;
 
 bool nearlyEqual(const CGRect& a, const CGRect& b) {
   return nearlyEqual(a.origin.x, b.origin.x) && nearlyEqual(a.origin.y, b.origin.y) &&
@@ -111,7 +137,8 @@ void LayoutEngine::addHeldConstraints(UIView& view) {
 }
 
 void LayoutEngine::forgetHeldConstraints(UIView& view, std::vector<SolverConstraint>& leaving) {
-  for (const auto& constraint : view.constraints_) forget(*constraint, leaving);
+  for (const auto& constraint : view.constraints_)
+    if (auto solved = forget(*constraint)) leaving.push_back(std::move(*solved));
   for (const auto& subview : view.subviews_) forgetHeldConstraints(*subview, leaving);
 }
 
@@ -131,21 +158,40 @@ void LayoutEngine::forgetBox(const NSObject* item, std::vector<SolverConstraint>
 }
 
 void LayoutEngine::addSubtree(UIView& view) {
+  flush();
   registerViews(view, &boxes_.at(view.superview_.lock().get()));
   addHeldConstraints(view);
 }
 
 void LayoutEngine::removeSubtree(UIView& view) {
-  // All at once: the solver rebuilds when most of what it holds leaves
-  // (a screen leaving the window), which one removal at a time cannot.
+  flush();
   std::vector<SolverConstraint> leaving;
   forgetHeldConstraints(view, leaving);
   forgetViews(view, leaving);
+  removeFromSolver(leaving);
+}
+
+void LayoutEngine::removeFromSolver(std::vector<SolverConstraint>& leaving) {
+  // A constraint the solver had to leave out when it rebuilt is gone already.
+  std::erase_if(leaving, [this](const SolverConstraint& constraint) { return !solver_.hasConstraint(constraint); });
+  // All at once: the solver rebuilds when most of what it holds leaves
+  // (a screen leaving the window), which one removal at a time cannot.
   solver_.removeConstraints(leaving);
   removedSinceRetry_ |= !leaving.empty();
 }
 
+void LayoutEngine::removeFromSolver(const SolverConstraint& constraint) {
+  if (!solver_.hasConstraint(constraint)) return;
+  const std::size_t recoveries = solver_.recoveryCount();
+  solver_.removeConstraint(constraint);
+  removedSinceRetry_ = true;
+  if (solver_.recoveryCount() != recoveries)
+    std::fprintf(stderr, "LayoutEngine: the solver failed removing %s and was rebuilt without it\n",
+                 constraint.description().c_str());
+}
+
 void LayoutEngine::addGuide(UILayoutGuide& guide, UIView& owner) {
+  // No flush: a guide only adds variables of its own, bound to its view's.
   if (boxes_.contains(&guide)) return;
   const Box& viewBox = boxes_.at(&owner);
   CGRect frame = guide.layoutFrame();
@@ -163,6 +209,7 @@ void LayoutEngine::addGuideConstraints(const UILayoutGuide& guide, Box& box, con
 }
 
 void LayoutEngine::updateGuide(UILayoutGuide& guide) {
+  flush();
   auto it = boxes_.find(&guide);
   auto owner = guide.owningView();
   if (it == boxes_.end() || !owner) return;
@@ -198,25 +245,14 @@ void LayoutEngine::addOwnConstraints(UIView& view, Box& box) {
   addIntrinsic(box.height, intrinsic.height, UILayoutConstraintAxisVertical);
 }
 
-namespace {
-
-/// Whether two solver constraints say the same (constraints compare by identity).
-bool sameConstraint(const vxsolver::SolverConstraint& a, const vxsolver::SolverConstraint& b) {
-  const auto& x = a.expression();
-  const auto& y = b.expression();
-  if (a.relation() != b.relation() || a.strength().priority() != b.strength().priority() ||
-      a.strength().weight() != b.strength().weight() || x.constant() != y.constant() ||
-      x.terms().size() != y.terms().size())
-    return false;
-  for (size_t i = 0; i < x.terms().size(); ++i)
-    if (!(x.terms()[i].variable == y.terms()[i].variable) || x.terms()[i].coefficient != y.terms()[i].coefficient)
-      return false;
-  return true;
+void LayoutEngine::updateView(UIView& view) {
+  // At the next flush, once: a view turned from frame-placed to placed by
+  // constraints and back (a tree re-applying its constraints) changes
+  // nothing in the solver, nor do several frames set between two layouts.
+  if (boxes_.contains(&view) && pendingViewSet_.insert(&view).second) pendingViews_.push_back(&view);
 }
 
-}  // namespace
-
-void LayoutEngine::updateView(UIView& view) {
+void LayoutEngine::refreshOwnConstraints(UIView& view) {
   auto it = boxes_.find(&view);
   if (it == boxes_.end()) return;
   Box& box = it->second;
@@ -237,12 +273,12 @@ void LayoutEngine::updateView(UIView& view) {
       old.erase(same);
     }
   }
-  for (const auto& constraint : old) solver_.removeConstraint(constraint);
-  removedSinceRetry_ |= !old.empty();
+  for (const auto& constraint : old) removeFromSolver(constraint);
   for (const auto& constraint : added) addOwn(box, constraint, view);
 }
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, double horizontalPriority, double verticalPriority) {
+  flush();
   auto it = boxes_.find(&view);
   if (it == boxes_.end()) return view.frame_.size;
   Box& box = it->second;
@@ -251,7 +287,7 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, double horizontalP
   std::vector<SolverConstraint> held;
   if (view.translatesAutoresizingMask_) {
     held = std::exchange(box.own, {});
-    for (const auto& constraint : held) solver_.removeConstraint(constraint);
+    for (const auto& constraint : held) removeFromSolver(constraint);
   }
   auto strength = [](double priority) { return priority >= 1000 ? Strength::required() : Strength(priority); };
   std::vector<SolverConstraint> wishes;
@@ -260,21 +296,20 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, double horizontalP
     try {
       solver_.addConstraint(wish);
       wishes.push_back(std::move(wish));
-    } catch (const vxsolver::UnsatisfiableConstraint&) {
+    } catch (const vxsolver::SolverError&) {
       // A required target the content cannot meet: the content decides.
     }
   }
   solver_.updateVariables();
   const CGSize size{box.width.value(), box.height.value()};
-  for (const auto& wish : wishes) solver_.removeConstraint(wish);
+  for (const auto& wish : wishes) removeFromSolver(wish);
   for (const auto& constraint : held) addOwn(box, constraint, view);
   solver_.updateVariables();
   return size;
 }
 
 void LayoutEngine::removeOwnConstraints(Box& box) {
-  for (const auto& constraint : box.own) solver_.removeConstraint(constraint);
-  removedSinceRetry_ |= !box.own.empty();
+  for (const auto& constraint : box.own) removeFromSolver(constraint);
   box.own.clear();
 }
 
@@ -285,6 +320,8 @@ void LayoutEngine::addOwn(Box& box, const SolverConstraint& constraint, const NS
     box.own.push_back(constraint);
   } catch (const vxsolver::UnsatisfiableConstraint&) {
     reportConflict("the placement " + constraint.description() + " of " + item.description());
+  } catch (const vxsolver::SolverError& error) {
+    reportFailure("the placement " + constraint.description() + " of " + item.description(), error);
   }
 }
 
@@ -388,15 +425,25 @@ bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, con
 }
 
 void LayoutEngine::addConstraint(NSLayoutConstraint& constraint) {
-  if (!installed_.contains(&constraint)) install(constraint, false);
+  if (installed_.contains(&constraint)) return;
+  if (!hasPending()) return install(constraint, false);
+  // Deactivated constraints are still in the solver: an equal one takes
+  // over the solver's, the others wait for what is pending before them.
+  if (auto solved = solverConstraintFor(constraint))
+    if (auto kept = takePendingRemoved(*solved)) {
+      Installed& installed = installed_[&constraint];
+      installed.solved = std::move(kept);
+      addContentWish(constraint, installed);
+      return;
+    }
+  installed_[&constraint].pending = true;
+  pendingAdded_.push_back(&constraint);
 }
 
-void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
-  Installed& installed = installed_[&constraint];
-  installed.reported = reported;
+std::optional<SolverConstraint> LayoutEngine::solverConstraintFor(NSLayoutConstraint& constraint) {
   auto holder = constraint.container();
   auto container = holder ? boxes_.find(holder.get()) : boxes_.end();
-  if (container == boxes_.end()) return;
+  if (container == boxes_.end()) return std::nullopt;
   // first - multiplier * second - constant RELATION 0
   std::vector<vxsolver::LinearTerm> terms;
   terms.reserve(6);
@@ -408,7 +455,7 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
   const bool secondToContent = hasSecond && reachesContentEdge(constraint.secondItem(), second, constraint.firstItem());
   if (!appendAttribute(terms, constraint.firstItem(), first, 1, firstToContent) ||
       (hasSecond && !appendAttribute(terms, constraint.secondItem(), second, -multiplier, secondToContent)))
-    return;
+    return std::nullopt;
   // Positions count from the top-left corner of the view holding the
   // constraint; the corner cancels out unless a multiplier scales one side.
   double cornerCoefficient = (NSLayoutAttributeIsSize(first) ? 0 : -1) +
@@ -417,51 +464,133 @@ void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported) {
     const Box& corner = container->second;
     terms.push_back({NSLayoutAttributeIsVertical(first) ? corner.top : corner.left, cornerCoefficient});
   }
-  SolverConstraint solved(LinearExpression(std::move(terms), -constraint.constant()),
+  return SolverConstraint(LinearExpression(std::move(terms), -constraint.constant()),
                           solverRelation(constraint.relation()), LinearExpression(),
                           Strength(constraint.priority()));
+}
+
+void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported, const SolverConstraint* replaced) {
+  Installed& installed = installed_[&constraint];
+  installed.reported = reported;
+  installed.pending = false;
+  std::optional<SolverConstraint> solved = solverConstraintFor(constraint);
+  if (!solved) {
+    if (replaced) removeFromSolver(*replaced);
+    return;
+  }
   try {
-    solver_.addConstraint(solved);
-    installed.solved = solved;
-    if (firstToContent || secondToContent) {
-      installed.contentWish =
-          contentWish(firstToContent ? constraint.secondItem() : constraint.firstItem(), NSLayoutAttributeIsVertical(first));
-      if (installed.contentWish) solver_.addConstraint(*installed.contentWish);
-    }
+    // A new constant moves the solver constraint in place.
+    if (replaced) solver_.replaceConstant(*replaced, *solved);
+    else solver_.addConstraint(*solved);
+    installed.solved = std::move(solved);
+    addContentWish(constraint, installed);
+    return;
   } catch (const vxsolver::UnsatisfiableConstraint&) {
     if (!installed.reported) reportConflict(constraint.description());
-    installed.reported = true;
-    leftOut_.push_back(&constraint);
+  } catch (const vxsolver::SolverError& error) {
+    if (!installed.reported) reportFailure(constraint.description(), error);
   }
+  // Left out: tried again once a constraint has left.
+  installed.reported = true;
+  leftOut_.push_back(&constraint);
 }
 
 void LayoutEngine::removeConstraint(NSLayoutConstraint& constraint) {
-  std::vector<SolverConstraint> leaving;
-  forget(constraint, leaving);
-  for (const auto& solved : leaving) solver_.removeConstraint(solved);
-  removedSinceRetry_ |= !leaving.empty();
-}
-
-void LayoutEngine::forget(NSLayoutConstraint& constraint, std::vector<SolverConstraint>& leaving) {
   auto entry = installed_.extract(&constraint);
   if (entry.empty()) return;
   Installed& installed = entry.mapped();
+  if (installed.contentWish) removeFromSolver(*installed.contentWish);
+  if (installed.pending) {
+    std::erase(pendingAdded_, &constraint);
+  } else if (!installed.solved) {
+    std::erase(leftOut_, &constraint);
+  } else {
+    // Out of the solver at the next flush, unless an equal one comes first.
+    pendingRemoved_.push_back(std::move(*installed.solved));
+    pendingByShape_.emplace(shapeOf(*pendingRemoved_.back()), pendingRemoved_.size() - 1);
+  }
+}
+
+std::optional<SolverConstraint> LayoutEngine::forget(NSLayoutConstraint& constraint) {
+  auto entry = installed_.extract(&constraint);
+  if (entry.empty()) return std::nullopt;
+  Installed& installed = entry.mapped();
+  if (installed.contentWish) removeFromSolver(*installed.contentWish);
   if (!installed.solved) std::erase(leftOut_, &constraint);
-  if (installed.solved) leaving.push_back(std::move(*installed.solved));
-  if (installed.contentWish) leaving.push_back(std::move(*installed.contentWish));
+  return std::move(installed.solved);
+}
+
+void LayoutEngine::addContentWish(NSLayoutConstraint& constraint, Installed& installed) {
+  if (installed.contentWish || constraint.secondAttribute() == NSLayoutAttributeNotAnAttribute) return;
+  const bool firstToContent =
+      reachesContentEdge(constraint.firstItem(), constraint.firstAttribute(), constraint.secondItem());
+  const bool secondToContent =
+      !firstToContent && reachesContentEdge(constraint.secondItem(), constraint.secondAttribute(), constraint.firstItem());
+  if (!firstToContent && !secondToContent) return;
+  // The view inside wishes, weakly, to be of no size, so that content
+  // without a size of its own does not stretch the content area.
+  auto wish = contentWish(firstToContent ? constraint.secondItem() : constraint.firstItem(),
+                          NSLayoutAttributeIsVertical(constraint.firstAttribute()));
+  if (!wish) return;
+  solver_.addConstraint(*wish);
+  installed.contentWish = std::move(wish);
 }
 
 void LayoutEngine::updateConstraint(NSLayoutConstraint& constraint) {
+  flush();
   auto it = installed_.find(&constraint);
   if (it == installed_.end()) return;
   bool reported = it->second.reported;
-  removeConstraint(constraint);
-  install(constraint, reported);
+  std::optional<SolverConstraint> old = forget(constraint);
+  if (old && !solver_.hasConstraint(*old)) old.reset();
+  install(constraint, reported, old ? &*old : nullptr);
+  removedSinceRetry_ |= old.has_value();
 }
 
-bool LayoutEngine::isEnforced(const NSLayoutConstraint& constraint) const {
+bool LayoutEngine::isEnforced(const NSLayoutConstraint& constraint) {
+  flush();
   auto it = installed_.find(&constraint);
-  return it != installed_.end() && it->second.solved.has_value();
+  return it != installed_.end() && it->second.solved && solver_.hasConstraint(*it->second.solved);
+}
+
+std::size_t LayoutEngine::shapeOf(const SolverConstraint& constraint) {
+  // What must be the same for two constraints to be equal: the numbers
+  // may differ by rounding.
+  std::size_t hash = std::hash<int>()(static_cast<int>(constraint.relation()));
+  auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+  mix(std::hash<double>()(constraint.strength().priority()));
+  for (const auto& term : constraint.expression().terms()) mix(std::hash<const void*>()(term.variable.identity()));
+  return hash;
+}
+
+std::optional<SolverConstraint> LayoutEngine::takePendingRemoved(const SolverConstraint& wanted) {
+  auto [first, last] = pendingByShape_.equal_range(shapeOf(wanted));
+  for (auto it = first; it != last; ++it) {
+    std::optional<SolverConstraint>& candidate = pendingRemoved_[it->second];
+    if (!candidate || !sameConstraint(*candidate, wanted, kSameTolerance)) continue;
+    std::optional<SolverConstraint> taken = std::exchange(candidate, std::nullopt);
+    pendingByShape_.erase(it);
+    return taken;
+  }
+  return std::nullopt;
+}
+
+bool LayoutEngine::hasPending() const {
+  return !pendingRemoved_.empty() || !pendingViews_.empty() || !pendingAdded_.empty();
+}
+
+void LayoutEngine::flush() {
+  if (!hasPending()) return;
+  std::vector<SolverConstraint> leaving;
+  for (auto& constraint : pendingRemoved_)
+    if (constraint) leaving.push_back(std::move(*constraint));
+  pendingRemoved_.clear();
+  pendingByShape_.clear();
+  removeFromSolver(leaving);
+  // What is installed below may add to these: taken first.
+  pendingViewSet_.clear();
+  for (UIView* view : std::exchange(pendingViews_, {})) refreshOwnConstraints(*view);
+  for (NSLayoutConstraint* constraint : std::exchange(pendingAdded_, {})) install(*constraint, false);
 }
 
 void LayoutEngine::retryLeftOut() {
@@ -470,6 +599,7 @@ void LayoutEngine::retryLeftOut() {
 }
 
 void LayoutEngine::layout(std::vector<Ref<UIView>>& needingLayout) {
+  flush();
   if (removedSinceRetry_ && !leftOut_.empty()) retryLeftOut();
   solver_.updateVariables();
   writeFrames(root_, nullptr, needingLayout);

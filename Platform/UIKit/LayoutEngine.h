@@ -34,18 +34,28 @@
 //
 // Every change (a view joining or leaving, a constraint activated,
 // deactivated or given a new constant, a frame or inset changing) touches
-// only the solver constraints concerned. A subtree leaves in one step, so
+// only the solver constraints concerned. Deactivations, activations and
+// changes of a view's own placement wait until the engine next does
+// anything else (a layout first of all): a constraint activated meanwhile
+// that says the same (within rounding) as a deactivated one takes its place
+// in the solver, and a view's own constraints are compared with what it
+// had, so a tree that takes its constraints away and makes them again (a
+// label re-applying its tree's constraints on each new text) costs the
+// solver only the constraints that differ. A subtree leaves in one step, so
 // the solver rebuilds from what stays when most of its constraints go (a
 // screen leaving the window costs what stays, not the square of what
 // leaves). A required
 // constraint that contradicts the ones already in is reported on standard
 // error once and left out of the solver; it stays active, and is tried
 // again when it changes and at the next layout after any constraint left.
+// So is a constraint the solver fails on (rounding broke a pivot): the
+// solver rebuilds itself without it, and the layout goes on.
 //
 // Leading and trailing are left and right (left-to-right text only); both
 // baselines of a view are its bottom edge.
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Ref.h"
@@ -84,7 +94,7 @@ class LayoutEngine {
   void updateConstraint(NSLayoutConstraint& constraint);
   /// Whether an active constraint is enforced (false when it was left out
   /// for contradicting required constraints).
-  bool isEnforced(const NSLayoutConstraint& constraint) const;
+  bool isEnforced(const NSLayoutConstraint& constraint);
 
   /// The size the view's constraints give it when its width and height
   /// only wish to be the target's at the two priorities (a view placed by
@@ -112,6 +122,8 @@ class LayoutEngine {
     /// that the constraint ties to the content's far edge.
     std::optional<vxsolver::SolverConstraint> contentWish;
     bool reported = false;
+    /// Waits in pendingAdded_.
+    bool pending = false;
   };
 
   Box& makeBox(const NSObject* item, double left, double top, double width, double height);
@@ -123,14 +135,37 @@ class LayoutEngine {
   void forgetHeldConstraints(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
   void forgetViews(UIView& view, std::vector<vxsolver::SolverConstraint>& leaving);
   void forgetBox(const NSObject* item, std::vector<vxsolver::SolverConstraint>& leaving);
-  /// Takes an active constraint out of the engine's books and appends the
-  /// solver constraints it held.
-  void forget(NSLayoutConstraint& constraint, std::vector<vxsolver::SolverConstraint>& leaving);
+  /// Takes an active constraint out of the engine's books (its content
+  /// wish out of the solver); answers its solver constraint when the
+  /// solver holds it.
+  std::optional<vxsolver::SolverConstraint> forget(NSLayoutConstraint& constraint);
   void addOwnConstraints(UIView& view, Box& box);
   void addGuideConstraints(const UILayoutGuide& guide, Box& guideBox, const Box& viewBox);
   void removeOwnConstraints(Box& box);
   void addOwn(Box& box, const vxsolver::SolverConstraint& constraint, const NSObject& item);
-  void install(NSLayoutConstraint& constraint, bool reported);
+  /// Adds the constraint's solver constraint, or puts it in the place of
+  /// `replaced` (the one it made before a change).
+  void install(NSLayoutConstraint& constraint, bool reported, const vxsolver::SolverConstraint* replaced = nullptr);
+  /// The solver constraint an active constraint makes; none when an item
+  /// or the view holding it is not in the tree.
+  std::optional<vxsolver::SolverConstraint> solverConstraintFor(NSLayoutConstraint& constraint);
+  /// Takes the solver constraints of deactivated constraints out of the
+  /// solver, brings the own constraints of the views that changed up to
+  /// date and installs the constraints activated meanwhile. Every entry
+  /// point but those three calls it first.
+  void flush();
+  bool hasPending() const;
+  /// Replaces the view's own constraints that changed.
+  void refreshOwnConstraints(UIView& view);
+  /// A deactivated constraint's solver constraint equal to `wanted`, taken
+  /// from those waiting to leave.
+  std::optional<vxsolver::SolverConstraint> takePendingRemoved(const vxsolver::SolverConstraint& wanted);
+  static std::size_t shapeOf(const vxsolver::SolverConstraint& constraint);
+  void removeFromSolver(std::vector<vxsolver::SolverConstraint>& leaving);
+  void removeFromSolver(const vxsolver::SolverConstraint& constraint);
+  /// Adds the weak wish that the view a constraint ties to a scroll
+  /// view's far content edge be of no size; kept until the constraint goes.
+  void addContentWish(NSLayoutConstraint& constraint, Installed& installed);
   /// Appends coefficient * (the attribute of the item, in root space), the
   /// far edge of the item's content area when `toContent`; false when the
   /// item is not in the tree.
@@ -156,6 +191,15 @@ class LayoutEngine {
   std::unordered_map<const NSLayoutConstraint*, Installed> installed_;
   /// Active constraints left out for a conflict, in the order they failed.
   std::vector<NSLayoutConstraint*> leftOut_;
+  /// Since the last flush: the solver constraints of deactivated constraints
+  /// (in order; emptied when taken over), found by shape, and the
+  /// constraints activated that wait for them to leave.
+  std::vector<std::optional<vxsolver::SolverConstraint>> pendingRemoved_;
+  std::unordered_multimap<std::size_t, std::size_t> pendingByShape_;
+  std::vector<NSLayoutConstraint*> pendingAdded_;
+  /// Views whose own constraints are to be brought up to date.
+  std::vector<UIView*> pendingViews_;
+  std::unordered_set<UIView*> pendingViewSet_;
   /// Whether a solver constraint was removed since the last retry.
   bool removedSinceRetry_ = false;
   /// While a view's own constraints are recomputed: addOwn collects them

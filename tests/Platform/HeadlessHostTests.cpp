@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSTimer.h"
@@ -50,6 +52,7 @@ struct AppRecord {
   std::string shareResult;
   int shakes = 0;
   bool tabs = false;  // the app shows a tab bar controller
+  id closingObserver;  // of the app's termination, when "Doom" was tapped
 };
 AppRecord record;
 
@@ -229,6 +232,12 @@ class HostFixtureDelegate : public NSObject {
     };
     add<HostFixtureControl>(root, CGRectMake(300, 620, 60, 44), "Boom", "boom-1")->onTap = [] {
       throw NSException(NSException::InvalidArgument, "the button is broken");
+    };
+    // App code that fails with a plain error while the app closes.
+    add<HostFixtureControl>(root, CGRectMake(300, 680, 60, 44), "Doom", "doom-1")->onTap = [] {
+      record.closingObserver = NSNotificationCenter::defaultCenter()->addObserverForName(
+          "UIApplicationWillTerminateNotification", nullptr,
+          [](const Ref<NSNotification>&) { throw std::runtime_error("the app failed while closing"); });
     };
   }
 
@@ -599,6 +608,15 @@ TEST_F(HeadlessHostTest, QuitEndsTheScriptAndTheApp) {
   EXPECT_EQ(result.code, 0);
   EXPECT_TRUE(record.events.empty());
   EXPECT_EQ(record.calls.back(), "applicationWillTerminate:2");
+}
+
+TEST_F(HeadlessHostTest, AppCodeFailingAtTheEndOfTheRunEndsItWithItsReason) {
+  for (const std::string script : {"tap Doom\n", "tap Doom\ntap Nobody\n"}) {
+    HostRun result = run(script);
+    NSNotificationCenter::defaultCenter()->removeObserver(record.closingObserver);
+    EXPECT_EQ(result.code, 1) << script;
+    EXPECT_NE(result.err.find("termination: the app failed while closing"), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(HeadlessHostTest, BrokenInvariantInLaunchEndsTheRunWithItsMessage) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -455,4 +456,178 @@ TEST(SolverTests, BulkRemovalOfAnUnknownOrTwiceListedConstraintChangesNothing) {
         solver.updateVariables();
         EXPECT_NEAR(x.value(), 10, kTol);
     }
+}
+
+TEST(SolverTests, ARemovalWhosePivotFailsIsCompletedByARebuild) {
+    // Solved for x, the steep equality leaves its marker a coefficient of
+    // 1e-9, which the solver cannot tell from zero: removing it finds no row
+    // to pivot on. The solver builds itself again without it instead.
+    LayoutSolver solver;
+    SolverVariable x("x"), y("y");
+    solver.addConstraint(eq(x, 1, Strength::defaultLow()));
+    solver.addConstraint(eq(y, x + 10));
+    auto steep = eq(1e9 * x, 5e9);
+    solver.addConstraint(steep);
+    solver.updateVariables();
+    EXPECT_NEAR(y.value(), 15, kTol);
+
+    solver.removeConstraint(steep);
+    EXPECT_EQ(solver.recoveryCount(), 1u);
+    EXPECT_FALSE(solver.hasConstraint(steep));
+    EXPECT_EQ(solver.constraintCount(), 2u);
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 1, kTol);
+    EXPECT_NEAR(y.value(), 11, kTol);
+
+    // It goes on as before.
+    auto pin = eq(x, 3);
+    solver.addConstraint(pin);
+    solver.updateVariables();
+    EXPECT_NEAR(y.value(), 13, kTol);
+    solver.removeConstraint(pin);
+    solver.updateVariables();
+    EXPECT_NEAR(y.value(), 11, kTol);
+}
+
+TEST(SolverTests, LongChurnKeepsTheSolutionAndItsBookkeepingDoesNotGrow) {
+    // A column of boxes, each pinned below the previous one, with a
+    // height pin that is taken out and put back with a new value again and
+    // again (a label whose text changes on every tick): the solution stays
+    // a fresh solve's, and what removals leave in the bookkeeping does not
+    // pile up with their number.
+    constexpr int kBoxes = 40;
+    std::vector<Frame> boxes;
+    std::vector<SolverConstraint> fixed;
+    for (int i = 0; i < kBoxes; ++i) {
+        boxes.emplace_back("b" + std::to_string(i));
+        fixed.push_back(i ? eq(boxes[i].y, boxes[i - 1].y + boxes[i - 1].h + 4) : eq(boxes[i].y, 0));
+        fixed.push_back(eq(boxes[i].x, 10));
+        fixed.push_back(eq(boxes[i].w, 100 + i));
+        if (i % 7 != 3) {
+            fixed.push_back(eq(boxes[i].h, 20));
+        }
+        fixed.push_back(ge(boxes[i].h, 10, Strength(750)));
+    }
+    LayoutSolver solver;
+    for (const auto& constraint : fixed) {
+        solver.addConstraint(constraint);
+    }
+    std::vector<std::optional<SolverConstraint>> pins(kBoxes);
+    auto repin = [&](int i, double height) {
+        if (pins[i]) {
+            solver.removeConstraint(*pins[i]);
+        }
+        pins[i] = eq(boxes[i].h, height);
+        solver.addConstraint(*pins[i]);
+    };
+    for (int i = 3; i < kBoxes; i += 7) {
+        repin(i, 30);
+    }
+    std::size_t firstHalfMost = 0, secondHalfMost = 0;
+    constexpr int kRounds = 20000;
+    for (int round = 0; round < kRounds; ++round) {
+        repin(3 + 7 * (round % 5), 30 + round % 11);
+        std::size_t& most = round < kRounds / 2 ? firstHalfMost : secondHalfMost;
+        most = std::max(most, solver.bookkeepingSize());
+        if (round % 4999 == 0) {
+            solver.updateVariables();
+            std::vector<double> got;
+            for (const auto& box : boxes) {
+                got.push_back(box.y.value());
+            }
+            LayoutSolver fresh;
+            for (const auto& constraint : fixed) {
+                fresh.addConstraint(constraint);
+            }
+            for (int i = 3; i < kBoxes; i += 7) {
+                fresh.addConstraint(*pins[i]);
+            }
+            fresh.updateVariables();
+            for (int i = 0; i < kBoxes; ++i) {
+                ASSERT_NEAR(got[i], boxes[i].y.value(), 1e-6) << "round " << round << " box " << i;
+            }
+        }
+    }
+    EXPECT_EQ(solver.recoveryCount(), 0u);
+    EXPECT_LE(secondHalfMost, firstHalfMost + firstHalfMost / 2);
+}
+
+TEST(SolverTests, ConstantsChangedInPlaceMatchAFreshSolve) {
+    // Required equalities linking a chain, required floors, weaker ceilings
+    // and wishes: one constraint at a time gets a new constant in place,
+    // and the solution is what a solver built afresh with the new set finds.
+    constexpr int kVars = 8;
+    std::vector<SolverVariable> v;
+    for (int i = 0; i < kVars; ++i) {
+        v.emplace_back("v" + std::to_string(i));
+    }
+    auto make = [&](int k, double c) {
+        const int i = k / 4;
+        switch (k % 4) {
+            case 0: return eq(v[(i + 1) % kVars], v[i] + c);
+            case 1: return ge(v[i], c);
+            case 2: return le(v[i], c, Strength(500 + i));
+            default: return eq(v[i], c, Strength(100 + 10 * i));
+        }
+    };
+    constexpr int kPool = 4 * (kVars - 1) + 3;  // no link from the last variable back
+    std::vector<int> kinds;
+    for (int k = 0; k < kPool + 1; ++k) {
+        if (k != 4 * (kVars - 1)) {
+            kinds.push_back(k);
+        }
+    }
+    std::vector<double> constants(4 * kVars, 0.0);
+    std::vector<std::optional<SolverConstraint>> current(4 * kVars);
+    auto addStays = [&](LayoutSolver& solver) {
+        for (int i = 0; i < kVars; ++i) {
+            solver.addConstraint(eq(v[i], 7.0 * i, Strength(1 + i)));  // one solution per state
+        }
+    };
+    LayoutSolver solver;
+    addStays(solver);
+    std::mt19937 rng(5);
+    for (int k : kinds) {
+        constants[k] = static_cast<double>(rng() % 40);
+        current[k] = make(k, constants[k]);
+        solver.addConstraint(*current[k]);
+    }
+    for (int step = 0; step < 300; ++step) {
+        const int k = kinds[rng() % kinds.size()];
+        constants[k] = static_cast<double>(rng() % 40);
+        SolverConstraint replacement = make(k, constants[k]);
+        solver.replaceConstant(*current[k], replacement);
+        EXPECT_FALSE(solver.hasConstraint(*current[k]));
+        current[k] = replacement;
+        solver.updateVariables();
+        std::vector<double> got;
+        for (const auto& var : v) {
+            got.push_back(var.value());
+        }
+        LayoutSolver fresh;
+        addStays(fresh);
+        for (int kind : kinds) {
+            fresh.addConstraint(make(kind, constants[kind]));
+        }
+        fresh.updateVariables();
+        for (int i = 0; i < kVars; ++i) {
+            ASSERT_NEAR(got[i], v[i].value(), 1e-6) << "step " << step << " var " << i;
+        }
+    }
+    EXPECT_EQ(solver.constraintCount(), kinds.size() + kVars);
+}
+
+TEST(SolverTests, AConstantThatContradictsTheRequiredOnesIsRefusedAsAnAddition) {
+    LayoutSolver solver;
+    SolverVariable x("x");
+    solver.addConstraint(eq(x, 10));
+    auto ceiling = le(x, 20);
+    solver.addConstraint(ceiling);
+    auto tooLow = le(x, 5);
+    EXPECT_THROW(solver.replaceConstant(ceiling, tooLow), UnsatisfiableConstraint);
+    EXPECT_FALSE(solver.hasConstraint(ceiling));
+    EXPECT_FALSE(solver.hasConstraint(tooLow));
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 10, kTol);
+    EXPECT_THROW(solver.replaceConstant(ceiling, le(x, 30)), UnknownConstraint);
 }

@@ -678,3 +678,36 @@ TEST_F(ViewLayout, ConflictingRequiredConstraintIsLeftOutWithoutCrash) {
   root->layoutIfNeeded();
   EXPECT_NEAR(view->frame().size.width, 300, kTol);
 }
+
+TEST_F(ViewLayout, ConstraintsMadeAgainBeforeALayoutTakeOverTheSolversPlace) {
+  // A tree re-applying its constraints: all of them deactivated and made
+  // again, one with a new constant, and the root turned from frame-placed
+  // to placed by constraints and back, between two layouts. The new
+  // constraints rule the layout from then on, also when one of them goes.
+  auto view = child(root);
+  auto make = [&](CGFloat width) {
+    return Constraints{equal(view, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 10),
+                       equal(view, NSLayoutAttributeTop, root, NSLayoutAttributeTop, 20),
+                       size(view, NSLayoutAttributeWidth, width), size(view, NSLayoutAttributeHeight, 60)};
+  };
+  Constraints current = make(50);
+  NSLayoutConstraint::activateConstraints(current);
+  root->layoutIfNeeded();
+  expectFrame(view->frame(), CGRectMake(10, 20, 50, 60));
+  ::testing::internal::CaptureStderr();
+  for (CGFloat width : {50, 70, 70, 40}) {
+    NSLayoutConstraint::deactivateConstraints(current);
+    root->setTranslatesAutoresizingMaskIntoConstraints(false);
+    current = make(width);
+    NSLayoutConstraint::activateConstraints(current);
+    root->setTranslatesAutoresizingMaskIntoConstraints(true);
+    root->layoutIfNeeded();
+    expectFrame(view->frame(), CGRectMake(10, 20, width, 60));
+  }
+  current[0]->setActive(false);
+  equal(view, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 30)->setActive(true);
+  current[3]->setConstant(15);
+  root->layoutIfNeeded();
+  expectFrame(view->frame(), CGRectMake(30, 20, 40, 15));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}

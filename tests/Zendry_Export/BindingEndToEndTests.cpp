@@ -67,3 +67,19 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
 }
 
 }  // namespace
+
+TEST(BindingEndToEndTest, AHundredEditsInOneSession) {
+  // Each edit changes the greeting label's text, which lays its screen out
+  // again: a long session must neither stop nor lose a layout.
+  std::string script;
+  // Each one types its text key by key after clearing the field.
+  for (int i = 1; i <= 100; ++i) script += "paste Name \"\"\ntype Name \"Name " + std::to_string(i) + "\"\n";
+  script += "dump --json\n";
+  AppRun app = AppRun::run(testFolder("zendry-binding-edits"), AppRun::fixture("binding"), script);
+  ASSERT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(app.err.find("LayoutEngine"), std::string::npos) << app.err;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(field(*dumps[0], "Greeting", "text"), "Name 100");
+  EXPECT_EQ(field(*dumps[0], "Last edit", "text"), "0");  // the last key
+}

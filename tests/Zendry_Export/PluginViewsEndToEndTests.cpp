@@ -63,6 +63,16 @@ TEST_F(PluginViewsEndToEndTest, CountdownStopwatchAndDialRunOnTheClock) {
   });
 }
 
+TEST_F(PluginViewsEndToEndTest, TheStopwatchRunsForAHundredMinutes) {
+  // A tick sets the label's text, which lays the label out again: six
+  // thousand of them in one run, the label still placed by its text.
+  follow({
+      {"tap Start", {{"Stopwatch", "text", "00:00"}}},
+      {"wait 600", {{"Stopwatch", "text", "10:00"}, {"Countdown", "text", "00"}, {"Status", "text", "Time is up"}}},
+      {"wait 5400", {{"Stopwatch", "text", "100:00"}, {"Status", "text", "Time is up"}}},
+  });
+}
+
 TEST_F(PluginViewsEndToEndTest, TheVideoStartsOnceReadyWithItsPlayerVariables) {
   follow({{"",
            {{"Video", "state/videoId", "abc_DEF-123"},

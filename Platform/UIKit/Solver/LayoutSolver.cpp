@@ -171,6 +171,7 @@ public:
         if (bytes != blockSize_) {
             return ::operator new(bytes);
         }
+        ++live_;
         if (free_ != nullptr) {
             void* p = free_;
             free_ = *static_cast<void**>(p);
@@ -191,13 +192,18 @@ public:
             ::operator delete(p);
             return;
         }
+        --live_;
         *static_cast<void**>(p) = free_;
         free_ = p;
     }
 
+    // Nodes allocated and not yet freed.
+    std::size_t live() const { return live_; }
+
 private:
     static constexpr std::size_t kBlocksPerChunk = 256;
     std::size_t blockSize_ = 0;
+    std::size_t live_ = 0;
     void* free_ = nullptr;
     std::byte* cursor_ = nullptr;
     std::size_t left_ = 0;
@@ -1267,11 +1273,20 @@ struct LayoutSolver::Impl {
         return best;
     }
 
+    // Bland's rule cannot cycle in exact arithmetic; rounding can still make
+    // a pass go round for ever, so a pass gives up after far more pivots
+    // than any honest solve takes.
+    std::size_t pivotLimit() const { return 1000 + 50 * (slots.size() + sym.size()); }
+
     void optimize(bool useArtificial) {
-        for (;;) {
+        const std::size_t limit = pivotLimit();
+        for (std::size_t pivots = 0;; ++pivots) {
             SymId entering = useArtificial ? enteringFromArtificial() : enteringFromObjective();
             if (entering == kNoSym) {
                 return;
+            }
+            if (pivots == limit) {
+                throw InternalSolverError("vxsolver: the simplex does not converge");
             }
             SlotId slot = leavingSlot(entering);
             if (slot == kNoSlot) {
@@ -1312,6 +1327,8 @@ struct LayoutSolver::Impl {
     }
 
     void dualOptimize() {
+        const std::size_t limit = pivotLimit();
+        std::size_t pivots = 0;
         while (!infeasible.empty()) {
             SymId leaving = infeasible.back();
             infeasible.pop_back();
@@ -1323,6 +1340,10 @@ struct LayoutSolver::Impl {
             if (entering == kNoSym) {
                 infeasible.clear();
                 throw InternalSolverError("vxsolver: dual optimize failed");
+            }
+            if (pivots++ == limit) {
+                infeasible.clear();
+                throw InternalSolverError("vxsolver: the dual simplex does not converge");
             }
             pivot(slot, entering);
         }
@@ -1667,6 +1688,73 @@ struct LayoutSolver::Impl {
         infeasible.clear();
     }
 
+    // The coefficient a constraint's marker gets in its row as createRow makes it.
+    static double markerCoefficient(const SolverConstraint& cn) {
+        switch (cn.relation()) {
+            case Relation::LessOrEqual:
+                return 1.0;
+            case Relation::GreaterOrEqual:
+                return -1.0;
+            case Relation::Equal:
+                break;
+        }
+        return cn.strength().isRequired() ? 1.0 : -1.0;
+    }
+
+    // row constant += delta, in the tableau.
+    void shiftRowConstant(SlotId t, double delta) {
+        touch(t);
+        Row& row = slots[t].row;
+        row.constant += delta;
+        SymId b = slots[t].basic;
+        if (sym[b].type != SymType::External && row.constant < -kEps) {
+            infeasible.push_back(b);
+        }
+    }
+
+    // The constant of the constraint of `tag` moves by `delta`. Its marker m
+    // gives way to m' = m - delta / k (k: the marker's coefficient in the
+    // row as made, expression + k * m = 0), which keeps every row valid up
+    // to its constant: only the
+    // rows that mention the marker change, and a dual pass makes them
+    // feasible again. False, with nothing changed, when that cannot be done
+    // (a required constraint the others imply, or one that would contradict
+    // them).
+    bool shiftConstant(const Tag& tag, double k, double delta) {
+        const SymId m = tag.marker;
+        const double shift = delta / k;
+        const bool dummy = sym[m].type == SymType::Dummy;
+        if (dummy && sym[m].slot != kNoSlot) {
+            return false;  // implied by the others: moved, it contradicts them
+        }
+        beginJournal();
+        try {
+            if (SlotId t = sym[m].slot; t != kNoSlot) {
+                shiftRowConstant(t, -shift);
+            } else if (dummy) {
+                DummyColumn col = dummyColumn(m);
+                for (const auto& [t, c] : col.rows) {
+                    shiftRowConstant(t, c * shift);
+                }
+            } else {
+                std::vector<std::pair<SlotId, double>> column;
+                for (SlotId t : symCol[m]) {
+                    column.emplace_back(t, slots[t].row.coefficientFor(m));
+                }
+                for (const auto& [t, c] : column) {
+                    shiftRowConstant(t, c * shift);
+                }
+            }
+            dualOptimize();
+        } catch (const InternalSolverError&) {
+            rollbackJournal();
+            return false;
+        }
+        commitJournal();
+        infeasible.clear();
+        return true;
+    }
+
     void suggest(EditInfo& info, double value) {
         const double delta = value - info.constant;
         info.constant = value;
@@ -1717,6 +1805,92 @@ struct LayoutSolver::Impl {
         infeasible.clear();
         journal = Journal{};
     }
+
+    std::size_t entries() const { return constraints.size() + edits.size(); }
+
+    // Removals and suggestions that failed inside and were completed by a rebuild.
+    std::size_t recoveries = 0;
+
+    // Nodes per constraint or edit variable right after the last rebuild:
+    // what a tableau without history holds.
+    double nodesPerEntry = 2.0;
+
+    // Builds the tableau afresh from the constraints and edit variables it
+    // holds, less those in `gone`, in the order they first came; each edit
+    // variable is back at its last suggestion. What stays was satisfiable
+    // together; should one fail to go in all the same, it is left out and
+    // the rest built again without it, so the tableau is never left half
+    // updated.
+    void rebuild(const std::unordered_set<const void*>& gone) {
+        struct Staying {
+            std::uint64_t order;
+            const void* key;
+            const ConstraintInfo* constraint;
+            const EditInfo* edit;
+        };
+        std::vector<Staying> staying;
+        staying.reserve(entries());
+        // Moved out of the solver, the entries stay alive for `staying`.
+        const IdentityMap<ConstraintInfo> oldConstraints = std::exchange(constraints, {});
+        const IdentityMap<EditInfo> oldEdits = std::exchange(edits, {});
+        oldConstraints.forEach([&](const void* key, const ConstraintInfo& info) {
+            if (!gone.contains(key)) {
+                staying.push_back({info.order, key, &info, nullptr});
+            }
+        });
+        oldEdits.forEach([&](const void* key, const EditInfo& info) {
+            if (!gone.contains(key)) {
+                staying.push_back({info.order, key, nullptr, &info});
+            }
+        });
+        std::sort(staying.begin(), staying.end(),
+                  [](const Staying& a, const Staying& b) { return a.order < b.order; });
+        for (bool done = false; !done;) {
+            clear();
+            done = true;
+            for (auto entry = staying.begin(); entry != staying.end(); ++entry) {
+                try {
+                    if (const ConstraintInfo* info = entry->constraint) {
+                        Tag tag = addConstraintImpl(info->constraint);
+                        constraints.insert(entry->key, ConstraintInfo{info->constraint, tag, info->order});
+                    } else {
+                        // Back at the value it was added with, then at the one last suggested.
+                        const EditInfo& edit = *entry->edit;
+                        Tag tag = addConstraintImpl(edit.constraint);
+                        edits.insert(entry->key, EditInfo{edit.constraint, tag, edit.initial, edit.initial, edit.order});
+                        suggest(*edits.find(entry->key), edit.constant);
+                    }
+                } catch (const SolverError&) {
+                    staying.erase(entry);
+                    done = false;
+                    break;
+                }
+            }
+        }
+        nodesPerEntry = std::max(2.0, static_cast<double>(nodePool.live()) / static_cast<double>(std::max<std::size_t>(1, entries())));
+        freshSizeKnown = true;
+    }
+
+    // A removal leaves history in the dummy parts (nodes that only cancel
+    // out), and every later removal walks it. Once it outgrows what a fresh
+    // tableau holds, the tableau is built afresh: one build, paid for by
+    // the many removals that made the history.
+    void compactIfGrown() {
+        const double fresh = nodesPerEntry * static_cast<double>(entries());
+        if (static_cast<double>(nodePool.live()) > 2.0 * fresh + 1024.0) {
+            rebuild({});
+        }
+    }
+
+    // Before the first removal the tableau has no history: what it holds
+    // then is what a fresh one holds.
+    void noteFreshSize() {
+        if (!freshSizeKnown && entries() != 0) {
+            nodesPerEntry = std::max(2.0, static_cast<double>(nodePool.live()) / static_cast<double>(entries()));
+            freshSizeKnown = true;
+        }
+    }
+    bool freshSizeKnown = false;
 };
 
 // ------------------------------------------------------------------ public
@@ -1731,7 +1905,14 @@ void LayoutSolver::addConstraint(const SolverConstraint& constraint) {
     if (s.constraints.contains(constraint.identity())) {
         throw DuplicateConstraint(constraint);
     }
-    Tag tag = s.addConstraintImpl(constraint);
+    Tag tag;
+    try {
+        tag = s.addConstraintImpl(constraint);
+    } catch (const InternalSolverError& error) {
+        // The tableau may be half updated: built again without it.
+        s.rebuild({});
+        throw InternalSolverError(std::string(error.what()) + " adding " + constraint.description());
+    }
     s.constraints.insert(constraint.identity(), Impl::ConstraintInfo{constraint, tag, s.nextOrder++});
 }
 
@@ -1749,41 +1930,8 @@ void LayoutSolver::removeConstraints(const std::vector<SolverConstraint>& leavin
         }
         return;
     }
-    // Rebuild: what stays, added again in the order it first came. What stays
-    // was satisfiable together, so no addition can fail.
-    struct Staying {
-        std::uint64_t order;
-        const void* key;
-        const Impl::ConstraintInfo* constraint;
-        const Impl::EditInfo* edit;
-    };
-    std::vector<Staying> staying;
-    staying.reserve(s.constraints.size() - leaving.size() + s.edits.size());
-    // Moved out of the solver, the entries stay alive for `staying`.
-    const IdentityMap<Impl::ConstraintInfo> constraints = std::exchange(s.constraints, {});
-    const IdentityMap<Impl::EditInfo> edits = std::exchange(s.edits, {});
-    constraints.forEach([&](const void* key, const Impl::ConstraintInfo& info) {
-        if (!gone.contains(key)) {
-            staying.push_back({info.order, key, &info, nullptr});
-        }
-    });
-    edits.forEach([&](const void* key, const Impl::EditInfo& info) {
-        staying.push_back({info.order, key, nullptr, &info});
-    });
-    std::sort(staying.begin(), staying.end(), [](const Staying& a, const Staying& b) { return a.order < b.order; });
-    s.clear();
-    for (const Staying& entry : staying) {
-        if (const Impl::ConstraintInfo* info = entry.constraint) {
-            Tag tag = s.addConstraintImpl(info->constraint);
-            s.constraints.insert(entry.key, Impl::ConstraintInfo{info->constraint, tag, info->order});
-        } else {
-            // Back at the value it was added with, then at the one last suggested.
-            const Impl::EditInfo& edit = *entry.edit;
-            Tag tag = s.addConstraintImpl(edit.constraint);
-            s.edits.insert(entry.key, Impl::EditInfo{edit.constraint, tag, edit.initial, edit.initial, edit.order});
-            s.suggest(*s.edits.find(entry.key), edit.constant);
-        }
-    }
+    // What stays, added again in the order it first came.
+    s.rebuild(gone);
 }
 
 void LayoutSolver::removeConstraint(const SolverConstraint& constraint) {
@@ -1792,9 +1940,60 @@ void LayoutSolver::removeConstraint(const SolverConstraint& constraint) {
     if (!found) {
         throw UnknownConstraint(constraint);
     }
+    s.noteFreshSize();
     Impl::ConstraintInfo info = std::move(*found);
     s.constraints.erase(constraint.identity());
-    s.removeConstraintImpl(info.constraint, info.tag);
+    try {
+        s.removeConstraintImpl(info.constraint, info.tag);
+    } catch (const InternalSolverError&) {
+        // Gone from the books already: a tableau built afresh leaves it out.
+        ++s.recoveries;
+        s.rebuild({});
+        return;
+    }
+    s.compactIfGrown();
+}
+
+namespace {
+
+// Whether two constraints differ in their constant at most.
+bool sameButConstant(const SolverConstraint& a, const SolverConstraint& b) {
+    const auto& x = a.expression().terms();
+    const auto& y = b.expression().terms();
+    if (a.relation() != b.relation() || a.strength().priority() != b.strength().priority() ||
+        a.strength().weight() != b.strength().weight() || x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!(x[i].variable == y[i].variable) || x[i].coefficient != y[i].coefficient) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void LayoutSolver::replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement) {
+    Impl& s = *impl_;
+    Impl::ConstraintInfo* found = s.constraints.find(constraint.identity());
+    if (!found) {
+        throw UnknownConstraint(constraint);
+    }
+    if (s.constraints.contains(replacement.identity())) {
+        throw DuplicateConstraint(replacement);
+    }
+    if (sameButConstant(constraint, replacement)) {
+        const double delta = replacement.expression().constant() - constraint.expression().constant();
+        Impl::ConstraintInfo info = *found;
+        if (delta == 0.0 || s.shiftConstant(info.tag, Impl::markerCoefficient(constraint), delta)) {
+            s.constraints.erase(constraint.identity());
+            s.constraints.insert(replacement.identity(), Impl::ConstraintInfo{replacement, info.tag, info.order});
+            return;
+        }
+    }
+    removeConstraint(constraint);
+    addConstraint(replacement);
 }
 
 bool LayoutSolver::hasConstraint(const SolverConstraint& constraint) const {
@@ -1802,6 +2001,10 @@ bool LayoutSolver::hasConstraint(const SolverConstraint& constraint) const {
 }
 
 std::size_t LayoutSolver::constraintCount() const { return impl_->constraints.size(); }
+
+std::size_t LayoutSolver::recoveryCount() const { return impl_->recoveries; }
+
+std::size_t LayoutSolver::bookkeepingSize() const { return impl_->nodePool.live(); }
 
 void LayoutSolver::addEditVariable(const SolverVariable& variable, Strength strength) {
     Impl& s = *impl_;
@@ -1813,7 +2016,13 @@ void LayoutSolver::addEditVariable(const SolverVariable& variable, Strength stre
     }
     const double initial = variable.value();
     SolverConstraint cn(variable, Relation::Equal, initial, strength);
-    Tag tag = s.addConstraintImpl(cn);
+    Tag tag;
+    try {
+        tag = s.addConstraintImpl(cn);
+    } catch (const InternalSolverError& error) {
+        s.rebuild({});
+        throw InternalSolverError(std::string(error.what()) + " adding the edit variable " + variable.name());
+    }
     s.edits.insert(variable.identity(), Impl::EditInfo{cn, tag, initial, initial, s.nextOrder++});
 }
 
@@ -1823,9 +2032,17 @@ void LayoutSolver::removeEditVariable(const SolverVariable& variable) {
     if (!found) {
         throw UnknownEditVariable(variable);
     }
+    s.noteFreshSize();
     Impl::EditInfo info = std::move(*found);
     s.edits.erase(variable.identity());
-    s.removeConstraintImpl(info.constraint, info.tag);
+    try {
+        s.removeConstraintImpl(info.constraint, info.tag);
+    } catch (const InternalSolverError&) {
+        ++s.recoveries;
+        s.rebuild({});
+        return;
+    }
+    s.compactIfGrown();
 }
 
 bool LayoutSolver::hasVariable(const SolverVariable& variable) const {
@@ -1844,7 +2061,13 @@ void LayoutSolver::suggestValue(const SolverVariable& variable, double value) {
     if (!found) {
         throw UnknownEditVariable(variable);
     }
-    s.suggest(*found, value);
+    try {
+        s.suggest(*found, value);
+    } catch (const InternalSolverError&) {
+        // The suggestion is recorded: the tableau built afresh holds it.
+        ++s.recoveries;
+        s.rebuild({});
+    }
 }
 
 void LayoutSolver::updateVariables() {

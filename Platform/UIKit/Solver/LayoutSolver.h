@@ -17,10 +17,18 @@
 // Removing an inequality or a non-required constraint is as cheap as adding
 // one. Removing a required equality also evaluates its marker's coefficients
 // with one walk over that shared bookkeeping, roughly the size of the
-// tableau. All of it stays incremental: nothing is ever rebuilt.
+// tableau. Removals leave history in that bookkeeping; once it outgrows what
+// a fresh tableau holds several times over, the tableau is rebuilt from the
+// constraints it holds, so a long run of removals and additions costs the
+// same per step at its end as at its start.
 //
-// Failure guarantee: every exception from SolverErrors.h leaves the solver
-// exactly as it was before the call (same constraints, same solution).
+// Failure guarantee: every exception from SolverErrors.h but
+// InternalSolverError leaves the solver exactly as it was before the call
+// (same constraints, same solution). An InternalSolverError (rounding broke
+// a pivot, or a simplex pass would not end) is never left half done: the
+// tableau is rebuilt from what it holds. A removal or a suggestion then
+// still takes effect and does not throw; an addition throws the error,
+// naming the constraint, and the constraint is not added.
 //
 // Determinism: all pivot choices are made by internal symbol ids (creation
 // order), never by addresses, so the same calls give the same results.
@@ -69,8 +77,22 @@ public:
     // cost the square of it. Throws UnknownConstraint, changing nothing, when
     // one is not in the solver or is listed twice.
     void removeConstraints(const std::vector<SolverConstraint>& constraints);
+    // Puts `replacement` in the place of `constraint`. When the two differ
+    // in their constant only (same terms, relation and strength), the
+    // tableau moves by the difference: only the rows that mention the
+    // constraint change, so an edit costs what it changes. Otherwise, or
+    // when a required constraint cannot move in place (it would contradict
+    // the others), this is removeConstraint then addConstraint, with their
+    // errors. Throws UnknownConstraint or DuplicateConstraint first,
+    // changing nothing.
+    void replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement);
     bool hasConstraint(const SolverConstraint& constraint) const;
     std::size_t constraintCount() const;
+    // Removals and suggestions completed by a rebuild after a pivot failed.
+    std::size_t recoveryCount() const;
+    // Nodes of the shared bookkeeping of required equalities, for
+    // diagnostics: what a removal may walk.
+    std::size_t bookkeepingSize() const;
     // Whether a constraint or an edit uses `variable`; the solver writes
     // only these in updateVariables().
     bool hasVariable(const SolverVariable& variable) const;
