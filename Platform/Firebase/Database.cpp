@@ -64,6 +64,7 @@ Database::Database(std::string projectId, std::string file)
     : projectId_(std::move(projectId)), file_(std::move(file)), reachable_(NetworkReachability::isReachable()) {}
 
 Database::~Database() {
+  engine_.reset();  // its thread finishes first
   if (reachabilityToken_) NetworkReachability::removeObserver(reachabilityToken_);
 }
 
@@ -91,6 +92,7 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
         file, [weak](uint64_t watch, int64_t sequence, DatabaseValue value) {
           if (auto self = weak.lock()) self->windowUpdated(watch, sequence, value);
         });
+    database->reader_ = std::make_unique<DatabaseStore>(file);
   } catch (const std::exception& failure) {
     return fail(failure.what());
   }
@@ -110,7 +112,7 @@ DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValu
     return invalid("Invalid write at " + path.toString() + ": deeper than " + std::to_string(DatabasePath::MaxDepth) +
                    " levels");
   if (auto error = checkValue(value, path)) return error;
-  if (value.toJSON().size() > MaxWriteBytes)
+  if (value.jsonSize() > MaxWriteBytes)
     return invalid("Invalid write at " + path.toString() + ": larger than 16 MB");
   return std::nullopt;
 }
@@ -164,7 +166,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
     }
     DatabasePath full = path.child(updates[i].first);
     error = checkWrite(full, updates[i].second);
-    bytes += updates[i].second.toJSON().size();
+    bytes += updates[i].second.jsonSize();
     write.emplace_back(std::move(full), std::move(updates[i].second));
   }
   if (!error && bytes > MaxWriteBytes) error = invalid("Invalid update at " + path.toString() + ": larger than 16 MB");
@@ -189,6 +191,27 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       callback(snapshot);
     });
     return;
+  }
+  // With no write on its way, what is committed is all there is: a read
+  // that needs no new order index is answered from the main thread's own
+  // connection, without a turn of the store's thread (still on the main
+  // loop, never inside the call).
+  if (reader_ && isConnected() && engine_->pendingWrites() == 0) {
+    std::optional<DatabaseValue> value;
+    try {
+      value = reader_->readWindowIfIndexed(path, query);
+    } catch (const std::exception& failure) {
+      RunLoop::main().post([cancel = std::move(cancel), error = DatabaseError{DatabaseError::ReadFailed, failure.what()}] {
+        if (cancel) cancel(error);
+      });
+      return;
+    }
+    if (value) {
+      RunLoop::main().post([callback = std::move(callback), snapshot = DatabaseSnapshot{path, query.window(*value), query}] {
+        callback(snapshot);
+      });
+      return;
+    }
   }
   std::weak_ptr<Database> weak = weak_from_this();
   whenConnected(

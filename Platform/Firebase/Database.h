@@ -35,6 +35,7 @@
 #include "Firebase/DatabaseValue.h"
 
 class DatabaseEngine;
+class DatabaseStore;
 
 class Database : public std::enable_shared_from_this<Database> {
  public:
@@ -143,6 +144,7 @@ class Database : public std::enable_shared_from_this<Database> {
   std::string projectId_;
   std::string file_;
   std::unique_ptr<DatabaseEngine> engine_;
+  std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;
   std::map<Handle, uint64_t> windowOfHandle_;
   uint64_t nextWindow_ = 1;

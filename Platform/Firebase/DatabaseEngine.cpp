@@ -132,67 +132,60 @@ void DatabaseEngine::loop() {
   idle_.notify_all();
 }
 
-void DatabaseEngine::commitGroup(std::vector<Committed>& group, bool& open) {
-  if (open) {
-    open = false;
-    try {
-      store_->commit();
-    } catch (const std::exception& error) {
-      store_->rollback();
-      for (auto& committed : group)
-        if (!committed.result) committed.result = DatabaseError{DatabaseError::WriteFailed, error.what()};
+void DatabaseEngine::apply(const Write& write) {
+  for (const auto& [path, value] : write) {
+    store_->set(path, value);
+    store_->recordChange(path);
+  }
+}
+
+void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
+  if (writes.empty()) return;
+  std::vector<DatabaseResult> results(writes.size());
+  bool committed = false;
+  try {
+    store_->begin();
+    for (Operation* op : writes) apply(op->write);
+    store_->commit();
+    committed = true;
+  } catch (const std::exception&) {
+    store_->rollback();
+  }
+  if (!committed) {
+    // Something failed: each write alone, so that only a write that fails
+    // is lost, and all of it.
+    for (size_t i = 0; i < writes.size(); ++i) {
+      try {
+        store_->begin();
+        apply(writes[i]->write);
+        store_->commit();
+      } catch (const std::exception& error) {
+        store_->rollback();
+        results[i] = DatabaseError{DatabaseError::WriteFailed, error.what()};
+      }
     }
   }
-  size_t count = group.size();
-  for (auto& committed : group) {
-    if (committed.done) post([done = std::move(committed.done), result = std::move(committed.result)] { done(result); });
+  for (size_t i = 0; i < writes.size(); ++i) {
+    if (writes[i]->writeDone)
+      post([done = std::move(writes[i]->writeDone), result = std::move(results[i])] { done(result); });
   }
-  group.clear();
   {
     std::lock_guard lock(mutex_);
-    pendingWrites_ -= count;
+    pendingWrites_ -= writes.size();
   }
-  if (count) refreshWatches(false);
+  writes.clear();
+  refreshWatches(false);
 }
 
 void DatabaseEngine::process(std::deque<Operation>& batch) {
-  std::vector<Committed> group;
-  bool open = false;
+  // Writes that come together are committed together.
+  std::vector<Operation*> writes;
   for (auto& op : batch) {
     if (op.kind == Operation::Kind::Write) {
-      if (!open) {
-        try {
-          store_->begin();
-          open = true;
-        } catch (const std::exception& error) {
-          group.push_back({std::move(op.writeDone), DatabaseError{DatabaseError::WriteFailed, error.what()}});
-          continue;
-        }
-      }
-      try {
-        store_->savepoint();
-        try {
-          for (const auto& [path, value] : op.write) {
-            store_->set(path, value);
-            store_->recordChange(path);
-          }
-          store_->releaseSavepoint();
-          group.push_back({std::move(op.writeDone), std::nullopt});
-        } catch (const std::exception& error) {
-          store_->rollbackToSavepoint();
-          group.push_back({std::move(op.writeDone), DatabaseError{DatabaseError::WriteFailed, error.what()}});
-        }
-      } catch (const std::exception& error) {
-        // The savepoint itself failed: the transaction cannot go on.
-        store_->rollback();
-        open = false;
-        for (auto& committed : group)
-          if (!committed.result) committed.result = DatabaseError{DatabaseError::WriteFailed, error.what()};
-        group.push_back({std::move(op.writeDone), DatabaseError{DatabaseError::WriteFailed, error.what()}});
-      }
+      writes.push_back(&op);
       continue;
     }
-    commitGroup(group, open);
+    commitWrites(writes);
     switch (op.kind) {
       case Operation::Kind::Read: {
         DatabaseResult result;
@@ -232,11 +225,20 @@ void DatabaseEngine::process(std::deque<Operation>& batch) {
         break;
     }
   }
-  commitGroup(group, open);
+  commitWrites(writes);
 }
 
 void DatabaseEngine::refreshWatches(bool all) {
   std::vector<DatabaseStore::Change> changes;
+  if (watches_.empty()) {
+    // Nothing to tell: only remember how far the changes go.
+    try {
+      lastSequence_ = store_->latestChange();
+      lastDataVersion_ = store_->dataVersion();
+    } catch (const std::exception&) {
+    }
+    return;
+  }
   try {
     int64_t oldest = store_->oldestChange();
     // Behind the pruned horizon: what changed is no longer known.

@@ -2,9 +2,9 @@
 // The store's own thread: every write, read and watch of one database file
 // runs there, in the order it was asked for.
 //
-// Writes waiting together are committed as one transaction (group commit),
-// each inside a savepoint of its own, so that one write's failure undoes it
-// alone. A write's completion is posted to the main loop only after COMMIT
+// Writes waiting together are committed as one transaction (group commit);
+// when that fails, each is tried again alone, so that a failing write is
+// lost alone and whole. A write's completion is posted to the main loop only after COMMIT
 // returned, so an acknowledged write is durable. After each commit, and when
 // another process commits to the same file (seen through PRAGMA data_version,
 // polled every PollInterval while anything is watched), the locations named
@@ -79,15 +79,12 @@ class DatabaseEngine {
     uint64_t watch = 0;
     std::function<void(DatabaseStore&)> work;
   };
-  struct Committed {
-    WriteDone done;
-    DatabaseResult result;
-  };
 
   void loop();
   void process(std::deque<Operation>& batch);
-  /// Commits the open transaction and posts its writes' completions.
-  void commitGroup(std::vector<Committed>& group, bool& open);
+  void apply(const Write& write);
+  /// Commits the writes and posts their completions.
+  void commitWrites(std::vector<Operation*>& writes);
   /// Reads the change records since the last seen and posts the watched
   /// locations they touch.
   void refreshWatches(bool all);

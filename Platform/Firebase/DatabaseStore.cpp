@@ -21,6 +21,8 @@ struct Builder {
   std::unordered_map<std::string, Builder*> index;
 
   Builder& child(const std::string& key) {
+    // Rows come in path order: most often the child is the last one made.
+    if (!children.empty() && children.back().first == key) return *children.back().second;
     auto found = index.find(key);
     if (found != index.end()) return *found->second;
     children.emplace_back(key, std::make_unique<Builder>());
@@ -93,7 +95,9 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     deleteRange_ = prepare("DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
     kindAt_ = prepare("SELECT kind FROM nodes WHERE path = ?1");
     hasChildren_ = prepare("SELECT 1 FROM nodes WHERE parent = ?1 LIMIT 1");
-    readRange_ = prepare("SELECT path, kind, value FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
+    // One range from the path itself to past its subtree; rows of siblings
+    // that extend the last key (with characters before '0') are skipped.
+    readRange_ = prepare("SELECT path, kind, value FROM nodes WHERE path >= ?1 AND path < ?3");
     insertChange_ = prepare("INSERT INTO changes(path) VALUES(?1)");
     pruneChanges_ = prepare("DELETE FROM changes WHERE seq <= (SELECT MAX(seq) FROM changes) - ?1");
     changesAfter_ = prepare("SELECT seq, path FROM changes WHERE seq > ?1 ORDER BY seq");
@@ -203,12 +207,6 @@ void DatabaseStore::begin() {
 void DatabaseStore::commit() { exec("COMMIT"); }
 void DatabaseStore::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-void DatabaseStore::savepoint() { exec("SAVEPOINT write"); }
-void DatabaseStore::releaseSavepoint() { exec("RELEASE write"); }
-void DatabaseStore::rollbackToSavepoint() {
-  exec("ROLLBACK TO write");
-  exec("RELEASE write");
 }
 
 int DatabaseStore::kindAt(const std::string& path) {
@@ -335,13 +333,13 @@ DatabaseValue DatabaseStore::read(const DatabasePath& path) {
   const std::string text = path.storageText();
   Reset reset{readRange_};
   bindText(readRange_, 1, text);
-  bindText(readRange_, 2, text + "/");
   bindText(readRange_, 3, subtreeEnd(text));
   Builder root;
   int rc;
   const size_t skip = text.size();
   while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) {
     std::string rowPath = columnText(readRange_, 0);
+    if (rowPath.size() > skip && rowPath[skip] != '/') continue;  // a sibling, not below
     int kind = sqlite3_column_int(readRange_, 1);
     Builder* node = &root;
     size_t start = skip + 1;
@@ -506,14 +504,20 @@ void DatabaseStore::updateIndexes(const DatabasePath& path) {
   }
 }
 
+bool DatabaseStore::hasIndex(const std::string& location, const std::string& childPath) {
+  Reset reset{hasIndex_};
+  bindText(hasIndex_, 1, location);
+  bindText(hasIndex_, 2, childPath);
+  int rc = sqlite3_step(hasIndex_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read the order indexes");
+  return rc == SQLITE_ROW;
+}
+
 bool DatabaseStore::ensureIndex(const std::string& location, const std::string& childPath) {
-  {
-    Reset reset{hasIndex_};
-    bindText(hasIndex_, 1, location);
-    bindText(hasIndex_, 2, childPath);
-    int rc = sqlite3_step(hasIndex_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) return false;
+  try {
+    if (hasIndex(location, childPath)) return true;
+  } catch (const DatabaseStoreError&) {
+    return false;
   }
   try {
     begin();
@@ -533,22 +537,37 @@ bool DatabaseStore::ensureIndex(const std::string& location, const std::string& 
   }
 }
 
+namespace {
+
+std::string indexChildPath(const DatabaseQuery& query) {
+  return query.order == DatabaseQuery::Order::Child ? query.childPath.storageText() : std::string();
+}
+
+}  // namespace
+
 DatabaseValue DatabaseStore::readWindow(const DatabasePath& path, const DatabaseQuery& query) {
   if (query.selectsAll()) return read(path);
+  if (query.order != DatabaseQuery::Order::Key && !ensureIndex(path.storageText(), indexChildPath(query)))
+    return query.window(read(path));
+  return readIndexed(path, query);
+}
+
+std::optional<DatabaseValue> DatabaseStore::readWindowIfIndexed(const DatabasePath& path, const DatabaseQuery& query) {
+  if (query.selectsAll()) return read(path);
+  if (query.order != DatabaseQuery::Order::Key && !hasIndex(path.storageText(), indexChildPath(query)))
+    return std::nullopt;
+  return readIndexed(path, query);
+}
+
+DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const DatabaseQuery& query) {
   const std::string location = path.storageText();
-  sqlite3_stmt* statement = nullptr;
-  std::string childPath;
+  const std::string childPath = indexChildPath(query);
   const bool fromEnd = query.limitToLast.has_value();
   const int64_t limit = query.limitToFirst ? static_cast<int64_t>(*query.limitToFirst)
                         : query.limitToLast ? static_cast<int64_t>(*query.limitToLast)
                                             : -1;
-  if (query.order == DatabaseQuery::Order::Key) {
-    statement = fromEnd ? keysDown_ : keysUp_;
-  } else {
-    childPath = query.order == DatabaseQuery::Order::Child ? query.childPath.storageText() : std::string();
-    if (!ensureIndex(location, childPath)) return query.window(read(path));
-    statement = fromEnd ? entriesDown_ : entriesUp_;
-  }
+  sqlite3_stmt* statement = query.order == DatabaseQuery::Order::Key ? (fromEnd ? keysDown_ : keysUp_)
+                                                                     : (fromEnd ? entriesDown_ : entriesUp_);
   const std::string lower = query.lowerSortKey().value_or(std::string());
   const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
   std::vector<std::string> keys;

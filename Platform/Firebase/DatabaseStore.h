@@ -23,6 +23,7 @@
 //
 // Not thread-safe: one thread uses a store at a time.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,14 +57,10 @@ class DatabaseStore {
 
   const std::string& file() const { return file_; }
 
-  /// A write transaction (BEGIN IMMEDIATE), and savepoints inside it so that
-  /// one write of a group can be undone alone.
+  /// A write transaction (BEGIN IMMEDIATE).
   void begin();
   void commit();
   void rollback();
-  void savepoint();
-  void releaseSavepoint();
-  void rollbackToSavepoint();
 
   /// Replaces the value at a location (null removes it); objects on the way
   /// are made, a leaf on the way becomes an object, objects left empty go.
@@ -77,6 +74,8 @@ class DatabaseStore {
   /// The children the query selects at a location, as an object (null when
   /// none); makes the order index it needs. Outside a transaction.
   DatabaseValue readWindow(const DatabasePath& path, const DatabaseQuery& query);
+  /// The same without writing: none when the order index is not made yet.
+  std::optional<DatabaseValue> readWindowIfIndexed(const DatabasePath& path, const DatabaseQuery& query);
 
   struct Change {
     int64_t sequence;
@@ -115,6 +114,9 @@ class DatabaseStore {
   void indexChild(const std::string& location, const std::string& childPath, const std::string& key);
   /// Makes the order index unless it exists; false when it cannot now.
   bool ensureIndex(const std::string& location, const std::string& childPath);
+  bool hasIndex(const std::string& location, const std::string& childPath);
+  /// The selected children through the index (or the children's index).
+  DatabaseValue readIndexed(const DatabasePath& path, const DatabaseQuery& query);
   /// The value stored at a path, reading only its own row (an object reads
   /// as an empty object).
   DatabaseValue leafAt(const std::string& path);

@@ -179,6 +179,38 @@ bool DatabaseValue::operator==(const DatabaseValue& other) const {
   return false;
 }
 
+namespace {
+
+size_t quotedSize(const std::string& text) {
+  size_t size = text.size() + 2;
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') size += 1;
+    else if (c < 0x20) size += 5;
+  }
+  return size;
+}
+
+}  // namespace
+
+size_t DatabaseValue::jsonSize() const {
+  switch (kind_) {
+    case Kind::Null:
+      return 4;
+    case Kind::Bool:
+      return bool_ ? 4 : 5;
+    case Kind::Number:
+      return 24;
+    case Kind::String:
+      return quotedSize(text_);
+    case Kind::Object: {
+      size_t size = 2 + (children_.empty() ? 0 : children_.size() - 1);
+      for (const auto& [key, child] : children_) size += quotedSize(key) + 1 + child.jsonSize();
+      return size;
+    }
+  }
+  return 0;
+}
+
 std::string DatabaseValue::toJSON() const {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -50,6 +50,10 @@ class DatabaseValue {
 
   bool operator==(const DatabaseValue& other) const;
 
+  /// The length of toJSON()'s text, counted without making it; numbers
+  /// count as their longest form (24 characters).
+  size_t jsonSize() const;
+
   /// Compact JSON text. Whole numbers within ±2^53 are written without a fraction.
   std::string toJSON() const;
   /// Parses JSON text; none (with `error` set) when it is not JSON, or holds
