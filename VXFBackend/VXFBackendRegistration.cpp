@@ -1,6 +1,7 @@
 #include "VXFBackendRegistration.h"
 
 #include "Firebase/PlatformFirebaseRegistration.h"
+#include "Helpers/BackendHostCommands.h"
 #include "Helpers/BackendOfflineHelper.h"
 #include "Managers/BackendFirebaseAppsManager.h"
 #include "Runtime/ClassDeclaration.h"
@@ -11,6 +12,7 @@ void registerVXFBackend() {
     registerVXFCore();
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
+    BackendHostCommands::registerWithHost();
     return true;
   }();
   (void)done;

@@ -452,6 +452,4 @@ std::vector<Database::ListenerInfo> Database::listeners() const {
   return infos;
 }
 
-void Database::waitUntilIdle() {
-  if (engine_) engine_->waitUntilIdle();
-}
+bool Database::waitUntilIdle() { return engine_ && engine_->waitUntilIdle(); }

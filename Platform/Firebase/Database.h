@@ -98,8 +98,9 @@ class Database : public std::enable_shared_from_this<Database> {
   std::vector<ListenerInfo> listeners() const;
 
   /// Waits for the store's thread to finish what it was asked (its answers
-  /// are then on the main loop). For tests and the host.
-  void waitUntilIdle();
+  /// are then on the main loop). For tests and the host. Answers whether
+  /// there was anything to wait for.
+  bool waitUntilIdle();
   DatabaseEngine& engine() { return *engine_; }
 
   /// The events that turn a window `before` into `after` (see above), and

@@ -96,9 +96,11 @@ void DatabaseEngine::poll() {
   }
 }
 
-void DatabaseEngine::waitUntilIdle() {
+bool DatabaseEngine::waitUntilIdle() {
   std::unique_lock lock(mutex_);
+  const bool any = !queue_.empty() || busy_;
   idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  return any;
 }
 
 size_t DatabaseEngine::pendingWrites() const {

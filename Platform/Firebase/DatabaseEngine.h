@@ -63,8 +63,8 @@ class DatabaseEngine {
   void perform(std::function<void(DatabaseStore&)> work);
 
   /// Waits until nothing asked for is queued or running; the completions
-  /// are on the main loop by then.
-  void waitUntilIdle();
+  /// are on the main loop by then. Answers whether anything was.
+  bool waitUntilIdle();
   /// Writes queued or running.
   size_t pendingWrites() const;
 

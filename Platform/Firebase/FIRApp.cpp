@@ -56,6 +56,18 @@ void FIRApp::resetAppsForTesting() {
   openDatabases().clear();
 }
 
+bool FIRApp::waitForDatabases() {
+  bool any = false;
+  for (auto& [file, weak] : openDatabases())
+    if (auto database = weak.lock()) any = database->waitUntilIdle() || any;
+  return any;
+}
+
+const std::string& FIRApp::backendMode() {
+  static const std::string mode = "embedded";
+  return mode;
+}
+
 void FIRApp::setBackendDirectory(std::string path) { backendFolder() = std::move(path); }
 
 std::string FIRApp::backendDirectory() {

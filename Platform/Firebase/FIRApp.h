@@ -35,6 +35,12 @@ class FIRApp : public NSObject {
   /// `error`, when it cannot be opened.
   std::shared_ptr<Database> database(std::string* error = nullptr);
 
+  /// Waits for every open database's thread (see Database::waitUntilIdle);
+  /// answers whether any had work.
+  static bool waitForDatabases();
+  /// "embedded" (the only mode so far).
+  static const std::string& backendMode();
+
   /// Where project folders are made; empty: <data root>/Backend.
   static void setBackendDirectory(std::string path);
   static std::string backendDirectory();
