@@ -178,7 +178,7 @@ void DatabaseStore::migrate() {
         " value"
         ") WITHOUT ROWID");
     exec("CREATE INDEX IF NOT EXISTS nodes_children ON nodes(parent, keyorder)");
-    exec("CREATE TABLE IF NOT EXISTS changes(seq INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS changes(seq INTEGER PRIMARY KEY, path TEXT NOT NULL)");
     exec(
         "CREATE TABLE IF NOT EXISTS orderindexes("
         " location TEXT NOT NULL, childpath TEXT NOT NULL, PRIMARY KEY(location, childpath)) WITHOUT ROWID");
@@ -268,18 +268,27 @@ void DatabaseStore::ensureAncestors(const DatabasePath& path) {
 }
 
 void DatabaseStore::insert(const DatabasePath& path, const DatabaseValue& value) {
+  const std::string text = path.storageText();
+  if (path.isRoot()) {
+    insertRow(text, nullptr, std::string(), value);
+  } else {
+    const std::string parent = path.parent().storageText();
+    insertRow(text, &parent, path.key(), value);
+  }
+}
+
+void DatabaseStore::insertRow(const std::string& path, const std::string* parent, const std::string& key,
+                              const DatabaseValue& value) {
   {
     Reset reset{insertNode_};
-    const std::string text = path.storageText();
-    bindText(insertNode_, 1, text);
-    if (path.isRoot()) {
+    bindText(insertNode_, 1, path);
+    if (parent)
+      bindText(insertNode_, 2, *parent);
+    else
       sqlite3_bind_null(insertNode_, 2);
-    } else {
-      bindText(insertNode_, 2, path.parent().storageText());
-    }
-    bindText(insertNode_, 3, path.key());
-    const std::string order = DatabaseSortKey::forKey(path.key());
-    sqlite3_bind_blob(insertNode_, 4, order.data(), static_cast<int>(order.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insertNode_, 3, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const std::string order = DatabaseSortKey::forKey(key);
+    sqlite3_bind_blob(insertNode_, 4, order.data(), static_cast<int>(order.size()), SQLITE_STATIC);
     sqlite3_bind_int(insertNode_, 5, static_cast<int>(value.kind()));
     switch (value.kind()) {
       case DatabaseValue::Kind::Bool:
@@ -289,15 +298,20 @@ void DatabaseStore::insert(const DatabasePath& path, const DatabaseValue& value)
         sqlite3_bind_double(insertNode_, 6, value.numberValue());
         break;
       case DatabaseValue::Kind::String:
-        bindText(insertNode_, 6, value.stringValue());
+        sqlite3_bind_text(insertNode_, 6, value.stringValue().data(), static_cast<int>(value.stringValue().size()),
+                          SQLITE_STATIC);
         break;
       default:
         sqlite3_bind_null(insertNode_, 6);
         break;
     }
-    if (sqlite3_step(insertNode_) != SQLITE_DONE) fail("cannot write " + path.toString());
+    if (sqlite3_step(insertNode_) != SQLITE_DONE) fail("cannot write " + (path.empty() ? std::string("/") : path));
   }
-  for (const auto& [key, child] : value.children()) insert(path.child(key), child);
+  std::string childPath;
+  for (const auto& [childKey, child] : value.children()) {
+    childPath.assign(path).append(1, '/').append(childKey);
+    insertRow(childPath, &path, childKey, child);
+  }
 }
 
 void DatabaseStore::set(const DatabasePath& path, const DatabaseValue& given) {

@@ -102,6 +102,9 @@ class DatabaseStore {
   /// Makes every location above `path` an object row.
   void ensureAncestors(const DatabasePath& path);
   void insert(const DatabasePath& path, const DatabaseValue& value);
+  /// One row and the rows below it; `parent` none for the root.
+  void insertRow(const std::string& path, const std::string* parent, const std::string& key,
+                 const DatabaseValue& value);
   /// The kind stored at a path, 0 when none.
   int kindAt(const std::string& path);
   bool hasChildren(const std::string& path);
