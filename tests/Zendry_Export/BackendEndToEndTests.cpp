@@ -3,17 +3,23 @@
 // "backend-demo"), its "backend" dump section, and two app processes
 // sharing one backend folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "../TestFolder.h"
 #include "AppRun.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
@@ -133,5 +139,89 @@ TEST(BackendEndToEnd, TwoDevicesShareOneBackendFolder) {
   EXPECT_STREQ(line, "{\"from\":\"other device\"}\n");
   EXPECT_LT(seconds, 1.0);
   EXPECT_EQ(WEXITSTATUS(pclose(watching)), 0);
+  fs::remove_all(folder);
+}
+
+namespace {
+
+std::string recordJSON(int n) {
+  std::string json = "{\"n\": " + std::to_string(n);
+  for (int f = 1; f < 10; ++f) json += ", \"f" + std::to_string(f) + "\": \"r" + std::to_string(n) + "-" + std::to_string(f) + "\"";
+  return json + "}";
+}
+
+}  // namespace
+
+TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
+  const fs::path folder = testFolder("zendry-backend-kill");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string bundle = AppRun::fixture("backend").string();
+  const fs::path data = folder / "data", backend = folder / "Backend", script = folder / "script.txt";
+  std::mt19937 random(20261214);
+  std::set<int> acknowledged;
+  int next = 0;
+  constexpr int Records = 2000;
+  for (int run = 0; run < 50 && next < Records; ++run) {
+    {
+      std::ofstream out(script);
+      for (int n = next; n < Records; ++n) out << "backend set /records/r" << n << " " << recordJSON(n) << "\n";
+    }
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(pipeEnds[1], 1);
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 2);
+      close(pipeEnds[0]);
+      execl(ZENDRY_EXPORT_PATH, ZENDRY_EXPORT_PATH, "--virtual-clock", "--bundle", bundle.c_str(), "--data-dir",
+            data.c_str(), "--backend-dir", backend.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    FILE* out = fdopen(pipeEnds[0], "r");
+    const int killAfter = 1 + static_cast<int>(random() % 80);
+    char line[256];
+    int oks = 0;
+    while (oks < killAfter && fgets(line, sizeof line, out))
+      if (std::string(line) == "ok\n") acknowledged.insert(next + oks++);
+    kill(child, SIGKILL);
+    while (fgets(line, sizeof line, out))
+      if (std::string(line) == "ok\n") acknowledged.insert(next + oks++);
+    fclose(out);
+    int status = 0;
+    waitpid(child, &status, 0);
+    next += oks;  // the next run resumes after the last "ok"
+  }
+  ASSERT_FALSE(acknowledged.empty());
+  AppRun app = AppRun::run(folder / "read", AppRun::fixture("backend"), "backend get /records\n",
+                           {.dataDirectory = data, .arguments = {"--backend-dir", backend.string()}});
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto records = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(app.out));
+  ASSERT_TRUE(records) << app.out;
+  for (int n : acknowledged) {
+    auto record = cast<NSDictionary>(records->objectForKey("r" + std::to_string(n)));
+    ASSERT_TRUE(record) << "acknowledged r" << n << " is missing";
+  }
+  // Every record there, acknowledged or not, is whole.
+  for (const auto& entry : *records) {
+    auto record = cast<NSDictionary>(entry.value);
+    ASSERT_TRUE(record);
+    const int n = static_cast<int>(cast<NSNumber>(record->objectForKey("n"))->integerValue());
+    EXPECT_EQ(record->count(), 10u) << *entry.keyText;
+    EXPECT_EQ(*entry.keyText, "r" + std::to_string(n));
+    auto field = cast<NSString>(record->objectForKey("f9"));
+    ASSERT_TRUE(field) << *entry.keyText;
+    EXPECT_EQ(field->UTF8String(), "r" + std::to_string(n) + "-9");
+  }
+  FILE* check = popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() +
+                       "' 'PRAGMA integrity_check' 2>&1").c_str(), "r");
+  ASSERT_TRUE(check);
+  char answer[256] = {};
+  ASSERT_TRUE(fgets(answer, sizeof answer, check));
+  pclose(check);
+  EXPECT_STREQ(answer, "ok\n");
   fs::remove_all(folder);
 }
