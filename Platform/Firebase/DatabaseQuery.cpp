@@ -87,7 +87,10 @@ std::vector<DatabaseValue::Child> DatabaseQuery::select(const DatabaseValue& loc
 
 DatabaseValue DatabaseQuery::window(const DatabaseValue& location) const {
   if (selectsAll()) return location;
-  return DatabaseValue::object(select(location)).normalized();
+  // The children of a stored value hold no null and no empty object.
+  std::vector<DatabaseValue::Child> children = select(location);
+  if (children.empty()) return DatabaseValue();
+  return DatabaseValue::object(std::move(children));
 }
 
 std::string DatabaseQuery::description() const {

@@ -9,6 +9,9 @@
 
 namespace {
 
+/// The order index of the children's keys.
+const std::string KeyOrder = "$key";
+
 /// The first path after every path below `path`: keys hold no '/', and '0'
 /// follows '/' in byte order.
 std::string subtreeEnd(const std::string& path) { return path + "0"; }
@@ -23,14 +26,23 @@ struct Builder {
   Builder& child(const std::string& key) {
     // Rows come in path order: most often the child is the last one made.
     if (!children.empty() && children.back().first == key) return *children.back().second;
-    auto found = index.find(key);
-    if (found != index.end()) return *found->second;
+    if (children.size() <= ScanLimit) {
+      for (auto& [made, builder] : children)
+        if (made == key) return *builder;
+    } else {
+      if (index.empty())
+        for (auto& [made, builder] : children) index.emplace(made, builder.get());
+      auto found = index.find(key);
+      if (found != index.end()) return *found->second;
+    }
     children.emplace_back(key, std::make_unique<Builder>());
     Builder* made = children.back().second.get();
-    index.emplace(key, made);
+    if (!index.empty()) index.emplace(key, made);
     isObject = true;
     return *made;
   }
+  /// Up to this many children are searched in order; past it, by an index.
+  static constexpr size_t ScanLimit = 16;
   DatabaseValue build() {
     if (!isObject) return std::move(leaf);
     std::vector<DatabaseValue::Child> built;
@@ -77,6 +89,14 @@ DatabasePath pathFromStorage(const std::string& text) {
 }  // namespace
 
 DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
+  // SQLite's memory statistics take a lock on every allocation; nothing
+  // here reads them. Set before SQLite starts (later it is refused, and
+  // harmless).
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -94,7 +114,7 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     deleteNode_ = prepare("DELETE FROM nodes WHERE path = ?1");
     deleteRange_ = prepare("DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
     kindAt_ = prepare("SELECT kind FROM nodes WHERE path = ?1");
-    hasChildren_ = prepare("SELECT 1 FROM nodes WHERE parent = ?1 LIMIT 1");
+    hasChildren_ = prepare("SELECT 1 FROM nodes WHERE path >= ?1 AND path < ?2 LIMIT 1");
     // One range from the path itself to past its subtree; rows of siblings
     // that extend the last key (with characters before '0') are skipped.
     readRange_ = prepare("SELECT path, kind, value FROM nodes WHERE path >= ?1 AND path < ?3");
@@ -103,7 +123,7 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     changesAfter_ = prepare("SELECT seq, path FROM changes WHERE seq > ?1 ORDER BY seq");
     changeBounds_ = prepare("SELECT IFNULL(MIN(seq), 0), IFNULL(MAX(seq), 0) FROM changes");
     leafAt_ = prepare("SELECT kind, value FROM nodes WHERE path = ?1");
-    childKeys_ = prepare("SELECT key FROM nodes WHERE parent = ?1");
+    childKeys_ = prepare("SELECT key FROM nodes WHERE path >= ?1 AND path < ?2 AND parent = ?3");
     listIndexes_ = prepare("SELECT location, childpath FROM orderindexes");
     hasIndex_ = prepare("SELECT 1 FROM orderindexes WHERE location = ?1 AND childpath = ?2");
     addIndex_ = prepare("INSERT INTO orderindexes(location, childpath) VALUES(?1, ?2)");
@@ -116,11 +136,6 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     entriesDown_ = prepare(
         "SELECT key FROM orderentries WHERE location = ?1 AND childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 "
         "ORDER BY sortkey DESC LIMIT ?5");
-    keysUp_ = prepare(
-        "SELECT key FROM nodes WHERE parent = ?1 AND keyorder >= ?2 AND keyorder <= ?3 ORDER BY keyorder LIMIT ?4");
-    keysDown_ = prepare(
-        "SELECT key FROM nodes WHERE parent = ?1 AND keyorder >= ?2 AND keyorder <= ?3 ORDER BY keyorder DESC "
-        "LIMIT ?4");
   } catch (...) {
     for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
     sqlite3_close(db_);
@@ -177,7 +192,6 @@ void DatabaseStore::migrate() {
         " kind INTEGER NOT NULL,"
         " value"
         ") WITHOUT ROWID");
-    exec("CREATE INDEX IF NOT EXISTS nodes_children ON nodes(parent, keyorder)");
     exec("CREATE TABLE IF NOT EXISTS changes(seq INTEGER PRIMARY KEY, path TEXT NOT NULL)");
     exec(
         "CREATE TABLE IF NOT EXISTS orderindexes("
@@ -220,7 +234,8 @@ int DatabaseStore::kindAt(const std::string& path) {
 
 bool DatabaseStore::hasChildren(const std::string& path) {
   Reset reset{hasChildren_};
-  bindText(hasChildren_, 1, path);
+  bindText(hasChildren_, 1, path + "/");
+  bindText(hasChildren_, 2, subtreeEnd(path));
   int rc = sqlite3_step(hasChildren_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read " + path);
   return rc == SQLITE_ROW;
@@ -450,8 +465,11 @@ DatabaseValue DatabaseStore::leafAt(const std::string& path) {
 }
 
 std::vector<std::string> DatabaseStore::childKeys(const std::string& path) {
+  // The subtree's range, keeping its direct children.
   Reset reset{childKeys_};
-  bindText(childKeys_, 1, path);
+  bindText(childKeys_, 1, path + "/");
+  bindText(childKeys_, 2, subtreeEnd(path));
+  bindText(childKeys_, 3, path);
   std::vector<std::string> keys;
   int rc;
   while ((rc = sqlite3_step(childKeys_)) == SQLITE_ROW) keys.push_back(columnText(childKeys_, 0));
@@ -469,11 +487,15 @@ void DatabaseStore::loadIndexes() {
 }
 
 void DatabaseStore::indexChild(const std::string& location, const std::string& childPath, const std::string& key) {
-  const std::string child = location + "/" + key;
-  DatabaseValue value = leafAt(child + childPath);
-  // An object's own row reads as an empty object: every object sorts alike.
-  if (childPath.empty() && value.isNull()) return;  // no such child
-  std::string sortKey = DatabaseSortKey::forValue(value) + DatabaseSortKey::forKey(key);
+  std::string sortKey;
+  if (childPath == KeyOrder) {
+    sortKey = DatabaseSortKey::forKey(key);
+  } else {
+    DatabaseValue value = leafAt(location + "/" + key + childPath);
+    // An object's own row reads as an empty object: every object sorts alike.
+    if (childPath.empty() && value.isNull()) return;  // no such child
+    sortKey = DatabaseSortKey::forValue(value) + DatabaseSortKey::forKey(key);
+  }
   Reset reset{addEntry_};
   bindText(addEntry_, 1, location);
   bindText(addEntry_, 2, childPath);
@@ -553,22 +575,32 @@ bool DatabaseStore::ensureIndex(const std::string& location, const std::string& 
 
 namespace {
 
+/// The order index a query uses: a child path, "" for the value, "$key"
+/// for the key (no key holds '$').
 std::string indexChildPath(const DatabaseQuery& query) {
-  return query.order == DatabaseQuery::Order::Child ? query.childPath.storageText() : std::string();
+  switch (query.order) {
+    case DatabaseQuery::Order::Child:
+      return query.childPath.storageText();
+    case DatabaseQuery::Order::Value:
+      return std::string();
+    case DatabaseQuery::Order::Key:
+      break;
+  }
+  return KeyOrder;
 }
 
 }  // namespace
 
 DatabaseValue DatabaseStore::readWindow(const DatabasePath& path, const DatabaseQuery& query) {
   if (query.selectsAll()) return read(path);
-  if (query.order != DatabaseQuery::Order::Key && !ensureIndex(path.storageText(), indexChildPath(query)))
+  if (!ensureIndex(path.storageText(), indexChildPath(query)))
     return query.window(read(path));
   return readIndexed(path, query);
 }
 
 std::optional<DatabaseValue> DatabaseStore::readWindowIfIndexed(const DatabasePath& path, const DatabaseQuery& query) {
   if (query.selectsAll()) return read(path);
-  if (query.order != DatabaseQuery::Order::Key && !hasIndex(path.storageText(), indexChildPath(query)))
+  if (!hasIndex(path.storageText(), indexChildPath(query)))
     return std::nullopt;
   return readIndexed(path, query);
 }
@@ -580,8 +612,7 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
   const int64_t limit = query.limitToFirst ? static_cast<int64_t>(*query.limitToFirst)
                         : query.limitToLast ? static_cast<int64_t>(*query.limitToLast)
                                             : -1;
-  sqlite3_stmt* statement = query.order == DatabaseQuery::Order::Key ? (fromEnd ? keysDown_ : keysUp_)
-                                                                     : (fromEnd ? entriesDown_ : entriesUp_);
+  sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
   const std::string lower = query.lowerSortKey().value_or(std::string());
   const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
   std::vector<std::string> keys;
@@ -589,7 +620,7 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
     Reset reset{statement};
     int i = 1;
     bindText(statement, i++, location);
-    if (query.order != DatabaseQuery::Order::Key) bindText(statement, i++, childPath);
+    bindText(statement, i++, childPath);
     sqlite3_bind_blob(statement, i++, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(statement, i++, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, i++, limit);

@@ -4,9 +4,9 @@
 //   nodes(path, parent, key, keyorder, kind, value)
 //
 // `path` is "" for the root and "/a/b" below it (keys hold no "/", so the
-// rows of a subtree are one range of paths); objects are rows of their own
-// (kind 4, no value) so that a location's children are one index range in
-// key order; null and empty objects are never stored. Every write records
+// rows of a subtree are one range of paths, and the primary key is the
+// only index rows need); objects are rows of their own (kind 4, no value);
+// `keyorder` is the key's sort key; null and empty objects are never stored. Every write records
 // the locations it changed in `changes`, numbered by a sequence that other
 // connections read to learn what changed.
 //
@@ -14,12 +14,12 @@
 // process or of the machine. The schema's version is the file's user_version;
 // a file made by a newer version is refused.
 //
-// Queries ordered by a child or by value use an order index per (location,
-// child path): a row per child holding its sort key, made on the location's
-// first such query and kept up to date by every write from then on (the
-// list of indexes is in the file, read again by each write transaction, so
-// the writes of other processes keep them too). Queries ordered by key use
-// the children's index. Either way only the selected children are read.
+// Queries with bounds or limits use an order index per (location, order):
+// a row per child holding its sort key, made on the location's first such
+// query and kept up to date by every write from then on (the list of
+// indexes is in the file, read again by each write transaction, so the
+// writes of other processes keep them too). The order is a child path, ""
+// for the value, or "$key". Only the selected children are read.
 //
 // Not thread-safe: one thread uses a store at a time.
 #include <cstdint>
@@ -149,7 +149,5 @@ class DatabaseStore {
   sqlite3_stmt* addEntry_ = nullptr;
   sqlite3_stmt* entriesUp_ = nullptr;
   sqlite3_stmt* entriesDown_ = nullptr;
-  sqlite3_stmt* keysUp_ = nullptr;
-  sqlite3_stmt* keysDown_ = nullptr;
   int64_t changesSincePrune_ = 0;
 };
