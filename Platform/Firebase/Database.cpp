@@ -11,6 +11,8 @@
 #include "Firebase/DatabaseEngine.h"
 #include "Firebase/DatabaseStore.h"
 #include "Foundation/RunLoop.h"
+#include "Foundation/NSNotification.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "Network/NetworkReachability.h"
 
 namespace {
@@ -65,7 +67,7 @@ Database::Database(std::string projectId, std::string file)
 
 Database::~Database() {
   engine_.reset();  // its thread finishes first
-  if (reachabilityToken_) NetworkReachability::removeObserver(reachabilityToken_);
+  if (reachabilityObserver_) NSNotificationCenter::defaultCenter()->removeObserver(reachabilityObserver_);
 }
 
 std::shared_ptr<Database> Database::open(const std::string& backendDir, const std::string& projectId,
@@ -96,13 +98,12 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
   } catch (const std::exception& failure) {
     return fail(failure.what());
   }
-  // The answer is read again on the main loop, so a quick off and on is
-  // seen as it ends.
-  database->reachabilityToken_ = NetworkReachability::addObserver([weak](bool) {
-    RunLoop::main().post([weak] {
-      if (auto self = weak.lock()) self->setReachable(NetworkReachability::isReachable());
-    });
-  });
+  // The network's changes of its own are told on the main loop; an answer
+  // forced by the host or a test is read at the next operation or settle.
+  database->reachabilityObserver_ = NSNotificationCenter::defaultCenter()->addObserverForName(
+      ReachabilityChangedNotification, nullptr, [weak](const Ref<NSNotification>&) {
+        if (auto self = weak.lock()) self->checkReachability();
+      });
   return database;
 }
 
@@ -133,7 +134,10 @@ void Database::whenConnected(std::function<void()> operation, bool isWrite) {
   }
 }
 
+void Database::checkReachability() { setReachable(NetworkReachability::isReachable()); }
+
 void Database::set(const DatabasePath& path, DatabaseValue value, Completion completion) {
+  checkReachability();
   if (auto error = checkWrite(path, value)) {
     RunLoop::main().post([completion = std::move(completion), error] {
       if (completion) completion(error);
@@ -149,6 +153,7 @@ void Database::set(const DatabasePath& path, DatabaseValue value, Completion com
 }
 
 void Database::update(const DatabasePath& path, Updates updates, Completion completion) {
+  checkReachability();
   DatabaseResult error;
   std::sort(updates.begin(), updates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t bytes = 0;
@@ -186,6 +191,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
 
 void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, SnapshotCallback callback,
                         CancelCallback cancel) {
+  checkReachability();
   if (path.isInfo()) {
     RunLoop::main().post([callback = std::move(callback), snapshot = DatabaseSnapshot{path, query.window(infoValue(path)), query}] {
       callback(snapshot);
@@ -237,6 +243,7 @@ Database::Window* Database::findWindow(uint64_t windowId) {
 
 Database::Handle Database::observe(const DatabasePath& path, const DatabaseQuery& query, DatabaseEventType type,
                                    EventCallback callback, CancelCallback cancel) {
+  checkReachability();
   Window* window = nullptr;
   for (auto& [id, candidate] : windows_)
     if (candidate.path == path && candidate.query == query) window = &candidate;

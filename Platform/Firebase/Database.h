@@ -33,6 +33,7 @@
 #include "Firebase/DatabaseQuery.h"
 #include "Firebase/DatabaseSnapshot.h"
 #include "Firebase/DatabaseValue.h"
+#include "Runtime/Ref.h"
 
 class DatabaseEngine;
 class DatabaseStore;
@@ -86,6 +87,13 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Follows the network's reachability: going offline holds operations,
   /// coming back runs them in order. Tells the ".info/connected" listeners.
   void setReachable(bool reachable);
+  /// setReachable with the network's answer now. Every operation does it
+  /// first, and so does a change the network tells
+  /// (ReachabilityChangedNotification); an answer forced by the host or a
+  /// test is seen at the next operation or when the host settles.
+  void checkReachability();
+  /// Posted on the main loop when the machine's network comes or goes.
+  static constexpr const char* ReachabilityChangedNotification = "NetworkReachabilityDidChangeNotification";
 
   /// Writes not yet durable, those waiting for the connection included.
   size_t pendingWrites() const;
@@ -153,5 +161,5 @@ class Database : public std::enable_shared_from_this<Database> {
   bool reachable_ = true;
   std::deque<std::function<void()>> waiting_;
   size_t waitingWrites_ = 0;
-  uint64_t reachabilityToken_ = 0;
+  id reachabilityObserver_;
 };

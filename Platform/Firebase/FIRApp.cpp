@@ -58,8 +58,12 @@ void FIRApp::resetAppsForTesting() {
 
 bool FIRApp::waitForDatabases() {
   bool any = false;
-  for (auto& [file, weak] : openDatabases())
-    if (auto database = weak.lock()) any = database->waitUntilIdle() || any;
+  for (auto& [file, weak] : openDatabases()) {
+    if (auto database = weak.lock()) {
+      database->checkReachability();  // "network on|off" in the host
+      any = database->waitUntilIdle() || any;
+    }
+  }
   return any;
 }
 

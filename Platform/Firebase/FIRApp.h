@@ -35,8 +35,9 @@ class FIRApp : public NSObject {
   /// `error`, when it cannot be opened.
   std::shared_ptr<Database> database(std::string* error = nullptr);
 
-  /// Waits for every open database's thread (see Database::waitUntilIdle);
-  /// answers whether any had work.
+  /// Brings every open database's connection state up to date, then waits
+  /// for its thread (see Database::waitUntilIdle); answers whether any had
+  /// work. The host's settle.
   static bool waitForDatabases();
   /// "embedded" (the only mode so far).
   static const std::string& backendMode();

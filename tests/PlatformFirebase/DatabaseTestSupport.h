@@ -33,7 +33,9 @@ class DatabaseTest : public ::testing::Test {
   }
 
   /// Lets the store's thread and the main loop finish what they were asked.
+  /// Takes the network's answer as the host does when it settles.
   void settle() {
+    if (database) database->checkReachability();
     for (int round = 0; round < 4; ++round) {
       if (database) database->waitUntilIdle();
       RunLoop::main().runUntilIdle();

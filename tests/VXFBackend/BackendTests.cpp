@@ -76,17 +76,12 @@ class BackendTest : public ::testing::Test {
     made->applicationInfoHelper()->setFirebaseProjectFullyCreated(fullyCreated);
     return made;
   }
+  /// As the host settles after a command.
   void settle() {
     for (int i = 0; i < 4; ++i) {
-      for (const auto& [name, db] : databases()) db->waitUntilIdle();
+      FIRApp::waitForDatabases();
       RunLoop::main().runUntilIdle();
     }
-  }
-  std::vector<std::pair<std::string, std::shared_ptr<Database>>> databases() {
-    std::vector<std::pair<std::string, std::shared_ptr<Database>>> all;
-    for (const auto& app : apps)
-      if (auto db = app->database()) all.emplace_back(app->name(), db);
-    return all;
   }
   size_t connectedListeners(const Ref<FIRApp>& app) {
     size_t count = 0;
@@ -103,7 +98,6 @@ class BackendTest : public ::testing::Test {
   ScopedTestFolder folder{"backend"};
   ManualMainLoop loop;
   Ref<RecordingLog> log = std::make_shared<RecordingLog>();
-  std::vector<Ref<FIRApp>> apps;
 };
 
 }  // namespace
@@ -184,7 +178,6 @@ TEST_F(BackendTest, OfflineHelperFollowsTheConnection) {
   auto helper = BackendOfflineHelper::helperWithApplication(made);
   auto app = FIRApp::appNamed(made->uniqueId());
   ASSERT_TRUE(app);
-  apps.push_back(app);
   EXPECT_EQ(connectedListeners(app), 1u);
   settle();
   EXPECT_TRUE(helper->isOnline());
@@ -216,7 +209,6 @@ TEST_F(BackendTest, OfflineHelperWaitsForItsOwnProject) {
   postProjectCreated(made->uniqueId());
   auto app = FIRApp::appNamed(made->uniqueId());
   ASSERT_TRUE(app);
-  apps.push_back(app);
   settle();
   EXPECT_EQ(connectedListeners(app), 1u);
   EXPECT_TRUE(helper->isOnline());
