@@ -56,6 +56,40 @@ struct Builder {
   }
 };
 
+std::string columnText(sqlite3_stmt* statement, int column);
+
+/// Adds a row (path, kind, value from `column` on) of the subtree whose
+/// root's path is `skip` bytes long; rows of siblings that extend the last
+/// key are left out.
+void addRow(Builder& root, size_t skip, sqlite3_stmt* statement, int column) {
+  std::string rowPath = columnText(statement, column);
+  if (rowPath.size() > skip && rowPath[skip] != '/') return;
+  Builder* node = &root;
+  size_t start = skip + 1;
+  while (start <= rowPath.size() && rowPath.size() > skip) {
+    size_t end = rowPath.find('/', start);
+    if (end == std::string::npos) end = rowPath.size();
+    node = &node->child(rowPath.substr(start, end - start));
+    start = end + 1;
+  }
+  switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
+    case DatabaseValue::Kind::Bool:
+      node->leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
+      break;
+    case DatabaseValue::Kind::Number:
+      node->leaf = DatabaseValue::number(sqlite3_column_double(statement, column + 2));
+      break;
+    case DatabaseValue::Kind::String:
+      node->leaf = DatabaseValue::string(columnText(statement, column + 2));
+      break;
+    case DatabaseValue::Kind::Object:
+      node->isObject = true;
+      break;
+    default:
+      break;  // an unknown kind from a damaged file reads as nothing
+  }
+}
+
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -130,12 +164,16 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     clearEntries_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2");
     clearEntry_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2 AND key = ?3");
     addEntry_ = prepare("INSERT INTO orderentries(location, childpath, sortkey, key) VALUES(?1, ?2, ?3, ?4)");
+    // The selected children's keys, then each one's rows (its subtree's
+    // range), in one statement.
     entriesUp_ = prepare(
-        "SELECT key FROM orderentries WHERE location = ?1 AND childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 "
-        "ORDER BY sortkey LIMIT ?5");
+        "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
+        "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey LIMIT ?5) AS e CROSS JOIN nodes AS n "
+        "WHERE n.path >= ?1 || '/' || e.key AND n.path < ?1 || '/' || e.key || '0'");
     entriesDown_ = prepare(
-        "SELECT key FROM orderentries WHERE location = ?1 AND childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 "
-        "ORDER BY sortkey DESC LIMIT ?5");
+        "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
+        "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey DESC LIMIT ?5) AS e CROSS JOIN nodes AS n "
+        "WHERE n.path >= ?1 || '/' || e.key AND n.path < ?1 || '/' || e.key || '0'");
   } catch (...) {
     for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
     sqlite3_close(db_);
@@ -365,36 +403,7 @@ DatabaseValue DatabaseStore::read(const DatabasePath& path) {
   bindText(readRange_, 3, subtreeEnd(text));
   Builder root;
   int rc;
-  const size_t skip = text.size();
-  while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) {
-    std::string rowPath = columnText(readRange_, 0);
-    if (rowPath.size() > skip && rowPath[skip] != '/') continue;  // a sibling, not below
-    int kind = sqlite3_column_int(readRange_, 1);
-    Builder* node = &root;
-    size_t start = skip + 1;
-    while (start <= rowPath.size() && rowPath.size() > skip) {
-      size_t end = rowPath.find('/', start);
-      if (end == std::string::npos) end = rowPath.size();
-      node = &node->child(rowPath.substr(start, end - start));
-      start = end + 1;
-    }
-    switch (static_cast<DatabaseValue::Kind>(kind)) {
-      case DatabaseValue::Kind::Bool:
-        node->leaf = DatabaseValue::boolean(sqlite3_column_int(readRange_, 2) != 0);
-        break;
-      case DatabaseValue::Kind::Number:
-        node->leaf = DatabaseValue::number(sqlite3_column_double(readRange_, 2));
-        break;
-      case DatabaseValue::Kind::String:
-        node->leaf = DatabaseValue::string(columnText(readRange_, 2));
-        break;
-      case DatabaseValue::Kind::Object:
-        node->isObject = true;
-        break;
-      default:
-        break;  // an unknown kind from a damaged file reads as nothing
-    }
-  }
+  while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) addRow(root, text.size(), readRange_, 0);
   if (rc != SQLITE_DONE) fail("cannot read " + path.toString());
   return root.build();
 }
@@ -615,24 +624,36 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
   sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
   const std::string lower = query.lowerSortKey().value_or(std::string());
   const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
-  std::vector<std::string> keys;
-  {
-    Reset reset{statement};
-    int i = 1;
-    bindText(statement, i++, location);
-    bindText(statement, i++, childPath);
-    sqlite3_bind_blob(statement, i++, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(statement, i++, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, i++, limit);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) keys.push_back(columnText(statement, 0));
-    if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
-  }
   std::vector<DatabaseValue::Child> children;
-  children.reserve(keys.size());
-  for (auto& key : keys) {
-    DatabaseValue child = read(path.child(key));
-    if (!child.isEmpty()) children.emplace_back(std::move(key), std::move(child));
+  Reset reset{statement};
+  bindText(statement, 1, location);
+  bindText(statement, 2, childPath);
+  sqlite3_bind_blob(statement, 3, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(statement, 4, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(statement, 5, limit);
+  // Rows are grouped by child whatever order the join gives them in; the
+  // children are put in order by their keys below.
+  std::vector<std::pair<std::string, std::unique_ptr<Builder>>> built;
+  std::unordered_map<std::string, Builder*> byKey;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::string key = columnText(statement, 0);
+    Builder* child;
+    if (!built.empty() && built.back().first == key) {
+      child = built.back().second.get();
+    } else if (auto found = byKey.find(key); found != byKey.end()) {
+      child = found->second;
+    } else {
+      built.emplace_back(key, std::make_unique<Builder>());
+      child = built.back().second.get();
+      byKey.emplace(key, child);
+    }
+    addRow(*child, location.size() + 1 + key.size(), statement, 1);
+  }
+  if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
+  for (auto& [key, child] : built) {
+    DatabaseValue value = child->build();
+    if (!value.isEmpty()) children.emplace_back(std::move(key), std::move(value));
   }
   if (children.empty()) return DatabaseValue();
   return DatabaseValue::object(std::move(children));
