@@ -3,6 +3,7 @@
 #include "AppDelegatePlayer.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIApplicationMain.h"
+#include "VXFBackendRegistration.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
+  registerVXFBackend();
   registerVXFMethodsFoundation();
   registerVXFPlugins();
   registerVXFClassTypeDisplayableNameHelper();

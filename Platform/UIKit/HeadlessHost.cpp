@@ -19,6 +19,7 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSIndexPath.h"
+#include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
@@ -35,6 +36,7 @@
 #include "Runtime/VXFRunningTestsHelper.h"
 #include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostCommand.h"
+#include "UIKit/HeadlessHostExtensions.h"
 #include "UIKit/HeadlessHostMessages.h"
 #include "UIKit/HeadlessHostOptions.h"
 #include "UIKit/HeadlessHostScreens.h"
@@ -149,7 +151,10 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     const auto options = HeadlessHostOptions::parse(argv.empty() ? argv : argv.subspan(1));
     if (options.help) {
       const std::string program = argv.empty() ? "app" : fs::path(argv[0]).filename().string();
-      out_ << HeadlessHostOptions::helpText(program) << std::flush;
+      out_ << HeadlessHostOptions::helpText(program);
+      if (const std::string added = HeadlessHostExtensions::helpText(); !added.empty())
+        out_ << "\nAdded by the app's libraries:\n" << added;
+      out_ << std::flush;
       return ExitSuccess;
     }
     if (options.scriptPath) {
@@ -406,6 +411,8 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (name == "quit") {
     usage(0, 0, "quit");
     return false;
+  } else if (const auto* extension = HeadlessHostExtensions::command(name)) {
+    (*extension)(command, out_);
   } else {
     throw std::runtime_error("unknown command " + quoted(name) + " (see --help)");
   }
@@ -427,7 +434,9 @@ void HeadlessHost::drain() {
       continue;
     }
     // Work handed to the workers posts its outcome to the main queue.
-    if (!Worker::shared().waitUntilIdle()) return;
+    // So is the work of the libraries' own threads (HeadlessHostExtensions).
+    const bool worked = Worker::shared().waitUntilIdle();
+    if (!HeadlessHostExtensions::settle() && !worked) return;
   }
 }
 
@@ -478,7 +487,14 @@ bool HeadlessHost::terminate() {
 void HeadlessHost::dump(bool json) {
   const auto window = this->window();
   if (window) window->layoutIfNeeded();
-  const auto snapshot = HostDump::snapshot(window);
+  auto snapshot = HostDump::snapshot(window);
+  if (json) {
+    if (auto sections = HeadlessHostExtensions::dumpSections(); !sections.empty()) {
+      auto extended = std::make_shared<NSMutableDictionary>(snapshot->entries());
+      for (auto& [name, value] : sections) extended->setObject(std::move(value), name);
+      snapshot = extended;
+    }
+  }
   out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
 }
 

@@ -44,6 +44,7 @@ HeadlessHostCommand HeadlessHostCommand::parse(std::string_view line) {
   HeadlessHostCommand command;
   command.name = std::move(words.front());
   command.arguments.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
+  command.line = std::string(line);
   return command;
 }
 

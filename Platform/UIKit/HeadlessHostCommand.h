@@ -22,4 +22,7 @@ class HeadlessHostCommand {
 
   std::string name;
   std::vector<std::string> arguments;
+  /// The line as written, for a command whose last argument is taken as it
+  /// stands (JSON text, with its quotes).
+  std::string line;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "UIKit/HeadlessHostExtensions.h"
+
 HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> arguments) {
   HeadlessHostOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -36,6 +38,10 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
       options.network = arguments[++i] == "on";
     } else if (option == "--help" || option == "-h") {
       options.help = true;
+    } else if (const auto* extension = HeadlessHostExtensions::option(option)) {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty())
+        throw std::invalid_argument("option " + option + " needs a value");
+      (*extension)(arguments[++i]);
     } else if (option.starts_with("-")) {
       throw std::invalid_argument("unknown option '" + option + "'");
     } else {

@@ -1,0 +1,165 @@
+#pragma once
+// One project's database, as the main thread sees it: writes checked and
+// handed to the store's thread, reads, and the listeners.
+//
+// Everything here is called on the main thread, and every answer (a write's
+// completion, a snapshot, an event, a refusal) arrives later through the
+// main loop, never inside the call.
+//
+// Listeners with the same location and query share one window: the
+// selected children, kept up to date from the store's watch of the
+// location. Each update is compared with the window: listeners get child
+// removed, child added (with the previous key), child moved, child changed,
+// then value, in that order. A new listener first gets the window's value
+// (also when empty) or one child added per child. Nothing reaches a
+// listener after removeObserver returned.
+//
+// ".info/connected" is answered here: true while the network is reachable
+// and the store is open. While not connected, operations wait, in the order
+// they were asked for, and run when the connection comes back.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Firebase/DatabaseError.h"
+#include "Firebase/DatabasePath.h"
+#include "Firebase/DatabaseQuery.h"
+#include "Firebase/DatabaseSnapshot.h"
+#include "Firebase/DatabaseValue.h"
+#include "Runtime/Ref.h"
+
+class DatabaseEngine;
+class DatabaseStore;
+
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  using Completion = std::function<void(DatabaseResult)>;
+  using SnapshotCallback = std::function<void(const DatabaseSnapshot&)>;
+  using EventCallback = std::function<void(const DatabaseEvent&)>;
+  using CancelCallback = std::function<void(const DatabaseError&)>;
+  using Handle = uint64_t;
+  /// Relative paths and their values, for update().
+  using Updates = std::vector<std::pair<DatabasePath, DatabaseValue>>;
+
+  /// A write larger than this (as JSON text) is refused.
+  static constexpr size_t MaxWriteBytes = 16 * 1024 * 1024;
+  static constexpr const char* FileName = "backend.sqlite";
+
+  /// Whether a project id can name a folder: 1 to 63 of [a-z0-9-].
+  static bool isValidProjectId(std::string_view projectId);
+  /// Opens <backendDir>/<projectId>/backend.sqlite, making the folders
+  /// (the project's with mode 0700). None, with the reason in `error`,
+  /// when the id is not valid or the store cannot be opened.
+  static std::shared_ptr<Database> open(const std::string& backendDir, const std::string& projectId,
+                                        std::string* error = nullptr);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& projectId() const { return projectId_; }
+  const std::string& file() const { return file_; }
+
+  /// Why a value cannot be written at a path, or none.
+  static DatabaseResult checkWrite(const DatabasePath& path, const DatabaseValue& value);
+
+  /// Replaces the value at a path; null removes it.
+  void set(const DatabasePath& path, DatabaseValue value, Completion completion);
+  /// Sets each relative path below `path`, all or none. Paths that overlap
+  /// (one at or below another) are refused.
+  void update(const DatabasePath& path, Updates updates, Completion completion);
+  /// One snapshot of what the query selects at `path`.
+  void getValue(const DatabasePath& path, const DatabaseQuery& query, SnapshotCallback callback,
+                CancelCallback cancel = {});
+
+  Handle observe(const DatabasePath& path, const DatabaseQuery& query, DatabaseEventType type, EventCallback callback,
+                 CancelCallback cancel = {});
+  void removeObserver(Handle handle);
+  void removeAllObservers();
+
+  bool isConnected() const;
+  /// Follows the network's reachability: going offline holds operations,
+  /// coming back runs them in order. Tells the ".info/connected" listeners.
+  void setReachable(bool reachable);
+  /// setReachable with the network's answer now. Every operation does it
+  /// first, and so does a change the network tells
+  /// (ReachabilityChangedNotification); an answer forced by the host or a
+  /// test is seen at the next operation or when the host settles.
+  void checkReachability();
+  /// Posted on the main loop when the machine's network comes or goes.
+  static constexpr const char* ReachabilityChangedNotification = "NetworkReachabilityDidChangeNotification";
+
+  /// Writes not yet durable, those waiting for the connection included.
+  size_t pendingWrites() const;
+  struct ListenerInfo {
+    std::string path;
+    std::string query;
+    std::vector<std::string> events;
+    uint64_t deliveries = 0;
+  };
+  std::vector<ListenerInfo> listeners() const;
+
+  /// Waits for the store's thread to finish what it was asked (its answers
+  /// are then on the main loop). For tests and the host. Answers whether
+  /// there was anything to wait for.
+  bool waitUntilIdle();
+  DatabaseEngine& engine() { return *engine_; }
+
+  /// The events that turn a window `before` into `after` (see above), and
+  /// the first events of a new listener.
+  static std::vector<DatabaseEvent> changes(const DatabasePath& path, const DatabaseQuery& query,
+                                            const DatabaseValue& before, const DatabaseValue& after);
+  static std::vector<DatabaseEvent> initialEvents(const DatabasePath& path, const DatabaseQuery& query,
+                                                  const DatabaseValue& window);
+
+ private:
+  Database(std::string projectId, std::string file);
+  struct Listener {
+    Handle handle;
+    DatabaseEventType type;
+    EventCallback callback;
+    CancelCallback cancel;
+    bool started = false;
+    uint64_t deliveries = 0;
+  };
+  struct Window {
+    uint64_t id;
+    DatabasePath path;
+    DatabaseQuery query;
+    std::optional<DatabaseValue> value;  // the selected children, once known
+    int64_t sequence = -1;
+    std::vector<Listener> listeners;
+    bool watching = false;
+  };
+
+  /// Runs now when connected, else when the connection comes back.
+  void whenConnected(std::function<void()> operation, bool isWrite);
+  void startWatching(Window& window);
+  void windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& location);
+  void setWindowValue(uint64_t windowId, DatabaseValue value);
+  /// Gives listeners that have had nothing yet their first events.
+  void startListeners(uint64_t windowId);
+  void deliver(uint64_t windowId, Handle handle, const DatabaseEvent& event);
+  Window* findWindow(uint64_t windowId);
+  DatabaseValue infoValue(const DatabasePath& path) const;
+  void refreshInfoWindows();
+
+  std::string projectId_;
+  std::string file_;
+  std::unique_ptr<DatabaseEngine> engine_;
+  std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
+  std::map<uint64_t, Window> windows_;
+  std::map<Handle, uint64_t> windowOfHandle_;
+  uint64_t nextWindow_ = 1;
+  Handle nextHandle_ = 1;
+  bool reachable_ = true;
+  std::deque<std::function<void()>> waiting_;
+  size_t waitingWrites_ = 0;
+  id reachabilityObserver_;
+};

@@ -1,0 +1,268 @@
+#include "Firebase/DatabaseEngine.h"
+
+#include <set>
+
+#include "Firebase/DatabaseStore.h"
+#include "Foundation/RunLoop.h"
+
+DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
+    : store_(std::make_unique<DatabaseStore>(file)), updates_(std::move(updates)) {
+  lastSequence_ = store_->latestChange();
+  lastDataVersion_ = store_->dataVersion();
+  thread_ = std::thread([this] { loop(); });
+}
+
+DatabaseEngine::~DatabaseEngine() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+void DatabaseEngine::write(Write write, WriteDone done) {
+  {
+    std::lock_guard lock(mutex_);
+    Operation op;
+    op.kind = Operation::Kind::Write;
+    op.write = std::move(write);
+    op.writeDone = std::move(done);
+    queue_.push_back(std::move(op));
+    ++pendingWrites_;
+  }
+  wake_.notify_one();
+}
+
+void DatabaseEngine::read(DatabasePath path, DatabaseQuery query, ReadDone done) {
+  {
+    std::lock_guard lock(mutex_);
+    Operation op;
+    op.kind = Operation::Kind::Read;
+    op.path = std::move(path);
+    op.query = std::move(query);
+    op.readDone = std::move(done);
+    queue_.push_back(std::move(op));
+  }
+  wake_.notify_one();
+}
+
+void DatabaseEngine::watch(uint64_t watch, DatabasePath path, DatabaseQuery query) {
+  {
+    std::lock_guard lock(mutex_);
+    Operation op;
+    op.kind = Operation::Kind::Watch;
+    op.path = std::move(path);
+    op.query = std::move(query);
+    op.watch = watch;
+    queue_.push_back(std::move(op));
+  }
+  wake_.notify_one();
+}
+
+void DatabaseEngine::unwatch(uint64_t watch) {
+  {
+    std::lock_guard lock(mutex_);
+    Operation op;
+    op.kind = Operation::Kind::Unwatch;
+    op.watch = watch;
+    queue_.push_back(std::move(op));
+  }
+  wake_.notify_one();
+}
+
+void DatabaseEngine::perform(std::function<void(DatabaseStore&)> work) {
+  {
+    std::lock_guard lock(mutex_);
+    Operation op;
+    op.kind = Operation::Kind::Perform;
+    op.work = std::move(work);
+    queue_.push_back(std::move(op));
+  }
+  wake_.notify_one();
+}
+
+void DatabaseEngine::pollNow() {
+  perform([this](DatabaseStore&) { poll(); });
+}
+
+void DatabaseEngine::poll() {
+  try {
+    if (store_->dataVersion() != lastDataVersion_) refreshWatches(false);
+  } catch (const std::exception&) {
+    // A failed poll is tried again at the next one.
+  }
+}
+
+bool DatabaseEngine::waitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  const bool any = !queue_.empty() || busy_;
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  return any;
+}
+
+size_t DatabaseEngine::pendingWrites() const {
+  std::lock_guard lock(mutex_);
+  return pendingWrites_;
+}
+
+void DatabaseEngine::loop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    if (queue_.empty()) {
+      if (stopping_) break;
+      idle_.notify_all();
+      if (watches_.empty())
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      else
+        wake_.wait_for(lock, PollInterval, [this] { return stopping_ || !queue_.empty(); });
+    }
+    std::deque<Operation> batch;
+    batch.swap(queue_);
+    busy_ = true;
+    lock.unlock();
+    if (batch.empty()) {
+      poll();
+    } else {
+      process(batch);
+    }
+    lock.lock();
+    busy_ = false;
+  }
+  idle_.notify_all();
+}
+
+void DatabaseEngine::apply(const Write& write) {
+  for (const auto& [path, value] : write) {
+    store_->set(path, value);
+    store_->recordChange(path);
+  }
+}
+
+void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
+  if (writes.empty()) return;
+  std::vector<DatabaseResult> results(writes.size());
+  bool committed = false;
+  try {
+    store_->begin();
+    for (Operation* op : writes) apply(op->write);
+    store_->commit();
+    committed = true;
+  } catch (const std::exception&) {
+    store_->rollback();
+  }
+  if (!committed) {
+    // Something failed: each write alone, so that only a write that fails
+    // is lost, and all of it.
+    for (size_t i = 0; i < writes.size(); ++i) {
+      try {
+        store_->begin();
+        apply(writes[i]->write);
+        store_->commit();
+      } catch (const std::exception& error) {
+        store_->rollback();
+        results[i] = DatabaseError{DatabaseError::WriteFailed, error.what()};
+      }
+    }
+  }
+  for (size_t i = 0; i < writes.size(); ++i) {
+    if (writes[i]->writeDone)
+      post([done = std::move(writes[i]->writeDone), result = std::move(results[i])] { done(result); });
+  }
+  {
+    std::lock_guard lock(mutex_);
+    pendingWrites_ -= writes.size();
+  }
+  writes.clear();
+  refreshWatches(false);
+}
+
+void DatabaseEngine::process(std::deque<Operation>& batch) {
+  // Writes that come together are committed together.
+  std::vector<Operation*> writes;
+  for (auto& op : batch) {
+    if (op.kind == Operation::Kind::Write) {
+      writes.push_back(&op);
+      continue;
+    }
+    commitWrites(writes);
+    switch (op.kind) {
+      case Operation::Kind::Read: {
+        DatabaseResult result;
+        DatabaseValue value;
+        try {
+          value = store_->readWindow(op.path, op.query);
+        } catch (const std::exception& error) {
+          result = DatabaseError{DatabaseError::ReadFailed, error.what()};
+        }
+        post([done = std::move(op.readDone), result = std::move(result), value = std::move(value)] {
+          done(result, value);
+        });
+        break;
+      }
+      case Operation::Kind::Watch: {
+        watches_[op.watch] = {op.path, op.query};
+        try {
+          DatabaseValue value = store_->readWindow(op.path, op.query);
+          post([updates = updates_, watch = op.watch, sequence = lastSequence_, value = std::move(value)] {
+            updates(watch, sequence, value);
+          });
+        } catch (const std::exception&) {
+          // Posted with the next change that reads.
+        }
+        break;
+      }
+      case Operation::Kind::Unwatch:
+        watches_.erase(op.watch);
+        break;
+      case Operation::Kind::Perform:
+        try {
+          op.work(*store_);
+        } catch (const std::exception&) {
+        }
+        break;
+      case Operation::Kind::Write:
+        break;
+    }
+  }
+  commitWrites(writes);
+}
+
+void DatabaseEngine::refreshWatches(bool all) {
+  std::vector<DatabaseStore::Change> changes;
+  if (watches_.empty()) {
+    // Nothing to tell: only remember how far the changes go.
+    try {
+      lastSequence_ = store_->latestChange();
+      lastDataVersion_ = store_->dataVersion();
+    } catch (const std::exception&) {
+    }
+    return;
+  }
+  try {
+    int64_t oldest = store_->oldestChange();
+    // Behind the pruned horizon: what changed is no longer known.
+    if (lastSequence_ + 1 < oldest) all = true;
+    changes = store_->changesAfter(lastSequence_);
+    lastDataVersion_ = store_->dataVersion();
+  } catch (const std::exception&) {
+    return;
+  }
+  if (changes.empty() && !all) return;
+  if (!changes.empty()) lastSequence_ = changes.back().sequence;
+  for (const auto& [watch, where] : watches_) {
+    const auto& [path, query] = where;
+    bool touched = all;
+    for (size_t i = 0; !touched && i < changes.size(); ++i) touched = changes[i].path.overlaps(path);
+    if (!touched) continue;
+    try {
+      DatabaseValue value = store_->readWindow(path, query);
+      post([updates = updates_, watch = watch, sequence = lastSequence_, value = std::move(value)] {
+        updates(watch, sequence, value);
+      });
+    } catch (const std::exception&) {
+    }
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The store's own thread: every write, read and watch of one database file
+// runs there, in the order it was asked for.
+//
+// Writes waiting together are committed as one transaction (group commit);
+// when that fails, each is tried again alone, so that a failing write is
+// lost alone and whole. A write's completion is posted to the main loop only after COMMIT
+// returned, so an acknowledged write is durable. After each commit, and when
+// another process commits to the same file (seen through PRAGMA data_version,
+// polled every PollInterval while anything is watched), the locations named
+// in the store's change records are compared with the watched ones, and each
+// watched location that may have changed is read again and posted, tagged
+// with the change sequence it reflects.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Firebase/DatabaseError.h"
+#include "Firebase/DatabasePath.h"
+#include "Firebase/DatabaseQuery.h"
+#include "Firebase/DatabaseValue.h"
+
+class DatabaseStore;
+
+class DatabaseEngine {
+ public:
+  /// Replaces the value at each path; all are written or none.
+  using Write = std::vector<std::pair<DatabasePath, DatabaseValue>>;
+  using WriteDone = std::function<void(DatabaseResult)>;
+  using ReadDone = std::function<void(DatabaseResult, DatabaseValue)>;
+  /// A watched query's children, after the change `sequence`.
+  using WatchUpdate = std::function<void(uint64_t watch, int64_t sequence, DatabaseValue value)>;
+
+  static constexpr std::chrono::milliseconds PollInterval{100};
+
+  /// Opens the store here (DatabaseStoreError when it cannot), then starts
+  /// the thread. `updates` runs on the main loop.
+  DatabaseEngine(const std::string& file, WatchUpdate updates);
+  /// Finishes the work already asked for, then stops the thread.
+  ~DatabaseEngine();
+  DatabaseEngine(const DatabaseEngine&) = delete;
+  DatabaseEngine& operator=(const DatabaseEngine&) = delete;
+
+  /// `done` runs on the main loop once the write is durable or has failed.
+  void write(Write write, WriteDone done);
+  /// `done` runs on the main loop with what the query selects at `path`.
+  void read(DatabasePath path, DatabaseQuery query, ReadDone done);
+  /// Posts what the query selects at `path` now and after every change that
+  /// may touch it.
+  void watch(uint64_t watch, DatabasePath path, DatabaseQuery query);
+  void unwatch(uint64_t watch);
+  /// Looks for other processes' commits now, as the next poll would.
+  void pollNow();
+  /// Runs `work` on the store's thread, after what was asked before it.
+  void perform(std::function<void(DatabaseStore&)> work);
+
+  /// Waits until nothing asked for is queued or running; the completions
+  /// are on the main loop by then. Answers whether anything was.
+  bool waitUntilIdle();
+  /// Writes queued or running.
+  size_t pendingWrites() const;
+
+ private:
+  struct Operation {
+    enum class Kind { Write, Read, Watch, Unwatch, Perform } kind = Kind::Read;
+    Write write;
+    WriteDone writeDone;
+    DatabasePath path;
+    DatabaseQuery query;
+    ReadDone readDone;
+    uint64_t watch = 0;
+    std::function<void(DatabaseStore&)> work;
+  };
+
+  void loop();
+  void process(std::deque<Operation>& batch);
+  void apply(const Write& write);
+  /// Commits the writes and posts their completions.
+  void commitWrites(std::vector<Operation*>& writes);
+  /// Reads the change records since the last seen and posts the watched
+  /// locations they touch.
+  void refreshWatches(bool all);
+  /// Posts the watched locations when another connection has committed.
+  void poll();
+  void post(std::function<void()> task);
+
+  std::unique_ptr<DatabaseStore> store_;
+  WatchUpdate updates_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Operation> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  size_t pendingWrites_ = 0;
+  // Used on the store's thread only.
+  std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>> watches_;
+  int64_t lastSequence_ = 0;
+  int64_t lastDataVersion_ = 0;
+  std::thread thread_;
+};

@@ -1,0 +1,660 @@
+#include "Firebase/DatabaseStore.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "Firebase/DatabaseSortKey.h"
+
+namespace {
+
+/// The order index of the children's keys.
+const std::string KeyOrder = "$key";
+
+/// The first path after every path below `path`: keys hold no '/', and '0'
+/// follows '/' in byte order.
+std::string subtreeEnd(const std::string& path) { return path + "0"; }
+
+/// A tree being put together from rows that come in path order.
+struct Builder {
+  DatabaseValue leaf;
+  bool isObject = false;
+  std::vector<std::pair<std::string, std::unique_ptr<Builder>>> children;
+  std::unordered_map<std::string, Builder*> index;
+
+  Builder& child(const std::string& key) {
+    // Rows come in path order: most often the child is the last one made.
+    if (!children.empty() && children.back().first == key) return *children.back().second;
+    if (children.size() <= ScanLimit) {
+      for (auto& [made, builder] : children)
+        if (made == key) return *builder;
+    } else {
+      if (index.empty())
+        for (auto& [made, builder] : children) index.emplace(made, builder.get());
+      auto found = index.find(key);
+      if (found != index.end()) return *found->second;
+    }
+    children.emplace_back(key, std::make_unique<Builder>());
+    Builder* made = children.back().second.get();
+    if (!index.empty()) index.emplace(key, made);
+    isObject = true;
+    return *made;
+  }
+  /// Up to this many children are searched in order; past it, by an index.
+  static constexpr size_t ScanLimit = 16;
+  DatabaseValue build() {
+    if (!isObject) return std::move(leaf);
+    std::vector<DatabaseValue::Child> built;
+    built.reserve(children.size());
+    for (auto& [key, child] : children) {
+      DatabaseValue value = child->build();
+      if (!value.isEmpty()) built.emplace_back(key, std::move(value));
+    }
+    if (built.empty()) return DatabaseValue();
+    return DatabaseValue::object(std::move(built));
+  }
+};
+
+std::string columnText(sqlite3_stmt* statement, int column);
+
+/// Adds a row (path, kind, value from `column` on) of the subtree whose
+/// root's path is `skip` bytes long; rows of siblings that extend the last
+/// key are left out.
+void addRow(Builder& root, size_t skip, sqlite3_stmt* statement, int column) {
+  std::string rowPath = columnText(statement, column);
+  if (rowPath.size() > skip && rowPath[skip] != '/') return;
+  Builder* node = &root;
+  size_t start = skip + 1;
+  while (start <= rowPath.size() && rowPath.size() > skip) {
+    size_t end = rowPath.find('/', start);
+    if (end == std::string::npos) end = rowPath.size();
+    node = &node->child(rowPath.substr(start, end - start));
+    start = end + 1;
+  }
+  switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
+    case DatabaseValue::Kind::Bool:
+      node->leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
+      break;
+    case DatabaseValue::Kind::Number:
+      node->leaf = DatabaseValue::number(sqlite3_column_double(statement, column + 2));
+      break;
+    case DatabaseValue::Kind::String:
+      node->leaf = DatabaseValue::string(columnText(statement, column + 2));
+      break;
+    case DatabaseValue::Kind::Object:
+      node->isObject = true;
+      break;
+    default:
+      break;  // an unknown kind from a damaged file reads as nothing
+  }
+}
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+/// Resets a statement when the scope ends, whatever happens in it.
+struct Reset {
+  sqlite3_stmt* statement;
+  ~Reset() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+};
+
+DatabasePath pathFromStorage(const std::string& text) {
+  std::vector<std::string> keys;
+  size_t start = 1;
+  while (start <= text.size() && !text.empty()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    keys.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return DatabasePath(std::move(keys));
+}
+
+}  // namespace
+
+DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
+  // SQLite's memory statistics take a lock on every allocation; nothing
+  // here reads them. Set before SQLite starts (later it is refused, and
+  // harmless).
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseStoreError("cannot open the database " + file + ": " + reason);
+  }
+  try {
+    sqlite3_busy_timeout(db_, BusyTimeoutMilliseconds);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=OFF");
+    migrate();
+    insertNode_ = prepare("INSERT INTO nodes(path, parent, key, keyorder, kind, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    deleteNode_ = prepare("DELETE FROM nodes WHERE path = ?1");
+    deleteRange_ = prepare("DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
+    kindAt_ = prepare("SELECT kind FROM nodes WHERE path = ?1");
+    hasChildren_ = prepare("SELECT 1 FROM nodes WHERE path >= ?1 AND path < ?2 LIMIT 1");
+    // One range from the path itself to past its subtree; rows of siblings
+    // that extend the last key (with characters before '0') are skipped.
+    readRange_ = prepare("SELECT path, kind, value FROM nodes WHERE path >= ?1 AND path < ?3");
+    insertChange_ = prepare("INSERT INTO changes(path) VALUES(?1)");
+    pruneChanges_ = prepare("DELETE FROM changes WHERE seq <= (SELECT MAX(seq) FROM changes) - ?1");
+    changesAfter_ = prepare("SELECT seq, path FROM changes WHERE seq > ?1 ORDER BY seq");
+    changeBounds_ = prepare("SELECT IFNULL(MIN(seq), 0), IFNULL(MAX(seq), 0) FROM changes");
+    leafAt_ = prepare("SELECT kind, value FROM nodes WHERE path = ?1");
+    childKeys_ = prepare("SELECT key FROM nodes WHERE path >= ?1 AND path < ?2 AND parent = ?3");
+    listIndexes_ = prepare("SELECT location, childpath FROM orderindexes");
+    hasIndex_ = prepare("SELECT 1 FROM orderindexes WHERE location = ?1 AND childpath = ?2");
+    addIndex_ = prepare("INSERT INTO orderindexes(location, childpath) VALUES(?1, ?2)");
+    clearEntries_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2");
+    clearEntry_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2 AND key = ?3");
+    addEntry_ = prepare("INSERT INTO orderentries(location, childpath, sortkey, key) VALUES(?1, ?2, ?3, ?4)");
+    // The selected children's keys, then each one's rows (its subtree's
+    // range), in one statement.
+    entriesUp_ = prepare(
+        "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
+        "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey LIMIT ?5) AS e CROSS JOIN nodes AS n "
+        "WHERE n.path >= ?1 || '/' || e.key AND n.path < ?1 || '/' || e.key || '0'");
+    entriesDown_ = prepare(
+        "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
+        "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey DESC LIMIT ?5) AS e CROSS JOIN nodes AS n "
+        "WHERE n.path >= ?1 || '/' || e.key AND n.path < ?1 || '/' || e.key || '0'");
+  } catch (...) {
+    for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+DatabaseStore::~DatabaseStore() {
+  for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+void DatabaseStore::fail(const std::string& what) {
+  throw DatabaseStoreError(what + ": " + sqlite3_errmsg(db_) + " (" + file_ + ")");
+}
+
+void DatabaseStore::exec(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string reason = message ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    throw DatabaseStoreError(std::string(sql) + ": " + reason + " (" + file_ + ")");
+  }
+}
+
+sqlite3_stmt* DatabaseStore::prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+    fail(std::string("cannot prepare ") + sql);
+  statements_.push_back(statement);
+  return statement;
+}
+
+void DatabaseStore::migrate() {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
+    fail("cannot read the schema version");
+  int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+  sqlite3_finalize(statement);
+  if (version > SchemaVersion)
+    throw DatabaseStoreError("the database " + file_ + " was written by a newer version (schema " +
+                             std::to_string(version) + ", this version reads up to " +
+                             std::to_string(SchemaVersion) + "); it is left as it is");
+  if (version == SchemaVersion) return;
+  exec("BEGIN IMMEDIATE");
+  try {
+    exec(
+        "CREATE TABLE IF NOT EXISTS nodes("
+        " path TEXT PRIMARY KEY,"
+        " parent TEXT,"
+        " key TEXT NOT NULL,"
+        " keyorder BLOB NOT NULL,"
+        " kind INTEGER NOT NULL,"
+        " value"
+        ") WITHOUT ROWID");
+    exec("CREATE TABLE IF NOT EXISTS changes(seq INTEGER PRIMARY KEY, path TEXT NOT NULL)");
+    exec(
+        "CREATE TABLE IF NOT EXISTS orderindexes("
+        " location TEXT NOT NULL, childpath TEXT NOT NULL, PRIMARY KEY(location, childpath)) WITHOUT ROWID");
+    exec(
+        "CREATE TABLE IF NOT EXISTS orderentries("
+        " location TEXT NOT NULL, childpath TEXT NOT NULL, sortkey BLOB NOT NULL, key TEXT NOT NULL,"
+        " PRIMARY KEY(location, childpath, sortkey)) WITHOUT ROWID");
+    exec("CREATE INDEX IF NOT EXISTS orderentries_key ON orderentries(location, childpath, key)");
+    exec(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void DatabaseStore::begin() {
+  exec("BEGIN IMMEDIATE");
+  try {
+    loadIndexes();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+void DatabaseStore::commit() { exec("COMMIT"); }
+void DatabaseStore::rollback() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int DatabaseStore::kindAt(const std::string& path) {
+  Reset reset{kindAt_};
+  bindText(kindAt_, 1, path);
+  int rc = sqlite3_step(kindAt_);
+  if (rc == SQLITE_ROW) return sqlite3_column_int(kindAt_, 0);
+  if (rc != SQLITE_DONE) fail("cannot read " + path);
+  return 0;
+}
+
+bool DatabaseStore::hasChildren(const std::string& path) {
+  Reset reset{hasChildren_};
+  bindText(hasChildren_, 1, path + "/");
+  bindText(hasChildren_, 2, subtreeEnd(path));
+  int rc = sqlite3_step(hasChildren_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read " + path);
+  return rc == SQLITE_ROW;
+}
+
+void DatabaseStore::deleteSubtree(const std::string& path) {
+  Reset reset{deleteRange_};
+  bindText(deleteRange_, 1, path);
+  bindText(deleteRange_, 2, path + "/");
+  bindText(deleteRange_, 3, subtreeEnd(path));
+  if (sqlite3_step(deleteRange_) != SQLITE_DONE) fail("cannot delete " + path);
+}
+
+void DatabaseStore::pruneEmptyAncestors(DatabasePath path) {
+  while (!path.isRoot()) {
+    path = path.parent();
+    const std::string text = path.storageText();
+    if (hasChildren(text)) return;
+    Reset reset{deleteNode_};
+    bindText(deleteNode_, 1, text);
+    if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail("cannot delete " + text);
+  }
+}
+
+void DatabaseStore::ensureAncestors(const DatabasePath& path) {
+  // Walk up to the first object; by construction every location above an
+  // object is an object too.
+  std::vector<DatabasePath> missing;
+  DatabasePath at = path;
+  while (!at.isRoot()) {
+    at = at.parent();
+    int kind = kindAt(at.storageText());
+    if (kind == static_cast<int>(DatabaseValue::Kind::Object)) break;
+    if (kind != 0) {
+      Reset reset{deleteNode_};
+      bindText(deleteNode_, 1, at.storageText());
+      if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail("cannot replace " + at.toString());
+    }
+    missing.push_back(at);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    DatabaseValue object = DatabaseValue::object({});
+    insert(*it, object);
+  }
+}
+
+void DatabaseStore::insert(const DatabasePath& path, const DatabaseValue& value) {
+  const std::string text = path.storageText();
+  if (path.isRoot()) {
+    insertRow(text, nullptr, std::string(), value);
+  } else {
+    const std::string parent = path.parent().storageText();
+    insertRow(text, &parent, path.key(), value);
+  }
+}
+
+void DatabaseStore::insertRow(const std::string& path, const std::string* parent, const std::string& key,
+                              const DatabaseValue& value) {
+  {
+    Reset reset{insertNode_};
+    bindText(insertNode_, 1, path);
+    if (parent)
+      bindText(insertNode_, 2, *parent);
+    else
+      sqlite3_bind_null(insertNode_, 2);
+    sqlite3_bind_text(insertNode_, 3, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const std::string order = DatabaseSortKey::forKey(key);
+    sqlite3_bind_blob(insertNode_, 4, order.data(), static_cast<int>(order.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insertNode_, 5, static_cast<int>(value.kind()));
+    switch (value.kind()) {
+      case DatabaseValue::Kind::Bool:
+        sqlite3_bind_int(insertNode_, 6, value.boolValue() ? 1 : 0);
+        break;
+      case DatabaseValue::Kind::Number:
+        sqlite3_bind_double(insertNode_, 6, value.numberValue());
+        break;
+      case DatabaseValue::Kind::String:
+        sqlite3_bind_text(insertNode_, 6, value.stringValue().data(), static_cast<int>(value.stringValue().size()),
+                          SQLITE_STATIC);
+        break;
+      default:
+        sqlite3_bind_null(insertNode_, 6);
+        break;
+    }
+    if (sqlite3_step(insertNode_) != SQLITE_DONE) fail("cannot write " + (path.empty() ? std::string("/") : path));
+  }
+  std::string childPath;
+  for (const auto& [childKey, child] : value.children()) {
+    childPath.assign(path).append(1, '/').append(childKey);
+    insertRow(childPath, &path, childKey, child);
+  }
+}
+
+void DatabaseStore::set(const DatabasePath& path, const DatabaseValue& given) {
+  DatabaseValue value = given.normalized();
+  deleteSubtree(path.storageText());
+  if (value.isEmpty()) {
+    pruneEmptyAncestors(path);
+    updateIndexes(path);
+    return;
+  }
+  ensureAncestors(path);
+  insert(path, value);
+  updateIndexes(path);
+}
+
+int64_t DatabaseStore::recordChange(const DatabasePath& path) {
+  {
+    Reset reset{insertChange_};
+    bindText(insertChange_, 1, path.storageText());
+    if (sqlite3_step(insertChange_) != SQLITE_DONE) fail("cannot record a change");
+  }
+  int64_t sequence = sqlite3_last_insert_rowid(db_);
+  if (++changesSincePrune_ >= ChangesKept / 10) {
+    changesSincePrune_ = 0;
+    Reset reset{pruneChanges_};
+    sqlite3_bind_int64(pruneChanges_, 1, ChangesKept);
+    if (sqlite3_step(pruneChanges_) != SQLITE_DONE) fail("cannot prune the changes");
+  }
+  return sequence;
+}
+
+DatabaseValue DatabaseStore::read(const DatabasePath& path) {
+  const std::string text = path.storageText();
+  Reset reset{readRange_};
+  bindText(readRange_, 1, text);
+  bindText(readRange_, 3, subtreeEnd(text));
+  Builder root;
+  int rc;
+  while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) addRow(root, text.size(), readRange_, 0);
+  if (rc != SQLITE_DONE) fail("cannot read " + path.toString());
+  return root.build();
+}
+
+std::vector<DatabaseStore::Change> DatabaseStore::changesAfter(int64_t sequence) {
+  Reset reset{changesAfter_};
+  sqlite3_bind_int64(changesAfter_, 1, sequence);
+  std::vector<Change> changes;
+  int rc;
+  while ((rc = sqlite3_step(changesAfter_)) == SQLITE_ROW)
+    changes.push_back({sqlite3_column_int64(changesAfter_, 0), pathFromStorage(columnText(changesAfter_, 1))});
+  if (rc != SQLITE_DONE) fail("cannot read the changes");
+  return changes;
+}
+
+int64_t DatabaseStore::oldestChange() {
+  Reset reset{changeBounds_};
+  if (sqlite3_step(changeBounds_) != SQLITE_ROW) fail("cannot read the changes");
+  return sqlite3_column_int64(changeBounds_, 0);
+}
+
+int64_t DatabaseStore::latestChange() {
+  Reset reset{changeBounds_};
+  if (sqlite3_step(changeBounds_) != SQLITE_ROW) fail("cannot read the changes");
+  return sqlite3_column_int64(changeBounds_, 1);
+}
+
+int64_t DatabaseStore::dataVersion() {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK)
+    fail("cannot read the data version");
+  int64_t version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+  sqlite3_finalize(statement);
+  return version;
+}
+
+std::string DatabaseStore::integrityCheck() {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
+    fail("cannot check the database");
+  std::string result;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    if (!result.empty()) result += "\n";
+    result += columnText(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return result;
+}
+
+DatabaseValue DatabaseStore::leafAt(const std::string& path) {
+  Reset reset{leafAt_};
+  bindText(leafAt_, 1, path);
+  int rc = sqlite3_step(leafAt_);
+  if (rc == SQLITE_DONE) return DatabaseValue();
+  if (rc != SQLITE_ROW) fail("cannot read " + path);
+  switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(leafAt_, 0))) {
+    case DatabaseValue::Kind::Bool:
+      return DatabaseValue::boolean(sqlite3_column_int(leafAt_, 1) != 0);
+    case DatabaseValue::Kind::Number:
+      return DatabaseValue::number(sqlite3_column_double(leafAt_, 1));
+    case DatabaseValue::Kind::String:
+      return DatabaseValue::string(columnText(leafAt_, 1));
+    case DatabaseValue::Kind::Object:
+      return DatabaseValue::object({});
+    default:
+      return DatabaseValue();
+  }
+}
+
+std::vector<std::string> DatabaseStore::childKeys(const std::string& path) {
+  // The subtree's range, keeping its direct children.
+  Reset reset{childKeys_};
+  bindText(childKeys_, 1, path + "/");
+  bindText(childKeys_, 2, subtreeEnd(path));
+  bindText(childKeys_, 3, path);
+  std::vector<std::string> keys;
+  int rc;
+  while ((rc = sqlite3_step(childKeys_)) == SQLITE_ROW) keys.push_back(columnText(childKeys_, 0));
+  if (rc != SQLITE_DONE) fail("cannot read " + path);
+  return keys;
+}
+
+void DatabaseStore::loadIndexes() {
+  Reset reset{listIndexes_};
+  indexes_.clear();
+  int rc;
+  while ((rc = sqlite3_step(listIndexes_)) == SQLITE_ROW)
+    indexes_.emplace_back(columnText(listIndexes_, 0), columnText(listIndexes_, 1));
+  if (rc != SQLITE_DONE) fail("cannot read the order indexes");
+}
+
+void DatabaseStore::indexChild(const std::string& location, const std::string& childPath, const std::string& key) {
+  std::string sortKey;
+  if (childPath == KeyOrder) {
+    sortKey = DatabaseSortKey::forKey(key);
+  } else {
+    DatabaseValue value = leafAt(location + "/" + key + childPath);
+    // An object's own row reads as an empty object: every object sorts alike.
+    if (childPath.empty() && value.isNull()) return;  // no such child
+    sortKey = DatabaseSortKey::forValue(value) + DatabaseSortKey::forKey(key);
+  }
+  Reset reset{addEntry_};
+  bindText(addEntry_, 1, location);
+  bindText(addEntry_, 2, childPath);
+  sqlite3_bind_blob(addEntry_, 3, sortKey.data(), static_cast<int>(sortKey.size()), SQLITE_TRANSIENT);
+  bindText(addEntry_, 4, key);
+  if (sqlite3_step(addEntry_) != SQLITE_DONE) fail("cannot write the order index of " + location);
+}
+
+void DatabaseStore::rebuildIndex(const std::string& location, const std::string& childPath) {
+  {
+    Reset reset{clearEntries_};
+    bindText(clearEntries_, 1, location);
+    bindText(clearEntries_, 2, childPath);
+    if (sqlite3_step(clearEntries_) != SQLITE_DONE) fail("cannot clear the order index of " + location);
+  }
+  for (const auto& key : childKeys(location)) indexChild(location, childPath, key);
+}
+
+void DatabaseStore::updateIndexes(const DatabasePath& path) {
+  const std::string written = path.storageText();
+  for (const auto& [location, childPath] : indexes_) {
+    if (written.size() > location.size() && written.compare(0, location.size(), location) == 0 &&
+        written[location.size()] == '/') {
+      // Below the location: one child's entry changes.
+      size_t end = written.find('/', location.size() + 1);
+      std::string key = written.substr(location.size() + 1,
+                                       end == std::string::npos ? std::string::npos : end - location.size() - 1);
+      {
+        Reset reset{clearEntry_};
+        bindText(clearEntry_, 1, location);
+        bindText(clearEntry_, 2, childPath);
+        bindText(clearEntry_, 3, key);
+        if (sqlite3_step(clearEntry_) != SQLITE_DONE) fail("cannot write the order index of " + location);
+      }
+      if (kindAt(location + "/" + key) != 0) indexChild(location, childPath, key);
+    } else if (location == written || written.empty() ||
+               (location.size() > written.size() && location.compare(0, written.size(), written) == 0 &&
+                location[written.size()] == '/')) {
+      // At or above the location: all of it may have changed.
+      rebuildIndex(location, childPath);
+    }
+  }
+}
+
+bool DatabaseStore::hasIndex(const std::string& location, const std::string& childPath) {
+  Reset reset{hasIndex_};
+  bindText(hasIndex_, 1, location);
+  bindText(hasIndex_, 2, childPath);
+  int rc = sqlite3_step(hasIndex_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read the order indexes");
+  return rc == SQLITE_ROW;
+}
+
+bool DatabaseStore::ensureIndex(const std::string& location, const std::string& childPath) {
+  try {
+    if (hasIndex(location, childPath)) return true;
+  } catch (const DatabaseStoreError&) {
+    return false;
+  }
+  try {
+    begin();
+    {
+      Reset reset{addIndex_};
+      bindText(addIndex_, 1, location);
+      bindText(addIndex_, 2, childPath);
+      int rc = sqlite3_step(addIndex_);
+      if (rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT) fail("cannot make the order index of " + location);
+    }
+    rebuildIndex(location, childPath);
+    commit();
+    return true;
+  } catch (const DatabaseStoreError&) {
+    rollback();
+    return false;
+  }
+}
+
+namespace {
+
+/// The order index a query uses: a child path, "" for the value, "$key"
+/// for the key (no key holds '$').
+std::string indexChildPath(const DatabaseQuery& query) {
+  switch (query.order) {
+    case DatabaseQuery::Order::Child:
+      return query.childPath.storageText();
+    case DatabaseQuery::Order::Value:
+      return std::string();
+    case DatabaseQuery::Order::Key:
+      break;
+  }
+  return KeyOrder;
+}
+
+}  // namespace
+
+DatabaseValue DatabaseStore::readWindow(const DatabasePath& path, const DatabaseQuery& query) {
+  if (query.selectsAll()) return read(path);
+  if (!ensureIndex(path.storageText(), indexChildPath(query)))
+    return query.window(read(path));
+  return readIndexed(path, query);
+}
+
+std::optional<DatabaseValue> DatabaseStore::readWindowIfIndexed(const DatabasePath& path, const DatabaseQuery& query) {
+  if (query.selectsAll()) return read(path);
+  if (!hasIndex(path.storageText(), indexChildPath(query)))
+    return std::nullopt;
+  return readIndexed(path, query);
+}
+
+DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const DatabaseQuery& query) {
+  const std::string location = path.storageText();
+  const std::string childPath = indexChildPath(query);
+  const bool fromEnd = query.limitToLast.has_value();
+  const int64_t limit = query.limitToFirst ? static_cast<int64_t>(*query.limitToFirst)
+                        : query.limitToLast ? static_cast<int64_t>(*query.limitToLast)
+                                            : -1;
+  sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
+  const std::string lower = query.lowerSortKey().value_or(std::string());
+  const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
+  std::vector<DatabaseValue::Child> children;
+  Reset reset{statement};
+  bindText(statement, 1, location);
+  bindText(statement, 2, childPath);
+  sqlite3_bind_blob(statement, 3, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(statement, 4, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(statement, 5, limit);
+  // Rows are grouped by child whatever order the join gives them in; the
+  // children are put in order by their keys below.
+  std::vector<std::pair<std::string, std::unique_ptr<Builder>>> built;
+  std::unordered_map<std::string, Builder*> byKey;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::string key = columnText(statement, 0);
+    Builder* child;
+    if (!built.empty() && built.back().first == key) {
+      child = built.back().second.get();
+    } else if (auto found = byKey.find(key); found != byKey.end()) {
+      child = found->second;
+    } else {
+      built.emplace_back(key, std::make_unique<Builder>());
+      child = built.back().second.get();
+      byKey.emplace(key, child);
+    }
+    addRow(*child, location.size() + 1 + key.size(), statement, 1);
+  }
+  if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
+  for (auto& [key, child] : built) {
+    DatabaseValue value = child->build();
+    if (!value.isEmpty()) children.emplace_back(std::move(key), std::move(value));
+  }
+  if (children.empty()) return DatabaseValue();
+  return DatabaseValue::object(std::move(children));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A configured backend app: a name and the options of its project, kept in
+// the process's registry of named apps for the life of the process.
+//
+// Each app reaches its project's database through one Database per project
+// (apps of the same project share it), opened on first use in the backend
+// folder: --backend-dir, else <data root>/Backend.
+//
+// Runtime: "FIRApp" (class appNamed:, configureWithName:options:; name,
+// options).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Runtime/ObjCClass.h"
+
+class Database;
+class FIROptions;
+
+class FIRApp : public NSObject {
+  VX_OBJECT(FIRApp, NSObject)
+ public:
+  /// The app configured under `name`, or none.
+  static Ref<FIRApp> appNamed(const std::string& name);
+  /// Configures an app. A name already configured keeps its first app (the
+  /// second call is logged); no options configure nothing.
+  static void configureWithNameOptions(const std::string& name, const Ref<FIROptions>& options);
+  /// Forgets every app (between tests).
+  static void resetAppsForTesting();
+
+  const std::string& name() const { return name_; }
+  const Ref<FIROptions>& options() const { return options_; }
+
+  /// The project's database, opened on first use; none, with the reason in
+  /// `error`, when it cannot be opened.
+  std::shared_ptr<Database> database(std::string* error = nullptr);
+
+  /// Brings every open database's connection state up to date, then waits
+  /// for its thread (see Database::waitUntilIdle); answers whether any had
+  /// work. The host's settle.
+  static bool waitForDatabases();
+  /// "embedded" (the only mode so far).
+  static const std::string& backendMode();
+
+  /// Where project folders are made; empty: <data root>/Backend.
+  static void setBackendDirectory(std::string path);
+  static std::string backendDirectory();
+
+  static void declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d);
+
+ private:
+  std::string name_;
+  Ref<FIROptions> options_;
+  std::shared_ptr<Database> database_;
+  std::string databaseError_;
+};

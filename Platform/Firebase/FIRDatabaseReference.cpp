@@ -1,0 +1,131 @@
+#include "Firebase/FIRDatabaseReference.h"
+
+#include "Firebase/Database.h"
+#include "Firebase/DatabaseObjects.h"
+#include "Firebase/FIRApp.h"
+#include "Firebase/FIRDatabase.h"
+#include "Firebase/FIROptions.h"
+#include "Firebase/PushIdGenerator.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSError.h"
+#include "Foundation/RunLoop.h"
+#include "Runtime/ClassDeclaration.h"
+#include "Runtime/Errors.h"
+
+Ref<FIRDatabaseReference> FIRDatabaseReference::make(Ref<FIRDatabase> database, DatabasePath path) {
+  auto reference = std::make_shared<FIRDatabaseReference>();
+  reference->setLocation(std::move(database), std::move(path));
+  return reference;
+}
+
+Ref<FIRDatabaseReference> FIRDatabaseReference::child(const std::string& path) const {
+  std::string error;
+  auto relative = DatabasePath::parse(path, &error);
+  if (!relative) throw NSException(NSException::InvalidArgument, "child: " + error);
+  if (relative->isInfo() && !path_.isRoot())
+    throw NSException(NSException::InvalidArgument, "child: \".info\" is only found at the root");
+  if (path_.depth() + relative->depth() > DatabasePath::MaxDepth)
+    throw NSException(NSException::InvalidArgument, "child: the path is deeper than 32 levels");
+  return make(database_, path_.child(*relative));
+}
+
+Ref<FIRDatabaseReference> FIRDatabaseReference::childByAutoId() const {
+  return make(database_, path_.child(PushIdGenerator::nextOnMainClock()));
+}
+
+std::optional<std::string> FIRDatabaseReference::key() const {
+  if (path_.isRoot()) return std::nullopt;
+  return path_.key();
+}
+
+Ref<FIRDatabaseReference> FIRDatabaseReference::parent() const {
+  if (path_.isRoot()) return nullptr;
+  return make(database_, path_.parent());
+}
+
+Ref<FIRDatabaseReference> FIRDatabaseReference::root() const { return make(database_, DatabasePath()); }
+
+void FIRDatabaseReference::fail(const CompletionBlock& completion, const std::string& message) const {
+  auto error = FIRDatabase::errorFor(DatabaseError{DatabaseError::InvalidData, message});
+  RunLoop::main().post([completion, error, me = selfRef()] {
+    if (completion) completion(error, me);
+  });
+}
+
+void FIRDatabaseReference::setValue(const id& value, CompletionBlock completion) {
+  std::string error;
+  auto converted = DatabaseObjects::toValue(value, DatabaseObjects::serverTimeNow(), &error);
+  if (!converted) return fail(completion, "setValue: " + error);
+  auto store = database_->store();
+  if (!store) {
+    auto failure = FIRDatabase::errorFor(DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
+    RunLoop::main().post([completion, failure, me = selfRef()] {
+      if (completion) completion(failure, me);
+    });
+    return;
+  }
+  store->set(path_, std::move(*converted), [completion, me = selfRef()](DatabaseResult result) {
+    if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
+  });
+}
+
+void FIRDatabaseReference::removeValue(CompletionBlock completion) { setValue(nullptr, std::move(completion)); }
+
+void FIRDatabaseReference::updateChildValues(const Ref<NSDictionary>& values, CompletionBlock completion) {
+  Database::Updates updates;
+  // One server time for the whole write.
+  const int64_t now = DatabaseObjects::serverTimeNow();
+  if (values) {
+    for (const auto& entry : *values) {
+      if (!entry.keyText) return fail(completion, "updateChildValues: a path must be text");
+      std::string error;
+      auto path = DatabasePath::parse(*entry.keyText, &error);
+      if (!path) return fail(completion, "updateChildValues: " + error);
+      auto value = DatabaseObjects::toValue(entry.value, now, &error);
+      if (!value) return fail(completion, "updateChildValues: " + error);
+      updates.emplace_back(std::move(*path), std::move(*value));
+    }
+  }
+  auto store = database_->store();
+  if (!store) {
+    auto failure = FIRDatabase::errorFor(DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
+    RunLoop::main().post([completion, failure, me = selfRef()] {
+      if (completion) completion(failure, me);
+    });
+    return;
+  }
+  store->update(path_, std::move(updates), [completion, me = selfRef()](DatabaseResult result) {
+    if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
+  });
+}
+
+std::string FIRDatabaseReference::description() const {
+  std::string base;
+  if (auto app = database_->app()) {
+    const auto& url = app->options()->databaseURL();
+    base = url ? *url : "embedded://" + app->options()->projectID();
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + path_.toString();
+}
+
+void FIRDatabaseReference::declareRuntimeFace(objc::ClassDeclaration<FIRDatabaseReference>& d) {
+  using R = FIRDatabaseReference;
+  using Completion = std::function<void(Ref<NSError>, Ref<FIRDatabaseReference>)>;
+  d.method("child:", &R::child);
+  d.method("childByAutoId", &R::childByAutoId);
+  d.method("key", &R::key);
+  d.method("parent", &R::parent);
+  d.method("root", &R::root);
+  d.method("setValue:", +[](R* r, id value) { r->setValue(value, nullptr); });
+  d.method("setValue:withCompletionBlock:", +[](R* r, id value, Completion completion) {
+    r->setValue(value, std::move(completion));
+  });
+  d.method("removeValue", +[](R* r) { r->removeValue(nullptr); });
+  d.method("removeValueWithCompletionBlock:", +[](R* r, Completion completion) { r->removeValue(std::move(completion)); });
+  d.method("updateChildValues:", +[](R* r, Ref<NSDictionary> values) { r->updateChildValues(values, nullptr); });
+  d.method("updateChildValues:withCompletionBlock:", +[](R* r, Ref<NSDictionary> values, Completion completion) {
+    r->updateChildValues(values, std::move(completion));
+  });
+  d.method("description", +[](R* r) -> std::string { return r->description(); });
+}

@@ -1,0 +1,237 @@
+#include "Helpers/BackendHostCommands.h"
+
+#include <ostream>
+#include <stdexcept>
+
+#include "Firebase/Database.h"
+#include "Firebase/FIRApp.h"
+#include "Firebase/FIRDatabase.h"
+#include "Firebase/FIROptions.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+#include "Foundation/RunLoop.h"
+#include "Managers/BackendFirebaseAppsManager.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "UIKit/HeadlessHostCommand.h"
+#include "UIKit/HeadlessHostExtensions.h"
+
+namespace {
+
+Ref<FIRApp> currentApp() {
+  auto application = VXApplication::current();
+  if (!application) throw std::runtime_error("no application is running");
+  auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
+  if (!app) throw std::runtime_error("no backend configuration: the application has no backend project");
+  return app;
+}
+
+std::shared_ptr<Database> currentDatabase() {
+  auto client = FIRDatabase::databaseForApp(currentApp());
+  if (!client->store()) throw std::runtime_error("the backend database cannot be used: " + client->unavailableReason());
+  return client->store();
+}
+
+DatabasePath pathArgument(const std::string& text) {
+  std::string error;
+  auto path = DatabasePath::parse(text, &error);
+  if (!path) throw std::runtime_error(error);
+  return *path;
+}
+
+DatabaseValue jsonArgument(const std::string& text) {
+  std::string error;
+  auto value = DatabaseValue::fromJSON(text, &error);
+  if (!value) throw std::runtime_error("not JSON: " + error);
+  return *value;
+}
+
+/// A bound's value: JSON when it reads as JSON, else the text itself.
+DatabaseValue boundValue(const std::string& text) {
+  auto value = DatabaseValue::fromJSON(text);
+  if (value && !value->isObject()) return *value;
+  return DatabaseValue::string(text);
+}
+
+/// Runs the main loop and the database's thread until `done` holds.
+template <class Done> void await(Database& database, Done done) {
+  for (int turns = 0; !done(); ++turns) {
+    database.waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+    if (turns > 1000 && !done()) throw std::runtime_error("the backend did not answer");
+  }
+}
+
+void write(const std::function<void(Database&, Database::Completion)>& start, std::ostream& out) {
+  auto database = currentDatabase();
+  std::optional<DatabaseResult> result;
+  start(*database, [&result](DatabaseResult r) { result = r; });
+  if (!database->isConnected()) {
+    out << "pending (not connected)\n" << std::flush;
+    return;
+  }
+  await(*database, [&] { return result.has_value(); });
+  if (*result) throw std::runtime_error((*result)->message);
+  out << "ok\n" << std::flush;
+}
+
+DatabaseQuery queryArguments(const std::vector<std::string>& arguments, size_t from) {
+  DatabaseQuery query;
+  bool bounded = false, limited = false;
+  for (size_t i = from; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const size_t equals = argument.find('=');
+    if (equals == std::string::npos) throw std::runtime_error("expected NAME=VALUE, not '" + argument + "'");
+    const std::string name = argument.substr(0, equals), value = argument.substr(equals + 1);
+    if (name == "orderBy") {
+      if (value == "$key") {
+        query.order = DatabaseQuery::Order::Key;
+      } else if (value == "$value") {
+        query.order = DatabaseQuery::Order::Value;
+      } else {
+        query.order = DatabaseQuery::Order::Child;
+        query.childPath = pathArgument(value);
+        if (query.childPath.isRoot()) throw std::runtime_error("orderBy needs a child path");
+      }
+    } else if (name == "startAt" || name == "endAt" || name == "equalTo") {
+      DatabaseQuery::Bound bound{boundValue(value), std::nullopt};
+      if (name != "endAt") query.start = bound;
+      if (name != "startAt") query.end = bound;
+      bounded = true;
+    } else if (name == "limitToFirst" || name == "limitToLast") {
+      size_t limit = 0;
+      try {
+        limit = std::stoul(value);
+      } catch (const std::exception&) {
+      }
+      if (limit == 0 || limited) throw std::runtime_error(name + " needs one count above 0");
+      (name == "limitToFirst" ? query.limitToFirst : query.limitToLast) = limit;
+      limited = true;
+    } else {
+      throw std::runtime_error("unknown query part '" + name + "'");
+    }
+  }
+  (void)bounded;
+  return query;
+}
+
+/// The last argument as written on the line (JSON keeps its quotes), after
+/// `before` words; the parsed argument when it was written quoted.
+std::string lastArgumentAsWritten(const HeadlessHostCommand& command, size_t before) {
+  const std::string& line = command.line;
+  size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (size_t word = 0; word < before; ++word) {
+    while (i < line.size() && blank(line[i])) ++i;
+    while (i < line.size() && !blank(line[i])) ++i;
+  }
+  while (i < line.size() && blank(line[i])) ++i;
+  size_t end = line.size();
+  while (end > i && (blank(line[end - 1]) || line[end - 1] == '\r')) --end;
+  std::string rest = line.substr(i, end - i);
+  if (rest.empty() || rest[0] == '"') return command.arguments.back();
+  return rest;
+}
+
+void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
+  const auto& args = command.arguments;
+  const auto usage = [&](size_t minimum, size_t maximum, const char* form) {
+    if (args.size() < minimum || args.size() > maximum) throw std::runtime_error(std::string("usage: ") + form);
+  };
+  if (args.empty()) throw std::runtime_error("usage: backend get|set|update|delete|watch|project-created ...");
+  const std::string& verb = args[0];
+  if (verb == "get") {
+    usage(2, 2, "backend get PATH");
+    auto database = currentDatabase();
+    std::optional<std::string> value;
+    std::optional<std::string> failure;
+    database->getValue(
+        pathArgument(args[1]), DatabaseQuery(), [&](const DatabaseSnapshot& s) { value = s.value.toJSON(); },
+        [&](const DatabaseError& error) { failure = error.message; });
+    if (!database->isConnected()) throw std::runtime_error("not connected: the read waits for the network");
+    await(*database, [&] { return value || failure; });
+    if (failure) throw std::runtime_error(*failure);
+    out << *value << "\n" << std::flush;
+  } else if (verb == "set") {
+    if (args.size() < 3) throw std::runtime_error("usage: backend set PATH JSON");
+    auto path = pathArgument(args[1]);
+    auto value = jsonArgument(lastArgumentAsWritten(command, 3));
+    write([&](Database& d, Database::Completion c) { d.set(path, value, std::move(c)); }, out);
+  } else if (verb == "update") {
+    if (args.size() < 3) throw std::runtime_error("usage: backend update PATH JSON");
+    auto path = pathArgument(args[1]);
+    auto value = jsonArgument(lastArgumentAsWritten(command, 3));
+    if (!value.isObject()) throw std::runtime_error("backend update takes an object of paths to values");
+    Database::Updates updates;
+    for (const auto& [key, child] : value.children()) updates.emplace_back(pathArgument(key), child);
+    write([&](Database& d, Database::Completion c) { d.update(path, std::move(updates), std::move(c)); }, out);
+  } else if (verb == "delete") {
+    usage(2, 2, "backend delete PATH");
+    auto path = pathArgument(args[1]);
+    write([&](Database& d, Database::Completion c) { d.set(path, DatabaseValue(), std::move(c)); }, out);
+  } else if (verb == "watch") {
+    if (args.size() < 2) throw std::runtime_error("usage: backend watch PATH [orderBy=... startAt=... ...]");
+    auto database = currentDatabase();
+    auto path = pathArgument(args[1]);
+    auto query = queryArguments(args, 2);
+    std::ostream* stream = &out;  // the host's output, which lives as long as the run
+    database->observe(path, query, DatabaseEventType::Value, [stream](const DatabaseEvent& event) {
+      *stream << event.snapshot.value.toJSON() << "\n" << std::flush;
+    });
+  } else if (verb == "project-created") {
+    usage(1, 1, "backend project-created");
+    auto application = VXApplication::current();
+    if (!application) throw std::runtime_error("no application is running");
+    auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+        {NSString::stringWithUTF8String("vxAppUniqueId"), NSString::stringWithUTF8String(application->uniqueId())}});
+    NSNotificationCenter::defaultCenter()->postNotificationName(BackendFirebaseAppCreatedNotification(), nullptr, info);
+  } else {
+    throw std::runtime_error("unknown backend command '" + verb + "'");
+  }
+}
+
+id text(const std::string& value) { return NSString::stringWithUTF8String(value); }
+
+/// The "backend" section: the running application's database, when it has one.
+id backendSection() {
+  auto application = VXApplication::current();
+  if (!application) return nullptr;
+  auto app = FIRApp::appNamed(application->uniqueId());
+  if (!app) return nullptr;
+  auto client = FIRDatabase::databaseForApp(app);
+  auto database = client->store();
+  std::vector<id> listeners;
+  if (database) {
+    for (const auto& info : database->listeners()) {
+      std::vector<id> events;
+      for (const auto& event : info.events) events.push_back(text(event));
+      listeners.push_back(std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+          {text("path"), text(info.path)},
+          {text("query"), text(info.query)},
+          {text("events"), NSArray::arrayWithObjects(std::move(events))},
+          {text("deliveries"), NSNumber::numberWithUnsignedLongLong(info.deliveries)}}));
+    }
+  }
+  return std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {text("mode"), text(FIRApp::backendMode())},
+      {text("project"), text(app->options()->projectID())},
+      {text("connected"), NSNumber::numberWithBool(database && database->isConnected())},
+      {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},
+      {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)}});
+}
+
+}  // namespace
+
+void BackendHostCommands::registerWithHost() {
+  HeadlessHostExtensions::addCommand(
+      "backend", &backendCommand,
+      "  backend get PATH | set PATH JSON | update PATH JSON | delete PATH\n"
+      "                    the running app's database; writes print ok once durable\n"
+      "  backend watch PATH [orderBy=K startAt=V endAt=V equalTo=V limitToFirst=N limitToLast=N]\n"
+      "                    prints each value the query delivers, one line each\n"
+      "  backend project-created\n"
+      "                    tells the app its backend project is ready, as the editor does");
+  HeadlessHostExtensions::addDumpSection("backend", &backendSection);
+}

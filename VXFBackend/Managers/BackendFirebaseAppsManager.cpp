@@ -1,0 +1,42 @@
+#include "Managers/BackendFirebaseAppsManager.h"
+
+#include "Firebase/FIRApp.h"
+#include "Firebase/FIROptions.h"
+#include "Foundation/Base64.h"
+#include "Log.h"
+#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "Runtime/ClassDeclaration.h"
+
+const std::string& BackendFirebaseAppCreatedNotification() {
+  static const std::string name = "BackendFirebaseAppCreatedNotification";
+  return name;
+}
+
+Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VXApplication>& application) {
+  if (!application || !application->applicationInfoHelper()) return nullptr;
+  const auto configuration = application->applicationInfoHelper()->firebaseConfigDataStr();
+  if (!configuration) return nullptr;
+  const std::string& name = application->uniqueId();
+  if (auto app = FIRApp::appNamed(name)) return app;
+  // Standard alphabet and nothing else: a line break makes it fail.
+  const auto bytes = Base64::decodeStrict(*configuration);
+  if (!bytes) {
+    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name +
+                         " is not Base64 text: no backend app");
+    return nullptr;
+  }
+  std::string reason;
+  auto options = FIROptions::optionsWithPropertyListData(*bytes, &reason);
+  if (!options) {
+    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name +
+                         " cannot be read (" + reason + "): no backend app");
+    return nullptr;
+  }
+  FIRApp::configureWithNameOptions(name, options);
+  return FIRApp::appNamed(name);
+}
+
+void BackendFirebaseAppsManager::declareRuntimeFace(objc::ClassDeclaration<BackendFirebaseAppsManager>& d) {
+  d.classMethod("firebaseAppForVXApplication:", &BackendFirebaseAppsManager::firebaseAppForVXApplication);
+}

@@ -1,0 +1,173 @@
+// The embedded database's speed, one measurement per run, printed as
+// "name seconds" lines for compare_backend_store.py, which runs the same
+// work in Python's sqlite3 beside it.
+//
+//   backend_store_bench sequential N DIR   N sets, each awaited
+//   backend_store_bench batch N DIR        N sets issued at once, then awaited
+//   backend_store_bench reads N DIR        N single reads, each awaited
+//   backend_store_bench query N DIR        N records, then orderByChild("createdAt")
+//                                          + limitToLast(20): the first query and the warm median
+//   backend_store_bench fanout N DIR       one write's latency to its completion, and to the last
+//                                          of 100 value listeners on a limit-20 query and 100
+//                                          child listeners, over N records
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Firebase/Database.h"
+#include "Firebase/DatabaseStore.h"
+#include "Foundation/RunLoop.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
+
+/// The record every bench writes: ten fields, as the Python side's JSON row.
+DatabaseValue record(int n) {
+  std::vector<DatabaseValue::Child> fields;
+  fields.emplace_back("createdAt", DatabaseValue::number(1700000000000.0 + n));
+  fields.emplace_back("name", DatabaseValue::string("name " + std::to_string(n)));
+  fields.emplace_back("email", DatabaseValue::string("user" + std::to_string(n) + "@example.com"));
+  fields.emplace_back("age", DatabaseValue::number(n % 90));
+  fields.emplace_back("score", DatabaseValue::number(n * 0.5));
+  fields.emplace_back("active", DatabaseValue::boolean(n % 2 == 0));
+  fields.emplace_back("city", DatabaseValue::string("city " + std::to_string(n % 100)));
+  fields.emplace_back("country", DatabaseValue::string("country " + std::to_string(n % 10)));
+  fields.emplace_back("tag", DatabaseValue::string("tag" + std::to_string(n % 7)));
+  fields.emplace_back("notes", DatabaseValue::string("some notes about record " + std::to_string(n)));
+  return DatabaseValue::object(std::move(fields));
+}
+
+DatabasePath recordPath(int n) {
+  char key[16];
+  std::snprintf(key, sizeof key, "r%07d", n);
+  return DatabasePath({"records", key});
+}
+
+/// Turns the main loop until `done` holds.
+template <class Done> void await(Database& database, Done done) {
+  while (!done()) {
+    database.waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+  }
+}
+
+/// Fills the collection straight through the store, in one transaction.
+void fill(const std::string& dir, int count) {
+  std::filesystem::create_directories(dir + "/bench");
+  DatabaseStore store(dir + "/bench/backend.sqlite");
+  std::vector<DatabaseValue::Child> records;
+  records.reserve(static_cast<size_t>(count));
+  for (int n = 0; n < count; ++n) records.emplace_back(recordPath(n).key(), record(n));
+  store.begin();
+  store.set(DatabasePath({"records"}), DatabaseValue::object(std::move(records)));
+  store.commit();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s sequential|batch|reads|query|fanout N DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const int count = std::stoi(argv[2]);
+  const std::string dir = argv[3];
+  if (mode == "reads" || mode == "query" || mode == "fanout") fill(dir, count);
+  std::string error;
+  auto database = Database::open(dir, "bench", &error);
+  if (!database) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (mode == "sequential") {
+    auto start = Steady::now();
+    for (int n = 0; n < count; ++n) {
+      bool done = false;
+      database->set(recordPath(n), record(n), [&](DatabaseResult) { done = true; });
+      await(*database, [&] { return done; });
+    }
+    std::printf("seconds %.6f\n", since(start));
+  } else if (mode == "batch") {
+    auto start = Steady::now();
+    int done = 0;
+    for (int n = 0; n < count; ++n) database->set(recordPath(n), record(n), [&](DatabaseResult) { ++done; });
+    await(*database, [&] { return done == count; });
+    std::printf("seconds %.6f\n", since(start));
+  } else if (mode == "reads") {
+    auto start = Steady::now();
+    for (int n = 0; n < count; ++n) {
+      bool done = false;
+      database->getValue(recordPath(n), DatabaseQuery(), [&](const DatabaseSnapshot&) { done = true; });
+      await(*database, [&] { return done; });
+    }
+    std::printf("seconds %.6f\n", since(start));
+  } else if (mode == "query") {
+    DatabaseQuery query;
+    query.order = DatabaseQuery::Order::Child;
+    query.childPath = DatabasePath({"createdAt"});
+    query.limitToLast = 20;
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+      auto start = Steady::now();
+      size_t got = 0;
+      bool done = false;
+      database->getValue(DatabasePath({"records"}), query, [&](const DatabaseSnapshot& s) {
+        got = s.value.children().size();
+        done = true;
+      });
+      await(*database, [&] { return done; });
+      times.push_back(since(start));
+      if (got != 20) {
+        std::fprintf(stderr, "the query answered %zu records\n", got);
+        return 1;
+      }
+    }
+    std::printf("first %.6f\n", times[0]);
+    std::printf("seconds %.6f\n", median(std::vector<double>(times.begin() + 1, times.end())));
+  } else if (mode == "fanout") {
+    std::vector<double> plain, fanned;
+    int next = count;
+    auto oneWrite = [&](int expected, int& delivered) {
+      auto start = Steady::now();
+      bool done = false;
+      delivered = 0;
+      database->set(recordPath(next), record(next), [&](DatabaseResult) { done = true; });
+      ++next;
+      await(*database, [&] { return done && delivered >= expected; });
+      return since(start);
+    };
+    int delivered = 0;
+    for (int i = 0; i < 11; ++i) plain.push_back(oneWrite(0, delivered));
+    DatabaseQuery query;
+    query.order = DatabaseQuery::Order::Child;
+    query.childPath = DatabasePath({"createdAt"});
+    query.limitToLast = 20;
+    for (int i = 0; i < 100; ++i) {
+      database->observe(DatabasePath({"records"}), query, DatabaseEventType::Value,
+                        [&](const DatabaseEvent&) { ++delivered; });
+      database->observe(DatabasePath({"records"}), query, DatabaseEventType::ChildAdded,
+                        [&](const DatabaseEvent&) { ++delivered; });
+    }
+    // The first events of the new listeners.
+    await(*database, [&] { return delivered >= 100 + 100 * 20; });
+    for (int i = 0; i < 11; ++i) fanned.push_back(oneWrite(200, delivered));
+    std::printf("plain %.6f\n", median(plain));
+    std::printf("seconds %.6f\n", median(fanned));
+  } else {
+    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+"""Runs backend_store_bench beside backend_store_python.py (Python's sqlite3
+with the same PRAGMAs and the same ten-field records), alternating the two
+in one run, and prints the medians and how the embedded database compares:
+
+- 2,000 sequential acknowledged writes (each awaited);
+- 20,000 writes issued at once, then awaited (Python: one transaction);
+- 10,000 awaited single reads (Python: SELECT + json.loads);
+- orderByChild("createdAt") + limitToLast(20) on 100,000 records, warm
+  (Python: ORDER BY an indexed column DESC LIMIT 20 + json.loads), with the
+  first query (which builds the order index) beside a full scan in Python;
+- fan-out: one write to the last of 200 listener callbacks, against the
+  same write's completion without listeners (10,000 records).
+
+Usage: /usr/bin/python3 bench/compare_backend_store.py build/bin/backend_store_bench [ROUNDS]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(command):
+    with tempfile.TemporaryDirectory() as folder:
+        out = subprocess.run(command + [folder], check=True, capture_output=True, text=True).stdout.split()
+    return {out[i]: float(out[i + 1]) for i in range(0, len(out), 2)}
+
+
+def main(bench, rounds):
+    python = ["/usr/bin/python3", os.path.join(HERE, "backend_store_python.py")]
+    cases = [("sequential", 2000, "higher is better", 0.7),
+             ("batch", 20000, "higher is better", 0.25),
+             ("reads", 10000, "higher is better", 0.5),
+             ("query", 100000, "at most 3x", None)]
+    for mode, count, _, target in cases:
+        ours, theirs, first, scan = [], [], [], []
+        for _ in range(rounds):
+            a = run([bench, mode, str(count)])
+            b = run(python + [mode, str(count)])
+            ours.append(a["seconds"])
+            theirs.append(b["seconds"])
+            if "first" in a:
+                first.append(a["first"])
+            if "scan" in b:
+                scan.append(b["scan"])
+        o, t = statistics.median(ours), statistics.median(theirs)
+        if mode == "query":
+            print(f"{mode:10} n={count:6}  ours {o * 1000:9.3f} ms  python {t * 1000:9.3f} ms  "
+                  f"ours/python {o / t:5.2f}x (target <= 3)")
+            print(f"{'':10} first query (index build) {statistics.median(first) * 1000:9.1f} ms, "
+                  f"python full scan + sort {statistics.median(scan) * 1000:9.1f} ms")
+        else:
+            print(f"{mode:10} n={count:6}  ours {o * 1000:9.1f} ms  python {t * 1000:9.1f} ms  "
+                  f"speed python/ours {t / o:5.2f}x (target >= {target})")
+    fan = [run([bench, "fanout", "10000"]) for _ in range(rounds)]
+    plain = statistics.median(f["plain"] for f in fan)
+    fanned = statistics.median(f["seconds"] for f in fan)
+    print(f"fanout     200 listeners: write to last callback {fanned * 1000:.2f} ms, "
+          f"completion alone {plain * 1000:.2f} ms, {fanned / plain:.2f}x (target <= 3)")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3)

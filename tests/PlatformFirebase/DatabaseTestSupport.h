@@ -1,0 +1,62 @@
+#pragma once
+// A database in the test's own folder, on the manual main loop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../TestFolder.h"
+#include "../TestScopes.h"
+#include "Firebase/Database.h"
+#include "Firebase/DatabaseValue.h"
+#include "Network/NetworkReachability.h"
+
+inline DatabaseValue parseJSON(const std::string& text) {
+  auto value = DatabaseValue::fromJSON(text);
+  EXPECT_TRUE(value) << text;
+  return value ? *value : DatabaseValue();
+}
+
+inline DatabasePath pathOf(const std::string& text) { return *DatabasePath::parse(text); }
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  DatabaseTest() {
+    NetworkReachability::setReachable(true);
+    std::string error;
+    database = Database::open(folder.path.string(), "demo-project", &error);
+    EXPECT_TRUE(database) << error;
+  }
+  ~DatabaseTest() override {
+    if (database) database->waitUntilIdle();
+    NetworkReachability::setReachable(true);
+  }
+
+  /// Lets the store's thread and the main loop finish what they were asked.
+  /// Takes the network's answer as the host does when it settles.
+  void settle() {
+    if (database) database->checkReachability();
+    for (int round = 0; round < 4; ++round) {
+      if (database) database->waitUntilIdle();
+      RunLoop::main().runUntilIdle();
+    }
+  }
+  /// Sets a value and waits for its completion; answers the error text.
+  std::string setNow(const std::string& path, const std::string& json) {
+    std::string result = "pending";
+    database->set(pathOf(path), parseJSON(json),
+                  [&](DatabaseResult error) { result = error ? error->message : "ok"; });
+    settle();
+    return result;
+  }
+  std::string readNow(const std::string& path, const DatabaseQuery& query = DatabaseQuery()) {
+    std::string result = "pending";
+    database->getValue(pathOf(path), query, [&](const DatabaseSnapshot& s) { result = s.value.toJSON(); });
+    settle();
+    return result;
+  }
+
+  ScopedTestFolder folder{"backend"};
+  ManualMainLoop loop;
+  std::shared_ptr<Database> database;
+};

@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/VXFRunningTestsHelper.h"
+#include "VXFBackendRegistration.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  VXFRunningTestsHelper::setRunningTests(true);
+  registerVXFBackend();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,227 @@
+// The embedded backend as the host shows it: the "backend" commands on the
+// fixture app "backend" (whose information names the project
+// "backend-demo"), its "backend" dump section, and two app processes
+// sharing one backend folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "../TestFolder.h"
+#include "AppRun.h"
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNumber.h"
+#include "Foundation/NSString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> linesWithout(const std::string& out, const std::string& skipped) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(skipped) == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+Ref<NSDictionary> backendSection(const NSDictionary& dump) { return cast<NSDictionary>(dump.objectForKey("backend")); }
+
+}  // namespace
+
+TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
+  const fs::path folder = testFolder("zendry-backend");
+  AppRun app = AppRun::run(folder, AppRun::fixture("backend"),
+                           "backend set /items/a {\"n\": 1}\n"
+                           "backend get /items\n"
+                           "backend watch /items orderBy=n limitToLast=2\n"
+                           "backend update /items {\"b/n\": 2, \"c\": {\"n\": 3}}\n"
+                           "backend delete /items/a\n"
+                           "dump --json\n"
+                           "network off\n"
+                           "backend set /items/d {\"n\": 4}\n"
+                           "dump --json\n"
+                           "network on\n"
+                           "backend get /items\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(linesWithout(app.out, "\"screens\""),
+            (std::vector<std::string>{"ok", R"({"a":{"n":1}})", R"({"a":{"n":1}})", R"({"b":{"n":2},"c":{"n":3}})",
+                                      "ok", "ok", "pending (not connected)", R"({"c":{"n":3},"d":{"n":4}})",
+                                      R"({"b":{"n":2},"c":{"n":3},"d":{"n":4}})"}));
+  // The dumps, among the other lines of JSON.
+  std::vector<Ref<NSDictionary>> dumps;
+  for (auto& dump : app.dumps())
+    if (dump->objectForKey("screens")) dumps.push_back(dump);
+  ASSERT_EQ(dumps.size(), 2u);
+  auto online = backendSection(*dumps[0]), offline = backendSection(*dumps[1]);
+  ASSERT_TRUE(online && offline);
+  EXPECT_EQ(cast<NSString>(online->objectForKey("mode"))->UTF8String(), "embedded");
+  EXPECT_EQ(cast<NSString>(online->objectForKey("project"))->UTF8String(), "backend-demo");
+  EXPECT_TRUE(cast<NSNumber>(online->objectForKey("connected"))->boolValue());
+  EXPECT_FALSE(cast<NSNumber>(offline->objectForKey("connected"))->boolValue());
+  EXPECT_EQ(cast<NSNumber>(offline->objectForKey("pendingWrites"))->integerValue(), 1);
+  auto listeners = cast<NSArray>(online->objectForKey("listeners"));
+  ASSERT_EQ(listeners->count(), 1u);
+  auto listener = cast<NSDictionary>(listeners->objectAtIndex(0));
+  EXPECT_EQ(cast<NSString>(listener->objectForKey("path"))->UTF8String(), "/items");
+  EXPECT_EQ(cast<NSString>(listener->objectForKey("query"))->UTF8String(), "orderBy=n limitToLast=2");
+  EXPECT_EQ(cast<NSNumber>(listener->objectForKey("deliveries"))->integerValue(), 2);
+  // The data is in the project's own folder, private to its user.
+  EXPECT_EQ(fs::status(folder / "data" / "Backend" / "backend-demo").permissions() & fs::perms::all,
+            fs::perms::owner_all);
+  fs::remove_all(folder);
+}
+
+TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
+  const fs::path folder = testFolder("zendry-backend-bad");
+  struct Case {
+    const char* script;
+    std::vector<std::string> arguments;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"backend set /a {not json}\n", {}, 1, "not JSON"},
+      {"backend set /a.b 1\n", {}, 1, "must not hold '.'"},
+      {"backend update /a {\"x\": 1, \"x/y\": 2}\n", {}, 1, "overlap"},
+      {"backend frobnicate\n", {}, 1, "unknown backend command"},
+      {"", {"--backend", "hosted"}, 2, "not available yet"},
+      {"", {"--backend-dir"}, 2, "needs a value"},
+  };
+  for (const auto& c : cases) {
+    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script, {.dataDirectory = std::nullopt, .arguments = c.arguments});
+    EXPECT_EQ(app.status, c.status) << c.script << app.err;
+    EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;
+  }
+  // Without a backend configuration the commands say so.
+  AppRun plain = AppRun::run(folder, AppRun::fixture("launch"), "backend get /\n");
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("no backend configuration"), std::string::npos) << plain.err;
+  fs::remove_all(folder);
+}
+
+TEST(BackendEndToEnd, TwoDevicesShareOneBackendFolder) {
+  const fs::path folder = testFolder("zendry-backend-two");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path backend = folder / "Backend";
+  const std::string bundle = AppRun::fixture("backend").string();
+  {
+    std::ofstream(folder / "watch.txt") << "backend watch /data\nwait 3\n";
+    std::ofstream(folder / "write.txt") << "backend set /data {\"from\": \"other device\"}\n";
+  }
+  // The watching device runs on the real clock, so that its wait is real.
+  const std::string watch = std::string(ZENDRY_EXPORT_PATH) + " --bundle '" + bundle + "' --data-dir '" +
+                            (folder / "one").string() + "' --backend-dir '" + backend.string() + "' --script '" +
+                            (folder / "watch.txt").string() + "' 2>&1";
+  FILE* watching = popen(watch.c_str(), "r");
+  ASSERT_TRUE(watching);
+  char line[4096];
+  ASSERT_TRUE(fgets(line, sizeof line, watching));
+  EXPECT_STREQ(line, "null\n");
+  const std::string write = std::string(ZENDRY_EXPORT_PATH) + " --virtual-clock --bundle '" + bundle +
+                            "' --data-dir '" + (folder / "two").string() + "' --backend-dir '" + backend.string() +
+                            "' --script '" + (folder / "write.txt").string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(write.c_str()), 0);
+  const auto written = std::chrono::steady_clock::now();
+  ASSERT_TRUE(fgets(line, sizeof line, watching));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+  EXPECT_STREQ(line, "{\"from\":\"other device\"}\n");
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(WEXITSTATUS(pclose(watching)), 0);
+  fs::remove_all(folder);
+}
+
+namespace {
+
+std::string recordJSON(int n) {
+  std::string json = "{\"n\": " + std::to_string(n);
+  for (int f = 1; f < 10; ++f) json += ", \"f" + std::to_string(f) + "\": \"r" + std::to_string(n) + "-" + std::to_string(f) + "\"";
+  return json + "}";
+}
+
+}  // namespace
+
+TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
+  const fs::path folder = testFolder("zendry-backend-kill");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string bundle = AppRun::fixture("backend").string();
+  const fs::path data = folder / "data", backend = folder / "Backend", script = folder / "script.txt";
+  std::mt19937 random(20261214);
+  std::set<int> acknowledged;
+  int next = 0;
+  constexpr int Records = 2000;
+  for (int run = 0; run < 50 && next < Records; ++run) {
+    {
+      std::ofstream out(script);
+      for (int n = next; n < Records; ++n) out << "backend set /records/r" << n << " " << recordJSON(n) << "\n";
+    }
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(pipeEnds[1], 1);
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 2);
+      close(pipeEnds[0]);
+      execl(ZENDRY_EXPORT_PATH, ZENDRY_EXPORT_PATH, "--virtual-clock", "--bundle", bundle.c_str(), "--data-dir",
+            data.c_str(), "--backend-dir", backend.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    FILE* out = fdopen(pipeEnds[0], "r");
+    const int killAfter = 1 + static_cast<int>(random() % 80);
+    char line[256];
+    int oks = 0;
+    while (oks < killAfter && fgets(line, sizeof line, out))
+      if (std::string(line) == "ok\n") acknowledged.insert(next + oks++);
+    kill(child, SIGKILL);
+    while (fgets(line, sizeof line, out))
+      if (std::string(line) == "ok\n") acknowledged.insert(next + oks++);
+    fclose(out);
+    int status = 0;
+    waitpid(child, &status, 0);
+    next += oks;  // the next run resumes after the last "ok"
+  }
+  ASSERT_FALSE(acknowledged.empty());
+  AppRun app = AppRun::run(folder / "read", AppRun::fixture("backend"), "backend get /records\n",
+                           {.dataDirectory = data, .arguments = {"--backend-dir", backend.string()}});
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto records = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(app.out));
+  ASSERT_TRUE(records) << app.out;
+  for (int n : acknowledged) {
+    auto record = cast<NSDictionary>(records->objectForKey("r" + std::to_string(n)));
+    ASSERT_TRUE(record) << "acknowledged r" << n << " is missing";
+  }
+  // Every record there, acknowledged or not, is whole.
+  for (const auto& entry : *records) {
+    auto record = cast<NSDictionary>(entry.value);
+    ASSERT_TRUE(record);
+    const int n = static_cast<int>(cast<NSNumber>(record->objectForKey("n"))->integerValue());
+    EXPECT_EQ(record->count(), 10u) << *entry.keyText;
+    EXPECT_EQ(*entry.keyText, "r" + std::to_string(n));
+    auto field = cast<NSString>(record->objectForKey("f9"));
+    ASSERT_TRUE(field) << *entry.keyText;
+    EXPECT_EQ(field->UTF8String(), "r" + std::to_string(n) + "-9");
+  }
+  FILE* check = popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() +
+                       "' 'PRAGMA integrity_check' 2>&1").c_str(), "r");
+  ASSERT_TRUE(check);
+  char answer[256] = {};
+  ASSERT_TRUE(fgets(answer, sizeof answer, check));
+  pclose(check);
+  EXPECT_STREQ(answer, "ok\n");
+  fs::remove_all(folder);
+}
