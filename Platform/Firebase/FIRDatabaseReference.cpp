@@ -46,7 +46,11 @@ Ref<FIRDatabaseReference> FIRDatabaseReference::parent() const {
 Ref<FIRDatabaseReference> FIRDatabaseReference::root() const { return make(database_, DatabasePath()); }
 
 void FIRDatabaseReference::fail(const CompletionBlock& completion, const std::string& message) const {
-  auto error = FIRDatabase::errorFor(DatabaseError{DatabaseError::InvalidData, message});
+  fail(completion, DatabaseError{DatabaseError::InvalidData, message});
+}
+
+void FIRDatabaseReference::fail(const CompletionBlock& completion, const DatabaseError& failure) const {
+  auto error = FIRDatabase::errorFor(failure);
   RunLoop::main().post([completion, error, me = selfRef()] {
     if (completion) completion(error, me);
   });
@@ -57,13 +61,7 @@ void FIRDatabaseReference::setValue(const id& value, CompletionBlock completion)
   auto converted = DatabaseObjects::toValue(value, DatabaseObjects::serverTimeNow(), &error);
   if (!converted) return fail(completion, "setValue: " + error);
   auto store = database_->store();
-  if (!store) {
-    auto failure = FIRDatabase::errorFor(DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
-    RunLoop::main().post([completion, failure, me = selfRef()] {
-      if (completion) completion(failure, me);
-    });
-    return;
-  }
+  if (!store) return fail(completion, DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
   store->set(path_, std::move(*converted), [completion, me = selfRef()](DatabaseResult result) {
     if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
   });
@@ -87,13 +85,7 @@ void FIRDatabaseReference::updateChildValues(const Ref<NSDictionary>& values, Co
     }
   }
   auto store = database_->store();
-  if (!store) {
-    auto failure = FIRDatabase::errorFor(DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
-    RunLoop::main().post([completion, failure, me = selfRef()] {
-      if (completion) completion(failure, me);
-    });
-    return;
-  }
+  if (!store) return fail(completion, DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
   store->update(path_, std::move(updates), [completion, me = selfRef()](DatabaseResult result) {
     if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
   });

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "Firebase/DatabaseError.h"
 #include "Firebase/FIRDatabaseQuery.h"
 
 class NSDictionary;
@@ -43,5 +44,7 @@ class FIRDatabaseReference : public FIRDatabaseQuery {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRDatabaseReference>& d);
 
  private:
+  /// The completion hears of the failure later, on the main loop.
   void fail(const CompletionBlock& completion, const std::string& message) const;
+  void fail(const CompletionBlock& completion, const DatabaseError& failure) const;
 };

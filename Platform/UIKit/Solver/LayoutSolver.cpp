@@ -1648,6 +1648,19 @@ struct LayoutSolver::Impl {
         }
     }
 
+    // Takes a constraint (or an edit) that has left the books out of the
+    // tableau; when a pivot fails, the tableau is built afresh without it.
+    void removeFromTableau(const SolverConstraint& cn, const Tag& tag) {
+        try {
+            removeConstraintImpl(cn, tag);
+        } catch (const InternalSolverError&) {
+            ++recoveries;
+            rebuild({});
+            return;
+        }
+        compactIfGrown();
+    }
+
     void removeConstraintImpl(const SolverConstraint& cn, const Tag& tag) {
         const Strength strength = cn.strength();
         if (!strength.isRequired()) {
@@ -1943,15 +1956,7 @@ void LayoutSolver::removeConstraint(const SolverConstraint& constraint) {
     s.noteFreshSize();
     Impl::ConstraintInfo info = std::move(*found);
     s.constraints.erase(constraint.identity());
-    try {
-        s.removeConstraintImpl(info.constraint, info.tag);
-    } catch (const InternalSolverError&) {
-        // Gone from the books already: a tableau built afresh leaves it out.
-        ++s.recoveries;
-        s.rebuild({});
-        return;
-    }
-    s.compactIfGrown();
+    s.removeFromTableau(info.constraint, info.tag);
 }
 
 namespace {
@@ -2035,14 +2040,7 @@ void LayoutSolver::removeEditVariable(const SolverVariable& variable) {
     s.noteFreshSize();
     Impl::EditInfo info = std::move(*found);
     s.edits.erase(variable.identity());
-    try {
-        s.removeConstraintImpl(info.constraint, info.tag);
-    } catch (const InternalSolverError&) {
-        ++s.recoveries;
-        s.rebuild({});
-        return;
-    }
-    s.compactIfGrown();
+    s.removeFromTableau(info.constraint, info.tag);
 }
 
 bool LayoutSolver::hasVariable(const SolverVariable& variable) const {
