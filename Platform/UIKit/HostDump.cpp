@@ -195,20 +195,34 @@ Ref<NSMutableArray> signInSheetsEntry() {
   return sheets;
 }
 
-/// The text a view shows: a secure entry shows one dot per character.
-std::optional<std::string> shownText(const id& view) {
-  std::optional<std::string> text = HeadlessHostMessages::text(view, "text");
+/// `count` dots.
+Ref<NSString> dots(NSUInteger count) {
+  static constexpr std::string_view dot = "\u2022";
+  const size_t size = count * dot.size();
+  std::string text;
+  text.reserve(size);
+  if (count) text = dot;
+  // Doubled until long enough: a few long copies, not one append a dot.
+  while (text.size() < size) text.append(text, 0, std::min(text.size(), size - text.size()));
+  return NSString::stringWithUTF8String(std::move(text));
+}
+
+/// The text a view shows, or none when it answers no text: a secure entry
+/// shows one dot per character (per UTF-16 code unit, as the text's length
+/// counts them), never its text.
+Ref<NSString> shownText(const id& view) {
+  if (!HeadlessHostMessages::responds(view, "text")) return nullptr;
+  auto text = cast<NSString>(view->performSelector("text"));
   if (!text || !HeadlessHostMessages::responds(view, "isSecureTextEntry")) return text;
   auto secure = cast<NSNumber>(HeadlessHostMessages::send(view, "isSecureTextEntry"));
   if (!secure || !secure->boolValue()) return text;
-  std::string dots;
-  for (size_t i = 0; i < NSString(*text).length(); ++i) dots += "\u2022";
-  return dots;
+  return dots(text->length());
 }
 
 /// The state shown by a control: the first of these messages it answers (a
-/// switch "on" or "off", a date in ISO 8601); a text input's text.
-id valueOf(const id& view) {
+/// switch "on" or "off", a date in ISO 8601); a text input's text as shown
+/// (`shown`).
+id valueOf(const id& view, const Ref<NSString>& shown) {
   for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
@@ -219,7 +233,7 @@ id valueOf(const id& view) {
     return string(value->description());
   }
   if (cast<UITextField>(view) || cast<UITextView>(view) || cast<UISearchBar>(view))
-    return string(shownText(view).value_or(""));
+    return shown ? id(shown) : string("");
   return nullptr;
 }
 
@@ -283,10 +297,11 @@ Dictionary viewEntry(const Ref<UIView>& view) {
                    "frame");
   entry->setObject(NSNumber::numberWithBool(view->isHidden()), "hidden");
   entry->setObject(number(view->alpha()), "alpha");
-  setText(entry, "text", shownText(view));
+  const Ref<NSString> shown = shownText(view);
+  if (shown) entry->setObject(shown, "text");
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
-  if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (id value = valueOf(view, shown)) entry->setObject(value, "value");
   if (HeadlessHostMessages::responds(view, "hostDumpState"))
     if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
   if (size_t overlays = ProgressOverlay::count(*view))
