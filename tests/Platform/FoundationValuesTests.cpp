@@ -21,6 +21,7 @@
 #include "Runtime/ObjCRuntime.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUUID.h"
+#include "Foundation/QuotedText.h"
 
 namespace {
 
@@ -116,6 +117,21 @@ TEST(FoundationString, WellFormednessHoldsAtTheEdgesOfEachSequenceLength) {
       EXPECT_EQ(made->length(), c.length);
     }
   }
+}
+
+TEST(FoundationString, QuotedTextEscapesQuotesBackslashesAndLineBreaks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", R"("")"},
+      {"caf\u00E9 \U0001F600", "\"caf\u00E9 \U0001F600\""},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"C:\\dir\\", R"("C:\\dir\\")"},
+      {"\n\tx\t\n", R"("\n\tx\t\n")"},
+      {"\"\\", R"("\"\\")"},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(quotedText(text), quoted) << text;
+  std::string out = "k = ";
+  appendQuoted(out, "a\"b");
+  EXPECT_EQ(out, R"(k = "a\"b")");
 }
 
 struct SearchCase {
