@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "AVFoundation/AVPlayer.h"
 #include "AudioToolbox/AudioServices.h"
@@ -355,10 +356,18 @@ std::string valueText(const id& value) {
   return textForm(value);
 }
 
-/// " key value" for each key present, with the value in its text form.
+/// " key value" for each key present, with the value in its text form
+/// (texts, which may be long, quoted where they go).
 void appendFields(std::string& line, const NSDictionary& entry, std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
-    if (id value = entry.objectForKey(key)) line += std::string(" ") + key + " " + valueText(value);
+  for (const char* key : keys) {
+    id value = entry.objectForKey(key);
+    if (!value) continue;
+    line += ' ';
+    line += key;
+    line += ' ';
+    if (auto text = cast<NSString>(value)) appendQuoted(line, text->UTF8String());
+    else line += valueText(value);
+  }
 }
 
 /// `Class "Display name" #uniqueId`, from the keys present.
@@ -375,22 +384,23 @@ Ref<NSArray> arrayFor(const NSDictionary& dictionary, std::string_view key) {
 }
 
 void appendView(std::string& out, const NSDictionary& view, int depth) {
-  std::string line(2 * depth + 2, ' ');
-  line += textForm(view.objectForKey("class"));
+  // Written in place: a text may run to megabytes.
+  out.append(2 * depth + 2, ' ');
+  out += textForm(view.objectForKey("class"));
   if (auto frame = arrayFor(view, "frame"); frame && frame->count() == 4)
-    line += " (" + valueText(frame->objectAtIndex(0)) + " " + valueText(frame->objectAtIndex(1)) + "; " +
-            valueText(frame->objectAtIndex(2)) + " " + valueText(frame->objectAtIndex(3)) + ")";
-  if (view.objectForKey("modelClass")) line += " model " + identity(view, "modelClass");
-  if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
+    out += " (" + valueText(frame->objectAtIndex(0)) + " " + valueText(frame->objectAtIndex(1)) + "; " +
+           valueText(frame->objectAtIndex(2)) + " " + valueText(frame->objectAtIndex(3)) + ")";
+  if (view.objectForKey("modelClass")) out += " model " + identity(view, "modelClass");
+  if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) out += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
-    line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
+    out += " alpha " + numberText(*alpha);
+  appendFields(out, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
-    line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
+    out += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
-    line += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
-  if (auto state = cast<NSDictionary>(view.objectForKey("state"))) line += " state " + HostDump::json(state);
-  out += line + "\n";
+    out += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
+  if (auto state = cast<NSDictionary>(view.objectForKey("state"))) out += " state " + HostDump::json(state);
+  out += '\n';
   if (auto subviews = arrayFor(view, "subviews"))
     for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);
 }
@@ -465,7 +475,7 @@ std::string HostDump::json(const Ref<NSDictionary>& snapshot) {
   Ref<NSError> error;
   auto text = NSJSONSerialization::dataWithJSONObject(snapshot, 0, &error);
   if (!text) throw std::runtime_error("the dump cannot be written as JSON: " + (error ? error->description() : ""));
-  return *text;
+  return std::move(*text);
 }
 
 std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
