@@ -5,8 +5,8 @@
 //
 //   BM_Dump/UNITS/KIND      the host's `dump --json` (layout, snapshot, JSON)
 //   BM_DumpText/UNITS/KIND  the host's `dump` (layout, snapshot, text form)
-//   BM_Type/UNITS/KIND      a person's typing of a whole new text of that
-//                           length into the plain field ("Name")
+//   BM_Type/UNITS/KIND      a person's typing of a text of that length, key
+//                           by key, into the empty plain field ("Name")
 //
 // KIND 0 is the mix "1234" followed by "é😀" pairs (a two-byte character and
 // a surrogate pair: 6 bytes for 3 code units); KIND 1 is the anchor, "1234"
@@ -29,6 +29,7 @@
 #include "UIKit/HeadlessHostTarget.h"
 #include "UIKit/HostDump.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UITextEditing.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 #include "VXFCoreRegistration.h"
@@ -106,15 +107,13 @@ void BM_Type(benchmark::State& state) {
   const auto units = static_cast<size_t>(state.range(0));
   const auto kind = static_cast<Kind>(state.range(1));
   LaunchedControls app("1234");
-  // Two texts in turn, so that every entry changes the field.
-  const std::string texts[] = {longText(units, kind, '1'), longText(units, kind, '2')};
-  size_t turn = 0;
+  const std::string text = longText(units, kind);
   for (auto _ : state) {
-    const std::string& text = texts[turn++ % 2];
-    if (!app.name->typeTextAsUser(text)) std::abort();
+    app.name->setText(std::nullopt);
+    if (!UITextEditing::typeKeys(*app.name, text)) std::abort();
     app.window->layoutIfNeeded();
   }
-  if (app.name->text() != texts[(turn - 1) % 2]) std::abort();
+  if (app.name->text() != text) std::abort();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * units));
 }
 
