@@ -6,7 +6,9 @@
 //   BM_Dump/UNITS/KIND      the host's `dump --json` (layout, snapshot, JSON)
 //   BM_DumpText/UNITS/KIND  the host's `dump` (layout, snapshot, text form)
 //   BM_Type/UNITS/KIND      a person's typing of a text of that length, key
-//                           by key, into the empty plain field ("Name")
+//                           by key, into the empty plain field ("Name"),
+//                           whose screen's delegate functions hear each key
+//                           (about 30 us a key: 20 s at a million units)
 //
 // KIND 0 is the mix "1234" followed by "é😀" pairs (a two-byte character and
 // a surrogate pair: 6 bytes for 3 code units); KIND 1 is the anchor, "1234"
