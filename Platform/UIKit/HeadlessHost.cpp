@@ -469,9 +469,7 @@ void HeadlessHost::dump(bool json) {
   const auto window = this->window();
   if (window) window->layoutIfNeeded();
   const auto snapshot = HostDump::snapshot(window);
-  if (json) out_ << HostDump::json(snapshot) << '\n';
-  else out_ << HostDump::text(snapshot);
-  out_ << std::flush;
+  out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
 }
 
 Ref<UIView> HeadlessHost::target(const std::string& name) {
