@@ -69,31 +69,52 @@ bool isASCIIText(std::string_view s) {
 }
 
 // Whether the text is well-formed; counts its UTF-16 code units on the way.
+// ASCII runs are skipped in blocks; every other character is checked once,
+// by its lead byte, so text of any script costs a few instructions a byte.
 bool measure(std::string_view s, NSUInteger& units) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  NSUInteger count = 0;
   units = 0;
-  for (size_t i = 0; i < s.size();) {
-    // ASCII runs, 32 bytes at a time, then eight.
-    uint64_t word[4];
-    while (s.size() - i >= 32 && (std::memcpy(word, s.data() + i, 32),
-                                  ((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0)) {
-      i += 32;
-      units += 32;
-    }
-    while (s.size() - i >= 8 && (std::memcpy(word, s.data() + i, 8), (word[0] & 0x8080808080808080ull) == 0)) {
-      i += 8;
-      units += 8;
-    }
-    if (i == s.size()) break;
-    if (byteAt(s, i) < 0x80) {
-      ++i;
-      ++units;
+  while (p != end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      // An ASCII run, 32 bytes at a time, then eight, then byte by byte.
+      const auto* const start = p;
+      uint64_t word[4];
+      while (end - p >= 32 &&
+             (std::memcpy(word, p, 32), ((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0))
+        p += 32;
+      while (end - p >= 8 && (std::memcpy(word, p, 8), (word[0] & 0x8080808080808080ull) == 0)) p += 8;
+      while (p != end && *p < 0x80) ++p;
+      count += static_cast<NSUInteger>(p - start);
       continue;
     }
-    size_t n = sequenceLength(s, i);
-    if (n == 0) return false;
-    units += n == 4 ? 2 : 1;
-    i += n;
+    const ptrdiff_t left = end - p;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      if (left < 2 || !continues(p[1])) return false;
+      p += 2;
+      count += 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      // No overlong forms (E0 80...9F) and no surrogates (ED A0...BF).
+      if (left < 3 || !continues(p[1]) || !continues(p[2]) || (lead == 0xE0 && p[1] < 0xA0) ||
+          (lead == 0xED && p[1] >= 0xA0))
+        return false;
+      p += 3;
+      count += 1;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      // No overlong forms (F0 80...8F) and nothing past U+10FFFF (F4 90...).
+      if (left < 4 || !continues(p[1]) || !continues(p[2]) || !continues(p[3]) || (lead == 0xF0 && p[1] < 0x90) ||
+          (lead == 0xF4 && p[1] >= 0x90))
+        return false;
+      p += 4;
+      count += 2;
+    } else {
+      return false;
+    }
   }
+  units = count;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "AVFoundation/AVPlayer.h"
 #include "AudioToolbox/AudioServices.h"
@@ -195,20 +196,34 @@ Ref<NSMutableArray> signInSheetsEntry() {
   return sheets;
 }
 
-/// The text a view shows: a secure entry shows one dot per character.
-std::optional<std::string> shownText(const id& view) {
-  std::optional<std::string> text = HeadlessHostMessages::text(view, "text");
+/// `count` dots.
+Ref<NSString> dots(NSUInteger count) {
+  static constexpr std::string_view dot = "\u2022";
+  const size_t size = count * dot.size();
+  std::string text;
+  text.reserve(size);
+  if (count) text = dot;
+  // Doubled until long enough: a few long copies, not one append a dot.
+  while (text.size() < size) text.append(text, 0, std::min(text.size(), size - text.size()));
+  return NSString::stringWithUTF8String(std::move(text));
+}
+
+/// The text a view shows, or none when it answers no text: a secure entry
+/// shows one dot per character (per UTF-16 code unit, as the text's length
+/// counts them), never its text.
+Ref<NSString> shownText(const id& view) {
+  if (!HeadlessHostMessages::responds(view, "text")) return nullptr;
+  auto text = cast<NSString>(view->performSelector("text"));
   if (!text || !HeadlessHostMessages::responds(view, "isSecureTextEntry")) return text;
   auto secure = cast<NSNumber>(HeadlessHostMessages::send(view, "isSecureTextEntry"));
   if (!secure || !secure->boolValue()) return text;
-  std::string dots;
-  for (size_t i = 0; i < NSString(*text).length(); ++i) dots += "\u2022";
-  return dots;
+  return dots(text->length());
 }
 
 /// The state shown by a control: the first of these messages it answers (a
-/// switch "on" or "off", a date in ISO 8601); a text input's text.
-id valueOf(const id& view) {
+/// switch "on" or "off", a date in ISO 8601); a text input's text as shown
+/// (`shown`).
+id valueOf(const id& view, const Ref<NSString>& shown) {
   for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
@@ -219,7 +234,7 @@ id valueOf(const id& view) {
     return string(value->description());
   }
   if (cast<UITextField>(view) || cast<UITextView>(view) || cast<UISearchBar>(view))
-    return string(shownText(view).value_or(""));
+    return shown ? id(shown) : string("");
   return nullptr;
 }
 
@@ -283,10 +298,11 @@ Dictionary viewEntry(const Ref<UIView>& view) {
                    "frame");
   entry->setObject(NSNumber::numberWithBool(view->isHidden()), "hidden");
   entry->setObject(number(view->alpha()), "alpha");
-  setText(entry, "text", shownText(view));
+  const Ref<NSString> shown = shownText(view);
+  if (shown) entry->setObject(shown, "text");
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
-  if (id value = valueOf(view)) entry->setObject(value, "value");
+  if (id value = valueOf(view, shown)) entry->setObject(value, "value");
   if (HeadlessHostMessages::responds(view, "hostDumpState"))
     if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
   if (size_t overlays = ProgressOverlay::count(*view))
@@ -340,10 +356,18 @@ std::string valueText(const id& value) {
   return textForm(value);
 }
 
-/// " key value" for each key present, with the value in its text form.
+/// " key value" for each key present, with the value in its text form
+/// (texts, which may be long, quoted where they go).
 void appendFields(std::string& line, const NSDictionary& entry, std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
-    if (id value = entry.objectForKey(key)) line += std::string(" ") + key + " " + valueText(value);
+  for (const char* key : keys) {
+    id value = entry.objectForKey(key);
+    if (!value) continue;
+    line += ' ';
+    line += key;
+    line += ' ';
+    if (auto text = cast<NSString>(value)) appendQuoted(line, text->UTF8String());
+    else line += valueText(value);
+  }
 }
 
 /// `Class "Display name" #uniqueId`, from the keys present.
@@ -360,22 +384,23 @@ Ref<NSArray> arrayFor(const NSDictionary& dictionary, std::string_view key) {
 }
 
 void appendView(std::string& out, const NSDictionary& view, int depth) {
-  std::string line(2 * depth + 2, ' ');
-  line += textForm(view.objectForKey("class"));
+  // Written in place: a text may run to megabytes.
+  out.append(2 * depth + 2, ' ');
+  out += textForm(view.objectForKey("class"));
   if (auto frame = arrayFor(view, "frame"); frame && frame->count() == 4)
-    line += " (" + valueText(frame->objectAtIndex(0)) + " " + valueText(frame->objectAtIndex(1)) + "; " +
-            valueText(frame->objectAtIndex(2)) + " " + valueText(frame->objectAtIndex(3)) + ")";
-  if (view.objectForKey("modelClass")) line += " model " + identity(view, "modelClass");
-  if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) line += " hidden";
+    out += " (" + valueText(frame->objectAtIndex(0)) + " " + valueText(frame->objectAtIndex(1)) + "; " +
+           valueText(frame->objectAtIndex(2)) + " " + valueText(frame->objectAtIndex(3)) + ")";
+  if (view.objectForKey("modelClass")) out += " model " + identity(view, "modelClass");
+  if (auto hidden = cast<NSNumber>(view.objectForKey("hidden")); hidden && hidden->boolValue()) out += " hidden";
   if (auto alpha = cast<NSNumber>(view.objectForKey("alpha")); alpha && alpha->doubleValue() != 1)
-    line += " alpha " + numberText(*alpha);
-  appendFields(line, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
+    out += " alpha " + numberText(*alpha);
+  appendFields(out, view, {"text", "title", "placeholder", "value", "imageSize", "progressOverlay"});
   if (auto path = arrayFor(view, "indexPath"); path && path->count() == 2)
-    line += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
+    out += " row " + valueText(path->objectAtIndex(0)) + ":" + valueText(path->objectAtIndex(1));
   if (auto offset = arrayFor(view, "contentOffset"); offset && offset->count() == 2)
-    line += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
-  if (auto state = cast<NSDictionary>(view.objectForKey("state"))) line += " state " + HostDump::json(state);
-  out += line + "\n";
+    out += " offset " + valueText(offset->objectAtIndex(0)) + " " + valueText(offset->objectAtIndex(1));
+  if (auto state = cast<NSDictionary>(view.objectForKey("state"))) out += " state " + HostDump::json(state);
+  out += '\n';
   if (auto subviews = arrayFor(view, "subviews"))
     for (const auto& subview : *subviews) appendView(out, static_cast<const NSDictionary&>(*subview), depth + 1);
 }
@@ -450,7 +475,7 @@ std::string HostDump::json(const Ref<NSDictionary>& snapshot) {
   Ref<NSError> error;
   auto text = NSJSONSerialization::dataWithJSONObject(snapshot, 0, &error);
   if (!text) throw std::runtime_error("the dump cannot be written as JSON: " + (error ? error->description() : ""));
-  return *text;
+  return std::move(*text);
 }
 
 std::string HostDump::text(const Ref<NSDictionary>& snapshot) {

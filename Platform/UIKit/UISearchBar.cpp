@@ -42,9 +42,10 @@ bool UISearchBar::resignFirstResponder() {
 bool UISearchBar::editAsUser(const UITextEditing::Edit& edit) {
   const id delegate = this->delegate();
   if (!editing_.mayEdit(delegate, self(), edit)) return false;
-  searchTextField_->setText(edit.result);
+  searchTextField_->applyEdit(edit);
   if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
-    objc::send<void>(delegate, "searchBar:textDidChange:", self(), id(NSString::stringWithUTF8String(edit.result)));
+    objc::send<void>(delegate, "searchBar:textDidChange:", self(),
+                     id(NSString::stringWithUTF8String(searchTextField_->text())));
   return true;
 }
 

@@ -62,7 +62,7 @@ class UISearchBar : public UIView {
   /// then searchBarTextDidEndEditing:.
   bool resignFirstResponder();
   /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
-  const std::string& editableText() const { return searchTextField_->text(); }
+  const UITextEditing::EditableText& editableText() const { return searchTextField_->editableText(); }
   /// A person's edit: editing begins, the delegate may refuse the change
   /// (searchBar:shouldChangeTextInRange:replacementText:); the text changes
   /// and the delegate hears searchBar:textDidChange:. Answers whether the

@@ -53,19 +53,44 @@ std::vector<std::string> keystrokes(std::string_view text) {
   return keys;
 }
 
-Edit appending(const std::string& text, const std::string& key) {
-  return {{NSString(text).length(), 0}, key, text + key};
+void EditableText::set(std::string text) {
+  // Counted as a string counts it (malformed UTF-8 repaired first). A new
+  // buffer: an edit made of the old text keeps it.
+  const NSString counted(std::move(text));
+  utf8_ = std::make_shared<std::string>(counted.UTF8String());
+  length_ = counted.length();
+  ++version_;
 }
 
-Edit replacingAll(const std::string& text, const std::string& replacement) {
-  return {wholeRange(text), replacement, replacement};
+Edit EditableText::edit(NSRange range, std::string replacement, NSRange bytes) const {
+  return {range, std::move(replacement), bytes, utf8_, length_, version_};
 }
 
-std::optional<Edit> deletingBackward(const std::string& text) {
+void EditableText::apply(const Edit& edit) {
+  const NSString replacement(edit.replacement);
+  if (edit.baseVersion != version_ || edit.base != utf8_) {
+    utf8_ = std::make_shared<std::string>(*edit.base);
+    length_ = edit.baseLength;
+  }
+  utf8_->replace(edit.bytes.location, edit.bytes.length, replacement.UTF8String());
+  length_ = length_ - edit.range.length + replacement.length();
+  ++version_;
+}
+
+Edit appending(const EditableText& text, const std::string& key) {
+  return text.edit({text.length(), 0}, key, {text.utf8().size(), 0});
+}
+
+Edit replacingAll(const EditableText& text, const std::string& replacement) {
+  return text.edit({0, text.length()}, replacement, {0, text.utf8().size()});
+}
+
+std::optional<Edit> deletingBackward(const EditableText& text) {
   if (text.empty()) return std::nullopt;
-  const std::vector<std::string> keys = keystrokes(text);
-  const std::string kept = text.substr(0, text.size() - keys.back().size());
-  return Edit{{NSString(kept).length(), NSString(keys.back()).length()}, "", kept};
+  const std::vector<std::string> keys = keystrokes(text.utf8());
+  const std::string& last = keys.back();
+  const NSUInteger lastLength = NSString(last).length();
+  return text.edit({text.length() - lastLength, lastLength}, "", {text.utf8().size() - last.size(), last.size()});
 }
 
 bool Session::begin(const id& delegate, const id& sender) {

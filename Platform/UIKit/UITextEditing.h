@@ -3,6 +3,8 @@
 // asked before editing begins and before each change (a delegate that does
 // not answer lets it happen), and told after, in the platform's order:
 // should-begin, did-begin, should-change, the change, did-change.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,23 +28,50 @@ void tellDelegate(const id& delegate, std::string_view selector, const id& sende
 NSRange wholeRange(const std::string& text);
 
 /// One change a person makes to a text: `range` (UTF-16 code units) of it
-/// replaced by `replacement`, giving `result`.
+/// replaced by `replacement`; `bytes` is the same range of its UTF-8. The
+/// edit is of the text as it was made (`base`, shared, not copied).
 struct Edit {
   NSRange range;
   std::string replacement;
-  std::string result;
+  NSRange bytes;
+  std::shared_ptr<const std::string> base;
+  NSUInteger baseLength = 0;
+  uint64_t baseVersion = 0;
+};
+
+/// The text of an input with its length in UTF-16 code units, kept in step
+/// as it is set and edited: a key typed at its end costs what the key
+/// costs, however long the text.
+class EditableText {
+ public:
+  const std::string& utf8() const { return *utf8_; }
+  NSUInteger length() const { return length_; }
+  bool empty() const { return utf8_->empty(); }
+  /// Counts the new text.
+  void set(std::string text);
+  /// The text becomes the edit's text with the edit made: in place when the
+  /// text is still the one the edit was made of, else (the text was set
+  /// meanwhile, e.g. by a delegate asked about the edit) from that text.
+  void apply(const Edit& edit);
+  /// An edit of this text (see Edit).
+  Edit edit(NSRange range, std::string replacement, NSRange bytes) const;
+
+ private:
+  std::shared_ptr<std::string> utf8_ = std::make_shared<std::string>();
+  NSUInteger length_ = 0;
+  uint64_t version_ = 0;
 };
 /// The keys a person presses to type `text`: one a composed character
 /// sequence ("e" and a combining accent, a flag, an emoji with its skin
 /// tone are one key each).
 std::vector<std::string> keystrokes(std::string_view text);
 /// `key` typed at the end of `text`.
-Edit appending(const std::string& text, const std::string& key);
+Edit appending(const EditableText& text, const std::string& key);
 /// The whole of `text` replaced by `replacement` (a paste over everything).
-Edit replacingAll(const std::string& text, const std::string& replacement);
+Edit replacingAll(const EditableText& text, const std::string& replacement);
 /// Backspace at the end of `text`: its last composed character sequence
 /// goes; none when the text is empty.
-std::optional<Edit> deletingBackward(const std::string& text);
+std::optional<Edit> deletingBackward(const EditableText& text);
 
 /// A person types `text` into `input` at the end of its text, a key a
 /// composed character sequence: each key is one edit, which the delegate

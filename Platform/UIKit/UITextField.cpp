@@ -80,7 +80,7 @@ bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
   const bool mayChange = editing_.mayEdit(delegate(), self(), edit);
   if (!wasEditing && editing_.isEditing()) sendActionsForControlEvents(UIControlEventEditingDidBegin);
   if (!mayChange) return false;
-  text_ = edit.result;
+  text_.apply(edit);
   textChanged();
   return true;
 }
@@ -94,7 +94,7 @@ bool UITextField::pressReturnAsUser() {
 bool UITextField::pressClearAsUser() {
   if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self())) return false;
   if (!text_.empty()) {
-    text_.clear();
+    text_.set({});
     textChanged();
   }
   return true;

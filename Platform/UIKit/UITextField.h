@@ -36,9 +36,9 @@ class UITextField : public UIControl {
   void setDelegate(const id& delegate) { delegate_ = delegate; }
 
   /// The empty text when there is none.
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return text_.utf8(); }
   /// None empties the field.
-  void setText(std::optional<std::string> text) { text_ = std::move(text).value_or(""); }
+  void setText(std::optional<std::string> text) { text_.set(std::move(text).value_or("")); }
   /// Setting none restores black.
   const Ref<UIColor>& textColor() const { return textColor_; }
   void setTextColor(Ref<UIColor> color);
@@ -82,12 +82,15 @@ class UITextField : public UIControl {
   bool resignFirstResponder();
 
   /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
-  const std::string& editableText() const { return text_; }
+  const UITextEditing::EditableText& editableText() const { return text_; }
   /// A person's edit: editing begins, the delegate may refuse the change
   /// (textField:shouldChangeCharactersInRange:replacementString:); the text
   /// changes, editing-changed is sent and the did-change notification
   /// posted. Answers whether the text changed.
   bool editAsUser(const UITextEditing::Edit& edit);
+  /// Makes the edit, asking no delegate and sending nothing (a search bar
+  /// edits its field so).
+  void applyEdit(const UITextEditing::Edit& edit) { text_.apply(edit); }
   /// A person presses the keyboard's return key: textFieldShouldReturn:,
   /// then, unless the delegate answers no, editing-did-end-on-exit.
   /// Answers whether the delegate let it.
@@ -104,7 +107,7 @@ class UITextField : public UIControl {
   void textChanged();
 
   WeakRef<NSObject> delegate_;
-  std::string text_;
+  UITextEditing::EditableText text_;
   Ref<UIColor> textColor_;
   Ref<UIFont> font_;
   NSTextAlignment textAlignment_ = NSTextAlignmentNatural;

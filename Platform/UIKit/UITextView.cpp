@@ -38,7 +38,7 @@ bool UITextView::resignFirstResponder() {
 
 bool UITextView::editAsUser(const UITextEditing::Edit& edit) {
   if (!editable_ || !editing_.mayEdit(delegate(), self(), edit)) return false;
-  text_ = edit.result;
+  text_.apply(edit);
   UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
   NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
   return true;

@@ -21,8 +21,8 @@ class UITextView : public UIScrollView {
   void initWithFrame(const CGRect& frame) override;
 
   /// The empty text when there is none.
-  const std::string& text() const { return text_; }
-  void setText(std::optional<std::string> text) { text_ = std::move(text).value_or(""); }
+  const std::string& text() const { return text_.utf8(); }
+  void setText(std::optional<std::string> text) { text_.set(std::move(text).value_or("")); }
   /// Setting none restores black.
   const Ref<UIColor>& textColor() const { return textColor_; }
   void setTextColor(Ref<UIColor> color);
@@ -44,7 +44,7 @@ class UITextView : public UIScrollView {
   /// then textViewDidEndEditing:.
   bool resignFirstResponder();
   /// The text a person edits (UITextEditing::typeKeys, pressBackspace).
-  const std::string& editableText() const { return text_; }
+  const UITextEditing::EditableText& editableText() const { return text_; }
   /// A person's edit (an editable view only): editing begins, the delegate
   /// may refuse the change (textView:shouldChangeTextInRange:
   /// replacementText:); the text changes, the delegate hears
@@ -55,7 +55,7 @@ class UITextView : public UIScrollView {
   static void declareRuntimeFace(objc::ClassDeclaration<UITextView>& d);
 
  private:
-  std::string text_;
+  UITextEditing::EditableText text_;
   Ref<UIColor> textColor_;
   Ref<UIFont> font_;
   NSTextAlignment textAlignment_ = NSTextAlignmentNatural;

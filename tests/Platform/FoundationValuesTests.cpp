@@ -21,6 +21,7 @@
 #include "Runtime/ObjCRuntime.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUUID.h"
+#include "Foundation/QuotedText.h"
 
 namespace {
 
@@ -78,6 +79,59 @@ TEST(FoundationString, MalformedUtf8IsRepairedOnCreation) {
     EXPECT_EQ(text(s), repaired);
     EXPECT_EQ(s->length(), S(repaired)->length());
   }
+}
+
+TEST(FoundationString, WellFormednessHoldsAtTheEdgesOfEachSequenceLength) {
+  const std::string run40(40, 'a');  // long enough for the ASCII blocks
+  const struct {
+    std::string bytes;
+    bool wellFormed;
+    NSUInteger length;  // when well-formed
+  } cases[] = {
+      {"\xC2\x80", true, 1},                   // U+0080, the first two-byte character
+      {"\xDF\xBF", true, 1},                   // U+07FF
+      {"\xC1\xBF", false, 0},                  // overlong two-byte form
+      {"\xE0\xA0\x80", true, 1},               // U+0800
+      {"\xE0\x9F\xBF", false, 0},              // overlong three-byte form
+      {"\xED\x9F\xBF", true, 1},               // U+D7FF, below the surrogates
+      {"\xED\xBF\xBF", false, 0},              // a trailing surrogate
+      {"\xEE\x80\x80", true, 1},               // U+E000, above them
+      {"\xF0\x90\x80\x80", true, 2},           // U+10000, the first pair
+      {"\xF0\x8F\xBF\xBF", false, 0},          // overlong four-byte form
+      {"\xF4\x8F\xBF\xBF", true, 2},           // U+10FFFF
+      {"\xF4\x90\x80\x80", false, 0},          // past U+10FFFF
+      {"\xF5\x80\x80\x80", false, 0},          // no such lead byte
+      {"\xF0\x9F\x98", false, 0},              // cut off at the end
+      {"\xE2\x80\x41", false, 0},              // an ASCII byte inside a sequence
+      {"\x80", false, 0},                      // a lone continuation byte
+      {run40 + "\xC3\xA9" + run40 + "\xF0\x9F\x98\x80", true, 83},
+      {run40 + "\xFF" + run40, false, 0},      // after a run of blocks
+      {std::string(7, 'a') + "\xC3", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(NSString::isWellFormedUTF8(c.bytes), c.wellFormed);
+    auto made = NSString::stringIfWellFormed(c.bytes);
+    EXPECT_EQ(made != nullptr, c.wellFormed);
+    if (made) {
+      EXPECT_EQ(made->length(), c.length);
+    }
+  }
+}
+
+TEST(FoundationString, QuotedTextEscapesQuotesBackslashesAndLineBreaks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", R"("")"},
+      {"caf\u00E9 \U0001F600", "\"caf\u00E9 \U0001F600\""},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"C:\\dir\\", R"("C:\\dir\\")"},
+      {"\n\tx\t\n", R"("\n\tx\t\n")"},
+      {"\"\\", R"("\"\\")"},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(quotedText(text), quoted) << text;
+  std::string out = "k = ";
+  appendQuoted(out, "a\"b");
+  EXPECT_EQ(out, R"(k = "a\"b")");
 }
 
 struct SearchCase {

@@ -4,6 +4,11 @@
 // every step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../TestFolder.h"
 #include "../VXFCore/TestSupport.h"
 #include "AppRun.h"
 #include "Foundation/NSArray.h"
@@ -118,6 +123,58 @@ TEST_F(ControlsEndToEndTest, ASecureTextFieldShowsDotsAndNeverItsText) {
   EXPECT_EQ(field(*dumps[1], "PIN", "value"), "\u2022\u2022\u2022\u2022\u2022");
   EXPECT_EQ(field(*dumps[1], "PIN", "placeholder"), "PIN");
   for (const char* secret : {"1234", "98765"}) EXPECT_EQ(app.out.find(secret), std::string::npos) << secret;
+}
+
+/// "1234", then "\u00E9\U0001F600" (one code unit, then a surrogate pair)
+/// until the text is `units` UTF-16 code units long (4 + a multiple of 3).
+std::string mixedText(size_t units) {
+  std::string text = "1234";
+  for (size_t length = 4; length < units; length += 3) text += "\u00E9\U0001F600";
+  return text;
+}
+
+/// Whether a dumped text is the expected one; only lengths and the first
+/// difference are printed, since the texts run to megabytes.
+testing::AssertionResult sameText(const std::optional<std::string>& shown, const std::string& expected) {
+  if (!shown) return testing::AssertionFailure() << "no text";
+  if (*shown == expected) return testing::AssertionSuccess();
+  const auto first = std::mismatch(shown->begin(), shown->end(), expected.begin(), expected.end());
+  return testing::AssertionFailure() << shown->size() << " bytes shown, " << expected.size()
+                                     << " expected; first difference at byte " << (first.first - shown->begin());
+}
+
+TEST_F(ControlsEndToEndTest, LongTextsOfEveryKindOfCharacterAreShownAndTypedWhole) {
+  // The secure field starts with the text and shows one dot per code unit;
+  // the same text typed into the plain field shows as it is.
+  std::stringstream fixture;
+  fixture << std::ifstream(AppRun::fixture("controls") / "VXApplication.bundle" / "app.json").rdbuf();
+  const std::string pin = R"("text": "1234")";
+  ASSERT_NE(fixture.str().find(pin), std::string::npos);
+  for (size_t units : {10000, 100000, 1000000}) {
+    SCOPED_TRACE(units);
+    const std::string text = mixedText(units);
+    ScopedTestFolder folder("zendry-long-text");
+    const auto bundle = folder.path / "bundle" / "VXApplication.bundle";
+    std::filesystem::create_directories(bundle.parent_path());
+    std::filesystem::copy(AppRun::fixture("controls") / "VXApplication.bundle", bundle,
+                          std::filesystem::copy_options::recursive);
+    std::string app = fixture.str();
+    app.replace(app.find(pin), pin.size(), "\"text\": \"" + text + "\"");
+    std::ofstream(bundle / "app.json", std::ios::binary) << app;
+
+    AppRun run = AppRun::run(folder.path / "run", folder.path / "bundle",
+                             "dump --json\ntype Name " + text + "\ndump --json\n");
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 1000);
+    auto dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    std::string dots;
+    for (size_t i = 0; i < units; ++i) dots += "\u2022";
+    EXPECT_TRUE(sameText(field(*dumps[0], "PIN", "text"), dots));
+    EXPECT_TRUE(sameText(field(*dumps[0], "PIN", "value"), dots));
+    EXPECT_TRUE(sameText(field(*dumps[1], "Name", "text"), text));
+    EXPECT_TRUE(sameText(field(*dumps[1], "Name", "value"), text));
+    EXPECT_TRUE(sameText(field(*dumps[1], "PIN", "text"), dots));
+  }
 }
 
 TEST_F(ControlsEndToEndTest, PicksAUserCannotMakeFailAndSayWhy) {
