@@ -73,6 +73,12 @@ bool CSVStreamWriter::finish(Ref<NSError>* error) {
   return sent;
 }
 
+void CSVStreamWriter::abandon() {
+  pending_.clear();
+  rowOpen_ = false;
+  stream_->discard();
+}
+
 void CSVStreamWriter::declareRuntimeFace(objc::ClassDeclaration<CSVStreamWriter>& d) {
   using W = CSVStreamWriter;
   d.method("outputStream", &W::outputStream);

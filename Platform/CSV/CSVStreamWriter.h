@@ -5,7 +5,8 @@
 // inside are doubled), so every cell reads back whole.
 //
 // Rows: beginRow() ends the row written before (if any); finish() ends the
-// last row and closes the stream. Creating the writer opens its stream,
+// last row and closes the stream; abandon() closes it keeping nothing (on
+// a stream written atomically, no file appears). Creating the writer opens its stream,
 // so the caller may write bytes to it at once (a byte-order mark).
 //
 // Runtime: "CSVStreamWriter" with outputStream, beginRow,
@@ -44,6 +45,9 @@ class CSVStreamWriter : public NSObject {
   /// Ends the last row and closes the stream; false with the error when
   /// anything written could not be stored.
   bool finish(Ref<NSError>* error = nullptr);
+  /// Ends the writer without its file: drops what is pending and discards
+  /// the stream.
+  void abandon();
 
   static void declareRuntimeFace(objc::ClassDeclaration<CSVStreamWriter>& d);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Foundation/AtomicFileWriter.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
@@ -89,24 +90,11 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Temporary files of atomic writes: ".<name>.XXXXXX.partial".
-constexpr std::string_view kTemporarySuffix = ".partial";
-constexpr size_t kTemporaryRandomLength = 6;
-
-/// Makes and opens a new temporary file in `folder` for the file `name`;
-/// answers its descriptor (-1 with errno on failure) and sets `path`.
-int makeTemporaryFile(const fs::path& folder, const std::string& name, std::string& path) {
-  path = (folder / ("." + name + "." + std::string(kTemporaryRandomLength, 'X') + std::string(kTemporarySuffix))).string();
-  return ::mkostemps(path.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
-}
-
 /// Whether a file can be made in the folder (one is made and removed).
 int writableError(const fs::path& folder) {
-  std::string probe;
-  const int fd = makeTemporaryFile(folder, "probe", probe);
-  if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(probe.c_str());
+  AtomicFileWriter probe((folder / "probe").string());
+  if (!probe.open(0600)) return probe.error();
+  probe.discard();
   return 0;
 }
 
@@ -208,13 +196,7 @@ bool NSFileManager::claimDataRoot(Ref<NSError>* error) {
 }
 
 bool NSFileManager::isTemporaryFileOfAtomicWrite(std::string_view name) {
-  // ".", at least one character of the name, ".", the random part, the suffix.
-  const size_t fixed = 2 + kTemporaryRandomLength + kTemporarySuffix.size();
-  if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTemporarySuffix)) return false;
-  const std::string_view random = name.substr(name.size() - kTemporarySuffix.size() - kTemporaryRandomLength,
-                                              kTemporaryRandomLength);
-  return name[name.size() - kTemporarySuffix.size() - kTemporaryRandomLength - 1] == '.' &&
-         std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return AtomicFileWriter::isTemporaryFileName(name);
 }
 
 std::string NSFileManager::subdirectory(const char* relative) {
@@ -335,29 +317,8 @@ Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
 }
 
 bool NSFileManager::createFileAtPath(const std::string& path, const Ref<NSData>& data, Ref<NSError>* error) {
-  const fs::path target(path);
-  if (path.empty() || !target.has_filename()) return fail(error, EISDIR, Access::Write, "Writing", path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary;
-  const int fd = makeTemporaryFile(folder, target.filename().string(), temporary);
-  if (fd < 0) return fail(error, errno, Access::Write, "Writing", path);
-
-  // A file replaced keeps its permissions.
-  struct stat existing{};
-  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+  AtomicFileWriter file(path);
   static const std::string kNoBytes;
-  const bool written = writeAll(fd, data ? data->bytes() : kNoBytes) && ::fsync(fd) == 0;
-  int failure = written ? 0 : errno;
-  if (::close(fd) != 0 && !failure) failure = errno;
-  if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure) {
-    ::unlink(temporary.c_str());
-    return fail(error, failure, Access::Write, "Writing", path);
-  }
-  // The rename itself reaches the disk with the folder.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  if (file.open(0600) && file.write(data ? data->bytes() : kNoBytes) && file.commit()) return true;
+  return fail(error, file.error(), Access::Write, "Writing", path);
 }

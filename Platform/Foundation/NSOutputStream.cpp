@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Foundation/AtomicFileWriter.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
@@ -26,8 +27,14 @@ Ref<NSOutputStream> NSOutputStream::outputStreamToFileAtPath(std::string path, b
   return stream;
 }
 
+Ref<NSOutputStream> NSOutputStream::outputStreamToFileAtPathAtomically(std::string path) {
+  auto stream = outputStreamToFileAtPath(std::move(path), false);
+  stream->atomically_ = true;
+  return stream;
+}
+
 void NSOutputStream::fail(const std::string& action) {
-  const int code = errno;
+  const int code = atomic_ && atomic_->error() ? atomic_->error() : errno;
   status_ = NSStreamStatusError;
   auto userInfo = NSDictionary::dictionaryWithObjectsForKeys(
       {NSString::stringWithUTF8String(action + " " + path_ + ": " + std::strerror(code))},
@@ -38,8 +45,13 @@ void NSOutputStream::fail(const std::string& action) {
 void NSOutputStream::open() {
   if (status_ != NSStreamStatusNotOpen) return;
   errno = 0;
-  file_ = std::fopen(path_.c_str(), append_ ? "ab" : "wb");
-  if (!file_) return fail("cannot open");
+  if (atomically_) {
+    atomic_ = std::make_unique<AtomicFileWriter>(path_);
+    if (!atomic_->open()) return fail("cannot open");
+  } else {
+    file_ = std::fopen(path_.c_str(), append_ ? "ab" : "wb");
+    if (!file_) return fail("cannot open");
+  }
   buffer_.reserve(BufferSize);
   status_ = NSStreamStatusOpen;
 }
@@ -47,7 +59,7 @@ void NSOutputStream::open() {
 bool NSOutputStream::flush() {
   if (buffer_.empty()) return true;
   errno = 0;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+  if (atomic_ ? !atomic_->write(buffer_) : std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     fail("cannot write to");
     return false;
   }
@@ -63,6 +75,15 @@ NSInteger NSOutputStream::write(const uint8_t* bytes, NSUInteger length) {
 }
 
 void NSOutputStream::close() {
+  if (atomic_) {
+    const bool written = status_ == NSStreamStatusOpen && flush();
+    errno = 0;
+    if (written && !atomic_->commit()) fail("cannot finish writing");
+    atomic_.reset();  // after a failure: takes the temporary file away
+    buffer_.clear();
+    if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
+    return;
+  }
   if (!file_) {
     if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
     return;
@@ -72,6 +93,13 @@ void NSOutputStream::close() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (written && !closed) fail("cannot finish writing");
+  if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
+}
+
+void NSOutputStream::discard() {
+  if (!atomic_) return close();
+  atomic_.reset();
+  buffer_.clear();
   if (status_ == NSStreamStatusOpen) status_ = NSStreamStatusClosed;
 }
 

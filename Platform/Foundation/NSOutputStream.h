@@ -4,13 +4,20 @@
 // stream has failed (streamError then says why). Closing (and releasing)
 // writes out what is buffered; a failure then shows in streamError too.
 //
+// A stream made atomically writes to a temporary file beside its path
+// (AtomicFileWriter): closing makes that file the file at the path only
+// when every byte is stored; after a failure, or discard(), the file at
+// the path is as it was and no temporary file remains.
+//
 // Runtime: "NSOutputStream" with initToFileAtPath:append:, open, close,
 // write:maxLength: (a data object and a length), streamStatus, streamError.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Foundation/AtomicFileWriter.h"
 #include "Runtime/ObjCClass.h"
 
 class NSError;
@@ -31,6 +38,9 @@ class NSOutputStream : public NSObject {
   /// Second phase: the file and whether writes go after what it holds.
   void initToFileAtPath(std::string path, bool append);
   static Ref<NSOutputStream> outputStreamToFileAtPath(std::string path, bool append);
+  /// A stream that replaces the file at the path only once closed with
+  /// everything stored.
+  static Ref<NSOutputStream> outputStreamToFileAtPathAtomically(std::string path);
 
   void open();
   NSInteger write(const uint8_t* bytes, NSUInteger length);
@@ -38,6 +48,9 @@ class NSOutputStream : public NSObject {
     return write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   void close();
+  /// Ends the stream keeping nothing of what it wrote: an atomic stream
+  /// leaves the file at its path untouched. (A plain stream just closes.)
+  void discard();
 
   NSStreamStatus streamStatus() const { return status_; }
   const Ref<NSError>& streamError() const { return error_; }
@@ -51,7 +64,9 @@ class NSOutputStream : public NSObject {
 
   std::string path_;
   bool append_ = false;
+  bool atomically_ = false;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<AtomicFileWriter> atomic_;
   std::string buffer_;
   NSStreamStatus status_ = NSStreamStatusNotOpen;
   Ref<NSError> error_;

@@ -43,6 +43,7 @@
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/HeadlessHostTarget.h"
 #include "UIKit/HostDump.h"
+#include "UIKit/HostFileSave.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIImagePickerController.h"
@@ -788,15 +789,12 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
     const fs::path source = file->path()->UTF8String();
     if (!fs::is_regular_file(source, error))
       throw std::runtime_error("the shared file " + quoted(source.string()) + " does not exist");
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    HostFileSave::copyFile(source.string(), target.string());
   } else if (text || image) {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!(out << (text ? text->UTF8String() : image->bytes())) || !out.flush())
-      error = std::make_error_code(std::errc::io_error);
+    HostFileSave::writeBytes(text ? text->UTF8String() : image->bytes(), target.string());
   } else {
     throw std::runtime_error("the share sheet offers no file, text or image to save");
   }
-  if (error) throw std::runtime_error("cannot save to " + quoted(target.string()) + ": " + error.message());
   finish(UIActivityViewController::ActivityTypeSaveToFiles, true);
 }
 

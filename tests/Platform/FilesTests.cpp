@@ -13,8 +13,10 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSOutputStream.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
+#include "../FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +137,73 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
   EXPECT_FALSE(files->createFileAtPath(path("taken"), NSData::dataWithBytes("x")));
   EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())),
             (std::vector<std::string>{"empty", "notes.txt", "taken"}));
+}
+
+TEST_F(FilesTest, AnAtomicStreamReplacesItsFileOnlyWhenClosedWithEverythingStored) {
+  write("out.csv", "old");
+  auto stream = NSOutputStream::outputStreamToFileAtPathAtomically(path("out.csv"));
+  stream->open();
+  ASSERT_EQ(stream->streamStatus(), NSStreamStatusOpen);
+  EXPECT_EQ(stream->write(std::string(70'000, 'n')), 70'000);  // more than the buffer holds
+  // Until then the file is as it was; the bytes wait in a temporary file
+  // beside it, one that the claim of the data root at a start removes.
+  EXPECT_EQ(readFile(folder / "out.csv"), "old");
+  const auto during = names(files->contentsOfDirectoryAtPath(folder.string()));
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_TRUE(NSFileManager::isTemporaryFileOfAtomicWrite(during[0])) << during[0];
+  stream->close();
+  EXPECT_EQ(stream->streamStatus(), NSStreamStatusClosed);
+  EXPECT_EQ(readFile(folder / "out.csv"), std::string(70'000, 'n'));
+  EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), std::vector<std::string>{"out.csv"});
+
+  // Discarded: nothing of it remains; released unclosed: closed, as any stream.
+  auto discarded = NSOutputStream::outputStreamToFileAtPathAtomically(path("out.csv"));
+  discarded->open();
+  discarded->write("dropped");
+  discarded->discard();
+  {
+    auto released = NSOutputStream::outputStreamToFileAtPathAtomically(path("new.csv"));
+    released->open();
+    released->write("kept");
+  }
+  EXPECT_EQ(readFile(folder / "out.csv"), std::string(70'000, 'n'));
+  EXPECT_EQ(readFile(folder / "new.csv"), "kept");
+  EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), (std::vector<std::string>{"new.csv", "out.csv"}));
+}
+
+TEST_F(FilesTest, AFullDiskLeavesAtomicallyWrittenFilesAsTheyWereAndSaysWhy) {
+  // The bytes fail when the stream writes out its buffer: at a write that
+  // fills it, or at the close.
+  for (const size_t size : {size_t(100), size_t(100'000)}) {
+    SCOPED_TRACE(size);
+    write("out.csv", "old");
+    auto stream = NSOutputStream::outputStreamToFileAtPathAtomically(path("out.csv"));
+    stream->open();
+    NSInteger taken = 0;
+    {
+      ScopedFileSizeLimit full(64);
+      taken = stream->write(std::string(size, 'x'));
+      stream->close();
+    }
+    EXPECT_EQ(taken < 0, size > 65'536);
+    EXPECT_EQ(stream->streamStatus(), NSStreamStatusError);
+    ASSERT_TRUE(stream->streamError());
+    EXPECT_NE(stream->streamError()->localizedDescription().find(path("out.csv") + ": File too large"),
+              std::string::npos)
+        << stream->streamError()->localizedDescription();
+    EXPECT_EQ(readFile(folder / "out.csv"), "old");
+    EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), std::vector<std::string>{"out.csv"});
+  }
+
+  Ref<NSError> error;
+  {
+    ScopedFileSizeLimit full(64);
+    EXPECT_FALSE(files->createFileAtPath(path("out.csv"), NSData::dataWithBytes(std::string(100, 'x')), &error));
+  }
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().find("File too large"), std::string::npos);
+  EXPECT_EQ(readFile(folder / "out.csv"), "old");
+  EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(FilesTest, ClaimingTheDataRootRemovesTheTemporaryFilesOfKilledWrites) {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/HeadlessHost.h"
 #include "UIKit/HeadlessHostCommand.h"
+#include "UIKit/HostFileSave.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
@@ -36,6 +39,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
+#include "../FileSizeLimit.h"
 #include "../TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -541,6 +545,72 @@ TEST_F(HeadlessHostTest, ShareSheetSavesItsTextOrIsCancelledThroughShare) {
   HostRun nothing = run("share cancel\n");
   EXPECT_EQ(nothing.code, 1);
   EXPECT_NE(nothing.err.find("line 1: share cancel: no share sheet is shown"), std::string::npos) << nothing.err;
+}
+
+TEST_F(HeadlessHostTest, ShareSaveOnAFullDiskLeavesTheFileAsItWasAndSaysWhy) {
+  fs::create_directories(folder);
+  const fs::path saved = folder / "saved.txt", shared = folder / "shared.csv";
+  std::ofstream(saved) << "old";
+  std::ofstream(shared) << std::string(100, 'x');
+  const auto readSaved = [&] {
+    std::ifstream file(saved);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const auto folderNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename() != "data") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string why = "cannot save to '" + saved.string() + "': File too large";
+
+  HostRun result;
+  {
+    ScopedFileSizeLimit full(8);  // the shared text takes 12 bytes
+    result = run("tap Share\nshare save " + saved.string() + "\n");
+  }
+  EXPECT_EQ(result.code, 1);
+  EXPECT_TRUE(result.err.starts_with("line 2: share save ")) << result.err;
+  EXPECT_NE(result.err.find(why), std::string::npos) << result.err;
+  EXPECT_EQ(readSaved(), "old");
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"saved.txt", "shared.csv"}));
+
+  // A shared file is copied the same way.
+  {
+    ScopedFileSizeLimit full(64);
+    try {
+      HostFileSave::copyFile(shared.string(), saved.string());
+      ADD_FAILURE() << "saved past the limit";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), why);
+    }
+  }
+  EXPECT_EQ(readSaved(), "old");
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"saved.txt", "shared.csv"}));
+  HostFileSave::copyFile(shared.string(), saved.string());
+  EXPECT_EQ(readSaved(), std::string(100, 'x'));
+}
+
+TEST_F(HeadlessHostTest, ShareSaveWritesThroughALinkAndIntoAPipe) {
+  fs::create_directories(folder);
+  const fs::path real = folder / "real.txt", link = folder / "link.txt", pipe = folder / "pipe";
+  fs::create_symlink(real, link);
+  ASSERT_EQ(run("tap Share\nshare save " + link.string() + "\n").code, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream file(real);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "Look at this");
+
+  // A pipe (or device) is written to, not replaced.
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);  // keeps the pipe open for the save
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(run("tap Share\nshare save " + pipe.string() + "\n").code, 0);
+  char bytes[32] = {};
+  EXPECT_EQ(::read(reader, bytes, sizeof bytes), 12);
+  ::close(reader);
+  EXPECT_EQ(std::string(bytes), "Look at this");
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(HeadlessHostTest, TypeReplacesTheTextAndReportsTheEdit) {

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "../FileSizeLimit.h"
 #include "../TestFolder.h"
 #include "../TestScopes.h"
 #include "Contacts/CNContactStore.h"
 #include "Contacts/CNLabeledValue.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
 #include "Foundation/RunLoop.h"
 #include "Methods/Contacts/VPLContacts.h"
@@ -75,6 +77,13 @@ class ContactsExport : public ::testing::Test {
     return outcome;
   }
   fs::path temporary(const std::string& name) const { return folder.path / "tmp" / name; }
+  /// The names in the temporary folder, sorted.
+  std::vector<std::string> temporaryNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path / "tmp")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(ContactsExport, ARowHolds117CellsWithGroupsCutToTheirEntries) {
@@ -154,6 +163,46 @@ TEST_F(ContactsExport, NamesThatWouldLeaveTheTemporaryFolderAreRefused) {
 TEST_F(ContactsExport, AFileThatCannotBeWrittenEndsInTheErrorBlock) {
   fs::create_directories(temporary("blocked.csv"));  // a folder where the file would go
   EXPECT_EQ(exportAs("blocked").error, 1);
+}
+
+TEST_F(ContactsExport, TheFileTakesItsPathOnlyWhenComplete) {
+  writeBook("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nEND:VCARD\r\n");
+  fs::create_directories(temporary(""));
+  std::ofstream(temporary("kept.csv")) << "old";
+  int succeeded = 0;
+  VPLContacts::getAllContactsInCSV("kept", [&](std::string, Ref<NSNumber>) { ++succeeded; }, nullptr, nullptr);
+  // Until the rows are written the path keeps what it held; the export
+  // writes a temporary file beside it, which a start removes if the
+  // process dies meanwhile.
+  EXPECT_EQ(readFile(temporary("kept.csv")), "old");
+  const auto during = temporaryNames();
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_TRUE(NSFileManager::isTemporaryFileOfAtomicWrite(during[0])) << during[0];
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(succeeded, 1);
+  EXPECT_EQ(lineCount(temporary("kept.csv")), 2u);
+  EXPECT_EQ(temporaryNames(), std::vector<std::string>{"kept.csv"});
+}
+
+TEST_F(ContactsExport, AFullDiskEndsInTheErrorBlockAndLeavesNoPartOfAFile) {
+  std::string cards;
+  for (int i = 0; i < 20; ++i) cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family" + std::to_string(i) + ";Given;;;\r\nEND:VCARD\r\n";
+  writeBook(cards);
+  fs::create_directories(temporary(""));
+  std::ofstream(temporary("full.csv")) << "old";
+  // Granted, the rows do not fit; refused, the header alone does not.
+  for (const auto status : {CNAuthorizationStatusAuthorized, CNAuthorizationStatusDenied}) {
+    SCOPED_TRACE(status);
+    CNContactStore::setAuthorizationStatus(status);
+    Outcome outcome;
+    {
+      ScopedFileSizeLimit full(1024);
+      outcome = exportAs("full");
+    }
+    EXPECT_EQ(outcome.error, 1);
+    EXPECT_EQ(readFile(temporary("full.csv")), "old");
+    EXPECT_EQ(temporaryNames(), std::vector<std::string>{"full.csv"});
+  }
 }
 
 TEST_F(ContactsExport, RefusedAccessRunsOnlyTheNoAuthorizationBlockAndTheCountNothing) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../FileSizeLimit.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -88,14 +89,33 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
                                    O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.killedPastFileSizeLimit) {
+    sigset_t killing;
+    sigemptyset(&killing);
+    sigaddset(&killing, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &killing);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
   pid_t child = 0;
-  const int spawnError = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+  int spawnError = 0;
+  {
+    // The child takes the limit (and SIGXFSZ ignored) from this process.
+    std::optional<ScopedFileSizeLimit> limit;
+    if (options.fileSizeLimit) limit.emplace(*options.fileSizeLimit);
+    spawnError = posix_spawn(&child, argv[0], &files, &attributes, argv.data(), environ);
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   if (spawnError != 0) throw std::runtime_error("cannot start " + std::string(argv[0]));
 
   int waitStatus = 0;
   AppRun result;
-  if (waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  if (waitpid(child, &waitStatus, 0) == child) {
+    if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
+  }
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;

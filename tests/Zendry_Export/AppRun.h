@@ -20,10 +20,17 @@ struct AppRunOptions {
   std::optional<std::filesystem::path> dataDirectory;
   /// Further arguments, after the others.
   std::vector<std::string> arguments;
+  /// The largest file, in bytes, the app may write (none: no limit): a
+  /// write past it fails ("File too large") as one on a full disk does;
+  /// with `killedPastFileSizeLimit`, SIGXFSZ ends the app there instead,
+  /// as if killed mid-write.
+  std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  bool killedPastFileSizeLimit = false;
 };
 
 struct AppRun {
   int status = -1;  // the exit status; -1 when the app did not exit normally
+  int signal = 0;   // the signal that ended the app; 0 when none did
   std::string out;
   std::string err;
 

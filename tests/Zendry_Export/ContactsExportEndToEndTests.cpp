@@ -5,6 +5,7 @@
 // vCard file given with --contacts.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -156,6 +157,36 @@ TEST_F(ContactsExportEndToEnd, AnAddressBookThatCannotBeReadEndsInTheErrorBlock)
   ASSERT_EQ(app.status, 0) << app.err;
   EXPECT_EQ(labelText(*app.dumps().at(0), "Status"), "Export failed");
   EXPECT_NE(app.err.find("cannot read the contacts file"), std::string::npos) << app.err;
+}
+
+TEST_F(ContactsExportEndToEnd, AnExportOnAFullDiskFailsAndLeavesNoFile) {
+  ASSERT_EQ(run("alert OK\n").status, 0);
+  // Room for the app's own small files and its output, not for the export.
+  AppRunOptions full{.dataDirectory = data, .arguments = {"--contacts", SampleAddressBook.string()}};
+  full.fileSizeLimit = 8192;
+  AppRun app = AppRun::run(folder, AppRun::fixture("contacts"), "tap Export\ndump --json\n", full);
+  ASSERT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(labelText(*app.dumps().at(0), "Status"), "Export failed");
+  EXPECT_TRUE(fs::is_empty(data / "tmp"));  // neither contacts.csv nor a part of it
+}
+
+TEST_F(ContactsExportEndToEnd, WhatAnExportKilledMidWriteLeftIsGoneAtTheNextStart) {
+  ASSERT_EQ(run("alert OK\n").status, 0);
+  AppRunOptions killing{.dataDirectory = data, .arguments = {"--contacts", SampleAddressBook.string()}};
+  killing.fileSizeLimit = 8192;
+  killing.killedPastFileSizeLimit = true;
+  AppRun killed = AppRun::run(folder, AppRun::fixture("contacts"), "tap Export\n", killing);
+  ASSERT_EQ(killed.signal, SIGXFSZ) << killed.err;
+  // The torn bytes are in the temporary file, never at the export's path.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(data / "tmp")) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].filename().string().starts_with(".contacts.csv.")) << left[0];
+  EXPECT_GT(fs::file_size(left[0]), 0u);
+
+  AppRun next = run("dump --json\n");
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_TRUE(fs::is_empty(data / "tmp"));
 }
 
 TEST_F(ContactsExportEndToEnd, CancellingTheShareSheetTellsTheBlockNotCompleted) {

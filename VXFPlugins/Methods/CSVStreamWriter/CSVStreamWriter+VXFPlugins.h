@@ -10,8 +10,9 @@
 template <class T> class VXClassDeclaration;
 
 struct CSVStreamWriterVXFPlugins {
-  /// "Save CSV": ends the last row and closes the file (`writer` is the
-  /// receiver); a failure is logged.
+  /// "Save CSV": ends the last row and closes the file, which then takes
+  /// its path (`writer` is the receiver); a failure is logged, and the
+  /// path keeps what it held.
   static void saveCsv(CSVStreamWriter* writer);
 
   /// The five described methods.

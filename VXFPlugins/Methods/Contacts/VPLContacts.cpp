@@ -195,7 +195,7 @@ std::string VPLContacts::generateRandomCSVTempPath() {
 
 Ref<CSVStreamWriter> VPLContacts::createCSVAt(const std::string& path) {
   Ref<NSError> error;
-  auto writer = CSVStreamWriter::writerWithOutputStream(NSOutputStream::outputStreamToFileAtPath(path, false), ",",
+  auto writer = CSVStreamWriter::writerWithOutputStream(NSOutputStream::outputStreamToFileAtPathAtomically(path), ",",
                                                         CSVLineEnding::CRLF, &error);
   if (!writer) {
     logFailure("cannot create the CSV file " + path, error);
@@ -203,7 +203,7 @@ Ref<CSVStreamWriter> VPLContacts::createCSVAt(const std::string& path) {
   }
   if (writer->outputStream()->write(ByteOrderMark) < 0) {
     logFailure("cannot write the CSV file " + path, writer->outputStream()->streamError());
-    writer->outputStream()->close();
+    writer->abandon();
     return nullptr;
   }
   return writer;
@@ -219,21 +219,26 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
     if (auto refusal = refusedName(*customCsvName)) return fail("the CSV file is not written: " + *refusal);
   const std::string path =
       customCsvName ? csvPathFor(*customCsvName) : generateRandomCSVTempPath();
+  // The rows go to a temporary file beside the path, which becomes the file
+  // at the path only once all of it is stored: a failed export leaves no
+  // part of a file, and a file there before stays as it was.
   Ref<CSVStreamWriter> writer = createCSVAt(path);
   if (!writer) return runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
   std::vector<std::string_view> cells(csvHeader().begin(), csvHeader().end());
   writer->beginRow();
   Ref<NSError> error;
   if (!writer->writeRow(cells, nullptr, &error)) {
-    writer->finish();
+    writer->abandon();
     return fail("cannot write the CSV file " + path, error);
   }
 
-  // The file is complete (the header) and closed before either block that
-  // ends the export without rows runs.
-  auto closed = [writer](Block block) {
-    return [writer, block = std::move(block)] {
-      writer->finish();
+  // The file is complete (the header) and stored before either block that
+  // ends the export without rows runs; when it cannot be stored, the error
+  // block runs instead.
+  auto closed = [writer, path, fail](Block block) {
+    return [writer, path, fail, block = std::move(block)] {
+      Ref<NSError> error;
+      if (!writer->finish(&error)) return fail("cannot write the CSV file " + path, error);
       callIfGiven(block);
     };
   };
@@ -246,7 +251,7 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
           csvCells(*contact, row);
           writer->beginRow();
           if (!writer->writeRow(row, nullptr, &error)) {
-            writer->finish();
+            writer->abandon();
             return fail("cannot write the CSV file " + path, error);
           }
         }

@@ -51,7 +51,10 @@ class VPLContacts : public NSObject {
   /// UUID. A custom name that is empty of meaning for a file ("/" or NUL
   /// in it, "." or "..") and any failure to open or write the file end in
   /// the error block, with the reason logged; success means every row is
-  /// stored.
+  /// stored. The rows go to a temporary file beside the path that becomes
+  /// the file only when complete and synced, so a failure leaves neither a
+  /// part of a file nor a temporary one (a killed process's is removed at
+  /// the next start), and a file there before stays as it was.
   static void getAllContactsInCSV(std::optional<std::string> customCsvName, CSVBlock successBlock, Block errorBlock,
                                   Block noAuthorizationBlock);
 
@@ -65,9 +68,11 @@ class VPLContacts : public NSObject {
 
   /// A new path "<temporary folder>/<yyyyMMdd>_<UUID>.csv"; makes no file.
   static std::string generateRandomCSVTempPath();
-  /// A new file at the path with the byte-order mark written, and its
+  /// A new CSV file for the path with the byte-order mark written, and its
   /// writer (delimiter ",", rows ended by CRLF); none, with the reason
-  /// logged, when it cannot be made.
+  /// logged, when it cannot be made. The file is written atomically: it
+  /// takes the path when the writer finishes (or is released) with
+  /// everything stored.
   static Ref<CSVStreamWriter> createCSVAt(const std::string& path);
 
   /// Runs `work` on the main queue, later.
