@@ -65,7 +65,6 @@
 #include "Models/Invocations/VXIfInvocation.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/Invocations/VXWeakObjectMethodInvocation.h"
 #include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
@@ -203,7 +202,6 @@ void registerVXFCore() {
     objc::declareClasses<VXMethodInvocationPerformer, VXMethodInvocation, VXBlockMethodArgument,
                          VXBlockMethodArgumentMaker, VXInvocationReplaceVXObjectPlaceholder, NSArrayVXFCore,
                          NSDictionaryVXFCore>();
-    objc::declareClasses<VXWeakObjectMethodInvocation>();
     objc::declareClasses<VXSize, NSDateOnly, NSMutableArrayVXFCore, NSNullVXFCore, UIColorVXFCore, UIFontVXFCore,
                          UIImageVXFCore>();
     objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,

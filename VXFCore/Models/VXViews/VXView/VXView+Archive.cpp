@@ -15,7 +15,7 @@
 #include "Helpers/Unwrap/Unwrap.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXWeakObjectMethodInvocation.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
@@ -177,9 +177,7 @@ void VXView::logNoLiveModel(const char* noun, const std::string& uniqueId, const
 }
 
 void VXView::queueLiveModelSetter(ObjCClass* cls, std::string_view builder, const std::string& uniqueId) {
-  // Held weakly: a view that is never set up (inside a cell template) must
-  // not keep itself alive through its own queue.
-  addAfterSetupInvocation(VXWeakObjectMethodInvocation::invocationWithWeakObjectAndArgument(
+  addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
       self(), describedMethod(cls, builder), VXObjectPlaceholder::placeholder(uniqueId, false)));
 }
 

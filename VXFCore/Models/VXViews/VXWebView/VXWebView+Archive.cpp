@@ -5,7 +5,7 @@
 #include "Helpers/JSON/JSONRead.h"
 #include "Log.h"
 #include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXWeakObjectMethodInvocation.h"
+#include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "UIKit/UIScrollView.h"
 #include "WebKit/WKWebView.h"
@@ -24,7 +24,7 @@ id VXWebView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (const std::string* text = JSONRead::text(json, "urlString")) {
     setHardcodedURLFrom(*text);
     if (hardcodedURL_)
-      addAfterSetupInvocation(VXWeakObjectMethodInvocation::invocationWithWeakObjectAndArgument(
+      addAfterSetupInvocation(VXMethodInvocation::methodInvocationWithObjectAndArgument(
           self(), describedMethod(VXWebView::staticClass(), "method_loadURL"), hardcodedURL_));
     else
       VXFLog::log()->error("The web view " + uniqueId() + " loads nothing: \"urlString\" \"" + *text + "\" is no URL");
