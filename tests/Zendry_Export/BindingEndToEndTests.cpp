@@ -57,16 +57,35 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
       // function hears the last key; backspace takes the last character.
       {"type Name \" Ada\"", {{"Name", "value", "Bob Ada"}, {"Greeting", "text", "Bob Ada"}, {"Last edit", "text", "a"}}},
       {"key Name backspace", {{"Name", "value", "Bob Ad"}, {"Greeting", "text", "Bob Ad"}, {"Last edit", "text", ""}}},
-      // The keyboard's return key and the search bar's search button run
-      // their functions.
-      {"key Name return", {{"Seen at change", "text", "returned"}, {"Name", "value", "Bob Ad"}}},
-      {"search Search search", {{"Query", "text", "searched"}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
   Journey::check(app, steps, field);
 }
 
 }  // namespace
+
+TEST(BindingEndToEndTest, TheKeyboardsKeysAndTheSearchButtonReachTheScreensFunctions) {
+  // The keyboard fixture's change function refuses digits and any key past
+  // the fifth character; its name field has no did-change function, so a
+  // refused key leaves the text as it was.
+  using Journey::Step;
+  const std::vector<Step> steps = {
+      {"paste Name \"\"", {{"Name", "value", ""}}},
+      {"type Name a1b2", {{"Name", "value", "ab"}, {"Last edit", "text", "2"}}},
+      {"paste Name \"\"", {{"Name", "value", ""}}},
+      {"type Name Graceful", {{"Name", "value", "Grace"}, {"Last edit", "text", "l"}}},
+      {"key Name backspace", {{"Name", "value", "Grac"}, {"Last edit", "text", ""}}},
+      {"key Name return", {{"Seen at change", "text", "returned"}, {"Name", "value", "Grac"}}},
+      {"key Name clear", {{"Name", "value", ""}}},
+      {"search Search search", {{"Query", "text", "searched"}}},
+  };
+  AppRun app = AppRun::run(testFolder("zendry-keyboard"), AppRun::fixture("keyboard"), Journey::script(steps));
+  Journey::check(app, steps, field);
+  // Buttons the bar does not show cannot be pressed.
+  AppRun cancel = AppRun::run(testFolder("zendry-keyboard-cancel"), AppRun::fixture("keyboard"), "search Search cancel\n");
+  EXPECT_EQ(cancel.status, 1);
+  EXPECT_NE(cancel.err.find("'Search' shows no cancel button"), std::string::npos) << cancel.err;
+}
 
 TEST(BindingEndToEndTest, AHundredEditsInOneSession) {
   // Each edit changes the greeting label's text, which lays its screen out
