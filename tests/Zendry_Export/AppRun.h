@@ -26,6 +26,7 @@ struct AppRun {
   int status = -1;  // the exit status; -1 when the app did not exit normally
   std::string out;
   std::string err;
+  long peakResidentKiB = 0;  // the most memory the app held at once
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
