@@ -640,7 +640,7 @@ class LineJoiner {
     return logical_.empty() ? '\0' : logical_.back();
   }
 
-  void start(const std::string& raw, bool overlong, size_t number) {
+  void start(std::string& raw, bool overlong, size_t number) {
     logicalLine_ = number;
     tooLong_ = false;
     quotedPrintable_ = headSays(raw, "QUOTED-PRINTABLE");
@@ -652,7 +652,7 @@ class LineJoiner {
       return;
     }
     mode_ = Mode::held;
-    logical_ = raw;
+    logical_.swap(raw);  // the line moves, its buffer is not copied
     if (overlong) tooLong(number);
   }
 

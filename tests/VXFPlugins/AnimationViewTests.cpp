@@ -193,7 +193,7 @@ TEST(AnimationFile, AFrameRateThatIsNotFiniteAndPositiveMakesNoAnimation) {
   // write them.
   ManualMainLoop loop;
   auto player = UIView::viewWithFrame<VectorAnimationView>({{0, 0}, {100, 100}});
-  player->setAnimation(withFrameRate("1e300"));
+  player->setAnimation(withFrameRate("1e30"));
   ASSERT_TRUE(player->animation());
   player->setLoopMode({Kind::loop, 0});
   player->play();

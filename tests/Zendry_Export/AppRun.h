@@ -26,7 +26,10 @@ struct AppRun {
   int status = -1;  // the exit status; -1 when the app did not exit normally
   std::string out;
   std::string err;
-  long peakResidentKiB = 0;  // the most memory the app held at once
+  /// The most memory the app held at once; never below what the test
+  /// process held when it started the app (the system counts the app from
+  /// there), so a figure for comparisons between runs, not for reports.
+  long peakResidentKiB = 0;
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the

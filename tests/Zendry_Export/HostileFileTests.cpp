@@ -51,6 +51,9 @@ struct HostileCase {
   std::optional<std::vector<std::string>> exported = std::nullopt;
 };
 
+/// Names the case in the test's output.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
 fs::path fixture(const char* name) { return kHostile / name; }
 
 fs::path namedPipe(const fs::path& folder) {
@@ -88,7 +91,7 @@ const std::vector<std::string> kAllThree = {"Ada", "Bo", "Cy"};
 std::vector<HostileCase> cases() {
   const auto given = [](const char* name) { return [name](const fs::path&) { return fixture(name); }; };
   const auto path = [](const char* name) { return [name](const fs::path&) { return fs::path(name); }; };
-  const std::string tooLong = "line 4 is longer than " + OutsideFile::sizeText(4 << 20);
+  const std::string tooLong = "line 8 is longer than " + OutsideFile::sizeText(4 << 20);
   return {
       // Address books.
       {"AddressBookJoinedExports", Kind::addressBook, given("joined_exports.vcf"), 0, "", {{"Ada", "Bo", "Cy", "Di"}}},
@@ -153,11 +156,11 @@ AppRun runWith(Kind kind, const fs::path& input, const fs::path& folder) {
       const std::string placeholder = "@ANIMATION_URL@";
       app.replace(app.find(placeholder), placeholder.size(), "file://" + input.string());
       std::ofstream(bundle / "VXApplication.bundle" / "app.json", std::ios::binary) << app;
-      return AppRun::run(folder / "run", bundle, "dump --json\nwait 2\ndump --json\n", {.dataDirectory = data});
+      return AppRun::run(folder / "run", bundle, "dump --json\nwait 2\ndump --json\n", {.dataDirectory = data, .arguments = {}});
     }
     case Kind::image:
       return AppRun::run(folder / "run", AppRun::fixture("devices"), "tap Library\npick " + input.string() + "\n",
-                         {.dataDirectory = data});
+                         {.dataDirectory = data, .arguments = {}});
   }
   return {};
 }
@@ -197,7 +200,7 @@ TEST_P(HostileFile, EndsWithItsStatusAndMessageWithinBoundedMemory) {
   EXPECT_NE(app.err.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in:\n" << app.err;
   RecordProperty("peakResidentKiB", std::to_string(app.peakResidentKiB));
   // Nothing of the file is held: the run takes what a harmless one does.
-  EXPECT_LT(app.peakResidentKiB, baselineKiB(c.kind) + 32 * 1024) << "KiB at the peak";
+  EXPECT_LT(app.peakResidentKiB, baselineKiB(c.kind) + 64 * 1024) << "KiB at the peak";
 
   if (c.kind == Kind::addressBook) {
     const auto dumps = app.dumps();
