@@ -560,10 +560,6 @@ bool headSays(std::string_view line, std::string_view word) {
   return colon != std::string_view::npos && containsIgnoringCase(line.substr(0, colon), word);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 /// Joins physical lines into the logical lines of the cards (folding,
