@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path file;
-std::shared_ptr<ManualClock> clock;
+std::shared_ptr<ManualClock> manualClock;
 
 void check(bool holds) {
   if (!holds) std::abort();
@@ -40,8 +40,8 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   registerPlatform();
   file = fs::temp_directory_path() / ("zendry-fuzz-animation-" + std::to_string(::getpid()) + ".json");
-  clock = std::make_shared<ManualClock>();
-  RunLoop::main().setClock(clock);
+  manualClock = std::make_shared<ManualClock>();
+  RunLoop::main().setClock(manualClock);
   return 0;
 }
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->setAnimationSpeed(kind == Kind::autoReverse ? -3 : 1.5);
     view->play();
     for (double step : {0.0, 0.04, 1.0, 1e6}) {
-      clock->advance(step);
+      manualClock->advance(step);
       const double frame = view->currentFrame();
       check(frame >= 0 && frame <= last);
       check(NSJSONSerialization::dataWithJSONObject(view->hostDumpState()).has_value());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -704,12 +705,13 @@ class LineJoiner {
 void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   CardReader card(handler_, problems, identifiers_);
   LineJoiner joiner(card, problems);
-  std::vector<char> buffer(64 * 1024);
+  constexpr size_t PieceSize = 64 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
   std::string raw;
   bool overlong = false, afterCR = false;
   size_t lineNumber = 0;
-  while (const size_t count = source(buffer.data(), buffer.size())) {
-    const char* at = buffer.data();
+  while (const size_t count = source(buffer.get(), PieceSize)) {
+    const char* at = buffer.get();
     const char* const end = at + count;
     if (afterCR && *at == '\n') ++at;  // a CRLF split between two pieces
     afterCR = false;
