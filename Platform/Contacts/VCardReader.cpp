@@ -77,6 +77,13 @@ std::optional<std::string> toUTF8(std::string_view bytes, const char* charset) {
   return out;
 }
 
+/// Bytes as UTF-8 text: as they are when they are UTF-8, else read as
+/// Windows-1252, as older exports write text without a character set.
+std::string asText(std::string_view bytes) {
+  if (isValidUTF8(bytes)) return std::string(bytes);
+  return toUTF8(bytes, "windows-1252").value_or(std::string());
+}
+
 std::optional<std::string> decodeQuotedPrintable(std::string_view text) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -201,7 +208,9 @@ bool parseProperty(std::string_view line, Property& property) {
       std::transform(parameter.name.begin(), parameter.name.end(), parameter.name.begin(), upper);
       values = item.substr(equals + 1);
     }
-    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.emplace_back(unquoted(value));
+    // Parameter values become texts of the contact (a social profile's
+    // service and user, a label of the user's own): UTF-8 as values are.
+    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.push_back(asText(unquoted(value)));
     property.parameters.push_back(std::move(parameter));
   }
   return true;

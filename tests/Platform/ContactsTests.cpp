@@ -118,6 +118,19 @@ TEST(VCardReader, LabelsComeFromTypesAndGroups) {
     EXPECT_EQ(CNLabeledValue::localizedStringForLabel(label), shown);
 }
 
+TEST(VCardReader, ParameterTextsAreUTF8AsValuesAre) {
+  // Windows-1252 in parameters that become texts: a social profile's
+  // service and user, a label of the user's own.
+  auto result = read(card("3.0",
+                          "X-SOCIALPROFILE;TYPE=caf\xE9;X-USER=J\xF6rg:https://example.com/j\r\n"
+                          "TEL;TYPE=x-B\xFCro:+1 555 0100\r\n"));
+  ASSERT_EQ(result.contacts.size(), 1u);
+  const CNContact& c = *result.contacts[0];
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 4), "Caf\xC3\xA9");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 2), "J\xC3\xB6rg");
+  EXPECT_EQ(c.part(Group::phoneNumbers, 0, 0), "b\xC3\xBCro");
+}
+
 struct BrokenCase {
   const char* name;
   std::string card;
