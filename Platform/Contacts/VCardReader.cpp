@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Contacts/CNLabeledValue.h"
@@ -335,9 +336,10 @@ class CardReader {
         if (!entry[4].empty()) entry[4][0] = upper(entry[4][0]);
       });
     if (name == "X-ABLABEL" && !property_.group.empty())
-      return plain([&](std::string v) { groupLabels_.emplace_back(std::string(property_.group), std::move(v)); }, nullptr);
+      return plain([&](std::string v) { groupLabels_.insert_or_assign(std::string(property_.group), std::move(v)); },
+                   nullptr);
     if (name == "X-ABADR" && !property_.group.empty())
-      return plain([&](std::string v) { groupCountries_.emplace_back(std::string(property_.group), std::move(v)); },
+      return plain([&](std::string v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
                   nullptr);
     // Anything else is not part of a contact's fetched fields.
   }
@@ -351,11 +353,10 @@ class CardReader {
     }
     for (const auto& [group, entryIndex, groupName] : grouped_) {
       std::string* entry = builder_.entry(group, entryIndex);
-      for (const auto& [name, label] : groupLabels_)
-        if (name == groupName) entry[0] = label;
+      // The group's last label (and country) is the one.
+      if (auto label = groupLabels_.find(groupName); label != groupLabels_.end()) entry[0] = label->second;
       if (group == Group::postalAddresses)
-        for (const auto& [name, country] : groupCountries_)
-          if (name == groupName) entry[6] = country;
+        if (auto country = groupCountries_.find(groupName); country != groupCountries_.end()) entry[6] = country->second;
     }
     if (!hasName_ && !fullName_.empty()) builder_.field(Field::givenName) = fullName_;
     std::string& identifier = builder_.field(Field::identifier);
@@ -548,7 +549,8 @@ class CardReader {
   CNContactBuilder builder_;
   Property property_;
   std::vector<GroupedEntry> grouped_;
-  std::vector<std::pair<std::string, std::string>> groupLabels_, groupCountries_;
+  // By group name: a card with many groups costs no more than its lines.
+  std::unordered_map<std::string, std::string> groupLabels_, groupCountries_;
   std::string failure_, fullName_;
   size_t startLine_ = 0, cardIndex_ = 0;
   uint64_t hash1_ = 0, hash2_ = 0;
