@@ -19,7 +19,10 @@ VectorAnimation::~VectorAnimation() = default;
 Ref<VectorAnimation> VectorAnimation::animationWithJSON(std::string json, const std::string& key) {
   // Not kept in rlottie's own cache: the caller decides what is cached.
   auto animation = rlottie::Animation::loadFromData(std::move(json), key, "", false);
-  if (!animation || animation->totalFrame() == 0) return nullptr;
+  // Frames are counted and shown as whole numbers of a double: past 2^53
+  // they would no longer be exact, nor fit the integers the host shows.
+  constexpr size_t MaxFrames = size_t{1} << 53;
+  if (!animation || animation->totalFrame() == 0 || animation->totalFrame() > MaxFrames) return nullptr;
   // A frame rate of 0, or one so small that the duration overflows, would
   // make every time and frame of the player infinite or undefined.
   const double frameRate = animation->frameRate(), duration = animation->duration();

@@ -32,8 +32,9 @@ class VectorAnimation : public NSObject {
   VectorAnimation() = delete;
 
   /// The animation the JSON text describes; none when it describes none,
-  /// or one whose frame rate is not finite and positive or whose duration
-  /// is not finite. `key` names it in messages.
+  /// or one whose frame rate is not finite and positive, whose duration is
+  /// not finite, or whose frames are more than 2^53. `key` names it in
+  /// messages.
   static Ref<VectorAnimation> animationWithJSON(std::string json, const std::string& key);
   /// The animation in the file (a regular file of 20 MiB at most); none,
   /// with `reason` saying why, when it cannot be read or is no animation.

@@ -182,13 +182,17 @@ TEST(AnimationPlayer, ShowsTheFrameOfItsLoopModeAtEachTime) {
   }
 }
 
-TEST(AnimationFile, AFrameRateThatIsNotFiniteAndPositiveMakesNoAnimation) {
+TEST(AnimationFile, AFrameRateThatIsNotFiniteAndPositiveOrEndlessFramesMakeNoAnimation) {
   const auto withFrameRate = [](const std::string& frameRate) {
     std::string json = smallAnimationJSON(90, 30);
     json.replace(json.find("\"fr\":30"), 7, "\"fr\":" + frameRate);
     return VectorAnimation::animationWithJSON(json, "dot");
   };
   for (const char* frameRate : {"0", "1e-300", "-30"}) EXPECT_FALSE(withFrameRate(frameRate)) << frameRate;
+  // Nor a frame count past what a frame number can be.
+  std::string endless = smallAnimationJSON(90, 30);
+  endless.replace(endless.find("\"op\":90"), 7, "\"op\":1e18");
+  EXPECT_FALSE(VectorAnimation::animationWithJSON(endless, "endless"));
   // A huge one is finite: the player shows finite numbers, so the host can
   // write them.
   ManualMainLoop loop;
