@@ -1,9 +1,7 @@
 #include "Contacts/CNContactStore.h"
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
-#include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
+#include "Foundation/OutsideFile.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/PermissionPrompt.h"
 
@@ -160,24 +159,26 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
   Ref<NSError> listFailure;
   const auto files = sourceFiles(source, &listFailure);
   if (listFailure) return failWith(listFailure);
-  // Every file must be readable before any contact is handed on.
-  std::vector<std::ifstream> streams;
+  // Every file must be readable before any contact is handed on: regular
+  // files within the size an address book may have.
+  std::vector<OutsideFile> opened;
   for (const auto& file : files) {
-    std::error_code problem;
-    if (fs::is_directory(file, problem))
-      return failWith(error(ErrorCodeRecordDoesNotExist, "the contacts file " + file.string() + " is a folder"));
-    std::ifstream& stream = streams.emplace_back(file, std::ios::binary);
-    if (!stream)
-      return failWith(error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " +
-                                                             std::generic_category().message(errno)));
+    std::string why;
+    std::optional<OutsideFile> book = OutsideFile::open(file.string(), OutsideFile::MaxAddressBookBytes, why);
+    if (!book) return failWith(error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " + why));
+    opened.push_back(std::move(*book));
   }
   bool stop = false;
   std::vector<VCardReader::Problem> problems;
+  // One reader for all the files, so that identifiers are unique across them.
+  VCardReader reader([&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); });
   for (size_t i = 0; i < files.size() && !stop; ++i) {
     problems.clear();
-    VCardReader::read(streams[i], [&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); }, problems);
-    if (streams[i].bad())
-      return failWith(error(ErrorCodeCommunicationError, "reading the contacts file " + files[i].string() + " failed"));
+    OutsideFile& book = opened[i];
+    reader.read([&book](char* buffer, size_t capacity) { return book.read(buffer, capacity); }, problems);
+    if (book.failed())
+      return failWith(error(ErrorCodeCommunicationError,
+                                   "reading the contacts file " + files[i].string() + " failed: " + book.error()));
     if (reporter)
       for (const auto& problem : problems) reporter(files[i].string() + ":" + std::to_string(problem.line) + ": " + problem.reason);
   }

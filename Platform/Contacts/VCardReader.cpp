@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Contacts/CNLabeledValue.h"
+#include "Foundation/OutsideFile.h"
 
 namespace {
 
@@ -71,6 +76,13 @@ std::optional<std::string> toUTF8(std::string_view bytes, const char* charset) {
   if (U_FAILURE(status)) return std::nullopt;
   out.resize(static_cast<size_t>(length));
   return out;
+}
+
+/// Bytes as UTF-8 text: as they are when they are UTF-8, else read as
+/// Windows-1252, as older exports write text without a character set.
+std::string asText(std::string_view bytes) {
+  if (isValidUTF8(bytes)) return std::string(bytes);
+  return toUTF8(bytes, "windows-1252").value_or(std::string());
 }
 
 std::optional<std::string> decodeQuotedPrintable(std::string_view text) {
@@ -197,7 +209,9 @@ bool parseProperty(std::string_view line, Property& property) {
       std::transform(parameter.name.begin(), parameter.name.end(), parameter.name.begin(), upper);
       values = item.substr(equals + 1);
     }
-    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.emplace_back(unquoted(value));
+    // Parameter values become texts of the contact (a social profile's
+    // service and user, a label of the user's own): UTF-8 as values are.
+    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.push_back(asText(unquoted(value)));
     property.parameters.push_back(std::move(parameter));
   }
   return true;
@@ -217,8 +231,22 @@ constexpr std::pair<std::string_view, Field> SingleTextProperties[] = {
 /// What a line of one card is made of; the state between the card's lines.
 class CardReader {
  public:
-  CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems)
-      : handler_(handler), problems_(problems) {}
+  CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems,
+             std::unordered_set<uint64_t>& identifiers)
+      : handler_(handler), problems_(problems), identifiers_(identifiers) {}
+
+  /// Whether a property of this name (upper case) is read; the others are
+  /// passed over and need not be held.
+  static bool reads(std::string_view name) {
+    static constexpr std::string_view Read[] = {"BEGIN", "END", "VERSION", "N", "ORG", "NICKNAME", "FN", "NOTE",
+                                                "TEL", "EMAIL", "URL", "ADR", "X-SOCIALPROFILE", "X-ABLABEL",
+                                                "X-ABADR"};
+    for (std::string_view each : Read)
+      if (name == each) return true;
+    for (const auto& property : SingleTextProperties)
+      if (name == property.first) return true;
+    return false;
+  }
 
   void begin(size_t line) {
     inCard_ = true;
@@ -237,6 +265,17 @@ class CardReader {
   }
 
   bool inCard() const { return inCard_; }
+
+  /// A piece of a line that is passed over: it only counts towards the
+  /// identifier of a card without UID, as if the line were held.
+  void passedOver(std::string_view piece) {
+    if (failure_.empty()) hash(piece);
+  }
+
+  /// The card is skipped when it ends.
+  void fail(std::string reason) {
+    if (failure_.empty()) failure_ = std::move(reason);
+  }
 
   /// A line of the card (neither BEGIN nor END).
   void line(std::string_view text) {
@@ -297,9 +336,10 @@ class CardReader {
         if (!entry[4].empty()) entry[4][0] = upper(entry[4][0]);
       });
     if (name == "X-ABLABEL" && !property_.group.empty())
-      return plain([&](std::string v) { groupLabels_.emplace_back(std::string(property_.group), std::move(v)); }, nullptr);
+      return plain([&](std::string v) { groupLabels_.insert_or_assign(std::string(property_.group), std::move(v)); },
+                   nullptr);
     if (name == "X-ABADR" && !property_.group.empty())
-      return plain([&](std::string v) { groupCountries_.emplace_back(std::string(property_.group), std::move(v)); },
+      return plain([&](std::string v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
                   nullptr);
     // Anything else is not part of a contact's fetched fields.
   }
@@ -313,14 +353,19 @@ class CardReader {
     }
     for (const auto& [group, entryIndex, groupName] : grouped_) {
       std::string* entry = builder_.entry(group, entryIndex);
-      for (const auto& [name, label] : groupLabels_)
-        if (name == groupName) entry[0] = label;
+      // The group's last label (and country) is the one.
+      if (auto label = groupLabels_.find(groupName); label != groupLabels_.end()) entry[0] = label->second;
       if (group == Group::postalAddresses)
-        for (const auto& [name, country] : groupCountries_)
-          if (name == groupName) entry[6] = country;
+        if (auto country = groupCountries_.find(groupName); country != groupCountries_.end()) entry[6] = country->second;
     }
     if (!hasName_ && !fullName_.empty()) builder_.field(Field::givenName) = fullName_;
-    if (builder_.field(Field::identifier).empty()) builder_.field(Field::identifier) = generatedIdentifier();
+    std::string& identifier = builder_.field(Field::identifier);
+    if (identifier.empty() || !claim(identifier))
+      for (uint64_t salt = 0;; ++salt)
+        if (std::string made = generatedIdentifier(salt); claim(made)) {
+          identifier = std::move(made);
+          break;
+        }
     handler_(builder_.build());
   }
 
@@ -331,8 +376,9 @@ class CardReader {
   }
 
  private:
-  void fail(std::string reason) {
-    if (failure_.empty()) failure_ = std::move(reason);
+  /// Takes the identifier for this card; false when an earlier card has it.
+  bool claim(std::string_view identifier) {
+    return identifiers_.insert(std::hash<std::string_view>()(identifier)).second;
   }
 
   static std::string preview(std::string_view text) {
@@ -347,11 +393,14 @@ class CardReader {
     }
   }
 
-  std::string generatedIdentifier() const {
+  /// An identifier made from the card's place and lines; each salt gives
+  /// another (salt 0 is the one a card without UID has always had).
+  std::string generatedIdentifier(uint64_t salt) const {
+    const uint64_t hash1 = hash1_ ^ (salt * 0xC2B2AE3D27D4EB4FULL), hash2 = hash2_ + salt * 0x165667B19E3779F9ULL;
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hash1_ >> 32),
-                  static_cast<unsigned>((hash1_ >> 16) & 0xFFFF), static_cast<unsigned>(hash1_ & 0xFFFF),
-                  static_cast<unsigned>(hash2_ >> 48), static_cast<unsigned long long>(hash2_ & 0xFFFFFFFFFFFFULL));
+    std::snprintf(buffer, sizeof buffer, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hash1 >> 32),
+                  static_cast<unsigned>((hash1 >> 16) & 0xFFFF), static_cast<unsigned>(hash1 & 0xFFFF),
+                  static_cast<unsigned>(hash2 >> 48), static_cast<unsigned long long>(hash2 & 0xFFFFFFFFFFFFULL));
     return buffer;
   }
 
@@ -496,10 +545,12 @@ class CardReader {
 
   const VCardReader::ContactHandler& handler_;
   std::vector<VCardReader::Problem>& problems_;
+  std::unordered_set<uint64_t>& identifiers_;
   CNContactBuilder builder_;
   Property property_;
   std::vector<GroupedEntry> grouped_;
-  std::vector<std::pair<std::string, std::string>> groupLabels_, groupCountries_;
+  // By group name: a card with many groups costs no more than its lines.
+  std::unordered_map<std::string, std::string> groupLabels_, groupCountries_;
   std::string failure_, fullName_;
   size_t startLine_ = 0, cardIndex_ = 0;
   uint64_t hash1_ = 0, hash2_ = 0;
@@ -521,61 +572,191 @@ bool headSays(std::string_view line, std::string_view word) {
   return colon != std::string_view::npos && containsIgnoringCase(line.substr(0, colon), word);
 }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+/// Joins physical lines into the logical lines of the cards (folding,
+/// quoted-printable soft breaks, 2.1 base64 data lines) and hands them to
+/// the card.
+class LineJoiner {
+ public:
+  LineJoiner(CardReader& card, std::vector<VCardReader::Problem>& problems) : card_(card), problems_(problems) {}
+
+  /// The next physical line, without its line end; `overlong`: it was cut
+  /// at MaxLineLength.
+  void physical(std::string& raw, bool overlong, size_t number) {
+    trim(raw);
+    if (mode_ != Mode::none) {
+      const bool softBreak = quotedPrintable_ && lastByte() == '=';
+      const bool folded = !raw.empty() && (raw[0] == ' ' || raw[0] == '\t');
+      const bool base64Data = base64_ && !raw.empty() && raw.find(':') == std::string::npos;
+      if (softBreak || folded || base64Data) {
+        if (overlong) tooLong(number);
+        append(softBreak || !folded ? std::string_view(raw) : std::string_view(raw).substr(1), softBreak);
+        return;
+      }
+    }
+    finish();
+    if (raw.empty() && !overlong) return;
+    start(raw, overlong, number);
+  }
+
+  /// The logical line under way is complete.
+  void finish() {
+    const Mode mode = std::exchange(mode_, Mode::none);
+    if (mode == Mode::none) return;
+    if (mode == Mode::passedOver) {
+      if (heldBack_) card_.passedOver(std::string_view(&*heldBack_, 1));
+      heldBack_.reset();
+      return;
+    }
+    const std::string_view line = logical_;
+    if (tooLong_) {
+      if (!card_.inCard()) stray(line);
+    } else if (isMarker(line, "BEGIN")) {
+      if (card_.inCard()) card_.abandon("no END:VCARD before the next BEGIN:VCARD");
+      card_.begin(logicalLine_);
+      strayLine_.reset();
+    } else if (!card_.inCard()) {
+      stray(line);
+    } else if (isMarker(line, "END")) {
+      card_.end();
+    } else {
+      card_.line(line);
+    }
+    logical_.clear();
+  }
+
+ private:
+  /// A line that is held, or one of a property that is passed over (only
+  /// its last byte is held back, in case it is a soft break's '=').
+  enum class Mode { none, held, passedOver };
+
+  /// Byte-order marks and NUL bytes before the line, NUL bytes after it.
+  static void trim(std::string& raw) {
+    size_t start = 0;
+    for (;;) {
+      if (std::string_view(raw).substr(start).starts_with(ByteOrderMark)) start += ByteOrderMark.size();
+      else if (start < raw.size() && raw[start] == '\0') ++start;
+      else break;
+    }
+    raw.erase(0, start);
+    while (!raw.empty() && raw.back() == '\0') raw.pop_back();
+  }
+
+  char lastByte() const {
+    if (mode_ == Mode::passedOver) return heldBack_.value_or('\0');
+    return logical_.empty() ? '\0' : logical_.back();
+  }
+
+  void start(std::string& raw, bool overlong, size_t number) {
+    logicalLine_ = number;
+    tooLong_ = false;
+    quotedPrintable_ = headSays(raw, "QUOTED-PRINTABLE");
+    base64_ = headSays(raw, "BASE64") || headSays(raw, "ENCODING=B");
+    Property property;
+    if (!overlong && card_.inCard() && parseProperty(raw, property) && !CardReader::reads(property.nameUpper)) {
+      mode_ = Mode::passedOver;
+      append(raw, false);
+      return;
+    }
+    mode_ = Mode::held;
+    logical_.swap(raw);  // the line moves, its buffer is not copied
+    if (overlong) tooLong(number);
+  }
+
+  void append(std::string_view piece, bool softBreak) {
+    if (mode_ == Mode::passedOver) {
+      if (softBreak) heldBack_.reset();  // the '=' is no part of the value
+      else if (heldBack_) card_.passedOver(std::string_view(&*heldBack_, 1));
+      if (piece.empty()) return;
+      card_.passedOver(piece.substr(0, piece.size() - 1));
+      heldBack_ = piece.back();
+      return;
+    }
+    if (tooLong_) return;
+    if (softBreak) logical_.pop_back();
+    if (logical_.size() + piece.size() > VCardReader::MaxLineLength) return tooLong(logicalLine_);
+    logical_ += piece;
+  }
+
+  /// The line under way is longer than a line may be: its card is skipped;
+  /// outside a card it is stray text. Only its start is kept.
+  void tooLong(size_t number) {
+    if (tooLong_) return;
+    tooLong_ = true;
+    if (card_.inCard())
+      card_.fail("line " + std::to_string(number) + " is longer than " +
+                 OutsideFile::sizeText(VCardReader::MaxLineLength));
+    // Held from here on: the start of the line, to name it.
+    mode_ = Mode::held;
+    heldBack_.reset();
+    logical_.resize(std::min<size_t>(logical_.size(), 64));
+    logical_.shrink_to_fit();
+  }
+
+  /// Text outside any card: told once for each run of it.
+  void stray(std::string_view line) {
+    if (strayLine_) return;
+    strayLine_ = logicalLine_;
+    problems_.push_back({logicalLine_, "text outside a card passed over: " + std::string(line.substr(0, 40))});
+  }
+
+  CardReader& card_;
+  std::vector<VCardReader::Problem>& problems_;
+  Mode mode_ = Mode::none;
+  std::string logical_;
+  std::optional<char> heldBack_;
+  size_t logicalLine_ = 0;
+  bool quotedPrintable_ = false, base64_ = false, tooLong_ = false;
+  std::optional<size_t> strayLine_;
+};
+
 }  // namespace
 
-void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {
-  CardReader card(handler, problems);
-  std::string logical, raw;
-  size_t logicalLine = 0, lineNumber = 0;
-  bool quotedPrintable = false, base64 = false;
-  std::optional<size_t> strayLine;
-
-  auto finishLogical = [&] {
-    if (logical.empty()) return;
-    const std::string_view line = logical;
-    if (isMarker(line, "BEGIN")) {
-      if (card.inCard()) card.abandon("no END:VCARD before the next BEGIN:VCARD");
-      card.begin(logicalLine);
-      strayLine.reset();
-    } else if (!card.inCard()) {
-      if (!strayLine) {
-        strayLine = logicalLine;
-        problems.push_back({logicalLine, "text outside a card passed over: " + std::string(line.substr(0, 40))});
+void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
+  CardReader card(handler_, problems, identifiers_);
+  LineJoiner joiner(card, problems);
+  constexpr size_t PieceSize = 64 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
+  std::string raw;
+  bool overlong = false, afterCR = false;
+  size_t lineNumber = 0;
+  while (const size_t count = source(buffer.get(), PieceSize)) {
+    const char* at = buffer.get();
+    const char* const end = at + count;
+    if (afterCR && *at == '\n') ++at;  // a CRLF split between two pieces
+    afterCR = false;
+    while (at < end) {
+      const char* lineEnd = std::find_if(at, end, [](char c) { return c == '\r' || c == '\n'; });
+      const size_t length = static_cast<size_t>(lineEnd - at);
+      if (!overlong) {
+        const size_t room = MaxLineLength - raw.size();
+        raw.append(at, std::min(length, room));
+        overlong = length > room;
       }
-    } else if (isMarker(line, "END")) {
-      card.end();
-    } else {
-      card.line(line);
+      if (lineEnd == end) break;
+      joiner.physical(raw, overlong, ++lineNumber);
+      raw.clear();
+      overlong = false;
+      if (*lineEnd == '\r') {
+        if (lineEnd + 1 == end) afterCR = true;
+        else if (lineEnd[1] == '\n') ++lineEnd;
+      }
+      at = lineEnd + 1;
     }
-    logical.clear();
-  };
-
-  while (std::getline(in, raw)) {
-    ++lineNumber;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (lineNumber == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
-    if (!logical.empty()) {
-      if (quotedPrintable && logical.back() == '=') {  // a soft line break
-        logical.pop_back();
-        logical += raw;
-        continue;
-      }
-      if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {  // a folded line
-        logical.append(raw, 1);
-        continue;
-      }
-      if (base64 && !raw.empty() && raw.find(':') == std::string::npos) {  // 2.1 data lines
-        logical += raw;
-        continue;
-      }
-    }
-    finishLogical();
-    if (raw.empty()) continue;
-    logical = raw;
-    logicalLine = lineNumber;
-    quotedPrintable = headSays(logical, "QUOTED-PRINTABLE");
-    base64 = headSays(logical, "BASE64") || headSays(logical, "ENCODING=B");
   }
-  finishLogical();
+  if (!raw.empty() || overlong) joiner.physical(raw, overlong, ++lineNumber);
+  joiner.finish();
   if (card.inCard()) card.abandon("the file ends before END:VCARD");
+}
+
+void VCardReader::read(std::istream& in, std::vector<Problem>& problems) {
+  read([&in](char* buffer, size_t capacity) -> size_t {
+    in.read(buffer, static_cast<std::streamsize>(capacity));
+    return static_cast<size_t>(in.gcount());
+  }, problems);
+}
+
+void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {
+  VCardReader(handler).read(in, problems);
 }

@@ -16,14 +16,28 @@
 // character set that is not UTF-8 is read as Windows-1252, as older
 // exports write it.
 //
+// Input is read in pieces and split into lines at CR, LF or CRLF, so
+// files from any system are read; a byte-order mark before a line (files
+// joined one after the other each bring theirs) and NUL bytes around a
+// line are passed over. No line is held longer than MaxLineLength: a card
+// with a longer line is skipped and told. Properties that are passed over
+// (a photo, however long) are never held at all.
+//
 // A card that cannot be read whole (no END, a line that is no property, a
-// broken quoted-printable value, an unknown character set or version) is
-// skipped and told as a problem; the cards around it are still read.
-// A card without UID gets an identifier made from its place and content,
+// broken quoted-printable value, an unknown character set or version, a
+// line too long) is skipped and told as a problem; the cards around it are
+// still read.
+//
+// Identifiers are unique among the contacts of one reader, across all the
+// inputs it reads: a card's UID is its identifier unless an earlier card
+// had it (address books do hold two cards with one UID); that card, and a
+// card without UID, gets an identifier made from its place and content,
 // the same on every read of the same file.
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Contacts/CNContact.h"
@@ -35,8 +49,26 @@ class VCardReader {
     std::string reason;
   };
   using ContactHandler = std::function<void(Ref<CNContact>)>;
+  /// Fills `buffer` with up to `capacity` bytes of input; 0 at its end.
+  using Source = std::function<size_t(char* buffer, size_t capacity)>;
 
-  /// Reads every card of `in` in order, handing each contact on. Cards
-  /// that are skipped land in `problems`.
+  /// The longest line held (4 MiB): a physical line, or a property's value
+  /// with its folded lines joined.
+  static constexpr size_t MaxLineLength = size_t{4} << 20;
+
+  explicit VCardReader(ContactHandler handler) : handler_(std::move(handler)) {}
+
+  /// Reads every card of one input in order, handing each contact on.
+  /// Cards that are skipped land in `problems`.
+  void read(const Source& source, std::vector<Problem>& problems);
+  void read(std::istream& in, std::vector<Problem>& problems);
+
+  /// Reads one input with a reader of its own.
   static void read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems);
+
+ private:
+  ContactHandler handler_;
+  /// Hashes of the identifiers handed on. Two identifiers with one hash
+  /// only cost the later card its UID; no identifier is handed on twice.
+  std::unordered_set<uint64_t> identifiers_;
 };

@@ -802,8 +802,9 @@ void HeadlessHost::pickImage(const std::string& file) {
   const HeadlessHostScreens screens(window());
   const auto picker = cast<UIImagePickerController>(screens.topPresented());
   if (!picker) throw std::runtime_error("no image picker is shown");
-  auto image = UIImage::imageWithContentsOfFile(file);
-  if (!image) throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file");
+  std::string reason;
+  auto image = UIImage::imageWithContentsOfFile(file, &reason);
+  if (!image) throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file (" + reason + ")");
   picker->pick(image);
 }
 
@@ -820,8 +821,9 @@ void HeadlessHost::scanFrame(const std::string& file) {
   if (!scanner) throw std::runtime_error("no QR scanner is shown");
   if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) != AVAuthorizationStatusAuthorized)
     throw std::runtime_error("the camera is not permitted: the scanner sees nothing");
-  auto frame = UIImage::imageWithContentsOfFile(file);
-  if (!frame) throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file");
+  std::string reason;
+  auto frame = UIImage::imageWithContentsOfFile(file, &reason);
+  if (!frame) throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file (" + reason + ")");
   if (!scanner->scanFrame(*frame)) throw std::runtime_error("no QR code was found in " + quoted(file));
 }
 

@@ -8,11 +8,12 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "Foundation/NSData.h"
+#include "Foundation/OutsideFile.h"
 #include "Runtime/Errors.h"
 #include "UIKit/UIColor.h"
 
@@ -91,14 +92,16 @@ Ref<UIImage> UIImage::imageWithData(const Ref<NSData>& data, CGFloat scale, int6
   return std::make_shared<UIImage>(width, height, std::move(pixels), scale);
 }
 
-Ref<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
-  std::error_code ec;
-  const auto length = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
-  if (ec || length == 0 || length > INT_MAX) return nullptr;
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes(length, '\0');
-  if (!file.read(bytes.data(), static_cast<std::streamsize>(length))) return nullptr;
-  return imageWithData(NSData::dataWithBytes(std::move(bytes)), scaleOfFileName(path));
+Ref<UIImage> UIImage::imageWithContentsOfFile(const std::string& path, std::string* reason) {
+  std::string why;
+  std::optional<std::string> bytes = OutsideFile::contents(path, OutsideFile::MaxImageBytes, why);
+  Ref<UIImage> image;
+  if (bytes) {
+    image = imageWithData(NSData::dataWithBytes(std::move(*bytes)), scaleOfFileName(path));
+    if (!image) why = "no image could be decoded from it";
+  }
+  if (!image && reason) *reason = why;
+  return image;
 }
 
 Ref<UIImage> UIImage::imageNamed(const std::string& name) {

@@ -41,8 +41,9 @@ class UIImage : public NSObject {
   /// announces more than maxPixelCount pixels (checked before decoding).
   static Ref<UIImage> imageWithData(const Ref<NSData>& data, CGFloat scale = 1,
                                     int64_t maxPixelCount = MaxPixelCount);
-  /// The image in a file; none for a missing or unreadable file.
-  static Ref<UIImage> imageWithContentsOfFile(const std::string& path);
+  /// The image in a file (a regular file of 64 MiB at most); none for a
+  /// missing or unreadable file, with `reason` saying why when given.
+  static Ref<UIImage> imageWithContentsOfFile(const std::string& path, std::string* reason = nullptr);
   /// The image of this name in the main bundle folder: the name as given,
   /// then with ".png", "@2x.png", "@3x.png", ".jpg" added; an "@2x" or "@3x"
   /// before the extension sets the scale. Names reaching outside the folder

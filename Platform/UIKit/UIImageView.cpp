@@ -1,9 +1,12 @@
 #include "UIKit/UIImageView.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "Foundation/NSData.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/OutsideFile.h"
+#include "Foundation/NSString.h"
 #include "Foundation/Worker.h"
 #include "Network/HTTPFetch.h"
 #include "Runtime/ClassDeclaration.h"
@@ -21,11 +24,22 @@ struct LoadResult {
   std::string failure;
 };
 
-LoadResult fetchImage(const HTTPFetchRequest& request, const HTTPFetchCancellation& cancellation,
-                      int64_t maxPixelCount) {
-  HTTPFetchResult fetched = httpFetch(request, &cancellation);
-  if (!fetched.ok()) return {nullptr, fetched.errorDescription};
-  Ref<UIImage> image = UIImage::imageWithData(NSData::dataWithBytes(std::move(fetched.body)), 1, maxPixelCount);
+/// Fetches the image of a web URL, or reads the file of a file URL (given
+/// as `filePath`: a regular file within the same size limit).
+LoadResult fetchImage(const HTTPFetchRequest& request, const std::string& filePath,
+                      const HTTPFetchCancellation& cancellation, int64_t maxPixelCount) {
+  std::string bytes;
+  if (filePath.empty()) {
+    HTTPFetchResult fetched = httpFetch(request, &cancellation);
+    if (!fetched.ok()) return {nullptr, fetched.errorDescription};
+    bytes = std::move(fetched.body);
+  } else {
+    std::string why;
+    std::optional<std::string> contents = OutsideFile::contents(filePath, request.maxBodyBytes, why);
+    if (!contents) return {nullptr, why};
+    bytes = std::move(*contents);
+  }
+  Ref<UIImage> image = UIImage::imageWithData(NSData::dataWithBytes(std::move(bytes)), 1, maxPixelCount);
   if (!image)
     return {nullptr, "the data is no image of at most " + std::to_string(maxPixelCount) + " pixels"};
   return {std::move(image), {}};
@@ -71,11 +85,15 @@ void UIImageView::setImageWithURL(const Ref<NSURL>& url, Ref<UIImage> placeholde
   request.maxBodyBytes = limits.maxBytes;
   auto cancellation = std::make_shared<HTTPFetchCancellation>();
   loading_ = cancellation;
+  // A file is read as any file from outside is, not through the fetch: a
+  // named pipe would hold the worker for ever.
+  std::string filePath;
+  if (schemeText == "file" && url->path()) filePath = url->path()->UTF8String();
   auto result = std::make_shared<LoadResult>();
   WeakRef<UIImageView> weakSelf = std::static_pointer_cast<UIImageView>(self());
   Worker::shared().run(
-      [request = std::move(request), cancellation, result, maxPixels = limits.maxPixelCount] {
-        *result = fetchImage(request, *cancellation, maxPixels);
+      [request = std::move(request), filePath, cancellation, result, maxPixels = limits.maxPixelCount] {
+        *result = fetchImage(request, filePath, *cancellation, maxPixels);
       },
       [weakSelf, cancellation, result, text, completion = std::move(completion)](std::exception_ptr) {
         Ref<UIImageView> view = weakSelf.lock();

@@ -2,12 +2,13 @@
 
 #include <rlottie.h>
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/OutsideFile.h"
 #include "Foundation/Worker.h"
 #include "Network/HTTPFetch.h"
 
@@ -18,16 +19,27 @@ VectorAnimation::~VectorAnimation() = default;
 Ref<VectorAnimation> VectorAnimation::animationWithJSON(std::string json, const std::string& key) {
   // Not kept in rlottie's own cache: the caller decides what is cached.
   auto animation = rlottie::Animation::loadFromData(std::move(json), key, "", false);
-  if (!animation || animation->totalFrame() == 0) return nullptr;
+  // Frames are counted and shown as whole numbers of a double: past 2^53
+  // they would no longer be exact, nor fit the integers the host shows.
+  constexpr size_t MaxFrames = size_t{1} << 53;
+  if (!animation || animation->totalFrame() == 0 || animation->totalFrame() > MaxFrames) return nullptr;
+  // A frame rate of 0, or one so small that the duration overflows, would
+  // make every time and frame of the player infinite or undefined.
+  const double frameRate = animation->frameRate(), duration = animation->duration();
+  if (!std::isfinite(frameRate) || !(frameRate > 0) || !std::isfinite(duration)) return nullptr;
   return std::make_shared<VectorAnimation>(std::move(animation));
 }
 
-Ref<VectorAnimation> VectorAnimation::animationWithFilePath(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return nullptr;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return animationWithJSON(std::move(text).str(), path);
+Ref<VectorAnimation> VectorAnimation::animationWithFilePath(const std::string& path, std::string* reason) {
+  std::string why;
+  std::optional<std::string> text = OutsideFile::contents(path, OutsideFile::MaxAnimationBytes, why);
+  if (!text) {
+    if (reason) *reason = why;
+    return nullptr;
+  }
+  auto animation = animationWithJSON(std::move(*text), path);
+  if (!animation && reason) *reason = "no animation could be read from it";
+  return animation;
 }
 
 void VectorAnimation::loadedFrom(const Ref<NSURL>& url, Completion completion) {
@@ -55,11 +67,13 @@ void VectorAnimation::loadedFrom(const Ref<NSURL>& url, Completion completion) {
             return;
           }
           *loaded = animationWithJSON(std::move(fetched.body), key);
+          if (!*loaded) std::fprintf(stderr, "VectorAnimation: no animation could be read from %s\n", key.c_str());
         } else {
-          *loaded = animationWithFilePath(path);
+          std::string reason;
+          *loaded = animationWithFilePath(path, &reason);
+          if (!*loaded) std::fprintf(stderr, "VectorAnimation: cannot load %s: %s\n", key.c_str(), reason.c_str());
         }
-        if (!*loaded) std::fprintf(stderr, "VectorAnimation: no animation could be read from %s\n", key.c_str());
-        else VectorAnimationCache::shared().setAnimation(*loaded, key);
+        if (*loaded) VectorAnimationCache::shared().setAnimation(*loaded, key);
       },
       [completion = std::move(completion), loaded](std::exception_ptr failure) {
         completion(failure ? nullptr : *loaded);

@@ -6,8 +6,8 @@
 // Loading: from text or a file path at once, without a cache; or from a URL
 // in the background through a shared cache of the most recently used
 // animations, the completion running later on the main queue. File URLs
-// are read from disk; the toolkit has no network client, so other schemes
-// complete with none (told on standard error).
+// are read from disk (bounded as an animation on the web is), http(s) ones
+// fetched; a failure completes with none and is told on standard error.
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -31,12 +31,14 @@ class VectorAnimation : public NSObject {
   ~VectorAnimation() override;
   VectorAnimation() = delete;
 
-  /// The animation the JSON text describes; none when it describes none.
-  /// `key` names it in messages.
+  /// The animation the JSON text describes; none when it describes none,
+  /// or one whose frame rate is not finite and positive, whose duration is
+  /// not finite, or whose frames are more than 2^53. `key` names it in
+  /// messages.
   static Ref<VectorAnimation> animationWithJSON(std::string json, const std::string& key);
-  /// The animation in the file; none when it cannot be read or is no
-  /// animation.
-  static Ref<VectorAnimation> animationWithFilePath(const std::string& path);
+  /// The animation in the file (a regular file of 20 MiB at most); none,
+  /// with `reason` saying why, when it cannot be read or is no animation.
+  static Ref<VectorAnimation> animationWithFilePath(const std::string& path, std::string* reason = nullptr);
   /// Loads a file URL, or fetches an http(s) URL (30 s, 20 MB at most), in
   /// the background (or takes it from the cache) and calls `completion` on
   /// the main queue with the animation, or none when it failed (logged).

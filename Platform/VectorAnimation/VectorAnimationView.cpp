@@ -16,8 +16,11 @@ namespace {
 
 double now() { return RunLoop::main().now(); }
 
-/// The number to three decimals, as the host shows numbers.
-Ref<NSNumber> rounded(double value) { return NSNumber::numberWithDouble(std::round(value * 1000) / 1000); }
+/// The number to three decimals, as the host shows numbers (a number too
+/// large to have decimals as it is).
+Ref<NSNumber> rounded(double value) {
+  return NSNumber::numberWithDouble(std::abs(value) < 1e15 ? std::round(value * 1000) / 1000 : value);
+}
 
 const char* kindName(VectorAnimationLoopMode::Kind kind) {
   using K = VectorAnimationLoopMode::Kind;

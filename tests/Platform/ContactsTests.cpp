@@ -3,7 +3,9 @@
 // and the CSV writer the export writes with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../TestFolder.h"
@@ -116,6 +118,19 @@ TEST(VCardReader, LabelsComeFromTypesAndGroups) {
     EXPECT_EQ(CNLabeledValue::localizedStringForLabel(label), shown);
 }
 
+TEST(VCardReader, ParameterTextsAreUTF8AsValuesAre) {
+  // Windows-1252 in parameters that become texts: a social profile's
+  // service and user, a label of the user's own.
+  auto result = read(card("3.0",
+                          "X-SOCIALPROFILE;TYPE=caf\xE9;X-USER=J\xF6rg:https://example.com/j\r\n"
+                          "TEL;TYPE=x-B\xFCro:+1 555 0100\r\n"));
+  ASSERT_EQ(result.contacts.size(), 1u);
+  const CNContact& c = *result.contacts[0];
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 4), "Caf\xC3\xA9");
+  EXPECT_EQ(c.part(Group::socialProfiles, 0, 2), "J\xC3\xB6rg");
+  EXPECT_EQ(c.part(Group::phoneNumbers, 0, 0), "b\xC3\xBCro");
+}
+
 struct BrokenCase {
   const char* name;
   std::string card;
@@ -184,6 +199,141 @@ TEST(VCardReader, CutOrGarbledFilesGiveWholeCardsOnly) {
     if ((state >> 16) % 53 == 0) c = static_cast<char>(state >> 24);
   }
   EXPECT_LE(read(garbled).contacts.size(), 50u);
+}
+
+/// Reads `text` handed to the reader in pieces of at most `piece` bytes.
+ReadResult readInPieces(const std::string& text, size_t piece) {
+  ReadResult result;
+  size_t at = 0;
+  VCardReader reader([&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); });
+  reader.read(
+      [&](char* buffer, size_t capacity) {
+        const size_t count = std::min({capacity, piece, text.size() - at});
+        std::copy_n(text.data() + at, count, buffer);
+        at += count;
+        return count;
+      },
+      result.problems);
+  return result;
+}
+
+std::vector<std::string> familyNames(const ReadResult& result) {
+  std::vector<std::string> names;
+  for (const auto& contact : result.contacts) names.emplace_back(contact->field(Field::familyName));
+  return names;
+}
+
+TEST(VCardReader, EveryCardIsReadWhateverItsLineEndsAndWhatLiesBetweenCards) {
+  const auto cardWith = [](const std::string& end, const std::string& name) {
+    return "BEGIN:VCARD" + end + "VERSION:3.0" + end + "N:" + name + ";;;;" + end + "NOTE:fol" + end + " ded" + end +
+           "END:VCARD" + end;
+  };
+  const auto three = [&](const std::string& end, const std::string& between = "") {
+    return cardWith(end, "A") + between + cardWith(end, "B") + between + cardWith(end, "C") + between;
+  };
+  const std::string mark = "\xEF\xBB\xBF", nul(1, '\0');
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"LF", three("\n")},
+      {"CRLF", three("\r\n")},
+      {"CR", three("\r")},
+      {"Mixed", cardWith("\r\n", "A") + cardWith("\r", "B") + cardWith("\n", "C")},
+      // Exported files joined one after the other: each brings its mark.
+      {"JoinedFiles", mark + cardWith("\r\n", "A") + mark + cardWith("\r\n", "B") + mark + cardWith("\r\n", "C")},
+      {"NulAfterEachEnd", three("\r\n", nul)},
+      {"NulLinesBetweenCards", three("\r\n", nul + nul + "\r\n" + nul + "\r\n")},
+  };
+  for (const auto& c : cases)
+    for (size_t piece : {1, 2, 7, 1 << 16}) {  // a CRLF or a mark split between pieces too
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      const ReadResult result = readInPieces(c.text, piece);
+      EXPECT_TRUE(result.problems.empty()) << result.problems[0].reason;
+      EXPECT_EQ(familyNames(result), (std::vector<std::string>{"A", "B", "C"}));
+      for (const auto& contact : result.contacts) EXPECT_EQ(contact->field(Field::note), "folded");
+    }
+}
+
+TEST(VCardReader, ACardWithALineLongerThanTheLimitIsSkippedAndTold) {
+  const std::string tooLong(VCardReader::MaxLineLength + 1, 'x'), megabyte(1 << 20, 'x');
+  std::string folded = "NOTE:";
+  for (int i = 0; i < 5; ++i) folded += megabyte + "\r\n ";
+  const std::string before = card("3.0", "N:Before;;;;\r\n"), after = card("3.0", "N:After;;;;\r\n");
+  const std::string limit = std::to_string(VCardReader::MaxLineLength >> 20) + " MiB";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> read;
+    size_t line;  // of the problem
+    std::string reason;
+  } cases[] = {
+      {"OneLine", before + card("3.0", "NOTE:" + tooLong + "\r\nN:Long;;;;\r\n") + after, {"Before", "After"}, 5,
+       "card skipped: line 7 is longer than " + limit},
+      {"FoldedLines", before + card("3.0", folded + "\r\n") + after, {"Before", "After"}, 5,
+       "card skipped: line 7 is longer than " + limit},
+      {"AtTheEndWithoutLineEnd", before + "BEGIN:VCARD\r\nNOTE:" + tooLong, {"Before"}, 5,
+       "card skipped: line 6 is longer than " + limit},
+      {"OutsideACard", before + tooLong + "\r\n" + after, {"Before", "After"}, 5, "text outside a card passed over: xxx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult result = readInPieces(c.text, 1 << 16);
+    EXPECT_EQ(familyNames(result), c.read);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].line, c.line);
+    EXPECT_TRUE(result.problems[0].reason.starts_with(c.reason)) << result.problems[0].reason;
+  }
+}
+
+TEST(VCardReader, PropertiesPassedOverAreReadPastAtAnyLengthAndCountTowardsTheIdentifier) {
+  // A photo of 6 MiB folded in lines of 76: longer than a line may be
+  // held, but never held.
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (size_t i = 0; i < (size_t{6} << 20) / 75; ++i) photo += std::string(75, 'A') + "\r\n ";
+  const auto identifierOf = [](const std::string& lines) {
+    const ReadResult result = read(card("3.0", "N:Pic;;;;\r\n" + lines));
+    EXPECT_EQ(result.contacts.size(), 1u);
+    EXPECT_TRUE(result.problems.empty()) << result.problems[0].reason;
+    return result.contacts.empty() ? std::string() : result.contacts[0]->identifier();
+  };
+  const std::string big = identifierOf(photo + "B\r\n");
+  EXPECT_NE(big, identifierOf(photo + "C\r\n"));
+  // As the value of the joined lines, like a property that is read.
+  EXPECT_EQ(identifierOf("X-ANY;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd\r\n"),
+            identifierOf("X-ANY;ENCODING=QUOTED-PRINTABLE:abcd\r\n"));
+  EXPECT_EQ(identifierOf("X-ANY:ab\r\n cd\r\n"), identifierOf("X-ANY:abcd\r\n"));
+  EXPECT_NE(identifierOf("X-ANY:ab\r\n cd\r\n"), identifierOf("X-ANY:abce\r\n"));
+}
+
+TEST(VCardReader, TwoCardsWithOneUidGetTwoIdentifiers) {
+  const std::string book = card("3.0", "UID:same\r\nN:A;;;;\r\n") + card("3.0", "UID:same\r\nN:B;;;;\r\n") +
+                           card("3.0", "N:C;;;;\r\n");
+  const ReadResult first = read(book), second = read(book);
+  ASSERT_EQ(first.contacts.size(), 3u);
+  EXPECT_EQ(first.contacts[0]->identifier(), "same");  // the first card keeps it
+  EXPECT_EQ(first.contacts[1]->identifier().size(), 36u);
+  const std::set<std::string> distinct = {first.contacts[0]->identifier(), first.contacts[1]->identifier(),
+                                          first.contacts[2]->identifier()};
+  EXPECT_EQ(distinct.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(first.contacts[i]->identifier(), second.contacts[i]->identifier());
+
+  // A UID that a card without one was given; and one UID in two inputs of
+  // one reader (two files of an address book folder).
+  const std::string generated = first.contacts[2]->identifier();
+  const ReadResult taken = read(book + card("3.0", "UID:" + generated + "\r\nN:D;;;;\r\n"));
+  ASSERT_EQ(taken.contacts.size(), 4u);
+  EXPECT_NE(taken.contacts[3]->identifier(), generated);
+  std::vector<std::string> identifiers;
+  VCardReader reader([&](Ref<CNContact> contact) { identifiers.push_back(contact->identifier()); });
+  std::vector<VCardReader::Problem> problems;
+  for (int file = 0; file < 2; ++file) {
+    std::istringstream in(card("3.0", "UID:same\r\nN:A;;;;\r\n"));
+    reader.read(in, problems);
+  }
+  ASSERT_EQ(identifiers.size(), 2u);
+  EXPECT_EQ(identifiers[0], "same");
+  EXPECT_NE(identifiers[1], "same");
 }
 
 // The address book's permission --------------------------------------------

@@ -232,6 +232,31 @@ TEST_F(ImageLoadingTest, KeepsThePlaceholderWhenaLoadFails) {
   }
 }
 
+TEST_F(ImageLoadingTest, AFileURLIsReadOnlyWhenItIsARegularFileWithinTheLimit) {
+  ScopedTestFolder folder("image-file-urls");
+  std::filesystem::create_directories(folder.path);
+  const auto png = folder.path / "dot.png", pipe = folder.path / "pipe.png", large = folder.path / "large.png";
+  std::ofstream(png, std::ios::binary) << UIImage::imageWithSize({4, 3}, UIColor::blueColor(), 1)->PNGRepresentation()->bytes();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
+  std::filesystem::copy_file(png, large);
+  std::filesystem::resize_file(large, UIImageView::urlLoading().maxBytes + 1);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {png, ""},
+      {pipe, "it is a named pipe, not a regular file"},
+      {"/dev/zero", "it is a device, not a regular file"},
+      {large, "it is larger than"},
+  };
+  for (const auto& [path, failure] : cases) {
+    auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));
+    std::string why = "(not called)";
+    view->setImageWithURL(NSURL::fileURLWithPath(path.string()), nullptr,
+                          [&](const Ref<UIImage>&, const std::string& reason) { why = reason; });
+    settle();
+    EXPECT_EQ(!view->image(), !failure.empty()) << path;
+    EXPECT_TRUE(why.starts_with(failure)) << path << ": " << why;
+  }
+}
+
 TEST_F(ImageLoadingTest, ALaterImageOrACancelWinsOverARunningLoad) {
   auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));
   view->setImageWithURL(NSURL::URLWithString(server_.url("/image.png")));

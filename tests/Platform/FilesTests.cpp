@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "Foundation/NSOutputStream.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/OutsideFile.h"
 #include "../FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -351,3 +353,42 @@ TEST_F(FilesTest, BundleFindsResourcesInsideItOnly) {
 }
 
 }  // namespace
+
+// Files from outside the app ----------------------------------------------------
+
+TEST_F(FilesTest, AnOutsideFileIsARegularFileWithinItsCap) {
+  write("five", "hello");
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);  // no writer: opening it to read would wait
+  const struct {
+    std::string path;
+    uint64_t cap;
+    std::optional<std::string> contents;
+    std::string error;
+  } cases[] = {
+      {path("five"), 5, "hello", ""},
+      {path("five"), 4, std::nullopt, "it is larger than 4 bytes"},
+      {path("."), 1 << 20, std::nullopt, "it is a folder, not a regular file"},
+      {path("pipe"), 1 << 20, std::nullopt, "it is a named pipe, not a regular file"},
+      {"/dev/zero", 1 << 20, std::nullopt, "it is a device, not a regular file"},
+      {path("none"), 1 << 20, std::nullopt, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(OutsideFile::contents(c.path, c.cap, error), c.contents);
+    EXPECT_EQ(error, c.error);
+  }
+
+  // A file that grows past the cap while it is read fails the read.
+  std::string error;
+  std::optional<OutsideFile> file = OutsideFile::open(path("five"), 8, error);
+  ASSERT_TRUE(file) << error;
+  std::ofstream(folder / "five", std::ios::binary | std::ios::app) << ", world";
+  char buffer[64];
+  size_t total = 0;
+  while (const size_t count = file->read(buffer, sizeof buffer)) total += count;
+  EXPECT_LE(total, 8u);
+  EXPECT_TRUE(file->failed());
+  EXPECT_EQ(file->error(), "it is larger than 8 bytes");
+  EXPECT_EQ(OutsideFile::sizeText(OutsideFile::MaxAnimationBytes), "20 MiB");
+}

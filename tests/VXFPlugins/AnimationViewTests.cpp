@@ -1,11 +1,15 @@
 // The animation view: loop modes and their archive, the default animation,
 // animations loaded from files written here (their real frame counts and
 // frames), and the frame shown at each time of the manual clock.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "../LoopbackServer.h"
 #include "../SmallAnimation.h"
+#include "Foundation/NSError.h"
 #include "Foundation/NSNumber.h"
+#include "Foundation/OutsideFile.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/Worker.h"
 #include "PluginViewsSupport.h"
@@ -175,6 +179,52 @@ TEST(AnimationPlayer, ShowsTheFrameOfItsLoopModeAtEachTime) {
     loop.clock->advance(c.seconds);
     EXPECT_EQ(player->currentFrame(), c.frame) << static_cast<int>(c.mode.kind) << " at " << c.seconds << " s";
     EXPECT_EQ(player->isAnimationPlaying(), c.playing) << static_cast<int>(c.mode.kind) << " at " << c.seconds << " s";
+  }
+}
+
+TEST(AnimationFile, AFrameRateThatIsNotFiniteAndPositiveOrEndlessFramesMakeNoAnimation) {
+  const auto withFrameRate = [](const std::string& frameRate) {
+    std::string json = smallAnimationJSON(90, 30);
+    json.replace(json.find("\"fr\":30"), 7, "\"fr\":" + frameRate);
+    return VectorAnimation::animationWithJSON(json, "dot");
+  };
+  for (const char* frameRate : {"0", "1e-300", "-30"}) EXPECT_FALSE(withFrameRate(frameRate)) << frameRate;
+  // Nor a frame count past what a frame number can be.
+  std::string endless = smallAnimationJSON(90, 30);
+  endless.replace(endless.find("\"op\":90"), 7, "\"op\":1e18");
+  EXPECT_FALSE(VectorAnimation::animationWithJSON(endless, "endless"));
+  // A huge one is finite: the player shows finite numbers, so the host can
+  // write them.
+  ManualMainLoop loop;
+  auto player = UIView::viewWithFrame<VectorAnimationView>({{0, 0}, {100, 100}});
+  player->setAnimation(withFrameRate("1e30"));
+  ASSERT_TRUE(player->animation());
+  player->setLoopMode({Kind::loop, 0});
+  player->play();
+  loop.clock->advance(1);
+  Ref<NSError> error;
+  EXPECT_TRUE(NSJSONSerialization::dataWithJSONObject(player->hostDumpState(), 0, &error))
+      << (error ? error->description() : "");
+}
+
+TEST(AnimationFile, OnlyARegularFileWithinTheCapIsRead) {
+  ScopedTestFolder folder("vx-animation-file");
+  std::filesystem::create_directories(folder.path);
+  const auto pipe = folder.path / "pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto large = writeSmallAnimation(folder.path / "large.json", 90, 30);
+  std::filesystem::resize_file(large, OutsideFile::MaxAnimationBytes + 1);  // trailing NULs
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {"/dev/zero", "it is a device, not a regular file"},
+      {pipe, "it is a named pipe, not a regular file"},
+      {folder.path, "it is a folder, not a regular file"},
+      {large, "it is larger than 20 MiB"},
+      {writeSmallAnimation(folder.path / "dot.json", 90, 30), ""},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string why;
+    EXPECT_EQ(!VectorAnimation::animationWithFilePath(path.string(), &why), !reason.empty()) << path;
+    EXPECT_EQ(why, reason) << path;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -111,10 +112,12 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   if (spawnError != 0) throw std::runtime_error("cannot start " + std::string(argv[0]));
 
   int waitStatus = 0;
+  struct rusage usage {};
   AppRun result;
-  if (waitpid(child, &waitStatus, 0) == child) {
+  if (wait4(child, &waitStatus, 0, &usage) == child) {
     if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
+    result.peakResidentKiB = usage.ru_maxrss;
   }
   result.out = readFile(outPath);
   result.err = readFile(errPath);

@@ -33,6 +33,10 @@ struct AppRun {
   int signal = 0;   // the signal that ended the app; 0 when none did
   std::string out;
   std::string err;
+  /// The most memory the app held at once; never below what the test
+  /// process held when it started the app (the system counts the app from
+  /// there), so a figure for comparisons between runs, not for reports.
+  long peakResidentKiB = 0;
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the

@@ -1,0 +1,68 @@
+#pragma once
+// A file that comes from outside the app (the user's address book, an
+// image picked or scanned, an animation file), read with bounds set before
+// the first byte:
+//
+// - regular files only: a folder, a named pipe, a device or a socket is
+//   refused with a message that says which it is, and is never opened, so
+//   a pipe without a writer cannot block and a device cannot stream for
+//   ever;
+// - at most a cap of bytes, which each kind of file sets (below): a larger
+//   file is refused before it is read, and a file that grows past the cap
+//   while it is read fails the read.
+//
+// Errors say why, for the caller to tell with the file's name and role:
+// "it is a device, not a regular file", "it is larger than 20 MiB".
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class OutsideFile {
+ public:
+  /// The caps of the kinds read.
+  /// An animation: as much as an animation fetched from the web may have.
+  static constexpr uint64_t MaxAnimationBytes = uint64_t{20} << 20;
+  /// An image file: well above a camera's photo, below what would make the
+  /// largest image the decoder accepts (8192 × 8192 pixels) uncompressed.
+  static constexpr uint64_t MaxImageBytes = uint64_t{64} << 20;
+  /// One address book file: read in pieces, never held whole, so the cap
+  /// bounds the time a read takes (a second or two), not the memory.
+  static constexpr uint64_t MaxAddressBookBytes = uint64_t{512} << 20;
+
+  /// Opens `path` to read at most `maxBytes`; none, with `error` saying
+  /// why, when it is not a regular file, is larger, or cannot be opened.
+  static std::optional<OutsideFile> open(const std::string& path, uint64_t maxBytes, std::string& error);
+  /// The whole file, read the same way; none with `error` saying why.
+  static std::optional<std::string> contents(const std::string& path, uint64_t maxBytes, std::string& error);
+
+  OutsideFile(OutsideFile&& other) noexcept;
+  OutsideFile& operator=(OutsideFile&& other) noexcept;
+  OutsideFile(const OutsideFile&) = delete;
+  OutsideFile& operator=(const OutsideFile&) = delete;
+  ~OutsideFile();
+
+  /// Reads up to `capacity` bytes into `buffer`; 0 at the end of the file,
+  /// and once the read has failed (failed() then says so).
+  size_t read(char* buffer, size_t capacity);
+  bool failed() const { return !error_.empty(); }
+  /// Why the read failed: the file grew past the cap, or the system
+  /// refused to read.
+  const std::string& error() const { return error_; }
+  /// The file's size when it was opened.
+  uint64_t size() const { return size_; }
+
+  /// "20 MiB", "512 KiB", "100 bytes".
+  static std::string sizeText(uint64_t bytes);
+
+ private:
+  OutsideFile(int descriptor, uint64_t maxBytes, uint64_t size)
+      : descriptor_(descriptor), maxBytes_(maxBytes), size_(size) {}
+  void close();
+
+  int descriptor_ = -1;
+  uint64_t maxBytes_ = 0;
+  uint64_t size_ = 0;
+  uint64_t read_ = 0;
+  std::string error_;
+};
