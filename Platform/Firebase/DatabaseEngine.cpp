@@ -23,65 +23,53 @@ DatabaseEngine::~DatabaseEngine() {
 
 void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
-void DatabaseEngine::write(Write write, WriteDone done) {
+void DatabaseEngine::enqueue(Operation op) {
   {
     std::lock_guard lock(mutex_);
-    Operation op;
-    op.kind = Operation::Kind::Write;
-    op.write = std::move(write);
-    op.writeDone = std::move(done);
+    if (op.kind == Operation::Kind::Write) ++pendingWrites_;
     queue_.push_back(std::move(op));
-    ++pendingWrites_;
   }
   wake_.notify_one();
+}
+
+void DatabaseEngine::write(Write write, WriteDone done) {
+  Operation op;
+  op.kind = Operation::Kind::Write;
+  op.write = std::move(write);
+  op.writeDone = std::move(done);
+  enqueue(std::move(op));
 }
 
 void DatabaseEngine::read(DatabasePath path, DatabaseQuery query, ReadDone done) {
-  {
-    std::lock_guard lock(mutex_);
-    Operation op;
-    op.kind = Operation::Kind::Read;
-    op.path = std::move(path);
-    op.query = std::move(query);
-    op.readDone = std::move(done);
-    queue_.push_back(std::move(op));
-  }
-  wake_.notify_one();
+  Operation op;
+  op.kind = Operation::Kind::Read;
+  op.path = std::move(path);
+  op.query = std::move(query);
+  op.readDone = std::move(done);
+  enqueue(std::move(op));
 }
 
 void DatabaseEngine::watch(uint64_t watch, DatabasePath path, DatabaseQuery query) {
-  {
-    std::lock_guard lock(mutex_);
-    Operation op;
-    op.kind = Operation::Kind::Watch;
-    op.path = std::move(path);
-    op.query = std::move(query);
-    op.watch = watch;
-    queue_.push_back(std::move(op));
-  }
-  wake_.notify_one();
+  Operation op;
+  op.kind = Operation::Kind::Watch;
+  op.path = std::move(path);
+  op.query = std::move(query);
+  op.watch = watch;
+  enqueue(std::move(op));
 }
 
 void DatabaseEngine::unwatch(uint64_t watch) {
-  {
-    std::lock_guard lock(mutex_);
-    Operation op;
-    op.kind = Operation::Kind::Unwatch;
-    op.watch = watch;
-    queue_.push_back(std::move(op));
-  }
-  wake_.notify_one();
+  Operation op;
+  op.kind = Operation::Kind::Unwatch;
+  op.watch = watch;
+  enqueue(std::move(op));
 }
 
 void DatabaseEngine::perform(std::function<void(DatabaseStore&)> work) {
-  {
-    std::lock_guard lock(mutex_);
-    Operation op;
-    op.kind = Operation::Kind::Perform;
-    op.work = std::move(work);
-    queue_.push_back(std::move(op));
-  }
-  wake_.notify_one();
+  Operation op;
+  op.kind = Operation::Kind::Perform;
+  op.work = std::move(work);
+  enqueue(std::move(op));
 }
 
 void DatabaseEngine::pollNow() {

@@ -91,6 +91,8 @@ class DatabaseEngine {
   /// Posts the watched locations when another connection has committed.
   void poll();
   void post(std::function<void()> task);
+  /// Queues an operation for the engine's thread and wakes it.
+  void enqueue(Operation op);
 
   std::unique_ptr<DatabaseStore> store_;
   WatchUpdate updates_;
