@@ -1,5 +1,7 @@
 #include "Helpers/BackendHostCommands.h"
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -66,14 +68,16 @@ template <class Done> void await(Database& database, Done done) {
 
 void write(const std::function<void(Database&, Database::Completion)>& start, std::ostream& out) {
   auto database = currentDatabase();
-  std::optional<DatabaseResult> result;
-  start(*database, [&result](DatabaseResult r) { result = r; });
+  // A write made while not connected completes after this command: the
+  // completion must not outlive what it writes to.
+  auto result = std::make_shared<std::optional<DatabaseResult>>();
+  start(*database, [result](DatabaseResult r) { *result = r; });
   if (!database->isConnected()) {
     out << "pending (not connected)\n" << std::flush;
     return;
   }
-  await(*database, [&] { return result.has_value(); });
-  if (*result) throw std::runtime_error((*result)->message);
+  await(*database, [&] { return result->has_value(); });
+  if (**result) throw std::runtime_error((**result)->message);
   out << "ok\n" << std::flush;
 }
 
@@ -145,15 +149,18 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   if (verb == "get") {
     usage(2, 2, "backend get PATH");
     auto database = currentDatabase();
-    std::optional<std::string> value;
-    std::optional<std::string> failure;
+    // A read made while not connected answers after this command.
+    struct Answer {
+      std::optional<std::string> value, failure;
+    };
+    auto answer = std::make_shared<Answer>();
     database->getValue(
-        pathArgument(args[1]), DatabaseQuery(), [&](const DatabaseSnapshot& s) { value = s.value.toJSON(); },
-        [&](const DatabaseError& error) { failure = error.message; });
+        pathArgument(args[1]), DatabaseQuery(), [answer](const DatabaseSnapshot& s) { answer->value = s.value.toJSON(); },
+        [answer](const DatabaseError& error) { answer->failure = error.message; });
     if (!database->isConnected()) throw std::runtime_error("not connected: the read waits for the network");
-    await(*database, [&] { return value || failure; });
-    if (failure) throw std::runtime_error(*failure);
-    out << *value << "\n" << std::flush;
+    await(*database, [&] { return answer->value || answer->failure; });
+    if (answer->failure) throw std::runtime_error(*answer->failure);
+    out << *answer->value << "\n" << std::flush;
   } else if (verb == "set") {
     if (args.size() < 3) throw std::runtime_error("usage: backend set PATH JSON");
     auto path = pathArgument(args[1]);
