@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 
+#include "FixtureApps.h"
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/RunLoop.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
@@ -46,25 +47,6 @@
 namespace {
 
 constexpr int kTimedSteps = 20;
-
-std::string fixtureText(const std::string& app) {
-  std::ifstream file(std::filesystem::path(VX_FIXTURES_DIR) / "apps" / app / "VXApplication.bundle/app.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-/// The fixture app "list" with `rows` texts in its list variable.
-std::string listApp(int rows) {
-  std::string json = fixtureText("list");
-  const size_t variable = json.find("\"uniqueId\": \"VXVariable_ROWS\"");
-  const size_t open = json.find("\"initValue\": [", variable);
-  const size_t close = json.find(']', open);
-  if (variable == std::string::npos || open == std::string::npos || close == std::string::npos) std::abort();
-  std::string list = "\"initValue\": [";
-  for (int i = 1; i <= rows; ++i) list += (i > 1 ? ", \"Contact " : "\"Contact ") + std::to_string(i) + "\"";
-  return json.replace(open, close - open, list);
-}
 
 /// One screen whose root holds `count` labels, each placed by its frame.
 std::string framedLabelsApp(int count) {
@@ -151,7 +133,7 @@ template <class Session> void timeLateSteps(benchmark::State& state, const std::
 
 struct ListSelects : Launched {
   Ref<UITableView> table;
-  ListSelects() : Launched(listApp(1000)) {
+  ListSelects() : Launched(FixtureApps::list(1000)) {
     table = find<UITableView>(window, [](const UITableView&) { return true; });
     if (!table || table->numberOfRowsInSection(0) != 1000) std::abort();
   }
@@ -187,7 +169,7 @@ BENCHMARK(BM_FramedLabelsText)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)-
 
 struct LongListDrags : Launched {
   Ref<UITableView> table;
-  LongListDrags() : Launched(listApp(100000)) {
+  LongListDrags() : Launched(FixtureApps::list(100000)) {
     table = find<UITableView>(window, [](const UITableView&) { return true; });
     if (!table || table->numberOfRowsInSection(0) != 100000) std::abort();
   }

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "FixtureApps.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "UIKit/UIScreen.h"
@@ -30,21 +31,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-
-/// The fixture app with `rows` texts in its list variable.
-std::string listApp(int rows) {
-  std::ifstream file(std::filesystem::path(VX_FIXTURES_DIR) / "apps/list/VXApplication.bundle/app.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string json = text.str();
-  const size_t variable = json.find("\"uniqueId\": \"VXVariable_ROWS\"");
-  const size_t open = json.find("\"initValue\": [", variable);
-  const size_t close = json.find(']', open);
-  if (variable == std::string::npos || open == std::string::npos || close == std::string::npos) std::abort();
-  std::string list = "\"initValue\": [";
-  for (int i = 1; i <= rows; ++i) list += (i > 1 ? ", \"Contact " : "\"Contact ") + std::to_string(i) + "\"";
-  return json.replace(open, close - open, list);
-}
 
 Ref<UITableView> findTable(const Ref<UIView>& view) {
   if (auto table = cast<UITableView>(view)) return table;
@@ -58,7 +44,7 @@ struct LaunchedList {
   Ref<UITableView> table;
 
   LaunchedList() {
-    static const std::string json = listApp(kRows);
+    static const std::string json = FixtureApps::list(kRows);
     window = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
     VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplication(json));
     VXApplication::current()->loadApp(window);

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 
+#include "FixtureApps.h"
 #include "Foundation/NSDictionary.h"
 #include "Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "Models/VXApplication/VXApplication.h"
@@ -53,10 +54,7 @@ std::string longText(size_t units, Kind kind, char variant = '1') {
 
 /// The controls app with the secure field holding `text`.
 std::string controlsApp(const std::string& text) {
-  std::ifstream file(std::filesystem::path(VX_FIXTURES_DIR) / "apps/controls/VXApplication.bundle/app.json");
-  std::stringstream contents;
-  contents << file.rdbuf();
-  std::string json = contents.str();
+  std::string json = FixtureApps::text("controls");
   const std::string pin = R"("text": "1234")";
   const size_t at = json.find(pin);
   if (at == std::string::npos) std::abort();

@@ -208,12 +208,16 @@ sqlite3_stmt* DatabaseStore::prepare(const char* sql) {
   return statement;
 }
 
-void DatabaseStore::migrate() {
+int64_t DatabaseStore::pragmaNumber(const char* pragma, const char* what) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
-    fail("cannot read the schema version");
-  int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+  if (sqlite3_prepare_v2(db_, pragma, -1, &statement, nullptr) != SQLITE_OK) fail(std::string("cannot read ") + what);
+  const int64_t number = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
   sqlite3_finalize(statement);
+  return number;
+}
+
+void DatabaseStore::migrate() {
+  const int64_t version = pragmaNumber("PRAGMA user_version", "the schema version");
   if (version > SchemaVersion)
     throw DatabaseStoreError("the database " + file_ + " was written by a newer version (schema " +
                              std::to_string(version) + ", this version reads up to " +
@@ -432,12 +436,7 @@ int64_t DatabaseStore::latestChange() {
 }
 
 int64_t DatabaseStore::dataVersion() {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK)
-    fail("cannot read the data version");
-  int64_t version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-  sqlite3_finalize(statement);
-  return version;
+  return pragmaNumber("PRAGMA data_version", "the data version");
 }
 
 std::string DatabaseStore::integrityCheck() {

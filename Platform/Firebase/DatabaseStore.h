@@ -95,6 +95,8 @@ class DatabaseStore {
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const std::string& what);
+  /// The number a pragma answers; `what` names it in the error.
+  int64_t pragmaNumber(const char* pragma, const char* what);
   void migrate();
   void deleteSubtree(const std::string& path);
   /// Removes objects left without children, from `path` up.
