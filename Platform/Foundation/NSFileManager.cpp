@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "Foundation/AtomicFileWriter.h"
+#include "Foundation/FileWriteReports.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
@@ -320,5 +321,9 @@ bool NSFileManager::createFileAtPath(const std::string& path, const Ref<NSData>&
   AtomicFileWriter file(path);
   static const std::string kNoBytes;
   if (file.open(0600) && file.write(data ? data->bytes() : kNoBytes) && file.commit()) return true;
-  return fail(error, file.error(), Access::Write, "Writing", path);
+  Ref<NSError> failure;
+  fail(&failure, file.error(), Access::Write, "Writing", path);
+  FileWriteReports::failed(failure->localizedDescription());
+  if (error) *error = std::move(failure);
+  return false;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Foundation/AtomicFileWriter.h"
+#include "Foundation/FileWriteReports.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSError.h"
@@ -40,6 +41,7 @@ void NSOutputStream::fail(const std::string& action) {
       {NSString::stringWithUTF8String(action + " " + path_ + ": " + std::strerror(code))},
       {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
   error_ = NSError::errorWithDomain("NSPOSIXErrorDomain", code, userInfo);
+  FileWriteReports::failed(error_->localizedDescription());
 }
 
 void NSOutputStream::open() {

@@ -12,6 +12,7 @@
 
 #include "AuthenticationServices/ASAuthorizationController.h"
 #include "Contacts/CNContactStore.h"
+#include "Foundation/FileWriteReports.h"
 #include "Foundation/ISO8601DateText.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSBundle.h"
@@ -141,6 +142,7 @@ HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), er
 
 HeadlessHost::~HeadlessHost() {
   CNContactStore::setProblemReporter(nullptr);
+  FileWriteReports::setListener(nullptr);
   if (auto application = UIApplication::sharedApplication(); application->delegate() == delegate_)
     application->setDelegate(nullptr);
 }
@@ -215,6 +217,8 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
     std::lock_guard lock(*mutex);
     err_ << "contacts: " << message << "\n" << std::flush;
   });
+  // So are files the app could not store (a full disk, a refused folder).
+  FileWriteReports::setListener([this](const std::string& message) { err_ << "files: " << message << "\n" << std::flush; });
   // No page engine runs scripts: pages answer the height the user chose.
   WKWebView::setScriptEvaluator(nullptr);
   if (auto height = options.pageHeight) {

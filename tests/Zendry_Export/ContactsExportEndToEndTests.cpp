@@ -167,6 +167,10 @@ TEST_F(ContactsExportEndToEnd, AnExportOnAFullDiskFailsAndLeavesNoFile) {
   AppRun app = AppRun::run(folder, AppRun::fixture("contacts"), "tap Export\ndump --json\n", full);
   ASSERT_EQ(app.status, 0) << app.err;
   EXPECT_EQ(labelText(*app.dumps().at(0), "Status"), "Export failed");
+  // The user is told why, with the system's reason.
+  EXPECT_NE(app.err.find("files: cannot write to " + (data / "tmp" / "contacts.csv").string() + ": File too large"),
+            std::string::npos)
+      << app.err;
   EXPECT_TRUE(fs::is_empty(data / "tmp"));  // neither contacts.csv nor a part of it
 }
 
