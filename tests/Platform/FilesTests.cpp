@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "Foundation/FileWriteReports.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -174,6 +175,12 @@ TEST_F(FilesTest, AnAtomicStreamReplacesItsFileOnlyWhenClosedWithEverythingStore
 }
 
 TEST_F(FilesTest, AFullDiskLeavesAtomicallyWrittenFilesAsTheyWereAndSaysWhy) {
+  // Each failed file is reported once, with the error its caller gets.
+  std::vector<std::string> reports;
+  FileWriteReports::setListener([&reports](const std::string& message) { reports.push_back(message); });
+  struct StopReports {
+    ~StopReports() { FileWriteReports::setListener(nullptr); }
+  } stopReports;
   // The bytes fail when the stream writes out its buffer: at a write that
   // fills it, or at the close.
   for (const size_t size : {size_t(100), size_t(100'000)}) {
@@ -195,6 +202,8 @@ TEST_F(FilesTest, AFullDiskLeavesAtomicallyWrittenFilesAsTheyWereAndSaysWhy) {
         << stream->streamError()->localizedDescription();
     EXPECT_EQ(readFile(folder / "out.csv"), "old");
     EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(reports, std::vector<std::string>{stream->streamError()->localizedDescription()});
+    reports.clear();
   }
 
   Ref<NSError> error;
@@ -204,6 +213,7 @@ TEST_F(FilesTest, AFullDiskLeavesAtomicallyWrittenFilesAsTheyWereAndSaysWhy) {
   }
   ASSERT_TRUE(error);
   EXPECT_NE(error->localizedDescription().find("File too large"), std::string::npos);
+  EXPECT_EQ(reports, std::vector<std::string>{error->localizedDescription()});
   EXPECT_EQ(readFile(folder / "out.csv"), "old");
   EXPECT_EQ(names(files->contentsOfDirectoryAtPath(folder.string())), std::vector<std::string>{"out.csv"});
 }
