@@ -18,12 +18,17 @@
 //       decodes them where they lie (each read gets its own copy of the
 //       file's bytes, made with the clock stopped);
 //   BM_ReadFileKeptWithoutFreeing   data the caller keeps, read unchanged;
-//   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies.
+//   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies;
+//   BM_ReadFileDOMWithoutFreeing    the anchor: RapidJSON's own document
+//       parse of the same bytes (default flags, strings copied into its
+//       pool), the document freed with the clock stopped.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -264,6 +269,22 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileKeptWithoutFreeing",
                                  [](benchmark::State& state) { readText(state, *file, false); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadFileDOMWithoutFreeing",
+                                 [](benchmark::State& state) {
+                                   const std::string& text = file->bytes();
+                                   for (auto _ : state) {
+                                     auto document = std::make_unique<rapidjson::Document>();
+                                     document->Parse(text.data(), text.size());
+                                     if (document->HasParseError()) state.SkipWithError("DOM parse failed");
+                                     benchmark::DoNotOptimize(document.get());
+                                     state.PauseTiming();
+                                     document.reset();
+                                     state.ResumeTiming();
+                                   }
+                                   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+                                 })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",
