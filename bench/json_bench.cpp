@@ -19,9 +19,10 @@
 //       file's bytes, made with the clock stopped);
 //   BM_ReadFileKeptWithoutFreeing   data the caller keeps, read unchanged;
 //   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies;
-//   BM_ReadFileDOMWithoutFreeing    the anchor: RapidJSON's own document
-//       parse of the same bytes (default flags, strings copied into its
-//       pool), the document freed with the clock stopped.
+//   BM_ReadFileDOMWithoutFreeing, BM_ReadFileDOMTerminatedWithoutFreeing
+//       the anchors: RapidJSON's own document parse of the same bytes
+//       (default flags, strings copied into its pool), given their length
+//       or as a terminated string; the document freed with the clock stopped.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -225,6 +226,22 @@ void readGivenUp(benchmark::State& state, const NSData& file, bool countFreeing)
   });
 }
 
+// RapidJSON's document parse, the anchor for reading.
+void parseDocument(benchmark::State& state, const NSData& file, bool terminated) {
+  const std::string& text = file.bytes();
+  for (auto _ : state) {
+    auto document = std::make_unique<rapidjson::Document>();
+    if (terminated) document->Parse(text.c_str());
+    else document->Parse(text.data(), text.size());
+    if (document->HasParseError()) state.SkipWithError("document parse failed");
+    benchmark::DoNotOptimize(document.get());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void writeObject(benchmark::State& state, unsigned options) {
   size_t bytes = 0;
   for (auto _ : state) {
@@ -271,22 +288,13 @@ int main(int argc, char** argv) {
                                  [](benchmark::State& state) { readText(state, *file, false); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ReadFileDOMWithoutFreeing",
-                                 [](benchmark::State& state) {
-                                   const std::string& text = file->bytes();
-                                   for (auto _ : state) {
-                                     auto document = std::make_unique<rapidjson::Document>();
-                                     document->Parse(text.data(), text.size());
-                                     if (document->HasParseError()) state.SkipWithError("DOM parse failed");
-                                     benchmark::DoNotOptimize(document.get());
-                                     state.PauseTiming();
-                                     document.reset();
-                                     state.ResumeTiming();
-                                   }
-                                   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-                                 })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    // The anchors: RapidJSON's document parse of the same bytes, given
+    // their length (a memory stream) and as a terminated string.
+    for (bool terminated : {false, true})
+      benchmark::RegisterBenchmark(terminated ? "BM_ReadFileDOMTerminatedWithoutFreeing" : "BM_ReadFileDOMWithoutFreeing",
+                                   [terminated](benchmark::State& state) { parseDocument(state, *file, terminated); })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",
                                  [](benchmark::State& state) { readText(state, file->bytes(), false); })
         ->Iterations(1)
