@@ -22,9 +22,13 @@
 //   BM_ReadFileDOMWithoutFreeing, BM_ReadFileDOMTerminatedWithoutFreeing
 //       the anchors: RapidJSON's own document parse of the same bytes
 //       (default flags, strings copied into its pool), given their length
-//       or as a terminated string; the document freed with the clock stopped.
+//       or as a terminated string; the document freed with the clock stopped;
+//   BM_ReadFileEventsOnly   the same reader's events alone, in place on a
+//       copy of the bytes and handled by nothing: what the parse costs
+//       before any object is made.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +246,23 @@ void parseDocument(benchmark::State& state, const NSData& file, bool terminated)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The reader's events in place on a fresh copy of the bytes, handled by
+// nothing, numbers as text as NSJSONSerialization reads them.
+void parseEventsOnly(benchmark::State& state, const NSData& file) {
+  const std::string& text = file.bytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string copy = text;
+    state.ResumeTiming();
+    rapidjson::InsituStringStream stream(copy.data());
+    rapidjson::BaseReaderHandler<> handler;
+    rapidjson::Reader reader;
+    if (reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError())
+      state.SkipWithError("parse failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void writeObject(benchmark::State& state, unsigned options) {
   size_t bytes = 0;
   for (auto _ : state) {
@@ -295,6 +316,10 @@ int main(int argc, char** argv) {
                                    [terminated](benchmark::State& state) { parseDocument(state, *file, terminated); })
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadFileEventsOnly",
+                                 [](benchmark::State& state) { parseEventsOnly(state, *file); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",
                                  [](benchmark::State& state) { readText(state, file->bytes(), false); })
         ->Iterations(1)
