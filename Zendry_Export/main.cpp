@@ -1,7 +1,10 @@
 // The app: registers the libraries, then hands the process to the headless
-// host with the app's delegate class.
+// host with the app's delegate class. Once the host is done (the app told it
+// terminates, its work finished and its data saved), the process ends
+// without tearing the app down: the system takes the memory back.
 #include "AppDelegatePlayer.h"
 #include "Runtime/ClassDeclaration.h"
+#include "Runtime/ProcessExit.h"
 #include "UIKit/UIApplicationMain.h"
 #include "VXFBackendRegistration.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
@@ -18,5 +21,5 @@ int main(int argc, char* argv[]) {
   registerVXFClassTypeDisplayableNameHelper();
   registerVXFVXViewUpdateFromVXVariableProtocol();
   objc::declareClasses<AppDelegate>();
-  return UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate");
+  exitWithoutTeardown(UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate"));
 }

@@ -18,12 +18,22 @@
 //       decodes them where they lie (each read gets its own copy of the
 //       file's bytes, made with the clock stopped);
 //   BM_ReadFileKeptWithoutFreeing   data the caller keeps, read unchanged;
-//   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies.
+//   BM_ReadFileCopyWithoutFreeing   a string view, which the reader copies;
+//   BM_ReadFileDOMWithoutFreeing, BM_ReadFileDOMTerminatedWithoutFreeing
+//       the anchors: RapidJSON's own document parse of the same bytes
+//       (default flags, strings copied into its pool), given their length
+//       or as a terminated string; the document freed with the clock stopped;
+//   BM_ReadFileEventsOnly   the same reader's events alone, in place on a
+//       copy of the bytes and handled by nothing: what the parse costs
+//       before any object is made.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -220,6 +230,39 @@ void readGivenUp(benchmark::State& state, const NSData& file, bool countFreeing)
   });
 }
 
+// RapidJSON's document parse, the anchor for reading.
+void parseDocument(benchmark::State& state, const NSData& file, bool terminated) {
+  const std::string& text = file.bytes();
+  for (auto _ : state) {
+    auto document = std::make_unique<rapidjson::Document>();
+    if (terminated) document->Parse(text.c_str());
+    else document->Parse(text.data(), text.size());
+    if (document->HasParseError()) state.SkipWithError("document parse failed");
+    benchmark::DoNotOptimize(document.get());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The reader's events in place on a fresh copy of the bytes, handled by
+// nothing, numbers as text as NSJSONSerialization reads them.
+void parseEventsOnly(benchmark::State& state, const NSData& file) {
+  const std::string& text = file.bytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string copy = text;
+    state.ResumeTiming();
+    rapidjson::InsituStringStream stream(copy.data());
+    rapidjson::BaseReaderHandler<> handler;
+    rapidjson::Reader reader;
+    if (reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError())
+      state.SkipWithError("parse failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void writeObject(benchmark::State& state, unsigned options) {
   size_t bytes = 0;
   for (auto _ : state) {
@@ -264,6 +307,17 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileKeptWithoutFreeing",
                                  [](benchmark::State& state) { readText(state, *file, false); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // The anchors: RapidJSON's document parse of the same bytes, given
+    // their length (a memory stream) and as a terminated string.
+    for (bool terminated : {false, true})
+      benchmark::RegisterBenchmark(terminated ? "BM_ReadFileDOMTerminatedWithoutFreeing" : "BM_ReadFileDOMWithoutFreeing",
+                                   [terminated](benchmark::State& state) { parseDocument(state, *file, terminated); })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadFileEventsOnly",
+                                 [](benchmark::State& state) { parseEventsOnly(state, *file); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileCopyWithoutFreeing",

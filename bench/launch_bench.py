@@ -10,12 +10,17 @@ Writes two app descriptions under a work folder (default /tmp/vx_launch_bench):
 Then, in rounds that alternate the programs so that the machine's load falls
 on all of them alike, it measures:
   launch   the whole process of `Zendry_Export --script` with `dump` on each
-           app (wall time and peak RSS), and the whole process of
-           `/usr/bin/python3 -c 'json.load(...)'` of the large description;
+           app (wall time, processor time and peak RSS), and the whole process
+           of `/usr/bin/python3 -c 'json.load(...)'` of the large description;
+  start    the processor time (user + system) of the one-screen app to its
+           first `dump` and out, beside `/usr/bin/python3 -c pass` and
+           `/bin/true`: the fixed cost every run pays, against the start of
+           an interpreter and of a program that does nothing;
   reading  text -> objects of the large description in memory: the median of
-           many reads within one process, by `json_bench` (ReadFile) and by
-           `/usr/bin/python3` (json.loads), both leaving the freeing of the
-           result out of the clock.
+           many reads within one process, by `json_bench` (ReadFile), by
+           RapidJSON's own document parse in the same process (the anchor)
+           and by `/usr/bin/python3` (json.loads), all leaving the freeing
+           of the result out of the clock.
 It prints the median of each over the rounds. With --baseline, the launches
 of a second build (another version of the code) alternate with these in the
 same rounds and its medians are printed beside them.
@@ -219,7 +224,8 @@ def write_app(folder, app):
 
 
 def run(command, starter, **kwargs):
-    """Wall seconds and peak RSS (bytes) of one process; fails loudly.
+    """Wall seconds, peak RSS (bytes), standard output and processor seconds
+    of one process; fails loudly.
 
     The process is started by `starter` (bench/tools/peak_rss.c), which
     reports the process's own peak: one started from this script directly
@@ -231,7 +237,8 @@ def run(command, starter, **kwargs):
     err = process.stderr.decode(errors="replace").rstrip("\n").rsplit("\n", 1)
     if process.returncode != 0 or not err[-1].startswith("peak_rss_kb "):
         sys.exit("%s failed (%d):\n%s" % (" ".join(command), process.returncode, "\n".join(err)))
-    return elapsed, int(err[-1].split()[1]) * 1024, process.stdout
+    words = err[-1].split()
+    return elapsed, int(words[1]) * 1024, process.stdout, int(words[3]) / 1e6
 
 
 PY_READ = """
@@ -274,7 +281,13 @@ def main():
         data = os.path.join(args.work, "data-" + name + tag)
         command = [exe, "--bundle", os.path.join(args.work, name), "--virtual-clock",
                    "--data-dir", data, "--script", script]
-        return run(command, starter)
+        return run(command, starter)[:3]
+
+    def cpu(name, exe=app_exe, tag=""):
+        data = os.path.join(args.work, "data-" + name + tag)
+        command = [exe, "--bundle", os.path.join(args.work, name), "--virtual-clock", "--data-dir", data,
+                   "--script", script]
+        return run(command, starter)[3]
 
     baseline_exe = os.path.join(args.baseline, "bin", "Zendry_Export") if args.baseline else None
 
@@ -284,7 +297,8 @@ def main():
         sys.exit("the large app did not show its first screen:\n" + out[:2000])
 
     figures = {key: [] for key in ("large", "small", "diff", "rss", "rss_small", "py_process", "read_ours", "read_python",
-                                   "base_large", "base_small", "base_diff", "base_rss", "base_rss_small")}
+                                   "base_large", "base_small", "base_diff", "base_rss", "base_rss_small",
+                                   "cpu_small", "cpu_python", "cpu_true", "read_dom", "base_cpu_small")}
     env = dict(os.environ, VX_JSON_BENCH_FILE=large)
     for _ in range(args.rounds):
         t_large, rss, _ = launch("large")
@@ -297,20 +311,29 @@ def main():
             figures["base_diff"].append((b_large - b_small) * 1e3)
             figures["base_rss"].append(b_rss / 1e6)
             figures["base_rss_small"].append(b_rss_small / 1e6)
-        t_py, _, _ = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large], starter)
-        _, _, ours = run([json_bench, "--benchmark_filter=ReadFileWithoutFreeing/", "--benchmark_format=json",
-                          "--benchmark_repetitions=%d" % args.reads, "--benchmark_report_aggregates_only=true"],
-                         starter, env=env)
-        _, _, theirs = run([args.python, "-c", PY_READ, large, str(args.reads)], starter)
-        result = next(b for b in json.loads(ours)["benchmarks"] if b.get("aggregate_name") == "median")
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[result["time_unit"]]
+        figures["cpu_small"].append(cpu("small") * 1e3)
+        if baseline_exe:
+            figures["base_cpu_small"].append(cpu("small", baseline_exe, "-baseline") * 1e3)
+        figures["cpu_python"].append(run([args.python, "-c", "pass"], starter)[3] * 1e3)
+        figures["cpu_true"].append(run(["/bin/true"], starter)[3] * 1e3)
+        t_py = run([args.python, "-c", "import json,sys; json.load(open(sys.argv[1]))", large], starter)[0]
+        ours = run([json_bench, "--benchmark_filter=ReadFileWithoutFreeing/|ReadFileDOMWithoutFreeing/",
+                    "--benchmark_format=json", "--benchmark_repetitions=%d" % args.reads,
+                    "--benchmark_report_aggregates_only=true"], starter, env=env)[2]
+        theirs = run([args.python, "-c", PY_READ, large, str(args.reads)], starter)[2]
+        medians = {b["run_name"].split("/")[0]: b for b in json.loads(ours)["benchmarks"]
+                   if b.get("aggregate_name") == "median"}
+
+        def milliseconds(result):
+            return result["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[result["time_unit"]]
         figures["large"].append(t_large * 1e3)
         figures["small"].append(t_small * 1e3)
         figures["diff"].append((t_large - t_small) * 1e3)
         figures["rss"].append(rss / 1e6)
         figures["rss_small"].append(rss_small / 1e6)
         figures["py_process"].append(t_py * 1e3)
-        figures["read_ours"].append(result["real_time"] * scale)
+        figures["read_ours"].append(milliseconds(medians["BM_ReadFileWithoutFreeing"]))
+        figures["read_dom"].append(milliseconds(medians["BM_ReadFileDOMWithoutFreeing"]))
         figures["read_python"].append(float(theirs))
 
     m = {key: statistics.median(values) for key, values in figures.items() if values}
@@ -324,7 +347,16 @@ def main():
             m[prefix + "small"], m[prefix + "rss_small"], label))
         print("  large minus one screen              %8.2f ms  (median of the differences)%s" % (m[prefix + "diff"], label))
     print("  %s json.load, whole process %8.2f ms" % (args.python, m["py_process"]))
+    print("  start to first dump, one screen     %8.2f ms processor time  (%.2fx python3 -c pass; goal <= 15 ms)" % (
+        m["cpu_small"], m["cpu_small"] / m["cpu_python"]))
+    if "base_cpu_small" in m:
+        print("  start to first dump, one screen     %8.2f ms processor time  (%.2fx python3 -c pass) [baseline]" % (
+            m["base_cpu_small"], m["base_cpu_small"] / m["cpu_python"]))
+    print("  %s -c pass                %8.2f ms processor time" % (args.python, m["cpu_python"]))
+    print("  /bin/true                           %8.2f ms processor time" % m["cpu_true"])
     print("  text -> objects, ours               %8.3f ms" % m["read_ours"])
+    print("  text -> objects, RapidJSON document %8.3f ms  (ours %.2fx its time)" % (
+        m["read_dom"], m["read_ours"] / m["read_dom"]))
     print("  text -> objects, json.loads         %8.3f ms  (ours %.2fx as fast)" % (
         m["read_python"], m["read_python"] / m["read_ours"]))
 

@@ -30,6 +30,9 @@ Ref<RemoteLogger> RemoteLogger::shared() {
   }();
   [[maybe_unused]] static const int closesAtExit =
       std::atexit([] { logger->replaceDestinations(std::make_shared<const Destinations>()); });
+  // The same when the process ends without tearing down (Runtime/ProcessExit.h).
+  [[maybe_unused]] static const int closesAtQuickExit =
+      std::at_quick_exit([] { logger->replaceDestinations(std::make_shared<const Destinations>()); });
   return logger;
 }
 

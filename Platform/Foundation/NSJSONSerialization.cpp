@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -164,8 +166,12 @@ void setError(Ref<NSError>* error, long long code, std::string message) {
 // exact error.
 template <bool Careful> class ObjectBuilder {
  public:
-  explicit ObjectBuilder(unsigned options)
-      : mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
+  // `size`: the length of the text, which sizes the caches.
+  ObjectBuilder(unsigned options, size_t size)
+      : keys_(cacheBits(size, StringCacheBits)),
+        values_(cacheBits(size, StringCacheBits)),
+        numbers_(cacheBits(size, NumberCacheBits)),
+        mutableContainers_(options & NSJSONSerialization::ReadingMutableContainers),
         fragmentsAllowed_(options & NSJSONSerialization::ReadingFragmentsAllowed) {
     stack_.resize(InitialStack);
   }
@@ -187,7 +193,7 @@ template <bool Careful> class ObjectBuilder {
       id value = number(digits);
       return value && scalar(std::move(value));
     }
-    NumberSlot& slot = numbers_[textHash(digits) >> (64 - NumberCacheBits)];
+    NumberSlot& slot = numbers_[textHash(digits)];
     if (!slot.number || slot.length != length || std::memcmp(slot.text, text, length) != 0) {
       id value = number(digits);
       if (!value) return false;
@@ -278,13 +284,36 @@ template <bool Careful> class ObjectBuilder {
     char text[ShortString];
   };
   static_assert(sizeof(StringSlot) == 64, "a slot fills one cache line");
-  using StringCache = std::array<StringSlot, size_t{1} << StringCacheBits>;
   // A cache slot holds the last number whose text hashed to it, with that text.
   struct NumberSlot {
     id number;
     size_t length = 0;
     char text[ShortNumber];
   };
+
+  // The caches live with the builder, on the reader's stack (two fewer heap
+  // blocks per reading), with room for their largest size; a short text
+  // (a settings file, a server's answer) sets up and touches only a few
+  // slots, one to each 64 bytes of text.
+  static unsigned cacheBits(size_t size, unsigned most) {
+    return std::clamp(static_cast<unsigned>(std::bit_width(size / 64)), 4u, most);
+  }
+  template <class Slot, unsigned MostBits> class Cache {
+   public:
+    explicit Cache(unsigned bits) : bits_(bits) { std::uninitialized_default_construct_n(slots(), count()); }
+    ~Cache() { std::destroy_n(slots(), count()); }
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+    /// The slot of a text by its hash.
+    Slot& operator[](uint64_t hash) { return slots()[hash >> (64 - bits_)]; }
+
+   private:
+    size_t count() const { return size_t{1} << bits_; }
+    Slot* slots() { return std::launder(reinterpret_cast<Slot*>(storage_)); }
+    unsigned bits_;
+    alignas(Slot) std::byte storage_[sizeof(Slot) << MostBits];
+  };
+  using StringCache = Cache<StringSlot, StringCacheBits>;
 
   static const id& True() {
     static const id value = NSNumber::numberWithBool(true);
@@ -341,7 +370,7 @@ template <bool Careful> class ObjectBuilder {
   Ref<NSString> string(StringCache& cache, std::string_view text) {
     if (text.size() > ShortString) return makeString(text);
     uint64_t hash = textHash(text);
-    StringSlot& slot = cache[hash >> (64 - StringCacheBits)];
+    StringSlot& slot = cache[hash];
     if (slot.hash != hash || slot.length != text.size() || !sameShortText(slot.text, text) || !slot.string) {
       Ref<NSString> made = makeString(text);
       if (!made) return nullptr;
@@ -430,11 +459,9 @@ template <bool Careful> class ObjectBuilder {
 
   std::vector<id> stack_;
   size_t size_ = 0;
-  // The caches live with the builder, on the reader's stack: two fewer
-  // heap blocks per reading.
-  StringCache keys_{};
-  StringCache values_{};
-  std::array<NumberSlot, size_t{1} << NumberCacheBits> numbers_{};
+  StringCache keys_;
+  StringCache values_;
+  Cache<NumberSlot, NumberCacheBits> numbers_;
   unsigned depth_ = 0;
   bool mutableContainers_;
   bool fragmentsAllowed_;
@@ -480,7 +507,7 @@ enum class Encoding {
 template <Encoding encoding, class Stream>
 id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   rapidjson::Reader reader;
-  ObjectBuilder<encoding != Encoding::Fast> builder(options);
+  ObjectBuilder<encoding != Encoding::Fast> builder(options, size);
   constexpr bool inPlace = std::is_base_of_v<rapidjson::InsituStringStream, Stream>;
   constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag |
                              (inPlace ? unsigned{rapidjson::kParseInsituFlag} : 0u) |

@@ -168,6 +168,8 @@ std::map<std::string, Ref<NSUserDefaults>, std::less<>>& suites() {
   static auto* const loaded = [] {
     NSFileManager::defaultManager();
     std::atexit([] { NSUserDefaults::resetStandardUserDefaults(); });
+    // Also when the process ends without tearing down (Runtime/ProcessExit.h).
+    std::at_quick_exit([] { NSUserDefaults::resetStandardUserDefaults(); });
     return new std::map<std::string, Ref<NSUserDefaults>, std::less<>>();
   }();
   return *loaded;

@@ -31,6 +31,21 @@ constexpr uintptr_t kHugePage = 2 << 20;
   // The first part of the heap is taken in 2 MB pages where the system
   // allows them on request: an app description's objects then cost a few
   // faults instead of one for every 4 KB.
+  //
+  // The heap starts wherever the system put the break, so up to 2 MB of it
+  // would come before the first 2 MB boundary, in 4 KB pages: a one-screen
+  // app's whole heap, at a fault each. The break is first moved up to the
+  // boundary, less one page (address space only, never touched): the
+  // allocator takes the moved break as it takes another's use of it, and
+  // writes its own headers in that page, so the first 2 MB page stays
+  // untouched until it is asked for. The little it had left below is used
+  // up first.
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (auto start = reinterpret_cast<uintptr_t>(sbrk(0)); start != static_cast<uintptr_t>(-1) && page < kHugePage) {
+    uintptr_t target = ((start + kHugePage - 1) & ~(kHugePage - 1)) - page;
+    if (target < start) target += kHugePage;
+    sbrk(static_cast<intptr_t>(target - start));
+  }
   const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
   void* block = std::malloc(8 << 20);
   const auto after = reinterpret_cast<uintptr_t>(sbrk(0));

@@ -1,6 +1,7 @@
 /* peak_rss COMMAND [ARGS...]: runs the command and writes, as the last line
- * of its standard error, "peak_rss_kb N": the peak resident set of the
- * command's own process. Exits with the command's status.
+ * of its standard error, "peak_rss_kb N cpu_us M": the peak resident set of
+ * the command's own process and the processor time it used (user and
+ * system). Exits with the command's status.
  *
  * A process started by a large one (a Python script holding an app's
  * objects) is charged the parent's resident pages: the kernel keeps the
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     perror("peak_rss: wait");
     return 2;
   }
-  fprintf(stderr, "peak_rss_kb %ld\n", usage.ru_maxrss);
+  long long cpu = (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
+                  usage.ru_stime.tv_usec;
+  fprintf(stderr, "peak_rss_kb %ld cpu_us %lld\n", usage.ru_maxrss, cpu);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
 }

@@ -18,6 +18,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/RunLoop.h"
 #include "Runtime/Errors.h"
+#include "Runtime/ProcessExit.h"
 
 namespace fs = std::filesystem;
 
@@ -276,6 +277,30 @@ TEST_F(UserDefaultsTest, WhileTheLoopRunsChangesOfATurnAreWrittenTogether) {
   auto parsed = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(readFile(file)));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->count(), 2u);
+}
+
+// The app ends without tearing itself down: a change not yet written and a
+// C stream's buffer still reach their files, and the status is kept.
+TEST_F(UserDefaultsTest, EndingWithoutTeardownWritesPendingChangesAndStreams) {
+  const fs::path file = preferences() / "ending.json";
+  const fs::path stream = root / "stream.txt";
+  EXPECT_EXIT(
+      {
+        RunLoop::main().reset();
+        auto defaults = NSUserDefaults::initWithSuiteName("ending");
+        std::FILE* out = std::fopen(stream.c_str(), "w");
+        std::fputs("buffered", out);
+        RunLoop::main().post([&] {
+          defaults->setInteger(7, "kept");  // written at the end of the turn, which never comes
+          exitWithoutTeardown(fs::exists(file) ? 2 : 3);
+        });
+        RunLoop::main().run();
+      },
+      ::testing::ExitedWithCode(3), "");
+  auto parsed = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(readFile(file)));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(cast<NSNumber>(parsed->objectForKey("kept"))->integerValue(), 7);
+  EXPECT_EQ(readFile(stream), "buffered");
 }
 
 }  // namespace
