@@ -1,9 +1,10 @@
 // The app: registers the libraries, then hands the process to the headless
-// host with the app's delegate class.
+// host with the app's delegate class. The backend is loaded only for an
+// application that has a backend project (BackendLoader).
 #include "AppDelegatePlayer.h"
+#include "BackendLoader.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIApplicationMain.h"
-#include "VXFBackendRegistration.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"
@@ -12,7 +13,7 @@
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
-  registerVXFBackend();
+  BackendLoader::install();
   registerVXFMethodsFoundation();
   registerVXFPlugins();
   registerVXFClassTypeDisplayableNameHelper();
