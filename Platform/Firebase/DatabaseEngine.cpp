@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Firebase/DatabaseFileWatcher.h"
 #include "Firebase/DatabaseStore.h"
 #include "Foundation/RunLoop.h"
 
@@ -9,6 +10,15 @@ DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
     : store_(std::make_unique<DatabaseStore>(file)), updates_(std::move(updates)) {
   lastSequence_ = store_->latestChange();
   lastDataVersion_ = store_->dataVersion();
+  // Commits of other processes grow the write-ahead log. (The watcher
+  // goes after the thread: it is a member declared after it.)
+  fileWatcher_ = std::make_unique<DatabaseFileWatcher>(file + "-wal", [this] {
+    {
+      std::lock_guard lock(mutex_);
+      pollAsked_ = true;
+    }
+    wake_.notify_one();
+  });
   thread_ = std::thread([this] { loop(); });
 }
 
@@ -96,26 +106,29 @@ size_t DatabaseEngine::pendingWrites() const {
   return pendingWrites_;
 }
 
+bool DatabaseEngine::wakesOnFileChanges() const { return fileWatcher_ && fileWatcher_->active(); }
+
 void DatabaseEngine::loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    if (queue_.empty()) {
+    if (queue_.empty() && !pollAsked_) {
       if (stopping_) break;
       idle_.notify_all();
-      if (watches_.empty())
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      const auto woken = [this] { return stopping_ || !queue_.empty() || pollAsked_; };
+      // Where the file watcher cannot be used, poll.
+      if (watches_.empty() || wakesOnFileChanges())
+        wake_.wait(lock, woken);
       else
-        wake_.wait_for(lock, PollInterval, [this] { return stopping_ || !queue_.empty(); });
+        wake_.wait_for(lock, PollInterval, woken);
     }
     std::deque<Operation> batch;
     batch.swap(queue_);
+    const bool asked = pollAsked_;
+    pollAsked_ = false;
     busy_ = true;
     lock.unlock();
-    if (batch.empty()) {
-      poll();
-    } else {
-      process(batch);
-    }
+    if (!batch.empty()) process(batch);
+    if (batch.empty() || asked) poll();
     lock.lock();
     busy_ = false;
   }

@@ -1,6 +1,8 @@
 #include "Firebase/DatabaseStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <unordered_map>
@@ -122,7 +124,7 @@ DatabasePath pathFromStorage(const std::string& text) {
 
 }  // namespace
 
-DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
+DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(file + "-wal") {
   // SQLite's memory statistics take a lock on every allocation; nothing
   // here reads them. Set before SQLite starts (later it is refused, and
   // harmless).
@@ -260,7 +262,12 @@ void DatabaseStore::begin() {
     throw;
   }
 }
-void DatabaseStore::commit() { exec("COMMIT"); }
+void DatabaseStore::commit() {
+  exec("COMMIT");
+  // The log's last write comes before the commit can be seen: a new time
+  // on it, after, is what tells other processes' watchers to look.
+  ::utimensat(AT_FDCWD, logFile_.c_str(), nullptr, 0);
+}
 void DatabaseStore::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -59,6 +59,9 @@ class DatabaseStore {
 
   /// A write transaction (BEGIN IMMEDIATE).
   void begin();
+  /// Commits, then gives the write-ahead log a new time, so that other
+  /// processes watching it (DatabaseFileWatcher) look once the commit can
+  /// be seen.
   void commit();
   void rollback();
 
@@ -128,6 +131,7 @@ class DatabaseStore {
   std::vector<std::string> childKeys(const std::string& path);
 
   std::string file_;
+  std::string logFile_;
   std::vector<std::pair<std::string, std::string>> indexes_;  // (location, child path)
   sqlite3* db_ = nullptr;
   std::vector<sqlite3_stmt*> statements_;

@@ -1,6 +1,8 @@
 // Listener events on the manual main loop: which, in what order, with which
 // previous keys.
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "DatabaseTestSupport.h"
 #include "Firebase/DatabaseEngine.h"
@@ -178,4 +180,30 @@ TEST_F(DatabaseTest, AnotherConnectionsWritesReachTheListeners) {
   database->engine().pollNow();
   settle();
   EXPECT_EQ(values, (std::vector<std::string>{"null", R"({"from":"other"})"}));
+}
+
+TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
+  // The store polls only where the file cannot be watched; here it can, so
+  // the commit alone must bring the change, without pollNow().
+  ASSERT_TRUE(database->engine().wakesOnFileChanges());
+  std::vector<std::string> values;
+  database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
+  settle();
+  {
+    DatabaseStore other(database->file());
+    other.begin();
+    other.set(pathOf("/shared"), parseJSON("1"));
+    other.recordChange(pathOf("/shared"));
+    other.commit();
+  }
+  // Runs the loops until the change arrives; the deadline only ends a
+  // broken run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (values.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    database->waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
 }
