@@ -11,7 +11,10 @@
 // is polled every PollInterval while anything is watched), the locations named
 // in the store's change records are compared with the watched ones, and each
 // watched location that may have changed is read again and posted, tagged
-// with the change sequence it reflects.
+// with the change sequence it reflects. Those reads run on a second thread
+// with a connection of its own, so that the writes go on meanwhile: each
+// batch of them is one read transaction, tagged with the last change it
+// sees; a location asked for again before it was read is read once.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -95,6 +98,9 @@ class DatabaseEngine {
   void refreshWatches(bool all);
   /// Posts the watched locations when another connection has committed.
   void poll();
+  /// The reading thread: reads the locations asked for and posts them.
+  void readLoop();
+  void readWindows(const std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>>& windows);
   void post(std::function<void()> task);
   /// Queues an operation for the engine's thread and wakes it.
   void enqueue(Operation op);
@@ -115,5 +121,13 @@ class DatabaseEngine {
   int64_t lastSequence_ = 0;
   int64_t lastDataVersion_ = 0;
   std::thread thread_;
+  // The reading thread's: its connection, and the watched locations to
+  // read again (by watch), asked for by the store's thread.
+  std::unique_ptr<DatabaseStore> readerStore_;
+  std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>> rereads_;
+  bool reading_ = false;
+  bool readerStopping_ = false;
+  std::condition_variable readerWake_;
+  std::thread readerThread_;
   std::unique_ptr<DatabaseFileWatcher> fileWatcher_;
 };

@@ -268,6 +268,10 @@ void DatabaseStore::commit() {
   // on it, after, is what tells other processes' watchers to look.
   ::utimensat(AT_FDCWD, logFile_.c_str(), nullptr, 0);
 }
+void DatabaseStore::beginRead() { exec("BEGIN"); }
+void DatabaseStore::endRead() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
 void DatabaseStore::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -64,6 +64,10 @@ class DatabaseStore {
   /// be seen.
   void commit();
   void rollback();
+  /// A read transaction: the reads until endRead() see one snapshot.
+  void beginRead();
+  /// Ends the read transaction, if one is open.
+  void endRead();
 
   /// Replaces the value at a location (null removes it); objects on the way
   /// are made, a leaf on the way becomes an object, objects left empty go.

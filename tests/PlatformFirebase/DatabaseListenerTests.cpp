@@ -207,3 +207,26 @@ TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
   }
   EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
 }
+
+TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
+  ScopedTestFolder folder{"backend-engine"};
+  ManualMainLoop loop;
+  std::filesystem::create_directories(folder.path);
+  std::vector<std::pair<int64_t, std::string>> updates;
+  DatabaseEngine engine((folder.path / "backend.sqlite").string(),
+                        [&](uint64_t, int64_t sequence, DatabaseValue value) {
+                          updates.emplace_back(sequence, value.toJSON());
+                        });
+  engine.watch(1, pathOf("/n"), DatabaseQuery());
+  engine.waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  // The k-th write records change k and writes k: an update tagged k shows
+  // k, whichever writes its read took in together.
+  for (int k = 1; k <= 50; ++k) engine.write({{pathOf("/n"), DatabaseValue::number(k)}}, nullptr);
+  engine.waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  ASSERT_GE(updates.size(), 2u);
+  EXPECT_EQ(updates.front(), std::make_pair(int64_t{0}, std::string("null")));
+  for (const auto& [sequence, value] : updates) EXPECT_EQ(sequence == 0 ? "null" : std::to_string(sequence), value);
+  EXPECT_EQ(updates.back(), std::make_pair(int64_t{50}, std::string("50")));
+}
