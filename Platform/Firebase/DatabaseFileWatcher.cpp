@@ -17,7 +17,7 @@ DatabaseFileWatcher::DatabaseFileWatcher(const std::string& file, std::function<
   inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_ < 0) return;
   stop_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (stop_ < 0 || inotify_add_watch(inotify_, folder.c_str(), IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_MOVED_TO) < 0) {
+  if (stop_ < 0 || inotify_add_watch(inotify_, folder.c_str(), IN_ATTRIB | IN_CREATE | IN_MOVED_TO) < 0) {
     if (stop_ >= 0) close(stop_);
     close(inotify_);
     inotify_ = stop_ = -1;

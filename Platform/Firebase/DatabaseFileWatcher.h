@@ -1,9 +1,11 @@
 #pragma once
-// Tells when a file changes, through inotify on its folder (so that a file
-// made, removed and made again is still followed): how a store learns at
-// once that another process committed to the same database (its "-wal"
-// file is written, and gets a new time once the commit can be seen:
-// DatabaseStore::commit). Where inotify cannot be used, the watcher is inactive and
+// Tells when a file is made or gets a new time, through inotify on its
+// folder (so that a file made, removed and made again is still followed):
+// how a store learns at once that another process committed to the same
+// database, whose "-wal" file gets a new time once the commit can be seen
+// (DatabaseStore::commit). Its writes are not watched: the last of them
+// comes before the commit can be seen, and every page written would wake
+// the watcher. Where inotify cannot be used, the watcher is inactive and
 // the store polls instead.
 #include <atomic>
 #include <functional>

@@ -32,20 +32,20 @@ using Node = DatabaseRules::Node;
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
 /// What an expression evaluates to.
-struct Value {
+struct RuleValue {
   enum class Kind { Null, Bool, Text, Auth } kind = Kind::Null;
   bool flag = false;
   std::string text;
-  bool operator==(const Value&) const = default;
+  bool operator==(const RuleValue&) const = default;
 };
 
 /// Evaluates; none when the expression cannot be evaluated.
-std::optional<Value> evaluate(const Expression& e, const std::optional<DatabaseAuth>& auth, const Variables& variables) {
+std::optional<RuleValue> evaluate(const Expression& e, const std::optional<DatabaseAuth>& auth, const Variables& variables) {
   using K = Expression::Kind;
-  auto boolean = [](bool flag) { return Value{Value::Kind::Bool, flag, {}}; };
+  auto boolean = [](bool flag) { return RuleValue{RuleValue::Kind::Bool, flag, {}}; };
   auto asBool = [&](const Expression& operand) -> std::optional<bool> {
     auto value = evaluate(operand, auth, variables);
-    if (!value || value->kind != Value::Kind::Bool) return std::nullopt;
+    if (!value || value->kind != RuleValue::Kind::Bool) return std::nullopt;
     return value->flag;
   };
   switch (e.kind) {
@@ -54,15 +54,15 @@ std::optional<Value> evaluate(const Expression& e, const std::optional<DatabaseA
     case K::False:
       return boolean(false);
     case K::Null:
-      return Value{};
+      return RuleValue{};
     case K::Auth:
-      return auth ? Value{Value::Kind::Auth, false, {}} : Value{};
+      return auth ? RuleValue{RuleValue::Kind::Auth, false, {}} : RuleValue{};
     case K::AuthUid:
       if (!auth) return std::nullopt;  // a member of null
-      return Value{Value::Kind::Text, false, auth->uid};
+      return RuleValue{RuleValue::Kind::Text, false, auth->uid};
     case K::Variable:
       for (auto it = variables.rbegin(); it != variables.rend(); ++it)
-        if (it->first == e.variable) return Value{Value::Kind::Text, false, it->second};
+        if (it->first == e.variable) return RuleValue{RuleValue::Kind::Text, false, it->second};
       return std::nullopt;
     case K::Not: {
       auto operand = asBool(*e.left);
@@ -91,7 +91,7 @@ std::optional<Value> evaluate(const Expression& e, const std::optional<DatabaseA
 bool grants(const Expression* rule, const std::optional<DatabaseAuth>& auth, const Variables& variables) {
   if (!rule) return false;
   auto value = evaluate(*rule, auth, variables);
-  return value && value->kind == Value::Kind::Bool && value->flag;
+  return value && value->kind == RuleValue::Kind::Bool && value->flag;
 }
 
 /// Reads one rule's expression text.
