@@ -55,7 +55,8 @@ void BackendLoader::install() {
       [](const auto&, auto&) {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
-      "  backend ...         the running app's backend database (an app with a backend project; see its help)");
+      "  backend get|set|update|delete|watch|project-created ...\n"
+      "                    the running app's backend database (an app with a backend project)");
   VXApplicationBackendLoader::setLoader(&BackendLoader::load);
 }
 
