@@ -17,3 +17,5 @@ void registerVXFBackend() {
   }();
   (void)done;
 }
+
+extern "C" void vxRegisterVXFBackend() { registerVXFBackend(); }

@@ -1,12 +1,14 @@
 // The app: registers the libraries, then hands the process to the headless
-// host with the app's delegate class. Once the host is done (the app told it
-// terminates, its work finished and its data saved), the process ends
-// without tearing the app down: the system takes the memory back.
+// host with the app's delegate class. The backend is loaded only for an
+// application that has a backend project (BackendLoader). Once the host is
+// done (the app told it terminates, its work finished and its data saved),
+// the process ends without tearing the app down: the system takes the
+// memory back.
 #include "AppDelegatePlayer.h"
+#include "BackendLoader.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ProcessExit.h"
 #include "UIKit/UIApplicationMain.h"
-#include "VXFBackendRegistration.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"
@@ -15,7 +17,7 @@
 
 int main(int argc, char* argv[]) {
   registerVXFCore();
-  registerVXFBackend();
+  BackendLoader::install();
   registerVXFMethodsFoundation();
   registerVXFPlugins();
   registerVXFClassTypeDisplayableNameHelper();

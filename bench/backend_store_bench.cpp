@@ -10,6 +10,10 @@
 //   backend_store_bench fanout N DIR       one write's latency to its completion, and to the last
 //                                          of 100 value listeners on a limit-20 query and 100
 //                                          child listeners, over N records
+//   backend_store_bench locations N DIR    N locations users/u*/posts of 10 records: 2,000
+//                                          writes at once, the first and the warm
+//                                          orderByChild + limitToLast(5) at each location,
+//                                          then the 2,000 writes again with N order indexes
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -69,6 +73,21 @@ void fill(const std::string& dir, int count) {
   store.commit();
 }
 
+DatabasePath postsPath(int user) { return DatabasePath({"users", "u" + std::to_string(user), "posts"}); }
+
+/// `users` locations of ten records each, straight through the store.
+void fillLocations(const std::string& dir, int users) {
+  std::filesystem::create_directories(dir + "/bench");
+  DatabaseStore store(dir + "/bench/backend.sqlite");
+  store.begin();
+  for (int user = 0; user < users; ++user) {
+    std::vector<DatabaseValue::Child> posts;
+    for (int n = 0; n < 10; ++n) posts.emplace_back("p" + std::to_string(n), record(user * 10 + n));
+    store.set(postsPath(user), DatabaseValue::object(std::move(posts)));
+  }
+  store.commit();
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -78,13 +97,14 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s sequential|batch|reads|query|fanout N DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s sequential|batch|reads|query|fanout|locations N DIR\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
   const int count = std::stoi(argv[2]);
   const std::string dir = argv[3];
   if (mode == "reads" || mode == "query" || mode == "fanout") fill(dir, count);
+  if (mode == "locations") fillLocations(dir, count);
   std::string error;
   auto database = Database::open(dir, "bench", &error);
   if (!database) {
@@ -165,6 +185,35 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 11; ++i) fanned.push_back(oneWrite(200, delivered));
     std::printf("plain %.6f\n", median(plain));
     std::printf("seconds %.6f\n", median(fanned));
+  } else if (mode == "locations") {
+    int written = 0;
+    auto writeBatch = [&] {
+      auto start = Steady::now();
+      int done = 0;
+      for (int i = 0; i < 2000; ++i, ++written) {
+        DatabasePath path = postsPath((written * 7919) % count).child("w" + std::to_string(written));
+        database->set(path, record(written), [&](DatabaseResult) { ++done; });
+      }
+      await(*database, [&] { return done == 2000; });
+      return since(start);
+    };
+    DatabaseQuery query;
+    query.order = DatabaseQuery::Order::Child;
+    query.childPath = DatabasePath({"createdAt"});
+    query.limitToLast = 5;
+    auto queryEach = [&] {
+      auto start = Steady::now();
+      for (int user = 0; user < count; ++user) {
+        bool done = false;
+        database->getValue(postsPath(user), query, [&](const DatabaseSnapshot&) { done = true; });
+        await(*database, [&] { return done; });
+      }
+      return since(start);
+    };
+    std::printf("writes %.6f\n", writeBatch());
+    std::printf("first %.6f\n", queryEach());
+    std::printf("warm %.6f\n", queryEach());
+    std::printf("seconds %.6f\n", writeBatch());
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;

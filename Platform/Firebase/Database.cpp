@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -18,6 +20,11 @@
 namespace {
 
 DatabaseResult invalid(std::string message) { return DatabaseError{DatabaseError::InvalidData, std::move(message)}; }
+
+DatabaseError permissionDenied() { return DatabaseError{DatabaseError::PermissionDenied, Database::PermissionDeniedMessage}; }
+
+/// A rules file larger than this is not read (and refuses all).
+constexpr std::streamsize MaxRulesBytes = 1024 * 1024;
 
 DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at) {
   switch (value.kind()) {
@@ -88,6 +95,7 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
   ::chmod(folder.c_str(), 0700);
   std::string file = (folder / FileName).string();
   std::shared_ptr<Database> database(new Database(projectId, file));
+  database->rules_ = loadRules(folder.string(), projectId);
   std::weak_ptr<Database> weak = database;
   try {
     database->engine_ = std::make_unique<DatabaseEngine>(
@@ -105,6 +113,40 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
         if (auto self = weak.lock()) self->checkReachability();
       });
   return database;
+}
+
+DatabaseRules Database::loadRules(const std::string& folder, const std::string& projectId) {
+  const std::string file = folder + "/" + DatabaseRules::FileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && !ec) {
+    std::fprintf(stderr, "Backend \"%s\": no rules file (%s): every read and write is allowed\n", projectId.c_str(),
+                 file.c_str());
+    return DatabaseRules::allowAll();
+  }
+  auto refuse = [&](const std::string& why) {
+    std::fprintf(stderr, "Backend \"%s\": the rules file %s cannot be used: %s; every read and write is refused\n",
+                 projectId.c_str(), file.c_str(), why.c_str());
+    return DatabaseRules::refuseAll();
+  };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return refuse("it cannot be opened");
+  std::string text(static_cast<size_t>(MaxRulesBytes) + 1, '\0');
+  in.read(text.data(), MaxRulesBytes + 1);
+  if (in.bad()) return refuse("it cannot be read");
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > static_cast<size_t>(MaxRulesBytes)) return refuse("it is larger than 1 MB");
+  std::string error;
+  auto rules = DatabaseRules::parse(text, &error);
+  if (!rules) return refuse(error);
+  return *rules;
+}
+
+bool Database::refuseRead(const DatabasePath& path, const CancelCallback& cancel) const {
+  if (path.isInfo() || rules_.canRead(path, auth_)) return false;
+  RunLoop::main().post([cancel] {
+    if (cancel) cancel(permissionDenied());
+  });
+  return true;
 }
 
 DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValue& value) {
@@ -138,7 +180,9 @@ void Database::checkReachability() { setReachable(NetworkReachability::isReachab
 
 void Database::set(const DatabasePath& path, DatabaseValue value, Completion completion) {
   checkReachability();
-  if (auto error = checkWrite(path, value)) {
+  DatabaseResult error = checkWrite(path, value);
+  if (!error && !rules_.canWrite(path, auth_)) error = permissionDenied();
+  if (error) {
     RunLoop::main().post([completion = std::move(completion), error] {
       if (completion) completion(error);
     });
@@ -171,6 +215,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
     }
     DatabasePath full = path.child(updates[i].first);
     error = checkWrite(full, updates[i].second);
+    if (!error && !rules_.canWrite(full, auth_)) error = permissionDenied();
     bytes += updates[i].second.jsonSize();
     write.emplace_back(std::move(full), std::move(updates[i].second));
   }
@@ -198,6 +243,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
     });
     return;
   }
+  if (refuseRead(path, cancel)) return;
   // With no write on its way, what is committed is all there is: a read
   // that needs no new order index is answered from the main thread's own
   // connection, without a turn of the store's thread (still on the main
@@ -244,6 +290,8 @@ Database::Window* Database::findWindow(uint64_t windowId) {
 Database::Handle Database::observe(const DatabasePath& path, const DatabaseQuery& query, DatabaseEventType type,
                                    EventCallback callback, CancelCallback cancel) {
   checkReachability();
+  // A refused listener is cancelled and never registered.
+  if (refuseRead(path, cancel)) return nextHandle_++;
   Window* window = nullptr;
   for (auto& [id, candidate] : windows_)
     if (candidate.path == path && candidate.query == query) window = &candidate;

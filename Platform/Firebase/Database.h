@@ -14,6 +14,11 @@
 // (also when empty) or one child added per child. Nothing reaches a
 // listener after removeObserver returned.
 //
+// The project's rules (DatabaseRules.h, read from the rules file when the
+// database opens) are checked here, with the signed-in user: a refused read
+// or listener gets its cancel callback, a refused write its completion with
+// PermissionDenied, and nothing is read or written.
+//
 // ".info/connected" is answered here: true while the network is reachable
 // and the store is open. While not connected, operations wait, in the order
 // they were asked for, and run when the connection comes back.
@@ -31,6 +36,7 @@
 #include "Firebase/DatabaseError.h"
 #include "Firebase/DatabasePath.h"
 #include "Firebase/DatabaseQuery.h"
+#include "Firebase/DatabaseRules.h"
 #include "Firebase/DatabaseSnapshot.h"
 #include "Firebase/DatabaseValue.h"
 #include "Runtime/Ref.h"
@@ -55,8 +61,10 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Whether a project id can name a folder: 1 to 63 of [a-z0-9-].
   static bool isValidProjectId(std::string_view projectId);
   /// Opens <backendDir>/<projectId>/backend.sqlite, making the folders
-  /// (the project's with mode 0700). None, with the reason in `error`,
-  /// when the id is not valid or the store cannot be opened.
+  /// (the project's with mode 0700), with the rules of the folder's rules
+  /// file (none: all is allowed, and a warning is logged; one that cannot
+  /// be read: all is refused, and the log says why). None, with the reason
+  /// in `error`, when the id is not valid or the store cannot be opened.
   static std::shared_ptr<Database> open(const std::string& backendDir, const std::string& projectId,
                                         std::string* error = nullptr);
   ~Database();
@@ -65,6 +73,13 @@ class Database : public std::enable_shared_from_this<Database> {
 
   const std::string& projectId() const { return projectId_; }
   const std::string& file() const { return file_; }
+
+  const DatabaseRules& rules() const { return rules_; }
+  /// The user the rules see; none while nobody is signed in.
+  void setAuth(std::optional<DatabaseAuth> auth) { auth_ = std::move(auth); }
+  const std::optional<DatabaseAuth>& auth() const { return auth_; }
+  /// The text of a refused operation's error, as the hosted service words it.
+  static constexpr const char* PermissionDeniedMessage = "Permission denied";
 
   /// Why a value cannot be written at a path, or none.
   static DatabaseResult checkWrite(const DatabasePath& path, const DatabaseValue& value);
@@ -150,8 +165,16 @@ class Database : public std::enable_shared_from_this<Database> {
   DatabaseValue infoValue(const DatabasePath& path) const;
   void refreshInfoWindows();
 
+  /// Refuses a read the rules do not allow: the cancel callback is
+  /// posted. Answers whether it was refused.
+  bool refuseRead(const DatabasePath& path, const CancelCallback& cancel) const;
+  /// The rules read from the project's folder (see open()).
+  static DatabaseRules loadRules(const std::string& folder, const std::string& projectId);
+
   std::string projectId_;
   std::string file_;
+  DatabaseRules rules_ = DatabaseRules::allowAll();
+  std::optional<DatabaseAuth> auth_;
   std::unique_ptr<DatabaseEngine> engine_;
   std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;

@@ -2,14 +2,27 @@
 
 #include <set>
 
+#include "Firebase/DatabaseFileWatcher.h"
 #include "Firebase/DatabaseStore.h"
 #include "Foundation/RunLoop.h"
 
 DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
-    : store_(std::make_unique<DatabaseStore>(file)), updates_(std::move(updates)) {
+    : store_(std::make_unique<DatabaseStore>(file)),
+      updates_(std::move(updates)),
+      readerStore_(std::make_unique<DatabaseStore>(file)) {
   lastSequence_ = store_->latestChange();
   lastDataVersion_ = store_->dataVersion();
+  // Commits of other processes grow the write-ahead log. (The watcher
+  // goes after the thread: it is a member declared after it.)
+  fileWatcher_ = std::make_unique<DatabaseFileWatcher>(file + "-wal", [this] {
+    {
+      std::lock_guard lock(mutex_);
+      pollAsked_ = true;
+    }
+    wake_.notify_one();
+  });
   thread_ = std::thread([this] { loop(); });
+  readerThread_ = std::thread([this] { readLoop(); });
 }
 
 DatabaseEngine::~DatabaseEngine() {
@@ -19,6 +32,13 @@ DatabaseEngine::~DatabaseEngine() {
   }
   wake_.notify_all();
   thread_.join();
+  // The store's thread may have asked for reads to its end.
+  {
+    std::lock_guard lock(mutex_);
+    readerStopping_ = true;
+  }
+  readerWake_.notify_all();
+  readerThread_.join();
 }
 
 void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
@@ -86,8 +106,8 @@ void DatabaseEngine::poll() {
 
 bool DatabaseEngine::waitUntilIdle() {
   std::unique_lock lock(mutex_);
-  const bool any = !queue_.empty() || busy_;
-  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  const bool any = !queue_.empty() || busy_ || !rereads_.empty() || reading_;
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_ && rereads_.empty() && !reading_; });
   return any;
 }
 
@@ -96,26 +116,29 @@ size_t DatabaseEngine::pendingWrites() const {
   return pendingWrites_;
 }
 
+bool DatabaseEngine::wakesOnFileChanges() const { return fileWatcher_ && fileWatcher_->active(); }
+
 void DatabaseEngine::loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    if (queue_.empty()) {
+    if (queue_.empty() && !pollAsked_) {
       if (stopping_) break;
       idle_.notify_all();
-      if (watches_.empty())
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      const auto woken = [this] { return stopping_ || !queue_.empty() || pollAsked_; };
+      // Where the file watcher cannot be used, poll.
+      if (watches_.empty() || wakesOnFileChanges())
+        wake_.wait(lock, woken);
       else
-        wake_.wait_for(lock, PollInterval, [this] { return stopping_ || !queue_.empty(); });
+        wake_.wait_for(lock, PollInterval, woken);
     }
     std::deque<Operation> batch;
     batch.swap(queue_);
+    const bool asked = pollAsked_;
+    pollAsked_ = false;
     busy_ = true;
     lock.unlock();
-    if (batch.empty()) {
-      poll();
-    } else {
-      process(batch);
-    }
+    if (!batch.empty()) process(batch);
+    if (batch.empty() || asked) poll();
     lock.lock();
     busy_ = false;
   }
@@ -240,17 +263,57 @@ void DatabaseEngine::refreshWatches(bool all) {
   }
   if (changes.empty() && !all) return;
   if (!changes.empty()) lastSequence_ = changes.back().sequence;
-  for (const auto& [watch, where] : watches_) {
-    const auto& [path, query] = where;
-    bool touched = all;
-    for (size_t i = 0; !touched && i < changes.size(); ++i) touched = changes[i].path.overlaps(path);
-    if (!touched) continue;
-    try {
-      DatabaseValue value = store_->readWindow(path, query);
-      post([updates = updates_, watch = watch, sequence = lastSequence_, value = std::move(value)] {
-        updates(watch, sequence, value);
-      });
-    } catch (const std::exception&) {
+  bool asked = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [watch, where] : watches_) {
+      const auto& path = where.first;
+      bool touched = all;
+      for (size_t i = 0; !touched && i < changes.size(); ++i) touched = changes[i].path.overlaps(path);
+      if (!touched) continue;
+      rereads_[watch] = where;
+      asked = true;
     }
+  }
+  if (asked) readerWake_.notify_one();
+}
+
+void DatabaseEngine::readLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    if (rereads_.empty()) {
+      if (readerStopping_) break;
+      idle_.notify_all();
+      readerWake_.wait(lock, [this] { return readerStopping_ || !rereads_.empty(); });
+      continue;
+    }
+    auto windows = std::move(rereads_);
+    rereads_.clear();
+    reading_ = true;
+    lock.unlock();
+    readWindows(windows);
+    lock.lock();
+    reading_ = false;
+  }
+  idle_.notify_all();
+}
+
+void DatabaseEngine::readWindows(const std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>>& windows) {
+  // One snapshot: every window read shows the same last change.
+  try {
+    readerStore_->beginRead();
+    const int64_t sequence = readerStore_->latestChange();
+    for (const auto& [watch, where] : windows) {
+      const auto& [path, query] = where;
+      // The order index was made when the watch began; this connection
+      // never writes.
+      std::optional<DatabaseValue> value = readerStore_->readWindowIfIndexed(path, query);
+      if (!value) value = query.window(readerStore_->read(path));
+      post([updates = updates_, watch = watch, sequence, value = std::move(*value)] { updates(watch, sequence, value); });
+    }
+    readerStore_->endRead();
+  } catch (const std::exception&) {
+    // The next change of those locations reads them again.
+    readerStore_->endRead();
   }
 }

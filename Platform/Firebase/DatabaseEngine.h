@@ -6,11 +6,15 @@
 // when that fails, each is tried again alone, so that a failing write is
 // lost alone and whole. A write's completion is posted to the main loop only after COMMIT
 // returned, so an acknowledged write is durable. After each commit, and when
-// another process commits to the same file (seen through PRAGMA data_version,
-// polled every PollInterval while anything is watched), the locations named
+// another process commits to the same file (its "-wal" file changes, which
+// inotify tells at once; where inotify cannot be used, PRAGMA data_version
+// is polled every PollInterval while anything is watched), the locations named
 // in the store's change records are compared with the watched ones, and each
 // watched location that may have changed is read again and posted, tagged
-// with the change sequence it reflects.
+// with the change sequence it reflects. Those reads run on a second thread
+// with a connection of its own, so that the writes go on meanwhile: each
+// batch of them is one read transaction, tagged with the last change it
+// sees; a location asked for again before it was read is read once.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include "Firebase/DatabaseQuery.h"
 #include "Firebase/DatabaseValue.h"
 
+class DatabaseFileWatcher;
 class DatabaseStore;
 
 class DatabaseEngine {
@@ -59,6 +64,9 @@ class DatabaseEngine {
   void unwatch(uint64_t watch);
   /// Looks for other processes' commits now, as the next poll would.
   void pollNow();
+  /// Whether other processes' commits wake the store (inotify), rather
+  /// than the poll every PollInterval.
+  bool wakesOnFileChanges() const;
   /// Runs `work` on the store's thread, after what was asked before it.
   void perform(std::function<void(DatabaseStore&)> work);
 
@@ -90,6 +98,9 @@ class DatabaseEngine {
   void refreshWatches(bool all);
   /// Posts the watched locations when another connection has committed.
   void poll();
+  /// The reading thread: reads the locations asked for and posts them.
+  void readLoop();
+  void readWindows(const std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>>& windows);
   void post(std::function<void()> task);
   /// Queues an operation for the engine's thread and wakes it.
   void enqueue(Operation op);
@@ -102,10 +113,21 @@ class DatabaseEngine {
   std::deque<Operation> queue_;
   bool busy_ = false;
   bool stopping_ = false;
+  /// The database's file changed: look for other processes' commits.
+  bool pollAsked_ = false;
   size_t pendingWrites_ = 0;
   // Used on the store's thread only.
   std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>> watches_;
   int64_t lastSequence_ = 0;
   int64_t lastDataVersion_ = 0;
   std::thread thread_;
+  // The reading thread's: its connection, and the watched locations to
+  // read again (by watch), asked for by the store's thread.
+  std::unique_ptr<DatabaseStore> readerStore_;
+  std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>> rereads_;
+  bool reading_ = false;
+  bool readerStopping_ = false;
+  std::condition_variable readerWake_;
+  std::thread readerThread_;
+  std::unique_ptr<DatabaseFileWatcher> fileWatcher_;
 };

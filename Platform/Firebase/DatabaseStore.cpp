@@ -1,8 +1,11 @@
 #include "Firebase/DatabaseStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 #include "Firebase/DatabaseSortKey.h"
@@ -122,7 +125,7 @@ DatabasePath pathFromStorage(const std::string& text) {
 
 }  // namespace
 
-DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
+DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(file + "-wal") {
   // SQLite's memory statistics take a lock on every allocation; nothing
   // here reads them. Set before SQLite starts (later it is refused, and
   // harmless).
@@ -160,6 +163,11 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file) {
     childKeys_ = prepare("SELECT key FROM nodes WHERE path >= ?1 AND path < ?2 AND parent = ?3");
     listIndexes_ = prepare("SELECT location, childpath FROM orderindexes");
     hasIndex_ = prepare("SELECT 1 FROM orderindexes WHERE location = ?1 AND childpath = ?2");
+    listPatterns_ = prepare("SELECT location FROM orderindexes WHERE childpath = ?1 AND instr(location, '$') > 0");
+    removeIndex_ = prepare("DELETE FROM orderindexes WHERE location = ?1 AND childpath = ?2");
+    entryLocations_ = prepare(
+        "SELECT DISTINCT location FROM orderentries WHERE childpath = ?1 AND (location = ?2 OR (location >= ?3 AND "
+        "location < ?4))");
     addIndex_ = prepare("INSERT INTO orderindexes(location, childpath) VALUES(?1, ?2)");
     clearEntries_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2");
     clearEntry_ = prepare("DELETE FROM orderentries WHERE location = ?1 AND childpath = ?2 AND key = ?3");
@@ -260,7 +268,16 @@ void DatabaseStore::begin() {
     throw;
   }
 }
-void DatabaseStore::commit() { exec("COMMIT"); }
+void DatabaseStore::commit() {
+  exec("COMMIT");
+  // The log's last write comes before the commit can be seen: a new time
+  // on it, after, is what tells other processes' watchers to look.
+  ::utimensat(AT_FDCWD, logFile_.c_str(), nullptr, 0);
+}
+void DatabaseStore::beginRead() { exec("BEGIN"); }
+void DatabaseStore::endRead() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
 void DatabaseStore::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -485,12 +502,41 @@ std::vector<std::string> DatabaseStore::childKeys(const std::string& path) {
   return keys;
 }
 
+namespace {
+
+/// A key of an index's location pattern that stands for any key (no key
+/// holds '$').
+const std::string AnyKey = "$";
+
+/// Whether the first `count` keys of `keys` are those the pattern names.
+bool matchesPrefix(const std::vector<std::string>& pattern, const std::vector<std::string>& keys, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (pattern[i] != AnyKey && pattern[i] != keys[i]) return false;
+  return true;
+}
+
+bool matchesPattern(const std::vector<std::string>& pattern, const std::vector<std::string>& keys) {
+  return pattern.size() == keys.size() && matchesPrefix(pattern, keys, keys.size());
+}
+
+std::string storageTextOf(const std::vector<std::string>& keys, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text.append(1, '/').append(keys[i]);
+  return text;
+}
+
+}  // namespace
+
 void DatabaseStore::loadIndexes() {
   Reset reset{listIndexes_};
   indexes_.clear();
   int rc;
-  while ((rc = sqlite3_step(listIndexes_)) == SQLITE_ROW)
-    indexes_.emplace_back(columnText(listIndexes_, 0), columnText(listIndexes_, 1));
+  while ((rc = sqlite3_step(listIndexes_)) == SQLITE_ROW) {
+    OrderIndex index{columnText(listIndexes_, 0), {}, columnText(listIndexes_, 1), false};
+    index.keys = pathFromStorage(index.pattern).keys();
+    for (const auto& key : index.keys) index.isPattern = index.isPattern || key == AnyKey;
+    indexes_.push_back(std::move(index));
+  }
   if (rc != SQLITE_DONE) fail("cannot read the order indexes");
 }
 
@@ -522,39 +568,90 @@ void DatabaseStore::rebuildIndex(const std::string& location, const std::string&
   for (const auto& key : childKeys(location)) indexChild(location, childPath, key);
 }
 
+std::vector<std::string> DatabaseStore::matchingLocations(const std::vector<std::string>& pattern,
+                                                          const DatabasePath& from) {
+  std::vector<std::string> locations{from.storageText()};
+  for (size_t i = from.depth(); i < pattern.size() && !locations.empty(); ++i) {
+    std::vector<std::string> next;
+    for (const auto& location : locations) {
+      if (pattern[i] == AnyKey) {
+        for (const auto& key : childKeys(location)) next.push_back(location + "/" + key);
+      } else if (kindAt(location + "/" + pattern[i]) == static_cast<int>(DatabaseValue::Kind::Object)) {
+        next.push_back(location + "/" + pattern[i]);
+      }
+    }
+    locations = std::move(next);
+  }
+  return locations;
+}
+
+void DatabaseStore::rebuildIndexes(const OrderIndex& index, const DatabasePath& from) {
+  if (!index.isPattern) {
+    rebuildIndex(index.pattern, index.childPath);
+    return;
+  }
+  // The locations that had entries (some may be gone), then those there now.
+  const std::string text = from.storageText();
+  std::vector<std::string> had;
+  {
+    Reset reset{entryLocations_};
+    bindText(entryLocations_, 1, index.childPath);
+    bindText(entryLocations_, 2, text);
+    bindText(entryLocations_, 3, text + "/");
+    bindText(entryLocations_, 4, subtreeEnd(text));
+    int rc;
+    while ((rc = sqlite3_step(entryLocations_)) == SQLITE_ROW) had.push_back(columnText(entryLocations_, 0));
+    if (rc != SQLITE_DONE) fail("cannot read the order index of " + index.pattern);
+  }
+  std::set<std::string> rebuilt;
+  for (const auto& location : had)
+    if (matchesPattern(index.keys, pathFromStorage(location).keys()) && rebuilt.insert(location).second)
+      rebuildIndex(location, index.childPath);
+  for (const auto& location : matchingLocations(index.keys, from))
+    if (rebuilt.insert(location).second) rebuildIndex(location, index.childPath);
+}
+
 void DatabaseStore::updateIndexes(const DatabasePath& path) {
-  const std::string written = path.storageText();
-  for (const auto& [location, childPath] : indexes_) {
-    if (written.size() > location.size() && written.compare(0, location.size(), location) == 0 &&
-        written[location.size()] == '/') {
-      // Below the location: one child's entry changes.
-      size_t end = written.find('/', location.size() + 1);
-      std::string key = written.substr(location.size() + 1,
-                                       end == std::string::npos ? std::string::npos : end - location.size() - 1);
+  const auto& keys = path.keys();
+  for (const auto& index : indexes_) {
+    const size_t depth = index.keys.size();
+    if (keys.size() > depth) {
+      if (!matchesPrefix(index.keys, keys, depth)) continue;
+      // Below a location: one child's entry changes.
+      const std::string location = storageTextOf(keys, depth);
+      const std::string& key = keys[depth];
       {
         Reset reset{clearEntry_};
         bindText(clearEntry_, 1, location);
-        bindText(clearEntry_, 2, childPath);
+        bindText(clearEntry_, 2, index.childPath);
         bindText(clearEntry_, 3, key);
         if (sqlite3_step(clearEntry_) != SQLITE_DONE) fail("cannot write the order index of " + location);
       }
-      if (kindAt(location + "/" + key) != 0) indexChild(location, childPath, key);
-    } else if (location == written || written.empty() ||
-               (location.size() > written.size() && location.compare(0, written.size(), written) == 0 &&
-                location[written.size()] == '/')) {
-      // At or above the location: all of it may have changed.
-      rebuildIndex(location, childPath);
+      if (kindAt(location + "/" + key) != 0) indexChild(location, index.childPath, key);
+    } else if (matchesPrefix(index.keys, keys, keys.size())) {
+      // At or above locations: all of theirs may have changed.
+      rebuildIndexes(index, path);
     }
   }
 }
 
 bool DatabaseStore::hasIndex(const std::string& location, const std::string& childPath) {
-  Reset reset{hasIndex_};
-  bindText(hasIndex_, 1, location);
-  bindText(hasIndex_, 2, childPath);
-  int rc = sqlite3_step(hasIndex_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read the order indexes");
-  return rc == SQLITE_ROW;
+  {
+    Reset reset{hasIndex_};
+    bindText(hasIndex_, 1, location);
+    bindText(hasIndex_, 2, childPath);
+    int rc = sqlite3_step(hasIndex_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read the order indexes");
+    if (rc == SQLITE_ROW) return true;
+  }
+  Reset reset{listPatterns_};
+  bindText(listPatterns_, 1, childPath);
+  const std::vector<std::string> keys = pathFromStorage(location).keys();
+  int rc;
+  while ((rc = sqlite3_step(listPatterns_)) == SQLITE_ROW)
+    if (matchesPattern(pathFromStorage(columnText(listPatterns_, 0)).keys(), keys)) return true;
+  if (rc != SQLITE_DONE) fail("cannot read the order indexes");
+  return false;
 }
 
 bool DatabaseStore::ensureIndex(const std::string& location, const std::string& childPath) {
@@ -565,14 +662,47 @@ bool DatabaseStore::ensureIndex(const std::string& location, const std::string& 
   }
   try {
     begin();
+    // Another location of the same shape, indexed in the same order, that
+    // differs from this one in one key: one index serves both and every
+    // location like them (users/$/posts), kept by every write from then on.
+    std::vector<std::string> pattern = pathFromStorage(location).keys();
+    for (const auto& index : indexes_) {
+      if (index.childPath != childPath || index.keys.size() != pattern.size()) continue;
+      size_t differing = 0, at = 0;
+      for (size_t i = 0; i < pattern.size(); ++i)
+        if (index.keys[i] != AnyKey && index.keys[i] != pattern[i]) {
+          ++differing;
+          at = i;
+        }
+      if (differing == 1) {
+        pattern = index.keys;
+        pattern[at] = AnyKey;
+        break;
+      }
+    }
+    const std::string patternText = storageTextOf(pattern, pattern.size());
+    OrderIndex made{patternText, pattern, childPath, patternText != location};
+    if (made.isPattern) {
+      // The indexes it covers are its own now.
+      for (const auto& index : indexes_) {
+        if (index.childPath != childPath || !matchesPattern(pattern, index.keys)) continue;
+        Reset reset{removeIndex_};
+        bindText(removeIndex_, 1, index.pattern);
+        bindText(removeIndex_, 2, childPath);
+        if (sqlite3_step(removeIndex_) != SQLITE_DONE) fail("cannot replace the order index of " + index.pattern);
+      }
+    }
     {
       Reset reset{addIndex_};
-      bindText(addIndex_, 1, location);
+      bindText(addIndex_, 1, patternText);
       bindText(addIndex_, 2, childPath);
       int rc = sqlite3_step(addIndex_);
       if (rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT) fail("cannot make the order index of " + location);
     }
-    rebuildIndex(location, childPath);
+    // Its locations below the first key that stands for any.
+    size_t literal = 0;
+    while (literal < pattern.size() && pattern[literal] != AnyKey) ++literal;
+    rebuildIndexes(made, DatabasePath(std::vector<std::string>(pattern.begin(), pattern.begin() + literal)));
     commit();
     return true;
   } catch (const DatabaseStoreError&) {

@@ -19,7 +19,11 @@
 // query and kept up to date by every write from then on (the list of
 // indexes is in the file, read again by each write transaction, so the
 // writes of other processes keep them too). The order is a child path, ""
-// for the value, or "$key". Only the selected children are read.
+// for the value, or "$key". Only the selected children are read. When a
+// second location of the same shape, differing in one key, is queried in
+// the same order, the index is made for the pattern (users/$/posts): one
+// entry in the list, kept at every location it names, so that the first
+// query at a further one finds it made.
 //
 // Not thread-safe: one thread uses a store at a time.
 #include <cstdint>
@@ -42,7 +46,9 @@ class DatabaseStoreError : public std::runtime_error {
 
 class DatabaseStore {
  public:
-  static constexpr int SchemaVersion = 1;
+  /// 2: order indexes may name location patterns, which a version that
+  /// reads 1 would not keep up to date.
+  static constexpr int SchemaVersion = 2;
   /// How long a write waits for another process's write to finish.
   static constexpr int BusyTimeoutMilliseconds = 10000;
   /// Change records kept for other processes; older ones are pruned.
@@ -59,8 +65,15 @@ class DatabaseStore {
 
   /// A write transaction (BEGIN IMMEDIATE).
   void begin();
+  /// Commits, then gives the write-ahead log a new time, so that other
+  /// processes watching it (DatabaseFileWatcher) look once the commit can
+  /// be seen.
   void commit();
   void rollback();
+  /// A read transaction: the reads until endRead() see one snapshot.
+  void beginRead();
+  /// Ends the read transaction, if one is open.
+  void endRead();
 
   /// Replaces the value at a location (null removes it); objects on the way
   /// are made, a leaf on the way becomes an object, objects left empty go.
@@ -92,6 +105,13 @@ class DatabaseStore {
   std::string integrityCheck();
 
  private:
+  struct OrderIndex {
+    std::string pattern;            // a location, or one with "$" keys
+    std::vector<std::string> keys;  // its keys
+    std::string childPath;
+    bool isPattern;  // holds a "$" key
+  };
+
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const std::string& what);
@@ -116,6 +136,10 @@ class DatabaseStore {
   /// Keeps the order indexes right after a write at `path`.
   void updateIndexes(const DatabasePath& path);
   void rebuildIndex(const std::string& location, const std::string& childPath);
+  /// Rebuilds the index's entries at its locations at or below `from`.
+  void rebuildIndexes(const OrderIndex& index, const DatabasePath& from);
+  /// The locations at or below `from` that a pattern names, as stored.
+  std::vector<std::string> matchingLocations(const std::vector<std::string>& pattern, const DatabasePath& from);
   void indexChild(const std::string& location, const std::string& childPath, const std::string& key);
   /// Makes the order index unless it exists; false when it cannot now.
   bool ensureIndex(const std::string& location, const std::string& childPath);
@@ -128,7 +152,8 @@ class DatabaseStore {
   std::vector<std::string> childKeys(const std::string& path);
 
   std::string file_;
-  std::vector<std::pair<std::string, std::string>> indexes_;  // (location, child path)
+  std::string logFile_;
+  std::vector<OrderIndex> indexes_;
   sqlite3* db_ = nullptr;
   std::vector<sqlite3_stmt*> statements_;
   sqlite3_stmt* insertNode_ = nullptr;
@@ -145,6 +170,9 @@ class DatabaseStore {
   sqlite3_stmt* childKeys_ = nullptr;
   sqlite3_stmt* listIndexes_ = nullptr;
   sqlite3_stmt* hasIndex_ = nullptr;
+  sqlite3_stmt* listPatterns_ = nullptr;
+  sqlite3_stmt* removeIndex_ = nullptr;
+  sqlite3_stmt* entryLocations_ = nullptr;
   sqlite3_stmt* addIndex_ = nullptr;
   sqlite3_stmt* clearEntries_ = nullptr;
   sqlite3_stmt* clearEntry_ = nullptr;

@@ -1,7 +1,6 @@
 #include "Firebase/PlatformFirebaseRegistration.h"
 
-#include <stdexcept>
-
+#include "Firebase/BackendHostOptions.h"
 #include "Firebase/FIRApp.h"
 #include "Firebase/FIRDataSnapshot.h"
 #include "Firebase/FIRDatabase.h"
@@ -22,16 +21,10 @@ void registerPlatformFirebase() {
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
     HeadlessHostExtensions::addOption(
-        "--backend-dir", [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
-        "  --backend-dir DIR   where backend projects keep their data (default: <data-dir>/Backend)");
-    HeadlessHostExtensions::addOption(
-        "--backend",
-        [](const std::string& mode) {
-          if (mode == "hosted")
-            throw std::invalid_argument("--backend hosted is not available yet: use --backend embedded");
-          if (mode != "embedded") throw std::invalid_argument("--backend takes embedded or hosted, not '" + mode + "'");
-        },
-        "  --backend MODE      embedded (the default): the backend runs in the app's process");
+        BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
+        BackendHostOptions::DirectoryHelp);
+    HeadlessHostExtensions::addOption(BackendHostOptions::ModeOption, &BackendHostOptions::checkMode,
+                                      BackendHostOptions::ModeHelp);
     return true;
   }();
   (void)done;

@@ -1,5 +1,6 @@
 #include "Helpers/BackendHostCommands.h"
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -184,9 +185,25 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     auto path = pathArgument(args[1]);
     auto query = queryArguments(args, 2);
     std::ostream* stream = &out;  // the host's output, which lives as long as the run
-    database->observe(path, query, DatabaseEventType::Value, [stream](const DatabaseEvent& event) {
-      *stream << event.snapshot.value.toJSON() << "\n" << std::flush;
-    });
+    // A refusal (the rules) comes at once, on the main loop: the command
+    // fails with it. A later cancel is said on standard error.
+    struct Watch {
+      bool started = false;
+      std::optional<std::string> refusal;
+    };
+    auto watch = std::make_shared<Watch>();
+    database->observe(
+        path, query, DatabaseEventType::Value,
+        [stream](const DatabaseEvent& event) { *stream << event.snapshot.value.toJSON() << "\n" << std::flush; },
+        [watch, where = path.toString()](const DatabaseError& error) {
+          if (!watch->started)
+            watch->refusal = error.message;
+          else
+            std::cerr << "backend watch " << where << " cancelled: " << error.message << "\n";
+        });
+    RunLoop::main().runUntilIdle();
+    watch->started = true;
+    if (watch->refusal) throw std::runtime_error("the watch of " + path.toString() + " is refused: " + *watch->refusal);
   } else if (verb == "project-created") {
     usage(1, 1, "backend project-created");
     auto application = VXApplication::current();

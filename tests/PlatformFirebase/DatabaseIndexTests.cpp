@@ -188,3 +188,64 @@ TEST(DatabaseIndexes, AgreeWithAnIndependentOracleOnRandomQueries) {
     ASSERT_EQ(inMemory, expected) << "case " << index;
   }
 }
+
+TEST(DatabaseIndexes, OneIndexServesEveryLocationOfAShape) {
+  ScopedTestFolder folder("pattern-indexes");
+  std::filesystem::create_directories(folder.path);
+  DatabaseStore store((folder.path / "store.sqlite").string());
+  std::mt19937 random(1214);
+  const char* groups[] = {"g1", "g2", "g3", "a"};
+  auto location = [&](const char* group) { return DatabasePath({"groups", group, "list"}); };
+  DatabaseQuery byScore;
+  byScore.order = DatabaseQuery::Order::Child;
+  byScore.childPath = *DatabasePath::parse("score");
+  byScore.limitToLast = 3;
+  DatabaseQuery byKey;
+  byKey.limitToFirst = 2;
+  // Two locations queried in one order make the pattern; another order at
+  // another shape stays one location's.
+  ASSERT_EQ(store.readWindow(location("g1"), byScore).toJSON(), "null");
+  ASSERT_EQ(store.readWindow(location("g2"), byScore).toJSON(), "null");
+  ASSERT_EQ(store.readWindow(*DatabasePath::parse("other"), byKey).toJSON(), "null");
+  // The first query at a location never queried finds the index made.
+  EXPECT_TRUE(store.readWindowIfIndexed(location("g3"), byScore));
+  EXPECT_FALSE(store.readWindowIfIndexed(location("g3"), byKey));
+  EXPECT_FALSE(store.readWindowIfIndexed(*DatabasePath::parse("groups/g3/other"), byScore));
+  for (int round = 0; round < 80; ++round) {
+    // Writes below, at and above the locations, and of unrelated siblings.
+    const char* group = groups[random() % std::size(groups)];
+    store.begin();
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        store.set(location(group).child(randomKey(random)), randomRecord(random));
+        break;
+      case 2:
+        store.set(location(group).child(randomKey(random)).child("score"), randomLeaf(random));
+        break;
+      case 3: {
+        std::vector<DatabaseValue::Child> records;
+        for (int i = 0; i < 4; ++i) records.emplace_back(randomKey(random), randomRecord(random));
+        store.set(location(group), DatabaseValue::object(records));
+        break;
+      }
+      case 4:
+        store.set(DatabasePath({"groups", group}), random() % 2 ? DatabaseValue()
+                                                                : DatabaseValue::object({{"list", randomRecord(random)}}));
+        break;
+      default:
+        store.set(round % 3 ? DatabasePath({"groups"}) : DatabasePath(),
+                  DatabaseValue::object({{"g1", DatabaseValue::object({{"list", DatabaseValue::object({{"k", randomRecord(random)}})}})}}));
+        break;
+    }
+    store.commit();
+    for (const char* each : groups) {
+      const DatabaseValue whole = store.read(location(each));
+      auto indexed = store.readWindowIfIndexed(location(each), byScore);
+      ASSERT_TRUE(indexed) << each;
+      ASSERT_EQ(indexed->toJSON(), byScore.window(whole).toJSON()) << "round " << round << ", " << each << ": "
+                                                                   << whole.toJSON();
+    }
+  }
+  EXPECT_EQ(store.integrityCheck(), "ok");
+}

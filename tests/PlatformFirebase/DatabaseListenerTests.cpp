@@ -1,6 +1,8 @@
 // Listener events on the manual main loop: which, in what order, with which
 // previous keys.
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "DatabaseTestSupport.h"
 #include "Firebase/DatabaseEngine.h"
@@ -178,4 +180,53 @@ TEST_F(DatabaseTest, AnotherConnectionsWritesReachTheListeners) {
   database->engine().pollNow();
   settle();
   EXPECT_EQ(values, (std::vector<std::string>{"null", R"({"from":"other"})"}));
+}
+
+TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
+  // The store polls only where the file cannot be watched; here it can, so
+  // the commit alone must bring the change, without pollNow().
+  ASSERT_TRUE(database->engine().wakesOnFileChanges());
+  std::vector<std::string> values;
+  database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
+  settle();
+  {
+    DatabaseStore other(database->file());
+    other.begin();
+    other.set(pathOf("/shared"), parseJSON("1"));
+    other.recordChange(pathOf("/shared"));
+    other.commit();
+  }
+  // Runs the loops until the change arrives; the deadline only ends a
+  // broken run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (values.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    database->waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
+}
+
+TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
+  ScopedTestFolder folder{"backend-engine"};
+  ManualMainLoop loop;
+  std::filesystem::create_directories(folder.path);
+  std::vector<std::pair<int64_t, std::string>> updates;
+  DatabaseEngine engine((folder.path / "backend.sqlite").string(),
+                        [&](uint64_t, int64_t sequence, DatabaseValue value) {
+                          updates.emplace_back(sequence, value.toJSON());
+                        });
+  engine.watch(1, pathOf("/n"), DatabaseQuery());
+  engine.waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  // The k-th write records change k and writes k: an update tagged k shows
+  // k, whichever writes its read took in together.
+  for (int k = 1; k <= 50; ++k) engine.write({{pathOf("/n"), DatabaseValue::number(k)}}, nullptr);
+  engine.waitUntilIdle();
+  RunLoop::main().runUntilIdle();
+  ASSERT_GE(updates.size(), 2u);
+  EXPECT_EQ(updates.front(), std::make_pair(int64_t{0}, std::string("null")));
+  for (const auto& [sequence, value] : updates) EXPECT_EQ(sequence == 0 ? "null" : std::to_string(sequence), value);
+  EXPECT_EQ(updates.back(), std::make_pair(int64_t{50}, std::string("50")));
 }

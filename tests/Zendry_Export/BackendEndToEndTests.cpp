@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -58,7 +59,124 @@ pid_t startApp(const std::vector<std::string>& arguments, FILE*& out) {
   return child;
 }
 
+/// Starts the app reading its script from `in` (standard error to
+/// /dev/null); `out` reads its standard output. Answers its process id.
+pid_t startAppWithInput(const std::vector<std::string>& arguments, FILE*& in, FILE*& out) {
+  int input[2], output[2];
+  if (pipe(input) != 0 || pipe(output) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    close(input[1]);
+    close(output[0]);
+    std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ZENDRY_EXPORT_PATH, argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  in = fdopen(input[1], "w");
+  out = fdopen(output[0], "r");
+  return child;
+}
+
+/// The shared libraries a running process has mapped, by file name.
+std::set<std::string> mappedLibraries(pid_t process) {
+  std::set<std::string> names;
+  std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) names.insert(line.substr(slash + 1));
+  }
+  return names;
+}
+
 }  // namespace
+
+TEST(BackendEndToEnd, OnlyAnAppWithABackendMapsTheBackendLibraries) {
+  const fs::path folder = testFolder("zendry-backend-maps");
+  fs::remove_all(folder);
+  struct Case {
+    const char* fixture;
+    const char* command;  // answered with one line once the app runs
+    bool mapsBackend;
+  };
+  for (const Case& c : {Case{"launch", "dump --json\n", false}, Case{"backend", "backend get /\n", true}}) {
+    FILE *in = nullptr, *out = nullptr;
+    const pid_t app = startAppWithInput({"--virtual-clock", "--bundle", AppRun::fixture(c.fixture).string(),
+                                         "--data-dir", (folder / c.fixture).string()},
+                                        in, out);
+    ASSERT_GT(app, 0);
+    ASSERT_TRUE(in && out);
+    fputs(c.command, in);
+    fflush(in);
+    char line[65536];
+    ASSERT_TRUE(fgets(line, sizeof line, out)) << c.fixture;
+    // The app waits for its next command meanwhile.
+    const std::set<std::string> libraries = mappedLibraries(app);
+    fclose(in);
+    while (fgets(line, sizeof line, out)) {
+    }
+    fclose(out);
+    int status = 0;
+    waitpid(app, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.fixture;
+    EXPECT_TRUE(libraries.count("libVXFCore.so")) << c.fixture;  // the maps were read
+    EXPECT_EQ(libraries.count("libVXFBackend.so"), c.mapsBackend ? 1u : 0u) << c.fixture;
+    EXPECT_EQ(libraries.count("libPlatformFirebase.so"), c.mapsBackend ? 1u : 0u) << c.fixture;
+    EXPECT_EQ(std::any_of(libraries.begin(), libraries.end(),
+                          [](const std::string& name) { return name.starts_with("libsqlite3"); }),
+              c.mapsBackend)
+        << c.fixture;
+  }
+  fs::remove_all(folder);
+}
+
+TEST(BackendEndToEnd, TheRulesFileRefusesThroughTheHost) {
+  const fs::path folder = testFolder("zendry-backend-rules");
+  const fs::path backend = testFolder("zendry-backend-rules-store");
+  fs::remove_all(backend);
+  fs::create_directories(backend / "backend-demo");
+  std::ofstream(backend / "backend-demo" / "database.rules.json")
+      << R"({"rules": {"public": {".read": true, ".write": true}, "inbox": {".write": "auth != null"}}})";
+  struct Case {
+    const char* script;
+    int status;
+    std::vector<std::string> out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"backend set /public/a 1\nbackend get /public\nbackend watch /public/a\n", 0, {"ok", R"({"a":1})", "1"}, ""},
+      {"backend set /inbox/m1 {\"text\": \"hi\"}\n", 1, {}, "Permission denied"},
+      {"backend get /inbox\n", 1, {}, "Permission denied"},
+      {"backend watch /\n", 1, {}, "the watch of / is refused: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script,
+                             {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}});
+    EXPECT_EQ(app.status, c.status) << c.script << app.err;
+    EXPECT_EQ(linesWithout(app.out, "\"screens\""), c.out) << c.script;
+    EXPECT_NE(app.err.find(c.err), std::string::npos) << c.script << app.err;
+  }
+  // Nothing refused was written.
+  AppRun all = AppRun::run(folder, AppRun::fixture("backend"), "backend get /public\n",
+                           {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}});
+  EXPECT_EQ(all.out, "{\"a\":1}\n") << all.err;
+  FILE* rows = popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() +
+                      "' \"SELECT count(*) FROM nodes WHERE path LIKE '/inbox%'\" 2>&1").c_str(), "r");
+  ASSERT_TRUE(rows);
+  char answer[64] = {};
+  ASSERT_TRUE(fgets(answer, sizeof answer, rows));
+  pclose(rows);
+  EXPECT_STREQ(answer, "0\n");
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
 
 TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
   const fs::path folder = testFolder("zendry-backend");

@@ -17,6 +17,7 @@
 #include "Models/Tags/VXTagsManager.h"
 #include "Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
 #include "Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "Models/VXApplication/VXApplicationBackendLoader.h"
 #include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
@@ -53,6 +54,8 @@ id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
   archivedTagsIndexer_ = readArchive<ArchivedVXTagsIndexer>(json, "archivedTagsIndexer");
   applicationInfoHelper_ =
       ApplicationInfoHelper::helperWithJSONDictionary(JSONRead::dictionary(json, "applicationInfoHelper"));
+  // A backend project: the backend must be there before its hooks below.
+  if (applicationInfoHelper_->firebaseConfigDataStr()) VXApplicationBackendLoader::applicationNeedsBackend();
   VXObject::initWithJSONDictionary(jsonDictionary);
   // The unique id names the application's folder: refuse one that would
   // leave it before any path is made from it.

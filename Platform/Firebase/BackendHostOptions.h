@@ -1,0 +1,23 @@
+#pragma once
+// The backend's host options, as text and checks only (no code of the
+// backend client): the app declares them before it knows whether its
+// application has a backend, and the client registers the same.
+#include <stdexcept>
+#include <string>
+
+namespace BackendHostOptions {
+
+inline constexpr const char* DirectoryOption = "--backend-dir";
+inline constexpr const char* DirectoryHelp =
+    "  --backend-dir DIR   where backend projects keep their data (default: <data-dir>/Backend)";
+inline constexpr const char* ModeOption = "--backend";
+inline constexpr const char* ModeHelp =
+    "  --backend MODE      embedded (the default): the backend runs in the app's process";
+
+/// Refuses a mode the client does not run (std::invalid_argument).
+inline void checkMode(const std::string& mode) {
+  if (mode == "hosted") throw std::invalid_argument("--backend hosted is not available yet: use --backend embedded");
+  if (mode != "embedded") throw std::invalid_argument("--backend takes embedded or hosted, not '" + mode + "'");
+}
+
+}  // namespace BackendHostOptions

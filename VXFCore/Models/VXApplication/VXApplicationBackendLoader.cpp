@@ -1,0 +1,18 @@
+#include "Models/VXApplication/VXApplicationBackendLoader.h"
+
+#include <utility>
+
+namespace {
+
+VXApplicationBackendLoader::Loader& loader() {
+  static VXApplicationBackendLoader::Loader made;
+  return made;
+}
+
+}  // namespace
+
+void VXApplicationBackendLoader::setLoader(Loader given) { loader() = std::move(given); }
+
+void VXApplicationBackendLoader::applicationNeedsBackend() {
+  if (loader()) loader()();
+}

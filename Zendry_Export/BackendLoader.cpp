@@ -1,0 +1,75 @@
+#include "BackendLoader.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "Firebase/BackendHostOptions.h"
+#include "Models/VXApplication/VXApplicationBackendLoader.h"
+#include "Network/LoadedLibrary.h"
+#include "Runtime/Errors.h"
+#include "UIKit/HeadlessHostExtensions.h"
+#include "VXFCoreRegistration.h"
+
+namespace {
+
+constexpr const char* kBackendLibrary = "libVXFBackend.so";
+
+/// The options given before the library was there, by name.
+std::map<std::string, std::string>& givenOptions() {
+  static std::map<std::string, std::string> options;
+  return options;
+}
+
+/// The backend library beside the core's (the build's and an install's
+/// layout); its bare name, found through the run path, when that is unknown.
+std::string backendLibraryPath() {
+  Dl_info core{};
+  if (dladdr(reinterpret_cast<const void*>(&registerVXFCore), &core) && core.dli_fname) {
+    const std::string library = core.dli_fname;
+    if (const size_t slash = library.rfind('/'); slash != std::string::npos)
+      return library.substr(0, slash + 1) + kBackendLibrary;
+  }
+  return kBackendLibrary;
+}
+
+}  // namespace
+
+void BackendLoader::install() {
+  HeadlessHostExtensions::addOption(
+      BackendHostOptions::DirectoryOption,
+      [](const std::string& folder) { givenOptions()[BackendHostOptions::DirectoryOption] = folder; },
+      BackendHostOptions::DirectoryHelp);
+  HeadlessHostExtensions::addOption(
+      BackendHostOptions::ModeOption,
+      [](const std::string& mode) {
+        BackendHostOptions::checkMode(mode);
+        givenOptions()[BackendHostOptions::ModeOption] = mode;
+      },
+      BackendHostOptions::ModeHelp);
+  // Replaced by the library's own when it is loaded.
+  HeadlessHostExtensions::addCommand(
+      "backend",
+      [](const auto&, auto&) {
+        throw std::runtime_error("no backend configuration: the application has no backend project");
+      },
+      "  backend get|set|update|delete|watch|project-created ...\n"
+      "                    the running app's backend database (an app with a backend project)");
+  VXApplicationBackendLoader::setLoader(&BackendLoader::load);
+}
+
+void BackendLoader::load() {
+  static bool loaded = false;
+  if (loaded) return;
+  static const std::string path = backendLibraryPath();
+  static LoadedLibrary library("the backend library", path.c_str());
+  void (*registerBackend)() = nullptr;
+  library.bind(registerBackend, "vxRegisterVXFBackend");
+  if (!library.usable()) fatalError("The application's backend cannot be started: " + library.failure());
+  loaded = true;
+  registerBackend();
+  for (const auto& [name, value] : givenOptions())
+    if (const auto* option = HeadlessHostExtensions::option(name)) (*option)(value);
+}
