@@ -345,7 +345,16 @@ class TransferLoop {
       if (multi_) curl_->multi_wakeup(multi_);
       start = !std::exchange(driving_, true);
     }
-    if (start) Worker::shared().run([this] { drive(); });
+    if (!start) return;
+    Worker::shared().run([this] {
+      try {
+        drive();
+      } catch (...) {  // out of memory: the next fetch starts a driver again
+        std::lock_guard lock(mutex_);
+        driving_ = false;
+        throw;
+      }
+    });
   }
 
  private:
