@@ -1,5 +1,7 @@
 #include "CSV/CSVStreamWriter.h"
 
+#include <algorithm>
+
 #include "Foundation/NSError.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -24,10 +26,19 @@ void CSVStreamWriter::beginRow() {
 }
 
 void CSVStreamWriter::appendField(std::string_view field, bool quoted) {
-  if (fieldsInRow_++ > 0) pending_ += delimiter_;
+  // A delimiter of one character is appended and looked for as a
+  // character (find_first_of would look each byte up with a call).
+  const char single = delimiter_.size() == 1 ? delimiter_[0] : '"';
+  if (fieldsInRow_++ > 0) {
+    if (delimiter_.size() == 1) pending_.push_back(single);
+    else pending_ += delimiter_;
+  }
   rowOpen_ = true;
-  const bool needsQuotes = quoted || field.find_first_of("\"\r\n") != std::string_view::npos ||
-                           (!delimiter_.empty() && field.find(delimiter_) != std::string_view::npos);
+  if (field.empty() && !quoted) return;  // most cells of an export
+  bool needsQuotes = quoted || std::any_of(field.begin(), field.end(), [single](char c) {
+    return c == '"' || c == '\r' || c == '\n' || c == single;
+  });
+  if (!needsQuotes && delimiter_.size() > 1) needsQuotes = field.find(delimiter_) != std::string_view::npos;
   if (!needsQuotes) {
     pending_ += field;
     return;

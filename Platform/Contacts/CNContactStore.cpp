@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "Contacts/VCardReader.h"
+#include "Contacts/AddressBookCache.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSBundle.h"
@@ -14,7 +14,6 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
-#include "Foundation/OutsideFile.h"
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/PermissionPrompt.h"
 
@@ -106,6 +105,7 @@ void CNContactStore::setAuthorizationStatus(CNAuthorizationStatus status) {
                      : status == CNAuthorizationStatusDenied        ? "denied"
                                                                     : "restricted";
   ::PermissionPrompt::storeAnswer(PrivacyService, word);
+  AddressBookCache::shared().forget();
 }
 
 void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler) {
@@ -141,6 +141,7 @@ void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessH
 bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>&, Ref<NSError>* failure,
                                                        const ContactBlock& block) {
   if (authorizationStatusForEntityType(CNEntityTypeContacts) != CNAuthorizationStatusAuthorized) {
+    AddressBookCache::shared().forget();  // a later grant reads the book afresh
     if (failure) *failure = error(ErrorCodeAuthorizationDenied, "access to the contacts is not authorized");
     return false;
   }
@@ -159,28 +160,23 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
   Ref<NSError> listFailure;
   const auto files = sourceFiles(source, &listFailure);
   if (listFailure) return failWith(listFailure);
-  // Every file must be readable before any contact is handed on: regular
-  // files within the size an address book may have.
-  std::vector<OutsideFile> opened;
-  for (const auto& file : files) {
-    std::string why;
-    std::optional<OutsideFile> book = OutsideFile::open(file.string(), OutsideFile::MaxAddressBookBytes, why);
-    if (!book) return failWith(error(ErrorCodeRecordDoesNotExist, "cannot read the contacts file " + file.string() + ": " + why));
-    opened.push_back(std::move(*book));
-  }
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const auto& file : files) paths.push_back(file.string());
+  AddressBookCache::Failure readFailure;
+  const auto book = AddressBookCache::shared().read(paths, readFailure);
+  if (!book)
+    return failWith(error(readFailure.kind == AddressBookCache::Failure::Kind::cannotOpen ? ErrorCodeRecordDoesNotExist
+                                                                                          : ErrorCodeCommunicationError,
+                          readFailure.reason));
+  // File by file, as read: its contacts, then the cards it skipped.
   bool stop = false;
-  std::vector<VCardReader::Problem> problems;
-  // One reader for all the files, so that identifiers are unique across them.
-  VCardReader reader([&](Ref<CNContact> contact) { if (!stop) block(contact, &stop); });
-  for (size_t i = 0; i < files.size() && !stop; ++i) {
-    problems.clear();
-    OutsideFile& book = opened[i];
-    reader.read([&book](char* buffer, size_t capacity) { return book.read(buffer, capacity); }, problems);
-    if (book.failed())
-      return failWith(error(ErrorCodeCommunicationError,
-                                   "reading the contacts file " + files[i].string() + " failed: " + book.error()));
+  size_t next = 0;
+  for (const auto& file : book->files) {
+    for (; next < file.contactsEnd && !stop; ++next) block(book->contacts[next], &stop);
     if (reporter)
-      for (const auto& problem : problems) reporter(files[i].string() + ":" + std::to_string(problem.line) + ": " + problem.reason);
+      for (const auto& problem : file.problems) reporter(problem);
+    if (stop) break;
   }
   return true;
 }

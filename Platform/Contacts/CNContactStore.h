@@ -1,8 +1,10 @@
 #pragma once
 // The address book: its permission and its contacts.
 //
-// The contacts are the vCard files of the source (see sourcePath): read
-// afresh by every enumeration, in file order. The permission is kept in
+// The contacts are the vCard files of the source (see sourcePath), in file
+// order. Enumerations share one read of them while the files keep their
+// bytes and the access its grant (AddressBookCache): a changed file is read
+// again, and so is every file after a new answer to the access request. The permission is kept in
 // the data folder ("Library/Privacy/Contacts": "authorized", "denied" or
 // "restricted"; no file: not determined). The first request for access
 // asks the user through the permission prompt, which by default presents
@@ -69,8 +71,9 @@ class CNContactStore : public NSObject {
   /// an error, and nothing is stored.
   void requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler);
 
-  /// Reads every contact of the source on the calling thread, in order,
-  /// and hands each to `block` until it sets stop. Answers false with an
+  /// Hands every contact of the source to `block`, in order, until it
+  /// sets stop, on the calling thread (which reads the files when they
+  /// changed since the last read). Answers false with an
   /// error when the access is not authorized or a source file cannot be
   /// read (no contact is handed on then). Skipped cards are told to the
   /// problem reporter.

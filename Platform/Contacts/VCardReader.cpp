@@ -7,6 +7,7 @@
 #include <memory>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <unordered_map>
@@ -28,9 +29,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
   if (word.size() > text.size()) return false;
+  const char head = upper(word.front());
   for (size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (equalsIgnoringCase(text.substr(i, word.size()), word)) return true;
+    if (upper(text[i]) == head && equalsIgnoringCase(text.substr(i, word.size()), word)) return true;
   return false;
 }
 
@@ -123,20 +126,19 @@ void normaliseLineBreaks(std::string& text) {
   text = std::move(out);
 }
 
-/// Splits `text` at `separator` outside double quotes.
-std::vector<std::string_view> splitOutsideQuotes(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
+/// Hands on the parts of `text` split at `separator` outside double
+/// quotes, in order.
+template <class F> void forEachOutsideQuotes(std::string_view text, char separator, F&& part) {
   bool quoted = false;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '"') quoted = !quoted;
     else if (text[i] == separator && !quoted) {
-      parts.push_back(text.substr(start, i - start));
+      part(text.substr(start, i - start));
       start = i + 1;
     }
   }
-  parts.push_back(text.substr(start));
-  return parts;
+  part(text.substr(start));
 }
 
 std::string_view unquoted(std::string_view text) {
@@ -149,15 +151,18 @@ struct Parameter {
   std::vector<std::string> values;  // unquoted
 };
 
-/// One property line, taken apart.
+/// One property line, taken apart. Reused from line to line: its
+/// parameters keep their buffers.
 struct Property {
   std::string_view group, name;  // name upper-cased into nameUpper
   std::string nameUpper;
-  std::vector<Parameter> parameters;
+  std::vector<Parameter> parameters;  // the first parameterCount are the line's
+  size_t parameterCount = 0;
   std::string_view rawValue;
 
+  std::span<const Parameter> lineParameters() const { return {parameters.data(), parameterCount}; }
   const Parameter* parameter(std::string_view parameterName) const {
-    for (const auto& p : parameters)
+    for (const auto& p : lineParameters())
       if (p.name == parameterName) return &p;
     return nullptr;
   }
@@ -165,18 +170,17 @@ struct Property {
     const Parameter* p = parameter(parameterName);
     return p && !p->values.empty() ? std::string_view(p->values.front()) : std::string_view();
   }
-  /// The TYPE values in lower case (bare 2.1 parameters count as TYPE).
-  std::vector<std::string> types() const {
-    std::vector<std::string> all;
-    for (const auto& p : parameters)
+  /// The TYPE values in lower case (bare 2.1 parameters count as TYPE),
+  /// into `all`.
+  void types(std::vector<std::string>& all) const {
+    all.clear();
+    for (const auto& p : lineParameters())
       if (p.name == "TYPE")
         for (const auto& quotedList : p.values)  // a quoted value may hold a list itself
-          for (std::string_view v : splitOutsideQuotes(quotedList, ',')) {
-            std::string t(v);
+          forEachOutsideQuotes(quotedList, ',', [&all](std::string_view v) {
+            std::string& t = all.emplace_back(v);
             std::transform(t.begin(), t.end(), t.begin(), lower);
-            all.push_back(std::move(t));
-          }
-    return all;
+          });
   }
 };
 
@@ -184,19 +188,20 @@ bool parseProperty(std::string_view line, Property& property) {
   const size_t colon = colonOf(line);
   if (colon == std::string_view::npos) return false;
   property.rawValue = line.substr(colon + 1);
-  const auto head = splitOutsideQuotes(line.substr(0, colon), ';');
-  std::string_view name = head.front();
-  const size_t dot = name.find('.');
-  property.group = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
-  property.name = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  if (property.name.empty()) return false;
-  property.nameUpper.assign(property.name);
-  std::transform(property.nameUpper.begin(), property.nameUpper.end(), property.nameUpper.begin(), upper);
-  property.parameters.clear();
-  for (size_t i = 1; i < head.size(); ++i) {
-    std::string_view item = head[i];
-    if (item.empty()) continue;
-    Parameter parameter;
+  property.parameterCount = 0;
+  bool first = true, named = true;
+  forEachOutsideQuotes(line.substr(0, colon), ';', [&](std::string_view item) {
+    if (std::exchange(first, false)) {
+      const size_t dot = item.find('.');
+      property.group = dot == std::string_view::npos ? std::string_view() : item.substr(0, dot);
+      property.name = dot == std::string_view::npos ? item : item.substr(dot + 1);
+      named = !property.name.empty();
+      return;
+    }
+    if (!named || item.empty()) return;
+    if (property.parameterCount == property.parameters.size()) property.parameters.emplace_back();
+    Parameter& parameter = property.parameters[property.parameterCount++];
+    parameter.values.clear();
     const size_t equals = item.find('=');
     std::string_view values = item;
     if (equals == std::string_view::npos) {
@@ -211,9 +216,11 @@ bool parseProperty(std::string_view line, Property& property) {
     }
     // Parameter values become texts of the contact (a social profile's
     // service and user, a label of the user's own): UTF-8 as values are.
-    for (std::string_view value : splitOutsideQuotes(values, ',')) parameter.values.push_back(asText(unquoted(value)));
-    property.parameters.push_back(std::move(parameter));
-  }
+    forEachOutsideQuotes(values, ',', [&](std::string_view value) { parameter.values.push_back(asText(unquoted(value))); });
+  });
+  if (!named) return false;
+  property.nameUpper.assign(property.name);
+  std::transform(property.nameUpper.begin(), property.nameUpper.end(), property.nameUpper.begin(), upper);
   return true;
 }
 
@@ -235,16 +242,20 @@ class CardReader {
              std::unordered_set<uint64_t>& identifiers)
       : handler_(handler), problems_(problems), identifiers_(identifiers) {}
 
-  /// Whether a property of this name (upper case) is read; the others are
+  /// Whether a property of this name (any case) is read; the others are
   /// passed over and need not be held.
   static bool reads(std::string_view name) {
     static constexpr std::string_view Read[] = {"BEGIN", "END", "VERSION", "N", "ORG", "NICKNAME", "FN", "NOTE",
                                                 "TEL", "EMAIL", "URL", "ADR", "X-SOCIALPROFILE", "X-ABLABEL",
                                                 "X-ABADR"};
+    char buffer[24];  // longer than any name read
+    if (name.size() > sizeof buffer) return false;
+    std::transform(name.begin(), name.end(), buffer, upper);
+    const std::string_view upperName(buffer, name.size());
     for (std::string_view each : Read)
-      if (name == each) return true;
+      if (upperName == each) return true;
     for (const auto& property : SingleTextProperties)
-      if (name == property.first) return true;
+      if (upperName == property.first) return true;
     return false;
   }
 
@@ -296,50 +307,59 @@ class CardReader {
       }, " ");
     if (name == "ORG") return structured([&](std::vector<std::string>& c) {
         assign(Field::organizationName, c, 0);
-        std::string department;
-        for (size_t i = 1; i < c.size(); ++i)
-          if (!c[i].empty()) department += (department.empty() ? "" : ", ") + c[i];
-        builder_.field(Field::departmentName) = std::move(department);
+        std::string& department = builder_.field(Field::departmentName);
+        department.clear();
+        for (size_t i = 1; i < c.size(); ++i) {
+          if (c[i].empty()) continue;
+          if (!department.empty()) department += ", ";
+          department += c[i];
+        }
       }, nullptr);
-    if (name == "NICKNAME") return plain([&](std::string v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
-    if (name == "FN") return plain([&](std::string v) { fullName_ = std::move(v); }, nullptr);
-    if (name == "NOTE") return plain([&](std::string v) {
+    if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
+    if (name == "FN") return plain([&](std::string& v) { fullName_ = std::move(v); }, nullptr);
+    if (name == "NOTE") return plain([&](std::string& v) {
         std::string& note = builder_.field(Field::note);
-        note += (note.empty() ? "" : "\n") + v;
+        if (!note.empty()) note += '\n';
+        note += v;
       }, nullptr);
     for (const auto& [propertyName, field] : SingleTextProperties) {
       const Field target = field;
-      if (name == propertyName) return plain([&](std::string v) { builder_.field(target) = std::move(v); }, nullptr);
+      if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = std::move(v); }, nullptr);
     }
-    if (name == "TEL") return labeled(Group::phoneNumbers, [&](std::string v, std::string* entry) {
+    if (name == "TEL") return labeled(Group::phoneNumbers, [&](std::string& v, std::string* entry) {
         if (v.size() >= 4 && equalsIgnoringCase(std::string_view(v).substr(0, 4), "tel:")) v.erase(0, 4);
         entry[1] = std::move(v);
       });
     if (name == "EMAIL")
-      return labeled(Group::emailAddresses, [&](std::string v, std::string* entry) { entry[1] = std::move(v); });
+      return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
     if (name == "URL")
-      return labeled(Group::urlAddresses, [&](std::string v, std::string* entry) { entry[1] = std::move(v); });
+      return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
     if (name == "ADR") return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
         // PO box; extended address; street; locality; region; postal code; country
-        std::string street;
-        for (size_t i : {2, 1, 0})
-          if (i < c.size() && !c[i].empty()) street += (street.empty() ? "" : "\n") + c[i];
-        e[1] = std::move(street);
-        for (size_t i = 3; i < 7; ++i) e[i - 1] = i < c.size() ? std::move(c[i]) : std::string();
+        std::string& street = e[1];
+        street.clear();
+        for (size_t i : {2, 1, 0}) {
+          if (i >= c.size() || c[i].empty()) continue;
+          if (!street.empty()) street += '\n';
+          street += c[i];
+        }
+        for (size_t i = 3; i < 7; ++i)
+          if (i < c.size()) e[i - 1] = std::move(c[i]);
+          else e[i - 1].clear();
       });
-    if (name == "X-SOCIALPROFILE") return labeled(Group::socialProfiles, [&](std::string v, std::string* entry) {
+    if (name == "X-SOCIALPROFILE") return labeled(Group::socialProfiles, [&](std::string& v, std::string* entry) {
         entry[1] = std::move(v);
         entry[2] = std::string(property_.first("X-USER"));
         entry[3] = std::string(property_.first("X-USERID"));
-        const auto types = property_.types();
-        entry[4] = types.empty() ? std::string() : types.front();
+        property_.types(types_);
+        entry[4] = types_.empty() ? std::string() : types_.front();
         if (!entry[4].empty()) entry[4][0] = upper(entry[4][0]);
       });
     if (name == "X-ABLABEL" && !property_.group.empty())
-      return plain([&](std::string v) { groupLabels_.insert_or_assign(std::string(property_.group), std::move(v)); },
+      return plain([&](std::string& v) { groupLabels_.insert_or_assign(std::string(property_.group), std::move(v)); },
                    nullptr);
     if (name == "X-ABADR" && !property_.group.empty())
-      return plain([&](std::string v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
+      return plain([&](std::string& v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
                   nullptr);
     // Anything else is not part of a contact's fetched fields.
   }
@@ -404,22 +424,22 @@ class CardReader {
     return buffer;
   }
 
-  /// The property's value as UTF-8 text before unescaping; none when it
-  /// cannot be decoded (the card fails).
-  std::optional<std::string> decodedValue() {
+  /// The property's value as UTF-8 text before unescaping (the line's own
+  /// bytes when they are that already, else decoded_); none when it cannot
+  /// be decoded (the card fails).
+  std::optional<std::string_view> decodedValue() {
     const std::string_view encoding = property_.first("ENCODING");
-    std::string bytes;
+    std::string_view bytes = property_.rawValue;
     if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
       auto decoded = decodeQuotedPrintable(property_.rawValue);
       if (!decoded) {
         fail("a broken quoted-printable value in " + property_.nameUpper);
         return std::nullopt;
       }
-      bytes = std::move(*decoded);
+      decoded_ = std::move(*decoded);
+      bytes = decoded_;
     } else if (equalsIgnoringCase(encoding, "B") || equalsIgnoringCase(encoding, "BASE64")) {
       return std::nullopt;  // binary data: nothing a text field takes
-    } else {
-      bytes.assign(property_.rawValue);
     }
     const std::string_view charset = property_.first("CHARSET");
     if (!charset.empty() && !equalsIgnoringCase(charset, "UTF-8") && !equalsIgnoringCase(charset, "UTF8")) {
@@ -428,16 +448,20 @@ class CardReader {
         fail("the character set " + preview(charset) + " is unknown");
         return std::nullopt;
       }
-      return converted;
+      decoded_ = std::move(*converted);
+      return std::string_view(decoded_);
     }
-    if (!isValidUTF8(bytes)) return toUTF8(bytes, "windows-1252");
-    return bytes;
+    if (isValidUTF8(bytes)) return bytes;
+    auto converted = toUTF8(bytes, "windows-1252");
+    if (!converted) return std::nullopt;
+    decoded_ = std::move(*converted);
+    return std::string_view(decoded_);
   }
 
-  /// Unescapes one component; with `listJoin`, unescaped commas separate
-  /// list items, joined with it.
-  std::string unescape(std::string_view text, const char* listJoin) const {
-    std::string out;
+  /// Unescapes one component into `out`; with `listJoin`, unescaped commas
+  /// separate list items, joined with it.
+  void unescape(std::string_view text, const char* listJoin, std::string& out) const {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];
@@ -458,32 +482,36 @@ class CardReader {
       else out += c;
     }
     normaliseLineBreaks(out);
-    return out;
   }
 
-  /// Components split at unescaped ';', each unescaped.
-  std::vector<std::string> components(std::string_view text, const char* listJoin) const {
-    std::vector<std::string> parts;
+  /// Components split at unescaped ';', each unescaped, into parts_.
+  std::vector<std::string>& components(std::string_view text, const char* listJoin) {
+    size_t count = 0;
+    const auto add = [&](std::string_view component) {
+      if (count == parts_.size()) parts_.emplace_back();
+      unescape(component, listJoin, parts_[count++]);
+    };
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\\') ++i;
       else if (text[i] == ';') {
-        parts.push_back(unescape(text.substr(start, i - start), listJoin));
+        add(text.substr(start, i - start));
         start = i + 1;
       }
     }
-    parts.push_back(unescape(text.substr(start), listJoin));
-    return parts;
+    add(text.substr(start));
+    parts_.resize(count);
+    return parts_;
   }
 
   template <class F> void plain(F&& take, const char* listJoin) {
-    if (auto value = decodedValue()) take(unescape(*value, listJoin));
+    if (auto value = decodedValue()) {
+      unescape(*value, listJoin, value_);
+      take(value_);
+    }
   }
   template <class F> void structured(F&& take, const char* listJoin) {
-    if (auto value = decodedValue()) {
-      auto parts = components(*value, listJoin);
-      take(parts);
-    }
+    if (auto value = decodedValue()) take(components(*value, listJoin));
   }
 
   void assign(Field field, std::vector<std::string>& parts, size_t index) {
@@ -494,21 +522,23 @@ class CardReader {
     auto value = decodedValue();
     if (!value) return;
     std::string* entry = newEntry(group);
-    if (entry) fill(unescape(*value, nullptr), entry);
+    if (!entry) return;
+    unescape(*value, nullptr, value_);
+    fill(value_, entry);
   }
   template <class F> void labeledStructured(Group group, F&& fill) {
     auto value = decodedValue();
     if (!value) return;
     std::string* entry = newEntry(group);
     if (!entry) return;
-    auto parts = components(*value, ", ");
-    fill(parts, entry);
+    fill(components(*value, ", "), entry);
   }
 
   std::string* newEntry(Group group) {
     std::string* entry = builder_.addEntry(group);
     if (!entry) return nullptr;
-    entry[0] = labelFromTypes(group, property_.types());
+    property_.types(types_);
+    entry[0] = labelFromTypes(group, types_);
     if (!property_.group.empty())
       grouped_.push_back({group, builder_.count(group) - 1, std::string(property_.group)});
     return entry;
@@ -548,6 +578,9 @@ class CardReader {
   std::unordered_set<uint64_t>& identifiers_;
   CNContactBuilder builder_;
   Property property_;
+  // Reused from line to line, so that reading a line allocates little.
+  std::string decoded_, value_;
+  std::vector<std::string> parts_, types_;
   std::vector<GroupedEntry> grouped_;
   // By group name: a card with many groups costs no more than its lines.
   std::unordered_map<std::string, std::string> groupLabels_, groupCountries_;
@@ -566,10 +599,18 @@ bool isMarker(std::string_view line, std::string_view marker) {
   return equalsIgnoringCase(name, marker) && equalsIgnoringCase(value, "VCARD");
 }
 
-/// The parameters part of a line says this encoding.
-bool headSays(std::string_view line, std::string_view word) {
-  const size_t colon = colonOf(line);
-  return colon != std::string_view::npos && containsIgnoringCase(line.substr(0, colon), word);
+/// The name of the property on a line (without its group); none when the
+/// line is no property (see parseProperty).
+std::optional<std::string_view> propertyName(std::string_view head) {
+  std::string_view name;
+  bool first = true;
+  forEachOutsideQuotes(head, ';', [&](std::string_view item) {
+    if (std::exchange(first, false)) name = item;
+  });
+  const size_t dot = name.find('.');
+  if (dot != std::string_view::npos) name = name.substr(dot + 1);
+  if (name.empty()) return std::nullopt;
+  return name;
 }
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -639,7 +680,7 @@ class LineJoiner {
       else if (start < raw.size() && raw[start] == '\0') ++start;
       else break;
     }
-    raw.erase(0, start);
+    if (start > 0) raw.erase(0, start);
     while (!raw.empty() && raw.back() == '\0') raw.pop_back();
   }
 
@@ -651,10 +692,14 @@ class LineJoiner {
   void start(std::string& raw, bool overlong, size_t number) {
     logicalLine_ = number;
     tooLong_ = false;
-    quotedPrintable_ = headSays(raw, "QUOTED-PRINTABLE");
-    base64_ = headSays(raw, "BASE64") || headSays(raw, "ENCODING=B");
-    Property property;
-    if (!overlong && card_.inCard() && parseProperty(raw, property) && !CardReader::reads(property.nameUpper)) {
+    // The parameters part of the line says the encoding.
+    const size_t colon = colonOf(raw);
+    const std::string_view head = colon == std::string_view::npos ? std::string_view() : std::string_view(raw).substr(0, colon);
+    quotedPrintable_ = containsIgnoringCase(head, "QUOTED-PRINTABLE");
+    base64_ = containsIgnoringCase(head, "BASE64") || containsIgnoringCase(head, "ENCODING=B");
+    const std::optional<std::string_view> name =
+        colon == std::string_view::npos ? std::nullopt : propertyName(head);
+    if (!overlong && card_.inCard() && name && !CardReader::reads(*name)) {
       mode_ = Mode::passedOver;
       append(raw, false);
       return;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
@@ -117,6 +119,13 @@ struct Curl {
   decltype(&curl_mime_data) mime_data = nullptr;
   decltype(&curl_mime_filename) mime_filename = nullptr;
   decltype(&curl_mime_type) mime_type = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
 };
 
 /// The loaded library, initialised; none, and the reason, when it cannot
@@ -143,6 +152,13 @@ const Curl* loadedCurl(std::string& reason) {
     library.bind(curl.mime_data, "curl_mime_data");
     library.bind(curl.mime_filename, "curl_mime_filename");
     library.bind(curl.mime_type, "curl_mime_type");
+    library.bind(curl.multi_init, "curl_multi_init");
+    library.bind(curl.multi_add_handle, "curl_multi_add_handle");
+    library.bind(curl.multi_remove_handle, "curl_multi_remove_handle");
+    library.bind(curl.multi_perform, "curl_multi_perform");
+    library.bind(curl.multi_poll, "curl_multi_poll");
+    library.bind(curl.multi_wakeup, "curl_multi_wakeup");
+    library.bind(curl.multi_info_read, "curl_multi_info_read");
     if (!library.usable()) return nullptr;
     curl.global_init(CURL_GLOBAL_DEFAULT);
     return &curl;
@@ -185,7 +201,11 @@ bool httpHeaderIsSafe(std::string_view name, std::string_view value) {
          name.find_first_of(breaks) == std::string_view::npos && value.find_first_of(breaks) == std::string_view::npos;
 }
 
-HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation) {
+namespace {
+
+/// The answer without a transfer: cancelled already, a header that may not
+/// be sent, or no network; none when the fetch may go out.
+std::optional<HTTPFetchResult> refusal(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation) {
   using F = HTTPFetchResult::Failure;
   if (cancellation && cancellation->isCancelled()) return unsent(request, F::cancelled, "cancelled");
   for (const auto& [name, value] : request.headers)
@@ -193,6 +213,241 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
       return unsent(request, F::invalidRequest, "the header \"" + name + "\" holds a line break or is not a name");
   if (!NetworkReachability::isReachable() && isHTTP(request.url))
     return unsent(request, F::offline, "The Internet connection appears to be offline.");
+  return std::nullopt;
+}
+
+/// One fetch set up on a libcurl handle of its own, with what the handle
+/// points at: run it with easy_perform, or in a multi handle, then finish.
+class Exchange {
+ public:
+  Exchange(const Curl& curl, const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation,
+           HTTPFetchResult& result)
+      : curl_(curl),
+        transfer_{request, cancellation, result},
+        easy_(curl.easy_init(), curl.easy_cleanup),
+        headers_(nullptr, curl.slist_free_all),
+        form_(nullptr, curl.mime_free) {
+    result.effectiveURL = request.url;
+    CURL* handle = easy_.get();
+    if (!handle) return;
+    for (const auto& [name, value] : request.headers)
+      headers_.reset(curl.slist_append(headers_.release(), (name + ": " + value).c_str()));
+    const long timeoutMs = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0
+                               ? static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000)
+                               : 60000;
+    curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    if (CURLSH* share = sharedState(curl)) curl.easy_setopt(handle, CURLOPT_SHARE, share);
+    curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
+    curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
+    curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
+    curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer_);
+    curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, writeHeader);
+    curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer_);
+    curl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl.easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer_);
+    if (headers_) curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers_.get());
+    if (!request.parts.empty()) {
+      form_.reset(curl.mime_init(handle));
+      for (const HTTPFetchPart& part : request.parts) {
+        curl_mimepart* field = curl.mime_addpart(form_.get());
+        curl.mime_name(field, part.name.c_str());
+        curl.mime_data(field, part.data.data(), part.data.size());
+        if (part.fileName) curl.mime_filename(field, part.fileName->c_str());
+        if (part.contentType) curl.mime_type(field, part.contentType->c_str());
+      }
+      curl.easy_setopt(handle, CURLOPT_MIMEPOST, form_.get());
+      if (request.method != "POST") curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (request.method == "HEAD") {
+      curl.easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "GET") {
+      curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+      curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  /// None when libcurl could not make a handle (finish tells so).
+  CURL* handle() const { return easy_.get(); }
+
+  /// Fills the result from the transfer's outcome.
+  void finish(CURLcode code) {
+    HTTPFetchResult& result = transfer_.result;
+    if (!handle()) {
+      result.failure = HTTPFetchResult::Failure::connection;
+      result.errorDescription = "the HTTP client could not start";
+      return;
+    }
+    curl_.easy_getinfo(handle(), CURLINFO_RESPONSE_CODE, &result.statusCode);
+    if (char* effective = nullptr;
+        curl_.easy_getinfo(handle(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+      result.effectiveURL = effective;
+    if (code != CURLE_OK) {
+      result.failure = failureOf(code, transfer_);
+      result.body.clear();
+      if (result.failure == HTTPFetchResult::Failure::tooLarge)
+        result.errorDescription =
+            "the response is larger than " + std::to_string(transfer_.request.maxBodyBytes) + " bytes";
+      else
+        result.errorDescription = errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code);
+    } else if (result.statusCode >= 400) {
+      result.failure = HTTPFetchResult::Failure::httpStatus;
+      result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);
+    }
+  }
+
+ private:
+  const Curl& curl_;
+  Transfer transfer_;
+  std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> easy_;
+  std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)> headers_;
+  std::unique_ptr<curl_mime, decltype(Curl::mime_free)> form_;
+  char errorBuffer_[CURL_ERROR_SIZE] = "";
+};
+
+/// A fetch handed to the transfer loop, and what it owns until it ends.
+struct PendingFetch {
+  HTTPFetchRequest request;
+  std::shared_ptr<HTTPFetchCancellation> cancellation;
+  std::function<void(HTTPFetchResult)> completion;
+  HTTPFetchResult result;
+  std::unique_ptr<Exchange> exchange;
+};
+
+/// Drives every fetch of httpFetchOnWorker on one thread through one
+/// libcurl multi handle, so that they are all in flight together. The
+/// driving thread is a job of Worker::shared() that lasts while fetches are
+/// under way (Worker::waitUntilIdle waits for them, as it waits for any
+/// job) and ends when none is left; the next fetch starts another. Each
+/// completion is posted to the main queue as its fetch ends.
+class TransferLoop {
+ public:
+  static TransferLoop& shared() {
+    static auto* loop = new TransferLoop;  // kept to the end of the process, as the share is
+    return *loop;
+  }
+
+  void add(std::shared_ptr<PendingFetch> fetch) {
+    bool start = false;
+    {
+      std::lock_guard lock(mutex_);
+      queued_.push_back(std::move(fetch));
+      if (multi_) curl_->multi_wakeup(multi_);
+      start = !std::exchange(driving_, true);
+    }
+    if (!start) return;
+    Worker::shared().run([this] {
+      try {
+        drive();
+      } catch (...) {  // out of memory: the next fetch starts a driver again
+        std::lock_guard lock(mutex_);
+        driving_ = false;
+        throw;
+      }
+    });
+  }
+
+ private:
+  /// The longest wait for activity: a fetch cancelled while nothing moves
+  /// ends within it.
+  static constexpr int PollMilliseconds = 100;
+
+  static void complete(const std::shared_ptr<PendingFetch>& fetch) {
+    fetch->exchange.reset();
+    RunLoop::main().post([fetch] {
+      if (fetch->completion) fetch->completion(std::move(fetch->result));
+    });
+  }
+
+  void drive() {
+    for (;;) {
+      std::vector<std::shared_ptr<PendingFetch>> incoming;
+      {
+        std::lock_guard lock(mutex_);
+        incoming.swap(queued_);
+        if (incoming.empty() && active_.empty()) {
+          driving_ = false;
+          return;
+        }
+      }
+      for (auto& fetch : incoming) begin(std::move(fetch));
+      if (active_.empty()) continue;
+      int running = 0;
+      curl_->multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_->multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE) end(message->easy_handle, message->data.result);
+      // Cancelled while nothing moved: libcurl would only tell at its next
+      // progress report.
+      std::vector<CURL*> cancelled;
+      for (const auto& [handle, fetch] : active_)
+        if (fetch->cancellation->isCancelled()) cancelled.push_back(handle);
+      for (CURL* handle : cancelled) end(handle, CURLE_ABORTED_BY_CALLBACK);
+      if (!active_.empty()) curl_->multi_poll(multi_, nullptr, 0, PollMilliseconds, nullptr);
+    }
+  }
+
+  void begin(std::shared_ptr<PendingFetch> fetch) {
+    if (auto refused = refusal(fetch->request, fetch->cancellation.get())) {
+      fetch->result = std::move(*refused);
+      return complete(fetch);
+    }
+    std::string loadFailure;
+    const Curl* library = loadedCurl(loadFailure);
+    if (library && !multi_) {
+      CURLM* made = library->multi_init();
+      std::lock_guard lock(mutex_);
+      curl_ = library;
+      multi_ = made;
+    }
+    if (!library || !multi_) {
+      fetch->result.effectiveURL = fetch->request.url;
+      fetch->result.failure = HTTPFetchResult::Failure::connection;
+      fetch->result.errorDescription = library ? "the HTTP client could not start" : loadFailure;
+      return complete(fetch);
+    }
+    fetch->exchange = std::make_unique<Exchange>(*curl_, fetch->request, fetch->cancellation.get(), fetch->result);
+    CURL* handle = fetch->exchange->handle();
+    if (!handle || curl_->multi_add_handle(multi_, handle) != CURLM_OK) {
+      fetch->exchange->finish(CURLE_FAILED_INIT);
+      return complete(fetch);
+    }
+    active_.emplace(handle, std::move(fetch));
+  }
+
+  void end(CURL* handle, CURLcode code) {
+    auto found = active_.find(handle);
+    if (found == active_.end()) return;
+    std::shared_ptr<PendingFetch> fetch = std::move(found->second);
+    active_.erase(found);
+    curl_->multi_remove_handle(multi_, handle);
+    fetch->exchange->finish(code);
+    complete(fetch);
+  }
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<PendingFetch>> queued_;  // under mutex_
+  bool driving_ = false;                               // under mutex_
+  const Curl* curl_ = nullptr;                         // set once, under mutex_
+  CURLM* multi_ = nullptr;                             // set once, under mutex_
+  // The driving thread's own.
+  std::unordered_map<CURL*, std::shared_ptr<PendingFetch>> active_;
+};
+
+}  // namespace
+
+HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation) {
+  if (auto refused = refusal(request, cancellation)) return std::move(*refused);
   HTTPFetchResult result;
   result.effectiveURL = request.url;
   std::string loadFailure;
@@ -202,89 +457,18 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
     result.errorDescription = std::move(loadFailure);
     return result;
   }
-  const Curl& curl = *library;
-  std::unique_ptr<CURL, decltype(curl.easy_cleanup)> easy(curl.easy_init(), curl.easy_cleanup);
-  CURL* handle = easy.get();
-  if (!handle) {
-    result.failure = HTTPFetchResult::Failure::connection;
-    result.errorDescription = "the HTTP client could not start";
-    return result;
-  }
-  Transfer transfer{request, cancellation, result};
-  std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> headers(nullptr, curl.slist_free_all);
-  for (const auto& [name, value] : request.headers)
-    headers.reset(curl.slist_append(headers.release(), (name + ": " + value).c_str()));
-
-  const long timeoutMs = std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0
-                             ? static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000)
-                             : 60000;
-  char errorBuffer[CURL_ERROR_SIZE] = "";
-  curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  if (CURLSH* share = sharedState(curl)) curl.easy_setopt(handle, CURLOPT_SHARE, share);
-  curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
-  curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-  curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-  curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
-  curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
-  curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, writeHeader);
-  curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-  curl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
-  curl.easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-  if (headers) curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  std::unique_ptr<curl_mime, decltype(curl.mime_free)> form(nullptr, curl.mime_free);
-  if (!request.parts.empty()) {
-    form.reset(curl.mime_init(handle));
-    for (const HTTPFetchPart& part : request.parts) {
-      curl_mimepart* field = curl.mime_addpart(form.get());
-      curl.mime_name(field, part.name.c_str());
-      curl.mime_data(field, part.data.data(), part.data.size());
-      if (part.fileName) curl.mime_filename(field, part.fileName->c_str());
-      if (part.contentType) curl.mime_type(field, part.contentType->c_str());
-    }
-    curl.easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
-    if (request.method != "POST") curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else if (request.method == "HEAD") {
-    curl.easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  } else if (request.method != "GET") {
-    curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-    curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-  }
-
-  const CURLcode code = curl.easy_perform(handle);
-  curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.statusCode);
-  if (char* effective = nullptr; curl.easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-    result.effectiveURL = effective;
-  if (code != CURLE_OK) {
-    result.failure = failureOf(code, transfer);
-    result.body.clear();
-    if (result.failure == HTTPFetchResult::Failure::tooLarge)
-      result.errorDescription = "the response is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
-    else
-      result.errorDescription = errorBuffer[0] ? errorBuffer : curl.easy_strerror(code);
-  } else if (result.statusCode >= 400) {
-    result.failure = HTTPFetchResult::Failure::httpStatus;
-    result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);
-  }
+  Exchange exchange(*library, request, cancellation, result);
+  exchange.finish(exchange.handle() ? library->easy_perform(exchange.handle()) : CURLE_FAILED_INIT);
   return result;
 }
 
 std::shared_ptr<HTTPFetchCancellation> httpFetchOnWorker(HTTPFetchRequest request,
                                                          std::function<void(HTTPFetchResult)> completion) {
-  auto cancellation = std::make_shared<HTTPFetchCancellation>();
-  auto result = std::make_shared<HTTPFetchResult>();
-  Worker::shared().run(
-      [request = std::move(request), cancellation, result] { *result = httpFetch(request, cancellation.get()); },
-      [result, completion = std::move(completion)](std::exception_ptr) {
-        if (completion) completion(std::move(*result));
-      });
+  auto fetch = std::make_shared<PendingFetch>();
+  fetch->request = std::move(request);
+  fetch->cancellation = std::make_shared<HTTPFetchCancellation>();
+  fetch->completion = std::move(completion);
+  auto cancellation = fetch->cancellation;
+  TransferLoop::shared().add(std::move(fetch));
   return cancellation;
 }

@@ -103,7 +103,10 @@ bool httpHeaderIsSafe(std::string_view name, std::string_view value);
 /// Fetches at once, on the calling thread.
 HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation = nullptr);
 
-/// Fetches on Worker::shared() and calls `completion` with the result on
-/// the main queue. Answers the fetch's cancellation.
+/// Fetches in the background and calls `completion` with the result on
+/// the main queue. Every such fetch is driven by one thread (a job of
+/// Worker::shared() while any is under way) through libcurl's multi
+/// interface, so they are all in flight together. Answers the fetch's
+/// cancellation: a cancelled fetch ends within a tenth of a second.
 std::shared_ptr<HTTPFetchCancellation> httpFetchOnWorker(HTTPFetchRequest request,
                                                          std::function<void(HTTPFetchResult)> completion);

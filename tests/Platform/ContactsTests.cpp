@@ -1,10 +1,13 @@
 // The address book stand-in: reading vCard files of every version into
 // contacts, skipping broken cards, the permission kept in the data folder,
 // and the CSV writer the export writes with.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -414,6 +417,119 @@ TEST_F(ContactStore, AFolderIsReadFileByFileInNameOrder) {
       std::make_shared<CNContactFetchRequest>(), &error,
       [&](const Ref<CNContact>& contact, bool*) { names.emplace_back(contact->field(Field::familyName)); }));
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+}
+
+std::vector<Ref<CNContact>> enumerated(Ref<NSError>* error = nullptr) {
+  std::vector<Ref<CNContact>> contacts;
+  Ref<NSError> ignored;
+  CNContactStore().enumerateContactsWithFetchRequest(std::make_shared<CNContactFetchRequest>(), error ? error : &ignored,
+                                                     [&](const Ref<CNContact>& c, bool*) { contacts.push_back(c); });
+  return contacts;
+}
+
+std::vector<std::string> familyNames(const std::vector<Ref<CNContact>>& contacts) {
+  std::vector<std::string> names;
+  for (const auto& contact : contacts) names.emplace_back(contact->field(Field::familyName));
+  return names;
+}
+
+TEST_F(ContactStore, EnumerationsShareOneReadWhileTheBookKeepsItsBytes) {
+  const auto book = folder.path / "book.vcf";
+  std::ofstream(book) << card("3.0", "N:A;;;;\r\n") << card("3.0", "N:B;;;;\r\nbroken\r\n") << card("3.0", "N:C;;;;\r\n");
+  CNContactStore::setSourcePath(book.string());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  std::vector<std::string> told;
+  CNContactStore::setProblemReporter([&](const std::string& message) { told.push_back(message); });
+
+  // An enumeration stopped early still leaves the whole book read.
+  std::vector<Ref<CNContact>> first;
+  Ref<NSError> error;
+  EXPECT_TRUE(CNContactStore().enumerateContactsWithFetchRequest(
+      std::make_shared<CNContactFetchRequest>(), &error, [&](const Ref<CNContact>& contact, bool* stop) {
+        first.push_back(contact);
+        *stop = true;
+      }));
+  const auto second = enumerated();
+  CNContactStore::setProblemReporter(nullptr);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(familyNames(second), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(second.front(), first.front());  // the very contact: not read again
+  // The skipped card is told by every enumeration, as when each read the file.
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], told[1]);
+  EXPECT_NE(told[0].find("book.vcf:5: card skipped"), std::string::npos) << told[0];
+}
+
+struct BookChange {
+  std::string name;
+  std::function<void(const std::filesystem::path& books)> change;
+  std::vector<std::string> after;
+  friend void PrintTo(const BookChange& change, std::ostream* out) { *out << change.name; }
+};
+
+class AddressBookChanges : public ContactStore, public ::testing::WithParamInterface<BookChange> {};
+
+/// Writes `text` over `path` and puts its times back as they were, so
+/// that only its bytes tell the change.
+void rewriteKeepingTimes(const std::filesystem::path& path, const std::filesystem::path& written, const std::string& text) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::ofstream(written, std::ios::binary | std::ios::trunc) << text;
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, written.c_str(), times, 0), 0);
+  if (written != path) std::filesystem::rename(written, path);
+  ASSERT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(before.st_size));
+}
+
+TEST_P(AddressBookChanges, AChangedBookIsReadAgainWhole) {
+  const auto books = folder.path / "books";
+  std::filesystem::create_directories(books);
+  std::ofstream(books / "a.vcf") << card("3.0", "N:Anna;;;;\r\n");
+  std::ofstream(books / "b.vcf") << card("3.0", "N:Bert;;;;\r\n");
+  CNContactStore::setSourcePath(books.string());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  EXPECT_EQ(familyNames(enumerated()), (std::vector<std::string>{"Anna", "Bert"}));
+  GetParam().change(books);
+  EXPECT_EQ(familyNames(enumerated()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactStore, AddressBookChanges,
+    ::testing::Values(
+        BookChange{"RewrittenInPlaceWithItsSizeAndTimes",
+                   [](const auto& books) { rewriteKeepingTimes(books / "a.vcf", books / "a.vcf", card("3.0", "N:Anne;;;;\r\n")); },
+                   {"Anne", "Bert"}},
+        BookChange{"ReplacedByAFileOfTheSameSizeAndTimes",
+                   [](const auto& books) { rewriteKeepingTimes(books / "b.vcf", books / "new", card("3.0", "N:Bart;;;;\r\n")); },
+                   {"Anna", "Bart"}},
+        BookChange{"Grown",
+                   [](const auto& books) { std::ofstream(books / "a.vcf", std::ios::app) << card("3.0", "N:Carl;;;;\r\n"); },
+                   {"Anna", "Carl", "Bert"}},
+        BookChange{"AFileAdded", [](const auto& books) { std::ofstream(books / "c.vcf") << card("3.0", "N:Cleo;;;;\r\n"); },
+                   {"Anna", "Bert", "Cleo"}},
+        BookChange{"AFileRemoved", [](const auto& books) { std::filesystem::remove(books / "a.vcf"); }, {"Bert"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ContactStore, ANewGrantReadsTheBookAfreshAndAFileGoneIsNoLongerServed) {
+  const auto book = folder.path / "book.vcf";
+  std::ofstream(book) << card("3.0", "N:A;;;;\r\n");
+  CNContactStore::setSourcePath(book.string());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  const auto first = enumerated();
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusDenied);
+  EXPECT_TRUE(enumerated().empty());
+  CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+  const auto again = enumerated();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again.front(), first.front());
+  EXPECT_EQ(again.front()->identifier(), first.front()->identifier());
+
+  std::filesystem::remove(book);
+  Ref<NSError> error;
+  EXPECT_TRUE(enumerated(&error).empty());
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().find("cannot read the contacts file"), std::string::npos);
 }
 
 TEST_F(ContactStore, TheSourceIsTheOwnFileElseTheBundleSample) {
