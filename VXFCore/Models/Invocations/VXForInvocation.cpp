@@ -9,6 +9,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXLoopBodyTemplate.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -17,7 +18,7 @@ Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObje
                                                                Ref<VXVariable> indexVariable,
                                                                Dictionaries archivedInvocationDictsArray,
                                                                Variables variablesArray) {
-  archivedInvocationDictsArray_ = std::move(archivedInvocationDictsArray);
+  body_ = std::make_shared<VXLoopBodyTemplate>(std::move(archivedInvocationDictsArray));
   variablesArray_ = std::move(variablesArray);
   if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
   if (!indexVariable) indexVariable = VXVariable::variableWithClass(NSNumber::staticClass());
@@ -34,6 +35,11 @@ Ref<VXForInvocation> VXForInvocation::forInvocation(id invocationObject, id arra
   return std::make_shared<VXForInvocation>()->initWithInvocationObject(
       std::move(invocationObject), std::move(array), std::move(elementVariable), std::move(indexVariable),
       std::move(archivedInvocationDictsArray), std::move(variablesArray));
+}
+
+const VXForInvocation::Dictionaries& VXForInvocation::archivedInvocationDictsArray() const {
+  static const Dictionaries none;
+  return body_ ? body_->dictionaries() : none;
 }
 
 Ref<VXVariable> VXForInvocation::variableAt(size_t position, const char* what) const {
@@ -75,7 +81,7 @@ Ref<NSArray> VXForInvocation::evaluatedArray() {
 }
 
 std::vector<Ref<VXInvocation>> VXForInvocation::invocationsArray() const {
-  return invocationsOf(archivedInvocationDictsArray_, variablesArray_);
+  return invocationsOf(archivedInvocationDictsArray(), variablesArray_);
 }
 
 void VXForInvocation::invoke() {
@@ -90,7 +96,7 @@ void VXForInvocation::invoke() {
     refreshLoopVariables();
     elementVariable()->setValue(elements[i]);
     indexVariable()->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
-    for (const Ref<VXInvocation>& statement : invocationsArray()) {
+    for (const Ref<VXInvocation>& statement : body_->statementsFor(variablesArray_)) {
       statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
       Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *statement, invocationObject());
@@ -113,8 +119,16 @@ VXInvocation::MethodInvocations VXForInvocation::nestedMethodInvocations(Searche
 Ref<VXForInvocation> VXForInvocation::copy() const {
   id list = argumentsArray()[ArgumentsIndex::list];
   if (auto invocation = cast<VXInvocation>(list)) list = VXBlockMethodArgumentMaker::freshCopy(invocation);
-  return forInvocation(invocationObject(), std::move(list), elementVariable(), indexVariable(),
-                       archivedInvocationDictsArray_, variablesArray_);
+  return copyWith(invocationObject(), std::move(list), elementVariable(), indexVariable(), variablesArray_);
+}
+
+Ref<VXForInvocation> VXForInvocation::copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
+                                               Ref<VXVariable> indexVariable, Variables variablesArray) const {
+  Ref<VXForInvocation> loop =
+      forInvocation(std::move(invocationObject), std::move(array), std::move(elementVariable),
+                    std::move(indexVariable), {}, std::move(variablesArray));
+  loop->body_ = body_;
+  return loop;
 }
 
 void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d) {
