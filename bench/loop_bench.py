@@ -16,6 +16,15 @@ difference of the two processes' wall times, so the launch is left out. The
 same loop over a list of the same numbers runs in `/usr/bin/python3` and in
 `lua5.4`, each timed inside the interpreter around the loop alone.
 
+It also runs `interpreter_bench` (straight-line described-method statements
+in a user function) of each build beside the same 100,000 statements as a
+CPython function:
+
+    counter = counter + step
+    rounded = round(counter, 2)
+    even    = counter % 2 == 0
+    copy    = counter
+
 Rounds alternate the programs, so that the machine's load falls on all of
 them alike; the medians over the rounds are printed, as statements per
 second and as a ratio to CPython. With --baseline, the app is also run by a
@@ -67,6 +76,20 @@ end
 local elapsed = os.clock() - start
 print(elapsed, total, squares)
 """
+
+
+STRAIGHT_LINE_ROUNDS = 25000
+
+
+def straight_line_python():
+    """CPython running the statements of interpreter_bench: the function is
+    compiled once, then called and timed."""
+    body = "\n".join("    counter = counter + step\n    rounded = round(counter, 2)\n"
+                     "    even = counter % 2 == 0\n    copy = counter" for _ in range(STRAIGHT_LINE_ROUNDS))
+    return ("import time\n"
+            "def count(step):\n    counter = 0.5\n" + body + "\n    return counter\n"
+            "start = time.perf_counter()\nresult = count(1)\nelapsed = time.perf_counter() - start\n"
+            "assert result == 0.5 + %d\nprint(elapsed)\n" % STRAIGHT_LINE_ROUNDS)
 
 
 def write_app(folder, count):
@@ -125,7 +148,18 @@ def main():
         if '"%d"' % total not in out or '"%d"' % squares not in out:
             sys.exit("%s: the loop's sums (%d, %d) are not on show:\n%s" % (label, total, squares, out[-3000:]))
 
+    straight_line = os.path.join(args.work, "straight_line.py")
+    with open(straight_line, "w") as f:
+        f.write(straight_line_python())
+
+    def interpreter_bench(build):
+        exe = os.path.join(build, "bin", "interpreter_bench")
+        env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(build, "lib"))
+        out = timed([exe, "--benchmark_format=json", "--benchmark_min_time=0.3"], env)[1]
+        return json.loads(out)["benchmarks"][0]["statements/s"]
+
     figures = {key: [] for key in ["python", "lua"] + [label for label, _ in builds]}
+    straight = {key: [] for key in ["python"] + [label for label, _ in builds]}
     for _ in range(args.rounds):
         for label, build in builds:
             full = launch(build, "full")[0]
@@ -136,6 +170,10 @@ def main():
             if int(float(got_total)) != total or int(float(got_squares)) != squares:
                 sys.exit("%s computed %s, %s" % (label, got_total, got_squares))
             figures[label].append(float(seconds))
+        for label, build in builds:
+            straight[label].append(interpreter_bench(build))
+        seconds = float(timed([args.python, straight_line])[1])
+        straight["python"].append(STRAIGHT_LINE_ROUNDS * 4 / seconds)
 
     statements = args.count * STATEMENTS_A_PASS
     python_rate = statements / statistics.median(figures["python"])
@@ -146,6 +184,11 @@ def main():
         rate = statements / seconds
         print("  %-9s %9.2f ms  %8.3f M statements/s  %7.3fx CPython" %
               (label, seconds * 1e3, rate / 1e6, rate / python_rate))
+    print("interpreter_bench, %d straight-line statements, medians of the same rounds" % (STRAIGHT_LINE_ROUNDS * 4))
+    python_rate = statistics.median(straight["python"])
+    for label in straight:
+        rate = statistics.median(straight[label])
+        print("  %-9s %8.3f M statements/s  %7.3fx CPython" % (label, rate / 1e6, rate / python_rate))
 
 
 def run_interpreter(label, args):

@@ -20,6 +20,7 @@ Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObje
                                                                Variables variablesArray) {
   body_ = std::make_shared<VXLoopBodyTemplate>(std::move(archivedInvocationDictsArray));
   variablesArray_ = std::move(variablesArray);
+  elementPosition_ = indexPosition_ = npos;
   if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
   if (!indexVariable) indexVariable = VXVariable::variableWithClass(NSNumber::staticClass());
   VXInvocation::initWithInvocationObject(std::move(invocationObject),
@@ -52,17 +53,28 @@ Ref<VXVariable> VXForInvocation::elementVariable() const { return variableAt(Arg
 
 Ref<VXVariable> VXForInvocation::indexVariable() const { return variableAt(ArgumentsIndex::index, "index"); }
 
-Ref<VXVariable> VXForInvocation::refreshed(const Ref<VXVariable>& variable) {
+void VXForInvocation::setVariablesArray(Variables variablesArray) {
+  variablesArray_ = std::move(variablesArray);
+  elementPosition_ = indexPosition_ = npos;
+}
+
+Ref<VXVariable> VXForInvocation::refreshed(const Ref<VXVariable>& variable, size_t& position) {
   Ref<VXVariable> copy = variable->duplicateWithoutValue();
-  auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
-                            [&](const Ref<VXVariable>& candidate) { return variable->isEqual(candidate.get()); });
-  if (found != variablesArray_.end()) *found = copy;
+  // Only this loop changes its variables between passes, each time putting a
+  // copy where the variable it copies stood: while that copy is still there,
+  // the search would find the same place.
+  if (position >= variablesArray_.size() || variablesArray_[position] != variable) {
+    auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
+                              [&](const Ref<VXVariable>& candidate) { return variable->isEqual(candidate.get()); });
+    position = found == variablesArray_.end() ? npos : static_cast<size_t>(found - variablesArray_.begin());
+  }
+  if (position != npos) variablesArray_[position] = copy;
   return copy;
 }
 
 void VXForInvocation::refreshLoopVariables() {
-  Ref<VXVariable> element = refreshed(elementVariable());
-  Ref<VXVariable> index = refreshed(indexVariable());
+  Ref<VXVariable> element = refreshed(elementVariable(), elementPosition_);
+  Ref<VXVariable> index = refreshed(indexVariable(), indexPosition_);
   setArgumentObject(std::move(element), ArgumentsIndex::element);
   setArgumentObject(std::move(index), ArgumentsIndex::index);
 }

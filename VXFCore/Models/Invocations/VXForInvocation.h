@@ -68,7 +68,7 @@ class VXForInvocation : public VXInvocation {
 
   const Dictionaries& archivedInvocationDictsArray() const;
   virtual const Variables& variablesArray() const { return variablesArray_; }
-  virtual void setVariablesArray(Variables variablesArray) { variablesArray_ = std::move(variablesArray); }
+  virtual void setVariablesArray(Variables variablesArray);
 
   /// Puts fresh copies (same unique id and type, no value, no observers) of
   /// the element and index variables in place of the current ones, in the
@@ -104,8 +104,13 @@ class VXForInvocation : public VXInvocation {
 
  private:
   Ref<VXVariable> variableAt(size_t position, const char* what) const;
-  Ref<VXVariable> refreshed(const Ref<VXVariable>& variable);
+  /// The copy of `variable`, put in place of the first variable equal to it;
+  /// `position` remembers where that was.
+  Ref<VXVariable> refreshed(const Ref<VXVariable>& variable, size_t& position);
 
   std::shared_ptr<VXLoopBodyTemplate> body_;
   Variables variablesArray_;
+  size_t elementPosition_ = npos;
+  size_t indexPosition_ = npos;
+  static constexpr size_t npos = static_cast<size_t>(-1);
 };

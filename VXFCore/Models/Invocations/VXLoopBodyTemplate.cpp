@@ -119,8 +119,7 @@ struct Copier {
     ObjCClass* cls = statement.objcClass();
     if (cls == VXMethodInvocation::staticClass()) {
       const auto& call = static_cast<const VXMethodInvocation&>(statement);
-      return VXMethodInvocation::methodInvocationWithObject(value(call.invocationObject()), call.method(),
-                                                            arguments(call), returnVariable(call.returnValueVariable()));
+      return call.copyWith(value(call.invocationObject()), arguments(call), returnVariable(call.returnValueVariable()));
     }
     if (cls == VXFunctionInvocation::staticClass()) {
       const auto& call = static_cast<const VXFunctionInvocation&>(statement);
