@@ -19,13 +19,12 @@
 
 namespace {
 
-using Kind = InvocationValueKinds::Kind;
-using Substitutions = VXLoopBodyTemplate::Substitutions;
-using Variables = VXLoopBodyTemplate::Variables;
-
 /// One copy of a statement; `failed` once it meets what it cannot copy.
-struct Copier {
-  const Substitutions& substitutions;
+struct LoopBodyCopier {
+  using Kind = InvocationValueKinds::Kind;
+  using Variables = VXLoopBodyTemplate::Variables;
+
+  const VXLoopBodyTemplate::Substitutions& substitutions;
   const Variables* known;
   bool failed = false;
 
@@ -155,7 +154,7 @@ struct Copier {
 
 Ref<VXInvocation> VXLoopBodyTemplate::copied(const VXInvocation& statement, const Substitutions& substitutions,
                                              const Variables* known) {
-  Copier copier{substitutions, known};
+  LoopBodyCopier copier{substitutions, known};
   Ref<VXInvocation> copy = copier.statement(statement);
   return copier.failed ? nullptr : copy;
 }
