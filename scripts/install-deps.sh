@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev sqlite3 libplist-dev libxxhash-dev
   fonts-dejavu-core
   python3 python3-vobject python3-qrcode
+  lua5.4
 )
 
 # A stamp says this list was found installed; it holds until the package

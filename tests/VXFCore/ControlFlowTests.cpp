@@ -287,6 +287,58 @@ TEST_F(ControlFlow, LoopFindsMethodInvocationsOfItsStoredBody) {
   EXPECT_TRUE(records.empty());
 }
 
+TEST_F(ControlFlow, EachPassRunsItsOwnCopyOfTheBody) {
+  // The body is read once; every pass must still find its own element and
+  // index variables wherever the body names them (a return variable, a list,
+  // a nested statement, a nested loop's list and body) and a new empty list
+  // where the body holds one.
+  const char* indexFromElement = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_element"},
+      "argumentsArray":[],"methodUniqueIdentifier":"VXVariable|value",
+      "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_index","variableClass":"NSNumber"}})";
+  const char* recordListAndIndex = R"({"class":"VXMethodInvocation","invocationObject":{"className":"CFRecorder"},
+      "argumentsArray":[[{"uniqueId":"VXVariable_element"}],{"uniqueId":"VXVariable_index"}],
+      "methodUniqueIdentifier":"CFRecorder|record:at:"})";
+  const char* emptyTotal = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_total"},
+      "argumentsArray":[{"empty":"NSMutableArray"}],"methodUniqueIdentifier":"VXVariable|setValue:"})";
+  const char* addToTotal = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_total"},
+      "argumentsArray":[{"uniqueId":"VXVariable_element"}],"methodUniqueIdentifier":"NSMutableArray|addObject:"})";
+  const char* innerLoop = R"({"class":"VXForInvocation","invocationObject":{"foundationObjectDict":{"class":"NSNull"}},
+      "argumentsArray":[[{"uniqueId":"VXVariable_element"},{"foundationObject":"z"}],
+                        {"uniqueId":"VXVariable_inner"},{"uniqueId":"VXVariable_innerIndex"}],
+      "invocationsArray":[{"class":"VXMethodInvocation","invocationObject":{"className":"CFRecorder"},
+        "argumentsArray":[{"uniqueId":"VXVariable_inner"},{"foundationObjectDict":{"class":"VXMethodInvocation",
+          "invocationObject":{"uniqueId":"VXVariable_element"},"argumentsArray":[],
+          "methodUniqueIdentifier":"VXVariable|value"}}],
+        "methodUniqueIdentifier":"CFRecorder|record:at:"}]})";
+  auto inner = variable(NSObject::staticClass(), "VXVariable_inner");
+  auto innerIndex = variable(NSNumber::staticClass(), "VXVariable_innerIndex");
+  VXForInvocation::Dictionaries body;
+  for (const char* statement : {indexFromElement, recordListAndIndex, emptyTotal, addToTotal, innerLoop})
+    body.push_back(json(statement));
+  auto loop = VXForInvocation::forInvocation(nullptr, NSArray::arrayWithObjects({text("a"), text("b")}), element_,
+                                             index_, std::move(body), {element_, index_, total_, inner, innerIndex});
+  loop->invoke();
+
+  // What a recorded value stands for: a variable gives its value.
+  auto valueOf = [](id value) -> id {
+    if (auto list = cast<NSArray>(value)) value = list->count() == 1 ? list->objectAtIndex(0) : nullptr;
+    if (auto held = cast<VXVariable>(value)) value = held->value();
+    if (auto held = cast<VXVariable>(value)) value = held->value();
+    return value;
+  };
+  const std::vector<std::pair<const char*, const char*>> expected{{"a", "a"}, {"a", "a"}, {"z", "a"},
+                                                                  {"b", "b"}, {"b", "b"}, {"z", "b"}};
+  ASSERT_EQ(records.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(isEqualObjects(valueOf(records[i].element), text(expected[i].first)));
+    EXPECT_TRUE(isEqualObjects(valueOf(records[i].index), text(expected[i].second)));
+  }
+  auto kept = cast<NSArray>(total_->value());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->count(), 1u);  // the last pass's list alone
+}
+
 // --- copies for blocks ----------------------------------------------------
 
 TEST_F(ControlFlow, BlocksRunFreshCopiesOfIfAndForStatements) {

@@ -32,6 +32,10 @@ class MDTSubModel : public MDTModel {
 class MDTPlain : public NSObject {
   VX_OBJECT(MDTPlain, NSObject)
 };
+// A class whose list a later library extends.
+class MDTExtended : public NSObject {
+  VX_OBJECT(MDTExtended, NSObject)
+};
 
 // Stands for a variable: the four properties descriptors read of one.
 class MDTVariable : public NSObject {
@@ -76,7 +80,7 @@ void registerAll() {
       return v->vxObjectUniqueId ? NSString::stringWithUTF8String(*v->vxObjectUniqueId) : nullptr;
     });
     variable->addInstanceMethod("displayName", +[](MDTVariable* v) { return v->displayName; });
-    objc::registerClasses<MDTModel, MDTSubModel, MDTPlain, MDTVariable>();
+    objc::registerClasses<MDTModel, MDTSubModel, MDTPlain, MDTExtended, MDTVariable>();
     return true;
   }();
   (void)done;
@@ -389,6 +393,27 @@ TEST(VXMethod, LookupFailures) {
   };
   for (const auto& [identifier, message] : cases)
     EXPECT_EQ(brokenInvariantMessage([&] { VXMethod::methodWithMethodUniqueIdentifier(identifier); }), message);
+}
+
+TEST(VXMethod, LookupSeesEntriesRegisteredAfterEarlierLookups) {
+  registerAll();
+  ObjCClass* cls = MDTExtended::staticClass();
+  auto lookUp = [](const char* identifier) {
+    return brokenInvariantMessage([&] { VXMethod::methodWithMethodUniqueIdentifier(identifier); });
+  };
+  static AvailableMethodsProtocol::List entries;
+  entries = {VXMethod::methodWithObjectClass(cls, std::nullopt, "first")};
+  AvailableMethodsProtocol::adopt(cls, [](ObjCClass*) { return entries; });
+  EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier("MDTExtended|first")->selector(), "first");
+  EXPECT_EQ(lookUp("MDTExtended|second"), "VXMethod with MDTExtended|second not found");
+
+  // A library registers a list with one more entry and a replaced one.
+  entries = {VXMethod::methodWithObjectClass(cls, "view", "first"),
+             VXMethod::methodWithObjectClass(cls, std::nullopt, "second")};
+  AvailableMethodsProtocol::adopt(cls, [](ObjCClass*) { return entries; });
+  EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier("MDTExtended|second")->selector(), "second");
+  EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier("MDTExtended|first|view")->targetPropertyKey(), "view");
+  EXPECT_EQ(lookUp("MDTExtended|first"), "VXMethod with MDTExtended|first not found");
 }
 
 TEST(VXMethod, IdentifierEqualityAndHash) {

@@ -9,6 +9,7 @@
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Models/Invocations/VXLoopBodyTemplate.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -17,8 +18,9 @@ Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObje
                                                                Ref<VXVariable> indexVariable,
                                                                Dictionaries archivedInvocationDictsArray,
                                                                Variables variablesArray) {
-  archivedInvocationDictsArray_ = std::move(archivedInvocationDictsArray);
+  body_ = std::make_shared<VXLoopBodyTemplate>(std::move(archivedInvocationDictsArray));
   variablesArray_ = std::move(variablesArray);
+  elementPosition_ = indexPosition_ = npos;
   if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
   if (!indexVariable) indexVariable = VXVariable::variableWithClass(NSNumber::staticClass());
   VXInvocation::initWithInvocationObject(std::move(invocationObject),
@@ -36,6 +38,11 @@ Ref<VXForInvocation> VXForInvocation::forInvocation(id invocationObject, id arra
       std::move(archivedInvocationDictsArray), std::move(variablesArray));
 }
 
+const VXForInvocation::Dictionaries& VXForInvocation::archivedInvocationDictsArray() const {
+  static const Dictionaries none;
+  return body_ ? body_->dictionaries() : none;
+}
+
 Ref<VXVariable> VXForInvocation::variableAt(size_t position, const char* what) const {
   auto variable = position < argumentsArray().size() ? cast<VXVariable>(argumentsArray()[position]) : nullptr;
   if (!variable) throw NSException("VXForInvocation", std::string("The ") + what + " of a for-each loop is not a variable");
@@ -46,17 +53,28 @@ Ref<VXVariable> VXForInvocation::elementVariable() const { return variableAt(Arg
 
 Ref<VXVariable> VXForInvocation::indexVariable() const { return variableAt(ArgumentsIndex::index, "index"); }
 
-Ref<VXVariable> VXForInvocation::refreshed(const Ref<VXVariable>& variable) {
+void VXForInvocation::setVariablesArray(Variables variablesArray) {
+  variablesArray_ = std::move(variablesArray);
+  elementPosition_ = indexPosition_ = npos;
+}
+
+Ref<VXVariable> VXForInvocation::refreshed(const Ref<VXVariable>& variable, size_t& position) {
   Ref<VXVariable> copy = variable->duplicateWithoutValue();
-  auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
-                            [&](const Ref<VXVariable>& candidate) { return variable->isEqual(candidate.get()); });
-  if (found != variablesArray_.end()) *found = copy;
+  // Only this loop changes its variables between passes, each time putting a
+  // copy where the variable it copies stood: while that copy is still there,
+  // the search would find the same place.
+  if (position >= variablesArray_.size() || variablesArray_[position] != variable) {
+    auto found = std::find_if(variablesArray_.begin(), variablesArray_.end(),
+                              [&](const Ref<VXVariable>& candidate) { return variable->isEqual(candidate.get()); });
+    position = found == variablesArray_.end() ? npos : static_cast<size_t>(found - variablesArray_.begin());
+  }
+  if (position != npos) variablesArray_[position] = copy;
   return copy;
 }
 
 void VXForInvocation::refreshLoopVariables() {
-  Ref<VXVariable> element = refreshed(elementVariable());
-  Ref<VXVariable> index = refreshed(indexVariable());
+  Ref<VXVariable> element = refreshed(elementVariable(), elementPosition_);
+  Ref<VXVariable> index = refreshed(indexVariable(), indexPosition_);
   setArgumentObject(std::move(element), ArgumentsIndex::element);
   setArgumentObject(std::move(index), ArgumentsIndex::index);
 }
@@ -75,7 +93,7 @@ Ref<NSArray> VXForInvocation::evaluatedArray() {
 }
 
 std::vector<Ref<VXInvocation>> VXForInvocation::invocationsArray() const {
-  return invocationsOf(archivedInvocationDictsArray_, variablesArray_);
+  return invocationsOf(archivedInvocationDictsArray(), variablesArray_);
 }
 
 void VXForInvocation::invoke() {
@@ -90,7 +108,7 @@ void VXForInvocation::invoke() {
     refreshLoopVariables();
     elementVariable()->setValue(elements[i]);
     indexVariable()->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
-    for (const Ref<VXInvocation>& statement : invocationsArray()) {
+    for (const Ref<VXInvocation>& statement : body_->statementsFor(variablesArray_)) {
       statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
       Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *statement, invocationObject());
@@ -113,8 +131,16 @@ VXInvocation::MethodInvocations VXForInvocation::nestedMethodInvocations(Searche
 Ref<VXForInvocation> VXForInvocation::copy() const {
   id list = argumentsArray()[ArgumentsIndex::list];
   if (auto invocation = cast<VXInvocation>(list)) list = VXBlockMethodArgumentMaker::freshCopy(invocation);
-  return forInvocation(invocationObject(), std::move(list), elementVariable(), indexVariable(),
-                       archivedInvocationDictsArray_, variablesArray_);
+  return copyWith(invocationObject(), std::move(list), elementVariable(), indexVariable(), variablesArray_);
+}
+
+Ref<VXForInvocation> VXForInvocation::copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
+                                               Ref<VXVariable> indexVariable, Variables variablesArray) const {
+  Ref<VXForInvocation> loop =
+      forInvocation(std::move(invocationObject), std::move(array), std::move(elementVariable),
+                    std::move(indexVariable), {}, std::move(variablesArray));
+  loop->body_ = body_;
+  return loop;
 }
 
 void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d) {

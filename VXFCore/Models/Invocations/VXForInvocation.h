@@ -6,7 +6,9 @@
 // The body is kept as statement dictionaries and built afresh for every
 // pass, against the loop's variables: the enclosing function's variables
 // with the element and index variables replaced by fresh copies made at the
-// start of the pass. So nothing of one pass (values, resolved placeholders,
+// start of the pass. The dictionaries are read once, on the first pass, and
+// later passes get copies of what was read (VXLoopBodyTemplate), which are
+// what a reading would give. So nothing of one pass (values, resolved placeholders,
 // functions that have run) carries over into the next, while the other
 // variables of the function (a running total) keep their values across
 // passes. The copies have no observers, and statements outside the loop
@@ -23,12 +25,14 @@
 // Runtime selectors:
 // initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:andVariablesArray:,
 // invocationsArray, copyWithZone:, and those of VXInvocation.
+#include <memory>
 #include <vector>
 
 #include "Models/Invocations/VXInvocation.h"
 
 class NSArray;
 class NSDictionary;
+class VXLoopBodyTemplate;
 
 class VXForInvocation : public VXInvocation {
   VX_OBJECT(VXForInvocation, VXInvocation)
@@ -62,9 +66,9 @@ class VXForInvocation : public VXInvocation {
                                                               Arguments argumentsArray,
                                                               const Variables& variablesArray);
 
-  const Dictionaries& archivedInvocationDictsArray() const { return archivedInvocationDictsArray_; }
+  const Dictionaries& archivedInvocationDictsArray() const;
   virtual const Variables& variablesArray() const { return variablesArray_; }
-  virtual void setVariablesArray(Variables variablesArray) { variablesArray_ = std::move(variablesArray); }
+  virtual void setVariablesArray(Variables variablesArray);
 
   /// Puts fresh copies (same unique id and type, no value, no observers) of
   /// the element and index variables in place of the current ones, in the
@@ -91,13 +95,22 @@ class VXForInvocation : public VXInvocation {
   /// list and of the arguments (an invocation as the list freshly copied),
   /// so that a run of the copy leaves this one untouched.
   Ref<VXForInvocation> copy() const;
+  /// A loop with the same body, sharing what has been read of it, and the
+  /// given object, list, element and index variables and variables.
+  Ref<VXForInvocation> copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
+                                Ref<VXVariable> indexVariable, Variables variablesArray) const;
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d);
 
  private:
   Ref<VXVariable> variableAt(size_t position, const char* what) const;
-  Ref<VXVariable> refreshed(const Ref<VXVariable>& variable);
+  /// The copy of `variable`, put in place of the first variable equal to it;
+  /// `position` remembers where that was.
+  Ref<VXVariable> refreshed(const Ref<VXVariable>& variable, size_t& position);
 
-  Dictionaries archivedInvocationDictsArray_;
+  std::shared_ptr<VXLoopBodyTemplate> body_;
   Variables variablesArray_;
+  size_t elementPosition_ = npos;
+  size_t indexPosition_ = npos;
+  static constexpr size_t npos = static_cast<size_t>(-1);
 };

@@ -84,6 +84,15 @@ const std::string& VXFunctionInvocation::functionUniqueId() const {
   return pendingFunctionUniqueId_ ? *pendingFunctionUniqueId_ : function_->uniqueId();
 }
 
+Ref<VXFunctionInvocation> VXFunctionInvocation::copyWith(id object, Arguments argumentsArray,
+                                                         Ref<VXVariable> returnValueVariable) const {
+  auto copy = std::make_shared<VXFunctionInvocation>();
+  if (pendingFunctionUniqueId_)
+    return copy->initWithObject(std::move(object), *pendingFunctionUniqueId_, std::move(argumentsArray),
+                                std::move(returnValueVariable));
+  return copy->initWithObject(std::move(object), function_, std::move(argumentsArray), std::move(returnValueVariable));
+}
+
 void VXFunctionInvocation::invoke() {
   Ref<VXFunction> running;
   try {

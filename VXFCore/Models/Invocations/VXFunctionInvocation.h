@@ -73,6 +73,10 @@ class VXFunctionInvocation : public VXInvocation {
   virtual void setFunction(Ref<VXFunction> function);
   /// The unique id of the function called, known without looking it up.
   const std::string& functionUniqueId() const;
+  /// A call of the same function with the given object, arguments and
+  /// return variable: one that looks its function up when it first runs
+  /// stays so, any other shares the function object.
+  Ref<VXFunctionInvocation> copyWith(id object, Arguments argumentsArray, Ref<VXVariable> returnValueVariable) const;
 
   void invoke() override;
   MethodInvocations nestedMethodInvocations(SearchedFunctions& searchedFunctions) override;

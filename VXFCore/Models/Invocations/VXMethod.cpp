@@ -1,5 +1,8 @@
 #include "Models/Invocations/VXMethod.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "Foundation/NSArray.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
@@ -21,17 +24,71 @@ Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optiona
   return selfRef();
 }
 
+namespace {
+
+/// The described methods of classes by identifier, as their lists gave them
+/// when the method tables were last changed. Every class's list is built by
+/// class messages, so a list can only change with the tables (a library
+/// registering more methods or replacing some): an entry made before the
+/// last change is built again.
+class DescribedMethodCache {
+ public:
+  /// The entry of the class's list with this identifier; none when the list
+  /// has no such entry.
+  Ref<VXMethod> find(ObjCClass* cls, std::string_view identifier) {
+    const uint64_t generation = ObjCClass::methodTablesGeneration();
+    {
+      std::lock_guard lock(mutex_);
+      auto known = classes_.find(cls);
+      if (known != classes_.end() && known->second.generation == generation) {
+        auto entry = known->second.methods.find(identifier);
+        return entry == known->second.methods.end() ? nullptr : entry->second;
+      }
+    }
+    // Built outside the lock: the list's builders are class messages that
+    // may look methods up themselves.
+    ClassMethods listed{generation, {}};
+    for (Ref<VXMethod>& entry : AvailableMethodsProtocol::availableMethods(cls))
+      listed.methods.try_emplace(entry->methodUniqueIdentifier(), std::move(entry));
+    auto entry = listed.methods.find(identifier);
+    Ref<VXMethod> found = entry == listed.methods.end() ? nullptr : entry->second;
+    std::lock_guard lock(mutex_);
+    classes_[cls] = std::move(listed);
+    return found;
+  }
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  struct ClassMethods {
+    uint64_t generation;
+    // The first entry of an identifier, as a walk of the list finds it.
+    std::unordered_map<std::string, Ref<VXMethod>, TextHash, std::equal_to<>> methods;
+  };
+
+  std::mutex mutex_;
+  std::unordered_map<const ObjCClass*, ClassMethods> classes_;
+};
+
+DescribedMethodCache& describedMethodCache() {
+  static auto* const cache = new DescribedMethodCache();  // lives as long as the classes it keeps
+  return *cache;
+}
+
+}  // namespace
+
 Ref<VXMethod> VXMethod::initWithMethodUniqueIdentifier(std::string_view methodUniqueIdentifier) {
   std::string className(methodUniqueIdentifier.substr(0, methodUniqueIdentifier.find('|')));
   ObjCClass* cls = NSClassFromStringVexluneSafe(className);
   if (!cls) fatalError("VXMethod for class " + className + " not found");
   if (!AvailableMethodsProtocol::conforms(cls))
     fatalError("Class " + className + " not conform to AvailableMethodsProtocol");
-  for (const auto& entry : AvailableMethodsProtocol::availableMethods(cls)) {
-    if (entry->methodUniqueIdentifier() == methodUniqueIdentifier)
-      return initWithObjectClass(entry->objectClass_, entry->targetPropertyKey_, entry->selector_,
-                                 entry->methodArgumentsArray_, entry->returnMethodArgument_);
-  }
+  // A new method, sharing the entry's descriptors.
+  if (Ref<VXMethod> entry = describedMethodCache().find(cls, methodUniqueIdentifier))
+    return initWithObjectClass(entry->objectClass_, entry->targetPropertyKey_, entry->selector_,
+                               entry->methodArgumentsArray_, entry->returnMethodArgument_);
   fatalError("VXMethod with " + std::string(methodUniqueIdentifier) + " not found");
 }
 

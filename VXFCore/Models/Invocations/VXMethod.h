@@ -28,8 +28,11 @@ class VXMethod : public NSObject, public JSONDictCodable {
                                     std::string selector, Arguments methodArgumentsArray = {},
                                     Ref<VXMethodArgument> returnArgument = nullptr);
   /// A new method from the entry of its class's availableMethods that has
-  /// this identifier. Stops with a broken invariant when the class is
-  /// unknown, does not adopt AvailableMethodsProtocol or lists no such entry.
+  /// this identifier (the first such), sharing its descriptors. Stops with a
+  /// broken invariant when the class is unknown, does not adopt
+  /// AvailableMethodsProtocol or lists no such entry. A class's list is
+  /// built once and its entries kept by identifier until the method tables
+  /// change (a library registers or replaces methods), not on every lookup.
   Ref<VXMethod> initWithMethodUniqueIdentifier(std::string_view methodUniqueIdentifier);
   /// Rebuilds a method from its own JSON form (not from the class's list).
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;

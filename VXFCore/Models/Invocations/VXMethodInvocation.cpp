@@ -43,6 +43,14 @@ void VXMethodInvocation::setMethod(Ref<VXMethod> method) {
   method_ = std::move(method);
 }
 
+Ref<VXMethodInvocation> VXMethodInvocation::copyWith(id object, Arguments argumentsArray,
+                                                     Ref<VXVariable> returnValueVariable) const {
+  auto copy = std::make_shared<VXMethodInvocation>();
+  copy->method_ = method_;
+  copy->initWithInvocationObject(std::move(object), std::move(argumentsArray), std::move(returnValueVariable));
+  return copy;
+}
+
 void VXMethodInvocation::invoke() {
   if (mayHoldPlaceholders())
     VXInvocationReplaceVXObjectPlaceholder::

@@ -44,6 +44,10 @@ class VXMethodInvocation : public VXInvocation {
   /// one, the new method's own) to the new method's, then stores it. None is
   /// a broken invariant.
   virtual void setMethod(Ref<VXMethod> method);
+  /// A call of the same method with the given object, arguments (one per
+  /// descriptor of the method, as this statement holds them) and return
+  /// variable; the arguments are taken as they are.
+  Ref<VXMethodInvocation> copyWith(id object, Arguments argumentsArray, Ref<VXVariable> returnValueVariable) const;
 
   /// Resolves placeholders (against the invocation object from before the
   /// replacement), then performs the call through a new bridge with this

@@ -1,6 +1,8 @@
 #include "VXObject.h"
 
-#include "Foundation/NSUUID.h"
+#include <cstdint>
+#include <random>
+
 #include "Models/Invocations/VXInvocation.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
@@ -21,11 +23,35 @@ id VXObject::init() {
   return self();
 }
 
-void VXObject::generateUniqueId() {
-  std::string uuid = NSUUID::UUID()->UUIDString();
-  std::erase(uuid, '-');
-  uniqueId_ = className() + "_" + uuid;
+namespace {
+
+/// 32 upper-case hex digits of a random version-4 identifier (RFC 4122
+/// variant). Objects are made by the thousand (a loop's variables, every
+/// pass), so the bits come from a generator of each thread seeded once from
+/// the system's random source rather than from that source every time; the
+/// ids name objects and guard nothing.
+std::string randomIdentifierText() {
+  thread_local std::mt19937_64 generator = [] {
+    std::random_device source;
+    std::seed_seq seed{source(), source(), source(), source(), source(), source(), source(), source()};
+    return std::mt19937_64(seed);
+  }();
+  uint64_t high = generator();
+  uint64_t low = generator();
+  high = (high & ~uint64_t{0xF000}) | 0x4000;                          // version 4
+  low = (low & ~(uint64_t{0xC} << 60)) | (uint64_t{0x8} << 60);  // variant 10
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text(32, '0');
+  for (int i = 0; i < 16; ++i) {
+    text[15 - i] = digits[(high >> (4 * i)) & 0xF];
+    text[31 - i] = digits[(low >> (4 * i)) & 0xF];
+  }
+  return text;
 }
+
+}  // namespace
+
+void VXObject::generateUniqueId() { uniqueId_ = className() + "_" + randomIdentifierText(); }
 
 const std::string& VXObject::uniqueId() const {
   if (!uniqueId_) fatalError(className() + " has no unique id");

@@ -135,15 +135,21 @@ Ref<VXVariable> VXVariable::updateOrInit(const Ref<VXVariable>& currentArg,
 }
 
 Ref<VXVariable> VXVariable::duplicateWithoutValue() const {
+  // The types the initialisers would give, without their making a unique id
+  // and display name that the copy replaces at once: loops make two copies a
+  // pass.
   auto copy = std::make_shared<VXVariable>();
   if (vxObjectUniqueId_) {
-    if (arrayClass_) copy->initWithArrayOfVXObjectUniqueId(*vxObjectUniqueId_);
-    else copy->initWithVxObjectUniqueId(*vxObjectUniqueId_);
+    ObjCClass* modelClass = classForModelUniqueId(*vxObjectUniqueId_);
+    copy->variableClass_ = arrayClass_ ? NSMutableArray::staticClass() : modelClass;
+    copy->arrayClass_ = arrayClass_ ? modelClass : nullptr;
+    copy->vxObjectUniqueId_ = vxObjectUniqueId_;
   } else if (arrayClass_) {
-    copy->initWithArrayVariableOfClass(arrayClass_);
+    copy->variableClass_ = NSMutableArray::staticClass();
+    copy->arrayClass_ = arrayClass_;
   } else {
     if (!variableClass_) fatalError("Cannot duplicate the variable " + uniqueId() + ", which has no class");
-    copy->initWithVariableClass(variableClass_);
+    copy->variableClass_ = variableClass_;
   }
   copy->setStoredUniqueId(storedUniqueId());
   copy->setStoredDisplayName(storedDisplayName());

@@ -1,0 +1,196 @@
+#include "Models/Invocations/VXLoopBodyTemplate.h"
+
+#include <algorithm>
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSDictionary.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSMutableDictionary.h"
+#include "Foundation/NSString.h"
+#include "Models/Invocations/InvocationValueKinds.h"
+#include "Models/Invocations/VXConditionalInvocation.h"
+#include "Models/Invocations/VXForInvocation.h"
+#include "Models/Invocations/VXFunctionInvocation.h"
+#include "Models/Invocations/VXIfInvocation.h"
+#include "Models/Invocations/VXMethodInvocation.h"
+#include "Models/VXVariable/VXVariable.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+
+namespace {
+
+/// One copy of a statement; `failed` once it meets what it cannot copy.
+struct LoopBodyCopier {
+  using Kind = InvocationValueKinds::Kind;
+  using Variables = VXLoopBodyTemplate::Variables;
+
+  const VXLoopBodyTemplate::Substitutions& substitutions;
+  const Variables* known;
+  bool failed = false;
+
+  Ref<VXVariable> variable(const Ref<VXVariable>& variable) const {
+    for (const auto& [from, to] : substitutions)
+      if (from == variable.get()) return to;
+    return variable;
+  }
+
+  Ref<VXVariable> returnVariable(const Ref<VXVariable>& returned) {
+    // A reading makes a return variable of its own for an id that names none
+    // of the function's variables.
+    if (returned && known && std::find(known->begin(), known->end(), returned) == known->end()) failed = true;
+    return variable(returned);
+  }
+
+  id value(const id& value) {
+    switch (InvocationValueKinds::of(value)) {
+      case Kind::invocation: return statement(static_cast<const VXInvocation&>(*value));
+      case Kind::variable: return variable(std::static_pointer_cast<VXVariable>(value));
+      case Kind::list: return list(value);
+      case Kind::dictionary: return dictionary(value);
+      case Kind::number:
+      case Kind::null:
+      case Kind::functionParameter:
+      case Kind::placeholder: return value;
+      case Kind::other: break;
+    }
+    if (!value) return value;
+    ObjCClass* cls = value->objcClass();
+    if (cls != NSString::staticClass() && cls != ObjCClass::staticClass() && cls != UIColor::staticClass() &&
+        cls != UIFont::staticClass())
+      failed = true;
+    return value;
+  }
+
+  id list(const id& value) {
+    ObjCClass* cls = value->objcClass();
+    const bool isMutable = cls == NSMutableArray::staticClass();
+    if (!isMutable && cls != NSArray::staticClass()) {
+      failed = true;
+      return value;
+    }
+    const auto& source = static_cast<const NSArray&>(*value);
+    std::vector<id> elements;
+    elements.reserve(source.count());
+    bool changed = false;
+    for (const id& element : source) {
+      elements.push_back(this->value(element));
+      changed = changed || elements.back() != element;
+    }
+    // A reading makes every mutable list anew.
+    if (isMutable) return std::make_shared<NSMutableArray>(std::move(elements));
+    return changed ? NSArray::arrayWithObjects(std::move(elements)) : value;
+  }
+
+  id dictionary(const id& value) {
+    ObjCClass* cls = value->objcClass();
+    const bool isMutable = cls == NSMutableDictionary::staticClass();
+    if (!isMutable && cls != NSDictionary::staticClass()) {
+      failed = true;
+      return value;
+    }
+    const auto& source = static_cast<const NSDictionary&>(*value);
+    std::vector<NSDictionary::Entry> entries;
+    entries.reserve(source.count());
+    bool changed = false;
+    for (const NSDictionary::Entry& entry : source) {
+      entries.push_back({entry.key, this->value(entry.value)});
+      changed = changed || entries.back().value != entry.value;
+    }
+    if (isMutable) return std::make_shared<NSMutableDictionary>(std::move(entries));
+    return changed ? std::make_shared<NSDictionary>(std::move(entries)) : value;
+  }
+
+  VXInvocation::Arguments arguments(const VXInvocation& statement) {
+    VXInvocation::Arguments arguments;
+    arguments.reserve(statement.argumentsArray().size());
+    for (const id& argument : statement.argumentsArray()) arguments.push_back(value(argument));
+    return arguments;
+  }
+
+  std::vector<Ref<VXInvocation>> statements(const std::vector<Ref<VXInvocation>>& statements) {
+    std::vector<Ref<VXInvocation>> copies;
+    copies.reserve(statements.size());
+    for (const Ref<VXInvocation>& statement : statements) copies.push_back(this->statement(*statement));
+    return copies;
+  }
+
+  Ref<VXInvocation> statement(const VXInvocation& statement) {
+    ObjCClass* cls = statement.objcClass();
+    if (cls == VXMethodInvocation::staticClass()) {
+      const auto& call = static_cast<const VXMethodInvocation&>(statement);
+      return call.copyWith(value(call.invocationObject()), arguments(call), returnVariable(call.returnValueVariable()));
+    }
+    if (cls == VXFunctionInvocation::staticClass()) {
+      const auto& call = static_cast<const VXFunctionInvocation&>(statement);
+      return call.copyWith(value(call.invocationObject()), arguments(call), returnVariable(call.returnValueVariable()));
+    }
+    if (cls == VXIfInvocation::staticClass()) {
+      const auto& choice = static_cast<const VXIfInvocation&>(statement);
+      VXIfInvocation::Branches branches;
+      branches.reserve(choice.conditionalInvocationsArray().size());
+      for (const Ref<VXConditionalInvocation>& branch : choice.conditionalInvocationsArray())
+        branches.push_back(VXConditionalInvocation::conditionalInvocation(
+            this->statement(*branch->conditionInvocation()), statements(branch->successInvocationsArray())));
+      std::optional<VXIfInvocation::Invocations> elseStatements;
+      if (choice.elseInvocationsArray()) elseStatements = statements(*choice.elseInvocationsArray());
+      return VXIfInvocation::ifInvocation(value(choice.invocationObject()), std::move(branches),
+                                          std::move(elseStatements));
+    }
+    if (cls == VXForInvocation::staticClass()) {
+      const auto& loop = static_cast<const VXForInvocation&>(statement);
+      Variables variables;
+      variables.reserve(loop.variablesArray().size());
+      for (const Ref<VXVariable>& each : loop.variablesArray()) variables.push_back(variable(each));
+      const auto& arguments = loop.argumentsArray();
+      return loop.copyWith(value(loop.invocationObject()), value(arguments[VXForInvocation::ArgumentsIndex::list]),
+                           variable(loop.elementVariable()), variable(loop.indexVariable()), std::move(variables));
+    }
+    failed = true;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+Ref<VXInvocation> VXLoopBodyTemplate::copied(const VXInvocation& statement, const Substitutions& substitutions,
+                                             const Variables* known) {
+  LoopBodyCopier copier{substitutions, known};
+  Ref<VXInvocation> copy = copier.statement(statement);
+  return copier.failed ? nullptr : copy;
+}
+
+bool VXLoopBodyTemplate::fits(const Variables& variables) const {
+  if (variables.size() != variables_.size()) return false;
+  for (size_t i = 0; i < variables.size(); ++i)
+    if (variables[i] != variables_[i] && variables[i]->storedUniqueId() != variables_[i]->storedUniqueId())
+      return false;
+  return true;
+}
+
+void VXLoopBodyTemplate::read(const Variables& variables) {
+  std::vector<Entry> entries;
+  entries.reserve(dictionaries_.size());
+  for (const Ref<NSDictionary>& dictionary : dictionaries_) {
+    Ref<VXInvocation> statement = VXInvocation::invocationWithJSONDictionary(dictionary, variables);
+    if (!copied(*statement, {}, &variables)) statement = nullptr;
+    entries.push_back({dictionary, std::move(statement)});
+  }
+  // Kept only once the whole body has been read.
+  variables_ = variables;
+  entries_ = std::move(entries);
+  read_ = true;
+}
+
+VXLoopBodyTemplate::Invocations VXLoopBodyTemplate::statementsFor(const Variables& variables) {
+  if (!read_) read(variables);
+  if (!fits(variables)) return VXInvocation::invocationsOf(dictionaries_, variables);
+  Substitutions substitutions;
+  for (size_t i = 0; i < variables.size(); ++i)
+    if (variables[i] != variables_[i]) substitutions.emplace_back(variables_[i].get(), variables[i]);
+  Invocations statements;
+  statements.reserve(entries_.size());
+  for (const Entry& entry : entries_)
+    statements.push_back(entry.statement ? copied(*entry.statement, substitutions)
+                                         : VXInvocation::invocationWithJSONDictionary(entry.dictionary, variables));
+  return statements;
+}

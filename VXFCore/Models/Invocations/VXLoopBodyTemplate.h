@@ -1,0 +1,68 @@
+#pragma once
+// The body of a for-each loop, read from its statement dictionaries once and
+// handed out as fresh statements for every pass.
+//
+// The first pass reads the dictionaries against the loop's variables as they
+// are then; the statements read are kept as a template and never run. Each
+// pass gets copies of them in which every variable the template holds that
+// differs from the pass's variable at the same position (the element and
+// index variables made for the pass, and those an enclosing loop made for
+// its own pass) is replaced by the pass's one: in the object, the arguments
+// (also inside lists and dictionaries), the return variable and nested
+// statements. Values that a reading makes anew and a run may change (an
+// empty mutable list or dictionary) are made anew in each copy; a statement
+// holding any other value that a reading would make anew (an archived object
+// of the app, an image, a variable of its own) is read again from its
+// dictionary for every pass. So a pass sees exactly what a reading of the
+// body for that pass would give, at the cost of copying.
+//
+// Variables whose unique ids differ, position by position, from those the
+// template was read against (the loop was given other variables) get the
+// body read afresh.
+//
+// A nested loop of the template shares its own template with all its copies.
+#include <cstddef>
+#include <vector>
+
+#include "Runtime/ObjCClass.h"
+
+class NSDictionary;
+class VXInvocation;
+class VXVariable;
+
+class VXLoopBodyTemplate {
+ public:
+  using Dictionaries = std::vector<Ref<NSDictionary>>;
+  using Variables = std::vector<Ref<VXVariable>>;
+  using Invocations = std::vector<Ref<VXInvocation>>;
+  /// Template variables paired with the variables that take their place.
+  using Substitutions = std::vector<std::pair<const VXVariable*, Ref<VXVariable>>>;
+
+  explicit VXLoopBodyTemplate(Dictionaries dictionaries) : dictionaries_(std::move(dictionaries)) {}
+
+  const Dictionaries& dictionaries() const { return dictionaries_; }
+
+  /// The statements of one pass, against `variables` (see above).
+  Invocations statementsFor(const Variables& variables);
+
+  /// A copy of a statement with the substitutions made in it, fresh down to
+  /// its nested statements; none for a statement that a copy cannot give as
+  /// a reading would (a kind or a value the copy does not know, or, when
+  /// `known` is given, a return variable that is none of those variables).
+  static Ref<VXInvocation> copied(const VXInvocation& statement, const Substitutions& substitutions,
+                                  const Variables* known = nullptr);
+
+ private:
+  struct Entry {
+    Ref<NSDictionary> dictionary;
+    Ref<VXInvocation> statement;  // none: read afresh for every pass
+  };
+
+  bool fits(const Variables& variables) const;
+  void read(const Variables& variables);
+
+  Dictionaries dictionaries_;
+  bool read_ = false;
+  Variables variables_;
+  std::vector<Entry> entries_;
+};
