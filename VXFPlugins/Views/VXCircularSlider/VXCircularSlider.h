@@ -8,11 +8,15 @@
 // it); selectors setMaximumAngleAndRefresh:, animateToValue:duration: and
 // view. Described methods in VXCircularSlider+Methods.cpp, the archive in
 // VXCircularSlider+Archive.cpp.
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "Models/VXViews/VXControl/VXControl.h"
 
 class CircularSlider;
 
-class VXCircularSlider : public VXControl {
+class VXCircularSlider;
+extern template class VXTypedView<VXCircularSlider, CircularSlider, VXControl, VXEmptyUIView::typed>;
+
+class VXCircularSlider : public VXTypedView<VXCircularSlider, CircularSlider, VXControl, VXEmptyUIView::typed> {
   VX_OBJECT(VXCircularSlider, VXControl)
  public:
   /// Steps per second of animateToValue, and the time between two steps.
@@ -31,11 +35,8 @@ class VXCircularSlider : public VXControl {
   /// getters ("handleColor" only when there is one).
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  /// A new slider view with the frame.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a CircularSlider.
-  Ref<UIView> view() const override;
-  Ref<CircularSlider> sliderView() const;
+  Ref<CircularSlider> sliderView() const { return typedUIView(); }
 
   /// Stores the angle in the view and turns the view by the transform it
   /// computes for it.

@@ -16,12 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNotificationCenter;
 class VideoPlayerView;
 
-class VXYouTubePlayerView : public VXView {
+class VXYouTubePlayerView;
+extern template class VXTypedView<VXYouTubePlayerView, VideoPlayerView, VXView>;
+
+class VXYouTubePlayerView : public VXTypedView<VXYouTubePlayerView, VideoPlayerView, VXView> {
   VX_OBJECT_NAMED(VXYouTubePlayerView, VXView, "VXFPlugins.VXYouTubePlayerView")
  public:
   /// Whether the id may be loaded: letters, digits, "_" and "-" only.
@@ -46,8 +49,7 @@ class VXYouTubePlayerView : public VXView {
   /// A new player view with the frame, whose delegate is this model.
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a VideoPlayerView.
-  Ref<UIView> view() const override;
-  Ref<VideoPlayerView> playerView() const;
+  Ref<VideoPlayerView> playerView() const { return typedUIView(); }
 
   const std::optional<std::string>& youtubeVideoId() const { return youtubeVideoId_; }
   /// Stores the id (none too) and loads it.

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "UIKit/UIControl.h"
 
 class UIButton;
@@ -31,7 +32,10 @@ class UIColor;
 class UIImage;
 class VXImageAsset;
 
-class VXButton : public VXControl {
+class VXButton;
+extern template class VXTypedView<VXButton, UIButton, VXControl>;
+
+class VXButton : public VXTypedView<VXButton, UIButton, VXControl> {
   VX_OBJECT(VXButton, VXControl)
  public:
   VXButton() = default;  // not initialised yet: use an initialiser
@@ -52,8 +56,7 @@ class VXButton : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIButton.
-  Ref<UIView> view() const override;
-  Ref<UIButton> buttonView() const;
+  Ref<UIButton> buttonView() const { return typedUIView(); }
 
   /// "On Click" (touch up inside).
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::touchUpInside()}; }

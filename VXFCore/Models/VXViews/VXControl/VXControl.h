@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class EventAction;
+class VXControl;
+extern template class VXTypedView<VXControl, UIControl, VXView>;
 class UIControl;
 
-class VXControl : public VXView {
+class VXControl : public VXTypedView<VXControl, UIControl, VXView> {
   VX_OBJECT(VXControl, VXView)
  public:
   /// A control event as the archive names it; equal when both fields are.
@@ -66,8 +68,7 @@ class VXControl : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIControl.
-  Ref<UIView> view() const override;
-  Ref<UIControl> controlView() const;
+  Ref<UIControl> controlView() const { return typedUIView(); }
 
   /// The events the class offers, in order; the base offers none.
   virtual std::vector<EventActionEvent> allEventActionEvents() const { return {}; }

@@ -11,12 +11,16 @@
 //
 // Runtime: "VXDatePicker"; selectors view, getDatePickerModeRawValue,
 // setDatePickerModeWith:, getCountDownDuration, setCountDownDurationWith:
+#include "Models/VXViews/VXView/VXTypedView.h"
 // and the "method_..." builders of its thirteen described methods.
 #include "Models/VXViews/VXControl/VXControl.h"
 
 class UIDatePicker;
 
-class VXDatePicker : public VXControl {
+class VXDatePicker;
+extern template class VXTypedView<VXDatePicker, UIDatePicker, VXControl>;
+
+class VXDatePicker : public VXTypedView<VXDatePicker, UIDatePicker, VXControl> {
   VX_OBJECT(VXDatePicker, VXControl)
  public:
   VXDatePicker() = default;  // not initialised yet: use an initialiser
@@ -35,8 +39,7 @@ class VXDatePicker : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIDatePicker.
-  Ref<UIView> view() const override;
-  Ref<UIDatePicker> datePickerView() const;
+  Ref<UIDatePicker> datePickerView() const { return typedUIView(); }
 
   /// "On Date Change" (value changed).
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::dateChanged()}; }

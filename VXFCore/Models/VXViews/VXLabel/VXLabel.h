@@ -23,12 +23,15 @@
 
 #include "Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "Runtime/KeyValueObserving.h"
 
 class UILabelCustom;
 
-class VXLabel : public VXView {
+class VXLabel;
+extern template class VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed>;
+
+class VXLabel : public VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed> {
   VX_OBJECT(VXLabel, VXView)
  public:
   VXLabel() = default;  // not initialised yet: use an initialiser
@@ -43,11 +46,8 @@ class VXLabel : public VXView {
   /// described getters ("text" only when there is a text).
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  /// A new UILabelCustom for the frame, text at the top.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a UILabelCustom.
-  Ref<UIView> view() const override;
-  Ref<UILabelCustom> labelView() const;
+  Ref<UILabelCustom> labelView() const { return typedUIView(); }
 
   VXTextAlignment textAlignment() const;
   void setTextAlignment(VXTextAlignment alignment);

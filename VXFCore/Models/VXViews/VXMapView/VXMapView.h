@@ -23,13 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class MKMapView;
 class NSNumber;
 class VXProtocol;
 
-class VXMapView : public VXView {
+class VXMapView;
+extern template class VXTypedView<VXMapView, MKMapView, VXView, VXEmptyUIView::typed>;
+
+class VXMapView : public VXTypedView<VXMapView, MKMapView, VXView, VXEmptyUIView::typed> {
   VX_OBJECT(VXMapView, VXView)
  public:
   VXMapView() = default;  // not initialised yet: use an initialiser
@@ -38,12 +41,9 @@ class VXMapView : public VXView {
   id initWithView(const Ref<UIView>& view) override;
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
-  /// A new MKMapView with the frame and the map's defaults.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be an MKMapView.
-  Ref<UIView> view() const override;
-  Ref<MKMapView> mapView() const;
+  Ref<MKMapView> mapView() const { return typedUIView(); }
 
   Ref<VXModel> mapViewDelegate() const { return delegate_.lock(); }
   /// Also the MKMapView's delegate.

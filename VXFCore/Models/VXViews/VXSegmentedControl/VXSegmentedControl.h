@@ -19,6 +19,7 @@
 // title attribute operations, defaultNormalStateFont,
 // defaultSelectedStateFont and the "method_..." builders of its 33
 // described methods (VXSegmentedControl+Methods.cpp).
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include <map>
 #include <optional>
 #include <string>
@@ -31,7 +32,10 @@ class UIFont;
 class UISegmentedControl;
 class VXImageAsset;
 
-class VXSegmentedControl : public VXControl {
+class VXSegmentedControl;
+extern template class VXTypedView<VXSegmentedControl, UISegmentedControl, VXControl>;
+
+class VXSegmentedControl : public VXTypedView<VXSegmentedControl, UISegmentedControl, VXControl> {
   VX_OBJECT(VXSegmentedControl, VXControl)
  public:
   VXSegmentedControl() = default;  // not initialised yet: use an initialiser
@@ -50,8 +54,7 @@ class VXSegmentedControl : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UISegmentedControl.
-  Ref<UIView> view() const override;
-  Ref<UISegmentedControl> segmentedControlView() const;
+  Ref<UISegmentedControl> segmentedControlView() const { return typedUIView(); }
 
   /// "On Segment Change" (value changed).
   std::vector<EventActionEvent> allEventActionEvents() const override {

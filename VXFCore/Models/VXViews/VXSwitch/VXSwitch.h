@@ -12,13 +12,17 @@
 // Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; selectors view,
 // onImageAsset / setOnImageAsset:, offImageAsset / setOffImageAsset:,
 // isSupportingGetCurrentValueForClass:, getCurrentValueForClass:,
+#include "Models/VXViews/VXView/VXTypedView.h"
 // removeGestureRecognizersIfAppIsNotRunning and the "method_..." builders.
 #include "Models/VXViews/VXControl/VXControl.h"
 
 class UISwitch;
 class VXImageAsset;
 
-class VXSwitch : public VXControl {
+class VXSwitch;
+extern template class VXTypedView<VXSwitch, UISwitch, VXControl>;
+
+class VXSwitch : public VXTypedView<VXSwitch, UISwitch, VXControl> {
   VX_OBJECT(VXSwitch, VXControl)
  public:
   VXSwitch() = default;  // not initialised yet: use an initialiser
@@ -35,8 +39,7 @@ class VXSwitch : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UISwitch.
-  Ref<UIView> view() const override;
-  Ref<UISwitch> switchView() const;
+  Ref<UISwitch> switchView() const { return typedUIView(); }
 
   /// "On Value Change".
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::valueChanged()}; }
