@@ -1,15 +1,14 @@
 #pragma once
 // The model of a circular slider: its settings live in the slider view
 // (CircularSlider), which it builds, archives and offers to user functions
-// through 23 described methods of its own (none of the view's or the
+// through described methods of its own (none of the view's or the
 // control's). It can animate its value towards a new one in steps of 50 ms.
 //
-// Runtime: "VXCircularSlider" (no module prefix, as app descriptions name
-// it); selectors setMaximumAngleAndRefresh:, animateToValue:duration: and
-// view. Described methods in VXCircularSlider+Methods.cpp, the archive in
-// VXCircularSlider+Archive.cpp.
-#include "Models/VXViews/VXView/VXTypedView.h"
+// Runtime: "VXCircularSlider" (no module prefix, as app descriptions name it);
+// its face is listed in docs/runtime-faces.md. Described methods in
+// VXCircularSlider+Methods.cpp, the archive in VXCircularSlider+Archive.cpp.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class CircularSlider;
 

@@ -5,8 +5,8 @@
 // setting resizes the view to the standard banner sizes.
 //
 // Runtime: "VXFPlugins.VXGADBannerView", adopting
-// "NeedLoadedUIViewControllerReferenceProtocol"; selectors and the 5
-// described methods (after the view's) in VXGADBannerView+Methods.cpp, the
+// "NeedLoadedUIViewControllerReferenceProtocol"; its face is declared in
+// VXGADBannerView+Methods.cpp and listed in docs/runtime-faces.md, the
 // archive ("adSize", "customTargetingString", "adUnitID") in
 // VXGADBannerView+Archive.cpp.
 #include <map>

@@ -11,8 +11,8 @@
 // that completes after the view is gone, or after another URL (or none) was
 // stored, is dropped.
 //
-// Runtime: "VXFPlugins.VXLottieAnimationView"; selectors and the 14 listed
-// described methods (after the view's) in VXLottieAnimationView+Methods.cpp,
+// Runtime: "VXFPlugins.VXLottieAnimationView"; its face is declared in
+// VXLottieAnimationView+Methods.cpp and listed in docs/runtime-faces.md,
 // the archive ("url", "loopMode", "repeatTimes", "animationSpeed") in
 // VXLottieAnimationView+Archive.cpp.
 #include <optional>

@@ -8,9 +8,9 @@
 // Only ids made of letters, digits, "_" and "-" are loaded: any other text
 // is kept (and archived) but not handed to the player, with a log line.
 //
-// Runtime: "VXFPlugins.VXYouTubePlayerView"; selectors and the 11 described
-// methods (after the view's) in VXYouTubePlayerView+Methods.cpp, the archive
-// ("autoplay", "showVideoPlayerControls", "showYouTubeLogo",
+// Runtime: "VXFPlugins.VXYouTubePlayerView"; its face is declared in
+// VXYouTubePlayerView+Methods.cpp and listed in docs/runtime-faces.md, the
+// archive ("autoplay", "showVideoPlayerControls", "showYouTubeLogo",
 // "youtubeVideoId") in VXYouTubePlayerView+Archive.cpp.
 #include <optional>
 #include <string>

@@ -12,10 +12,10 @@
 // every other state that has none of its own or still has the previous
 // normal colour.
 //
-// The shape every standard control follows (see VXControl.h): a typed view
-// (buttonView, also answered to the runtime as "view"), the three
-// initialisers, an archive written back through the class's own described
-// getters (VXButton+Archive.cpp) and its described methods
+// The shape every standard control follows (docs/core.md): the typed view of
+// VXTypedView (buttonView, also answered to the runtime as "view"), the
+// class's initialisers, an archive written back through the class's own
+// described getters (VXButton+Archive.cpp) and its described methods
 // (VXButton+Methods.cpp).
 //
 // Runtime: "VXButton", adopting "VXViewCurrentValueDescription".
@@ -104,7 +104,7 @@ class VXButton : public VXTypedView<VXButton, UIButton, VXControl> {
   std::optional<std::string> getCurrentValueDescription() const;
 
   /// Its selectors and its described methods: VXView's entries, then the
-  /// button's 38 (VXButton+Methods.cpp).
+  /// button's own (VXButton+Methods.cpp).
   static void declareRuntimeFace(VXClassDeclaration<VXButton>& d);
 
  private:

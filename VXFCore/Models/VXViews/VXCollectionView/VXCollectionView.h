@@ -23,7 +23,7 @@
 // under "MasterCollectionViewCell". Scrolling is switched off while the
 // application is not running.
 //
-// Runtime: "VXCollectionView"; 16 described methods after the scroll view's.
+// Runtime: "VXCollectionView"; its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>

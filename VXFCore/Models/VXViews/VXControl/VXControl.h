@@ -6,11 +6,10 @@
 // (addHandlersToFireEventActions) and each event fires its list, in order,
 // in the screen's model.
 //
-// Runtime: "VXControl", adopting "VXViewThatCanFireEventActions"; selectors
-// view (the UIControl), addHandlersToFireEventActionsWithParentModel:,
-// invokeEventActionsForTouchUpInside:, invokeEventActionsForValueChanged:.
-// Its described methods are the view's. Each control class follows the
-// shape of VXButton (see docs/core.md, "The shape of a standard control").
+// Runtime: "VXControl", adopting "VXViewThatCanFireEventActions"; its face is
+// listed in docs/runtime-faces.md. Its described methods are the view's. Each
+// control class derives from VXTypedView as VXButton does (see docs/core.md,
+// "The shape of a standard control").
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +17,9 @@
 #include "Models/VXViews/VXView/VXTypedView.h"
 
 class EventAction;
+class UIControl;
 class VXControl;
 extern template class VXTypedView<VXControl, UIControl, VXView>;
-class UIControl;
 
 class VXControl : public VXTypedView<VXControl, UIControl, VXView> {
   VX_OBJECT(VXControl, VXView)

@@ -9,11 +9,9 @@
 // the date modes (0 time, 1 date, 2 date and time) and the duration in the
 // count-down mode (3), never both.
 //
-// Runtime: "VXDatePicker"; selectors view, getDatePickerModeRawValue,
-// setDatePickerModeWith:, getCountDownDuration, setCountDownDurationWith:
-#include "Models/VXViews/VXView/VXTypedView.h"
-// and the "method_..." builders of its thirteen described methods.
+// Runtime: "VXDatePicker"; its face is listed in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIDatePicker;
 

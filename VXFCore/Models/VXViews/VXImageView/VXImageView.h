@@ -15,8 +15,8 @@
 // absent. Written back: the asset's id when there is an asset, else the
 // shown image when there is one, else neither.
 //
-// Runtime: "VXImageView", adopting "VXViewCurrentValueDescription"; seven
-// described methods after the view's.
+// Runtime: "VXImageView", adopting "VXViewCurrentValueDescription"; its face
+// is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 

@@ -5,18 +5,13 @@
 // the UIKit view; the model keeps none of them.
 //
 // Parameters bound to a label read its text as a text or a number
-// (VXViewGetValueProtocol); user functions reach it through twelve described
+// (VXViewGetValueProtocol); user functions reach it through described
 // methods (VXLabel+Methods.cpp). A label can size itself to its text, as
 // its pins say (VXLabel+TextAutoAdjust.cpp).
 //
 // Runtime: "VXLabel", adopting "VXViewGetValueProtocol" and
-// "VXViewCurrentValueDescription"; besides those of VXView, the selectors
-// textAlignment / setTextAlignment:, verticalTextAlignment /
-// setVerticalTextAlignment:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription,
-// recalculateFrameBasedOnTextAutoAdjustMode, addObserverForLabelTextProperty,
-// observeValueForKeyPath:ofObject:change:context:, availableMethods and the
-// "method_..." builders.
+// "VXViewCurrentValueDescription"; its face is listed in
+// docs/runtime-faces.md.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -110,7 +105,7 @@ class VXLabel : public VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView
   // Runtime face (VXLabel+Methods.cpp) -----------------------------------------
 
   /// The label's selectors and its described methods: VXView's entries,
-  /// then the twelve label entries.
+  /// then the label's own.
   static void declareRuntimeFace(VXClassDeclaration<VXLabel>& d);
 
  private:

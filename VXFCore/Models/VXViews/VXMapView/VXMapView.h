@@ -2,7 +2,7 @@
 // A map on a screen: the model of one MKMapView. It archives the map type,
 // the visible region and nine display and gesture switches, keeps a weak
 // delegate model that answers the map's callbacks with user functions, and
-// offers 24 described methods, among them two ways to put annotations on
+// offers described methods, among them two ways to put annotations on
 // the map: a model (whose "coordinate" and "title" functions place and
 // name it) or a point with a coordinate and an optional title.
 //

@@ -3,10 +3,9 @@
 // current page, single-page hiding and dot colours live in the UIKit view.
 // A person's pick of a page fires the "On Page Change" actions.
 //
-// Runtime: "VXPageControl"; selectors view and the "method_..." builders of
-// its eleven described methods.
-#include "Models/VXViews/VXView/VXTypedView.h"
+// Runtime: "VXPageControl"; its face is listed in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIPageControl;
 

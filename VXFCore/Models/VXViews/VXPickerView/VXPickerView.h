@@ -16,7 +16,7 @@
 // anything else (a list that mixes kinds, no list) empties them; a picker
 // without an array data source ignores it.
 //
-// Runtime: "VXPickerView"; 7 described methods after the view's.
+// Runtime: "VXPickerView"; its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"

@@ -13,7 +13,7 @@
 // offset and the drag state are not archived.
 //
 // Runtime: "VXScrollView", adopting HasExpectedVXFoundationProtocolsProtocol;
-// 26 described methods after the view's.
+// its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Models/VXViews/VXView/VXTypedView.h"

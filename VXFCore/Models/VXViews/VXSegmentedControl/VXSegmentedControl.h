@@ -13,18 +13,13 @@
 // line, and a negative count counts as 0. A person's pick of a segment
 // fires the "On Segment Change" actions.
 //
-// Runtime: "VXSegmentedControl"; selectors view, setNumberOfSegments:,
-// insertImageAsset:at:animated:, removeSegmentAt:animated:,
-// setImageAsset:at:, setTitle:at:, imageAssetFor:, the content offset and
-// title attribute operations, defaultNormalStateFont,
-// defaultSelectedStateFont and the "method_..." builders of its 33
-// described methods (VXSegmentedControl+Methods.cpp).
-#include "Models/VXViews/VXView/VXTypedView.h"
+// Runtime: "VXSegmentedControl"; its face is listed in docs/runtime-faces.md.
 #include <map>
 #include <optional>
 #include <string>
 
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "UIKit/UIControl.h"
 
 class UIColor;

@@ -9,7 +9,7 @@
 // that is not a number, keeps UIKit's default (fill, fill, horizontal, 0).
 // All four are always written back, through the class's own getters.
 //
-// The eight described methods serve only the archive: user functions are
+// The described methods serve only the archive: user functions are
 // offered the view's methods and no others.
 //
 // Runtime: "VXStackView".

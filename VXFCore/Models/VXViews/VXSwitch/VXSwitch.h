@@ -1,7 +1,7 @@
 #pragma once
 // The on/off control of an app description: the model of one UISwitch. It
-// archives the state and three tint colours, offers eight described
-// methods, fires its "On Value Change" actions when a person flips it, and
+// archives the state and three tint colours, offers described methods,
+// fires its "On Value Change" actions when a person flips it, and
 // answers a bound parameter that asks for a BooleanNumber with its state.
 //
 // A switch made while no application runs (the editor builds the same
@@ -9,12 +9,10 @@
 // recognisers off the switch's first subview. The on and off image assets
 // are plain properties, neither archived nor offered as methods.
 //
-// Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; selectors view,
-// onImageAsset / setOnImageAsset:, offImageAsset / setOffImageAsset:,
-// isSupportingGetCurrentValueForClass:, getCurrentValueForClass:,
-#include "Models/VXViews/VXView/VXTypedView.h"
-// removeGestureRecognizersIfAppIsNotRunning and the "method_..." builders.
+// Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; its face is listed
+// in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UISwitch;
 class VXImageAsset;
@@ -61,7 +59,7 @@ class VXSwitch : public VXTypedView<VXSwitch, UISwitch, VXControl> {
   void removeGestureRecognizersIfAppIsNotRunning();
 
   /// Its selectors and its described methods: VXView's entries, then the
-  /// switch's eight (VXSwitch+Methods.cpp).
+  /// switch's own (VXSwitch+Methods.cpp).
   static void declareRuntimeFace(VXClassDeclaration<VXSwitch>& d);
 
  private:

@@ -26,7 +26,7 @@
 // rows, anything else empties them; a table without an array data source
 // ignores it.
 //
-// Runtime: "VXTableView"; 20 described methods after the view's.
+// Runtime: "VXTableView"; its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>

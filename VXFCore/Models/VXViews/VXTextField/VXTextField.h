@@ -10,13 +10,8 @@
 // description: only its placeholder, or dots.
 //
 // Runtime: "VXTextField", adopting "HasExpectedVXFoundationProtocolsProtocol",
-// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; selectors
-// view, textFieldDelegate / setTextFieldDelegate:, placeholder /
-// setPlaceholder:, placeholderColor / setPlaceholderColor:, textAlignment /
-// setTextAlignment:, getKeyboardType, setKeyboardType:,
-// setAllFoundationProtocolsTo:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription and the "method_..."
-// builders (VXTextField+Methods.cpp).
+// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; its face is
+// listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>

@@ -10,13 +10,8 @@
 // application runs; outside a running application it stays inert.
 //
 // Runtime: "VXTextView", adopting "HasExpectedVXFoundationProtocolsProtocol",
-// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; selectors
-// view, textViewDelegate / setTextViewDelegate:, isEditable /
-// setIsEditable:, isSelectable / setIsSelectable:, textAlignment /
-// setTextAlignment:, setContentInsetWithTop:left:bottom:right:,
-// setAllFoundationProtocolsTo:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription and the "method_..."
-// builders (VXTextView+Methods.cpp).
+// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; its face is
+// listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>

@@ -5,8 +5,7 @@
 // ask that the view's height follow the loaded page's height
 // ("autoHeightBasedOnContent", measured by the delegate model; see
 // VXModel+WebViewCallbacks.cpp). User functions load URLs or HTML text,
-// navigate, and read the URL, title and state through 22 described
-// methods.
+// navigate, and read the URL, title and state through described methods.
 //
 // The navigation delegate model is held weakly; setting it also makes it
 // the WKWebView's navigation delegate, and its UI delegate when it is a
