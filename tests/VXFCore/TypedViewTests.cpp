@@ -45,7 +45,7 @@ TEST(TypedView, EachClassMakesItsUIKitViewAndAnswersItAsView) {
       {typedViewFramed<VXButton>, "UIButton"},                         // by name, under a typed base
       {typedViewFramed<VXSwitch>, "UISwitch"},                         // by name
       {typedViewFramed<VXActivityIndicatorView>, "UIActivityIndicatorView"},
-      {typedViewFramed<VXLabel>, "UILabelCustom"},                     // its own class: the name gives UILabel
+      {typedViewFramed<VXLabel>, "VXFCore.UILabelCustom"},             // its own class: the name gives UILabel
       {typedViewFramed<VXMapView>, "MKMapView"},                       // its own class: the name finds none
       {typedViewFramed<VXBlurView>, "UIVisualEffectView"},             // an override
       {typedViewFramed<VXCollectionView>, "UICollectionView"},         // an override, under a typed base
@@ -84,12 +84,20 @@ TEST(TypedView, ClassesWithoutAViewInitialiserRefuseItWithTheirMessage) {
 }
 
 TEST(TypedView, AViewOfAnotherUIKitClassIsAFailedCast) {
-  auto button = std::make_shared<VXButton>();
-  button->initWithView(UIView::viewWithFrame<UILabel>(kTypedViewFrame));
+  // Given to the initialiser: the button reads it back as its UIButton.
+  EXPECT_EQ(brokenInvariantMessage([] {
+              std::make_shared<VXButton>()->initWithView(UIView::viewWithFrame<UILabel>(kTypedViewFrame));
+            }),
+            "Could not cast value of type 'UILabel' to 'UIButton'");
+  // Set in place of the button's view later: every reading of a typed view
+  // stops the same way, the base's own included.
+  Ref<VXView> view = typedViewFramed<VXButton>();
+  auto button = cast<VXButton>(view);
+  ASSERT_TRUE(button);
+  button->setStoredView(UIView::viewWithFrame<UILabel>(kTypedViewFrame));
   EXPECT_EQ(brokenInvariantMessage([&] { button->buttonView(); }), "Could not cast value of type 'UILabel' to 'UIButton'");
   EXPECT_EQ(brokenInvariantMessage([&] { objc::send<id>(button, "view"); }),
             "Could not cast value of type 'UILabel' to 'UIButton'");
-  // The base's own typed view still takes it: a label is no control either.
   EXPECT_EQ(brokenInvariantMessage([&] { button->controlView(); }), "Could not cast value of type 'UILabel' to 'UIControl'");
 }
 
