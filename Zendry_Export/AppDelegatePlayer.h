@@ -10,10 +10,8 @@
 // reached by runtime class name; a helper that is not registered is left
 // out (see docs/core.md, "The app shell").
 //
-// Runtime: "Zendry_Export.AppDelegate", adopting "UIApplicationDelegate";
-// selectors init, window / setWindow:, the launch and state callbacks,
-// application:didRegisterForRemoteNotificationsWithDeviceToken: and
-// application:didReceiveRemoteNotification:fetchCompletionHandler:.
+// Runtime: "Zendry_Export.AppDelegate", adopting "UIApplicationDelegate"; its
+// face is listed in docs/runtime-faces.md.
 #include <functional>
 
 #include "Runtime/ObjCClass.h"

@@ -3,9 +3,14 @@
 // application that has a backend project (BackendLoader). Once the host is
 // done (the app told it terminates, its work finished and its data saved),
 // the process ends without tearing the app down: the system takes the
-// memory back.
+// memory back. With the one option --print-runtime-faces it prints the
+// catalogue of runtime faces instead (the backend's classes included).
+#include <cstring>
+#include <iostream>
+
 #include "AppDelegatePlayer.h"
 #include "BackendLoader.h"
+#include "RuntimeFaces.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ProcessExit.h"
 #include "UIKit/UIApplicationMain.h"
@@ -23,5 +28,10 @@ int main(int argc, char* argv[]) {
   registerVXFClassTypeDisplayableNameHelper();
   registerVXFVXViewUpdateFromVXVariableProtocol();
   objc::declareClasses<AppDelegate>();
+  if (argc == 2 && std::strcmp(argv[1], RuntimeFaces::kOption) == 0) {
+    BackendLoader::load();
+    RuntimeFaces::print(std::cout);
+    return std::cout.flush() ? 0 : 1;
+  }
   exitWithoutTeardown(UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate"));
 }

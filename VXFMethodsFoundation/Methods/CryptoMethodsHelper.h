@@ -5,7 +5,7 @@
 // line breaks.
 //
 // Runtime: "VXFMethodsFoundation.CryptoMethodsHelper", adopting
-// AvailableMethodsProtocol; all three described methods are class methods.
+// AvailableMethodsProtocol; its described methods are all class methods.
 #include <string>
 
 #include "Runtime/ObjCClass.h"
@@ -27,6 +27,6 @@ class CryptoMethodsHelper : public NSObject {
   static std::string encodeUserAndPasswordToBasicBase64Authentication(const std::string& user,
                                                                        const std::string& password);
 
-  /// The three described methods (a missing text reads as the empty text).
+  /// The described methods (a missing text reads as the empty text).
   static void declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d);
 };

@@ -21,6 +21,6 @@ struct NSDateVXFMethodsFoundation {
   static Ref<NSNumber> getTimeIntervalSinceReferenceDate(NSDate* self);
   static Ref<NSNumber> getTimeIntervalSince1970(NSDate* self);
 
-  /// The 15 described methods, listed under "NSDate".
+  /// The described methods, listed under "NSDate".
   static void declareRuntimeFace(VXClassDeclaration<NSDate>& d);
 };

@@ -27,6 +27,6 @@ struct NSDateFormatterVXFMethodsFoundation {
   /// The styles are read as unsigned integers (0 none ... 4 full).
   static std::string localizedString(Ref<NSDate> date, Ref<NSNumber> dateStyle, Ref<NSNumber> timeStyle);
 
-  /// The 15 described methods, listed under "NSDateFormatter".
+  /// The described methods, listed under "NSDateFormatter".
   static void declareRuntimeFace(VXClassDeclaration<NSDateFormatter>& d);
 };

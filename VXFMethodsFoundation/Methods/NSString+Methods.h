@@ -55,6 +55,6 @@ struct NSStringVXFMethodsFoundation {
   /// with that PostScript name; none when no family holds a readable one.
   static std::optional<std::string> convertCustomFontToBase64String(const std::string& postScriptName);
 
-  /// The 27 described methods, listed under "NSString".
+  /// The described methods, listed under "NSString".
   static void declareRuntimeFace(VXClassDeclaration<NSString>& d);
 };

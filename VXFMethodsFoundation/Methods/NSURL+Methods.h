@@ -28,6 +28,6 @@ struct NSURLVXFMethodsFoundation {
   /// replaced by "***@".
   static std::string withoutUserInfo(const std::string& text);
 
-  /// The 34 described methods, listed under "NSURL".
+  /// The described methods, listed under "NSURL".
   static void declareRuntimeFace(VXClassDeclaration<NSURL>& d);
 };

@@ -34,6 +34,6 @@ struct UIActivityViewControllerVXFMethodsFoundation {
   /// Makes and presents a share sheet of the one item.
   static void present(const Ref<VXViewController>& screen, const id& item, const CompletedBlock& completeBlock);
 
-  /// The six described methods.
+  /// The described methods.
   static void declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d);
 };

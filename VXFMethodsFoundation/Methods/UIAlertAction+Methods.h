@@ -19,7 +19,7 @@ struct UIAlertActionVXFMethodsFoundation {
   /// A new button of that style whose tap calls the block, if any.
   static Ref<UIAlertAction> action(std::string title, UIAlertActionStyle style, HandlerBlock handler);
 
-  /// The six described methods, each naming UIAlertAction whichever class
+  /// The described methods, each naming UIAlertAction whichever class
   /// is asked.
   static void declareRuntimeFace(VXClassDeclaration<UIAlertAction>& d);
 };

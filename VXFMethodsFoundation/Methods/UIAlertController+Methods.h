@@ -30,6 +30,6 @@ struct UIAlertControllerVXFMethodsFoundation {
   static void present(std::string title, std::string message, std::initializer_list<Ref<UIAlertAction>> actions,
                       const Ref<VXViewController>& screen);
 
-  /// The thirteen described methods.
+  /// The described methods.
   static void declareRuntimeFace(VXClassDeclaration<UIAlertController>& d);
 };

@@ -6,6 +6,6 @@
 template <class T> class VXClassDeclaration;
 
 struct UIImageVXFMethodsFoundation {
-  /// The nineteen described methods, listed under "UIImage".
+  /// The described methods, listed under "UIImage".
   static void declareRuntimeFace(VXClassDeclaration<UIImage>& d);
 };

@@ -33,6 +33,6 @@ struct UIImagePickerControllerVXFMethodsFoundation {
   /// protocol a screen given to it implements (nothing reads it).
   static std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> vxMethodsThatNeedsVXProtocol();
 
-  /// The nine described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
+  /// The described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
   static void declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d);
 };

@@ -16,6 +16,6 @@ struct UIPasteboardVXFMethodsFoundation {
   /// The pasteboard's image, or none when it holds none.
   static Ref<UIImage> getCopiedImage();
 
-  /// The four described methods, listed under "UIPasteboard".
+  /// The described methods, listed under "UIPasteboard".
   static void declareRuntimeFace(VXClassDeclaration<UIPasteboard>& d);
 };

@@ -17,6 +17,6 @@ struct VXAPIRequestParameterVXFMethodsFoundation {
   /// that runtime name. A name no class bears changes nothing (logged).
   static void setParamaterType(VXAPIRequestParameter* self, const std::string& className);
 
-  /// The eight described methods, listed under "VXAPIRequestParameter".
+  /// The described methods, listed under "VXAPIRequestParameter".
   static void declareRuntimeFace(VXClassDeclaration<VXAPIRequestParameter>& d);
 };

@@ -58,7 +58,6 @@ class VXUserDefaults : public NSObject {
   /// The suite of the current application.
   static Ref<NSUserDefaults> currentSuite();
 
-  /// The operations as class messages, and their seventeen described
-  /// methods.
+  /// The operations as class messages, and as described methods.
   static void declareRuntimeFace(VXClassDeclaration<VXUserDefaults>& d);
 };

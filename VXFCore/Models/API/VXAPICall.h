@@ -39,10 +39,7 @@
 // "OK", or no screen, hands the failure on. Query values never reach the
 // logs.
 //
-// Runtime: "VXAPICall"; request / setRequest:, initWithRequest:,
-// startRequestWithDelegate:, and the class methods classInitWithRequest:,
-// createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:
-// and isConnectedToInternet, the last three also described methods.
+// Runtime: "VXAPICall"; its face is listed in docs/runtime-faces.md.
 #include <functional>
 #include <string>
 

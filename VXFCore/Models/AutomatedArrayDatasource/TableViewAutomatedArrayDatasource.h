@@ -6,11 +6,10 @@
 // cell keeps its model and only the first variable changes, so scrolling
 // costs one variable update per row shown.
 //
-// It holds its table view weakly. Archive: {"vxCellUniqueId": text}.
-// Runtime: "VXFCore.TableViewAutomatedArrayDatasource", adopting
-// UITableViewDataSource; selectors initWithJSONDictionary:tableView:,
-// JSONDictionary, tableView:numberOfRowsInSection:,
-// tableView:cellForRowAtIndexPath:. The plain init stops the process.
+// It holds its table view weakly. Archive: {"vxCellUniqueId": text}. Runtime:
+// "VXFCore.TableViewAutomatedArrayDatasource", adopting UITableViewDataSource;
+// its face is listed in docs/runtime-faces.md. The plain init stops the
+// process.
 #include <string>
 
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"

@@ -20,9 +20,7 @@
 // The model an action fires in is a screen or a cell model: a VXModel that
 // adopts HasRootVXViewProtocol.
 //
-// Runtime selectors (besides VXObject's init, initWithJSONDictionary: and
-// JSONDictionary): isFullyImplemented, and the class method
-// unarchiveEventActionWithJSONDictionary:.
+// Its face is listed in docs/runtime-faces.md.
 #include <array>
 #include <optional>
 #include <string_view>

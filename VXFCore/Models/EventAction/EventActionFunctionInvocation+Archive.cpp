@@ -5,19 +5,18 @@
 #include "Runtime/Errors.h"
 
 id EventActionFunctionInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
-  arguments_.reset();
+  resetArguments();
   const std::string* functionUniqueId = jsonDictionary ? JSONRead::text(*jsonDictionary, "functionUniqueId") : nullptr;
   if (!functionUniqueId) fatalError(className() + " JSON without a \"functionUniqueId\" text");
   functionUniqueId_ = *functionUniqueId;
   EventAction::initWithJSONDictionary(jsonDictionary);
-  if (auto bindings = EventActionParameter::bindingsDictionary(*jsonDictionary, "arguments"))
-    EventActionParameter::bind(arguments(), *bindings);
+  bindArguments(*jsonDictionary);
   return self();
 }
 
 Ref<NSMutableDictionary> EventActionFunctionInvocation::jsonDictionary() const {
   Ref<NSMutableDictionary> json = EventAction::jsonDictionary();
   json->setObject(NSString::stringWithUTF8String(functionUniqueId_), "functionUniqueId");
-  if (auto arguments = EventActionParameter::bindingsJSON(this->arguments())) json->setObject(arguments, "arguments");
+  writeArguments(*json);
   return json;
 }

@@ -25,7 +25,7 @@ Ref<VXFunction> archivedFunction(const std::string& functionUniqueId) {
 
 Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::initWithVxFunction(const Ref<VXFunction>& vxFunction) {
   if (!vxFunction) fatalError("EventActionFunctionInvocation needs a VXFunction");
-  arguments_.reset();
+  resetArguments();
   functionUniqueId_ = vxFunction->uniqueId();
   VXObject::init();
   setDisplayName("Call " + vxFunction->functionName() + " function");
@@ -36,10 +36,7 @@ Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::actionWithVxFu
   return std::make_shared<EventActionFunctionInvocation>()->initWithVxFunction(vxFunction);
 }
 
-id EventActionFunctionInvocation::init() { fatalError("init() is not available on " + className()); }
-
-const EventActionFunctionInvocation::Parameters& EventActionFunctionInvocation::arguments() const {
-  if (arguments_) return *arguments_;
+EventActionFunctionInvocation::Parameters EventActionFunctionInvocation::makeArguments() const {
   Parameters parameters;
   if (Ref<VXFunction> function = archivedFunction(functionUniqueId_)) {
     for (const auto& argument : function->functionArgumentsArray()) {
@@ -52,15 +49,10 @@ const EventActionFunctionInvocation::Parameters& EventActionFunctionInvocation::
   } else {
     VXFLog::log()->error("EventActionFunctionInvocation cannot find function " + functionUniqueId_);
   }
-  arguments_ = std::move(parameters);
-  return *arguments_;
+  return parameters;
 }
 
-bool EventActionFunctionInvocation::isFullyImplemented() const {
-  for (const auto& parameter : arguments())
-    if (!parameter->isFullyImplemented()) return false;
-  return true;
-}
+bool EventActionFunctionInvocation::isFullyImplemented() const { return argumentsAreFullyImplemented(); }
 
 void EventActionFunctionInvocation::fireEventAction(const Ref<VXModel>& model,
                                                     const std::optional<ExtraFireValues>& extraProperties) {

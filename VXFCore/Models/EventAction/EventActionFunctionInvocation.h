@@ -6,32 +6,22 @@
 //
 // JSON: the envelope, "functionUniqueId" (required) and "arguments" (name to
 // binding, for the bound parameters only).
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionWithArguments.h"
 
 class VXFunction;
 
-class EventActionFunctionInvocation : public EventAction {
+class EventActionFunctionInvocation : public EventActionWithArguments {
   VX_OBJECT_NAMED(EventActionFunctionInvocation, EventAction, "EventActionFunctionInvocation")
  public:
-  using Parameters = std::vector<Ref<EventActionParameter>>;
-
   EventActionFunctionInvocation() = default;  // not initialised yet: use initWithVxFunction or JSON
 
   /// An action running `vxFunction`, named "Call <functionName> function".
   virtual Ref<EventActionFunctionInvocation> initWithVxFunction(const Ref<VXFunction>& vxFunction);
   static Ref<EventActionFunctionInvocation> actionWithVxFunction(const Ref<VXFunction>& vxFunction);
-  /// Unavailable: an action always names its function (a broken invariant).
-  id init() override;
 
   const std::string& functionUniqueId() const { return functionUniqueId_; }
-  /// One required parameter per argument of the archived function, made on
-  /// first read; empty when the archive has no such function.
-  virtual const Parameters& arguments() const;
-  virtual void setArguments(Parameters arguments) { arguments_ = std::move(arguments); }
 
   std::optional<EventActionType> type() const override { return EventActionType::FunctionInvocation; }
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
@@ -43,7 +33,11 @@ class EventActionFunctionInvocation : public EventAction {
   void fireEventAction(const Ref<VXModel>& model,
                        const std::optional<ExtraFireValues>& extraProperties = std::nullopt) override;
 
+ protected:
+  /// One required parameter per argument of the archived function; none
+  /// (logged) when the archive has no such function.
+  Parameters makeArguments() const override;
+
  private:
   std::string functionUniqueId_;
-  mutable std::optional<Parameters> arguments_;
 };

@@ -8,15 +8,14 @@
 id EventActionMethodInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   methodUniqueIdentifier_.reset();
   invocationObject_.reset();
-  arguments_.reset();
+  resetArguments();
   const std::string* identifier = jsonDictionary ? JSONRead::text(*jsonDictionary, "methodUniqueIdentifier") : nullptr;
   if (!identifier) fatalError(className() + " JSON without a \"methodUniqueIdentifier\" text");
   vxMethod_ = VXMethod::methodWithMethodUniqueIdentifier(*identifier);
   EventAction::initWithJSONDictionary(jsonDictionary);
   if (auto target = JSONRead::dictionary(*jsonDictionary, "invocationObject"); target && invocationObject())
     invocationObject()->bindWithBindableValuePlaceholder(BindableValuePlaceholderEnum::fromJSONDictionary(*target));
-  if (auto bindings = EventActionParameter::bindingsDictionary(*jsonDictionary, "arguments"))
-    EventActionParameter::bind(arguments(), *bindings);
+  bindArguments(*jsonDictionary);
   return self();
 }
 
@@ -26,6 +25,6 @@ Ref<NSMutableDictionary> EventActionMethodInvocation::jsonDictionary() const {
   if (const Ref<EventActionParameter>& target = invocationObject())
     if (auto binding = target->getCurrentBindableValuePlaceholder())
       json->setObject(binding->jsonDictionary(), target->uniqueArchivableKey());
-  if (auto arguments = EventActionParameter::bindingsJSON(this->arguments())) json->setObject(arguments, "arguments");
+  writeArguments(*json);
   return json;
 }

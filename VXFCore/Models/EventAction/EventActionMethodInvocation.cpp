@@ -51,7 +51,7 @@ Ref<EventActionMethodInvocation> EventActionMethodInvocation::initWithVxMethod(R
   if (!vxMethod) fatalError("EventActionMethodInvocation needs a VXMethod");
   methodUniqueIdentifier_.reset();
   invocationObject_.reset();
-  arguments_.reset();
+  resetArguments();
   vxMethod_ = std::move(vxMethod);
   VXObject::init();
   return selfRef();
@@ -60,8 +60,6 @@ Ref<EventActionMethodInvocation> EventActionMethodInvocation::initWithVxMethod(R
 Ref<EventActionMethodInvocation> EventActionMethodInvocation::actionWithVxMethod(Ref<VXMethod> vxMethod) {
   return std::make_shared<EventActionMethodInvocation>()->initWithVxMethod(std::move(vxMethod));
 }
-
-id EventActionMethodInvocation::init() { fatalError("init() is not available on " + className()); }
 
 const std::string& EventActionMethodInvocation::methodUniqueIdentifier() const {
   if (!methodUniqueIdentifier_) methodUniqueIdentifier_ = vxMethod_->methodUniqueIdentifier();
@@ -91,13 +89,6 @@ void EventActionMethodInvocation::setInvocationObject(Ref<EventActionParameter> 
   invocationObject_ = std::move(invocationObject);
 }
 
-const EventActionMethodInvocation::Parameters& EventActionMethodInvocation::arguments() const {
-  if (!arguments_) arguments_ = makeArguments();
-  return *arguments_;
-}
-
-void EventActionMethodInvocation::setArguments(Parameters arguments) { arguments_ = std::move(arguments); }
-
 EventActionMethodInvocation::Parameters EventActionMethodInvocation::makeArguments() const {
   Parameters parameters;
   const std::string& identifier = methodUniqueIdentifier();
@@ -124,8 +115,7 @@ EventActionMethodInvocation::Parameters EventActionMethodInvocation::makeArgumen
 }
 
 bool EventActionMethodInvocation::isFullyImplemented() const {
-  for (const auto& parameter : arguments())
-    if (!parameter->isFullyImplemented()) return false;
+  if (!argumentsAreFullyImplemented()) return false;
   const Ref<Parameter>& target = invocationObject();
   return !target || target->isFullyImplemented();
 }

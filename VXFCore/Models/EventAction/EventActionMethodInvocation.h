@@ -12,25 +12,20 @@
 // bound argument parameters only).
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "Models/EventAction/EventAction.h"
+#include "Models/EventAction/EventActionWithArguments.h"
 
 class VXMethod;
 
-class EventActionMethodInvocation : public EventAction {
+class EventActionMethodInvocation : public EventActionWithArguments {
   VX_OBJECT_NAMED(EventActionMethodInvocation, EventAction, "EventActionMethodInvocation")
  public:
-  using Parameters = std::vector<Ref<EventActionParameter>>;
-
   EventActionMethodInvocation() = default;  // not initialised yet: use initWithVxMethod or JSON
 
   /// An action calling `vxMethod`: a fresh unique id, the default display
   /// name, parameters made on first use, none bound. Answers the receiver.
   virtual Ref<EventActionMethodInvocation> initWithVxMethod(Ref<VXMethod> vxMethod);
   static Ref<EventActionMethodInvocation> actionWithVxMethod(Ref<VXMethod> vxMethod);
-  /// Unavailable: an action always has its method (a broken invariant).
-  id init() override;
 
   const Ref<VXMethod>& vxMethod() const { return vxMethod_; }
   /// The method's identifier, computed on first read, then kept.
@@ -39,9 +34,6 @@ class EventActionMethodInvocation : public EventAction {
   /// The target parameter; none for a class method (or after none is set).
   virtual const Ref<EventActionParameter>& invocationObject() const;
   virtual void setInvocationObject(Ref<EventActionParameter> invocationObject);
-  /// The argument parameters, in descriptor order.
-  virtual const Parameters& arguments() const;
-  virtual void setArguments(Parameters arguments);
 
   std::optional<EventActionType> type() const override { return EventActionType::MethodInvocation; }
   /// Reads "methodUniqueIdentifier" (the method is found again in its
@@ -59,12 +51,12 @@ class EventActionMethodInvocation : public EventAction {
                        const std::optional<ExtraFireValues>& extraProperties = std::nullopt) override;
 
  protected:
-  /// The argument parameters made from the method's descriptors.
-  virtual Parameters makeArguments() const;
+  /// The argument parameters made from the method's descriptors, in
+  /// descriptor order.
+  Parameters makeArguments() const override;
 
  private:
   Ref<VXMethod> vxMethod_;
   mutable std::optional<std::string> methodUniqueIdentifier_;
   mutable std::optional<Ref<EventActionParameter>> invocationObject_;
-  mutable std::optional<Parameters> arguments_;
 };

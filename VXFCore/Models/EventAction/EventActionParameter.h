@@ -9,9 +9,8 @@
 // A parameter whose type class is exactly VXViewController is auto-bound:
 // left unbound, it takes the firing screen.
 //
-// Runtime class "EventActionParameter"; selectors uniqueArchivableKey,
-// isBlockMethodArgument, isRequired, isAutoBinded, setIsAutoBinded:,
-// isFullyImplemented, unbindCurrentValuePlaceholder.
+// Runtime class "EventActionParameter"; its face is listed in
+// docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <string_view>

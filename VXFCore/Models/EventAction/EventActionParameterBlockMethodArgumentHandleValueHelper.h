@@ -24,8 +24,7 @@
 // through the selector "parameterTypeDTO".
 //
 // Runtime class "EventActionParameterBlockMethodArgumentHandleValueHelper";
-// class selectors handleValueWithEventActionParameter:value:model: and
-// method_handleValue.
+// its face is listed in docs/runtime-faces.md.
 #include "Runtime/ObjCClass.h"
 
 class VXMethod;

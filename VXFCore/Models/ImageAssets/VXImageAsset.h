@@ -68,8 +68,7 @@ class VXImageAsset : public VXObject {
   static const Ref<NSDictionary>& overridenGetUIImages();
   static void setOverridenGetUIImages(Ref<NSDictionary> images);
 
-  /// Its image, source and image table, and the one described method,
-  /// "image".
+  /// Its image, source and image table, and its described method.
   static void declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d);
 
  private:

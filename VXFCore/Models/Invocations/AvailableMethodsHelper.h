@@ -8,9 +8,8 @@
 // not loaded) resolves to none. Nothing is cached; nothing in the system
 // calls it.
 //
-// Runtime class "VXFCore.AvailableMethodsHelper"; selectors init,
-// classNamesWithMethodsArray, numberOfClassesWithMethods,
-// classWithMethodsAtIndex:, numberOfMethodsForClass:, methodAtIndex:forClass:.
+// Runtime class "VXFCore.AvailableMethodsHelper"; its face is listed in
+// docs/runtime-faces.md.
 #include <string>
 #include <vector>
 

@@ -14,11 +14,7 @@
 // Equality: the other object is a block descriptor with an equal interface
 // (name, canBeNil and the maker take no part); the hash is the interface's.
 //
-// Runtime selectors: initWithBlockFunctionInterface:andCanBeNil:andName:,
-// initWithBlockFunctionInterface:, blockFuncInterface,
-// blockMethodArgumentMaker, setBlockMethodArgumentMaker:,
-// generatedBlockForArgumentWithInvocationObject:andInvocations:, isEqual:,
-// hash, JSONDictionary.
+// Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Models/Invocations/VXMethodArgument.h"

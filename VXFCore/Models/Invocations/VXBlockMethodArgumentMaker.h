@@ -17,9 +17,7 @@
 // One maker makes one block: asking again raises the platform exception
 // "VXMethodBlockArgumentRecreateBlock" ("You cannot recreate the same block").
 //
-// Runtime selectors: initWithBlockFunctionInterface:,
-// generatedBlockForArgumentWithInvocationObject:andInvocations:,
-// blockFuncInterface, generatedBlock.
+// Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Runtime/NSBlock.h"

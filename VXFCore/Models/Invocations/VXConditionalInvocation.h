@@ -10,13 +10,7 @@
 // JSON form: {"conditionInvocation": {"foundationObjectDict": the
 // condition's dictionary}, "successInvocationsArray": [statements]}.
 //
-// Runtime selectors: conditionInvocation, successInvocationsArray,
-// evaluatedParentFunctionInvocationParameters,
-// setEvaluatedParentFunctionInvocationParameters:,
-// initWithConditionInvocation:andSuccessInvocationsArray:,
-// initWithJSONDictionary:andVariablesArray:, JSONDictionary, invoke (a
-// truth value), invokeSuccessInvocations,
-// nestedMethodInvocationsWithSearchedFunctions:.
+// Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Models/Invocations/VXInvocation.h"

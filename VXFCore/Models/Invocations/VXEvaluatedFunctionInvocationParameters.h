@@ -6,10 +6,8 @@
 // that statement runs; a block that runs stored invocations makes one per
 // call. A frame never changes once made.
 //
-// Adopts HasObjectUniqueIdIndexerProtocol through objectUniqueIdIndexer.
-// Runtime selectors: objectUniqueIdIndexer, invocationObject, argumentsArray,
-// initWithFunctionInvocation:, initWithInvocationObject:argumentsArray:,
-// evaluatedObjectForFunctionParameter:.
+// Adopts HasObjectUniqueIdIndexerProtocol through objectUniqueIdIndexer. Its
+// face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Runtime/ObjCClass.h"

@@ -22,9 +22,7 @@
 // envelope, "argumentsArray" [list, element variable, index variable] and
 // "invocationsArray", the body rebuilt and written again.
 //
-// Runtime selectors:
-// initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:andVariablesArray:,
-// invocationsArray, copyWithZone:, and those of VXInvocation.
+// Its face is listed in docs/runtime-faces.md.
 #include <memory>
 #include <vector>
 

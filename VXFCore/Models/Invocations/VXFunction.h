@@ -18,19 +18,7 @@
 // to variables in the body are this function's own variable objects; no
 // return variable is added while reading.
 //
-// Runtime selectors: hasBeenInvoked, setHasBeenInvoked:, invocationsArray,
-// setInvocationsArray:, variablesArray, setVariablesArray:,
-// returnFunctionArgument, setReturnFunctionArgument:, the initialisers
-// initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:,
-// initWithClass:andName:, initWith:andName:andFunctionArgumentsArray:,
-// initWith:andName:andReturnFunctionArgument:, the class constructors
-// functionWithClass:andName: (with andReturnFunctionArgument:,
-// andFunctionArgumentsArray: and both), initWithJSONDictionary:,
-// JSONDictionary, nestedMethodInvocations, addInvocation:,
-// insertInvocation:atIndex:, moveInvocationFromIndex:toIndex:,
-// removeInvocationAtIndex:, removeAllInvocations,
-// replaceInvocationAtIndex:withInvocation:, addVariable:,
-// generateNewVariableWithClass:, removeVariable:, getReturnVariable.
+// Its face is listed in docs/runtime-faces.md.
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXInvocation.h"
 

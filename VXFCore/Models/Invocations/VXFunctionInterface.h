@@ -17,11 +17,7 @@
 // "functionName", "functionArgumentsArray" (argument dictionaries, always
 // written) and "returnFunctionArgument" (only when there is one).
 //
-// Runtime selectors: objectClass, functionName, setFunctionName:,
-// functionArgumentsArray, setFunctionArgumentsArray:, returnFunctionArgument,
-// setReturnFunctionArgument:, initWithClass:andName:,
-// initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:,
-// initWithJSONDictionary:, JSONDictionary, isEqual:, hash.
+// Its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>

@@ -18,14 +18,7 @@
 // run takes one level of VXCallDepth; the exception of calls nested too
 // deeply is not stopped here but passes on to the caller.
 //
-// Runtime selectors: function, setFunction:, functionUniqueId, invoke,
-// nestedMethodInvocationsWithSearchedFunctions:,
-// initWithObject:andFunction:andArgumentsArray:andReturnValueVariable:,
-// initWithObject:andFunction:andArgument:andReturnValueVariable:,
-// initWithObject:andFunctionUniqueId:andArgumentsArray:andReturnValueVariable:,
-// and the class constructors functionInvocationWithObject:andFunction:
-// (with andArgumentsArray:, andReturnValueVariable:, andArgument: and their
-// pairs).
+// Its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 

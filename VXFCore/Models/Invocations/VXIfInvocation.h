@@ -12,10 +12,7 @@
 // envelope, "conditionalInvocations" (each branch's form, also when there
 // are none) and "elseInvocations" (only when there are else statements).
 //
-// Runtime selectors: conditionalInvocationsArray, elseInvocationsArray (nil
-// without an else list),
-// initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:,
-// copyWithZone:, and those of VXInvocation.
+// Its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <vector>
 

@@ -14,16 +14,7 @@
 // Made in two phases like every runtime object; a kind is made only through
 // its own initialisers, which end in initWithInvocationObject().
 //
-// Runtime selectors: invocationObject, setInvocationObject:, argumentsArray,
-// setArgumentsArray:, returnValueVariable,
-// evaluatedParentFunctionInvocationParameters,
-// setEvaluatedParentFunctionInvocationParameters:, returnedObject,
-// setReturnedObject:, initWithInvocationObject:argumentsArray:returnValueVariable:,
-// invoke, invokeAndGetReturnedObject, nestedMethodInvocationsWithSearchedFunctions:
-// (takes and extends an NSMutableArray of texts, answers an NSArray),
-// updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:,
-// setArgumentObject:atIndex:; from the invocation archive JSONDictionary,
-// initWithJSONDictionary:andVariablesArray: and initWithJSONDictionary:.
+// Its face is listed in docs/runtime-faces.md.
 #include <functional>
 #include <optional>
 #include <string>

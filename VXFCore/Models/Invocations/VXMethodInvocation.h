@@ -10,11 +10,7 @@
 // descriptor at its position is unchanged; other positions get their
 // default). A method invocation always has a method.
 //
-// Runtime selectors: method, setMethod:, invoke,
-// nestedMethodInvocationsWithSearchedFunctions:, the initialisers
-// initWithObject:andMethod: (with andArgument:, andArgument:andReturnValueVariable:,
-// andArgumentsArray:, andReturnValueVariable:, andArgumentsArray:andReturnValueVariable:)
-// and the class factories methodInvocationWithObject:andMethod: with the same labels.
+// Its face is listed in docs/runtime-faces.md.
 #include "Models/Invocations/VXInvocation.h"
 
 class VXMethod;

@@ -17,14 +17,7 @@
 // selector, an object of the wrong class, a non-number in a number slot)
 // is an NSInvalidArgumentException, with the same guarantees.
 //
-// Runtime selectors: initWithObject:andMethod:andArgumentsArray:andReturnValueVariable:,
-// invoke, invocationTargetObject, setArgumentsForInvokeInInvocation:,
-// setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:,
-// argumentIsNilWithMethodArgument:andValue:, setReturnedObjectFromInvocation:,
-// setDefaultValueForReturnedObject, invocationObject, argumentsArray,
-// returnValueVariable, method, returnedObject,
-// evaluatedParentFunctionInvocationParameters,
-// setEvaluatedParentFunctionInvocationParameters:.
+// Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Runtime/NSInvocation.h"

@@ -30,13 +30,8 @@
 // "dataBinderHelper".
 //
 // Runtime: "VXCell", adopting "HasRootVXViewProtocol" and
-// "RecommendedVXModelFunctionsProtocol"; the class methods tableViewCell
-// and collectionViewCell; selectors recommendedVXModelFunctionsProtocol,
-// setVariable:,
-// initWithJSONDictionary:, JSONDictionary, contentView / setContentView:,
-// size / setSize:, dynamicSize / setDynamicSize:, rootVXView,
-// dataBinderHelper / setDataBinderHelper:,
-// updateRootVXViewFromUndoWithNewRootVXView:, copyWithZone:, save.
+// "RecommendedVXModelFunctionsProtocol"; its face is listed in
+// docs/runtime-faces.md.
 #include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXModel/VXModel.h"

@@ -5,9 +5,8 @@
 // It is not archived.
 //
 // Runtime: "VXLocationCoordinate2D", adopting "AvailableMethodsProtocol"
-// ("init" is unavailable: a broken invariant);
-// its one described method is the class method
-// "classInitWithLatitude:longitude:".
+// ("init" is unavailable: a broken invariant); its described method is a
+// class method. Its face is listed in docs/runtime-faces.md.
 #include "MapKit/MKMapView.h"
 #include "Runtime/ObjCClass.h"
 

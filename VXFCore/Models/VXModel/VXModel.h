@@ -331,7 +331,7 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
   /// Its "title" function's text, or none without one or for another answer.
   std::optional<std::string> annotationTitle() const override;
 
-  /// Its selectors, the UIKit delegate protocols it may answer, and three
+  /// Its selectors, the UIKit delegate protocols it may answer, and its
   /// described methods, each naming the class whose list is built.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);
 

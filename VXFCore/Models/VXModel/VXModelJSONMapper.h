@@ -3,7 +3,7 @@
 // the model's variable display names whose values are the variables'
 // current values, models (and lists of models) held by model-typed
 // variables in their own plain form. Used for REST bodies and results and
-// offered to user functions as two described methods. Class operations only.
+// offered to user functions as described methods. Class operations only.
 #include <string>
 #include <vector>
 
@@ -37,7 +37,7 @@ class VXModelJSONMapper : public NSObject {
   /// and IntNumber variables.
   static void decodeJSONtoInittedVXModel(const VXModel& model, const NSDictionary& jsonDict);
 
-  /// The two conversions as class messages and as described methods,
+  /// The conversions as class messages and as described methods,
   /// performed on the class.
   static void declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>& d);
 };

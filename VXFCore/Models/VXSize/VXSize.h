@@ -2,7 +2,7 @@
 // A width and a height: the design size of a cell template, the size views
 // report, the value user functions return to size list items, and a static
 // value a binding can hold. User functions make one and read or change its
-// sides through five described methods.
+// sides through described methods.
 #include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
 #include "UIKit/CGGeometry.h"
@@ -42,8 +42,8 @@ class VXSize : public NSObject, public JSONDictCodable {
   size_t hash() const override;
   std::string description() const override;
 
-  /// Its sides, initialisers and archive form, and the five described
-  /// methods: the constructor and the side getters and setters.
+  /// Its sides, initialisers and archive form, and the described methods:
+  /// the constructor and the side getters and setters.
   static void declareRuntimeFace(VXClassDeclaration<VXSize>& d);
 
  private:

@@ -12,9 +12,8 @@
 // holds it weakly, so a notification never reaches a destroyed helper.
 // Main thread only.
 //
-// Runtime selectors: initWithBottomConstraint:view:,
-// keyboardWillShowNotification:, keyboardWillHideNotification:; init is
-// refused (broken invariant).
+// Its face is listed in docs/runtime-faces.md; the plain init is refused
+// (a broken invariant).
 #include <vector>
 
 #include "Runtime/ObjCClass.h"

@@ -19,11 +19,8 @@
 // drops the listener; the controller is then detached for good.
 //
 // Runtime: "UIFunctionsObserverViewController", adopting
-// "UIGestureRecognizerDelegate"; selectors initWithListenerVXViewController:,
-// listenerVxViewController, _listenerVxViewController, loadView, viewDidLoad,
-// the appearance and layout calls, motionEnded:withEvent:,
-// didMoveToParentViewController:; initWithCoder: and initWithNibName:bundle:
-// are refused (broken invariants).
+// "UIGestureRecognizerDelegate"; its face is listed in docs/runtime-faces.md;
+// initWithCoder: and initWithNibName:bundle: are refused (broken invariants).
 #include <string>
 #include <string_view>
 

@@ -8,9 +8,9 @@
 // Its root view wraps the UINavigationController's view and is stored
 // without the screen's wiring (no registry entry, no host controller).
 //
-// Runtime: "VXFCore.VXNavigationController"; selectors
-// initWithRootViewController:, viewController; init, initWithVXView: and
-// initWithJSONDictionary: are refused (broken invariants).
+// Runtime: "VXFCore.VXNavigationController"; its face is listed in
+// docs/runtime-faces.md; init, initWithVXView: and initWithJSONDictionary: are
+// refused (broken invariants).
 #include "Models/VXViewController/VXViewController.h"
 
 class UINavigationController;

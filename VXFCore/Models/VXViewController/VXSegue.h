@@ -132,8 +132,8 @@ class VXSegue : public VXObject {
 
   // Runtime face (VXSegue+Methods.cpp) ---------------------------------------
 
-  /// Its methods and properties, and the eight described methods, of which
-  /// only the two performing entries are listed.
+  /// Its methods and properties, and the described methods, of which only
+  /// the performing entries are listed.
   static void declareRuntimeFace(VXClassDeclaration<VXSegue>& d);
 
  private:

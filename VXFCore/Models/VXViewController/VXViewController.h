@@ -19,19 +19,10 @@
 // lives exactly as long as whoever shows it (the window, a navigation stack,
 // a presentation) and is freed when it is dismissed, popped or replaced.
 //
-// Runtime: "VXViewController", adopting "HasRootVXViewProtocol", "WKUIDelegate"
-// and "AvailableMethodsProtocol"; selectors init, initWithVXView:,
-// initWithJSONDictionary:, JSONDictionary, setVariable:, save, viewController,
-// _viewController / set_viewController:, rootVXView / setRootVXView:,
-// _rootVXView / set_rootVXView:, dataBinderHelper / setDataBinderHelper:,
-// handleDataRequestHelpersArray / setHandleDataRequestHelpersArray:,
-// _viewEventActionsDict / set_viewEventActionsDict:,
-// emptyInitViewEventActionsDict, initViewEventActionsWithJSONDictionary:,
-// jsonDictionaryForViewEventActions, invokeViewEventActionsForFunctionName:,
-// updateRootVXViewFromUndoWithNewRootVXView:,
-// startRequestOfHandleDataRequestHelperWithUniqueId:, the screen operations
-// below, and the described methods (availableMethods and the "method_..."
-// builders); all declared in Methods/VXViewController/VXViewController+Methods.cpp.
+// Runtime: "VXViewController", adopting "HasRootVXViewProtocol",
+// "WKUIDelegate" and "AvailableMethodsProtocol"; its face is declared in
+// Methods/VXViewController/VXViewController+Methods.cpp and listed in
+// docs/runtime-faces.md.
 #include <array>
 #include <map>
 #include <optional>
@@ -186,7 +177,7 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
   // Runtime face (VXViewController+Methods.cpp) -----------------------------
 
   /// Its methods and properties, and the described methods: the screen's
-  /// own 28 listed entries (VXModel's are not among them) and three more
+  /// own listed entries (VXModel's are not among them) and a few more
   /// answered by their builders but not listed.
   static void declareRuntimeFace(VXClassDeclaration<VXViewController>& d);
   /// The screen functions the host runs by name, offered to the author.

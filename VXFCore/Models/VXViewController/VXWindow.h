@@ -7,11 +7,10 @@
 // Made only with initWithWindow: (the application's delegate object does so
 // for the run); it is never archived.
 //
-// Runtime: "VXWindow"; selectors initWithWindow:, window, rootViewController,
-// setRootViewController:; initWithView: and
-// initWithJSONDictionary: are refused (broken invariants). When the class
-// adopts "VXWindowStudioDelegate" (nothing in this system makes it), the new
-// window model sends itself windowDidInitWithWindow: once.
+// Runtime: "VXWindow"; its face is listed in docs/runtime-faces.md;
+// initWithView: and initWithJSONDictionary: are refused (broken invariants).
+// When the class adopts "VXWindowStudioDelegate" (nothing in this system makes
+// it), the new window model sends itself windowDidInitWithWindow: once.
 #include "Models/VXViews/VXView/VXView.h"
 
 class UIWindow;

@@ -11,10 +11,8 @@
 // then those calls do only the base's work. A model is never taken away:
 // setting none is logged and the current model stays.
 //
-// Runtime: "VXFCore.UIMasterCollectionViewCell"; selectors vxCell /
-// setVxCell:, and those of UICollectionViewCell (setSelected:,
-// prepareForReuse, preferredLayoutAttributesFittingAttributes: reach the
-// overrides).
+// Runtime: "VXFCore.UIMasterCollectionViewCell"; its face is listed in
+// docs/runtime-faces.md.
 #include "UIKit/UICollectionViewCell.h"
 
 class VXCell;

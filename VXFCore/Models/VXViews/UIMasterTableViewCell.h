@@ -10,9 +10,8 @@
 // those calls do only the base's work. A model is never taken away:
 // setting none is logged and the current model stays.
 //
-// Runtime: "VXFCore.UIMasterTableViewCell"; selectors vxCell / setVxCell:,
-// and those of UITableViewCell (initWithStyle:reuseIdentifier:,
-// setSelected:animated:, prepareForReuse reach the overrides).
+// Runtime: "VXFCore.UIMasterTableViewCell"; its face is listed in
+// docs/runtime-faces.md.
 #include "UIKit/UITableViewCell.h"
 
 class VXCell;

@@ -39,6 +39,6 @@ struct NSMutableArrayVXFCore {
   /// otherwise whether an equal element is.
   static bool customContains(const NSArray& list, const id& object);
 
-  /// The operations as list selectors, and the twelve described methods.
+  /// The operations as list selectors, and their described methods.
   static void declareRuntimeFace(VXClassDeclaration<NSMutableArray>& d);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// What the core adds to the null object: its archive form and the one
+// What the core adds to the null object: its archive form and the
 // described method that gives it to user functions.
 #include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNull.h"

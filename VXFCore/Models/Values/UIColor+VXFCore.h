@@ -37,6 +37,6 @@ struct UIColorVXFCore {
   static bool isEqualToColor(const UIColor& color, const id& other);
 
   /// The archive form, the constructors and component getters, and their
-  /// six described methods.
+  /// described methods.
   static void declareRuntimeFace(VXClassDeclaration<UIColor>& d);
 };

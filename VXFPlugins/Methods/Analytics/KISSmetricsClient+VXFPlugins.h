@@ -1,5 +1,5 @@
 #pragma once
-// What the plugins add to the analytics client: its sixteen described class
+// What the plugins add to the analytics client: its described class
 // methods (the client's own sharedClientWithKey:, then the category's).
 // Every category method works on the shared client and does nothing while
 // there is none (getIdentity then answers none): nothing is recorded

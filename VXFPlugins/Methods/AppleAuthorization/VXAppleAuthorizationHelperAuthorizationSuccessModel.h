@@ -1,8 +1,7 @@
 #pragma once
 // What a successful sign-in gives the app: the identity token, the e-mail
 // and the first and last names (empty when the account did not share
-// them), read by the "When Success" block through the four described
-// getters.
+// them), read by the "When Success" block through its described getters.
 //
 // Runtime: "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel",
 // adopting AvailableMethodsProtocol; identityToken, email, firstName,

@@ -15,6 +15,6 @@ struct CSVStreamWriterVXFPlugins {
   /// path keeps what it held.
   static void saveCsv(CSVStreamWriter* writer);
 
-  /// The five described methods.
+  /// The described methods.
   static void declareRuntimeFace(VXClassDeclaration<CSVStreamWriter>& d);
 };

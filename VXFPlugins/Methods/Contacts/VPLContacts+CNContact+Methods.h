@@ -19,11 +19,11 @@ struct CNContactVXFPlugins {
   static std::vector<Ref<NSString>> getUrlAddresses(CNContact* contact);
   static std::vector<Ref<CNPostalAddress>> getPostalAddresses(CNContact* contact);
 
-  /// The 19 described methods of a contact.
+  /// The described methods of a contact.
   static void declareRuntimeFace(VXClassDeclaration<CNContact>& d);
 };
 
 struct CNPostalAddressVXFPlugins {
-  /// The 8 described methods of an address.
+  /// The described methods of an address.
   static void declareRuntimeFace(VXClassDeclaration<CNPostalAddress>& d);
 };

@@ -9,7 +9,7 @@
 // once; a block the app left out (none) is not called.
 //
 // Runtime: "VXFPlugins.VPLContacts", adopting AvailableMethodsProtocol; its
-// six described methods are listed in VPLContacts+Methods.cpp.
+// described methods are declared in VPLContacts+Methods.cpp.
 #include <functional>
 #include <optional>
 #include <string>

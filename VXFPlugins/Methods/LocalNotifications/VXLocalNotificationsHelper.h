@@ -107,7 +107,7 @@ class VXLocalNotificationsHelper : public NSObject {
   /// The identifiers in the center's order.
   virtual void getPendingNotificationRequestsIdentifiers(IdentifiersBlock completion);
 
-  /// The operations and the thirteen described methods.
+  /// The operations and the described methods.
   static void declareRuntimeFace(VXClassDeclaration<VXLocalNotificationsHelper>& d);
 
  private:

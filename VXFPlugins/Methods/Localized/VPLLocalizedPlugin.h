@@ -13,7 +13,7 @@
 // compared exactly.
 //
 // Runtime: "VXFPlugins.VPLLocalizedPlugin", adopting AvailableMethodsProtocol;
-// its seven described class methods are listed in VPLLocalizedPlugin.cpp.
+// its described class methods are declared in VPLLocalizedPlugin.cpp.
 #include <map>
 #include <optional>
 #include <string>

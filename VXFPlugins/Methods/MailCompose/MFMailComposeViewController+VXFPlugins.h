@@ -41,6 +41,6 @@ struct MFMailComposeViewControllerVXFPlugins {
   /// given to it implements (nothing reads it).
   static std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> vxMethodsThatNeedsVXProtocol();
 
-  /// The eleven described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
+  /// The described methods; adopts HasVXMethodThatNeedVXProtocolProtocol.
   static void declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>& d);
 };

@@ -6,7 +6,7 @@
 // the empty text; texts are compared exactly.
 //
 // Runtime: "VXFPlugins.VPLWeatherIconsPlugin", adopting
-// AvailableMethodsProtocol; its four described class methods are listed in
+// AvailableMethodsProtocol; its described class methods are declared in
 // VPLWeatherIconsPlugin.cpp.
 #include <map>
 #include <string>

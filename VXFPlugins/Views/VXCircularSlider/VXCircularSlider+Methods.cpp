@@ -7,7 +7,7 @@ void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& 
   using S = VXCircularSlider;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &S::sliderView);
+  declareTypedView(d);
 
   // The whole list: the slider view's settings, then the two own operations.
   constexpr const char* kView = "view";

@@ -29,13 +29,7 @@ long long stepsFor(float duration) {
 
 }  // namespace
 
-Ref<UIView> VXCircularSlider::emptyUIViewWithFrame(const CGRect& frame) const {
-  return UIView::viewWithFrame<CircularSlider>(frame);
-}
-
-Ref<UIView> VXCircularSlider::view() const { return sliderView(); }
-
-Ref<CircularSlider> VXCircularSlider::sliderView() const { return typedView<CircularSlider>(); }
+template class VXTypedView<VXCircularSlider, CircularSlider, VXControl, VXEmptyUIView::typed>;
 
 void VXCircularSlider::setMaximumAngleAndRefresh(double angle) {
   Ref<CircularSlider> slider = sliderView();

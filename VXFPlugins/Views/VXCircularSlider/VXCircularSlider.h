@@ -1,18 +1,21 @@
 #pragma once
 // The model of a circular slider: its settings live in the slider view
 // (CircularSlider), which it builds, archives and offers to user functions
-// through 23 described methods of its own (none of the view's or the
+// through described methods of its own (none of the view's or the
 // control's). It can animate its value towards a new one in steps of 50 ms.
 //
-// Runtime: "VXCircularSlider" (no module prefix, as app descriptions name
-// it); selectors setMaximumAngleAndRefresh:, animateToValue:duration: and
-// view. Described methods in VXCircularSlider+Methods.cpp, the archive in
-// VXCircularSlider+Archive.cpp.
+// Runtime: "VXCircularSlider" (no module prefix, as app descriptions name it);
+// its face is listed in docs/runtime-faces.md. Described methods in
+// VXCircularSlider+Methods.cpp, the archive in VXCircularSlider+Archive.cpp.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class CircularSlider;
 
-class VXCircularSlider : public VXControl {
+class VXCircularSlider;
+extern template class VXTypedView<VXCircularSlider, CircularSlider, VXControl, VXEmptyUIView::typed>;
+
+class VXCircularSlider : public VXTypedView<VXCircularSlider, CircularSlider, VXControl, VXEmptyUIView::typed> {
   VX_OBJECT(VXCircularSlider, VXControl)
  public:
   /// Steps per second of animateToValue, and the time between two steps.
@@ -31,11 +34,8 @@ class VXCircularSlider : public VXControl {
   /// getters ("handleColor" only when there is one).
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  /// A new slider view with the frame.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a CircularSlider.
-  Ref<UIView> view() const override;
-  Ref<CircularSlider> sliderView() const;
+  Ref<CircularSlider> sliderView() const { return typedUIView(); }
 
   /// Stores the angle in the view and turns the view by the transform it
   /// computes for it.

@@ -7,7 +7,7 @@ void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d)
   using B = VXGADBannerView;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &B::labelView);
+  declareTypedView(d);
   d.adopts("NeedLoadedUIViewControllerReferenceProtocol");
   d.method("setLoadedUIViewControllerReferenceTo:", &B::setLoadedUIViewControllerReference);
 

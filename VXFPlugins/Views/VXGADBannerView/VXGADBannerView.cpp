@@ -88,9 +88,7 @@ Ref<UIView> VXGADBannerView::emptyUIViewWithFrame(const CGRect& frame) const {
   return label;
 }
 
-Ref<UIView> VXGADBannerView::view() const { return labelView(); }
-
-Ref<UILabel> VXGADBannerView::labelView() const { return typedView<UILabel>(); }
+template class VXTypedView<VXGADBannerView, UILabel, VXView>;
 
 void VXGADBannerView::setAdSize(VXGADAdSize size) {
   adSize_ = size;

@@ -5,8 +5,8 @@
 // setting resizes the view to the standard banner sizes.
 //
 // Runtime: "VXFPlugins.VXGADBannerView", adopting
-// "NeedLoadedUIViewControllerReferenceProtocol"; selectors and the 5
-// described methods (after the view's) in VXGADBannerView+Methods.cpp, the
+// "NeedLoadedUIViewControllerReferenceProtocol"; its face is declared in
+// VXGADBannerView+Methods.cpp and listed in docs/runtime-faces.md, the
 // archive ("adSize", "customTargetingString", "adUnitID") in
 // VXGADBannerView+Archive.cpp.
 #include <map>
@@ -14,12 +14,15 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UILabel;
 class UIViewController;
 
-class VXGADBannerView : public VXView {
+class VXGADBannerView;
+extern template class VXTypedView<VXGADBannerView, UILabel, VXView>;
+
+class VXGADBannerView : public VXTypedView<VXGADBannerView, UILabel, VXView> {
   VX_OBJECT_NAMED(VXGADBannerView, VXView, "VXFPlugins.VXGADBannerView")
  public:
   enum class VXGADAdSize { normal, mediumRectangle, large };
@@ -48,8 +51,7 @@ class VXGADBannerView : public VXView {
   /// the default font at the system font size.
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a UILabel.
-  Ref<UIView> view() const override;
-  Ref<UILabel> labelView() const;
+  Ref<UILabel> labelView() const { return typedUIView(); }
 
   VXGADAdSize adSize() const { return adSize_; }
   /// Resizes the view (keeping its origin), shows the text and re-measures

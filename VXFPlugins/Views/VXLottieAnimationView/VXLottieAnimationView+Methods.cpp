@@ -8,7 +8,7 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   using A = VXMethodArgument;
   using Kind = VectorAnimationLoopMode::Kind;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &L::animationView);
+  declareTypedView(d);
   d.property("url", &L::url, &L::setUrl);
 
   const auto constant = [&d](const char* selector, Kind kind, const char* builder, const char* display) {

@@ -46,13 +46,7 @@ id VXLottieAnimationView::initWithView(const Ref<UIView>& view) {
   return VXView::initWithView(view);
 }
 
-Ref<UIView> VXLottieAnimationView::emptyUIViewWithFrame(const CGRect& frame) const {
-  return UIView::viewWithFrame<VectorAnimationView>(frame);
-}
-
-Ref<UIView> VXLottieAnimationView::view() const { return animationView(); }
-
-Ref<VectorAnimationView> VXLottieAnimationView::animationView() const { return typedView<VectorAnimationView>(); }
+template class VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed>;
 
 void VXLottieAnimationView::setUrl(const Ref<NSURL>& url) {
   Ref<NSURL> previous = std::move(url_);

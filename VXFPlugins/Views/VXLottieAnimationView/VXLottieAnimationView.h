@@ -11,21 +11,24 @@
 // that completes after the view is gone, or after another URL (or none) was
 // stored, is dropped.
 //
-// Runtime: "VXFPlugins.VXLottieAnimationView"; selectors and the 14 listed
-// described methods (after the view's) in VXLottieAnimationView+Methods.cpp,
+// Runtime: "VXFPlugins.VXLottieAnimationView"; its face is declared in
+// VXLottieAnimationView+Methods.cpp and listed in docs/runtime-faces.md,
 // the archive ("url", "loopMode", "repeatTimes", "animationSpeed") in
 // VXLottieAnimationView+Archive.cpp.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "VectorAnimation/VectorAnimationView.h"
 
 class NSNumber;
 class NSURL;
 
-class VXLottieAnimationView : public VXView {
+class VXLottieAnimationView;
+extern template class VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed>;
+
+class VXLottieAnimationView : public VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed> {
   VX_OBJECT_NAMED(VXLottieAnimationView, VXView, "VXFPlugins.VXLottieAnimationView")
  public:
   /// The frame of the default animation shown without a URL.
@@ -51,11 +54,8 @@ class VXLottieAnimationView : public VXView {
   /// whose getter answers none is left out.
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  /// A new player view with the frame.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a VectorAnimationView.
-  Ref<UIView> view() const override;
-  Ref<VectorAnimationView> animationView() const;
+  Ref<VectorAnimationView> animationView() const { return typedUIView(); }
 
   const Ref<NSURL>& url() const { return url_; }
   /// Stores the URL and loads (see above).

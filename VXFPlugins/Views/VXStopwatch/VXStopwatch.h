@@ -5,8 +5,8 @@
 // The count ticks once a second on the main run loop's timer, which holds
 // the stopwatch weakly: a stopwatch that is released stops.
 //
-// Runtime: "VXFPlugins.VXStopwatch"; its selectors and described methods
-// are in VXStopwatch+Methods.cpp, its archive ("style") in
+// Runtime: "VXFPlugins.VXStopwatch"; its face is declared in
+// VXStopwatch+Methods.cpp and listed in docs/runtime-faces.md, its archive ("style") in
 // VXStopwatch+Archive.cpp.
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@ void VXYouTubePlayerView::declareRuntimeFace(VXClassDeclaration<VXYouTubePlayerV
   using Y = VXYouTubePlayerView;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &Y::playerView);
+  declareTypedView(d);
   d.method("playerViewDidBecomeReady:", &Y::playerViewDidBecomeReady);
 
   // The described methods: the view's, then the video view's.

@@ -55,9 +55,7 @@ Ref<UIView> VXYouTubePlayerView::emptyUIViewWithFrame(const CGRect& frame) const
   return player;
 }
 
-Ref<UIView> VXYouTubePlayerView::view() const { return playerView(); }
-
-Ref<VideoPlayerView> VXYouTubePlayerView::playerView() const { return typedView<VideoPlayerView>(); }
+template class VXTypedView<VXYouTubePlayerView, VideoPlayerView, VXView>;
 
 void VXYouTubePlayerView::setYoutubeVideoId(const std::optional<std::string>& videoId) {
   youtubeVideoId_ = videoId;

@@ -8,20 +8,23 @@
 // Only ids made of letters, digits, "_" and "-" are loaded: any other text
 // is kept (and archived) but not handed to the player, with a log line.
 //
-// Runtime: "VXFPlugins.VXYouTubePlayerView"; selectors and the 11 described
-// methods (after the view's) in VXYouTubePlayerView+Methods.cpp, the archive
-// ("autoplay", "showVideoPlayerControls", "showYouTubeLogo",
+// Runtime: "VXFPlugins.VXYouTubePlayerView"; its face is declared in
+// VXYouTubePlayerView+Methods.cpp and listed in docs/runtime-faces.md, the
+// archive ("autoplay", "showVideoPlayerControls", "showYouTubeLogo",
 // "youtubeVideoId") in VXYouTubePlayerView+Archive.cpp.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNotificationCenter;
 class VideoPlayerView;
 
-class VXYouTubePlayerView : public VXView {
+class VXYouTubePlayerView;
+extern template class VXTypedView<VXYouTubePlayerView, VideoPlayerView, VXView>;
+
+class VXYouTubePlayerView : public VXTypedView<VXYouTubePlayerView, VideoPlayerView, VXView> {
   VX_OBJECT_NAMED(VXYouTubePlayerView, VXView, "VXFPlugins.VXYouTubePlayerView")
  public:
   /// Whether the id may be loaded: letters, digits, "_" and "-" only.
@@ -46,8 +49,7 @@ class VXYouTubePlayerView : public VXView {
   /// A new player view with the frame, whose delegate is this model.
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a VideoPlayerView.
-  Ref<UIView> view() const override;
-  Ref<VideoPlayerView> playerView() const;
+  Ref<VideoPlayerView> playerView() const { return typedUIView(); }
 
   const std::optional<std::string>& youtubeVideoId() const { return youtubeVideoId_; }
   /// Stores the id (none too) and loads it.

@@ -16,10 +16,7 @@
 // A placeholder that nothing resolves stays in the list. Statements in one
 // list run in index order, each to its end before the next element is read.
 //
-// Runtime selectors (on NSArray):
-// updatedArrayByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:,
-// updatedArrayByUnarchivingObjectPlaceholders,
-// updatedArrayByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:.
+// Its selectors are listed under NSArray in docs/runtime-faces.md.
 #include "Foundation/NSArray.h"
 
 class ObjectUniqueIdIndexer;

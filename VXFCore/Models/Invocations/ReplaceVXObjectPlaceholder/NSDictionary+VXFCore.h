@@ -16,10 +16,7 @@
 //
 // A placeholder that nothing resolves stays in the dictionary.
 //
-// Runtime selectors (on NSDictionary):
-// updatedDictionaryByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:,
-// updatedDictionaryByUnarchivingObjectPlaceholders,
-// updatedDictionaryByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:.
+// Its selectors are listed under NSDictionary in docs/runtime-faces.md.
 #include "Foundation/NSDictionary.h"
 
 class ObjectUniqueIdIndexer;

@@ -22,10 +22,7 @@
 // object as the statement's object (the call then has no receiver) and the
 // null object as an argument; inside lists and dictionaries it stays.
 //
-// Runtime selectors (on VXInvocation):
-// unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:,
-// replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:,
-// replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:.
+// Its selectors are listed under VXInvocation in docs/runtime-faces.md.
 #include "Runtime/ObjCClass.h"
 
 class ObjectUniqueIdIndexer;

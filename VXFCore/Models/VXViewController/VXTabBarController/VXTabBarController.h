@@ -10,9 +10,8 @@
 // controller: no lifecycle functions or screen event actions run for it;
 // the tabs' screens keep theirs.
 //
-// Runtime: "VXTabBarController", adopting "UITabBarControllerDelegate";
-// selectors viewController, initWithTabBarSegueInfo:,
-// tabBarController:shouldSelectViewController:; init, initWithVXView: and
+// Runtime: "VXTabBarController", adopting "UITabBarControllerDelegate"; its
+// face is listed in docs/runtime-faces.md; init, initWithVXView: and
 // initWithJSONDictionary: are refused (broken invariants).
 #include "Models/VXViewController/VXViewController.h"
 

@@ -96,7 +96,7 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   /// or when resizing fails.
   static Ref<UIImage> tabBarIconImage(const Ref<UIImage>& image);
 
-  /// Its methods and properties, and twelve described methods answered by
+  /// Its methods and properties, and the described methods answered by
   /// their builders; the list the class offers is empty (VXTabBarItem+Methods.cpp).
   static void declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d);
 

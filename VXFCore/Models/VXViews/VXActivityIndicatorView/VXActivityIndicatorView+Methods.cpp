@@ -7,7 +7,7 @@ void VXActivityIndicatorView::declareRuntimeFace(VXClassDeclaration<VXActivityIn
   using A = VXMethodArgument;
   constexpr const char* kView = "view";
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &VXActivityIndicatorView::activityIndicatorView);
+  declareTypedView(d);
 
   d.listsSuperclassEntriesFirst();
   d.described("method_startAnimating", "startAnimating", {}).on(kView);

@@ -14,11 +14,7 @@ id VXActivityIndicatorView::initWithView(const Ref<UIView>& view) {
   return self();
 }
 
-Ref<UIView> VXActivityIndicatorView::view() const { return activityIndicatorView(); }
-
-Ref<UIActivityIndicatorView> VXActivityIndicatorView::activityIndicatorView() const {
-  return typedView<UIActivityIndicatorView>();
-}
+template class VXTypedView<VXActivityIndicatorView, UIActivityIndicatorView, VXView>;
 
 NSInteger VXActivityIndicatorView::styleFromArchive(NSInteger style) {
   switch (style) {

@@ -11,13 +11,16 @@
 // no "color" key, so an archive without one keeps the view's colour.
 // Written back in the order style, colour, flag.
 //
-// Runtime: "VXActivityIndicatorView"; eight described methods after the
-// view's.
-#include "Models/VXViews/VXView/VXView.h"
+// Runtime: "VXActivityIndicatorView"; its face is listed in
+// docs/runtime-faces.md.
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIActivityIndicatorView;
 
-class VXActivityIndicatorView : public VXView {
+class VXActivityIndicatorView;
+extern template class VXTypedView<VXActivityIndicatorView, UIActivityIndicatorView, VXView>;
+
+class VXActivityIndicatorView : public VXTypedView<VXActivityIndicatorView, UIActivityIndicatorView, VXView> {
   VX_OBJECT(VXActivityIndicatorView, VXView)
  public:
   VXActivityIndicatorView() = default;  // not initialised yet: use an initialiser
@@ -29,8 +32,7 @@ class VXActivityIndicatorView : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIActivityIndicatorView.
-  Ref<UIView> view() const override;
-  Ref<UIActivityIndicatorView> activityIndicatorView() const;
+  Ref<UIActivityIndicatorView> activityIndicatorView() const { return typedUIView(); }
 
   /// The style the archive's old numbers stand for: 0 is 101 (large), 1
   /// and 2 are 100 (medium), any other is itself.

@@ -9,11 +9,9 @@ Ref<UIView> VXBlurView::emptyUIViewWithFrame(const CGRect& frame) const {
   return view;
 }
 
-Ref<UIView> VXBlurView::view() const { return visualEffectView(); }
-
-Ref<UIVisualEffectView> VXBlurView::visualEffectView() const { return typedView<UIVisualEffectView>(); }
+template class VXTypedView<VXBlurView, UIVisualEffectView, VXView>;
 
 void VXBlurView::declareRuntimeFace(objc::ClassDeclaration<VXBlurView>& d) {
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &VXBlurView::visualEffectView);
+  declareTypedView(d);
 }

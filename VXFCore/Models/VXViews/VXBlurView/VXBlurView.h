@@ -8,11 +8,14 @@
 // VXBlurView" (VXView::insertSubviewAt).
 //
 // Runtime: "VXBlurView".
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIVisualEffectView;
 
-class VXBlurView : public VXView {
+class VXBlurView;
+extern template class VXTypedView<VXBlurView, UIVisualEffectView, VXView>;
+
+class VXBlurView : public VXTypedView<VXBlurView, UIVisualEffectView, VXView> {
   VX_OBJECT(VXBlurView, VXView)
  public:
   VXBlurView() = default;  // not initialised yet: use an initialiser
@@ -21,8 +24,7 @@ class VXBlurView : public VXView {
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be a UIVisualEffectView.
-  Ref<UIView> view() const override;
-  Ref<UIVisualEffectView> visualEffectView() const;
+  Ref<UIVisualEffectView> visualEffectView() const { return typedUIView(); }
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXBlurView>& d);
 };

@@ -22,7 +22,7 @@ void VXButton::declareRuntimeFace(VXClassDeclaration<VXButton>& d) {
   auto state = [] { return A::notNullInt(); };
 
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &B::buttonView);
+  declareTypedView(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &B::getCurrentValueDescription);
 

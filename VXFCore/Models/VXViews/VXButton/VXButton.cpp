@@ -39,9 +39,7 @@ id VXButton::initWithView(const Ref<UIView>& view) {
   return VXControl::initWithView(view);
 }
 
-Ref<UIView> VXButton::view() const { return buttonView(); }
-
-Ref<UIButton> VXButton::buttonView() const { return typedView<UIButton>(); }
+template class VXTypedView<VXButton, UIButton, VXControl>;
 
 void VXButton::setContentMode(UIViewContentMode mode) {
   if (const Ref<UIImageView>& imageView = buttonView()->imageView()) imageView->setContentMode(mode);

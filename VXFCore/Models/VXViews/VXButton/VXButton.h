@@ -12,10 +12,10 @@
 // every other state that has none of its own or still has the previous
 // normal colour.
 //
-// The shape every standard control follows (see VXControl.h): a typed view
-// (buttonView, also answered to the runtime as "view"), the three
-// initialisers, an archive written back through the class's own described
-// getters (VXButton+Archive.cpp) and its described methods
+// The shape every standard control follows (docs/core.md): the typed view of
+// VXTypedView (buttonView, also answered to the runtime as "view"), the
+// class's initialisers, an archive written back through the class's own
+// described getters (VXButton+Archive.cpp) and its described methods
 // (VXButton+Methods.cpp).
 //
 // Runtime: "VXButton", adopting "VXViewCurrentValueDescription".
@@ -24,6 +24,7 @@
 #include <string>
 
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "UIKit/UIControl.h"
 
 class UIButton;
@@ -31,7 +32,10 @@ class UIColor;
 class UIImage;
 class VXImageAsset;
 
-class VXButton : public VXControl {
+class VXButton;
+extern template class VXTypedView<VXButton, UIButton, VXControl>;
+
+class VXButton : public VXTypedView<VXButton, UIButton, VXControl> {
   VX_OBJECT(VXButton, VXControl)
  public:
   VXButton() = default;  // not initialised yet: use an initialiser
@@ -52,8 +56,7 @@ class VXButton : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIButton.
-  Ref<UIView> view() const override;
-  Ref<UIButton> buttonView() const;
+  Ref<UIButton> buttonView() const { return typedUIView(); }
 
   /// "On Click" (touch up inside).
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::touchUpInside()}; }
@@ -101,7 +104,7 @@ class VXButton : public VXControl {
   std::optional<std::string> getCurrentValueDescription() const;
 
   /// Its selectors and its described methods: VXView's entries, then the
-  /// button's 38 (VXButton+Methods.cpp).
+  /// button's own (VXButton+Methods.cpp).
   static void declareRuntimeFace(VXClassDeclaration<VXButton>& d);
 
  private:

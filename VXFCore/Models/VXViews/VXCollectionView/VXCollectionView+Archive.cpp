@@ -72,10 +72,10 @@ Ref<NSMutableDictionary> VXCollectionView::jsonDictionary() const {
   };
   for (const auto& [key, builder] : kSettings)
     if (id value = get(builder)) json->setObject(value, key);
-  if (automatedArrayDatasource_) json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
+  if (const auto& datasource = list_.arrayDatasource()) json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
   if (hasSelectItemEventActions())
-    json->setObject(ListViewArchive::archivesOf(selectItemEventActions_), "selectItemEventActions");
+    json->setObject(ListViewArchive::archivesOf(list_.selectItemEventActions()), "selectItemEventActions");
   if (hasRefreshControlEventActions())
-    json->setObject(ListViewArchive::archivesOf(refreshControlEventActions_), "refreshControlEventActions");
+    json->setObject(ListViewArchive::archivesOf(list_.refreshControlEventActions()), "refreshControlEventActions");
   return json;
 }

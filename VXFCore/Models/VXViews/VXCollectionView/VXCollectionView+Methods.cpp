@@ -17,7 +17,7 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.adopts("AutomatedArrayDatasourceWithCellProtocol");
   d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
   d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
-  d.method("view", &T::collectionView);
+  declareTypedView(d);
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);

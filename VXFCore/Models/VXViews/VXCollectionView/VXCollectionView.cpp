@@ -14,13 +14,7 @@
 #include "UIKit/UIRefreshControl.h"
 
 void VXCollectionView::resetStoredProperties() {
-  collectionViewDatasource_.reset();
-  collectionViewDelegate_.reset();
-  automatedArrayDatasource_.reset();
-  selectItemEventActions_.clear();
-  selectItemEventActionsFireDelegate_.reset();
-  refreshControlEventActions_.clear();
-  refreshFireDelegate_.reset();
+  list_.reset();
   scrollDirection_ = ScrollDirection::vertical;
   minimumLineSpacing_ = 10;
   minimumInteritemSpacing_ = 10;
@@ -46,19 +40,11 @@ Ref<UIView> VXCollectionView::emptyUIViewWithFrame(const CGRect& frame) const {
   return view;
 }
 
-Ref<UIView> VXCollectionView::view() const { return collectionView(); }
+template class VXTypedView<VXCollectionView, UICollectionView, VXScrollView>;
 
-Ref<UICollectionView> VXCollectionView::collectionView() const { return typedView<UICollectionView>(); }
+void VXCollectionView::setCollectionViewDatasource(const Ref<VXModel>& model) { list_.setDatasourceModel(model, *collectionView()); }
 
-void VXCollectionView::setCollectionViewDatasource(const Ref<VXModel>& model) {
-  collectionViewDatasource_ = model;
-  collectionView()->setDataSource(model);
-}
-
-void VXCollectionView::setCollectionViewDelegate(const Ref<VXModel>& model) {
-  collectionViewDelegate_ = model;
-  collectionView()->setDelegate(model);
-}
+void VXCollectionView::setCollectionViewDelegate(const Ref<VXModel>& model) { list_.setDelegateModel(model, *collectionView()); }
 
 // Layout --------------------------------------------------------------------------------
 
@@ -87,11 +73,10 @@ void VXCollectionView::updateCollectionViewFlowLayout(bool) {
 
 // Array data source ------------------------------------------------------------------
 
-Ref<AutomatedArrayDatasource> VXCollectionView::automatedArrayDatasource() const { return automatedArrayDatasource_; }
+Ref<AutomatedArrayDatasource> VXCollectionView::automatedArrayDatasource() const { return list_.arrayDatasource(); }
 
 void VXCollectionView::setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>& datasource) {
-  automatedArrayDatasource_ = cast<CollectionViewAutomatedArrayDatasource>(datasource);
-  if (automatedArrayDatasource_) collectionView()->setDataSource(automatedArrayDatasource_);
+  list_.setArrayDatasource(datasource, *collectionView());
 }
 
 void VXCollectionView::enableAutomatedArrayDatasource(const std::string& vxCellUniqueId) {
@@ -99,16 +84,14 @@ void VXCollectionView::enableAutomatedArrayDatasource(const std::string& vxCellU
 }
 
 std::optional<std::string> VXCollectionView::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource() const {
-  if (!automatedArrayDatasource_) return std::nullopt;
-  return automatedArrayDatasource_->vxCellUniqueId();
+  return list_.arrayDatasourceCellUniqueId();
 }
 
 // Event actions and wiring -------------------------------------------------------------
 
 void VXCollectionView::setSelectItemEventActionsFireDelegate(
     const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& delegate) {
-  selectItemEventActionsFireDelegate_ = delegate;
-  if (delegate) collectionView()->setDelegate(delegate);
+  list_.setSelectItemFireDelegate(delegate, *collectionView());
 }
 
 void VXCollectionView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) {
@@ -126,12 +109,7 @@ std::vector<Ref<VXProtocol>> VXCollectionView::expectedVXFoundationProtocols() c
 }
 
 void VXCollectionView::addHandlersToFireEventActions(const Ref<VXModel>& parentModel) {
-  if (hasSelectItemEventActions())
-    setSelectItemEventActionsFireDelegate(
-        AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
-  if (hasRefreshControlEventActions())
-    refreshFireDelegate_ =
-        VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(selfRef(), parentModel, *collectionView());
+  list_.addHandlersToFireEventActions(selfRef(), parentModel, *collectionView());
 }
 
 // Described operations ------------------------------------------------------------------
@@ -152,12 +130,12 @@ void VXCollectionView::selectItemEASimpleWithItemAnimated(NSInteger item, bool a
 }
 
 void VXCollectionView::disableScrollingUnlessAppIsRunning() {
-  if (!isCurrentApplicationRunning()) collectionView()->setScrollEnabled(false);
+  list_.disableScrollingUnlessAppIsRunning(*collectionView());
 }
 
 // View update --------------------------------------------------------------------------
 
 void VXCollectionView::updateUsingValue(const id& value) {
-  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+  list_.updateUsingValue(value);
 }
 

@@ -23,7 +23,7 @@
 // under "MasterCollectionViewCell". Scrolling is switched off while the
 // application is not running.
 //
-// Runtime: "VXCollectionView"; 16 described methods after the scroll view's.
+// Runtime: "VXCollectionView"; its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +31,8 @@
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Models/VXViews/ListViewSupport.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
 class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
@@ -39,7 +41,10 @@ class UICollectionView;
 class UICollectionViewFlowLayout;
 class VXViewWithRefreshControlEventActionsFireDelegate;
 
-class VXCollectionView : public VXScrollView,
+class VXCollectionView;
+extern template class VXTypedView<VXCollectionView, UICollectionView, VXScrollView>;
+
+class VXCollectionView : public VXTypedView<VXCollectionView, UICollectionView, VXScrollView>,
                          public AutomatedArrayDatasourceWithCellProtocol,
                          public AutomatedArrayVXViewWithSelectItemEventActionsProtocol,
                          public VXViewWithRefreshControlEventActionsProtocol {
@@ -56,13 +61,12 @@ class VXCollectionView : public VXScrollView,
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  Ref<UIView> view() const override;
-  Ref<UICollectionView> collectionView() const;
+  Ref<UICollectionView> collectionView() const { return typedUIView(); }
 
-  Ref<VXModel> collectionViewDatasource() const { return collectionViewDatasource_.lock(); }
+  Ref<VXModel> collectionViewDatasource() const { return list_.datasourceModel(); }
   /// The model becomes the UICollectionView's data source (none clears it).
   void setCollectionViewDatasource(const Ref<VXModel>& model);
-  Ref<VXModel> collectionViewDelegate() const { return collectionViewDelegate_.lock(); }
+  Ref<VXModel> collectionViewDelegate() const { return list_.delegateModel(); }
   /// The model becomes the UICollectionView's delegate (none clears it).
   void setCollectionViewDelegate(const Ref<VXModel>& model);
 
@@ -94,10 +98,12 @@ class VXCollectionView : public VXScrollView,
 
   // Event actions ----------------------------------------------------------------
 
-  const EventActions& selectItemEventActions() const override { return selectItemEventActions_; }
-  void setSelectItemEventActions(EventActions actions) override { selectItemEventActions_ = std::move(actions); }
-  const EventActions& refreshControlEventActions() const override { return refreshControlEventActions_; }
-  void setRefreshControlEventActions(EventActions actions) override { refreshControlEventActions_ = std::move(actions); }
+  const EventActions& selectItemEventActions() const override { return list_.selectItemEventActions(); }
+  void setSelectItemEventActions(EventActions actions) override { list_.selectItemEventActions() = std::move(actions); }
+  const EventActions& refreshControlEventActions() const override { return list_.refreshControlEventActions(); }
+  void setRefreshControlEventActions(EventActions actions) override {
+    list_.refreshControlEventActions() = std::move(actions);
+  }
   /// A new fire delegate becomes the UICollectionView's delegate; none changes nothing.
   void setSelectItemEventActionsFireDelegate(const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& d);
 
@@ -137,13 +143,7 @@ class VXCollectionView : public VXScrollView,
  private:
   void resetStoredProperties();
 
-  WeakRef<VXModel> collectionViewDatasource_;
-  WeakRef<VXModel> collectionViewDelegate_;
-  Ref<CollectionViewAutomatedArrayDatasource> automatedArrayDatasource_;
-  EventActions selectItemEventActions_;
-  Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate> selectItemEventActionsFireDelegate_;
-  EventActions refreshControlEventActions_;
-  Ref<VXViewWithRefreshControlEventActionsFireDelegate> refreshFireDelegate_;
+  ListViewSupport<UICollectionView, CollectionViewAutomatedArrayDatasource> list_;
   ScrollDirection scrollDirection_ = ScrollDirection::vertical;
   CGFloat minimumLineSpacing_ = 10;
   CGFloat minimumInteritemSpacing_ = 10;

@@ -52,9 +52,7 @@ id VXControl::initWithView(const Ref<UIView>& view) {
   return self();
 }
 
-Ref<UIView> VXControl::view() const { return controlView(); }
-
-Ref<UIControl> VXControl::controlView() const { return typedView<UIControl>(); }
+template class VXTypedView<VXControl, UIControl, VXView>;
 
 // The lists ---------------------------------------------------------------
 
@@ -137,7 +135,7 @@ void VXControl::invokeAllEventActions(const EventActionEvent& event) {
 void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {
   using C = VXControl;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &C::controlView);
+  declareTypedView(d);
   d.adopts("VXViewThatCanFireEventActions");
   d.method("addHandlersToFireEventActionsWithParentModel:", &C::addHandlersToFireEventActions);
   d.method("invokeEventActionsForTouchUpInside:",

@@ -6,21 +6,22 @@
 // (addHandlersToFireEventActions) and each event fires its list, in order,
 // in the screen's model.
 //
-// Runtime: "VXControl", adopting "VXViewThatCanFireEventActions"; selectors
-// view (the UIControl), addHandlersToFireEventActionsWithParentModel:,
-// invokeEventActionsForTouchUpInside:, invokeEventActionsForValueChanged:.
-// Its described methods are the view's. Each control class follows the
-// shape of VXButton (see docs/core.md, "The shape of a standard control").
+// Runtime: "VXControl", adopting "VXViewThatCanFireEventActions"; its face is
+// listed in docs/runtime-faces.md. Its described methods are the view's. Each
+// control class derives from VXTypedView as VXButton does (see docs/core.md,
+// "The shape of a standard control").
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class EventAction;
 class UIControl;
+class VXControl;
+extern template class VXTypedView<VXControl, UIControl, VXView>;
 
-class VXControl : public VXView {
+class VXControl : public VXTypedView<VXControl, UIControl, VXView> {
   VX_OBJECT(VXControl, VXView)
  public:
   /// A control event as the archive names it; equal when both fields are.
@@ -66,8 +67,7 @@ class VXControl : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIControl.
-  Ref<UIView> view() const override;
-  Ref<UIControl> controlView() const;
+  Ref<UIControl> controlView() const { return typedUIView(); }
 
   /// The events the class offers, in order; the base offers none.
   virtual std::vector<EventActionEvent> allEventActionEvents() const { return {}; }

@@ -7,7 +7,7 @@ void VXDatePicker::declareRuntimeFace(VXClassDeclaration<VXDatePicker>& d) {
   using P = VXDatePicker;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &P::datePickerView);
+  declareTypedView(d);
   d.method("setUpPickerStyle", &P::setUpPickerStyle);
 
   // The described methods: the view's, then the date picker's.

@@ -43,9 +43,7 @@ id VXDatePicker::initWithView(const Ref<UIView>& view) {
   return self();
 }
 
-Ref<UIView> VXDatePicker::view() const { return datePickerView(); }
-
-Ref<UIDatePicker> VXDatePicker::datePickerView() const { return typedView<UIDatePicker>(); }
+template class VXTypedView<VXDatePicker, UIDatePicker, VXControl>;
 
 void VXDatePicker::setUpPickerStyle() { datePickerView()->setPreferredDatePickerStyle(UIDatePickerStyleWheels); }
 

@@ -9,14 +9,16 @@
 // the date modes (0 time, 1 date, 2 date and time) and the duration in the
 // count-down mode (3), never both.
 //
-// Runtime: "VXDatePicker"; selectors view, getDatePickerModeRawValue,
-// setDatePickerModeWith:, getCountDownDuration, setCountDownDurationWith:
-// and the "method_..." builders of its thirteen described methods.
+// Runtime: "VXDatePicker"; its face is listed in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIDatePicker;
 
-class VXDatePicker : public VXControl {
+class VXDatePicker;
+extern template class VXTypedView<VXDatePicker, UIDatePicker, VXControl>;
+
+class VXDatePicker : public VXTypedView<VXDatePicker, UIDatePicker, VXControl> {
   VX_OBJECT(VXDatePicker, VXControl)
  public:
   VXDatePicker() = default;  // not initialised yet: use an initialiser
@@ -35,8 +37,7 @@ class VXDatePicker : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIDatePicker.
-  Ref<UIView> view() const override;
-  Ref<UIDatePicker> datePickerView() const;
+  Ref<UIDatePicker> datePickerView() const { return typedUIView(); }
 
   /// "On Date Change" (value changed).
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::dateChanged()}; }

@@ -13,7 +13,7 @@ void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   ObjCClass* const image = UIImage::staticClass();
   ObjCClass* const url = NSURL::staticClass();
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &I::imageView);
+  declareTypedView(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &I::getCurrentValueDescription);
 

@@ -11,13 +11,7 @@ id VXImageView::initWithFrame(const CGRect& frame) {
   return VXView::initWithFrame(frame);
 }
 
-id VXImageView::initWithView(const Ref<UIView>&) {
-  fatalError("Use of unimplemented initializer 'init(view:)' for class 'VXFCore.VXImageView'");
-}
-
-Ref<UIView> VXImageView::view() const { return imageView(); }
-
-Ref<UIImageView> VXImageView::imageView() const { return typedView<UIImageView>(); }
+template class VXTypedView<VXImageView, UIImageView, VXView>;
 
 void VXImageView::setImageAsset(const Ref<VXImageAsset>& asset) {
   imageAsset_ = asset;

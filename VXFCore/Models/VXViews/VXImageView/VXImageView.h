@@ -15,32 +15,35 @@
 // absent. Written back: the asset's id when there is an asset, else the
 // shown image when there is one, else neither.
 //
-// Runtime: "VXImageView", adopting "VXViewCurrentValueDescription"; seven
-// described methods after the view's.
+// Runtime: "VXImageView", adopting "VXViewCurrentValueDescription"; its face
+// is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSURL;
 class UIImage;
 class UIImageView;
 class VXImageAsset;
 
-class VXImageView : public VXView {
+class VXImageView;
+extern template class VXTypedView<VXImageView, UIImageView, VXView>;
+
+class VXImageView : public VXTypedView<VXImageView, UIImageView, VXView> {
   VX_OBJECT(VXImageView, VXView)
  public:
   VXImageView() = default;  // not initialised yet: use an initialiser
 
   id initWithFrame(const CGRect& frame) override;
-  /// Not offered for image views: a broken invariant.
-  id initWithView(const Ref<UIView>& view) override;
+  /// initWithView is refused with this broken invariant.
+  static constexpr const char* kRefusedInitWithView =
+      "Use of unimplemented initializer 'init(view:)' for class 'VXFCore.VXImageView'";
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIImageView.
-  Ref<UIView> view() const override;
-  Ref<UIImageView> imageView() const;
+  Ref<UIImageView> imageView() const { return typedUIView(); }
 
   const Ref<VXImageAsset>& imageAsset() const { return imageAsset_; }
   /// Stores the asset and shows its image (none: no image).

@@ -12,7 +12,7 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   using L = VXLabel;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &L::labelView);
+  declareTypedView(d);
   // Integers from user functions arrive unchecked: one outside the cases
   // changes nothing.
   d.property(

@@ -4,11 +4,7 @@
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Models/VXViews/VXView/VXViewTextValue.h"
 
-Ref<UIView> VXLabel::emptyUIViewWithFrame(const CGRect& frame) const { return UIView::viewWithFrame<UILabelCustom>(frame); }
-
-Ref<UIView> VXLabel::view() const { return labelView(); }
-
-Ref<UILabelCustom> VXLabel::labelView() const { return typedView<UILabelCustom>(); }
+template class VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed>;
 
 VXTextAlignment VXLabel::textAlignment() const { return VXTextAlignmentFromNSTextAlignment(labelView()->textAlignment()); }
 

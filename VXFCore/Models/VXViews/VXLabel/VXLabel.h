@@ -5,30 +5,28 @@
 // the UIKit view; the model keeps none of them.
 //
 // Parameters bound to a label read its text as a text or a number
-// (VXViewGetValueProtocol); user functions reach it through twelve described
+// (VXViewGetValueProtocol); user functions reach it through described
 // methods (VXLabel+Methods.cpp). A label can size itself to its text, as
 // its pins say (VXLabel+TextAutoAdjust.cpp).
 //
 // Runtime: "VXLabel", adopting "VXViewGetValueProtocol" and
-// "VXViewCurrentValueDescription"; besides those of VXView, the selectors
-// textAlignment / setTextAlignment:, verticalTextAlignment /
-// setVerticalTextAlignment:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription,
-// recalculateFrameBasedOnTextAutoAdjustMode, addObserverForLabelTextProperty,
-// observeValueForKeyPath:ofObject:change:context:, availableMethods and the
-// "method_..." builders.
+// "VXViewCurrentValueDescription"; its face is listed in
+// docs/runtime-faces.md.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "Runtime/KeyValueObserving.h"
 
 class UILabelCustom;
 
-class VXLabel : public VXView {
+class VXLabel;
+extern template class VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed>;
+
+class VXLabel : public VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed> {
   VX_OBJECT(VXLabel, VXView)
  public:
   VXLabel() = default;  // not initialised yet: use an initialiser
@@ -43,11 +41,8 @@ class VXLabel : public VXView {
   /// described getters ("text" only when there is a text).
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  /// A new UILabelCustom for the frame, text at the top.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
   /// The UIKit view, which must be a UILabelCustom.
-  Ref<UIView> view() const override;
-  Ref<UILabelCustom> labelView() const;
+  Ref<UILabelCustom> labelView() const { return typedUIView(); }
 
   VXTextAlignment textAlignment() const;
   void setTextAlignment(VXTextAlignment alignment);
@@ -110,7 +105,7 @@ class VXLabel : public VXView {
   // Runtime face (VXLabel+Methods.cpp) -----------------------------------------
 
   /// The label's selectors and its described methods: VXView's entries,
-  /// then the twelve label entries.
+  /// then the label's own.
   static void declareRuntimeFace(VXClassDeclaration<VXLabel>& d);
 
  private:

@@ -9,7 +9,7 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   using A = VXMethodArgument;
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &M::mapView);
+  declareTypedView(d);
   d.method("expectedVXFoundationProtocols", &M::expectedVXFoundationProtocols);
   d.method("setAllFoundationProtocolsTo:", &M::setAllFoundationProtocolsTo);
 

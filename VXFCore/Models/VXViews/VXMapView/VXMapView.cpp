@@ -15,13 +15,7 @@ id VXMapView::initWithView(const Ref<UIView>& view) {
   return VXView::initWithView(view);
 }
 
-Ref<UIView> VXMapView::emptyUIViewWithFrame(const CGRect& frame) const {
-  return UIView::viewWithFrame<MKMapView>(frame);
-}
-
-Ref<UIView> VXMapView::view() const { return mapView(); }
-
-Ref<MKMapView> VXMapView::mapView() const { return typedView<MKMapView>(); }
+template class VXTypedView<VXMapView, MKMapView, VXView, VXEmptyUIView::typed>;
 
 void VXMapView::setMapViewDelegate(const Ref<VXModel>& delegate) {
   delegate_ = delegate;

@@ -2,7 +2,7 @@
 // A map on a screen: the model of one MKMapView. It archives the map type,
 // the visible region and nine display and gesture switches, keeps a weak
 // delegate model that answers the map's callbacks with user functions, and
-// offers 24 described methods, among them two ways to put annotations on
+// offers described methods, among them two ways to put annotations on
 // the map: a model (whose "coordinate" and "title" functions place and
 // name it) or a point with a coordinate and an optional title.
 //
@@ -23,13 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class MKMapView;
 class NSNumber;
 class VXProtocol;
 
-class VXMapView : public VXView {
+class VXMapView;
+extern template class VXTypedView<VXMapView, MKMapView, VXView, VXEmptyUIView::typed>;
+
+class VXMapView : public VXTypedView<VXMapView, MKMapView, VXView, VXEmptyUIView::typed> {
   VX_OBJECT(VXMapView, VXView)
  public:
   VXMapView() = default;  // not initialised yet: use an initialiser
@@ -38,12 +41,9 @@ class VXMapView : public VXView {
   id initWithView(const Ref<UIView>& view) override;
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
-  /// A new MKMapView with the frame and the map's defaults.
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be an MKMapView.
-  Ref<UIView> view() const override;
-  Ref<MKMapView> mapView() const;
+  Ref<MKMapView> mapView() const { return typedUIView(); }
 
   Ref<VXModel> mapViewDelegate() const { return delegate_.lock(); }
   /// Also the MKMapView's delegate.

@@ -4,10 +4,9 @@
 #include "UIKit/UIPageControl.h"
 
 void VXPageControl::declareRuntimeFace(VXClassDeclaration<VXPageControl>& d) {
-  using P = VXPageControl;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &P::pageControlView);
+  declareTypedView(d);
 
   // The described methods: the view's, then the page control's, all on the
   // UIPageControl.

@@ -18,9 +18,7 @@ constexpr std::pair<const char*, const char*> kGetterKeys[] = {
 
 }  // namespace
 
-Ref<UIView> VXPageControl::view() const { return pageControlView(); }
-
-Ref<UIPageControl> VXPageControl::pageControlView() const { return typedView<UIPageControl>(); }
+template class VXTypedView<VXPageControl, UIPageControl, VXControl>;
 
 id VXPageControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   VXControl::initWithJSONDictionary(jsonDictionary);

@@ -3,13 +3,16 @@
 // current page, single-page hiding and dot colours live in the UIKit view.
 // A person's pick of a page fires the "On Page Change" actions.
 //
-// Runtime: "VXPageControl"; selectors view and the "method_..." builders of
-// its eleven described methods.
+// Runtime: "VXPageControl"; its face is listed in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UIPageControl;
 
-class VXPageControl : public VXControl {
+class VXPageControl;
+extern template class VXTypedView<VXPageControl, UIPageControl, VXControl>;
+
+class VXPageControl : public VXTypedView<VXPageControl, UIPageControl, VXControl> {
   VX_OBJECT(VXPageControl, VXControl)
  public:
   VXPageControl() = default;  // not initialised yet: use an initialiser
@@ -24,8 +27,7 @@ class VXPageControl : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIPageControl.
-  Ref<UIView> view() const override;
-  Ref<UIPageControl> pageControlView() const;
+  Ref<UIPageControl> pageControlView() const { return typedUIView(); }
 
   /// "On Page Change" (value changed).
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::pageChanged()}; }

@@ -11,7 +11,7 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   d.adopts("AutomatedArrayDatasourceProtocol");
   d.adopts("AutomatedArrayDatasourceWithoutCellProtocol");
-  d.method("view", &T::pickerView);
+  declareTypedView(d);
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);

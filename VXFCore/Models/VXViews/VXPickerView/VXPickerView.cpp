@@ -26,9 +26,7 @@ id VXPickerView::initWithView(const Ref<UIView>& view) {
   return VXView::initWithView(view);
 }
 
-Ref<UIView> VXPickerView::view() const { return pickerView(); }
-
-Ref<UIPickerView> VXPickerView::pickerView() const { return typedView<UIPickerView>(); }
+template class VXTypedView<VXPickerView, UIPickerView, VXView>;
 
 void VXPickerView::setPickerViewDatasource(const Ref<VXModel>& model) {
   pickerViewDatasource_ = model;

@@ -16,17 +16,20 @@
 // anything else (a list that mixes kinds, no list) empties them; a picker
 // without an array data source ignores it.
 //
-// Runtime: "VXPickerView"; 7 described methods after the view's.
+// Runtime: "VXPickerView"; its face is listed in docs/runtime-faces.md.
 #include <vector>
 
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class PickerViewAutomatedArrayDatasource;
 class UIPickerView;
 class VXProtocol;
 
-class VXPickerView : public VXView, public AutomatedArrayDatasourceWithoutCellProtocol {
+class VXPickerView;
+extern template class VXTypedView<VXPickerView, UIPickerView, VXView>;
+
+class VXPickerView : public VXTypedView<VXPickerView, UIPickerView, VXView>, public AutomatedArrayDatasourceWithoutCellProtocol {
   VX_OBJECT(VXPickerView, VXView)
  public:
   VXPickerView() = default;  // not initialised yet: use an initialiser
@@ -37,8 +40,7 @@ class VXPickerView : public VXView, public AutomatedArrayDatasourceWithoutCellPr
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  Ref<UIView> view() const override;
-  Ref<UIPickerView> pickerView() const;
+  Ref<UIPickerView> pickerView() const { return typedUIView(); }
 
   Ref<VXModel> pickerViewDatasource() const { return pickerViewDatasource_.lock(); }
   /// The model becomes the UIPickerView's data source (none clears it).

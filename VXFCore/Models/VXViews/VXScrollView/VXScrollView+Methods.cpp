@@ -9,7 +9,7 @@ void VXScrollView::declareRuntimeFace(VXClassDeclaration<VXScrollView>& d) {
   using S = VXScrollView;
   using A = VXMethodArgument;
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
-  d.method("view", &S::scrollView);
+  declareTypedView(d);
   d.method("initWithJSONDictionary:", &S::initWithJSONDictionary);
   d.method("JSONDictionary", &S::jsonDictionary);
   d.method("expectedVXFoundationProtocols", &S::expectedVXFoundationProtocols);

@@ -15,9 +15,7 @@ id VXScrollView::initWithView(const Ref<UIView>& view) {
   return VXView::initWithView(view);
 }
 
-Ref<UIView> VXScrollView::view() const { return scrollView(); }
-
-Ref<UIScrollView> VXScrollView::scrollView() const { return typedView<UIScrollView>(); }
+template class VXTypedView<VXScrollView, UIScrollView, VXView>;
 
 void VXScrollView::setScrollViewDelegate(const Ref<VXModel>& delegate) {
   scrollViewDelegate_ = delegate;

@@ -13,16 +13,19 @@
 // offset and the drag state are not archived.
 //
 // Runtime: "VXScrollView", adopting HasExpectedVXFoundationProtocolsProtocol;
-// 26 described methods after the view's.
+// its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UIScrollView;
 class VXProtocol;
 
-class VXScrollView : public VXView {
+class VXScrollView;
+extern template class VXTypedView<VXScrollView, UIScrollView, VXView>;
+
+class VXScrollView : public VXTypedView<VXScrollView, UIScrollView, VXView> {
   VX_OBJECT(VXScrollView, VXView)
  public:
   VXScrollView() = default;  // not initialised yet: use an initialiser
@@ -34,8 +37,7 @@ class VXScrollView : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIScrollView (or a subclass).
-  Ref<UIView> view() const override;
-  Ref<UIScrollView> scrollView() const;
+  Ref<UIScrollView> scrollView() const { return typedUIView(); }
 
   Ref<VXModel> scrollViewDelegate() const { return scrollViewDelegate_.lock(); }
   void setScrollViewDelegate(const Ref<VXModel>& delegate);

@@ -21,7 +21,7 @@ void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
   };
 
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &B::searchBarView);
+  declareTypedView(d);
   d.property("searchBarDelegate", &B::searchBarDelegate, +[](B* self, id value) {
     self->setSearchBarDelegate(ControlArchive::delegateModel(value, *self));
   });

@@ -15,9 +15,7 @@ id VXSearchBar::initWithView(const Ref<UIView>& view) {
   return VXView::initWithView(view);
 }
 
-Ref<UIView> VXSearchBar::view() const { return searchBarView(); }
-
-Ref<UISearchBar> VXSearchBar::searchBarView() const { return typedView<UISearchBar>(); }
+template class VXTypedView<VXSearchBar, UISearchBar, VXView>;
 
 void VXSearchBar::setSearchBarDelegate(const Ref<VXModel>& model) {
   searchBarDelegate_ = model;

@@ -6,18 +6,17 @@
 // is a plain view: no control events.
 //
 // Runtime: "VXSearchBar", adopting "HasExpectedVXFoundationProtocolsProtocol"
-// and "VXViewGetValueProtocol"; selectors view, searchBarDelegate /
-// setSearchBarDelegate:, setAllFoundationProtocolsTo:, getBarStyle,
-// setBarStyleWith:, getSearchBarStyle, setSearchBarStyleWith:,
-// isSupportingGetCurrentValueForClass:, getCurrentValueForClass: and the
-// "method_..." builders (VXSearchBar+Methods.cpp).
-#include "Models/VXViews/VXView/VXView.h"
+// and "VXViewGetValueProtocol"; its face is listed in docs/runtime-faces.md.
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UISearchBar;
 class VXProtocol;
 
-class VXSearchBar : public VXView {
+class VXSearchBar;
+extern template class VXTypedView<VXSearchBar, UISearchBar, VXView>;
+
+class VXSearchBar : public VXTypedView<VXSearchBar, UISearchBar, VXView> {
   VX_OBJECT(VXSearchBar, VXView)
  public:
   VXSearchBar() = default;  // not initialised yet: use an initialiser
@@ -34,8 +33,7 @@ class VXSearchBar : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UISearchBar.
-  Ref<UIView> view() const override;
-  Ref<UISearchBar> searchBarView() const;
+  Ref<UISearchBar> searchBarView() const { return typedUIView(); }
 
   Ref<VXModel> searchBarDelegate() const { return searchBarDelegate_.lock(); }
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).

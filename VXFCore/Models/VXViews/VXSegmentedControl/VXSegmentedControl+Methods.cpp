@@ -17,7 +17,7 @@ void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedContro
   const auto index = [] { return A::notNullInt(); };
 
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &S::segmentedControlView);
+  declareTypedView(d);
   d.method("defaultNormalStateFont", &S::defaultNormalStateFont);
   d.method("defaultSelectedStateFont", &S::defaultSelectedStateFont);
 

@@ -32,9 +32,7 @@ id VXSegmentedControl::initWithView(const Ref<UIView>& view) {
   return VXControl::initWithView(view);
 }
 
-Ref<UIView> VXSegmentedControl::view() const { return segmentedControlView(); }
-
-Ref<UISegmentedControl> VXSegmentedControl::segmentedControlView() const { return typedView<UISegmentedControl>(); }
+template class VXTypedView<VXSegmentedControl, UISegmentedControl, VXControl>;
 
 bool VXSegmentedControl::checkIndex(NSInteger index, const char* operation, bool forInsertion) const {
   const NSInteger count = segmentedControlView()->numberOfSegments();

@@ -13,17 +13,13 @@
 // line, and a negative count counts as 0. A person's pick of a segment
 // fires the "On Segment Change" actions.
 //
-// Runtime: "VXSegmentedControl"; selectors view, setNumberOfSegments:,
-// insertImageAsset:at:animated:, removeSegmentAt:animated:,
-// setImageAsset:at:, setTitle:at:, imageAssetFor:, the content offset and
-// title attribute operations, defaultNormalStateFont,
-// defaultSelectedStateFont and the "method_..." builders of its 33
-// described methods (VXSegmentedControl+Methods.cpp).
+// Runtime: "VXSegmentedControl"; its face is listed in docs/runtime-faces.md.
 #include <map>
 #include <optional>
 #include <string>
 
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "UIKit/UIControl.h"
 
 class UIColor;
@@ -31,7 +27,10 @@ class UIFont;
 class UISegmentedControl;
 class VXImageAsset;
 
-class VXSegmentedControl : public VXControl {
+class VXSegmentedControl;
+extern template class VXTypedView<VXSegmentedControl, UISegmentedControl, VXControl>;
+
+class VXSegmentedControl : public VXTypedView<VXSegmentedControl, UISegmentedControl, VXControl> {
   VX_OBJECT(VXSegmentedControl, VXControl)
  public:
   VXSegmentedControl() = default;  // not initialised yet: use an initialiser
@@ -50,8 +49,7 @@ class VXSegmentedControl : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UISegmentedControl.
-  Ref<UIView> view() const override;
-  Ref<UISegmentedControl> segmentedControlView() const;
+  Ref<UISegmentedControl> segmentedControlView() const { return typedUIView(); }
 
   /// "On Segment Change" (value changed).
   std::vector<EventActionEvent> allEventActionEvents() const override {

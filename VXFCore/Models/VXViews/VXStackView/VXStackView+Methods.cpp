@@ -7,7 +7,7 @@ void VXStackView::declareRuntimeFace(VXClassDeclaration<VXStackView>& d) {
   using S = VXStackView;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &S::stackView);
+  declareTypedView(d);
 
   // The view's entries only: the stack's own builders serve its archive.
   d.listsSuperclassEntriesFirst();

@@ -3,9 +3,7 @@
 #include "Foundation/NSNumber.h"
 #include "UIKit/UIStackView.h"
 
-Ref<UIView> VXStackView::view() const { return stackView(); }
-
-Ref<UIStackView> VXStackView::stackView() const { return typedView<UIStackView>(); }
+template class VXTypedView<VXStackView, UIStackView, VXView>;
 
 void VXStackView::insertSubviewAt(const Ref<VXView>& subview, NSInteger index) {
   VXView::insertSubviewAt(subview, index);

@@ -9,16 +9,19 @@
 // that is not a number, keeps UIKit's default (fill, fill, horizontal, 0).
 // All four are always written back, through the class's own getters.
 //
-// The eight described methods serve only the archive: user functions are
+// The described methods serve only the archive: user functions are
 // offered the view's methods and no others.
 //
 // Runtime: "VXStackView".
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UIStackView;
 
-class VXStackView : public VXView {
+class VXStackView;
+extern template class VXTypedView<VXStackView, UIStackView, VXView>;
+
+class VXStackView : public VXTypedView<VXStackView, UIStackView, VXView> {
   VX_OBJECT(VXStackView, VXView)
  public:
   VXStackView() = default;  // not initialised yet: use an initialiser
@@ -27,8 +30,7 @@ class VXStackView : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UIStackView.
-  Ref<UIView> view() const override;
-  Ref<UIStackView> stackView() const;
+  Ref<UIStackView> stackView() const { return typedUIView(); }
 
   /// Also arranges the subview's UIKit view at the index.
   void insertSubviewAt(const Ref<VXView>& subview, NSInteger index) override;

@@ -9,7 +9,7 @@ void VXSwitch::declareRuntimeFace(VXClassDeclaration<VXSwitch>& d) {
   using S = VXSwitch;
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &S::switchView);
+  declareTypedView(d);
   d.property("onImageAsset", &S::onImageAsset, &S::setOnImageAsset);
   d.property("offImageAsset", &S::offImageAsset, &S::setOffImageAsset);
   adoptVXViewGetValueProtocol(d);

@@ -21,9 +21,7 @@ id VXSwitch::initWithView(const Ref<UIView>& view) {
   return self();
 }
 
-Ref<UIView> VXSwitch::view() const { return switchView(); }
-
-Ref<UISwitch> VXSwitch::switchView() const { return typedView<UISwitch>(); }
+template class VXTypedView<VXSwitch, UISwitch, VXControl>;
 
 void VXSwitch::setOnImageAsset(const Ref<VXImageAsset>& asset) {
   onImageAsset_ = asset;

@@ -1,7 +1,7 @@
 #pragma once
 // The on/off control of an app description: the model of one UISwitch. It
-// archives the state and three tint colours, offers eight described
-// methods, fires its "On Value Change" actions when a person flips it, and
+// archives the state and three tint colours, offers described methods,
+// fires its "On Value Change" actions when a person flips it, and
 // answers a bound parameter that asks for a BooleanNumber with its state.
 //
 // A switch made while no application runs (the editor builds the same
@@ -9,16 +9,18 @@
 // recognisers off the switch's first subview. The on and off image assets
 // are plain properties, neither archived nor offered as methods.
 //
-// Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; selectors view,
-// onImageAsset / setOnImageAsset:, offImageAsset / setOffImageAsset:,
-// isSupportingGetCurrentValueForClass:, getCurrentValueForClass:,
-// removeGestureRecognizersIfAppIsNotRunning and the "method_..." builders.
+// Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; its face is listed
+// in docs/runtime-faces.md.
 #include "Models/VXViews/VXControl/VXControl.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UISwitch;
 class VXImageAsset;
 
-class VXSwitch : public VXControl {
+class VXSwitch;
+extern template class VXTypedView<VXSwitch, UISwitch, VXControl>;
+
+class VXSwitch : public VXTypedView<VXSwitch, UISwitch, VXControl> {
   VX_OBJECT(VXSwitch, VXControl)
  public:
   VXSwitch() = default;  // not initialised yet: use an initialiser
@@ -35,8 +37,7 @@ class VXSwitch : public VXControl {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UISwitch.
-  Ref<UIView> view() const override;
-  Ref<UISwitch> switchView() const;
+  Ref<UISwitch> switchView() const { return typedUIView(); }
 
   /// "On Value Change".
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::valueChanged()}; }
@@ -58,7 +59,7 @@ class VXSwitch : public VXControl {
   void removeGestureRecognizersIfAppIsNotRunning();
 
   /// Its selectors and its described methods: VXView's entries, then the
-  /// switch's eight (VXSwitch+Methods.cpp).
+  /// switch's own (VXSwitch+Methods.cpp).
   static void declareRuntimeFace(VXClassDeclaration<VXSwitch>& d);
 
  private:

@@ -67,9 +67,9 @@ Ref<NSMutableDictionary> VXTableView::jsonDictionary() const {
   json->setObject(get("method_getLeftSeparatorInset"), "leftSeparatorInset");
   json->setObject(get("method_getAllowsSelection"), "allowsSelection");
   json->setObject(get("method_getAllowsMultipleSelection"), "allowsMultipleSelection");
-  if (automatedArrayDatasource_) json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
-  if (hasSelectItemEventActions()) json->setObject(archivesOf(selectItemEventActions_), "selectItemEventActions");
+  if (const auto& datasource = list_.arrayDatasource()) json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
+  if (hasSelectItemEventActions()) json->setObject(archivesOf(list_.selectItemEventActions()), "selectItemEventActions");
   if (hasRefreshControlEventActions())
-    json->setObject(archivesOf(refreshControlEventActions_), "refreshControlEventActions");
+    json->setObject(archivesOf(list_.refreshControlEventActions()), "refreshControlEventActions");
   return json;
 }

@@ -21,7 +21,7 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   d.adopts("AutomatedArrayDatasourceWithCellProtocol");
   d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
   d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
-  d.method("view", &T::tableView);
+  declareTypedView(d);
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);

@@ -28,13 +28,7 @@ Ref<NSArray> rowAndSection(const Ref<NSIndexPath>& indexPath) {
 }  // namespace
 
 void VXTableView::resetStoredProperties() {
-  tableViewDatasource_.reset();
-  tableViewDelegate_.reset();
-  automatedArrayDatasource_.reset();
-  selectItemEventActions_.clear();
-  selectItemEventActionsFireDelegate_.reset();
-  refreshControlEventActions_.clear();
-  refreshFireDelegate_.reset();
+  list_.reset();
 }
 
 id VXTableView::initWithFrame(const CGRect& frame) {
@@ -51,27 +45,18 @@ id VXTableView::initWithView(const Ref<UIView>& view) {
   return self();
 }
 
-Ref<UIView> VXTableView::view() const { return tableView(); }
+template class VXTypedView<VXTableView, UITableView, VXView>;
 
-Ref<UITableView> VXTableView::tableView() const { return typedView<UITableView>(); }
+void VXTableView::setTableViewDatasource(const Ref<VXModel>& model) { list_.setDatasourceModel(model, *tableView()); }
 
-void VXTableView::setTableViewDatasource(const Ref<VXModel>& model) {
-  tableViewDatasource_ = model;
-  tableView()->setDataSource(model);
-}
-
-void VXTableView::setTableViewDelegate(const Ref<VXModel>& model) {
-  tableViewDelegate_ = model;
-  tableView()->setDelegate(model);
-}
+void VXTableView::setTableViewDelegate(const Ref<VXModel>& model) { list_.setDelegateModel(model, *tableView()); }
 
 // Array data source ------------------------------------------------------------------
 
-Ref<AutomatedArrayDatasource> VXTableView::automatedArrayDatasource() const { return automatedArrayDatasource_; }
+Ref<AutomatedArrayDatasource> VXTableView::automatedArrayDatasource() const { return list_.arrayDatasource(); }
 
 void VXTableView::setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>& datasource) {
-  automatedArrayDatasource_ = cast<TableViewAutomatedArrayDatasource>(datasource);
-  if (automatedArrayDatasource_) tableView()->setDataSource(automatedArrayDatasource_);
+  list_.setArrayDatasource(datasource, *tableView());
 }
 
 void VXTableView::enableAutomatedArrayDatasource(const std::string& vxCellUniqueId) {
@@ -83,8 +68,7 @@ void VXTableView::enableAutomatedArrayDatasource(const std::string& vxCellUnique
 }
 
 std::optional<std::string> VXTableView::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource() const {
-  if (!automatedArrayDatasource_) return std::nullopt;
-  return automatedArrayDatasource_->vxCellUniqueId();
+  return list_.arrayDatasourceCellUniqueId();
 }
 
 void VXTableView::registerCellTemplates() {
@@ -100,8 +84,7 @@ void VXTableView::registerCellTemplates() {
 
 void VXTableView::setSelectItemEventActionsFireDelegate(
     const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& delegate) {
-  selectItemEventActionsFireDelegate_ = delegate;
-  if (delegate) tableView()->setDelegate(delegate);
+  list_.setSelectItemFireDelegate(delegate, *tableView());
 }
 
 void VXTableView::setAllFoundationProtocolsTo(const Ref<VXModel>& model) {
@@ -114,12 +97,7 @@ std::vector<Ref<VXProtocol>> VXTableView::expectedVXFoundationProtocols() const 
 }
 
 void VXTableView::addHandlersToFireEventActions(const Ref<VXModel>& parentModel) {
-  if (hasSelectItemEventActions())
-    setSelectItemEventActionsFireDelegate(
-        AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate::fireDelegate(selfRef(), parentModel));
-  if (hasRefreshControlEventActions())
-    refreshFireDelegate_ =
-        VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(selfRef(), parentModel, *tableView());
+  list_.addHandlersToFireEventActions(selfRef(), parentModel, *tableView());
 }
 
 // Described operations ------------------------------------------------------------------
@@ -165,12 +143,12 @@ void VXTableView::setRightEdgeInset(CGFloat inset) {
 }
 
 void VXTableView::disableScrollingUnlessAppIsRunning() {
-  if (!isCurrentApplicationRunning()) tableView()->setScrollEnabled(false);
+  list_.disableScrollingUnlessAppIsRunning(*tableView());
 }
 
 // View update --------------------------------------------------------------------------
 
 void VXTableView::updateUsingValue(const id& value) {
-  if (automatedArrayDatasource_) automatedArrayDatasource_->setArray(cast<NSArray>(value));
+  list_.updateUsingValue(value);
 }
 

@@ -26,14 +26,15 @@
 // rows, anything else empties them; a table without an array data source
 // ignores it.
 //
-// Runtime: "VXTableView"; 20 described methods after the view's.
+// Runtime: "VXTableView"; its face is listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/ListViewSupport.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 #include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
 class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
@@ -45,7 +46,10 @@ class UITableViewCell;
 class VXProtocol;
 class VXViewWithRefreshControlEventActionsFireDelegate;
 
-class VXTableView : public VXView,
+class VXTableView;
+extern template class VXTypedView<VXTableView, UITableView, VXView>;
+
+class VXTableView : public VXTypedView<VXTableView, UITableView, VXView>,
                     public AutomatedArrayDatasourceWithCellProtocol,
                     public AutomatedArrayVXViewWithSelectItemEventActionsProtocol,
                     public VXViewWithRefreshControlEventActionsProtocol {
@@ -62,13 +66,12 @@ class VXTableView : public VXView,
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UITableView.
-  Ref<UIView> view() const override;
-  Ref<UITableView> tableView() const;
+  Ref<UITableView> tableView() const { return typedUIView(); }
 
-  Ref<VXModel> tableViewDatasource() const { return tableViewDatasource_.lock(); }
+  Ref<VXModel> tableViewDatasource() const { return list_.datasourceModel(); }
   /// The model becomes the UITableView's data source (none clears it).
   void setTableViewDatasource(const Ref<VXModel>& model);
-  Ref<VXModel> tableViewDelegate() const { return tableViewDelegate_.lock(); }
+  Ref<VXModel> tableViewDelegate() const { return list_.delegateModel(); }
   /// The model becomes the UITableView's delegate (none clears it).
   void setTableViewDelegate(const Ref<VXModel>& model);
 
@@ -85,17 +88,19 @@ class VXTableView : public VXView,
 
   // Event actions ----------------------------------------------------------------
 
-  const EventActions& selectItemEventActions() const override { return selectItemEventActions_; }
-  void setSelectItemEventActions(EventActions actions) override { selectItemEventActions_ = std::move(actions); }
-  const EventActions& refreshControlEventActions() const override { return refreshControlEventActions_; }
-  void setRefreshControlEventActions(EventActions actions) override { refreshControlEventActions_ = std::move(actions); }
+  const EventActions& selectItemEventActions() const override { return list_.selectItemEventActions(); }
+  void setSelectItemEventActions(EventActions actions) override { list_.selectItemEventActions() = std::move(actions); }
+  const EventActions& refreshControlEventActions() const override { return list_.refreshControlEventActions(); }
+  void setRefreshControlEventActions(EventActions actions) override {
+    list_.refreshControlEventActions() = std::move(actions);
+  }
   const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& selectItemEventActionsFireDelegate() const {
-    return selectItemEventActionsFireDelegate_;
+    return list_.selectItemFireDelegate();
   }
   /// A new fire delegate becomes the UITableView's delegate; none changes nothing.
   void setSelectItemEventActionsFireDelegate(const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& d);
   const Ref<VXViewWithRefreshControlEventActionsFireDelegate>& vxViewWithRefreshControlEventActionsFireDelegate() const {
-    return refreshFireDelegate_;
+    return list_.refreshFireDelegate();
   }
 
   // Wiring by a screen or cell ---------------------------------------------------
@@ -137,11 +142,5 @@ class VXTableView : public VXView,
   void registerCellTemplates();
   void resetStoredProperties();
 
-  WeakRef<VXModel> tableViewDatasource_;
-  WeakRef<VXModel> tableViewDelegate_;
-  Ref<TableViewAutomatedArrayDatasource> automatedArrayDatasource_;
-  EventActions selectItemEventActions_;
-  Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate> selectItemEventActionsFireDelegate_;
-  EventActions refreshControlEventActions_;
-  Ref<VXViewWithRefreshControlEventActionsFireDelegate> refreshFireDelegate_;
+  ListViewSupport<UITableView, TableViewAutomatedArrayDatasource> list_;
 };

@@ -18,7 +18,7 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
   ObjCClass* const font = UIFont::staticClass();
 
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &F::textFieldView);
+  declareTypedView(d);
   d.property("textFieldDelegate", &F::textFieldDelegate, +[](F* self, id value) {
     self->setTextFieldDelegate(ControlArchive::delegateModel(value, *self));
   });

@@ -28,13 +28,7 @@ id VXTextField::initWithFrame(const CGRect& frame) {
   return VXView::initWithFrame(frame);
 }
 
-id VXTextField::initWithView(const Ref<UIView>&) {
-  fatalError("VXFCore.VXTextField does not support init(view:)");
-}
-
-Ref<UIView> VXTextField::view() const { return textFieldView(); }
-
-Ref<UITextField> VXTextField::textFieldView() const { return typedView<UITextField>(); }
+template class VXTypedView<VXTextField, UITextField, VXView>;
 
 void VXTextField::setTextFieldDelegate(const Ref<VXModel>& model) {
   textFieldDelegate_ = model;

@@ -10,32 +10,31 @@
 // description: only its placeholder, or dots.
 //
 // Runtime: "VXTextField", adopting "HasExpectedVXFoundationProtocolsProtocol",
-// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; selectors
-// view, textFieldDelegate / setTextFieldDelegate:, placeholder /
-// setPlaceholder:, placeholderColor / setPlaceholderColor:, textAlignment /
-// setTextAlignment:, getKeyboardType, setKeyboardType:,
-// setAllFoundationProtocolsTo:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription and the "method_..."
-// builders (VXTextField+Methods.cpp).
+// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; its face is
+// listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class UITextField;
 class VXProtocol;
 
-class VXTextField : public VXView {
+class VXTextField;
+extern template class VXTypedView<VXTextField, UITextField, VXView>;
+
+class VXTextField : public VXTypedView<VXTextField, UITextField, VXView> {
   VX_OBJECT(VXTextField, VXView)
  public:
   VXTextField() = default;  // not initialised yet: use an initialiser
 
   /// No delegate, placeholder or placeholder colour; nothing is set on the view.
   id initWithFrame(const CGRect& frame) override;
-  /// Unsupported: a broken invariant naming the class and "init(view:)".
-  id initWithView(const Ref<UIView>& view) override;
+  /// initWithView is refused with this broken invariant.
+  static constexpr const char* kRefusedInitWithView =
+      "VXFCore.VXTextField does not support init(view:)";
   /// The view keys, then "text", "textColor", "font", "returnKeyType",
   /// "autocapitalizationType", "keyboardType", "placeholder",
   /// "placeholderColor", "textAlingment", "borderStyle" (needed; the
@@ -46,8 +45,7 @@ class VXTextField : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UITextField.
-  Ref<UIView> view() const override;
-  Ref<UITextField> textFieldView() const;
+  Ref<UITextField> textFieldView() const { return typedUIView(); }
 
   Ref<VXModel> textFieldDelegate() const { return textFieldDelegate_.lock(); }
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).

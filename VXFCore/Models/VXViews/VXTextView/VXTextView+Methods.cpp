@@ -20,7 +20,7 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
   const auto number = [] { return A::notNullClassMethodArgument(NSNumber::staticClass()); };
 
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &V::textView);
+  declareTypedView(d);
   d.property("textViewDelegate", &V::textViewDelegate, +[](V* self, id value) {
     self->setTextViewDelegate(ControlArchive::delegateModel(value, *self));
   });

@@ -27,11 +27,7 @@ id VXTextView::initWithFrame(const CGRect& frame) {
   return self();
 }
 
-id VXTextView::initWithView(const Ref<UIView>&) { fatalError("VXFCore.VXTextView does not support init(view:)"); }
-
-Ref<UIView> VXTextView::view() const { return textView(); }
-
-Ref<UITextView> VXTextView::textView() const { return typedView<UITextView>(); }
+template class VXTypedView<VXTextView, UITextView, VXView>;
 
 void VXTextView::setTextViewDelegate(const Ref<VXModel>& model) {
   textViewDelegate_ = model;

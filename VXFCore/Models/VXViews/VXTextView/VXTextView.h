@@ -10,33 +10,32 @@
 // application runs; outside a running application it stays inert.
 //
 // Runtime: "VXTextView", adopting "HasExpectedVXFoundationProtocolsProtocol",
-// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; selectors
-// view, textViewDelegate / setTextViewDelegate:, isEditable /
-// setIsEditable:, isSelectable / setIsSelectable:, textAlignment /
-// setTextAlignment:, setContentInsetWithTop:left:bottom:right:,
-// setAllFoundationProtocolsTo:, isSupportingGetCurrentValueForClass:,
-// getCurrentValueForClass:, getCurrentValueDescription and the "method_..."
-// builders (VXTextView+Methods.cpp).
+// "VXViewGetValueProtocol" and "VXViewCurrentValueDescription"; its face is
+// listed in docs/runtime-faces.md.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Models/VXViews/VXLabel/VXTextAlignment.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UITextView;
 class VXProtocol;
 
-class VXTextView : public VXView {
+class VXTextView;
+extern template class VXTypedView<VXTextView, UITextView, VXView>;
+
+class VXTextView : public VXTypedView<VXTextView, UITextView, VXView> {
   VX_OBJECT(VXTextView, VXView)
  public:
   VXTextView() = default;  // not initialised yet: use an initialiser
 
   /// No delegate; selectable, then editable.
   id initWithFrame(const CGRect& frame) override;
-  /// Unsupported: a broken invariant naming the class and "init(view:)".
-  id initWithView(const Ref<UIView>& view) override;
+  /// initWithView is refused with this broken invariant.
+  static constexpr const char* kRefusedInitWithView =
+      "VXFCore.VXTextView does not support init(view:)";
   /// As initWithFrame, then "text", "textColor", "font", "textAlingment"
   /// (needed), "isEditable", "isSelectable" and "textViewDelegate" (the live
   /// model of that id, once the screen is built). A value that cannot be
@@ -45,8 +44,7 @@ class VXTextView : public VXView {
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   /// The UIKit view, which must be a UITextView.
-  Ref<UIView> view() const override;
-  Ref<UITextView> textView() const;
+  Ref<UITextView> textView() const { return typedUIView(); }
 
   Ref<VXModel> textViewDelegate() const { return textViewDelegate_.lock(); }
   /// Kept weakly; the view's delegate becomes the model (none: no delegate).

@@ -243,7 +243,7 @@ class VXView : public VXModel {
   // Runtime face (VXView+Methods.cpp) --------------------------------------
 
   /// Its methods and properties, and the described methods every view class
-  /// offers: 38 listed entries (VXModel's are not among them) and six more
+  /// offers: the listed entries (VXModel's are not among them) and those
   /// answered by their builders but listed by no class.
   static void declareRuntimeFace(VXClassDeclaration<VXView>& d);
 

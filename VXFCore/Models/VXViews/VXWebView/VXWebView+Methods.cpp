@@ -19,7 +19,7 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   ObjCClass* const navigation = WKNavigation::staticClass();
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   // The same view as VXView's "view", answered with its class.
-  d.method("view", &W::webView);
+  declareTypedView(d);
   d.method("expectedVXFoundationProtocols", &W::expectedVXFoundationProtocols);
   d.method("setAllFoundationProtocolsTo:", &W::setAllFoundationProtocolsTo);
   d.property("hardcodedURL", &W::hardcodedURL, &W::setHardcodedURL);

@@ -34,9 +34,7 @@ Ref<UIView> VXWebView::emptyUIViewWithFrame(const CGRect& frame) const {
   return WKWebView::webViewWithFrame(frame, std::move(configuration));
 }
 
-Ref<UIView> VXWebView::view() const { return webView(); }
-
-Ref<WKWebView> VXWebView::webView() const { return typedView<WKWebView>(); }
+template class VXTypedView<VXWebView, WKWebView, VXView>;
 
 void VXWebView::setWebViewNavigationDelegate(const Ref<VXModel>& delegate) {
   navigationDelegate_ = delegate;

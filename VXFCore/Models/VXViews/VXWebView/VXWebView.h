@@ -5,8 +5,7 @@
 // ask that the view's height follow the loaded page's height
 // ("autoHeightBasedOnContent", measured by the delegate model; see
 // VXModel+WebViewCallbacks.cpp). User functions load URLs or HTML text,
-// navigate, and read the URL, title and state through 22 described
-// methods.
+// navigate, and read the URL, title and state through described methods.
 //
 // The navigation delegate model is held weakly; setting it also makes it
 // the WKWebView's navigation delegate, and its UI delegate when it is a
@@ -30,14 +29,17 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "Models/VXViews/VXView/VXTypedView.h"
 
 class NSURL;
 class VXProtocol;
 class WKNavigation;
 class WKWebView;
 
-class VXWebView : public VXView {
+class VXWebView;
+extern template class VXTypedView<VXWebView, WKWebView, VXView>;
+
+class VXWebView : public VXTypedView<VXWebView, WKWebView, VXView> {
   VX_OBJECT(VXWebView, VXView)
  public:
   VXWebView() = default;  // not initialised yet: use an initialiser
@@ -50,8 +52,7 @@ class VXWebView : public VXView {
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be a WKWebView.
-  Ref<UIView> view() const override;
-  Ref<WKWebView> webView() const;
+  Ref<WKWebView> webView() const { return typedUIView(); }
 
   Ref<VXModel> webViewNavigationDelegate() const { return navigationDelegate_.lock(); }
   void setWebViewNavigationDelegate(const Ref<VXModel>& delegate);
