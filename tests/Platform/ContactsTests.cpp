@@ -16,6 +16,8 @@
 #include "Contacts/VCardReader.h"
 #include "Foundation/NSError.h"
 
+namespace ContactsTests {
+
 namespace {
 
 using Field = CNContact::Field;
@@ -452,3 +454,5 @@ TEST(CSVStreamWriter, AStreamThatCannotOpenMakesNoWriter) {
 }
 
 }  // namespace
+
+}  // namespace ContactsTests

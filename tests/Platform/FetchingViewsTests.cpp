@@ -28,6 +28,8 @@
 #include "WebKit/WKNavigation.h"
 #include "WebKit/WKWebView.h"
 
+namespace FetchingViewsTests {
+
 namespace {
 
 /// Lets the worker finish and the main queue run its completions.
@@ -394,3 +396,5 @@ TEST_F(WebViewLoadingTest, ShowsHTMLAndAnswersScriptsThroughTheEvaluator) {
 }
 
 }  // namespace
+
+}  // namespace FetchingViewsTests

@@ -20,6 +20,8 @@
 #include "Foundation/OutsideFile.h"
 #include "../FileSizeLimit.h"
 
+namespace FilesTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -392,3 +394,5 @@ TEST_F(FilesTest, AnOutsideFileIsARegularFileWithinItsCap) {
   EXPECT_EQ(file->error(), "it is larger than 8 bytes");
   EXPECT_EQ(OutsideFile::sizeText(OutsideFile::MaxAnimationBytes), "20 MiB");
 }
+
+}  // namespace FilesTests

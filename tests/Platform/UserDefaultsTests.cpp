@@ -19,6 +19,8 @@
 #include "Foundation/RunLoop.h"
 #include "Runtime/Errors.h"
 
+namespace UserDefaultsTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(UserDefaultsTest, WhileTheLoopRunsChangesOfATurnAreWrittenTogether) {
 }
 
 }  // namespace
+
+}  // namespace UserDefaultsTests

@@ -12,6 +12,8 @@
 #include "../TestFolder.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseIndexTests {
+
 namespace {
 
 DatabaseValue randomLeaf(std::mt19937& random) {
@@ -188,3 +190,5 @@ TEST(DatabaseIndexes, AgreeWithAnIndependentOracleOnRandomQueries) {
     ASSERT_EQ(inMemory, expected) << "case " << index;
   }
 }
+
+}  // namespace DatabaseIndexTests

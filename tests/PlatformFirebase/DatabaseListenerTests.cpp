@@ -6,6 +6,8 @@
 #include "Firebase/DatabaseEngine.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseListenerTests {
+
 namespace {
 
 std::string describe(const DatabaseEvent& event) {
@@ -179,3 +181,5 @@ TEST_F(DatabaseTest, AnotherConnectionsWritesReachTheListeners) {
   settle();
   EXPECT_EQ(values, (std::vector<std::string>{"null", R"({"from":"other"})"}));
 }
+
+}  // namespace DatabaseListenerTests

@@ -15,6 +15,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
 
+namespace ContactsExportEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(ContactsExportEndToEnd, CancellingTheShareSheetTellsTheBlockNotCompleted)
 }
 
 }  // namespace
+
+}  // namespace ContactsExportEndToEndTests
