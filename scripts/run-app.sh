@@ -9,8 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${VX_BUILD_DIR:-$root/build}
 # The folder is shared with the test script: only the app target is built,
-# and no option is set here, so the cache keeps what the test script chose.
-"$root/scripts/configure.sh" "$build" >/dev/null
+# and only the batching is set here (as the test script sets it), so the
+# cache keeps what the test script chose.
+"$root/scripts/configure.sh" "$build" -DVX_UNITY="${VX_UNITY:-ON}" >/dev/null
 # Build output goes to standard error, so standard output holds only the app's.
 ninja -C "$build" -j "${VX_JOBS:-$(nproc)}" Zendry_Export >&2
 exec "$build/bin/Zendry_Export" "$@"

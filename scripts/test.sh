@@ -2,6 +2,9 @@
 # Installs what is missing, builds everything and runs the tests.
 #   scripts/test.sh                 plain build in build/
 #   VX_SANITIZE=ON scripts/test.sh  ASan + UBSan build in build-san/
+#   VX_UNITY=OFF scripts/test.sh    file by file instead of unity batches
+#   VX_WERROR=ON scripts/test.sh    warnings as errors (CI)
+# The presets in CMakePresets.json (plain, sanitizer, ci) configure the same.
 # Extra arguments go to ctest, e.g. `scripts/test.sh -R VXFCoreTests`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +18,7 @@ jobs=${VX_JOBS:-$(nproc)}
 # Tests are switched on explicitly: the folder may be shared with the app
 # script, and a cache without them would run nothing.
 "$root/scripts/configure.sh" "$build" -DVX_BUILD_TESTS=ON -DVX_SANITIZE="$san" \
-  -DVX_BUILD_BENCH="${VX_BUILD_BENCH:-ON}"
+  -DVX_BUILD_BENCH="${VX_BUILD_BENCH:-ON}" -DVX_UNITY="${VX_UNITY:-ON}" -DVX_WERROR="${VX_WERROR:-OFF}"
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}

@@ -30,7 +30,7 @@ Ref<KISSmetricsClient>& shared() {
   return client;
 }
 
-id text(const std::string& value) { return NSString::stringWithUTF8String(value); }
+id textObject(const std::string& value) { return NSString::stringWithUTF8String(value); }
 
 /// The properties with every value JSON cannot hold replaced by its description.
 Ref<NSMutableDictionary> recordable(const Ref<NSDictionary>& properties) {
@@ -38,7 +38,7 @@ Ref<NSMutableDictionary> recordable(const Ref<NSDictionary>& properties) {
   if (!properties) return copy;
   for (const auto& entry : *properties) {
     const bool fits = NSJSONSerialization::isValidJSONObject(NSArray::arrayWithObjects({entry.value}));
-    copy->setObject(fits ? entry.value : text(entry.value->description()), entry.key);
+    copy->setObject(fits ? entry.value : textObject(entry.value->description()), entry.key);
   }
   return copy;
 }
@@ -69,7 +69,7 @@ std::string KISSmetricsClient::eventsFilePath() {
 void KISSmetricsClient::write(const std::string& type, const Ref<NSDictionary>& fields) {
   auto line = NSMutableDictionary::dictionary();
   line->setObject(NSNumber::numberWithDouble(NSDate::now() + NSDate::TimeIntervalSince1970OfReferenceDate), "time");
-  line->setObject(text(type), "type");
+  line->setObject(textObject(type), "type");
   for (const auto& entry : *fields) line->setObject(entry.value, entry.key);
   const fs::path path = eventsFilePath();
   std::error_code error;
@@ -83,8 +83,8 @@ void KISSmetricsClient::write(const std::string& type, const Ref<NSDictionary>& 
 }
 
 void KISSmetricsClient::identify(const std::string& identity) {
-  NSUserDefaults::standardUserDefaults()->setObject(text(identity), IdentityKey);
-  write("identify", NSDictionary::dictionaryWithObjectsForKeys({text(identity)}, {text("identity")}));
+  NSUserDefaults::standardUserDefaults()->setObject(textObject(identity), IdentityKey);
+  write("identify", NSDictionary::dictionaryWithObjectsForKeys({textObject(identity)}, {textObject("identity")}));
 }
 
 std::optional<std::string> KISSmetricsClient::identity() const {
@@ -98,16 +98,16 @@ void KISSmetricsClient::clearIdentity() {
 }
 
 void KISSmetricsClient::alias(const std::string& alias, const std::string& identity) {
-  write("alias", NSDictionary::dictionaryWithObjectsForKeys({text(alias), text(identity)},
-                                                            {text("alias"), text("identity")}));
+  write("alias", NSDictionary::dictionaryWithObjectsForKeys({textObject(alias), textObject(identity)},
+                                                            {textObject("alias"), textObject("identity")}));
 }
 
 void KISSmetricsClient::record(const std::string& name) { recordWithProperties(name, nullptr); }
 
 void KISSmetricsClient::recordWithProperties(const std::string& name, const Ref<NSDictionary>& properties) {
   auto fields = NSMutableDictionary::dictionary();
-  fields->setObject(text(name), "event");
-  if (auto current = identity()) fields->setObject(text(*current), "identity");
+  fields->setObject(textObject(name), "event");
+  if (auto current = identity()) fields->setObject(textObject(*current), "identity");
   fields->setObject(recordable(properties), "properties");
   write("event", fields);
 }
@@ -140,18 +140,18 @@ void KISSmetricsClient::autoSetAppProperties() {
                                     std::pair("CFBundleVersion", "App Build")})
       if (id value = info->objectForKey(std::string_view(key))) properties->setObject(value, name);
   }
-  write("set", NSDictionary::dictionaryWithObjectsForKeys({recordable(properties)}, {text("properties")}));
+  write("set", NSDictionary::dictionaryWithObjectsForKeys({recordable(properties)}, {textObject("properties")}));
 }
 
 void KISSmetricsClient::autoSetHardwareProperties() {
   utsname system{};
   auto properties = NSMutableDictionary::dictionary();
   if (uname(&system) == 0) {
-    properties->setObject(text(system.sysname), "System Name");
-    properties->setObject(text(system.release), "System Version");
-    properties->setObject(text(system.machine), "Device Model");
+    properties->setObject(textObject(system.sysname), "System Name");
+    properties->setObject(textObject(system.release), "System Version");
+    properties->setObject(textObject(system.machine), "Device Model");
   }
-  write("set", NSDictionary::dictionaryWithObjectsForKeys({properties}, {text("properties")}));
+  write("set", NSDictionary::dictionaryWithObjectsForKeys({properties}, {textObject("properties")}));
 }
 
 void KISSmetricsClient::declareRuntimeFace(objc::ClassDeclaration<KISSmetricsClient>& d) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr CGSize kEstimatedSize{50, 50};
 
-bool answers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool layoutDelegateAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
 
 bool isAutomatic(const CGSize& size) { return size.width < 0 || size.height < 0; }
 
@@ -107,7 +107,7 @@ bool UICollectionViewFlowLayout::itemsSizeThemselves() const {
 // Placing ------------------------------------------------------------------------------
 
 CGSize UICollectionViewFlowLayout::sizeOf(UICollectionView& collectionView, const id& delegate, Item item) const {
-  if (answers(delegate, "collectionView:layout:sizeForItemAtIndexPath:"))
+  if (layoutDelegateAnswers(delegate, "collectionView:layout:sizeForItemAtIndexPath:"))
     return objc::send<CGSize>(delegate, "collectionView:layout:sizeForItemAtIndexPath:", collectionView.selfRef(),
                               selfRef(), NSIndexPath::indexPathForItemInSection(item.item, item.section));
   if (!itemsSizeThemselves()) return itemSize_;
@@ -134,7 +134,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
   const CGFloat available = std::max<CGFloat>(0, axes.across(bounds) - leadAcross - trailAcross);
   const auto sectionValue = [&](const char* selector, auto fallback) {
     return [&, selector, fallback](NSInteger section) {
-      if (!answers(delegate, selector)) return fallback;
+      if (!layoutDelegateAnswers(delegate, selector)) return fallback;
       return objc::send<decltype(fallback)>(delegate, selector, me, layout, section);
     };
   };

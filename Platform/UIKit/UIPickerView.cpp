@@ -13,7 +13,7 @@
 
 namespace {
 
-bool answers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool pickerPeerAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void UIPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger compone
 
 Ref<NSString> UIPickerView::titleForRowInComponent(NSInteger row, NSInteger component) {
   const id delegate = this->delegate();
-  if (!answers(delegate, "pickerView:titleForRow:forComponent:")) return nullptr;
+  if (!pickerPeerAnswers(delegate, "pickerView:titleForRow:forComponent:")) return nullptr;
   return cast<NSString>(objc::send<id>(delegate, "pickerView:titleForRow:forComponent:", selfRef(), row, component));
 }
 
@@ -89,7 +89,7 @@ bool UIPickerView::pickRowAsUser(NSInteger row, NSInteger component) {
   if (!contains(row, component)) return false;
   selectedRows_[static_cast<size_t>(component)] = row;
   const id delegate = this->delegate();
-  if (answers(delegate, "pickerView:didSelectRow:inComponent:"))
+  if (pickerPeerAnswers(delegate, "pickerView:didSelectRow:inComponent:"))
     objc::send<void>(delegate, "pickerView:didSelectRow:inComponent:", selfRef(), row, component);
   return true;
 }

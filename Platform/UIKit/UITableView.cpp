@@ -13,9 +13,9 @@
 namespace {
 
 constexpr CGFloat kDefaultRowHeight = 44;
-constexpr int kMaxMeasurePasses = 4;
+constexpr int kMaxTableMeasurePasses = 4;
 
-bool answers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool tablePeerAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
 
 /// Clears a flag when the scope ends, also by an exception.
 class ScopedFlag {
@@ -102,11 +102,11 @@ void UITableView::load() {
   const Ref<UITableView> me = selfRef();
   NSInteger count = 0;
   if (source)
-    count = answers(source, "numberOfSectionsInTableView:") ? objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me) : 1;
+    count = tablePeerAnswers(source, "numberOfSectionsInTableView:") ? objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me) : 1;
   sections_.assign(static_cast<size_t>(std::max<NSInteger>(count, 0)), Section{});
 
-  const bool delegateHeights = answers(delegate, "tableView:heightForRowAtIndexPath:");
-  const bool delegateEstimates = answers(delegate, "tableView:estimatedHeightForRowAtIndexPath:");
+  const bool delegateHeights = tablePeerAnswers(delegate, "tableView:heightForRowAtIndexPath:");
+  const bool delegateEstimates = tablePeerAnswers(delegate, "tableView:estimatedHeightForRowAtIndexPath:");
   const CGFloat uniform = rowHeight_ > 0 ? rowHeight_ : estimatedRowHeight_ > 0 ? estimatedRowHeight_ : kDefaultRowHeight;
   for (size_t s = 0; s < sections_.size(); ++s) {
     Section& section = sections_[s];
@@ -428,7 +428,7 @@ void UITableView::updateVisibleCells() {
   if (updatingCells_) return;
   ScopedFlag updating(updatingCells_);
   loadIfNeeded();
-  for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
+  for (int pass = 0; pass < kMaxTableMeasurePasses; ++pass) {
     const CGRect visible = bounds();
     std::vector<Row> rows;
     if (visible.size.width > 0 && visible.size.height > 0)
@@ -507,15 +507,15 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
   const id delegate = this->delegate();
   const Ref<UITableView> me = selfRef();
   const auto tell = [&](const char* selector, const Ref<NSIndexPath>& path) {
-    if (answers(delegate, selector)) objc::send<void>(delegate, selector, me, path);
+    if (tablePeerAnswers(delegate, selector)) objc::send<void>(delegate, selector, me, path);
   };
-  if (answers(delegate, "tableView:shouldHighlightRowAtIndexPath:") &&
+  if (tablePeerAnswers(delegate, "tableView:shouldHighlightRowAtIndexPath:") &&
       !objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath))
     return nullptr;
   tell("tableView:didHighlightRowAtIndexPath:", indexPath);
   tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
   Ref<NSIndexPath> selected = indexPath;
-  if (answers(delegate, "tableView:willSelectRowAtIndexPath:"))
+  if (tablePeerAnswers(delegate, "tableView:willSelectRowAtIndexPath:"))
     selected = cast<NSIndexPath>(objc::send<id>(delegate, "tableView:willSelectRowAtIndexPath:", me, indexPath));
   if (!selected || !contains(rowOf(selected))) return nullptr;
   if (allowsMultipleSelection_ && std::ranges::find(selectedRows_, rowOf(selected)) != selectedRows_.end()) {

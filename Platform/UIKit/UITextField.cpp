@@ -8,8 +8,8 @@
 #include "UIKit/UIKitReports.h"
 
 namespace {
-constexpr CGFloat kDefaultFontSize = 17;
-constexpr UITextEditing::Selectors kSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
+constexpr CGFloat kTextFieldDefaultFontSize = 17;
+constexpr UITextEditing::Selectors kTextFieldSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
                                                  "textFieldShouldEndEditing:", "textFieldDidEndEditing:",
                                                  "textField:shouldChangeCharactersInRange:replacementString:"};
 
@@ -23,18 +23,18 @@ bool isCase(NSInteger value, NSInteger last, const char* selector) {
 
 }  // namespace
 
-UITextField::UITextField() : editing_(kSelectors) {}
+UITextField::UITextField() : editing_(kTextFieldSelectors) {}
 
 void UITextField::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);
   textColor_ = UIColor::blackColor();
-  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+  font_ = UIFont::systemFontOfSize(kTextFieldDefaultFontSize);
 }
 
 void UITextField::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
 
 void UITextField::setFont(Ref<UIFont> font) {
-  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kTextFieldDefaultFontSize);
 }
 
 void UITextField::setPlaceholder(std::optional<std::string> placeholder) {

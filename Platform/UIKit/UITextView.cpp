@@ -6,24 +6,24 @@
 #include "UIKit/UIFont.h"
 
 namespace {
-constexpr CGFloat kDefaultFontSize = 12;
-constexpr UITextEditing::Selectors kSelectors = {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
+constexpr CGFloat kTextViewDefaultFontSize = 12;
+constexpr UITextEditing::Selectors kTextViewSelectors = {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
                                                  "textViewShouldEndEditing:", "textViewDidEndEditing:",
                                                  "textView:shouldChangeTextInRange:replacementText:"};
 }  // namespace
 
-UITextView::UITextView() : editing_(kSelectors) {}
+UITextView::UITextView() : editing_(kTextViewSelectors) {}
 
 void UITextView::initWithFrame(const CGRect& frame) {
   UIScrollView::initWithFrame(frame);
   textColor_ = UIColor::blackColor();
-  font_ = UIFont::systemFontOfSize(kDefaultFontSize);
+  font_ = UIFont::systemFontOfSize(kTextViewDefaultFontSize);
 }
 
 void UITextView::setTextColor(Ref<UIColor> color) { textColor_ = color ? std::move(color) : UIColor::blackColor(); }
 
 void UITextView::setFont(Ref<UIFont> font) {
-  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(kTextViewDefaultFontSize);
 }
 
 bool UITextView::becomeFirstResponder() {

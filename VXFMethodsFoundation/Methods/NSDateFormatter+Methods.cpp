@@ -3,29 +3,29 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
-using Methods = NSDateFormatterVXFMethodsFoundation;
+using DateFormatterMethods = NSDateFormatterVXFMethodsFoundation;
 
-Ref<NSDateFormatter> Methods::createDateFormatter() { return std::make_shared<NSDateFormatter>(); }
+Ref<NSDateFormatter> DateFormatterMethods::createDateFormatter() { return std::make_shared<NSDateFormatter>(); }
 
-Ref<NSDateFormatter> Methods::createDateFormatterWithDateFormat(const std::string& dateFormat) {
+Ref<NSDateFormatter> DateFormatterMethods::createDateFormatterWithDateFormat(const std::string& dateFormat) {
   auto formatter = createDateFormatter();
   formatter->setDateFormat(dateFormat);
   return formatter;
 }
 
-Ref<NSDateFormatter> Methods::createDateFormatterWithYYYMMDDTHHMMSSFormat() {
+Ref<NSDateFormatter> DateFormatterMethods::createDateFormatterWithYYYMMDDTHHMMSSFormat() {
   return createDateFormatterWithDateFormat("yyyy-MM-dd'T'HH:mm:ss");
 }
 
-Ref<NSDateFormatter> Methods::createDateFormatterWithYYYYMMDDTHHMMFormat() {
+Ref<NSDateFormatter> DateFormatterMethods::createDateFormatterWithYYYYMMDDTHHMMFormat() {
   return createDateFormatterWithDateFormat("yyyy-MM-dd HH:mm");
 }
 
-void Methods::setDateFormatString(NSDateFormatter* self, const std::string& dateFormat) {
+void DateFormatterMethods::setDateFormatString(NSDateFormatter* self, const std::string& dateFormat) {
   self->setDateFormat(dateFormat);
 }
 
-std::string Methods::getStringFromDate(NSDateFormatter* self, Ref<NSDate> date) { return self->stringFromDate(date); }
+std::string DateFormatterMethods::getStringFromDate(NSDateFormatter* self, Ref<NSDate> date) { return self->stringFromDate(date); }
 
 namespace {
 // A formatter of the pattern made as the interpreter would make it: by
@@ -36,55 +36,55 @@ Ref<NSDateFormatter> oneCallFormatter(const std::string& dateFormat) {
 }
 }  // namespace
 
-std::string Methods::getStringFromDateWithFormat(Ref<NSDate> date, const std::string& dateFormat) {
+std::string DateFormatterMethods::getStringFromDateWithFormat(Ref<NSDate> date, const std::string& dateFormat) {
   return objc::send<std::string>(oneCallFormatter(dateFormat), "getStringFromDate:", date);
 }
 
-Ref<NSDate> Methods::getDateFromString(NSDateFormatter* self, const std::string& text) {
+Ref<NSDate> DateFormatterMethods::getDateFromString(NSDateFormatter* self, const std::string& text) {
   return self->dateFromString(text);
 }
 
-Ref<NSDate> Methods::getDateFromStringWithFormat(const std::string& text, const std::string& dateFormat) {
+Ref<NSDate> DateFormatterMethods::getDateFromStringWithFormat(const std::string& text, const std::string& dateFormat) {
   return objc::send<Ref<NSDate>>(oneCallFormatter(dateFormat), "getDateFromString:", text);
 }
 
-std::string Methods::localizedString(Ref<NSDate> date, Ref<NSNumber> dateStyle, Ref<NSNumber> timeStyle) {
+std::string DateFormatterMethods::localizedString(Ref<NSDate> date, Ref<NSNumber> dateStyle, Ref<NSNumber> timeStyle) {
   auto style = [](const Ref<NSNumber>& number) { return number ? number->unsignedIntegerValue() : NSUInteger{0}; };
   return NSDateFormatter::localizedStringFromDate(date, style(dateStyle), style(timeStyle));
 }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<NSDateFormatter>& d) {
+void DateFormatterMethods::declareRuntimeFace(VXClassDeclaration<NSDateFormatter>& d) {
   using A = VXMethodArgument;
   auto formatter = [] { return A::notNullClassMethodArgument(NSDateFormatter::staticClass()); };
   auto date = [] { return A::nullableClass(NSDate::staticClass(), "date"); };
   auto format = [] { return A::notNullNSStringClass("Date Format"); };
-  d.classMethod("createDateFormatter", &Methods::createDateFormatter)
+  d.classMethod("createDateFormatter", &DateFormatterMethods::createDateFormatter)
       .described("method_createDateFormatter", {}, formatter());
-  d.classMethod("createDateFormatterWithDateFormat:", &Methods::createDateFormatterWithDateFormat)
+  d.classMethod("createDateFormatterWithDateFormat:", &DateFormatterMethods::createDateFormatterWithDateFormat)
       .described("method_createDateFormatterWithFormatWithDateFormat", {format()}, formatter())
       .displayed("Get Date Formatter with Date Format");
-  d.classMethod("createDateFormatterWithYYYMMDDTHHMMSSFormat", &Methods::createDateFormatterWithYYYMMDDTHHMMSSFormat)
+  d.classMethod("createDateFormatterWithYYYMMDDTHHMMSSFormat", &DateFormatterMethods::createDateFormatterWithYYYMMDDTHHMMSSFormat)
       .described("method_createDateFormatterWithYYYMMDDTHHMMSSFormat", {}, formatter())
       .displayed("Get Date Formatter with Year-Month-Day'T'Hour-Minutes-Seconds Format");
-  d.classMethod("createDateFormatterWithYYYYMMDDTHHMMFormat", &Methods::createDateFormatterWithYYYYMMDDTHHMMFormat)
+  d.classMethod("createDateFormatterWithYYYYMMDDTHHMMFormat", &DateFormatterMethods::createDateFormatterWithYYYYMMDDTHHMMFormat)
       .described("method_createDateFormatterWithYYYYMMDDTHHMMFormat", {}, formatter())
       .displayed("Get Date Formatter with Year-Month-Day Hour-Minutes Format");
-  d.method("setDateFormatString:", &Methods::setDateFormatString)
+  d.method("setDateFormatString:", &DateFormatterMethods::setDateFormatString)
       .described("method_setDateFormatString", {A::notNullNSStringClass()})
       .displayed("Set Date Format Text");
-  d.method("getStringFromDate:", &Methods::getStringFromDate)
+  d.method("getStringFromDate:", &DateFormatterMethods::getStringFromDate)
       .described("method_getStringFromDate", {date()}, A::notNullNSStringClass())
       .displayed("Get Text From Date");
-  d.classMethod("getStringFromDate:dateFormat:", &Methods::getStringFromDateWithFormat)
+  d.classMethod("getStringFromDate:dateFormat:", &DateFormatterMethods::getStringFromDateWithFormat)
       .described("method_getStringFromDateWithDateFormat", {date(), format()}, A::notNullNSStringClass())
       .displayed("Get Text From Date");
-  d.method("getDateFromString:", &Methods::getDateFromString)
+  d.method("getDateFromString:", &DateFormatterMethods::getDateFromString)
       .described("method_getDateFromString", {A::notNullNSStringClass()}, date())
       .displayed("Get Date From Text");
-  d.classMethod("getDateFromString:dateFormat:", &Methods::getDateFromStringWithFormat)
+  d.classMethod("getDateFromString:dateFormat:", &DateFormatterMethods::getDateFromStringWithFormat)
       .described("method_getDateFromStringWithDateFormat", {A::notNullNSStringClass(), format()}, date())
       .displayed("Get Date From Text");
-  d.classMethod("localizedString:dateStyle:timeStyle:", &Methods::localizedString)
+  d.classMethod("localizedString:dateStyle:timeStyle:", &DateFormatterMethods::localizedString)
       .described("method_localizedString",
                  {date(), A::notNullNSNumberClass("dateStyle"), A::notNullNSNumberClass("timeStyle")},
                  A::notNullNSStringClass())

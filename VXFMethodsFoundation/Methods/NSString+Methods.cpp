@@ -14,7 +14,7 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXApplication/VXApplication.h"
 
-using Methods = NSStringVXFMethodsFoundation;
+using StringMethods = NSStringVXFMethodsFoundation;
 
 namespace {
 
@@ -55,30 +55,30 @@ template <const Ref<NSCharacterSet>& (*Allowed)()> Ref<NSString> percentEncoded(
 
 }  // namespace
 
-Ref<NSString> Methods::appendWithFirstString(Ref<NSString> first, Ref<NSString> second) {
+Ref<NSString> StringMethods::appendWithFirstString(Ref<NSString> first, Ref<NSString> second) {
   // A text the interpreter could not supply reads as the empty text.
   if (!first) first = NSString::stringWithUTF8String("");
   return second ? first->stringByAppendingString(second->UTF8String()) : first->stringByAppendingString("");
 }
 
-std::vector<Ref<NSString>> Methods::getComponentsSeparatedBy(NSString* self, const std::string& separator) {
+std::vector<Ref<NSString>> StringMethods::getComponentsSeparatedBy(NSString* self, const std::string& separator) {
   return self->componentsSeparatedByString(separator);
 }
 
-std::string Methods::stringJoinedWith(const std::vector<Ref<NSString>>& texts) { return joined(texts, ""); }
+std::string StringMethods::stringJoinedWith(const std::vector<Ref<NSString>>& texts) { return joined(texts, ""); }
 
-std::string Methods::stringJoinedWithStringsArray(const std::vector<Ref<NSString>>& texts,
+std::string StringMethods::stringJoinedWithStringsArray(const std::vector<Ref<NSString>>& texts,
                                                   const std::string& separator) {
   return joined(texts, separator);
 }
 
-NSInteger Methods::indexOfText(NSString* self, const std::string& text, const std::string& end) {
+NSInteger StringMethods::indexOfText(NSString* self, const std::string& text, const std::string& end) {
   if (end != "FIRST" && end != "LAST") return -1;
   const NSRange found = self->rangeOfString(text, end == "LAST" ? NSBackwardsSearch : 0);
   return found.location == NSNotFound ? -1 : static_cast<NSInteger>(found.location);
 }
 
-std::string Methods::getCharacterAt(NSString* self, Ref<NSNumber> position, const std::string& fromWhere) {
+std::string StringMethods::getCharacterAt(NSString* self, Ref<NSNumber> position, const std::string& fromWhere) {
   const Wide length = self->length(), n = integerOf(position);
   if (n < 0 || n > length - 1) return {};
   if (fromWhere == "FROM_START") return unitText(self->characterAtIndex(static_cast<NSUInteger>(n)));
@@ -86,7 +86,7 @@ std::string Methods::getCharacterAt(NSString* self, Ref<NSNumber> position, cons
   return {};
 }
 
-std::string Methods::substring(NSString* self, Ref<NSNumber> start, Ref<NSNumber> end,
+std::string StringMethods::substring(NSString* self, Ref<NSNumber> start, Ref<NSNumber> end,
                                const std::string& startDescription, const std::string& endDescription) {
   const Wide length = self->length(), last = length - 1;
   Wide s, e;
@@ -112,16 +112,16 @@ std::string Methods::substring(NSString* self, Ref<NSNumber> start, Ref<NSNumber
       ->UTF8String();
 }
 
-Ref<NSString> Methods::changeCaseTo(NSString* self, const std::string& caseKeyword) {
+Ref<NSString> StringMethods::changeCaseTo(NSString* self, const std::string& caseKeyword) {
   if (caseKeyword == "UPPERCASE") return self->uppercaseString();
   if (caseKeyword == "LOWERCASE") return self->lowercaseString();
   if (caseKeyword == "TITLECASE") return self->capitalizedString();
   return self->selfRef();
 }
 
-std::string Methods::getDecodedHTMLString(NSString* self) { return decodeHTML(self->UTF8String()); }
+std::string StringMethods::getDecodedHTMLString(NSString* self) { return decodeHTML(self->UTF8String()); }
 
-Ref<NSString> Methods::trimSpacesWithSides(NSString* self, const std::string& sides) {
+Ref<NSString> StringMethods::trimSpacesWithSides(NSString* self, const std::string& sides) {
   if (sides == "BOTH") return self->stringByTrimmingCharactersInSet(NSCharacterSet::whitespaceCharacterSet());
   const std::string& text = self->UTF8String();
   if (sides == "LEFT") {
@@ -143,15 +143,15 @@ Ref<NSString> Methods::trimSpacesWithSides(NSString* self, const std::string& si
   return self->selfRef();
 }
 
-Ref<NSNumber> Methods::toIntNumber(NSString* self) { return NSNumber::numberWithInteger(self->integerValue()); }
+Ref<NSNumber> StringMethods::toIntNumber(NSString* self) { return NSNumber::numberWithInteger(self->integerValue()); }
 
-Ref<NSNumber> Methods::toFloatNumber(NSString* self) { return NSNumber::numberWithFloat(self->floatValue()); }
+Ref<NSNumber> StringMethods::toFloatNumber(NSString* self) { return NSNumber::numberWithFloat(self->floatValue()); }
 
-bool Methods::isEmpty(NSString* self) { return self->length() == 0; }
+bool StringMethods::isEmpty(NSString* self) { return self->length() == 0; }
 
-std::string Methods::getNewLine() { return "\n"; }
+std::string StringMethods::getNewLine() { return "\n"; }
 
-std::optional<std::string> Methods::convertCustomFontToBase64String(const std::string& postScriptName) {
+std::optional<std::string> StringMethods::convertCustomFontToBase64String(const std::string& postScriptName) {
   auto application = VXApplication::current();
   if (!application) fatalError("No current application to read its custom fonts from");
   const auto& helper = application->customFontsHelper();
@@ -168,7 +168,7 @@ std::optional<std::string> Methods::convertCustomFontToBase64String(const std::s
   return std::nullopt;
 }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
+void StringMethods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
   using A = VXMethodArgument;
   auto text = [] { return A::notNullNSStringClass(); };
   auto maybeText = [] { return A::nullableNSStringClass(); };
@@ -176,37 +176,37 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
     return std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSString::staticClass(), canBeNil,
                                                                             std::move(name));
   };
-  d.classMethod("appendWithFirstString:secondString:", &Methods::appendWithFirstString)
+  d.classMethod("appendWithFirstString:secondString:", &StringMethods::appendWithFirstString)
       .described("method_appendStrings",
                  {A::notNullNSStringClass("First Text"), A::notNullNSStringClass("Second Text")}, text())
       .displayed("Get Text From Appending First Text");
-  d.method("getComponentsSeparatedBy:", &Methods::getComponentsSeparatedBy)
+  d.method("getComponentsSeparatedBy:", &StringMethods::getComponentsSeparatedBy)
       .described("method_getComponentsSeparatedBy", {text()}, texts(true))
       .displayed("Get Sub-Texts Separated By");
-  d.classMethod("stringJoinedWith:", &Methods::stringJoinedWith)
+  d.classMethod("stringJoinedWith:", &StringMethods::stringJoinedWith)
       .described("method_stringFromJoinedStringsArray", {texts(false)}, text())
       .displayed("Get Text By Joining Array Of Texts");
-  d.method("indexOfText:end:", &Methods::indexOfText)
+  d.method("indexOfText:end:", &StringMethods::indexOfText)
       .described("method_indexOfTextInString", {text(), text()}, A::notNullInt());
-  d.method("getCharacterAt:fromWhere:", &Methods::getCharacterAt)
+  d.method("getCharacterAt:fromWhere:", &StringMethods::getCharacterAt)
       .described("method_getCharacterAtIndex", {A::notNullNSNumberClass(), text()}, text());
-  d.method("substringWithStart:end:startDescription:endDescription:", &Methods::substring)
+  d.method("substringWithStart:end:startDescription:endDescription:", &StringMethods::substring)
       .described("method_getSubstringFromIndexToIndex",
                  {A::nullableNSNumberClass(), A::nullableNSNumberClass(), text(), text()}, text())
       .displayed("Get Sub-Text");
-  d.method("changeCaseTo:", &Methods::changeCaseTo).described("method_changeCase", {text()}, text());
-  d.method("getDecodedHTMLString", &Methods::getDecodedHTMLString)
+  d.method("changeCaseTo:", &StringMethods::changeCaseTo).described("method_changeCase", {text()}, text());
+  d.method("getDecodedHTMLString", &StringMethods::getDecodedHTMLString)
       .described("method_decodeHTML", {}, text())
       .displayed("Decoded HTML Text");
-  d.method("trimSpacesWithSides:", &Methods::trimSpacesWithSides).described("method_trimSpaces", {text()}, text());
-  d.classMethod("stringJoinedWithStringsArray:separator:", &Methods::stringJoinedWithStringsArray)
+  d.method("trimSpacesWithSides:", &StringMethods::trimSpacesWithSides).described("method_trimSpaces", {text()}, text());
+  d.classMethod("stringJoinedWithStringsArray:separator:", &StringMethods::stringJoinedWithStringsArray)
       .described("method_stringFromJoinedStringsArrayWithSeparator",
                  {texts(false, "textsArray"), A::notNullNSStringClass("with Separator")}, text())
       .displayed("Get Text By Joining Array of Texts");
   d.method("toInt", &NSString::integerValue).described("method_toInt", {}, A::notNullInt());
-  d.method("isEmpty", &Methods::isEmpty).described("method_isEmpty", {}, A::notNullBool());
+  d.method("isEmpty", &StringMethods::isEmpty).described("method_isEmpty", {}, A::notNullBool());
   d.described("method_getLength", "length", {}, A::notNullInt());
-  d.method("toFloatNumber", &Methods::toFloatNumber).described("method_toFloatNumber", {}, A::notNullNSNumberClass());
+  d.method("toFloatNumber", &StringMethods::toFloatNumber).described("method_toFloatNumber", {}, A::notNullNSNumberClass());
   d.described("method_removingPercentEncoding", "stringByRemovingPercentEncoding", {}, maybeText())
       .displayed("Get Text By Removing Percent Encoding");
   d.method("getAddingPercentEncodingWithURLFragmentAllowed",
@@ -229,11 +229,11 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
               {text(), A::notNullNSStringClass("With Text")}, text())
       .displayed("Get Text By Replacing Occurrences Of Text");
   d.described("method_contains", "containsString:", {text()}, A::notNullBool()).displayed("Contains");
-  d.classMethod("getNewLine", &Methods::getNewLine)
+  d.classMethod("getNewLine", &StringMethods::getNewLine)
       .described("method_getNewLine", {}, text())
       .displayed("Get New Line");
-  d.classMethod("convertCustomFontToBase64String:", &Methods::convertCustomFontToBase64String)
+  d.classMethod("convertCustomFontToBase64String:", &StringMethods::convertCustomFontToBase64String)
       .described("method_convertCustomFontToBase64String", {text()}, maybeText())
       .displayed("Get Base 64 of Installed Font With Name");
-  d.method("toIntNumber", &Methods::toIntNumber);
+  d.method("toIntNumber", &StringMethods::toIntNumber);
 }

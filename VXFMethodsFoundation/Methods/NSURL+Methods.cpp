@@ -6,9 +6,9 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "UIKit/UIApplication.h"
 
-using Methods = NSURLVXFMethodsFoundation;
+using URLMethods = NSURLVXFMethodsFoundation;
 
-Ref<NSURL> Methods::classInitWithString(const std::string& text) {
+Ref<NSURL> URLMethods::classInitWithString(const std::string& text) {
   static const Ref<NSCharacterSet> allowed = NSCharacterSet::unionOf(NSCharacterSet::URLPathAllowedCharacterSet(),
                                                                      NSCharacterSet::URLQueryAllowedCharacterSet());
   if (auto decoded = NSString::stringWithUTF8String(text)->stringByRemovingPercentEncoding())
@@ -17,7 +17,7 @@ Ref<NSURL> Methods::classInitWithString(const std::string& text) {
   return NSURL::URLWithString(text);
 }
 
-std::string Methods::withoutUserInfo(const std::string& text) {
+std::string URLMethods::withoutUserInfo(const std::string& text) {
   const size_t start = text.find("//");
   if (start == std::string::npos) return text;
   const size_t end = text.find_first_of("/?#", start + 2);
@@ -26,46 +26,46 @@ std::string Methods::withoutUserInfo(const std::string& text) {
   return text.substr(0, start + 2) + "***" + text.substr(at);
 }
 
-Ref<NSURL> Methods::classInitWithFileURLWithPath(const std::string& path) {
+Ref<NSURL> URLMethods::classInitWithFileURLWithPath(const std::string& path) {
   return path.empty() ? nullptr : NSURL::fileURLWithPath(path);
 }
 
-Ref<NSURL> Methods::classInitWithFileURLWithPathIsDirectory(const std::string& path, bool isDirectory) {
+Ref<NSURL> URLMethods::classInitWithFileURLWithPathIsDirectory(const std::string& path, bool isDirectory) {
   return path.empty() ? nullptr : NSURL::fileURLWithPath(path, isDirectory);
 }
 
-void Methods::openURL(NSURL* self) { UIApplicationMethodsHelper::open(self->selfRef()); }
+void URLMethods::openURL(NSURL* self) { UIApplicationMethodsHelper::open(self->selfRef()); }
 
-Ref<NSURL> Methods::getSettingsUrl() { return NSURL::URLWithString(UIApplicationOpenSettingsURLString); }
+Ref<NSURL> URLMethods::getSettingsUrl() { return NSURL::URLWithString(UIApplicationOpenSettingsURLString); }
 
-Ref<NSURL> Methods::getAbsoluteURL(NSURL* self) { return self->absoluteURL(); }
-Ref<NSURL> Methods::getBaseURL(NSURL* self) { return self->baseURL(); }
-Ref<NSURL> Methods::getStandardized(NSURL* self) { return self->standardizedURL(); }
+Ref<NSURL> URLMethods::getAbsoluteURL(NSURL* self) { return self->absoluteURL(); }
+Ref<NSURL> URLMethods::getBaseURL(NSURL* self) { return self->baseURL(); }
+Ref<NSURL> URLMethods::getStandardized(NSURL* self) { return self->standardizedURL(); }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
+void URLMethods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
   using A = VXMethodArgument;
   auto url = [] { return A::nullableClassMethodArgument(NSURL::staticClass()); };
   auto text = [] { return A::notNullNSStringClass(); };
   auto maybeText = [] { return A::nullableNSStringClass(); };
   auto flag = [] { return A::notNullBool(); };
-  d.classMethod("classInitWithString:", &Methods::classInitWithString)
+  d.classMethod("classInitWithString:", &URLMethods::classInitWithString)
       .described("method_classInitWithString", {text()}, url())
       .displayed("Get URL From Text");
-  d.classMethod("classInitWithFileURLWithPath:", &Methods::classInitWithFileURLWithPath)
+  d.classMethod("classInitWithFileURLWithPath:", &URLMethods::classInitWithFileURLWithPath)
       .described("method_classInitWithFileURLWithPath", {text()}, url())
       .displayed("Get URL From Path");
   d.classMethod("classInitWithFileURLWithPathIsDirectory:isDirectory:",
-                &Methods::classInitWithFileURLWithPathIsDirectory)
+                &URLMethods::classInitWithFileURLWithPathIsDirectory)
       .described("method_classInitWithFileURLWithPathIsDirectory", {text(), A::notNullBool("Is Directory")}, url())
       .displayed("Get URL From File URL Path");
-  d.method("openURL", &Methods::openURL).described("method_openURL");
-  d.classMethod("getSettingsUrl", &Methods::getSettingsUrl)
+  d.method("openURL", &URLMethods::openURL).described("method_openURL");
+  d.classMethod("getSettingsUrl", &URLMethods::getSettingsUrl)
       .described("method_getSettingsURL", {}, A::notNullClassMethodArgument(NSURL::staticClass()));
   d.described("method_isFileReferenceURL", "isFileReferenceURL", {}, flag());
   d.described("method_isFileURL", "isFileURL", {}, flag());
   d.described("method_absoluteString", "absoluteString", {}, maybeText()).displayed("Get Absolute Text");
-  d.method("getAbsoluteURL", &Methods::getAbsoluteURL).described("method_absoluteURL", {}, url());
-  d.method("getBaseURL", &Methods::getBaseURL).described("method_baseURL", {}, url());
+  d.method("getAbsoluteURL", &URLMethods::getAbsoluteURL).described("method_absoluteURL", {}, url());
+  d.method("getBaseURL", &URLMethods::getBaseURL).described("method_baseURL", {}, url());
   for (const char* part : {"fragment", "host", "lastPathComponent", "password", "path", "pathExtension"})
     d.described(std::string("method_") + part, part, {}, maybeText());
   d.described("method_port", "port", {}, A::nullableNSNumberClass());
@@ -74,7 +74,7 @@ void Methods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
   d.described("method_relativeString", "relativeString", {}, text()).displayed("Get Relative Text");
   d.described("method_resourceSpecifier", "resourceSpecifier", {}, maybeText());
   d.described("method_scheme", "scheme", {}, maybeText());
-  d.method("getStandardized", &Methods::getStandardized).described("method_standardized", {}, url());
+  d.method("getStandardized", &URLMethods::getStandardized).described("method_standardized", {}, url());
   d.described("method_user", "user", {}, maybeText());
   d.described("method_filePathURL", "filePathURL", {}, url());
   d.described("method_fileReferenceURL", "fileReferenceURL", {}, url());

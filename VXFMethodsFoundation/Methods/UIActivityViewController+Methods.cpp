@@ -10,9 +10,9 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViewController/VXViewController.h"
 
-using Methods = UIActivityViewControllerVXFMethodsFoundation;
+using ActivityMethods = UIActivityViewControllerVXFMethodsFoundation;
 
-void Methods::present(const Ref<VXViewController>& screen, const id& item, const CompletedBlock& completeBlock) {
+void ActivityMethods::present(const Ref<VXViewController>& screen, const id& item, const CompletedBlock& completeBlock) {
   if (!screen || !item) {
     VXFLog::log()->error(std::string("The share sheet is not shown: no ") + (screen ? "item" : "screen") + " to share");
     return;
@@ -27,32 +27,32 @@ void Methods::present(const Ref<VXViewController>& screen, const id& item, const
   screen->viewController()->presentViewController(sheet, true, nullptr);
 }
 
-void Methods::classInitImage(Ref<VXViewController> screen, Ref<UIImage> image) { present(screen, image, nullptr); }
+void ActivityMethods::classInitImage(Ref<VXViewController> screen, Ref<UIImage> image) { present(screen, image, nullptr); }
 
-void Methods::classInitString(Ref<VXViewController> screen, Ref<NSString> text) { present(screen, text, nullptr); }
+void ActivityMethods::classInitString(Ref<VXViewController> screen, Ref<NSString> text) { present(screen, text, nullptr); }
 
-void Methods::classInitFilePath(Ref<VXViewController> screen, std::string path) {
+void ActivityMethods::classInitFilePath(Ref<VXViewController> screen, std::string path) {
   present(screen, NSURL::fileURLWithPath(path), nullptr);
 }
 
-void Methods::classInitImageWithCompleteBlock(Ref<VXViewController> screen, Ref<UIImage> image,
+void ActivityMethods::classInitImageWithCompleteBlock(Ref<VXViewController> screen, Ref<UIImage> image,
                                               CompletedBlock completeBlock) {
   present(screen, image, completeBlock);
 }
 
-void Methods::classInitStringWithCompleteBlock(Ref<VXViewController> screen, Ref<NSString> text,
+void ActivityMethods::classInitStringWithCompleteBlock(Ref<VXViewController> screen, Ref<NSString> text,
                                                CompletedBlock completeBlock) {
   present(screen, text, completeBlock);
 }
 
-void Methods::classInitFilePathWithCompleteBlock(Ref<VXViewController> screen, std::string path,
+void ActivityMethods::classInitFilePathWithCompleteBlock(Ref<VXViewController> screen, std::string path,
                                                  CompletedBlock completeBlock) {
   DispatchQueue::main().async([screen = std::move(screen), path = std::move(path), completeBlock] {
     present(screen, NSURL::fileURLWithPath(path), completeBlock);
   });
 }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d) {
+void ActivityMethods::declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d) {
   using A = VXMethodArgument;
   const std::string shown = "Present Activity Screen In Screen";
   auto screen = [] { return A::notNullClass(VXViewController::staticClass(), "Screen"); };
@@ -62,23 +62,23 @@ void Methods::declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d
                                                              VXFunctionInterface::Arguments{A::notNullBool("Completed")});
     return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, "Completed block");
   };
-  d.classMethod("classInitImageWithViewController:image:", &Methods::classInitImage)
+  d.classMethod("classInitImageWithViewController:image:", &ActivityMethods::classInitImage)
       .described("method_classInit_image", {screen(), image()})
       .displayed(shown);
-  d.classMethod("classInitStringWithViewController:string:", &Methods::classInitString)
+  d.classMethod("classInitStringWithViewController:string:", &ActivityMethods::classInitString)
       .described("method_classInit_string", {screen(), A::notNullNSStringClass("Text")})
       .displayed(shown);
-  d.classMethod("classInitFilePathWithViewController:path:", &Methods::classInitFilePath)
+  d.classMethod("classInitFilePathWithViewController:path:", &ActivityMethods::classInitFilePath)
       .described("method_classInit_filePath", {screen(), A::notNullNSStringClass("File path")})
       .displayed(shown);
-  d.classMethod("classInitImageWithViewController:image:completeBlock:", &Methods::classInitImageWithCompleteBlock)
+  d.classMethod("classInitImageWithViewController:image:completeBlock:", &ActivityMethods::classInitImageWithCompleteBlock)
       .described("method_classInit_imageWithCompleteBlock", {screen(), image(), completed()})
       .displayed(shown);
-  d.classMethod("classInitStringWithViewController:string:completeBlock:", &Methods::classInitStringWithCompleteBlock)
+  d.classMethod("classInitStringWithViewController:string:completeBlock:", &ActivityMethods::classInitStringWithCompleteBlock)
       .described("method_classInit_stringWithCompleteBlock", {screen(), A::notNullNSStringClass("Text"), completed()})
       .displayed(shown);
   d.classMethod("classInitFilePathWithViewController:path:completeBlock:",
-                &Methods::classInitFilePathWithCompleteBlock)
+                &ActivityMethods::classInitFilePathWithCompleteBlock)
       .described("method_classInit_filePathWithCompleteBlock",
                  {screen(), A::notNullNSStringClass("File Path"), completed()})
       .displayed(shown);

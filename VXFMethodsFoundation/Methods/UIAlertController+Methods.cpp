@@ -4,20 +4,20 @@
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXViewController/VXViewController.h"
 
-using Methods = UIAlertControllerVXFMethodsFoundation;
+using AlertMethods = UIAlertControllerVXFMethodsFoundation;
 
-Ref<UIAlertController> Methods::classInitAlert(std::optional<std::string> title, std::optional<std::string> message) {
+Ref<UIAlertController> AlertMethods::classInitAlert(std::optional<std::string> title, std::optional<std::string> message) {
   return UIAlertController::alertControllerWithTitle(title.value_or(""), message.value_or(""),
                                                      UIAlertControllerStyleAlert);
 }
 
-Ref<UIAlertController> Methods::classInitActionsheet(std::optional<std::string> title,
+Ref<UIAlertController> AlertMethods::classInitActionsheet(std::optional<std::string> title,
                                                      std::optional<std::string> message) {
   return UIAlertController::alertControllerWithTitle(title.value_or(""), message.value_or(""),
                                                      UIAlertControllerStyleActionSheet);
 }
 
-void Methods::present(std::string title, std::string message, std::initializer_list<Ref<UIAlertAction>> actions,
+void AlertMethods::present(std::string title, std::string message, std::initializer_list<Ref<UIAlertAction>> actions,
                       const Ref<VXViewController>& screen) {
   if (!screen) {
     VXFLog::log()->error("The alert \"" + title + "\" is not shown: no screen to show it over");
@@ -29,48 +29,48 @@ void Methods::present(std::string title, std::string message, std::initializer_l
   screen->presentWithViewController(alert);
 }
 
-void Methods::classInitAlertWithOneActionAndPresent(std::string title, std::string message, Ref<UIAlertAction> action,
+void AlertMethods::classInitAlertWithOneActionAndPresent(std::string title, std::string message, Ref<UIAlertAction> action,
                                                     Ref<VXViewController> screen) {
   present(std::move(title), std::move(message), {action}, screen);
 }
 
-void Methods::classInitAlertWithTwoActionsAndPresent(std::string title, std::string message,
+void AlertMethods::classInitAlertWithTwoActionsAndPresent(std::string title, std::string message,
                                                      Ref<UIAlertAction> firstAction, Ref<UIAlertAction> secondAction,
                                                      Ref<VXViewController> screen) {
   present(std::move(title), std::move(message), {firstAction, secondAction}, screen);
 }
 
-void Methods::classInitAlertWithOneActionAndPresentEASimple(std::optional<std::string> title,
+void AlertMethods::classInitAlertWithOneActionAndPresentEASimple(std::optional<std::string> title,
                                                             std::optional<std::string> message,
                                                             std::string actionTitle, Ref<VXViewController> screen) {
   present(title.value_or(""), message.value_or(""),
           {UIAlertAction::actionWithTitle(std::move(actionTitle), UIAlertActionStyleCancel, nullptr)}, screen);
 }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<UIAlertController>& d) {
+void AlertMethods::declareRuntimeFace(VXClassDeclaration<UIAlertController>& d) {
   using A = VXMethodArgument;
   ObjCClass* button = UIAlertAction::staticClass();
   ObjCClass* screen = VXViewController::staticClass();
   auto text = [] { return A::notNullNSStringClass(); };
   auto object = [](ObjCClass* cls) { return A::notNullClassMethodArgument(cls); };
   d.classMethod("classInitAlertWithOneActionAndPresentWithTitle:message:action:viewController:",
-                &Methods::classInitAlertWithOneActionAndPresent)
+                &AlertMethods::classInitAlertWithOneActionAndPresent)
       .described("method_classInit_alertWithOneActionAndPresent", {text(), text(), object(button), object(screen)});
   d.classMethod("classInitAlertWithTwoActionAndPresentWithTitle:message:firstAction:secondAction:viewController:",
-                &Methods::classInitAlertWithTwoActionsAndPresent)
+                &AlertMethods::classInitAlertWithTwoActionsAndPresent)
       .described("method_classInit_alertWithTwoActionsAndPresent",
                  {text(), text(), object(button), object(button), object(screen)});
   d.classMethod("classInitAlertWithOneActionAndPresentEASimpleWithAlertControllerTitle:alertControllerMessage:"
                 "actionTitle:viewController:",
-                &Methods::classInitAlertWithOneActionAndPresentEASimple)
+                &AlertMethods::classInitAlertWithOneActionAndPresentEASimple)
       .described("method_classInit_alertWithOneActionAndPresentEASimple",
                  {A::nullableNSString("Alert Screen Title"), A::nullableNSString("Alert Screen Message"),
                   A::notNullNSStringClass("Action Title"), A::notNullClass(screen, "Present In Screen")})
       .displayed("Present an One Action Alert Screen With Title");
   ObjCClass* alert = UIAlertController::staticClass();
-  d.classMethod("classInitAlertWithTitle:message:", &Methods::classInitAlert)
+  d.classMethod("classInitAlertWithTitle:message:", &AlertMethods::classInitAlert)
       .described("method_classInit_alert", {A::nullableNSStringClass(), A::nullableNSStringClass()}, object(alert));
-  d.classMethod("classInitActionsheetWithTitle:message:", &Methods::classInitActionsheet)
+  d.classMethod("classInitActionsheetWithTitle:message:", &AlertMethods::classInitActionsheet)
       .described("method_classInit_actionsheet", {A::nullableNSStringClass(), A::nullableNSStringClass()},
                  object(alert));
   d.described("method_getTitle", "title", {}, text());

@@ -8,7 +8,7 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViewController/VXViewController.h"
 
-using Methods = UIImagePickerControllerVXFMethodsFoundation;
+using ImagePickerMethods = UIImagePickerControllerVXFMethodsFoundation;
 
 namespace {
 
@@ -20,18 +20,18 @@ Ref<UIImagePickerController> pickerWithSource(UIImagePickerControllerSourceType 
 
 }  // namespace
 
-Ref<UIImagePickerController> Methods::classInitCamera() { return pickerWithSource(UIImagePickerControllerSourceTypeCamera); }
+Ref<UIImagePickerController> ImagePickerMethods::classInitCamera() { return pickerWithSource(UIImagePickerControllerSourceTypeCamera); }
 
-Ref<UIImagePickerController> Methods::classInitLibrary() {
+Ref<UIImagePickerController> ImagePickerMethods::classInitLibrary() {
   return pickerWithSource(UIImagePickerControllerSourceTypePhotoLibrary);
 }
 
-void Methods::createAndAssignBlockDelegate(UIImagePickerController* picker, SuccessBlock successBlock,
+void ImagePickerMethods::createAndAssignBlockDelegate(UIImagePickerController* picker, SuccessBlock successBlock,
                                            CancelBlock cancelBlock) {
   picker->setDelegate(UIImagePickerControllerBlocksDelegate::generateDelegate(std::move(successBlock), std::move(cancelBlock)));
 }
 
-void Methods::presentWithBlocks(UIImagePickerControllerSourceType source, const Ref<VXViewController>& screen,
+void ImagePickerMethods::presentWithBlocks(UIImagePickerControllerSourceType source, const Ref<VXViewController>& screen,
                                 SuccessBlock successBlock, CancelBlock cancelBlock) {
   if (!screen) {
     VXFLog::log()->error("The image picker is not shown: no screen to show it over");
@@ -42,21 +42,21 @@ void Methods::presentWithBlocks(UIImagePickerControllerSourceType source, const 
   screen->presentWithViewController(picker);
 }
 
-void Methods::cameraFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
+void ImagePickerMethods::cameraFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
   presentWithBlocks(UIImagePickerControllerSourceTypeCamera, screen, std::move(successBlock), std::move(cancelBlock));
 }
 
-void Methods::libraryFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
+void ImagePickerMethods::libraryFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
   presentWithBlocks(UIImagePickerControllerSourceTypePhotoLibrary, screen, std::move(successBlock),
                     std::move(cancelBlock));
 }
 
-std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> Methods::vxMethodsThatNeedsVXProtocol() {
+std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> ImagePickerMethods::vxMethodsThatNeedsVXProtocol() {
   return {{describedMethod(UIImagePickerController::staticClass(), "method_setDelegate"),
            VXImagePickerControllerDelegate::protocol()}};
 }
 
-void Methods::declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d) {
+void ImagePickerMethods::declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d) {
   d.adopts("HasVXMethodThatNeedVXProtocolProtocol");
   using A = VXMethodArgument;
   ObjCClass* picker = UIImagePickerController::staticClass();
@@ -75,19 +75,19 @@ void Methods::declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d)
     arguments.insert(arguments.begin(), A::notNullClass(screen, "screen"));
     return arguments;
   };
-  d.classMethod("classInitCamera", &Methods::classInitCamera)
+  d.classMethod("classInitCamera", &ImagePickerMethods::classInitCamera)
       .described("method_classInit_camera", {}, A::notNullClassMethodArgument(picker));
-  d.classMethod("classInitLibrary", &Methods::classInitLibrary)
+  d.classMethod("classInitLibrary", &ImagePickerMethods::classInitLibrary)
       .described("method_classInit_library", {}, A::notNullClassMethodArgument(picker));
-  d.method("createAndAssignBlockDelegateWithSuccessBlock:cancelBlock:", &Methods::createAndAssignBlockDelegate)
+  d.method("createAndAssignBlockDelegateWithSuccessBlock:cancelBlock:", &ImagePickerMethods::createAndAssignBlockDelegate)
       .described("method_createAndAssignImagePickerBlockDelegate", blocks());
   d.described("method_getAllowsEditing", "allowsEditing", {}, A::notNullBool());
   d.described("method_getDelegate", "delegate", {}, A::notNullClassMethodArgument(screen));
   d.described("method_setAllowsEditing", "setAllowsEditing:", {A::notNullBool()});
   d.described("method_setDelegate", "setDelegate:", {A::notNullClassMethodArgument(screen)});
-  d.classMethod("cameraFullHandleWithViewController:successBlock:cancelBlock:", &Methods::cameraFullHandle)
+  d.classMethod("cameraFullHandleWithViewController:successBlock:cancelBlock:", &ImagePickerMethods::cameraFullHandle)
       .described("method_cameraFullHandle", withScreen())
       .displayed("Present in Screen");
-  d.classMethod("libraryFullHandleWithViewController:successBlock:cancelBlock:", &Methods::libraryFullHandle)
+  d.classMethod("libraryFullHandleWithViewController:successBlock:cancelBlock:", &ImagePickerMethods::libraryFullHandle)
       .described("method_libraryFullHandle", withScreen());
 }

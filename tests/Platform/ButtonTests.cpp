@@ -11,6 +11,8 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 
+namespace ButtonTests {
+
 namespace {
 
 Ref<UIButton> button() { return UIView::viewWithFrame<UIButton>(CGRectMake(0, 0, 100, 40)); }
@@ -70,3 +72,5 @@ TEST(UIButton, TheCurrentStateIsShownAndAnsweredByItsSelectors) {
 }
 
 }  // namespace
+
+}  // namespace ButtonTests

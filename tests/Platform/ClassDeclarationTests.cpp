@@ -16,6 +16,8 @@
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/NSInvocation.h"
 
+namespace ClassDeclarationTests {
+
 namespace {
 
 // A base and one subclass per way of asking, each declared once and counted.
@@ -252,3 +254,5 @@ TEST(ClassDeclaration, TwoThreadsAskingFirstAtOnceDeclareOnce) {
 }
 
 }  // namespace
+
+}  // namespace ClassDeclarationTests

@@ -13,6 +13,8 @@
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 
+namespace CollectionViewTests {
+
 namespace {
 
 /// A data source of `items` items in one section, with cells of the
@@ -187,3 +189,5 @@ TEST_F(CollectionViewStandInTest, ATapSelectsAndTellsTheDelegate) {
 }
 
 }  // namespace
+
+}  // namespace CollectionViewTests

@@ -16,6 +16,8 @@
 #include "Runtime/Errors.h"
 #include "../TestFolder.h"
 
+namespace CollectionsJSONTests {
+
 namespace {
 
 Ref<NSString> str(const std::string& text) { return NSString::stringWithUTF8String(text); }
@@ -698,3 +700,5 @@ TEST(JSONWriteTest, UnwritableObjectsFailWithAClearError) {
 }
 
 }  // namespace
+
+}  // namespace CollectionsJSONTests

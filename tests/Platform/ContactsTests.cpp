@@ -19,6 +19,8 @@
 #include "Contacts/VCardReader.h"
 #include "Foundation/NSError.h"
 
+namespace ContactsTests {
+
 namespace {
 
 using Field = CNContact::Field;
@@ -568,3 +570,5 @@ TEST(CSVStreamWriter, AStreamThatCannotOpenMakesNoWriter) {
 }
 
 }  // namespace
+
+}  // namespace ContactsTests

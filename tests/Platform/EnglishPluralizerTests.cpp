@@ -2,6 +2,8 @@
 
 #include "Inflection/EnglishPluralizer.h"
 
+namespace EnglishPluralizerTests {
+
 namespace {
 
 TEST(EnglishPluralizer, PluralOfTheLastWord) {
@@ -50,3 +52,5 @@ TEST(EnglishPluralizer, PluralOfTheLastWord) {
 }
 
 }  // namespace
+
+}  // namespace EnglishPluralizerTests

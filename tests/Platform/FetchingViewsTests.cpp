@@ -33,6 +33,8 @@
 #include "WebKit/WKNavigation.h"
 #include "WebKit/WKWebView.h"
 
+namespace FetchingViewsTests {
+
 namespace {
 
 /// Lets the worker finish and the main queue run its completions.
@@ -479,3 +481,5 @@ TEST_F(WebViewLoadingTest, ShowsHTMLAndAnswersScriptsThroughTheEvaluator) {
 }
 
 }  // namespace
+
+}  // namespace FetchingViewsTests

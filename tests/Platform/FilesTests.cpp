@@ -21,6 +21,8 @@
 #include "Foundation/OutsideFile.h"
 #include "../FileSizeLimit.h"
 
+namespace FilesTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -402,3 +404,5 @@ TEST_F(FilesTest, AnOutsideFileIsARegularFileWithinItsCap) {
   EXPECT_EQ(file->error(), "it is larger than 8 bytes");
   EXPECT_EQ(OutsideFile::sizeText(OutsideFile::MaxAnimationBytes), "20 MiB");
 }
+
+}  // namespace FilesTests

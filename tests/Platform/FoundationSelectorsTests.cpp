@@ -10,6 +10,8 @@
 #include "Foundation/NSURL.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace FoundationSelectorsTests {
+
 namespace {
 
 Ref<NSString> text(const char* value) { return NSString::stringWithUTF8String(value); }
@@ -49,3 +51,5 @@ TEST(FoundationSelectors, MessagesReachFoundationObjects) {
 }
 
 }  // namespace
+
+}  // namespace FoundationSelectorsTests

@@ -23,6 +23,8 @@
 #include "Foundation/NSUUID.h"
 #include "Foundation/QuotedText.h"
 
+namespace FoundationValuesTests {
+
 namespace {
 
 Ref<NSString> S(const std::string& text) { return NSString::stringWithUTF8String(text); }
@@ -598,3 +600,5 @@ TEST(FoundationAttributedString, PlainTextComparedByText) {
   EXPECT_FALSE(text->isEqual(NSAttributedString::withString("List of texts")));
   EXPECT_FALSE(text->isEqual(NSString::stringWithUTF8String("List of Texts")));
 }
+
+}  // namespace FoundationValuesTests

@@ -25,6 +25,8 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 
+namespace GraphicsTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -765,3 +767,5 @@ TEST(ImageBase64Codec, RejectsTextThatIsNoImage) {
 }
 
 }  // namespace
+
+}  // namespace GraphicsTests

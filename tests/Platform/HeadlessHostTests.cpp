@@ -42,6 +42,8 @@
 #include "../FileSizeLimit.h"
 #include "../TestFolder.h"
 
+namespace HeadlessHostTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -751,3 +753,5 @@ TEST(HeadlessHostCommandTest, SplitsWordsWithQuotes) {
 }
 
 }  // namespace
+
+}  // namespace HeadlessHostTests

@@ -23,6 +23,8 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
+namespace InputControlsTests {
+
 namespace {
 
 /// Records the delegate calls and the control events it hears, in order;
@@ -330,3 +332,5 @@ TEST(InputControls, DatesReadAndWriteAsISO8601) {
 }
 
 }  // namespace
+
+}  // namespace InputControlsTests

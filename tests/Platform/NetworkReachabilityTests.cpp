@@ -7,6 +7,8 @@
 #include "../TestFolder.h"
 #include "Network/NetworkReachability.h"
 
+namespace NetworkReachabilityTests {
+
 namespace {
 
 const std::string kIPv4Header =
@@ -75,3 +77,5 @@ TEST(NetworkReachability, AForcedAnswerHoldsUntilTheMachineIsFollowedAgain) {
 }
 
 }  // namespace
+
+}  // namespace NetworkReachabilityTests

@@ -17,6 +17,8 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/Worker.h"
 
+namespace RunLoopTests {
+
 namespace {
 
 // The main loop on a manual clock, emptied before and after each test.
@@ -313,3 +315,5 @@ TEST_F(NotificationTest, RegistrationFromManyThreads) {
 }
 
 }  // namespace
+
+}  // namespace RunLoopTests

@@ -11,6 +11,8 @@
 #include "Runtime/NSInvocation.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace RuntimeTests {
+
 namespace {
 
 // A fixture class with one method per encoding letter.
@@ -577,3 +579,5 @@ TEST(Runtime, ALibraryThatLooksUpAClassNoOneRegisteredStopsNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace RuntimeTests

@@ -10,6 +10,8 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIView.h"
 
+namespace ScrollViewContentTests {
+
 namespace {
 
 using Constraints = std::vector<Ref<NSLayoutConstraint>>;
@@ -188,3 +190,5 @@ TEST_F(ScrollViewContent, AListsEdgesAreItsFrameAndItKeepsItsOwnContentSize) {
   expectRect(inner->frame(), CGRectMake(10, 10, 300, 280));
   EXPECT_DOUBLE_EQ(table->contentSize().height, 0);
 }
+
+}  // namespace ScrollViewContentTests

@@ -8,6 +8,8 @@
 
 #include "UIKit/Solver/LayoutSolver.h"
 
+namespace SolverTests {
+
 using namespace vxsolver;
 
 namespace {
@@ -631,3 +633,5 @@ TEST(SolverTests, AConstantThatContradictsTheRequiredOnesIsRefusedAsAnAddition) 
     EXPECT_NEAR(x.value(), 10, kTol);
     EXPECT_THROW(solver.replaceConstant(ceiling, le(x, 30)), UnknownConstraint);
 }
+
+}  // namespace SolverTests

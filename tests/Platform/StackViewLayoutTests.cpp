@@ -9,6 +9,8 @@
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIStackView.h"
 
+namespace StackViewLayoutTests {
+
 namespace {
 
 /// A 20 x 20 point view that shows while stopped.
@@ -169,3 +171,5 @@ TEST(StackViewLayout, ViewsThatLeaveOrHideAreNoLongerArranged) {
 }
 
 }  // namespace
+
+}  // namespace StackViewLayoutTests

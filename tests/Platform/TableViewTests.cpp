@@ -11,6 +11,8 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 
+namespace TableViewTests {
+
 namespace {
 
 /// A data source of `rows` rows in one section, with cells of the
@@ -126,3 +128,5 @@ TEST_F(TableViewStandInTest, ATapSelectsOneRowAndTellsTheDelegate) {
 }
 
 }  // namespace
+
+}  // namespace TableViewTests

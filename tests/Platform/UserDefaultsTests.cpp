@@ -20,6 +20,8 @@
 #include "Runtime/Errors.h"
 #include "Runtime/ProcessExit.h"
 
+namespace UserDefaultsTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(UserDefaultsTest, EndingWithoutTeardownWritesPendingChangesAndStreams) {
 }
 
 }  // namespace
+
+}  // namespace UserDefaultsTests

@@ -18,6 +18,8 @@
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
 
+namespace ViewControllerTests {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -469,3 +471,5 @@ TEST_F(ViewControllers, AlertsAndShareSheetsArePresentedLikeOtherControllers) {
 }
 
 }  // namespace
+
+}  // namespace ViewControllerTests

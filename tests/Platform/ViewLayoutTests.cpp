@@ -16,6 +16,8 @@
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIView.h"
 
+namespace ViewLayoutTests {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -711,3 +713,5 @@ TEST_F(ViewLayout, ConstraintsMadeAgainBeforeALayoutTakeOverTheSolversPlace) {
   expectFrame(view->frame(), CGRectMake(30, 20, 40, 15));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
+
+}  // namespace ViewLayoutTests

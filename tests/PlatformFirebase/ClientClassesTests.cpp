@@ -21,6 +21,8 @@
 #include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace ClientClassesTests {
+
 namespace {
 
 std::string optionsList(const std::string& projectId) {
@@ -292,3 +294,5 @@ TEST(PushIds, AreTwentyCharactersAndIncreaseWithinAMillisecond) {
   // Later times sort later whatever the random part.
   EXPECT_LT(PushIdGenerator().next(1700000000000), PushIdGenerator().next(1700000000001));
 }
+
+}  // namespace ClientClassesTests

@@ -13,6 +13,8 @@
 #include "DatabaseTestSupport.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseDurabilityTests {
+
 namespace {
 
 constexpr int FieldsPerRecord = 10;
@@ -103,3 +105,5 @@ TEST(DatabaseDurability, AcknowledgedWritesSurviveAKill) {
   }
   EXPECT_GE(records.children().size(), acknowledged.size());
 }
+
+}  // namespace DatabaseDurabilityTests

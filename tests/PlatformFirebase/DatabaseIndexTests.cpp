@@ -12,6 +12,8 @@
 #include "../TestFolder.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseIndexTests {
+
 namespace {
 
 DatabaseValue randomLeaf(std::mt19937& random) {
@@ -249,3 +251,5 @@ TEST(DatabaseIndexes, OneIndexServesEveryLocationOfAShape) {
   }
   EXPECT_EQ(store.integrityCheck(), "ok");
 }
+
+}  // namespace DatabaseIndexTests

@@ -8,6 +8,8 @@
 #include "Firebase/DatabaseEngine.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseListenerTests {
+
 namespace {
 
 std::string describe(const DatabaseEvent& event) {
@@ -230,3 +232,5 @@ TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
   for (const auto& [sequence, value] : updates) EXPECT_EQ(sequence == 0 ? "null" : std::to_string(sequence), value);
   EXPECT_EQ(updates.back(), std::make_pair(int64_t{50}, std::string("50")));
 }
+
+}  // namespace DatabaseListenerTests

@@ -6,6 +6,8 @@
 #include "Firebase/DatabaseSortKey.h"
 #include "Firebase/DatabaseValue.h"
 
+namespace DatabaseOrderTests {
+
 namespace {
 
 DatabaseValue json(const char* text) {
@@ -127,3 +129,5 @@ TEST(DatabaseOrder, OrderByValueTiesByKey) {
   q.end = DatabaseQuery::Bound{json("\"two\""), std::nullopt};
   EXPECT_EQ(keys(q.select(tree)), "a,x,b");
 }
+
+}  // namespace DatabaseOrderTests

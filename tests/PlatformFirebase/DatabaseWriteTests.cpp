@@ -8,6 +8,8 @@
 #include "DatabaseTestSupport.h"
 #include "Firebase/DatabaseStore.h"
 
+namespace DatabaseWriteTests {
+
 TEST_F(DatabaseTest, SetUpdateAndRemoveShapeTheTree) {
   EXPECT_EQ(setNow("/", R"({"users": {"u1": {"name": "Ann", "age": 30}}, "n": 1})"), "ok");
   EXPECT_EQ(readNow("/"), R"({"n":1,"users":{"u1":{"age":30,"name":"Ann"}}})");
@@ -145,3 +147,5 @@ TEST(DatabaseStoreFile, KeepsOneRowPerNodeAndSurvivesReopening) {
   sqlite3_close(db);
   EXPECT_EQ(store.integrityCheck(), "ok");
 }
+
+}  // namespace DatabaseWriteTests

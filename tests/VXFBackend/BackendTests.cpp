@@ -25,6 +25,8 @@
 #include "Runtime/Errors.h"
 #include "Runtime/VXFRunningTestsHelper.h"
 
+namespace BackendTests {
+
 namespace {
 
 std::string optionsList(const std::string& projectId) {
@@ -233,3 +235,5 @@ TEST(BackendOfflineHelperValues, OnlyABooleanTrueIsConnected) {
   for (const auto& [value, connected] : cases)
     EXPECT_EQ(BackendOfflineHelper::connectedFromValue(value), connected) << (value ? value->description() : "none");
 }
+
+}  // namespace BackendTests

@@ -10,6 +10,8 @@
 #include "Models/VXViewController/VXViewController.h"
 #include "TestClasses.h"
 
+namespace ClassTypeDisplayableNameHelperTests {
+
 namespace {
 
 using Helper = ClassTypeDisplayableNameHelper;
@@ -165,3 +167,5 @@ TEST(ClassTypeDisplayableNameHelper, RemovingTheListPrefix) {
 }
 
 }  // namespace
+
+}  // namespace ClassTypeDisplayableNameHelperTests

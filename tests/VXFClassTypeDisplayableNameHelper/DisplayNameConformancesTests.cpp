@@ -22,6 +22,8 @@
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
 
+namespace DisplayNameConformancesTests {
+
 namespace {
 
 using ClassTypeDisplayableNameProtocol::classTypeDisplayableName;
@@ -190,3 +192,5 @@ TEST(DisplayNameConformances, ModelKindNames) {
 }
 
 }  // namespace
+
+}  // namespace DisplayNameConformancesTests

@@ -16,6 +16,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "VXObjectCachedNamesHelper.h"
 
+namespace VXObjectCachedNamesHelperTests {
+
 namespace {
 
 using Names = std::optional<std::string>;
@@ -151,3 +153,5 @@ TEST(VXObjectCachedNamesHelper, SharedInstanceAndRuntimeFace) {
 }
 
 }  // namespace
+
+}  // namespace VXObjectCachedNamesHelperTests

@@ -19,6 +19,8 @@
 #include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace ApplicationInfoTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -288,3 +290,5 @@ TEST_F(ApplicationInfoWithApplication, LogoComesFromTheImageAssetArchive) {
 }
 
 }  // namespace
+
+}  // namespace ApplicationInfoTests

@@ -36,6 +36,8 @@
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace ApplicationTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -285,3 +287,5 @@ TEST(VXApplicationExtraHelpersEnum, SlotsHoldOneHelperEachPerApplication) {
 }
 
 }  // namespace
+
+}  // namespace ApplicationTests

@@ -6,6 +6,8 @@
 #include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "TestSupport.h"
 
+namespace ArchiveReadContextTests {
+
 namespace {
 
 Ref<NSDictionary> json(std::string_view text) { return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text)); }
@@ -44,3 +46,5 @@ TEST(ArchiveReadContext, AStopNamesTheInnermostObjectAndItsPathFromItsArchivedOb
 }
 
 }  // namespace
+
+}  // namespace ArchiveReadContextTests

@@ -32,6 +32,8 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace ArchiveTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -520,3 +522,5 @@ TEST(ArchivedMergedVXObjectsIndexer, OutlivingItsApplicationIsABrokenInvariant) 
 }
 
 }  // namespace
+
+}  // namespace ArchiveTests

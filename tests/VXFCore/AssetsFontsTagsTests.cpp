@@ -37,6 +37,8 @@
 #include "UIKit/UIImage.h"
 #include "UniqueIdForm.h"
 
+namespace AssetsFontsTagsTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -563,3 +565,5 @@ TEST_F(Tags, HelpersAndApplicationPartsAnswerTheirRuntimeNames) {
                    NSUserDefaults::standardUserDefaults());
   EXPECT_EQ(suite->objectForKey("count"), nullptr);
 }
+
+}  // namespace AssetsFontsTagsTests

@@ -9,6 +9,8 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 
+namespace BridgeArgumentsTests {
+
 namespace {
 
 using A = VXMethodArgument;
@@ -92,3 +94,5 @@ TEST(BridgeArguments, ACallKeepsTheArgumentsItBeganWithWhenItsStatementReplacesT
 }
 
 }  // namespace
+
+}  // namespace BridgeArgumentsTests

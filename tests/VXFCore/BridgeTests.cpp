@@ -35,6 +35,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 
+namespace BridgeTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -738,3 +740,5 @@ TEST(BlockMethodArgument, JSONFormReadsBackAsANullableBlock) {
 }
 
 }  // namespace
+
+}  // namespace BridgeTests

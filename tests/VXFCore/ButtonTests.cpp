@@ -27,6 +27,8 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 
+namespace ButtonTests {
+
 namespace {
 
 Ref<VXButton> newButton() {
@@ -337,3 +339,5 @@ TEST(ControlEventsMigrationTest, OlderFunctionListsBecomeFunctionActionsAfterThe
 }
 
 }  // namespace
+
+}  // namespace ButtonTests

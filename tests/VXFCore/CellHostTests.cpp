@@ -19,6 +19,8 @@
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 
+namespace CellHostTests {
+
 namespace {
 
 // What the cell functions saw, in order.
@@ -364,3 +366,5 @@ TEST_F(CellHostTest, TemplateArchiveNeedsItsRootViewAndSize) {
 }
 
 }  // namespace
+
+}  // namespace CellHostTests

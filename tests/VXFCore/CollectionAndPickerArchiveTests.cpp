@@ -22,6 +22,8 @@
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIPickerView.h"
 
+namespace CollectionAndPickerArchiveTests {
+
 namespace {
 
 Ref<NSDictionary> gridFixture() { return fixtureJSON("apps/grid/VXApplication.bundle/app.json"); }
@@ -126,3 +128,5 @@ TEST_F(CollectionAndPickerArchiveTest, GridsAndPickersOfferTheirDescribedMethods
 }
 
 }  // namespace
+
+}  // namespace CollectionAndPickerArchiveTests

@@ -31,6 +31,8 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "TestSupport.h"
 
+namespace ControlFlowTests {
+
 namespace {
 
 using A = VXMethodArgument;
@@ -468,3 +470,5 @@ TEST_F(BlockValues, NothingHappensWithoutADestination) {
 }
 
 }  // namespace
+
+}  // namespace ControlFlowTests

@@ -20,6 +20,8 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 
+namespace ControlMethodsTests {
+
 namespace {
 
 class CMTButton : public VXButton {
@@ -125,3 +127,5 @@ TEST(ControlMethodsTest, EveryLabelSetterIsReadBackByItsGetter) {
 }
 
 }  // namespace
+
+}  // namespace ControlMethodsTests

@@ -34,6 +34,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "TestSupport.h"
 
+namespace DataBindingTests {
+
 namespace {
 
 // A view that takes values from bound variables; it records what it is given.
@@ -577,3 +579,5 @@ TEST_F(SingletonsTest, NeedsARunningCurrentApplication) {
 }
 
 }  // namespace
+
+}  // namespace DataBindingTests

@@ -24,6 +24,8 @@
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIViewController.h"
 
+namespace DataRequestsTests {
+
 namespace {
 
 using Binding = BindableValuePlaceholderEnum;
@@ -419,3 +421,5 @@ TEST_F(DataRequests, ARequestThatCannotRunTakesItsOverlayAwayAndSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace DataRequestsTests

@@ -17,6 +17,8 @@
 #include "Runtime/TypeEncoding.h"
 #include "TestSupport.h"
 
+namespace DescribedMethodsCatalogueTests {
+
 namespace {
 
 /// Whether a slot of `code` can carry what `descriptor` describes. Numbers
@@ -107,3 +109,5 @@ TEST(DescribedMethodsCatalogue, TheWalkFindsAnEntryThatResolvesNowhere) {
 }
 
 }  // namespace
+
+}  // namespace DescribedMethodsCatalogueTests

@@ -37,6 +37,8 @@
 #include "TestSupport.h"
 #include "UIKit/UINavigationController.h"
 
+namespace EventActionsTests {
+
 namespace {
 
 using A = VXMethodArgument;
@@ -594,3 +596,5 @@ TEST_F(EventActionsTest, SegueActionStoresBoundValuesInTheDestinationScreen) {
 }
 
 }  // namespace
+
+}  // namespace EventActionsTests

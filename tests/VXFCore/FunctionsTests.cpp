@@ -28,6 +28,8 @@
 #include "UIKit/UIColor.h"
 #include "TestSupport.h"
 
+namespace FunctionsTests {
+
 namespace {
 
 using A = VXMethodArgument;
@@ -720,3 +722,5 @@ TEST_F(FunctionsTest, ModelsRunTheirDidSetFunctionThroughTheInterpreter) {
 }
 
 }  // namespace
+
+}  // namespace FunctionsTests

@@ -30,6 +30,8 @@
 #include "TestSupport.h"
 #include "UIKit/UIColor.h"
 
+namespace InvocationArchiveTests {
+
 namespace {
 
 Ref<NSDictionary> json(std::string_view text) {
@@ -323,3 +325,5 @@ TEST_F(InvocationArchive, BrokenStatementsStopWithAClearMessage) {
 }
 
 }  // namespace
+
+}  // namespace InvocationArchiveTests

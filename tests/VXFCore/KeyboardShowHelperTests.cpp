@@ -23,6 +23,8 @@
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewAnimation.h"
 
+namespace KeyboardShowHelperTests {
+
 namespace {
 
 /// Notes the animation duration in force whenever it is laid out anew.
@@ -188,3 +190,5 @@ TEST_F(KeyboardShowHelperTest, AnimationsRunAtOnceAndCompleteAfterTheirDuration)
 }
 
 }  // namespace
+
+}  // namespace KeyboardShowHelperTests

@@ -16,6 +16,8 @@
 #include "Models/VXViews/VXLabel/VXLabel.h"
 #include "UIKit/UIWindow.h"
 
+namespace LabelAutoAdjustTests {
+
 namespace {
 
 using A = VXLayoutAttribute;
@@ -239,3 +241,5 @@ TEST_F(LabelAutoAdjust, ANewSizeConstantLeavesTheAutomaticModes) {
 }
 
 }  // namespace
+
+}  // namespace LabelAutoAdjustTests

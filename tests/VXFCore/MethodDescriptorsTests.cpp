@@ -19,6 +19,8 @@
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace MethodDescriptorsTests {
+
 namespace {
 
 // A class that offers described methods, a subclass that inherits them and
@@ -605,3 +607,5 @@ TEST(SelectParameterTypeDTO, DescribesVariablesComparesAndCopies) {
 }
 
 }  // namespace
+
+}  // namespace MethodDescriptorsTests

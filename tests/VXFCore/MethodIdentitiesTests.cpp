@@ -16,6 +16,8 @@
 #include "Runtime/Errors.h"
 #include "TestSupport.h"
 
+namespace MethodIdentitiesTests {
+
 namespace {
 
 /// One described method: its selector and its key-path target (none: the
@@ -635,3 +637,5 @@ TEST(MethodIdentities, TheTableHoldsEveryCoreClassThatListsDescribedMethods) {
 }
 
 }  // namespace
+
+}  // namespace MethodIdentitiesTests

@@ -29,6 +29,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "TestSupport.h"
 
+namespace ModelVariableTests {
+
 namespace {
 
 using Path = NSStringVXVariablePath;
@@ -932,3 +934,5 @@ TEST_F(ModelVariableTest, DescribedMethodsAndRuntimeNames) {
 }
 
 }  // namespace
+
+}  // namespace ModelVariableTests

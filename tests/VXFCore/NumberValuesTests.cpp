@@ -15,6 +15,8 @@
 #include "Models/Values/IntNumber.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace NumberValuesTests {
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -294,3 +296,5 @@ TEST(BooleanOperations, LogicNotConstantAndNull) {
 }
 
 }  // namespace
+
+}  // namespace NumberValuesTests

@@ -16,6 +16,8 @@
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "WebKit/WKWebView.h"
 
+namespace QueuedSetupCallsTests {
+
 namespace {
 
 /// A web view that counts the instances alive.
@@ -101,3 +103,5 @@ TEST(QueuedSetupCalls, TheQueuedCallStillRunsOnTheViewItself) {
   EXPECT_NE(log->errors[0].find("no application is running"), std::string::npos) << log->errors[0];
   EXPECT_FALSE(web->afterSetupInvocationsArray());
 }
+
+}  // namespace QueuedSetupCallsTests

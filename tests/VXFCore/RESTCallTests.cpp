@@ -35,6 +35,8 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIViewController.h"
 
+namespace RESTCallTests {
+
 namespace {
 
 using Location = VXAPIRequestParameter::ParameterLocation;
@@ -486,3 +488,5 @@ TEST_F(RESTCalls, TimeoutsAndOtherFailuresHaveTheirOwnAlertsAndOnlyScreensAsk) {
 }
 
 }  // namespace
+
+}  // namespace RESTCallTests

@@ -32,6 +32,8 @@
 #include "TestSupport.h"
 #include "UIKit/UIImage.h"
 
+namespace RESTDescriptionsTests {
+
 namespace {
 
 std::string restFixtureText(const char* name = "rest_app.json") {
@@ -515,3 +517,5 @@ TEST_F(RESTDescriptions, ResponseParametersRetypeFromTypeDescriptors) {
 }
 
 }  // namespace
+
+}  // namespace RESTDescriptionsTests

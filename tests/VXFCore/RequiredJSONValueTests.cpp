@@ -8,6 +8,8 @@
 #include "Helpers/Unwrap/Unwrap.h"
 #include "TestSupport.h"
 
+namespace RequiredJSONValueTests {
+
 namespace {
 
 Ref<NSDictionary> archive() {
@@ -75,3 +77,5 @@ TEST(RequiredJSONValue, FailuresNameTheKeyAndTheOwnerOrThePlatformReport) {
 }
 
 }  // namespace
+
+}  // namespace RequiredJSONValueTests

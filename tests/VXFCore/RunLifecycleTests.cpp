@@ -16,6 +16,8 @@
 #include "TestSupport.h"
 #include "UIKit/UIWindow.h"
 
+namespace RunLifecycleTests {
+
 namespace {
 
 // Records when the application's fonts are registered and unregistered.
@@ -118,3 +120,5 @@ TEST_F(RunLifecycle, ResetDataEmptiesOnlyThisApplicationsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace RunLifecycleTests

@@ -23,6 +23,8 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 
+namespace ScreenMethodsTests {
+
 namespace {
 
 std::vector<std::string> started;
@@ -263,3 +265,5 @@ TEST(ScreenRecommendedFunctions, SevenOptionalLifecycleFunctions) {
 }
 
 }  // namespace
+
+}  // namespace ScreenMethodsTests

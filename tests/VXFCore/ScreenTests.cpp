@@ -31,6 +31,8 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 
+namespace ScreenTests {
+
 namespace {
 
 // Everything the tests watch happen, in order.
@@ -468,3 +470,5 @@ TEST_F(ScreenTest, ScreensAreFreedWhenNoLongerShown) {
 }
 
 }  // namespace
+
+}  // namespace ScreenTests

@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "UIKit/UIScrollView.h"
 
+namespace ScrollViewTests {
+
 namespace {
 
 id perform(const Ref<VXScrollView>& view, const char* builder, VXInvocation::Arguments arguments = {}) {
@@ -93,3 +95,5 @@ TEST_F(ScrollViewTest, TheDelegateModelIsHeldWeakly) {
 }
 
 }  // namespace
+
+}  // namespace ScrollViewTests

@@ -18,6 +18,8 @@
 #include "TestSupport.h"
 #include "UIKit/UINavigationController.h"
 
+namespace SegueTests {
+
 namespace {
 
 using Style = VXSeguePresentationStyle;
@@ -294,3 +296,5 @@ TEST_F(SegueTest, DisplayNameFollowsTheDestinationUntilRenamed) {
 }
 
 }  // namespace
+
+}  // namespace SegueTests

@@ -31,6 +31,8 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
+namespace StandardControlMethodsTests {
+
 namespace {
 
 template <class T> Ref<T> made() {
@@ -333,3 +335,5 @@ TEST(StandardControlMethodsTest, ANegativeSegmentCountRemovesEverySegment) {
 }
 
 }  // namespace
+
+}  // namespace StandardControlMethodsTests

@@ -40,6 +40,8 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
+namespace StandardControlsArchiveTests {
+
 namespace {
 
 /// A view archive of the class: the view keys and the given keys (JSON
@@ -503,3 +505,5 @@ TEST_F(ControlsOnARunningScreenTest, TheScreenBecomesTheTextInputsDelegateAndWir
 }
 
 }  // namespace
+
+}  // namespace StandardControlsArchiveTests

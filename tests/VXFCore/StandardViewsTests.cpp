@@ -33,6 +33,8 @@
 #include "WebKit/WKWebView.h"
 #include "WebKit/WKWebViewConfiguration.h"
 
+namespace StandardViewsTests {
+
 namespace {
 
 template <class T> Ref<T> madeWithFrame() {
@@ -322,3 +324,5 @@ TEST(LocationCoordinate, EqualOnlyToTheSameTwoNumbers) {
 }
 
 }  // namespace
+
+}  // namespace StandardViewsTests

@@ -21,6 +21,8 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 
+namespace TabBarTests {
+
 namespace {
 
 std::string json(const id& object) { return NSJSONSerialization::dataWithJSONObject(object).value_or("(none)"); }
@@ -214,3 +216,5 @@ TEST_F(TabBarTest, TabsWithoutAScreenAndUnavailableInitialisers) {
 }
 
 }  // namespace
+
+}  // namespace TabBarTests

@@ -71,6 +71,8 @@
 #include "UIKit/UITextView.h"
 #include "WebKit/WKWebView.h"
 
+namespace TableViewCallbacksTests {
+
 namespace {
 
 using A = VXMethodArgument;
@@ -1215,3 +1217,5 @@ TEST_F(TextInputCallbacksTest, TheirFoundationProtocolsListTheTables) {
 }
 
 }  // namespace
+
+}  // namespace TableViewCallbacksTests

@@ -30,6 +30,8 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
 
+namespace TableViewTests {
+
 namespace {
 
 Ref<NSDictionary> listFixture() { return fixtureJSON("apps/list/VXApplication.bundle/app.json"); }
@@ -344,3 +346,5 @@ TEST_F(TableViewTest, ListViewsInACellNamingTheirDataSourceAndDelegateGoWithThei
 }
 
 }  // namespace
+
+}  // namespace TableViewTests

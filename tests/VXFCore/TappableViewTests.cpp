@@ -15,6 +15,8 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIWindow.h"
 
+namespace TappableViewTests {
+
 namespace {
 
 // A class method the archived actions call; it counts its calls.
@@ -187,3 +189,5 @@ TEST_F(TappableView, SubviewsAddedWhileRunningGiveUpTheirTouches) {
 }
 
 }  // namespace
+
+}  // namespace TappableViewTests

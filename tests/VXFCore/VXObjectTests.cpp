@@ -8,6 +8,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "UniqueIdForm.h"
 
+namespace VXObjectTests {
+
 namespace {
 
 // A model-like subclass for equality across classes and default names.
@@ -134,3 +136,5 @@ TEST(VXObject, StoredFieldsThroughKeyValueCoding) {
 }
 
 }  // namespace
+
+}  // namespace VXObjectTests

@@ -21,6 +21,8 @@
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIView.h"
 
+namespace VXViewTests {
+
 namespace {
 
 using A = VXLayoutAttribute;
@@ -666,3 +668,5 @@ TEST(VXViewTree, ARegistryTakesInAndLetsGoOfAWholeTreeBySelector) {
   EXPECT_FALSE(indexed(child) || indexed(grandchild));
   EXPECT_THROW(objc::send<void>(registry, "reIndexVXView:", id()), NSException);
 }
+
+}  // namespace VXViewTests

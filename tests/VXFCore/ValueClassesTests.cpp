@@ -35,6 +35,8 @@
 #include "UIKit/NSAttributedStringKeys.h"
 #include "UIKit/UIApplication.h"
 
+namespace ValueClassesTests {
+
 namespace {
 
 std::vector<std::string> identifiers(ObjCClass* cls) {
@@ -571,3 +573,5 @@ TEST(UrlOpeningSeam, TheSharedApplicationOpensUntilAnotherOpenerIsSet) {
   EXPECT_EQ(application->openedURLs().size(), 2u);
   application->clearOpenedURLs();
 }
+
+}  // namespace ValueClassesTests

@@ -19,6 +19,8 @@
 #include "UIKit/CALayer.h"
 #include "UIKit/UIView.h"
 
+namespace ViewArchiveTests {
+
 namespace {
 
 Ref<NSMutableDictionary> parse(std::string_view text) {
@@ -269,3 +271,5 @@ TEST(ViewArchive, ChildrenAreBuiltAsTheClassTheirArchiveNames) {
 }
 
 }  // namespace
+
+}  // namespace ViewArchiveTests

@@ -12,6 +12,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIView.h"
 
+namespace ViewGroupingTests {
+
 namespace {
 
 using G = GroupVXViewsHelper;
@@ -304,3 +306,5 @@ TEST_F(SuperviewGrowthTest, ClippingAndRootSuperviewsNeverGrow) {
 }
 
 }  // namespace
+
+}  // namespace ViewGroupingTests

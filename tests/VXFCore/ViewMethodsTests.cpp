@@ -30,6 +30,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIView.h"
 
+namespace ViewMethodsTests {
+
 namespace {
 
 // A view class of another library: inherits the list and replaces one builder.
@@ -357,3 +359,5 @@ TEST(ViewValueProtocols, RefreshControlListsMoveAndRemove) {
 }
 
 }  // namespace
+
+}  // namespace ViewMethodsTests

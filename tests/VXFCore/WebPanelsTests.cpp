@@ -10,6 +10,8 @@
 #include "UIKit/UIWindow.h"
 #include "WebKit/WKWebView.h"
 
+namespace WebPanelsTests {
+
 namespace {
 
 class WebPanelsTest : public ::testing::Test {
@@ -137,3 +139,5 @@ TEST_F(WebPanelsTest, AWebViewWhoseDelegateIsNoScreenShowsNoPanel) {
 }
 
 }  // namespace
+
+}  // namespace WebPanelsTests

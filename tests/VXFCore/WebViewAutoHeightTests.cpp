@@ -15,6 +15,8 @@
 #include "SegueSupport.h"
 #include "WebKit/WKWebView.h"
 
+namespace WebViewAutoHeightTests {
+
 namespace {
 
 class WebViewAutoHeightTest : public RunningApplicationTest {
@@ -141,3 +143,5 @@ TEST_F(WebViewAutoHeightTest, AWebViewNotSizedByItsPageIsNeverMeasured) {
 }
 
 }  // namespace
+
+}  // namespace WebViewAutoHeightTests

@@ -11,6 +11,8 @@
 #include "Log.h"
 #include "SilentLogWriter.h"
 
+namespace LogTests {
+
 using namespace VXFLog;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(LogTest, ReplacingTheWriterWhileOthersWriteIsSafe) {
   setLog(nullptr);
   EXPECT_NE(log().get(), counting.get());
 }
+
+}  // namespace LogTests

@@ -6,6 +6,8 @@
 #include "FakeLogTransport.h"
 #include "RemoteLogDestination.h"
 
+namespace RemoteLogDestinationTests {
+
 using namespace VXFLog;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(RemoteLogDestinationTest, QueuedLinesAreSentBeforeItCloses) {
 }
 
 }  // namespace
+
+}  // namespace RemoteLogDestinationTests

@@ -19,6 +19,8 @@
 
 #include "TlsLogTransport.h"
 
+namespace TlsLogTransportTests {
+
 using namespace VXFLog;
 
 namespace {
@@ -195,3 +197,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
+
+}  // namespace TlsLogTransportTests

@@ -12,6 +12,8 @@
 #include "SilentLogWriter.h"
 #include "VXFLogHelper.h"
 
+namespace VXFLogHelperTests {
+
 using namespace VXFLog;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(VXFLogHelperTest, ConsoleLineShowsLevelCallSiteMessageAndUserInfo) {
 }
 
 }  // namespace
+
+}  // namespace VXFLogHelperTests

@@ -19,6 +19,8 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 
+namespace AlertTests {
+
 namespace {
 
 struct Row {
@@ -176,3 +178,5 @@ TEST_F(Alerts, NoScreenShowsNothing) {
 }
 
 }  // namespace
+
+}  // namespace AlertTests

@@ -18,6 +18,8 @@
 #include "Foundation/NSString.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace DateMethodsTests {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -240,3 +242,5 @@ TEST(DateMethods, DatesOnTheManualClock) {
 }
 
 }  // namespace
+
+}  // namespace DateMethodsTests

@@ -10,6 +10,8 @@
 #include "Methods/String+HTMLDecoding.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace HTMLDecodingTests {
+
 namespace {
 
 TEST(HTMLDecoding, TheNamedTableIsHTML401WithApos) {
@@ -69,3 +71,5 @@ TEST(HTMLDecoding, TheDescribedMethodDecodesItsReceiver) {
 }
 
 }  // namespace
+
+}  // namespace HTMLDecodingTests

@@ -9,6 +9,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIImage.h"
 
+namespace ImageFilterTests {
+
 namespace {
 
 using Pixel = UIImage::Pixel;
@@ -153,3 +155,5 @@ TEST(ImageFilters, TheReflectionMirrorsTheBottomRowsWithFadingOpacity) {
 }
 
 }  // namespace
+
+}  // namespace ImageFilterTests

@@ -17,6 +17,8 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 
+namespace ImagePickerTests {
+
 namespace {
 
 using Delegate = UIImagePickerControllerBlocksDelegate;
@@ -131,3 +133,5 @@ TEST_F(ImagePicker, ADelegateServesOnePickAndTwoDelegatesEachRemoveOnlyThemselve
 }
 
 }  // namespace
+
+}  // namespace ImagePickerTests

@@ -10,6 +10,8 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXViewController/VXViewController.h"
 
+namespace ShareSheetCatalogueTests {
+
 namespace {
 
 TEST(ShareSheetCatalogue, SixClassMethodsInOrderWithTheirArgumentNames) {
@@ -48,3 +50,5 @@ TEST(ShareSheetCatalogue, SixClassMethodsInOrderWithTheirArgumentNames) {
 }
 
 }  // namespace
+
+}  // namespace ShareSheetCatalogueTests

@@ -13,6 +13,8 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 
+namespace ShareSheetTests {
+
 namespace {
 
 class ShareSheet : public ::testing::Test {
@@ -79,3 +81,5 @@ TEST_F(ShareSheet, NoScreenPresentsNothing) {
 }
 
 }  // namespace
+
+}  // namespace ShareSheetTests

@@ -17,6 +17,8 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace StringMethodsTests {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -260,3 +262,5 @@ TEST(StringMethods, AnInstalledCustomFontAsBase64) {
 }
 
 }  // namespace
+
+}  // namespace StringMethodsTests

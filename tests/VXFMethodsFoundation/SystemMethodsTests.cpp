@@ -19,6 +19,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIPasteboard.h"
 
+namespace SystemMethodsTests {
+
 namespace {
 
 using catalogue_rows::rowsOf;
@@ -191,3 +193,5 @@ TEST(RequestParameterMethods, TheCatalogueAndItsAccessors) {
 }
 
 }  // namespace
+
+}  // namespace SystemMethodsTests

@@ -9,6 +9,8 @@
 #include "Models/Invocations/VXMethod.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace TextMethodsTests {
+
 namespace {
 
 TEST(TextMethods, AppendIsAClassMethodOfTwoNamedTextsGivingAText) {
@@ -55,3 +57,5 @@ TEST(TextMethods, AppendJoinsTheFirstTextAndTheSecond) {
 }
 
 }  // namespace
+
+}  // namespace TextMethodsTests

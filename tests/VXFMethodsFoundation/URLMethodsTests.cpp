@@ -20,6 +20,8 @@
 #include "Runtime/VXFRunningTestsHelper.h"
 #include "UIKit/UIApplication.h"
 
+namespace URLMethodsTests {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -267,3 +269,5 @@ TEST(URLMethods, ReplacingTheOpenerOutsideTestsIsABrokenInvariant) {
 }
 
 }  // namespace
+
+}  // namespace URLMethodsTests

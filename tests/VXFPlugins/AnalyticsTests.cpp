@@ -17,6 +17,8 @@
 #include "Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace AnalyticsTests {
+
 namespace {
 
 using P = KISSmetricsClientVXFPlugins;
@@ -133,3 +135,5 @@ TEST_F(Analytics, TheAutomaticSwitchesRecordTheAppsLifeAndProperties) {
 }
 
 }  // namespace
+
+}  // namespace AnalyticsTests

@@ -16,6 +16,8 @@
 #include "VectorAnimation/VectorAnimation.h"
 #include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
 
+namespace AnimationViewTests {
+
 namespace {
 
 using Kind = VectorAnimationLoopMode::Kind;
@@ -247,3 +249,5 @@ TEST(AnimationPlayer, PausesAndResumesWhereItWas) {
 }
 
 }  // namespace
+
+}  // namespace AnimationViewTests

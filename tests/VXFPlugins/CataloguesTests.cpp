@@ -18,6 +18,8 @@
 #include "Methods/Contacts/VPLContacts.h"
 #include "PluginsClassNames.h"
 
+namespace CataloguesTests {
+
 namespace {
 
 struct Entry {
@@ -267,3 +269,5 @@ TEST(PluginCatalogues, TheCoreTableNamesEveryProviderOfTheLibrary) {
 }
 
 }  // namespace
+
+}  // namespace CataloguesTests

@@ -11,6 +11,8 @@
 #include "UIKit/UIColor.h"
 #include "Views/VXCircularSlider/VXCircularSlider.h"
 
+namespace CircularSliderTests {
+
 namespace {
 
 class SliderAnimation : public ::testing::Test {
@@ -141,3 +143,5 @@ TEST(CircularSliderDrag, HoldsTheValueInTheRangeAndFiresNothing) {
 }
 
 }  // namespace
+
+}  // namespace CircularSliderTests

@@ -19,6 +19,8 @@
 #include "Runtime/NSBlock.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace ContactsExportTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -284,3 +286,5 @@ TEST_F(ContactsExport, TheRuntimeFormHandsTheBlocksArraysAndNumbers) {
 }
 
 }  // namespace
+
+}  // namespace ContactsExportTests

@@ -22,6 +22,8 @@
 #include "Runtime/Errors.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace LocalNotificationsTests {
+
 namespace {
 
 using Mode = VXLocalNotificationsHelper::Mode;
@@ -419,3 +421,5 @@ TEST_F(DevelopmentNotifications, ThePromptIsSimulatedAndItsAnswerKeptWithoutCall
 }
 
 }  // namespace
+
+}  // namespace LocalNotificationsTests

@@ -8,6 +8,8 @@
 #include "Helpers/UserDefaults/VXUserDefaults.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace LocalizedTests {
+
 namespace {
 
 using P = VPLLocalizedPlugin;
@@ -101,3 +103,5 @@ TEST_F(Localized, ImageAssetsAreTheObjectsStored) {
 }
 
 }  // namespace
+
+}  // namespace LocalizedTests

@@ -16,6 +16,8 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Runtime/Errors.h"
 
+namespace MailComposeTests {
+
 namespace {
 
 MFMailComposeViewController::Addresses addresses(std::initializer_list<const char*> texts) {
@@ -101,3 +103,5 @@ TEST(MailComposeProtocol, FourOptionalFunctionsOnTheComposerAndAFixedName) {
 }
 
 }  // namespace
+
+}  // namespace MailComposeTests

@@ -10,6 +10,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIFeedbackGenerator.h"
 
+namespace MediaTests {
+
 namespace {
 
 TEST(Player, IsMadeForAURLAndPlaysPausesAndKeepsItsRate) {
@@ -69,3 +71,5 @@ TEST(Haptics, EachCallFiresItsOwnGeneratorOfTheRightKind) {
 }
 
 }  // namespace
+
+}  // namespace MediaTests

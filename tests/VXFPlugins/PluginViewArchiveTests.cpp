@@ -4,6 +4,8 @@
 #include "Models/VXViews/VXView/VXView.h"
 #include "PluginViewsSupport.h"
 
+namespace PluginViewArchiveTests {
+
 namespace {
 
 class PluginViewArchive : public ::testing::TestWithParam<const char*> {};
@@ -37,3 +39,5 @@ INSTANTIATE_TEST_SUITE_P(Fixture, PluginViewArchive,
                                            "VXYouTubePlayerView_VIDEO", "VXGADBannerView_BANNER"));
 
 }  // namespace
+
+}  // namespace PluginViewArchiveTests

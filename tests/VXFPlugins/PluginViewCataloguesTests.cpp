@@ -11,6 +11,8 @@
 #include "Views/VXTimer/VXTimer.h"
 #include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
+namespace PluginViewCataloguesTests {
+
 namespace {
 
 struct Entry {
@@ -148,3 +150,5 @@ INSTANTIATE_TEST_SUITE_P(
                    {"loadRequest", "Load Ad Request"}}}));
 
 }  // namespace
+
+}  // namespace PluginViewCataloguesTests

@@ -6,6 +6,8 @@
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIColor.h"
 
+namespace QRCodeReaderTests {
+
 namespace {
 
 using Delegate = VPLQRCodeReaderBlocksDelegate;
@@ -37,3 +39,5 @@ TEST(QRCodeReaderScreen, AFrameWithoutACodeReportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace QRCodeReaderTests

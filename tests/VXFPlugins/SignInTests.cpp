@@ -8,6 +8,8 @@
 #include "Foundation/NSString.h"
 #include "Runtime/ObjCRuntime.h"
 
+namespace SignInTests {
+
 namespace {
 
 using SuccessModel = VXAppleAuthorizationHelperAuthorizationSuccessModel;
@@ -130,3 +132,5 @@ TEST_F(SignIn, TheSuccessModelIsMadeOnlyWithItsTexts) {
 }
 
 }  // namespace
+
+}  // namespace SignInTests

@@ -9,6 +9,8 @@
 #include "Views/VXStopwatch/VXStopwatch.h"
 #include "Views/VXTimer/VXTimer.h"
 
+namespace TimerLabelsTests {
+
 namespace {
 
 std::string shown(const Ref<VXLabel>& label) { return label->labelView()->text().value_or("(no text)"); }
@@ -198,3 +200,5 @@ TEST(StopwatchLabel, AReleasedStopwatchStops) {
 }
 
 }  // namespace
+
+}  // namespace TimerLabelsTests

@@ -9,6 +9,8 @@
 #include "Views/VXGADBannerView/VXGADBannerView.h"
 #include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
+namespace VideoAndBannerTests {
+
 namespace {
 
 /// The player variables of the last load, as "name=value" texts.
@@ -114,3 +116,5 @@ TEST(AdBanner, ReadsKeyValuePairsFromItsTargetingText) {
 }
 
 }  // namespace
+
+}  // namespace VideoAndBannerTests

@@ -3,6 +3,8 @@
 
 #include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 
+namespace WeatherIconsTests {
+
 namespace {
 
 using P = VPLWeatherIconsPlugin;
@@ -62,3 +64,5 @@ TEST(WeatherIcons, LookupsCompareExactlyAndNeverFallBack) {
 }
 
 }  // namespace
+
+}  // namespace WeatherIconsTests

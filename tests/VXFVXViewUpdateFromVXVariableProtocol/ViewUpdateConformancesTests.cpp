@@ -38,6 +38,8 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
+namespace ViewUpdateConformancesTests {
+
 namespace {
 
 template <class V> Ref<V> make() {
@@ -231,3 +233,5 @@ TEST(ViewUpdateConformances, AVariableIsAskedByItsElementClassOrItsClass) {
 }
 
 }  // namespace
+
+}  // namespace ViewUpdateConformancesTests

@@ -25,6 +25,8 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIWindow.h"
 
+namespace AppDelegateTests {
+
 namespace {
 
 /// What the stand-ins were told, in order.
@@ -205,3 +207,5 @@ TEST_F(AppDelegateTest, AReplacedLaunchScreenIsFreed) {
 }
 
 }  // namespace
+
+}  // namespace AppDelegateTests

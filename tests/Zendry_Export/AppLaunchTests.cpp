@@ -9,6 +9,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
 
+namespace AppLaunchTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
 }
 
 }  // namespace
+
+}  // namespace AppLaunchTests

@@ -23,6 +23,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace BackendEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -357,3 +359,5 @@ TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
   EXPECT_STREQ(answer, "ok\n");
   fs::remove_all(folder);
 }
+
+}  // namespace BackendEndToEndTests

@@ -10,6 +10,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
 
+namespace BindingEndToEndTests {
+
 namespace {
 
 /// A view's "text" or "value", or the "source" of its image; none when the
@@ -102,3 +104,5 @@ TEST(BindingEndToEndTest, AHundredEditsInOneSession) {
   EXPECT_EQ(field(*dumps[0], "Greeting", "text"), "Name 100");
   EXPECT_EQ(field(*dumps[0], "Last edit", "text"), "0");  // the last key
 }
+
+}  // namespace BindingEndToEndTests

@@ -15,6 +15,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSString.h"
 
+namespace ContactsExportEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -201,3 +203,5 @@ TEST_F(ContactsExportEndToEnd, CancellingTheShareSheetTellsTheBlockNotCompleted)
 }
 
 }  // namespace
+
+}  // namespace ContactsExportEndToEndTests

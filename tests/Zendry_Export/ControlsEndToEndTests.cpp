@@ -16,6 +16,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace ControlsEndToEndTests {
+
 namespace {
 
 /// A field of a view in a dump, found by display name, as text ("text" of
@@ -195,3 +197,5 @@ TEST_F(ControlsEndToEndTest, PicksAUserCannotMakeFailAndSayWhy) {
 }
 
 }  // namespace
+
+}  // namespace ControlsEndToEndTests

@@ -16,6 +16,8 @@
 #include "../TestFolder.h"
 #include "AppRun.h"
 
+namespace CrasherTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,3 +94,5 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Crasher, ::testing::ValuesIn(crasherNames()), testName);
 
 }  // namespace
+
+}  // namespace CrasherTests

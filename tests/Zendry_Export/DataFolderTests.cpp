@@ -13,6 +13,8 @@
 #include "../TestFolder.h"
 #include "AppRun.h"
 
+namespace DataFolderTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(DataFolderTest, AFolderThatCannotBeWrittenStopsTheStart) {
 }
 
 }  // namespace
+
+}  // namespace DataFolderTests

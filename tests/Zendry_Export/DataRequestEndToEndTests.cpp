@@ -11,6 +11,8 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSDictionary.h"
 
+namespace DataRequestEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(DataRequestEndToEnd, ABrokenRESTDescriptionStopsTheLaunchNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace DataRequestEndToEndTests

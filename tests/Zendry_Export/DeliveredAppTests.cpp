@@ -17,6 +17,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace DeliveredAppTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(DeliveredApp, EachOutcomeLandsInTheStatusLabel) {
 }
 
 }  // namespace
+
+}  // namespace DeliveredAppTests

@@ -19,6 +19,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 
+namespace DevicesEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(DevicesEndToEnd, WithoutTheCameraTheNoPermissionBlockRunsAndNothingShows)
 }
 
 }  // namespace
+
+}  // namespace DevicesEndToEndTests

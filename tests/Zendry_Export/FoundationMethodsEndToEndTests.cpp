@@ -13,6 +13,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace FoundationMethodsEndToEndTests {
+
 namespace {
 
 std::string textOf(const NSDictionary& dump, const std::string& view) {
@@ -62,3 +64,5 @@ TEST(FoundationMethodsEndToEnd, ATapRunsTheMethodsAndTheHostShowsWhatTheyDid) {
 }
 
 }  // namespace
+
+}  // namespace FoundationMethodsEndToEndTests

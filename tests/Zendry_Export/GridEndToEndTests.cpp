@@ -27,6 +27,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace GridEndToEndTests {
+
 namespace {
 
 double numberAt(const NSArray& list, size_t index) { return cast<NSNumber>(list.objectAtIndex(index))->doubleValue(); }
@@ -146,3 +148,5 @@ TEST(GridEndToEndTest, SelectingOutsideTheItemsOrRowsSaysWhatIsWrong) {
 }
 
 }  // namespace
+
+}  // namespace GridEndToEndTests

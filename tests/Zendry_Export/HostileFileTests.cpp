@@ -24,6 +24,8 @@
 #include "Foundation/NSString.h"
 #include "Foundation/OutsideFile.h"
 
+namespace HostileFileTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +240,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace HostileFileTests

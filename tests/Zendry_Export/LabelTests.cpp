@@ -18,6 +18,8 @@
 #include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "UIKit/UIColor.h"
 
+namespace LabelTests {
+
 namespace {
 
 class LBTLabel : public VXLabel {
@@ -219,3 +221,5 @@ TEST(LabelTest, DescribedMethodsChangeTheViewAndIgnoreAlignmentsOutsideTheCases)
 }
 
 }  // namespace
+
+}  // namespace LabelTests

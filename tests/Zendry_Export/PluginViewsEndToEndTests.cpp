@@ -16,6 +16,8 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 
+namespace PluginViewsEndToEndTests {
+
 namespace {
 
 /// A field of a view in a dump, found by display name: a key of the view
@@ -105,3 +107,5 @@ TEST_F(PluginViewsEndToEndTest, AnimationsShowTheirRealFrames) {
 }
 
 }  // namespace
+
+}  // namespace PluginViewsEndToEndTests

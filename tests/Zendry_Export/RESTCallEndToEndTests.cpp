@@ -19,6 +19,8 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 
+namespace RESTCallEndToEndTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,3 +176,5 @@ TEST(RESTCallEndToEnd, AMachineWithoutARouteIsOfflineUntilTheNetworkComesBack) {
 }
 
 }  // namespace
+
+}  // namespace RESTCallEndToEndTests

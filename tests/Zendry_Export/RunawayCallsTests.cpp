@@ -14,6 +14,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Models/Invocations/VXCallDepth.h"
 
+namespace RunawayCallsTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(RunawayCalls, ATapThatPushesThousandsOfScreensKeepsThemAll) {
   EXPECT_EQ(screens[2], "VXViewController_MIDDLE");
   EXPECT_EQ(screens.back(), "VXViewController_LEAF");
 }
+
+}  // namespace RunawayCallsTests

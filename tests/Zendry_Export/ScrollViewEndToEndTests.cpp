@@ -15,6 +15,8 @@
 #include "Foundation/NSDictionary.h"
 #include "Foundation/NSNumber.h"
 
+namespace ScrollViewEndToEndTests {
+
 namespace {
 
 /// "offset", "size" or "frame" (in the window) of a view, its numbers
@@ -53,3 +55,5 @@ TEST(ScrollViewEndToEndTest, ContentPinnedToTheEdgesScrollsToItsEndAndNoFurther)
 }
 
 }  // namespace
+
+}  // namespace ScrollViewEndToEndTests

@@ -10,6 +10,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace SegueEndToEndTests {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -161,3 +163,5 @@ TEST_F(SegueEndToEndTest, APushThatAsksForANavigationControllerStopsTheApp) {
 }
 
 }  // namespace
+
+}  // namespace SegueEndToEndTests

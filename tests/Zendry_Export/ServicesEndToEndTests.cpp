@@ -15,6 +15,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace ServicesEndToEndTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(ServicesEndToEnd, AnalyticsEventsLandInTheDataFolderInOrder) {
 }
 
 }  // namespace
+
+}  // namespace ServicesEndToEndTests

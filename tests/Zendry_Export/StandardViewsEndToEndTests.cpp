@@ -18,6 +18,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace StandardViewsEndToEndTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ TEST(StandardViewsEndToEnd, EventActionsNamingTheMapsAndThePickersMethodsMarkAnd
 }
 
 }  // namespace
+
+}  // namespace StandardViewsEndToEndTests

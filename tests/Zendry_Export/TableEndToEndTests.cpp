@@ -17,6 +17,8 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 
+namespace TableEndToEndTests {
+
 namespace {
 
 std::string textOf(const NSDictionary& view) {
@@ -135,3 +137,5 @@ TEST_F(TableEndToEndTest, CommandsOnAListSayWhatIsWrong) {
 }
 
 }  // namespace
+
+}  // namespace TableEndToEndTests

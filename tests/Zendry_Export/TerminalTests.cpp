@@ -10,6 +10,8 @@
 #include "../TestFolder.h"
 #include "AppRun.h"
 
+namespace TerminalTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(Terminal, AScriptStaysSilentButForItsCommands) {
 }
 
 }  // namespace
+
+}  // namespace TerminalTests

@@ -11,24 +11,24 @@
 #include "Runtime/Errors.h"
 #include "UIKit/UIPickerView.h"
 
-using Datasource = PickerViewAutomatedArrayDatasource;
+using PickerDatasource = PickerViewAutomatedArrayDatasource;
 
-Ref<Datasource> Datasource::initWithPickerView(const Ref<VXPickerView>& pickerView) {
+Ref<PickerDatasource> PickerDatasource::initWithPickerView(const Ref<VXPickerView>& pickerView) {
   pickerView_ = pickerView;
   return selfRef();
 }
 
-Ref<Datasource> Datasource::datasource(const Ref<VXPickerView>& pickerView) {
-  return std::make_shared<Datasource>()->initWithPickerView(pickerView);
+Ref<PickerDatasource> PickerDatasource::datasource(const Ref<VXPickerView>& pickerView) {
+  return std::make_shared<PickerDatasource>()->initWithPickerView(pickerView);
 }
 
-Ref<NSMutableDictionary> Datasource::jsonDictionary() const {
+Ref<NSMutableDictionary> PickerDatasource::jsonDictionary() const {
   auto json = NSMutableDictionary::dictionary();
   json->setObject(NSNumber::numberWithBool(true), "enabled");
   return json;
 }
 
-void Datasource::setArray(const Ref<NSArray>& array) {
+void PickerDatasource::setArray(const Ref<NSArray>& array) {
   Ref<VXPickerView> picker = pickerView();
   if (!picker) fatalError("Should have pickerView");
   AutomatedArrayDatasource::setArray(array);
@@ -37,7 +37,7 @@ void Datasource::setArray(const Ref<NSArray>& array) {
       ->invoke();
 }
 
-Ref<NSString> Datasource::titleForRow(NSInteger row) const {
+Ref<NSString> PickerDatasource::titleForRow(NSInteger row) const {
   const Ref<NSArray>& elements = array();
   if (row < 0 || static_cast<size_t>(row) >= elements->count()) {
     VXFLog::log()->error("The picker array data source has no row " + std::to_string(row) + " (" +
@@ -47,16 +47,16 @@ Ref<NSString> Datasource::titleForRow(NSInteger row) const {
   return cast<NSString>(elements->objectAtIndex(row));
 }
 
-void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
+void PickerDatasource::declareRuntimeFace(objc::ClassDeclaration<PickerDatasource>& d) {
   d.adopts("UIPickerViewDataSource");
   d.adopts("UIPickerViewDelegate");
-  d.method("init", +[](Datasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
+  d.method("init", +[](PickerDatasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
   d.method("initWithJSONDictionary:pickerView:",
-           +[](Datasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });
-  d.method("JSONDictionary", &Datasource::jsonDictionary);
-  d.method("numberOfComponentsInPickerView:", +[](Datasource*, id) -> NSInteger { return 1; });
+           +[](PickerDatasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });
+  d.method("JSONDictionary", &PickerDatasource::jsonDictionary);
+  d.method("numberOfComponentsInPickerView:", +[](PickerDatasource*, id) -> NSInteger { return 1; });
   d.method("pickerView:numberOfRowsInComponent:",
-           +[](Datasource* self, id, NSInteger) { return static_cast<NSInteger>(self->array()->count()); });
+           +[](PickerDatasource* self, id, NSInteger) { return static_cast<NSInteger>(self->array()->count()); });
   d.method("pickerView:titleForRow:forComponent:",
-           +[](Datasource* self, id, NSInteger row, NSInteger) { return self->titleForRow(row); });
+           +[](PickerDatasource* self, id, NSInteger row, NSInteger) { return self->titleForRow(row); });
 }

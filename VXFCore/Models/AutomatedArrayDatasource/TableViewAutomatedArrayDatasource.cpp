@@ -12,32 +12,32 @@
 #include "Runtime/Errors.h"
 #include "UIKit/UITableView.h"
 
-using Datasource = TableViewAutomatedArrayDatasource;
+using TableDatasource = TableViewAutomatedArrayDatasource;
 
-Ref<Datasource> Datasource::initWithTableView(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
+Ref<TableDatasource> TableDatasource::initWithTableView(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
   tableView_ = tableView;
   vxCellUniqueId_ = std::move(vxCellUniqueId);
   return selfRef();
 }
 
-Ref<Datasource> Datasource::datasource(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
-  return std::make_shared<Datasource>()->initWithTableView(tableView, std::move(vxCellUniqueId));
+Ref<TableDatasource> TableDatasource::datasource(const Ref<VXTableView>& tableView, std::string vxCellUniqueId) {
+  return std::make_shared<TableDatasource>()->initWithTableView(tableView, std::move(vxCellUniqueId));
 }
 
-Ref<Datasource> Datasource::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
+Ref<TableDatasource> TableDatasource::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
                                                    const Ref<VXTableView>& tableView) {
   const RequiredJSONValue required(*jsonDictionary, "The table array data source of " +
                                                         (tableView ? tableView->uniqueId() : std::string("no table")));
   return initWithTableView(tableView, required.text("vxCellUniqueId"));
 }
 
-Ref<NSMutableDictionary> Datasource::jsonDictionary() const {
+Ref<NSMutableDictionary> TableDatasource::jsonDictionary() const {
   auto json = NSMutableDictionary::dictionary();
   json->setObject(NSString::stringWithUTF8String(vxCellUniqueId_), "vxCellUniqueId");
   return json;
 }
 
-void Datasource::setArray(const Ref<NSArray>& array) {
+void TableDatasource::setArray(const Ref<NSArray>& array) {
   Ref<VXTableView> table = tableView();
   if (!table) fatalError("Should have tableView");
   AutomatedArrayDatasource::setArray(array);
@@ -45,11 +45,11 @@ void Datasource::setArray(const Ref<NSArray>& array) {
       ->invoke();
 }
 
-NSInteger Datasource::tableViewNumberOfRowsInSection(const Ref<UITableView>&, NSInteger) const {
+NSInteger TableDatasource::tableViewNumberOfRowsInSection(const Ref<UITableView>&, NSInteger) const {
   return static_cast<NSInteger>(array()->count());
 }
 
-Ref<UITableViewCell> Datasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
+Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
                                                                 const Ref<NSIndexPath>& indexPath) const {
   Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
   auto host = cast<UIMasterTableViewCell>(cell);
@@ -63,11 +63,11 @@ Ref<UITableViewCell> Datasource::tableViewCellForRowAtIndexPath(const Ref<UITabl
   return cell;
 }
 
-void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
+void TableDatasource::declareRuntimeFace(objc::ClassDeclaration<TableDatasource>& d) {
   d.adopts("UITableViewDataSource");
-  d.method("init", +[](Datasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
-  d.method("initWithJSONDictionary:tableView:", &Datasource::initWithJSONDictionary);
-  d.method("JSONDictionary", &Datasource::jsonDictionary);
-  d.method("tableView:numberOfRowsInSection:", &Datasource::tableViewNumberOfRowsInSection);
-  d.method("tableView:cellForRowAtIndexPath:", &Datasource::tableViewCellForRowAtIndexPath);
+  d.method("init", +[](TableDatasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
+  d.method("initWithJSONDictionary:tableView:", &TableDatasource::initWithJSONDictionary);
+  d.method("JSONDictionary", &TableDatasource::jsonDictionary);
+  d.method("tableView:numberOfRowsInSection:", &TableDatasource::tableViewNumberOfRowsInSection);
+  d.method("tableView:cellForRowAtIndexPath:", &TableDatasource::tableViewCellForRowAtIndexPath);
 }

@@ -63,9 +63,10 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   virtual void setReturnedObject(id returnedObject) { returnedObject_ = std::move(returnedObject); }
 
   /// The designated initialiser of every kind: stores the three; the frame
-  /// and the returned object start as none. Answers the receiver.
-  virtual Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
-                                                     Ref<VXVariable> returnValueVariable);
+  /// and the returned object start as none. Answers the receiver. Not
+  /// virtual: the kinds with initialisers of their own call it by name.
+  Ref<VXInvocation> initWithInvocationObject(id invocationObject, Arguments argumentsArray,
+                                             Ref<VXVariable> returnValueVariable);
 
   /// Runs the statement. Each kind overrides it; reaching the base's is a
   /// broken invariant ("Need to be implemented at subclass").

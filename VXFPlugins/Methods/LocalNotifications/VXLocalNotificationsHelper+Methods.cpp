@@ -7,22 +7,22 @@
 namespace {
 
 using A = VXMethodArgument;
-using C = VXLocalNotificationsHelper;
+using Helper = VXLocalNotificationsHelper;
 using PluginMethodArguments::block;
 
 /// The class method that passes its arguments on to the operation of the
 /// current application's helper.
 template <auto operation>
 struct OnCurrentHelper;
-template <class... Arguments, void (C::*operation)(Arguments...)>
+template <class... Arguments, void (Helper::*operation)(Arguments...)>
 struct OnCurrentHelper<operation> {
-  static void call(Arguments... arguments) { (C::current().get()->*operation)(std::move(arguments)...); }
+  static void call(Arguments... arguments) { (Helper::current().get()->*operation)(std::move(arguments)...); }
 };
 
 /// The operation under its selector, as an instance method and as the
 /// class method that the catalogue describes.
 template <auto operation>
-auto both(VXClassDeclaration<C>& d, const char* selector) {
+auto both(VXClassDeclaration<Helper>& d, const char* selector) {
   d.method(selector, operation);
   return d.classMethod(selector, &OnCurrentHelper<operation>::call);
 }
@@ -40,10 +40,10 @@ VXMethod::Arguments scheduling(std::initializer_list<Ref<VXMethodArgument>> fiel
 
 void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNotificationsHelper>& d) {
   d.method(
-      "init", +[](C*) -> id { fatalError("VXLocalNotificationsHelper is made only with initWithApplication:"); });
-  d.method("initWithApplication:", &C::initWithApplication);
-  d.property("application", &C::application, &C::setApplication);
-  d.property("notificationCenter", &C::notificationCenter, &C::setNotificationCenter);
+      "init", +[](Helper*) -> id { fatalError("VXLocalNotificationsHelper is made only with initWithApplication:"); });
+  d.method("initWithApplication:", &Helper::initWithApplication);
+  d.property("application", &Helper::application, &Helper::setApplication);
+  d.property("notificationCenter", &Helper::notificationCenter, &Helper::setNotificationCenter);
   d.classMethod(
       "sandboxMode", +[]() -> std::optional<NSInteger> {
         if (auto mode = sandboxMode()) return static_cast<NSInteger>(*mode);
@@ -54,75 +54,75 @@ void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNo
 
   const auto I = [](const char* name) { return A::notNullInt(name); };
 
-  both<&C::requestAuthorization>(d, "requestAuthorizationWhenGrantedBlock:whenDeniedBlock:")
+  both<&Helper::requestAuthorization>(d, "requestAuthorizationWhenGrantedBlock:whenDeniedBlock:")
       .described("method_requestAuthorization",
                  {block("When Granted", "whenGrantedBlock"), block("When Denied", "whenDeniedBlockArg")})
       .displayed("Local Push Notifications Authorization Granted");
-  both<&C::getAuthorizationStatus>(d,
+  both<&Helper::getAuthorizationStatus>(d,
                                    "getAuthorizationStatusWithAuthorizedBloc"
                                    "k:deniedBlock:notDeterminedBlock:")
       .described("method_getAuthorizationStatus",
                  {block("Authorized", "authorizedBlock"), block("Denied", "deniedBlock"),
                   block("Not Determined", "notDeterminedBlock")})
       .displayed("Local Push Notifications Authorization Status Authorized");
-  both<&C::scheduleAnnuallyLocalPushNotification>(d,
+  both<&Helper::scheduleAnnuallyLocalPushNotification>(d,
                                                   "scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:"
                                                   "notificationIdentifier:month:day:hour:minute:"
                                                   "second:repeats:errorBlock:")
       .described("method_scheduleAnnuallyLocalPushNotification",
                  scheduling({I("Month"), I("Day"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Annual Local Push Notification With Title");
-  both<&C::scheduleMonthlyLocalPushNotification>(d,
+  both<&Helper::scheduleMonthlyLocalPushNotification>(d,
                                                  "scheduleMonthlyLocalPushNotificationWithTitle:body:sound:"
                                                  "notificationIdentifier:day:hour:minute:second:"
                                                  "repeats:errorBlock:")
       .described("method_scheduleMonthlyLocalPushNotification",
                  scheduling({I("Day"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Month Local Push Notification With Title");
-  both<&C::scheduleWeeklyLocalPushNotification>(d,
+  both<&Helper::scheduleWeeklyLocalPushNotification>(d,
                                                 "scheduleWeeklyLocalPushNotificationWithTitle:body:sound:"
                                                 "notificationIdentifier:weekday:hour:minute:"
                                                 "second:repeats:errorBlock:")
       .described("method_scheduleWeeklyLocalPushNotification",
                  scheduling({I("Weekday"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Week Local Push Notification With Title");
-  both<&C::scheduleDailyLocalPushNotification>(d,
+  both<&Helper::scheduleDailyLocalPushNotification>(d,
                                                "scheduleDailyLocalPushNotificationWithTitle:body:sound:"
                                                "notificationIdentifier:hour:minute:second:repeats:"
                                                "errorBlock:")
       .described("method_scheduleDailyLocalPushNotification",
                  scheduling({I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Day Local Push Notification With Title");
-  both<&C::scheduleHourlyLocalPushNotification>(d,
+  both<&Helper::scheduleHourlyLocalPushNotification>(d,
                                                 "scheduleHourlyLocalPushNotificationWithTitle:body:sound:"
                                                 "notificationIdentifier:minute:second:repeats:"
                                                 "errorBlock:")
       .described("method_scheduleHourlyLocalPushNotification",
                  scheduling({I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Hour Local Push Notification With Title");
-  both<&C::scheduleLocalPushNotificationAtDate>(d,
+  both<&Helper::scheduleLocalPushNotificationAtDate>(d,
                                                 "scheduleLocalPushNotificationAtDateWithTitle:body:sound:"
                                                 "notificationIdentifier:date:errorBlock:")
       .described("method_scheduleLocalPushNotificationAtDate",
                  scheduling({A::notNullClass(NSDate::staticClass(), "Date")}))
       .displayed("Schedule Local Push Notification With Title");
-  both<&C::scheduleLocalPushNotificationInSeconds>(d,
+  both<&Helper::scheduleLocalPushNotificationInSeconds>(d,
                                                    "scheduleLocalPushNotificationInSecondsWithTitle:body:sound:"
                                                    "notificationIdentifier:seconds:repeats:"
                                                    "errorBlock:")
       .described("method_scheduleLocalPushNotificationInSeconds", scheduling({I("Seconds"), A::notNullBool("Repeats")}))
       .displayed("Schedule Local Push Notification In Seconds With Title");
-  both<&C::removePendingNotificationRequest>(d, "removePendingNotificationRequestWithIdentifier:")
+  both<&Helper::removePendingNotificationRequest>(d, "removePendingNotificationRequestWithIdentifier:")
       .described("method_removePendingNotificationRequest", {A::notNullNSStringClass("Identifier")})
       .displayed("Remove Pending Notification Request With Identifier");
-  both<&C::removePendingNotificationRequests>(d, "removePendingNotificationRequestsWithIdentifiers:")
+  both<&Helper::removePendingNotificationRequests>(d, "removePendingNotificationRequestsWithIdentifiers:")
       .described("method_removePendingNotificationRequests",
                  {PluginMethodArguments::listOf(NSString::staticClass(), false, "Identifiers")})
       .displayed("Remove Pending Notification Requests With Identifiers");
-  both<&C::removeAllPendingNotificationRequests>(d, "removeAllPendingNotificationRequests")
+  both<&Helper::removeAllPendingNotificationRequests>(d, "removeAllPendingNotificationRequests")
       .described("method_removeAllPendingNotificationRequests")
       .displayed("Remove All Pending Notification Requests");
-  both<&C::getPendingNotificationRequestsIdentifiers>(d, "getPendingNotificationRequestsIdentifiersWithCompletion:")
+  both<&Helper::getPendingNotificationRequestsIdentifiers>(d, "getPendingNotificationRequestsIdentifiersWithCompletion:")
       .described(
           "method_getPendingNotificationRequestsIdentifiers",
           {block("Pending Notification Requests Identifiers", "Completion",

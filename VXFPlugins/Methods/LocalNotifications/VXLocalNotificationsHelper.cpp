@@ -21,7 +21,7 @@ constexpr const char* DevelopmentMessage =
     "application on iPhone to test Local "
     "Notifications.";
 
-std::optional<VXLocalNotificationsHelper::Mode>& storedMode() {
+std::optional<VXLocalNotificationsHelper::Mode>& storedNotificationMode() {
   static std::optional<VXLocalNotificationsHelper::Mode> mode;
   return mode;
 }
@@ -59,16 +59,16 @@ std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::mode
   return std::nullopt;
 }
 
-std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::sandboxMode() { return storedMode(); }
+std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::sandboxMode() { return storedNotificationMode(); }
 
-void VXLocalNotificationsHelper::setSandboxMode(std::optional<Mode> mode) { storedMode() = mode; }
+void VXLocalNotificationsHelper::setSandboxMode(std::optional<Mode> mode) { storedNotificationMode() = mode; }
 
 VXLocalNotificationsHelper::Mode VXLocalNotificationsHelper::mode() {
-  if (!storedMode())
+  if (!storedNotificationMode())
     fatalError(
         "VXLocalNotificationsHelper.sandboxMode is not set: the app "
         "sets it at launch");
-  return *storedMode();
+  return *storedNotificationMode();
 }
 
 Ref<VXLocalNotificationsHelper> VXLocalNotificationsHelper::helperWithApplication(

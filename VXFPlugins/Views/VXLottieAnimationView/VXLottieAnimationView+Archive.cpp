@@ -11,7 +11,7 @@
 namespace {
 
 /// The keys and their getters, in the order they are written.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kLottieGetterKeys[] = {
     {"url", "method_getURL"},
     {"loopMode", "method_getLoopModeArchivableValue"},
     {"repeatTimes", "method_getLoopModeRepeatTime"},
@@ -37,7 +37,7 @@ id VXLottieAnimationView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDi
 
 Ref<NSMutableDictionary> VXLottieAnimationView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  for (const auto& [key, builder] : kGetterKeys)
+  for (const auto& [key, builder] : kLottieGetterKeys)
     if (id value = describedGetterValue(staticClass(), builder)) json->setObject(std::move(value), key);
   return json;
 }

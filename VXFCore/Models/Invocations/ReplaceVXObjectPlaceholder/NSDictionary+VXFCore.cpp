@@ -28,7 +28,7 @@ template <class Replacement> Ref<NSDictionary> updatedCopy(const NSDictionary& d
   return std::make_shared<NSMutableDictionary>(std::move(entries));
 }
 
-template <class T> const T& as(const id& value) { return static_cast<const T&>(*value); }
+template <class T> const T& itemAs(const id& value) { return static_cast<const T&>(*value); }
 
 }  // namespace
 
@@ -37,12 +37,12 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParame
   return updatedCopy(dictionary, [&](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
       case Kind::functionParameter:
-        return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(value)));
+        return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(itemAs<VXFunctionParameter>(value)));
       case Kind::invocation: return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
       case Kind::dictionary:
-        return updatedDictionaryByUpdatingFunctionParameterPlaceholders(as<NSDictionary>(value), parameters);
+        return updatedDictionaryByUpdatingFunctionParameterPlaceholders(itemAs<NSDictionary>(value), parameters);
       case Kind::list:
-        return NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(value), parameters);
+        return NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(itemAs<NSArray>(value), parameters);
       default: return nullptr;
     }
   });
@@ -53,10 +53,10 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlace
   return updatedCopy(dictionary, [](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
       case Kind::placeholder:
-        return as<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(as<VXObjectPlaceholder>(value))
+        return itemAs<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(itemAs<VXObjectPlaceholder>(value))
                                                            : nullptr;
-      case Kind::dictionary: return updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(value));
-      case Kind::list: return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(value));
+      case Kind::dictionary: return updatedDictionaryByUnarchivingObjectPlaceholders(itemAs<NSDictionary>(value));
+      case Kind::list: return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(itemAs<NSArray>(value));
       default: return nullptr;
     }
   });
@@ -66,9 +66,9 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceho
     const NSDictionary& dictionary, const ObjectUniqueIdIndexer& indexer) {
   return updatedCopy(dictionary, [&](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
-      case Kind::placeholder: return indexer.actualObject(as<VXObjectPlaceholder>(value));
-      case Kind::dictionary: return updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(value), indexer);
-      case Kind::list: return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(value), indexer);
+      case Kind::placeholder: return indexer.actualObject(itemAs<VXObjectPlaceholder>(value));
+      case Kind::dictionary: return updatedDictionaryByReplacingObjectPlaceholders(itemAs<NSDictionary>(value), indexer);
+      case Kind::list: return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(itemAs<NSArray>(value), indexer);
       default: return nullptr;
     }
   });

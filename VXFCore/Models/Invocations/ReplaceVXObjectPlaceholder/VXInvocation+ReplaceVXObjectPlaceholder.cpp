@@ -32,7 +32,7 @@ bool holdsStatementsForLater(const VXInvocation& invocation, size_t index) {
          descriptor.isKindOfClass(VXBlockMethodArgument::staticClass());
 }
 
-template <class T> const T& as(const id& value) { return static_cast<const T&>(*value); }
+template <class T> const T& valueAs(const id& value) { return static_cast<const T&>(*value); }
 
 }  // namespace
 
@@ -85,23 +85,23 @@ void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
     VXInvocation& invocation, const Ref<VXEvaluatedFunctionInvocationParameters>& parameters) {
   if (InvocationValueKinds::of(invocation.invocationObject().get()) == Kind::functionParameter)
     invocation.setInvocationObject(
-        parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(invocation.invocationObject())));
+        parameters->evaluatedObjectForFunctionParameter(valueAs<VXFunctionParameter>(invocation.invocationObject())));
   for (size_t i = 0; i < invocation.argumentsArray().size(); ++i) {
     const id& argument = invocation.argumentsArray()[i];
     switch (InvocationValueKinds::of(argument.get())) {
       case Kind::functionParameter:
-        invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(as<VXFunctionParameter>(argument)),
+        invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(valueAs<VXFunctionParameter>(argument)),
                                      i);
         break;
       case Kind::dictionary:
         invocation.setArgumentObject(NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(
-                                         as<NSDictionary>(argument), parameters),
+                                         valueAs<NSDictionary>(argument), parameters),
                                      i);
         break;
       case Kind::list:
         if (!holdsStatementsForLater(invocation, i))
           invocation.setArgumentObject(
-              NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(as<NSArray>(argument), parameters),
+              NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(valueAs<NSArray>(argument), parameters),
               i);
         break;
       default: break;
@@ -113,7 +113,7 @@ void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInv
   // An archived placeholder that the archive does not resolve is left for the
   // live-object step.
   if (InvocationValueKinds::of(invocation.invocationObject().get()) == Kind::placeholder) {
-    const auto& placeholder = as<VXObjectPlaceholder>(invocation.invocationObject());
+    const auto& placeholder = valueAs<VXObjectPlaceholder>(invocation.invocationObject());
     if (placeholder.isArchived())
       if (id object = archivedObject(placeholder)) invocation.setInvocationObject(std::move(object));
   }
@@ -121,16 +121,16 @@ void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInv
     const id& argument = invocation.argumentsArray()[i];
     switch (InvocationValueKinds::of(argument.get())) {
       case Kind::placeholder:
-        if (as<VXObjectPlaceholder>(argument).isArchived())
-          if (id object = archivedObject(as<VXObjectPlaceholder>(argument)))
+        if (valueAs<VXObjectPlaceholder>(argument).isArchived())
+          if (id object = archivedObject(valueAs<VXObjectPlaceholder>(argument)))
             invocation.setArgumentObject(std::move(object), i);
         break;
       case Kind::dictionary:
         invocation.setArgumentObject(
-            NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(as<NSDictionary>(argument)), i);
+            NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(valueAs<NSDictionary>(argument)), i);
         break;
       case Kind::list:
-        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(as<NSArray>(argument)),
+        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(valueAs<NSArray>(argument)),
                                      i);
         break;
       default: break;
@@ -144,7 +144,7 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceInvocationObjectPlaceholderI
   switch (InvocationValueKinds::of(object.get())) {
     case Kind::placeholder:
       // An object that is gone leaves the call without receiver.
-      invocation.setInvocationObject(indexer->actualObject(as<VXObjectPlaceholder>(object)));
+      invocation.setInvocationObject(indexer->actualObject(valueAs<VXObjectPlaceholder>(object)));
       break;
     case Kind::invocation: {
       auto nested = std::static_pointer_cast<VXInvocation>(object);
@@ -163,7 +163,7 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
     const id& argument = invocation.argumentsArray()[i];
     switch (InvocationValueKinds::of(argument.get())) {
       case Kind::placeholder:
-        invocation.setArgumentObject(containerValue(indexer->actualObject(as<VXObjectPlaceholder>(argument))), i);
+        invocation.setArgumentObject(containerValue(indexer->actualObject(valueAs<VXObjectPlaceholder>(argument))), i);
         break;
       case Kind::invocation: {
         auto nested = std::static_pointer_cast<VXInvocation>(argument);
@@ -174,12 +174,12 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
       }
       case Kind::dictionary:
         invocation.setArgumentObject(
-            NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(as<NSDictionary>(argument), *indexer),
+            NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(valueAs<NSDictionary>(argument), *indexer),
             i);
         break;
       case Kind::list:
         invocation.setArgumentObject(
-            NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(as<NSArray>(argument), *indexer), i);
+            NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(valueAs<NSArray>(argument), *indexer), i);
         break;
       default: break;
     }

@@ -10,14 +10,14 @@ namespace {
 using C = VXFoundationCallback;
 
 // Title first: the order of the optional set.
-const std::vector<C> kCallbacks = {
+const std::vector<C> kAnnotationCallbacks = {
     {"title", "title", {}, C::Result::String},
     {"coordinate", "coordinate", {}},
 };
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXAnnotationProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXAnnotationProtocol::callbacks() { return kAnnotationCallbacks; }
 
 ObjCClass* VXAnnotationProtocol::viewModelClass() { return VXModel::staticClass(); }
 

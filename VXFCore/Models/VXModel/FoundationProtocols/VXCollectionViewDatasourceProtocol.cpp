@@ -7,7 +7,7 @@ namespace {
 using C = VXFoundationCallback;
 using A = C::Argument;
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kCollectionViewDatasourceCallbacks = {
     {"collectionView:cellForItemAtIndexPath:", "gridView:cellForItem:andSection:",
      {{A::ViewModel, "grid View"}, {A::Integer, "item"}, {A::Integer, "section"}}, C::Result::Cell, true},
     {"collectionView:numberOfItemsInSection:", "gridView:numberOfItemsInSection:",
@@ -17,7 +17,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXCollectionViewDatasourceProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXCollectionViewDatasourceProtocol::callbacks() { return kCollectionViewDatasourceCallbacks; }
 
 ObjCClass* VXCollectionViewDatasourceProtocol::viewModelClass() { return VXCollectionView::staticClass(); }
 

@@ -10,7 +10,7 @@ using A = C::Argument;
 const std::vector<A> kSection = {{A::ViewModel, "grid View"}, {A::Layout, "layout"}, {A::Integer, "section"}};
 
 // The item-size interface says Row although its argument is the item.
-const std::vector<C> kCallbacks = {
+const std::vector<C> kCollectionViewDelegateFlowLayoutCallbacks = {
     {"collectionView:layout:sizeForItemAtIndexPath:", "gridView:layout:sizeForItemAtRow:andSection:",
      {{A::ViewModel, "grid View"}, {A::Layout, "layout"}, {A::Integer, "item"}, {A::Integer, "section"}},
      C::Result::Size},
@@ -26,7 +26,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXCollectionViewDelegateFlowLayout::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXCollectionViewDelegateFlowLayout::callbacks() { return kCollectionViewDelegateFlowLayoutCallbacks; }
 
 ObjCClass* VXCollectionViewDelegateFlowLayout::viewModelClass() { return VXCollectionView::staticClass(); }
 

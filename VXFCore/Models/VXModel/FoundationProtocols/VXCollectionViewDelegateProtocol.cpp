@@ -9,7 +9,7 @@ using A = C::Argument;
 
 const std::vector<A> kItem = {{A::ViewModel, "grid View"}, {A::Integer, "item"}, {A::Integer, "section"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kCollectionViewDelegateCallbacks = {
     {"collectionView:shouldHighlightItemAtIndexPath:", "gridView:shouldHighlightItem:andSection:", kItem, C::Result::Number},
     {"collectionView:didHighlightItemAtIndexPath:", "gridView:didHighlightItem:andSection:", kItem, C::Result::None},
     {"collectionView:didUnhighlightItemAtIndexPath:", "gridView:didUnhighlightItem:andSection:", kItem, C::Result::None},
@@ -21,7 +21,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXCollectionViewDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXCollectionViewDelegateProtocol::callbacks() { return kCollectionViewDelegateCallbacks; }
 
 ObjCClass* VXCollectionViewDelegateProtocol::viewModelClass() { return VXCollectionView::staticClass(); }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using D = VXImagePickerControllerDelegate;
-using A = VXMethodArgument;
+using Arg = VXMethodArgument;
 
 // The picker is the one view-model-kind argument of both rows; a screen
 // that adopts the protocol implements both.
@@ -41,9 +41,9 @@ ObjCClass* D::viewModelClass() { return UIImagePickerController::staticClass(); 
 Ref<VXFunctionInterface> D::interfaceOf(const VXFoundationCallback& callback) {
   auto arguments = VXFoundationProtocolTable::interface(callback, viewModelClass())->functionArgumentsArray();
   if (callback.selector == didFinishPicking) {
-    arguments.push_back(A::notNullClass(NSDictionary::staticClass(), "info"));
-    arguments.push_back(A::notNullClass(UIImage::staticClass(), "originalImage"));
-    arguments.push_back(A::nullableClass(UIImage::staticClass(), "edittedImage"));
+    arguments.push_back(Arg::notNullClass(NSDictionary::staticClass(), "info"));
+    arguments.push_back(Arg::notNullClass(UIImage::staticClass(), "originalImage"));
+    arguments.push_back(Arg::nullableClass(UIImage::staticClass(), "edittedImage"));
   }
   return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), std::string(callback.functionName), arguments);
 }

@@ -10,7 +10,7 @@ using A = C::Argument;
 const std::vector<A> kMap = {{A::ViewModel, "map view"}};
 const std::vector<A> kMapAnimated = {{A::ViewModel, "map view"}, {A::Boolean, "animated"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kMapViewDelegateCallbacks = {
     {"mapView:regionWillChangeAnimated:", "mapView:regionWillChangeAnimated:", kMapAnimated},
     {"mapViewDidChangeVisibleRegion:", "mapViewDidChangeVisibleRegion:", kMap},
     {"mapView:regionDidChangeAnimated:", "mapView:regionDidChangeAnimated:", kMapAnimated},
@@ -25,7 +25,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXMapViewDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXMapViewDelegateProtocol::callbacks() { return kMapViewDelegateCallbacks; }
 
 ObjCClass* VXMapViewDelegateProtocol::viewModelClass() { return VXMapView::staticClass(); }
 

@@ -7,7 +7,7 @@ namespace {
 using C = VXFoundationCallback;
 using A = C::Argument;
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kPickerViewDatasourceCallbacks = {
     {"numberOfComponentsInPickerView:", "numberOfComponentsInPickerView:", {{A::ViewModel, "picker View"}},
      C::Result::Integer, true},
     {"pickerView:numberOfRowsInComponent:", "pickerView:numberOfRowsInComponent:",
@@ -16,7 +16,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXPickerViewDatasourceProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXPickerViewDatasourceProtocol::callbacks() { return kPickerViewDatasourceCallbacks; }
 
 ObjCClass* VXPickerViewDatasourceProtocol::viewModelClass() { return VXPickerView::staticClass(); }
 

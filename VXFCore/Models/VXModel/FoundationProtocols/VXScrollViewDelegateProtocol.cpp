@@ -9,7 +9,7 @@ using A = C::Argument;
 
 const std::vector<A> kScrollView = {{A::ViewModel, "scroll view"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kScrollViewDelegateCallbacks = {
     {"scrollViewDidScroll:", "scrollViewDidScroll:", kScrollView},
     {"scrollViewWillBeginDragging:", "scrollViewWillBeginDragging:", kScrollView},
     {"scrollViewDidEndDragging:willDecelerate:", "scrollViewDidEndDragging:willDecelerate:",
@@ -22,7 +22,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXScrollViewDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXScrollViewDelegateProtocol::callbacks() { return kScrollViewDelegateCallbacks; }
 
 ObjCClass* VXScrollViewDelegateProtocol::viewModelClass() { return VXScrollView::staticClass(); }
 

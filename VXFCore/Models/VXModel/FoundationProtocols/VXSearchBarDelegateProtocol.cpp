@@ -9,7 +9,7 @@ using A = C::Argument;
 
 const std::vector<A> kSearchBar = {{A::ViewModel, "search bar"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kSearchBarDelegateCallbacks = {
     {"searchBar:textDidChange:", "searchBar:textDidChange:", {{A::ViewModel, "search bar"}, {A::Text, "searchText"}}},
     {"searchBarShouldBeginEditing:", "searchBarShouldBeginEditing:", kSearchBar, C::Result::Boolean},
     {"searchBarTextDidBeginEditing:", "searchBarTextDidBeginEditing:", kSearchBar},
@@ -23,7 +23,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXSearchBarDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXSearchBarDelegateProtocol::callbacks() { return kSearchBarDelegateCallbacks; }
 
 ObjCClass* VXSearchBarDelegateProtocol::viewModelClass() { return VXSearchBar::staticClass(); }
 

@@ -7,7 +7,7 @@ namespace {
 using C = VXFoundationCallback;
 using A = C::Argument;
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kTableViewDatasourceCallbacks = {
     {"tableView:cellForRowAtIndexPath:", "listView:cellForRow:andSection:",
      {{A::ViewModel, "list View"}, {A::Integer, "row"}, {A::Integer, "section"}}, C::Result::Cell, true},
     {"tableView:numberOfRowsInSection:", "listView:numberOfRowsInSection:",
@@ -17,7 +17,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXTableViewDatasourceProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXTableViewDatasourceProtocol::callbacks() { return kTableViewDatasourceCallbacks; }
 
 ObjCClass* VXTableViewDatasourceProtocol::viewModelClass() { return VXTableView::staticClass(); }
 

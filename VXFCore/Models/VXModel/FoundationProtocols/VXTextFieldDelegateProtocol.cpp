@@ -9,7 +9,7 @@ using A = C::Argument;
 
 const std::vector<A> kTextField = {{A::ViewModel, "text field"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kTextFieldDelegateCallbacks = {
     {"textFieldDidBeginEditing:", "textFieldDidBeginEditing:", kTextField},
     {"textFieldDidEndEditing:", "textFieldDidEndEditing:", kTextField},
     {"textFieldShouldBeginEditing:", "textFieldShouldBeginEditing:", kTextField, C::Result::Boolean},
@@ -29,7 +29,7 @@ const C kDidChange = {"", "textFieldDidChange:newText:", {{A::ViewModel, "text f
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXTextFieldDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXTextFieldDelegateProtocol::callbacks() { return kTextFieldDelegateCallbacks; }
 
 ObjCClass* VXTextFieldDelegateProtocol::viewModelClass() { return VXTextField::staticClass(); }
 

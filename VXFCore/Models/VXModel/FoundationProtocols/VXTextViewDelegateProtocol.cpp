@@ -9,7 +9,7 @@ using A = C::Argument;
 
 const std::vector<A> kTextView = {{A::ViewModel, "text view"}};
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kTextViewDelegateCallbacks = {
     {"textViewDidBeginEditing:", "textViewDidBeginEditing:", kTextView},
     {"textViewDidEndEditing:", "textViewDidEndEditing:", kTextView},
     {"textViewShouldBeginEditing:", "textViewShouldBeginEditing:", kTextView, C::Result::Boolean},
@@ -23,7 +23,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXTextViewDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXTextViewDelegateProtocol::callbacks() { return kTextViewDelegateCallbacks; }
 
 ObjCClass* VXTextViewDelegateProtocol::viewModelClass() { return VXTextView::staticClass(); }
 

@@ -8,7 +8,7 @@ namespace {
 using C = VXFoundationCallback;
 using A = C::Argument;
 
-const std::vector<C> kCallbacks = {
+const std::vector<C> kWebViewDelegateCallbacks = {
     {WKNavigationDelegate::didFinishSelector, "webView:didFinishNavigation", {{A::ViewModel, "web view"}}},
     {WKNavigationDelegate::didFailSelector, "webView:didFailNavigation:withError",
      {{A::ViewModel, "web view"}, {A::NullableText, "errorString"}}},
@@ -18,7 +18,7 @@ const std::vector<C> kCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXWebViewDelegateProtocol::callbacks() { return kCallbacks; }
+std::span<const VXFoundationCallback> VXWebViewDelegateProtocol::callbacks() { return kWebViewDelegateCallbacks; }
 
 ObjCClass* VXWebViewDelegateProtocol::viewModelClass() { return VXWebView::staticClass(); }
 

@@ -8,7 +8,7 @@
 namespace {
 
 /// The keys written back and their getters, in archive order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kActivityIndicatorViewGetterKeys[] = {
     {"activityIndicatorViewStyle", "method_getActivityIndicatorViewStyle"},
     {"color", "method_getColor"},
     {"hidesWhenStopped", "method_getHidesWhenStopped"},
@@ -30,6 +30,6 @@ id VXActivityIndicatorView::initWithJSONDictionary(const Ref<NSDictionary>& json
 
 Ref<NSMutableDictionary> VXActivityIndicatorView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  setDescribedGetterValues(*json, VXActivityIndicatorView::staticClass(), kGetterKeys);
+  setDescribedGetterValues(*json, VXActivityIndicatorView::staticClass(), kActivityIndicatorViewGetterKeys);
   return json;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 /// The label's keys and their getters, in archive order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kLabelGetterKeys[] = {
     {"text", "method_getText"},
     {"textColor", "method_getTextColor"},
     {"font", "method_getFont"},
@@ -55,6 +55,6 @@ id VXLabel::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
 
 Ref<NSMutableDictionary> VXLabel::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  setDescribedGetterValues(*json, VXLabel::staticClass(), kGetterKeys);
+  setDescribedGetterValues(*json, VXLabel::staticClass(), kLabelGetterKeys);
   return json;
 }

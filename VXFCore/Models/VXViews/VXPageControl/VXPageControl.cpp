@@ -8,7 +8,7 @@
 namespace {
 
 /// The keys in the order they are written, with their getters.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kPageControlGetterKeys[] = {
     {"numberOfPages", "method_getNumberOfPages"},
     {"currentPage", "method_getCurrentPage"},
     {"hidesForSinglePage", "method_getHidesForSinglePage"},
@@ -37,7 +37,7 @@ id VXPageControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
 
 Ref<NSMutableDictionary> VXPageControl::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXControl::jsonDictionary();
-  for (const auto& [key, getter] : kGetterKeys)
+  for (const auto& [key, getter] : kPageControlGetterKeys)
     ControlArchive::write(*json, key, describedGetterValue(VXPageControl::staticClass(), getter));
   return json;
 }

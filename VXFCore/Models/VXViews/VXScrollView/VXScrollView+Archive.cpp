@@ -19,7 +19,7 @@ const std::pair<const char*, void (UIScrollView::*)(bool)> kBooleanSetters[] = {
 };
 
 /// The settings written back: archive key, getter descriptor; in this order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kScrollViewGetterKeys[] = {
     {"isDirectionalLockEnabled", "method_getIsDirectionalLockEnabled"},
     {"isPagingEnabled", "method_getIsPagingEnabled"},
     {"scrollsToTop", "method_getScrollsToTop"},
@@ -53,6 +53,6 @@ Ref<NSMutableDictionary> VXScrollView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   if (Ref<VXModel> delegate = scrollViewDelegate())
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "delegateUniqueId");
-  setDescribedGetterValues(*json, VXScrollView::staticClass(), kGetterKeys);
+  setDescribedGetterValues(*json, VXScrollView::staticClass(), kScrollViewGetterKeys);
   return json;
 }

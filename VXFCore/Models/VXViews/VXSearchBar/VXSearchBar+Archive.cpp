@@ -22,11 +22,11 @@ const Text kTexts[] = {
 };
 
 /// The five flags: key, UISearchBar setter.
-struct Flag {
+struct SearchBarFlag {
   const char* key;
   void (UISearchBar::*set)(bool);
 };
-const Flag kFlags[] = {
+const SearchBarFlag kSearchBarFlags[] = {
     {"isTranslucent", &UISearchBar::setTranslucent},
     {"showsBookmarkButton", &UISearchBar::setShowsBookmarkButton},
     {"showsCancelButton", &UISearchBar::setShowsCancelButton},
@@ -35,7 +35,7 @@ const Flag kFlags[] = {
 };
 
 /// The keys written from the described getters, in order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kSearchBarGetterKeys[] = {
     {"placeholder", "method_getPlaceholder"},
     {"prompt", "method_getPrompt"},
     {"text", "method_getText"},
@@ -73,7 +73,7 @@ id VXSearchBar::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
     bar->setTintColor(UIColorVXFCore::colorWithJSONDictionary(tint));
   if (Ref<NSNumber> style = ControlArchive::requiredNumber(json, "searchBarStyle", *this))
     bar->setSearchBarStyle(style->unsignedLongLongValue());
-  for (const Flag& flag : kFlags)
+  for (const SearchBarFlag& flag : kSearchBarFlags)
     if (auto value = ControlArchive::requiredBoolean(json, flag.key, *this)) (*bar.*flag.set)(*value);
   return self();
 }
@@ -83,6 +83,6 @@ Ref<NSMutableDictionary> VXSearchBar::jsonDictionary() const {
   ObjCClass* const cls = VXSearchBar::staticClass();
   if (auto delegate = cast<VXModel>(describedGetterValue(cls, "method_getDelegate")))
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "delegateUniqueId");
-  for (const auto& [key, getter] : kGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
+  for (const auto& [key, getter] : kSearchBarGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   return json;
 }

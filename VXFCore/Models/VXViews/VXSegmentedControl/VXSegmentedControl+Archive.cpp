@@ -13,11 +13,11 @@
 namespace {
 
 /// The flags: key and getter.
-struct Flag {
+struct SegmentFlag {
   const char* key;
   const char* getter;
 };
-constexpr Flag kFlags[] = {
+constexpr SegmentFlag kSegmentFlags[] = {
     {"isMomentary", "method_getIsMomentary"},
     {"apportionsSegmentWidthsByContent", "method_getApportionsSegmentWidthsByContent"},
 };
@@ -65,8 +65,8 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   const Ref<UISegmentedControl> control = segmentedControlView();
   const auto selected = ControlArchive::requiredInteger(json, "selectedSegmentIndex", *this);
   // Read now, set after the segments exist.
-  const std::optional<bool> momentary = ControlArchive::requiredBoolean(json, kFlags[0].key, *this);
-  const std::optional<bool> apportions = ControlArchive::requiredBoolean(json, kFlags[1].key, *this);
+  const std::optional<bool> momentary = ControlArchive::requiredBoolean(json, kSegmentFlags[0].key, *this);
+  const std::optional<bool> apportions = ControlArchive::requiredBoolean(json, kSegmentFlags[1].key, *this);
   if (auto count = ControlArchive::requiredInteger(json, "numberOfSegments", *this)) {
     setNumberOfSegments(*count);
     if (*count > 0) readSegments(json, *count);
@@ -109,7 +109,7 @@ Ref<NSMutableDictionary> VXSegmentedControl::jsonDictionary() const {
     json->setObject(NSArray::arrayWithObjects(std::move(list)), "segments");
   }
   ControlArchive::write(*json, "selectedSegmentIndex", describedGetterValue(cls, "method_getSelectedSegmentIndex"));
-  for (const Flag& flag : kFlags) ControlArchive::write(*json, flag.key, describedGetterValue(cls, flag.getter));
+  for (const SegmentFlag& flag : kSegmentFlags) ControlArchive::write(*json, flag.key, describedGetterValue(cls, flag.getter));
   for (const auto& [key, getter] : kLooks) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   return json;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 /// The keys and their getters, in archive order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kStackViewGetterKeys[] = {
     {"alignment", "method_getAlignment"},
     {"distribution", "method_getDistribution"},
     {"axis", "method_getAxis"},
@@ -37,6 +37,6 @@ id VXStackView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
 
 Ref<NSMutableDictionary> VXStackView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  setDescribedGetterValues(*json, VXStackView::staticClass(), kGetterKeys);
+  setDescribedGetterValues(*json, VXStackView::staticClass(), kStackViewGetterKeys);
   return json;
 }

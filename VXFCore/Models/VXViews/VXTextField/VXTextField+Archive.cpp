@@ -22,7 +22,7 @@ const Setting kSettings[] = {
 };
 
 /// The keys written from the described getters, in order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kTextFieldGetterKeys[] = {
     {"text", "method_getText"},
     {"textColor", "method_getTextColor"},
     {"font", "method_getFont"},
@@ -75,7 +75,7 @@ id VXTextField::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
 Ref<NSMutableDictionary> VXTextField::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   ObjCClass* const cls = VXTextField::staticClass();
-  for (const auto& [key, getter] : kGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
+  for (const auto& [key, getter] : kTextFieldGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   if (auto delegate = cast<VXModel>(describedGetterValue(cls, "method_getDelegate")))
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "textFieldDelegate");
   return json;

@@ -10,7 +10,7 @@
 namespace {
 
 /// The keys written from the described getters, in order.
-constexpr std::pair<const char*, const char*> kGetterKeys[] = {
+constexpr std::pair<const char*, const char*> kTextViewGetterKeys[] = {
     {"text", "method_getText"},
     {"textColor", "method_getTextColor"},
     {"font", "method_getFont"},
@@ -47,7 +47,7 @@ id VXTextView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
 
 Ref<NSMutableDictionary> VXTextView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  for (const auto& [key, getter] : kGetterKeys)
+  for (const auto& [key, getter] : kTextViewGetterKeys)
     ControlArchive::write(*json, key, describedGetterValue(VXTextView::staticClass(), getter));
   if (Ref<VXModel> delegate = textViewDelegate())
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "textViewDelegate");

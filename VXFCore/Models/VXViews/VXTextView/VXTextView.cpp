@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kDescriptionLength = 40;
+constexpr size_t kTextViewDescriptionLength = 40;
 
 double inset(const Ref<NSNumber>& number) { return number ? number->floatValue() : 0.0; }
 
@@ -74,7 +74,7 @@ id VXTextView::getCurrentValueForClass(const ObjCClass* cls) const {
 }
 
 std::optional<std::string> VXTextView::getCurrentValueDescription() const {
-  return VXViewCurrentValueDescription::describe(textView()->text(), kDescriptionLength);
+  return VXViewCurrentValueDescription::describe(textView()->text(), kTextViewDescriptionLength);
 }
 
 std::vector<Ref<VXProtocol>> VXTextView::expectedVXFoundationProtocols() const {
