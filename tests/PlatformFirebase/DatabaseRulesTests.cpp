@@ -5,6 +5,8 @@
 #include "DatabaseTestSupport.h"
 #include "Firebase/DatabaseRules.h"
 
+namespace DatabaseRulesTests {
+
 namespace {
 
 const char* const Rules = R"J({"rules": {
@@ -183,3 +185,5 @@ TEST_F(RulesTest, WithoutAFileAllIsAllowedAndABrokenFileRefusesAll) {
   EXPECT_EQ(set("/a", "2"), Denied);
   EXPECT_EQ(read("/a").second, "cancelled: Permission denied");
 }
+
+}  // namespace DatabaseRulesTests

@@ -26,6 +26,8 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 
+namespace TypedViewTests {
+
 namespace {
 
 const CGRect kTypedViewFrame = CGRectMake(0, 0, 40, 20);
@@ -102,3 +104,5 @@ TEST(TypedView, AViewOfAnotherUIKitClassIsAFailedCast) {
 }
 
 }  // namespace
+
+}  // namespace TypedViewTests
