@@ -2,7 +2,7 @@
 // host with the app's delegate class.
 #include "AppDelegatePlayer.h"
 #include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIApplicationMain.h"
+#include "UIKit/Host/UIApplicationMain.h"
 #include "VXFBackendRegistration.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"

@@ -26,7 +26,7 @@
 #include "MapKit/MKMapView.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXVariable/VXVariableDidSetDelegate.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSBlock;
 class NSError;
