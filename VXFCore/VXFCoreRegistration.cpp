@@ -72,6 +72,14 @@
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+MapViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+TextInputCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
@@ -196,6 +204,9 @@ void registerVXFCore() {
     objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
     objc::declareClasses<SelectParameterTypeDTO, NSNumberVXFCore, IntNumber, BooleanNumber>();
     objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
+    objc::declareClasses<VXModelTableViewCallbacks, VXModelCollectionViewCallbacks, VXModelPickerViewCallbacks,
+                         VXModelScrollViewCallbacks, VXModelTextInputCallbacks, VXModelSearchBarCallbacks,
+                         VXModelWebViewCallbacks, VXModelMapViewCallbacks>();
     objc::declareClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
                          VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,
                          AvailableMethodsHelper, EventActionParameterBlockMethodArgumentHandleValueHelper>();
