@@ -1,3 +1,4 @@
+#include "Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
 #include "Models/API/APIDataResponse.h"
 #include "Models/API/VXAPI.h"
 #include "Models/API/VXAPICall.h"
@@ -115,6 +116,7 @@
 #include "Models/VXViewController/VXViewController+WebPanels.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
+#include "Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
@@ -203,7 +205,9 @@ void registerVXFCore() {
                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
     objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
     objc::declareClasses<SelectParameterTypeDTO, NSNumberVXFCore, IntNumber, BooleanNumber>();
+    objc::declareClasses<SelectParameterTypeDTOResponseParameterMethods>();
     objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
+    objc::declareClasses<ObjectUniqueIdIndexerVXViewMethods>();
     objc::declareClasses<VXModelTableViewCallbacks, VXModelCollectionViewCallbacks, VXModelPickerViewCallbacks,
                          VXModelScrollViewCallbacks, VXModelTextInputCallbacks, VXModelSearchBarCallbacks,
                          VXModelWebViewCallbacks, VXModelMapViewCallbacks>();
