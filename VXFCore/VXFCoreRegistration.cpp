@@ -1,3 +1,4 @@
+#include "Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
 #include "Models/API/APIDataResponse.h"
 #include "Models/API/VXAPI.h"
 #include "Models/API/VXAPICall.h"
@@ -68,10 +69,19 @@
 #include "Models/Invocations/VXMethodInvocationPerformer.h"
 #include "Models/Tags/VXTag.h"
 #include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/ApplicationArgumentMethods.h"
 #include "Models/VXApplication/VXAppDelegate.h"
 #include "Models/VXApplication/VXApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+MapViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+TextInputCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
@@ -107,6 +117,7 @@
 #include "Models/VXViewController/VXViewController+WebPanels.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViewController/VXWindow.h"
+#include "Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 #include "Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
@@ -195,7 +206,12 @@ void registerVXFCore() {
                          ArchivedVXTagsIndexer, ArchivedMergedVXObjectsIndexer, VXApplication, VXAppDelegate>();
     objc::declareClasses<VXMethodArgument, VXMethod, VXFunctionParameter>();
     objc::declareClasses<SelectParameterTypeDTO, NSNumberVXFCore, IntNumber, BooleanNumber>();
+    objc::declareClasses<SelectParameterTypeDTOResponseParameterMethods>();
     objc::declareClasses<VXModel, ObjectUniqueIdIndexer, VXVariable, VXModelJSONMapper>();
+    objc::declareClasses<ObjectUniqueIdIndexerVXViewMethods>();
+    objc::declareClasses<VXModelTableViewCallbacks, VXModelCollectionViewCallbacks, VXModelPickerViewCallbacks,
+                         VXModelScrollViewCallbacks, VXModelTextInputCallbacks, VXModelSearchBarCallbacks,
+                         VXModelWebViewCallbacks, VXModelMapViewCallbacks>();
     objc::declareClasses<VXInvocation, VXEvaluatedFunctionInvocationParameters, VXFunctionInterface, VXFunction,
                          VXFunctionInvocation, VXConditionalInvocation, VXIfInvocation, VXForInvocation,
                          AvailableMethodsHelper, EventActionParameterBlockMethodArgumentHandleValueHelper>();
@@ -206,6 +222,8 @@ void registerVXFCore() {
                          UIImageVXFCore>();
     objc::declareClasses<ApplicationsManagerPath, ApplicationInfoHelper, VXImageAsset, VXProtocol, CustomFontsHelper,
                          VXTag, VXTagsManager>();
+    objc::declareClasses<ArchivedMergedVXObjectsIndexerApplicationMethods, CustomFontsHelperApplicationMethods,
+                         VXTagsManagerApplicationMethods, VXImageAssetApplicationMethods>();
     objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
                          VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,

@@ -13,7 +13,7 @@
 #include "RuntimeFaces.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ProcessExit.h"
-#include "UIKit/UIApplicationMain.h"
+#include "UIKit/Host/UIApplicationMain.h"
 #include "VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCoreRegistration.h"
 #include "VXFMethodsFoundationRegistration.h"

@@ -21,7 +21,7 @@
 #include "Models/VXObject/VXObject.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/Errors.h"
-#include "UIKit/HeadlessHost.h"
+#include "UIKit/Host/HeadlessHost.h"
 #include "VXFCoreRegistration.h"
 
 namespace fs = std::filesystem;

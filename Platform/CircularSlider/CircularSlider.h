@@ -17,7 +17,7 @@
 #include <array>
 #include <optional>
 
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UIControl.h"
 
 class UIColor;

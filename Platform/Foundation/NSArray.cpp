@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "Foundation/NSDictionary.h"
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Foundation/NSString.h"
 #include "Foundation/QuotedText.h"
 #include "Runtime/ClassDeclaration.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Runtime/ObjCClass.h"
 
 class NSDictionary;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Runtime/ClassDeclaration.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Foundation/NSComparisonResult.h"
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Runtime/ObjCClass.h"
 
 class NSCharacterSet;

@@ -6,7 +6,7 @@
 // kind and content.
 #include "Runtime/ObjCClass.h"
 #include "Runtime/Slot.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSValue : public NSObject {
   VX_OBJECT(NSValue, NSObject)

@@ -1,26 +1,6 @@
 #include "ObjCClass.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
 
 namespace runtime_binding {
-
-id makeText(std::string utf8) { return NSString::stringWithUTF8String(std::move(utf8)); }
-
-bool readText(const id& object, std::string& out) {
-  const NSString* text = objectAs<NSString>(object.get());
-  if (!text) return false;
-  out = text->UTF8String();
-  return true;
-}
-
-id makeList(std::vector<id> objects) { return NSArray::arrayWithObjects(std::move(objects)); }
-
-bool readList(const id& object, std::vector<id>& out) {
-  const NSArray* list = objectAs<NSArray>(object.get());
-  if (!list) return false;
-  out.assign(list->begin(), list->end());
-  return true;
-}
 
 void noEnumCase() { fatalError(kFoundNilWhileUnwrapping); }
 

@@ -3,6 +3,8 @@
 // by a shared pointer and referred to weakly where it points back at an owner.
 #include <memory>
 
+#include "CoreFoundation/NSIntegerTypes.h"
+
 class NSObject;
 
 template <class T> using Ref = std::shared_ptr<T>;
@@ -10,10 +12,6 @@ template <class T> using WeakRef = std::weak_ptr<T>;
 
 /// Any object, as the dynamic runtime passes it around.
 using id = Ref<NSObject>;
-
-/// Integer types of the platform: NSInteger is encoded "q", NSUInteger "Q".
-using NSInteger = long long;
-using NSUInteger = unsigned long long;
 
 /// Down-cast of an object; none when it is not of that class.
 template <class T, class U> Ref<T> cast(const Ref<U>& object) {

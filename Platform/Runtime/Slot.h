@@ -6,8 +6,8 @@
 
 #include "Ref.h"
 #include "TypeEncoding.h"
-#include "Foundation/NSRange.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreFoundation/NSRange.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSBlock;
 

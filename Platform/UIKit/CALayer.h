@@ -3,7 +3,7 @@
 // opacity, with the platform's defaults. Nothing is drawn; the values are
 // kept for whoever reads them (view updates, the host's dump).
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UIColor.h"
 
 class CALayer : public NSObject {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "Runtime/Ref.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class UIImage;
 

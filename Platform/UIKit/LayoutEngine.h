@@ -59,7 +59,7 @@
 #include <vector>
 
 #include "Runtime/Ref.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 #include "UIKit/Solver/LayoutSolver.h"
 

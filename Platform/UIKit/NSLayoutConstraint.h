@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 
 class UIView;

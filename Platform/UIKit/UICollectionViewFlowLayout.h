@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSIndexPath;
 class UICollectionView;

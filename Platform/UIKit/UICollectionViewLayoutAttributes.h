@@ -4,7 +4,7 @@
 // ones (UICollectionViewCell::preferredLayoutAttributesFittingAttributes).
 // Setting the size keeps the centre, as on the platform.
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSIndexPath;
 

@@ -8,7 +8,7 @@
 
 #include "Runtime/ObjCClass.h"
 #include "UIKit/CGColor.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class UIColor : public NSObject {
   VX_OBJECT(UIColor, NSObject)

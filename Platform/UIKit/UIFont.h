@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/FontRegistry.h"
 
 /// Stroke weight: negative is lighter than regular, positive heavier.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSData;
 class UIColor;

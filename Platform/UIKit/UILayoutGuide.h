@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class UIView;
 

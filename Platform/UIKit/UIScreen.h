@@ -2,7 +2,7 @@
 // The device screen: a phone-sized portrait screen of 390 x 844 points at
 // scale 3.
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class UIScreen : public NSObject {
   VX_OBJECT(UIScreen, NSObject)

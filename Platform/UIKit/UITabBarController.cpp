@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSArray.h"
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIScreen.h"

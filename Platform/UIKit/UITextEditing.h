@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Runtime/ObjCClass.h"
 
 namespace UITextEditing {

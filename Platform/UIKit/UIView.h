@@ -23,7 +23,7 @@
 
 #include "Runtime/ObjCClass.h"
 #include "UIKit/CALayer.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 #include "UIKit/UIColor.h"
 

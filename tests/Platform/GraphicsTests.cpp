@@ -17,7 +17,7 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSString.h"
 #include "Runtime/Errors.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/FontRegistry.h"
 #include "UIKit/HexColorCodec.h"
 #include "UIKit/ImageBase64Codec.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIStackView.h"
 

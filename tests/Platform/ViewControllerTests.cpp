@@ -7,7 +7,7 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/NSArray.h"
 #include "Foundation/NSNumber.h"
-#include "Foundation/NSRange.h"
+#include "CoreFoundation/NSRange.h"
 #include "Foundation/RunLoop.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/UIActivityViewController.h"

@@ -20,7 +20,7 @@
 #include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
 #include "SegueSupport.h"
-#include "UIKit/HostDump.h"
+#include "UIKit/Host/HostDump.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIViewController.h"
 

@@ -28,7 +28,7 @@
 #include "Models/VXVariable/VXVariable.h"
 #include "Network/NetworkReachability.h"
 #include "SegueSupport.h"
-#include "UIKit/HostDump.h"
+#include "UIKit/Host/HostDump.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIColor.h"

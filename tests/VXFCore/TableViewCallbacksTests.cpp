@@ -19,6 +19,9 @@
 #include "MapKit/MKMapView.h"
 #include "Runtime/NSBlock.h"
 #include "WebKit/WKNavigation.h"
+#include "Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
+#include "Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
 #include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
@@ -293,10 +296,10 @@ TEST_F(TableViewCallbacksTest, WithoutFunctionsATableShowsOneEmptySection) {
   EXPECT_TRUE(table->visibleCells().empty());
   EXPECT_TRUE(log->messages.empty());
   // The defaults of callbacks called without a function.
-  EXPECT_EQ(screen_->tableViewHeightForRowAtIndexPath(table, row(0)), UITableViewAutomaticDimension);
-  EXPECT_EQ(screen_->tableViewEstimatedHeightForRowAtIndexPath(table, row(0)), 44.0);
-  EXPECT_TRUE(screen_->tableViewShouldHighlightRowAtIndexPath(table, row(0)));
-  EXPECT_EQ(screen_->numberOfSectionsInTableView(table), 1);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(0)), UITableViewAutomaticDimension);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewEstimatedHeightForRowAtIndexPath(screen_.get(), table, row(0)), 44.0);
+  EXPECT_TRUE(VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(screen_.get(), table, row(0)));
+  EXPECT_EQ(VXModelTableViewCallbacks::numberOfSectionsInTableView(screen_.get(), table), 1);
 }
 
 TEST_F(TableViewCallbacksTest, TableFunctionsGiveRowsCellsHeightsAndSelections) {
@@ -316,7 +319,7 @@ TEST_F(TableViewCallbacksTest, TableFunctionsGiveRowsCellsHeightsAndSelections) 
   results["height"] = NSNumber::numberWithDouble(0.1);
 
   Ref<UITableView> table = tableShowingTheScreen();
-  EXPECT_EQ(screen_->tableViewHeightForRowAtIndexPath(table, row(1)), 0.10000000149011612);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(1)), 0.10000000149011612);
   results["height"] = NSNumber::numberWithInteger(60);
   table->reloadData();
   calls.clear();
@@ -349,18 +352,18 @@ TEST_F(TableViewCallbacksTest, AnswersOfAnotherKindGiveTheDefaults) {
               "highlight");
   Ref<UITableView> table = tableShowingTheScreen();
   // Nothing returned: the no-function defaults.
-  EXPECT_EQ(screen_->tableViewNumberOfRowsInSection(table, 0), 0);
-  EXPECT_TRUE(screen_->tableViewShouldHighlightRowAtIndexPath(table, row(0)));
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewNumberOfRowsInSection(screen_.get(), table, 0), 0);
+  EXPECT_TRUE(VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(screen_.get(), table, row(0)));
   // A text where a number is due, a label where a cell model is due.
   results["rows"] = NSString::stringWithUTF8String("3");
-  EXPECT_EQ(screen_->tableViewNumberOfRowsInSection(table, 0), 0);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewNumberOfRowsInSection(screen_.get(), table, 0), 0);
   results["cell"] = NSString::stringWithUTF8String("label");
-  Ref<UITableViewCell> plain = screen_->tableViewCellForRowAtIndexPath(table, row(0));
+  Ref<UITableViewCell> plain = VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(screen_.get(), table, row(0));
   EXPECT_EQ(plain->objcClass(), UITableViewCell::staticClass());
   EXPECT_EQ(log->messages, std::vector<std::string>{"Couldn't find vxCell at cellForRow"});
   // A cell model with an unregistered unique id: a plain cell, no entry.
   results["cell"] = VXCell::tableViewCell();
-  EXPECT_EQ(screen_->tableViewCellForRowAtIndexPath(table, row(0))->objcClass(), UITableViewCell::staticClass());
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(screen_.get(), table, row(0))->objcClass(), UITableViewCell::staticClass());
   EXPECT_EQ(log->messages.size(), 1u);
 }
 
@@ -838,15 +841,15 @@ TEST_F(GridAndPickerCallbacksTest, WithoutFunctionsTheCallbacksGiveTheirDefaults
   EXPECT_EQ(grid->numberOfSections(), 1);  // UIKit's own: the model does not answer the sections callback
   EXPECT_FALSE(screen_->respondsToSelector("numberOfSectionsInCollectionView:"));
   EXPECT_FALSE(screen_->respondsToSelector("collectionView:layout:sizeForItemAtIndexPath:"));
-  EXPECT_EQ(screen_->numberOfSectionsInCollectionView(grid), 0);
-  EXPECT_EQ(screen_->collectionViewNumberOfItemsInSection(grid, 0), 0);
-  EXPECT_TRUE(screen_->collectionViewShouldSelectItemAtIndexPath(grid, item(0)));
-  EXPECT_EQ(screen_->collectionViewLayoutSizeForItemAtIndexPath(grid, layout, item(0)), (CGSize{50, 50}));
-  EXPECT_EQ(screen_->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(grid, layout, 0), 10.0);
-  EXPECT_EQ(screen_->collectionViewLayoutReferenceSizeForHeaderInSection(grid, layout, 0), CGSizeZero);
+  EXPECT_EQ(VXModelCollectionViewCallbacks::numberOfSectionsInCollectionView(screen_.get(), grid), 0);
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewNumberOfItemsInSection(screen_.get(), grid, 0), 0);
+  EXPECT_TRUE(VXModelCollectionViewCallbacks::collectionViewShouldSelectItemAtIndexPath(screen_.get(), grid, item(0)));
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutSizeForItemAtIndexPath(screen_.get(), grid, layout, item(0)), (CGSize{50, 50}));
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid, layout, 0), 10.0);
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(screen_.get(), grid, layout, 0), CGSizeZero);
   // No cell model: an empty cell of the common identifier, logged.
   grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
-  auto empty = cast<UIMasterCollectionViewCell>(screen_->collectionViewCellForItemAtIndexPath(grid, item(0)));
+  auto empty = cast<UIMasterCollectionViewCell>(VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(screen_.get(), grid, item(0)));
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->vxCell());
   EXPECT_EQ(log->messages.size(), 1u);
@@ -854,9 +857,9 @@ TEST_F(GridAndPickerCallbacksTest, WithoutFunctionsTheCallbacksGiveTheirDefaults
   picker_->setAllFoundationProtocolsTo(screen_);
   Ref<UIPickerView> picker = picker_->pickerView();
   EXPECT_EQ(picker->numberOfComponents(), 0);
-  EXPECT_EQ(screen_->pickerViewWidthForComponent(picker, 0), 0.0);
+  EXPECT_EQ(VXModelPickerViewCallbacks::pickerViewWidthForComponent(screen_.get(), picker, 0), 0.0);
   EXPECT_FALSE(screen_->respondsToSelector("pickerView:rowHeightForComponent:"));
-  EXPECT_FALSE(screen_->pickerViewTitleForRowForComponent(picker, 0, 0));
+  EXPECT_FALSE(VXModelPickerViewCallbacks::pickerViewTitleForRowForComponent(screen_.get(), picker, 0, 0));
 }
 
 TEST_F(GridAndPickerCallbacksTest, GridFunctionsGiveItemsSizesSpacingsAndSelections) {
@@ -881,7 +884,7 @@ TEST_F(GridAndPickerCallbacksTest, GridFunctionsGiveItemsSizesSpacingsAndSelecti
   Ref<UICollectionView> grid = grid_->collectionView();
   grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
   const Ref<UICollectionViewLayout> layout = grid->collectionViewLayout();
-  EXPECT_EQ(screen_->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(grid, layout, 0), 0.1);  // not narrowed
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid, layout, 0), 0.1);  // not narrowed
   EXPECT_FALSE(screen_->respondsToSelector("collectionView:shouldHighlightItemAtIndexPath:"));
   calls.clear();
   std::vector<Ref<UICollectionViewCell>> cells = grid->visibleCells();
@@ -919,7 +922,7 @@ TEST_F(GridAndPickerCallbacksTest, PickerFunctionsGiveWheelsTitlesAndPicks) {
   Ref<UIPickerView> view = picker_->pickerView();
   EXPECT_EQ(view->numberOfComponents(), 2);
   EXPECT_EQ(view->numberOfRowsInComponent(1), 4);
-  EXPECT_EQ(screen_->pickerViewRowHeightForComponent(view, 0), 44.29999923706055);
+  EXPECT_EQ(VXModelPickerViewCallbacks::pickerViewRowHeightForComponent(screen_.get(), view, 0), 44.29999923706055);
   EXPECT_FALSE(view->titleForRowInComponent(0, 0));
   results["title"] = NSString::stringWithUTF8String("Small");
   EXPECT_EQ(std::string(view->titleForRowInComponent(1, 0)->UTF8String()), "Small");

@@ -3,7 +3,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSURL.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXObject/VXObject.h"
 
 Ref<NSURL> ApplicationsManagerPath::documentsFolderUrl(NSFileManager& fileManager) {
   const std::string documents = fileManager.documentsDirectory();
@@ -13,7 +13,7 @@ Ref<NSURL> ApplicationsManagerPath::documentsFolderUrl(NSFileManager& fileManage
   return NSURL::fileURLWithPath(documents);
 }
 
-Ref<NSURL> ApplicationsManagerPath::pathForApplication(const VXApplication& application, NSFileManager& fileManager) {
+Ref<NSURL> ApplicationsManagerPath::pathForApplication(const VXObject& application, NSFileManager& fileManager) {
   if (auto bundle = NSBundle::mainBundle()->URLForResource("VXApplication", "bundle")) return bundle;
   const std::string& uniqueId = application.uniqueId();
   if (!isSafePathComponent(uniqueId))
@@ -21,12 +21,12 @@ Ref<NSURL> ApplicationsManagerPath::pathForApplication(const VXApplication& appl
   return documentsFolderUrl(fileManager)->URLByAppendingPathComponent(uniqueId);
 }
 
-Ref<NSURL> ApplicationsManagerPath::imageAssetFolderURL(const VXApplication& application, NSFileManager& fileManager) {
+Ref<NSURL> ApplicationsManagerPath::imageAssetFolderURL(const VXObject& application, NSFileManager& fileManager) {
   return pathForApplication(application, fileManager)->URLByAppendingPathComponent("VXImageAssets");
 }
 
 std::string ApplicationsManagerPath::pathForImageAssetUniqueId(std::string_view uniqueId,
-                                                               const VXApplication& application,
+                                                               const VXObject& application,
                                                                NSFileManager& fileManager) {
   if (!isSafePathComponent(uniqueId))
     fatalError("The image asset unique id \"" + std::string(uniqueId) + "\" cannot name a file");

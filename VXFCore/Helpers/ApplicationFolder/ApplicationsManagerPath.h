@@ -16,7 +16,7 @@
 
 class NSFileManager;
 class NSURL;
-class VXApplication;
+class VXObject;
 
 class ApplicationsManagerPath : public NSObject {
   VX_OBJECT_NAMED(ApplicationsManagerPath, NSObject, "VXFCore.ApplicationsManagerPath")
@@ -29,13 +29,13 @@ class ApplicationsManagerPath : public NSObject {
   /// The application folder. Without the bundle, a unique id that could
   /// not stay a single folder name (empty, ".", "..", or holding "/" or a
   /// NUL) is refused with a broken invariant before it reaches a path.
-  static Ref<NSURL> pathForApplication(const VXApplication& application, NSFileManager& fileManager);
+  static Ref<NSURL> pathForApplication(const VXObject& application, NSFileManager& fileManager);
   /// The application folder with "VXImageAssets" appended.
-  static Ref<NSURL> imageAssetFolderURL(const VXApplication& application, NSFileManager& fileManager);
+  static Ref<NSURL> imageAssetFolderURL(const VXObject& application, NSFileManager& fileManager);
   /// The file-system path of an image asset's file: "<unique id>.png" in
   /// the image asset folder. The unique id must be a single file name, as
   /// above.
-  static std::string pathForImageAssetUniqueId(std::string_view uniqueId, const VXApplication& application,
+  static std::string pathForImageAssetUniqueId(std::string_view uniqueId, const VXObject& application,
                                                NSFileManager& fileManager);
 
   /// Whether `name` can be used as one path component: not empty, not "."

@@ -3,41 +3,18 @@
 #include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSMutableDictionary.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/ReaderMadeJSON.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/VXObject/VXObject.h"
 #include "Runtime/ClassDeclaration.h"
 
 const std::string& ArchiveHelper::DidCreateJSONStringForVXObjectNotificationName() {
   static const std::string name = "ArchiveHelper_DidCreateJSONStringForVXObjectNotificationName";
   return name;
-}
-
-std::string ArchiveHelper::jsonString(const Ref<VXApplication>& application) const {
-  if (!application) fatalError("Cannot write an app description without an application");
-  return prettyJSONString(application->jsonDictionary(), application->className());
-}
-
-namespace {
-
-// The application of an app description the reader has just made, whose
-// archives can keep its objects as they are.
-Ref<VXApplication> applicationOfReadDescription(const Ref<NSDictionary>& description) {
-  const ReaderMadeJSON readerMade(*description);
-  return VXApplication::applicationWithJSONDictionary(description);
-}
-
-}  // namespace
-
-Ref<VXApplication> ArchiveHelper::vxApplication(std::string_view jsonString) const {
-  return applicationOfReadDescription(jsonDictionaryFromString(jsonString, "App description"));
-}
-
-Ref<VXApplication> ArchiveHelper::vxApplicationFromData(Ref<NSData> json) const {
-  return applicationOfReadDescription(jsonDictionaryFromData(std::move(json), "App description"));
 }
 
 std::string ArchiveHelper::jsonString(const Ref<VXObject>& object) const {

@@ -1,7 +1,7 @@
 #include "Helpers/Singletons/SingletonsHelper.h"
 
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/Errors.h"
@@ -13,7 +13,7 @@ Ref<VXVariable> SingletonsHelper::getSingletonVariable(const std::string& vxMode
     variable->setValue(shared->second);
     return variable;
   }
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("No current application to build the singleton " + vxModelUniqueId);
   Ref<VXModel> model = cast<VXModel>(application->archivedMergedIndexer()->getVxModel(vxModelUniqueId));
   variable->setValue(model);
@@ -22,7 +22,7 @@ Ref<VXVariable> SingletonsHelper::getSingletonVariable(const std::string& vxMode
 }
 
 Ref<VXVariable> SingletonsHelper::getSingletonVariableFromCurrentApplication(const std::string& vxModelUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("No current application to give singletons");
   Ref<SingletonsHelper> helper;
   if (application->respondsToSelector("singletonsHelper"))

@@ -8,7 +8,7 @@
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Runtime/Errors.h"
 
 namespace {
@@ -24,7 +24,7 @@ template <class T> Ref<NSArray> arrayOf(std::string_view key) {
 }  // namespace
 
 Ref<NSUserDefaults> VXUserDefaults::currentSuite() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("VXUserDefaults needs a current application");
   Ref<NSUserDefaults> suite = NSUserDefaults::initWithSuiteName(application->uniqueId());
   if (!suite) fatalError("Cannot open the user defaults suite " + application->uniqueId());
@@ -75,7 +75,7 @@ void VXUserDefaults::setDictionaryArray(const Ref<NSArray>& value, std::string_v
 void VXUserDefaults::removeObject(std::string_view key) { currentSuite()->removeObjectForKey(key); }
 
 void VXUserDefaults::resetUserDefaults() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("VXUserDefaults needs a current application");
   resetUserDefaultsForApp(application->uniqueId());
 }

@@ -6,7 +6,7 @@
 #include "Models/API/VXAPIRequest.h"
 #include "Models/API/VXAPIServer.h"
 #include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ id VXAPI::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   requestsDict_.clear();
   server_ = VXAPIServer::serverNamedBy(required, owner);
   if (auto ids = textsOf(JSONRead::array(json, "requestUniqueIdsArray"))) {
-    const Ref<VXApplication>& application = VXApplication::current();
+    const Ref<VXCurrentApplication>& application = VXCurrentApplication::current();
     for (const std::string& requestUniqueId : *ids) {
       if (getRequest(requestUniqueId)) continue;
       auto request = cast<VXAPIRequest>(application->archivedRequestsIndexer()->getRequestWithUniqueId(requestUniqueId));

@@ -10,15 +10,15 @@
 #include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Runtime/ClassDeclaration.h"
 
 namespace {
 
-Ref<VXApplication> currentApplication(const VXAPI& api, const char* operation) {
-  Ref<VXApplication> application = VXApplication::current();
+Ref<VXCurrentApplication> currentApplication(const VXAPI& api, const char* operation) {
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("The REST API " + api.uniqueId() + " cannot " + operation + " without a current application");
   return application;
 }
@@ -64,13 +64,13 @@ void VXAPI::deleteRequest(const VXAPIRequest& request) {
 }
 
 void VXAPI::save() {
-  Ref<VXApplication> application = currentApplication(*this, "be saved");
+  Ref<VXCurrentApplication> application = currentApplication(*this, "be saved");
   application->archivedAPIsIndexer()->setAPI(selfRef());
   application->archivedServersIndexer()->setServer(server_);
 }
 
-void VXAPI::checkArchivedDescriptions(const VXApplication& application) {
-  if (VXApplication::current().get() != &application)
+void VXAPI::checkArchivedDescriptions(const VXCurrentApplication& application) {
+  if (VXCurrentApplication::current().get() != &application)
     fatalError("The REST descriptions of an application are read while it is current");
   for (const std::string& key : application.archivedServersIndexer()->allKeys())
     application.archivedServersIndexer()->getServerWithUniqueId(key);

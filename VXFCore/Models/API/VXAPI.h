@@ -15,7 +15,7 @@
 
 class VXAPIRequest;
 class VXAPIServer;
-class VXApplication;
+class VXCurrentApplication;
 
 class VXAPI : public VXObject {
   VX_OBJECT(VXAPI, VXObject)
@@ -55,7 +55,7 @@ class VXAPI : public VXObject {
   /// be current, and checks that each app model a response reads names a
   /// model of its archive: a broken description stops here, with a read
   /// error naming the object, instead of when a screen first uses it.
-  static void checkArchivedDescriptions(const VXApplication& application);
+  static void checkArchivedDescriptions(const VXCurrentApplication& application);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXAPI>& d);
 

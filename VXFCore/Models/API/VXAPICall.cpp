@@ -22,7 +22,7 @@
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -337,7 +337,7 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
 }
 
 void VXAPICall::startRequestWithDelegate(Ref<VXModel> delegate) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application || !application->isRunning())
     return reportNotSent("The REST request " + request_->uniqueId() + " is not sent: the application is not running");
   BuiltRequest built = buildRequest();

@@ -11,7 +11,7 @@
 #include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
 #include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Helpers/ClassObjects/RequiredArgument.h"
@@ -73,7 +73,7 @@ Ref<NSURL> VXAPIRequest::fullUrlReplacingPathParameters(const PathParameterValue
 
 Ref<VXAPI> VXAPIRequest::api() {
   if (api_) return api_;
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) {
     VXFLog::log()->error("The REST request " + uniqueId() + " has no API: no application is current");
     return nullptr;
@@ -118,7 +118,7 @@ void VXAPIRequest::deleteResponse(const VXAPIResponse& response) {
 }
 
 void VXAPIRequest::save() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("The REST request " + uniqueId() + " cannot be saved without a current application");
   application->archivedRequestsIndexer()->setRequest(selfRef());
   application->archivedServersIndexer()->setServer(server_);

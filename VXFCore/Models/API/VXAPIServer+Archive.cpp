@@ -3,7 +3,7 @@
 #include "Helpers/JSON/RequiredJSONValue.h"
 #include "Models/API/VXAPIServer.h"
 #include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 
 id VXAPIServer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A REST server cannot be read without its JSON object");
@@ -24,7 +24,7 @@ Ref<NSMutableDictionary> VXAPIServer::jsonDictionary() const {
 
 Ref<VXAPIServer> VXAPIServer::serverNamedBy(const RequiredJSONValue& required, const std::string& owner) {
   const std::string& serverUniqueId = required.text("serverUniqueId");
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError(owner + " cannot be read without a current application");
   auto server = cast<VXAPIServer>(application->archivedServersIndexer()->getServerWithUniqueId(serverUniqueId));
   if (!server)

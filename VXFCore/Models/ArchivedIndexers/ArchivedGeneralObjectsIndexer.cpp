@@ -14,8 +14,7 @@
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/JSON/ReaderMadeJSON.h"
 #include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXApplication/VXApplicationStudioDelegate.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Runtime/ObjCRuntime.h"
 
 namespace {
@@ -235,14 +234,8 @@ void ArchivedGeneralObjectsIndexer::removeAll() {
 
 void ArchivedGeneralObjectsIndexer::reportToStudio(const std::string* jsonString, std::string_view key,
                                                    bool withFirebaseSync) {
-  Ref<VXApplication> application = VXApplication::current();
-  if (!application || !application->conformsToProtocol(VXApplicationStudioDelegate::protocol())) return;
-  if (jsonString)
-    objc::send<void>(application, VXApplicationStudioDelegate::didSaveJsonString, self(), *jsonString, std::string(key),
-                     withFirebaseSync);
-  else
-    objc::send<void>(application, VXApplicationStudioDelegate::didDeleteObject, self(), std::string(key),
-                     withFirebaseSync);
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current())
+    application->archiveDidChange(self(), jsonString, key, withFirebaseSync);
 }
 
 void ArchivedGeneralObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedGeneralObjectsIndexer>& d) {

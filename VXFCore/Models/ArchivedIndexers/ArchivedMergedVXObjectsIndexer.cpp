@@ -7,8 +7,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Runtime/ClassDeclaration.h"
 
 namespace {
@@ -23,17 +22,17 @@ void append(std::vector<std::string>& to, std::vector<std::string> keys) {
 
 }  // namespace
 
-ArchivedMergedVXObjectsIndexer::ArchivedMergedVXObjectsIndexer(const Ref<VXApplication>& application)
+ArchivedMergedVXObjectsIndexer::ArchivedMergedVXObjectsIndexer(const Ref<VXCurrentApplication>& application)
     : application_(application) {}
 
 Ref<ArchivedMergedVXObjectsIndexer> ArchivedMergedVXObjectsIndexer::initWithApplication(
-    const Ref<VXApplication>& application) {
+    const Ref<VXCurrentApplication>& application) {
   application_ = application;
   return selfRef();
 }
 
 std::vector<std::string> ArchivedMergedVXObjectsIndexer::getAllUniqueIds(Indexers indexers) const {
-  Ref<VXApplication> app = application();
+  Ref<VXCurrentApplication> app = application();
   std::vector<std::string> ids;
   if (indexers.contains(Indexers::model)) append(ids, app->archivedModelsIndexer()->allKeys());
   if (indexers.contains(Indexers::backendModel)) append(ids, backendModels(*app).getAllKeys());
@@ -54,7 +53,7 @@ std::vector<std::string> ArchivedMergedVXObjectsIndexer::getAllAvailableUniqueId
 }
 
 Ref<VXObject> ArchivedMergedVXObjectsIndexer::getVxModel(std::string_view uniqueId) const {
-  Ref<VXApplication> app = application();
+  Ref<VXCurrentApplication> app = application();
   if (uniqueId.starts_with(modelPrefix)) return app->archivedModelsIndexer()->getModelWithKey(uniqueId);
   if (uniqueId.starts_with(viewControllerPrefix))
     return app->archivedViewControllersIndexer()->getViewController(uniqueId);
@@ -65,7 +64,7 @@ Ref<VXObject> ArchivedMergedVXObjectsIndexer::getVxModel(std::string_view unique
 
 std::optional<std::vector<Ref<VXObject>>> ArchivedMergedVXObjectsIndexer::getVariablesOfVxModel(
     std::string_view uniqueId) const {
-  Ref<VXApplication> app = application();
+  Ref<VXCurrentApplication> app = application();
   const ArchivedGeneralObjectsIndexer* archive = modelArchive(*app, uniqueId);
   Ref<NSDictionary> model = archive ? archive->archivedObjectJSONDictionary(uniqueId, false) : nullptr;
   if (!model) return std::nullopt;
@@ -74,20 +73,20 @@ std::optional<std::vector<Ref<VXObject>>> ArchivedMergedVXObjectsIndexer::getVar
 
 Ref<VXObject> ArchivedMergedVXObjectsIndexer::getVxObject(std::string_view uniqueId) const {
   if (Ref<VXObject> model = getVxModel(uniqueId)) return model;
-  Ref<VXApplication> app = application();
+  Ref<VXCurrentApplication> app = application();
   if (uniqueId.starts_with(apiRequestPrefix)) return app->archivedRequestsIndexer()->getRequestWithUniqueId(uniqueId);
   if (uniqueId.starts_with(seguePrefix)) return app->archivedSeguesIndexer()->getSegueWithKey(uniqueId);
   if (uniqueId.starts_with(imageAssetPrefix)) return app->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
   return nullptr;
 }
 
-Ref<VXApplication> ArchivedMergedVXObjectsIndexer::application() const {
-  Ref<VXApplication> application = application_.lock();
+Ref<VXCurrentApplication> ArchivedMergedVXObjectsIndexer::application() const {
+  Ref<VXCurrentApplication> application = application_.lock();
   if (!application) fatalError("The merged archive is used after its application is gone");
   return application;
 }
 
-const ArchivedGeneralObjectsIndexer* ArchivedMergedVXObjectsIndexer::modelArchive(const VXApplication& application,
+const ArchivedGeneralObjectsIndexer* ArchivedMergedVXObjectsIndexer::modelArchive(const VXCurrentApplication& application,
                                                                                   std::string_view uniqueId) const {
   if (uniqueId.starts_with(modelPrefix)) return application.archivedModelsIndexer().get();
   if (uniqueId.starts_with(viewControllerPrefix)) return application.archivedViewControllersIndexer().get();
@@ -101,9 +100,8 @@ const ArchivedGeneralObjectsIndexer* ArchivedMergedVXObjectsIndexer::modelArchiv
 }
 
 const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexer::backendModels(
-    const VXApplication& application) {
-  id helper =
-      VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::archivedBackendModelsIndexer).getHelper(application);
+    const VXCurrentApplication& application) {
+  id helper = application.archivedBackendModelsIndexer();
   auto archive = dynamic_cast<const ArchivedBackendModelsIndexerGettersProtocol*>(helper.get());
   if (!archive) fatalError("The extra helper archivedBackendModelsIndexer is not a backend models archive");
   return *archive;
@@ -111,7 +109,7 @@ const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexe
 
 void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
   ArchivedBackendModelsIndexerGettersProtocol::protocol();
-  d.method("initWithApplication:", &ArchivedMergedVXObjectsIndexer::initWithApplication);
+  // "initWithApplication:" is declared with the application (ApplicationArgumentMethods).
   d.method("init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
     fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
   });

@@ -12,7 +12,7 @@
 
 class ArchivedGeneralObjectsIndexer;
 class ArchivedBackendModelsIndexerGettersProtocol;
-class VXApplication;
+class VXCurrentApplication;
 class VXObject;
 
 class ArchivedMergedVXObjectsIndexer : public NSObject {
@@ -29,12 +29,12 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
   };
 
   /// The merged archive of `application`, which owns it.
-  explicit ArchivedMergedVXObjectsIndexer(const Ref<VXApplication>& application);
+  explicit ArchivedMergedVXObjectsIndexer(const Ref<VXCurrentApplication>& application);
   ArchivedMergedVXObjectsIndexer() = default;  // not initialised yet: use initWithApplication
   /// The runtime's initialiser ("initWithApplication:"); its plain "init"
   /// is a broken invariant, as there is no merged archive without an
   /// application.
-  Ref<ArchivedMergedVXObjectsIndexer> initWithApplication(const Ref<VXApplication>& application);
+  Ref<ArchivedMergedVXObjectsIndexer> initWithApplication(const Ref<VXCurrentApplication>& application);
 
   /// The unique ids of the chosen archives, archive after archive in the
   /// order models, backend models, screens, cells, requests, segues, image
@@ -58,12 +58,12 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d);
 
  private:
-  Ref<VXApplication> application() const;
+  Ref<VXCurrentApplication> application() const;
   /// The archive of a model-kind unique id, or none.
-  const ArchivedGeneralObjectsIndexer* modelArchive(const VXApplication& application, std::string_view uniqueId) const;
+  const ArchivedGeneralObjectsIndexer* modelArchive(const VXCurrentApplication& application, std::string_view uniqueId) const;
   /// The backend's models archive; a broken invariant when the backend has
   /// not provided one.
-  static const ArchivedBackendModelsIndexerGettersProtocol& backendModels(const VXApplication& application);
+  static const ArchivedBackendModelsIndexerGettersProtocol& backendModels(const VXCurrentApplication& application);
 
-  WeakRef<VXApplication> application_;
+  WeakRef<VXCurrentApplication> application_;
 };

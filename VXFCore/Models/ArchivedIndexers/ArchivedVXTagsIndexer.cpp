@@ -1,7 +1,7 @@
 #include "ArchivedVXTagsIndexer.h"
 
 #include "Models/Tags/VXTagsManager.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 
 void ArchivedVXTagsIndexer::setTag(const Ref<VXTag>& vxTag) { setObject(vxTag); }
 
@@ -10,7 +10,7 @@ Ref<VXTag> ArchivedVXTagsIndexer::getTagWithUniqueId(std::string_view uniqueId) 
 }
 
 void ArchivedVXTagsIndexer::deleteTag(const VXTag& vxTag) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("Cannot delete tag " + vxTag.uniqueId() + " without a current application");
   if (!application->tagsManager()) fatalError("Cannot delete tag " + vxTag.uniqueId() + " without a tags manager");
   application->tagsManager()->deleteVXTagFromAllVXObjects(vxTag);

@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -23,7 +23,7 @@ bool AutomatedArrayDatasource::canSupportArrayClass(ObjCClass* arrayClass) const
 
 Ref<VXCell> AutomatedArrayDatasource::newCellModel(const std::string& vxCellUniqueId, const VXView* listView,
                                                    std::string_view kind) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   auto cell = application ? cast<VXCell>(application->archivedMergedIndexer()->getVxModel(vxCellUniqueId)) : nullptr;
   if (!cell) {
     VXFLog::log()->error("The " + std::string(kind) + " array data source finds no cell template " + vxCellUniqueId);

@@ -8,7 +8,7 @@
 #include "Helpers/JSON/RequiredJSONValue.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXCell/VXCell.h"
 #include "Models/VXSize/VXSize.h"
 #include "Models/VXViews/UIMasterCollectionViewCell.h"
@@ -31,7 +31,7 @@ struct CellSize {
 /// The templates' sizes of one application: read once per template id, on
 /// the main thread only.
 struct CellSizesCache {
-  WeakRef<VXApplication> application;
+  WeakRef<VXCurrentApplication> application;
   std::unordered_map<std::string, CellSize> sizes;
 };
 
@@ -43,7 +43,7 @@ CellSizesCache& cellSizesCache() {
 /// The template's size, read from the current application's archive on the
 /// first ask; none when there is no such template.
 std::optional<CellSize> cellSize(const std::string& vxCellUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   CellSizesCache& cache = cellSizesCache();
   if (cache.application.lock() != application) {
     // Another application's templates may share the ids.

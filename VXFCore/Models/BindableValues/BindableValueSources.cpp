@@ -6,8 +6,7 @@
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"
@@ -22,7 +21,7 @@ id BindableValueSources::variableValue(const id& model, const std::string& path)
 }
 
 Ref<VXFunction> BindableValueSources::function(const std::string& functionUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return nullptr;
   return cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId));
 }
@@ -53,11 +52,9 @@ id BindableValueSources::staticValue(const BindableValuePlaceholderEnum::StaticV
 }
 
 id BindableValueSources::currentUserValue(const std::string& path) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return nullptr;
-  VXApplicationExtraHelpersEnum slot = VXApplicationExtraHelpersEnum::backendUserAuthManager;
-  auto found = application->extraHelpersDict().find(slot.rawValue());
-  id manager = found == application->extraHelpersDict().end() ? nullptr : found->second;
+  id manager = application->backendUserAuthManager();
   if (!manager || !manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol"))) {
     VXFLog::log()->error("Cannot get value from currentUserBackend without a backend user manager");
     return nullptr;

@@ -8,7 +8,7 @@
 #include "Foundation/NSURL.h"
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Log.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 #include "UIKit/FontRegistry.h"
@@ -20,23 +20,23 @@ std::string reasonOf(const Ref<NSError>& error) { return error ? error->localize
 
 }  // namespace
 
-CustomFontsHelper::CustomFontsHelper(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
+CustomFontsHelper::CustomFontsHelper(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {}
 
-Ref<CustomFontsHelper> CustomFontsHelper::initWithApplication(const Ref<VXApplication>& application,
+Ref<CustomFontsHelper> CustomFontsHelper::initWithApplication(const Ref<VXCurrentApplication>& application,
                                                               Ref<NSFileManager> fileManager) {
   application_ = application;
   fileManager_ = fileManager ? std::move(fileManager) : NSFileManager::defaultManager();
   return selfRef();
 }
 
-Ref<CustomFontsHelper> CustomFontsHelper::helperWithApplication(const Ref<VXApplication>& application,
+Ref<CustomFontsHelper> CustomFontsHelper::helperWithApplication(const Ref<VXCurrentApplication>& application,
                                                                 Ref<NSFileManager> fileManager) {
   return std::make_shared<CustomFontsHelper>(application, std::move(fileManager));
 }
 
 Ref<CustomFontsHelper> CustomFontsHelper::helperWithJsonDictionary(const Ref<NSDictionary>& jsonDictionary,
-                                                                   const Ref<VXApplication>& application,
+                                                                   const Ref<VXCurrentApplication>& application,
                                                                    Ref<NSFileManager> fileManager) {
   auto helper = helperWithApplication(application, std::move(fileManager));
   if (helper->conformsToProtocol(objc::protocol("CustomFontsHelperStudioDelegate")))
@@ -44,7 +44,7 @@ Ref<CustomFontsHelper> CustomFontsHelper::helperWithJsonDictionary(const Ref<NSD
   return helper;
 }
 
-std::shared_ptr<VXApplication> CustomFontsHelper::application() const {
+std::shared_ptr<VXCurrentApplication> CustomFontsHelper::application() const {
   auto application = application_.lock();
   if (!application) fatalError("CustomFontsHelper used after its application is gone");
   return application;
@@ -123,7 +123,8 @@ void CustomFontsHelper::unloadFonts() {
 
 void CustomFontsHelper::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
   objc::protocol("CustomFontsHelperStudioDelegate");
-  d.method("initWithApplication:fileManager:", &CustomFontsHelper::initWithApplication);
+  // "initWithApplication:fileManager:" is declared with the application
+  // (ApplicationArgumentMethods).
   d.method("loadFonts", &CustomFontsHelper::loadFonts);
   d.method("unloadFonts", &CustomFontsHelper::unloadFonts);
 }

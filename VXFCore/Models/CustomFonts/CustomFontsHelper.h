@@ -20,7 +20,7 @@
 class NSDictionary;
 class NSFileManager;
 class NSURL;
-class VXApplication;
+class VXCurrentApplication;
 
 class CustomFontsHelper : public NSObject {
   VX_OBJECT(CustomFontsHelper, NSObject)
@@ -35,17 +35,17 @@ class CustomFontsHelper : public NSObject {
 
   /// A helper for `application`, which owns it and outlives it; registers
   /// nothing.
-  CustomFontsHelper(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
+  CustomFontsHelper(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager);
   CustomFontsHelper() = default;  // not initialised yet: use initWithApplication
   /// The runtime's initialiser ("initWithApplication:fileManager:"); no file
   /// manager means the default one.
-  Ref<CustomFontsHelper> initWithApplication(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
-  static Ref<CustomFontsHelper> helperWithApplication(const Ref<VXApplication>& application,
+  Ref<CustomFontsHelper> initWithApplication(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager);
+  static Ref<CustomFontsHelper> helperWithApplication(const Ref<VXCurrentApplication>& application,
                                                       Ref<NSFileManager> fileManager);
   /// The same, then hands the archived dictionary (or none) to the editor
   /// hook when the helper adopts it.
   static Ref<CustomFontsHelper> helperWithJsonDictionary(const Ref<NSDictionary>& jsonDictionary,
-                                                         const Ref<VXApplication>& application,
+                                                         const Ref<VXCurrentApplication>& application,
                                                          Ref<NSFileManager> fileManager);
 
   /// Unregisters, then registers every file of the fonts folder and
@@ -78,10 +78,10 @@ class CustomFontsHelper : public NSObject {
   virtual void addInstalledFont(const Ref<NSURL>& url, const std::vector<std::string>& registeredPostScriptNames);
 
  private:
-  std::shared_ptr<VXApplication> application() const;
+  std::shared_ptr<VXCurrentApplication> application() const;
   std::string applicationUniqueId() const;
 
-  std::weak_ptr<VXApplication> application_;
+  std::weak_ptr<VXCurrentApplication> application_;
   Ref<NSFileManager> fileManager_;
   InstalledFontFamilies installedFontFamilies_;
   Ref<NSURL> customFontsFolderUrl_;

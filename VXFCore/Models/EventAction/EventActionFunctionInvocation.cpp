@@ -8,7 +8,7 @@
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Runtime/Errors.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 /// The function from the current application's functions archive, or none.
 Ref<VXFunction> archivedFunction(const std::string& functionUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   return application ? cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId))
                      : nullptr;
 }

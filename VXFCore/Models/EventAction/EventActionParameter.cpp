@@ -9,7 +9,7 @@
 #include "Log.h"
 #include "Models/BindableValues/BindableValueSources.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXVariable/VXVariablePath.h"

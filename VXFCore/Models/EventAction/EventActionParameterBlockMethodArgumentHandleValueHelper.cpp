@@ -12,7 +12,7 @@
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -29,7 +29,7 @@ void storeInVariable(const std::string& path, const id& value, const VXModel& mo
 }
 
 void runFunction(const std::string& functionUniqueId, const id& value, const Ref<VXModel>& model) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return;
   auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(functionUniqueId));
   if (!function) return;

@@ -13,7 +13,7 @@
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -27,7 +27,7 @@ constexpr NSInteger tabBarPresentationStyle = 4;
 
 /// The archived segue of that id in the current application, or none.
 Ref<VXObject> archivedSegue(const std::string& segueUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   return application ? application->archivedSeguesIndexer()->getSegueWithKey(segueUniqueId) : nullptr;
 }
 
@@ -72,7 +72,7 @@ const EventActionSeguePerform::Parameters& EventActionSeguePerform::destinationV
   auto style = segue ? cast<NSNumber>(segue->valueForKey("presentationStyle")) : nullptr;
   std::optional<std::string> destination =
       segue && !(style && style->integerValue() == tabBarPresentationStyle) ? destinationOf(segue) : std::nullopt;
-  auto screens = VXApplication::current() ? VXApplication::current()->archivedViewControllersIndexer() : nullptr;
+  auto screens = VXCurrentApplication::current() ? VXCurrentApplication::current()->archivedViewControllersIndexer() : nullptr;
   if (destination && screens && screens->archivedObjectJSONString(*destination)) {
     for (const auto& object : screens->getOnlyVariablesDetails(*destination)) {
       auto variable = cast<VXVariable>(object);

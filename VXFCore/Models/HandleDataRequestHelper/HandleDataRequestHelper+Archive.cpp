@@ -8,7 +8,7 @@
 #include "Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -74,7 +74,7 @@ std::optional<std::string> HandleDataRequestHelper::readDataRequest(const Ref<NS
   const std::string* requestUniqueId =
       extraInfo ? JSONRead::text(*extraInfo, VXAPIDataRequest::apiRequestUniqueIdKey) : nullptr;
   if (!requestUniqueId) return std::string("\"extraInfoDict\" names no \"apiRequestUniqueId\"");
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return "the REST request " + *requestUniqueId + " cannot be found without a current application";
   auto request = cast<VXAPIRequest>(application->archivedRequestsIndexer()->getRequestWithUniqueId(*requestUniqueId));
   if (!request) return "the application holds no REST request " + *requestUniqueId;

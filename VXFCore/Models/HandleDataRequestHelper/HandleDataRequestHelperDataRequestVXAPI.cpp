@@ -16,7 +16,7 @@
 #include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViewController/VXViewController.h"
 
 namespace {
@@ -61,7 +61,7 @@ Ref<HandleDataRequestHelperDataRequestVXAPI> HandleDataRequestHelperDataRequestV
 Ref<VXAPIRequest> HandleDataRequestHelperDataRequestVXAPI::apiRequest() {
   if (apiRequest_) return apiRequest_;
   const std::optional<std::string> uniqueId = JSONRead::optionalText(*extraInfoDict(), apiRequestUniqueIdKey);
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (uniqueId && application)
     apiRequest_ = cast<VXAPIRequest>(application->archivedRequestsIndexer()->getRequestWithUniqueId(*uniqueId));
   if (!apiRequest_)

@@ -2,7 +2,6 @@
 #include "Foundation/NSFileManager.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXApplication/VXApplication.h"
 #include "UIKit/UIImage.h"
 
 void VXImageAsset::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
@@ -12,12 +11,8 @@ void VXImageAsset::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
       .described("method_getImage", {}, VXMethodArgument::notNullClassMethodArgument(UIImage::staticClass()));
   d.method("setImage:", &I::setImage);
   d.property("source", &I::source, &I::setSource);
-  // Without an asset, application or file manager there is no image.
-  d.classMethod("getUIImageForVXImageAsset:inApplication:fileManager:",
-                +[](Ref<I> asset, Ref<VXApplication> application, Ref<NSFileManager> fileManager) -> Ref<UIImage> {
-                  if (!asset || !application || !fileManager) return nullptr;
-                  return I::getUIImage(*asset, *application, *fileManager);
-                });
+  // "getUIImageForVXImageAsset:inApplication:fileManager:" is declared with
+  // the application (ApplicationArgumentMethods).
   d.classMethod("overridenGetUIImages", &I::overridenGetUIImages);
   d.classMethod("setOverridenGetUIImages:", &I::setOverridenGetUIImages);
 }

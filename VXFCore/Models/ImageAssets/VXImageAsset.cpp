@@ -5,7 +5,7 @@
 #include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "UIKit/UIImage.h"
 
 namespace {
@@ -37,7 +37,7 @@ id VXImageAsset::init() { fatalError("VXImageAsset has no plain initialiser: use
 
 Ref<UIImage> VXImageAsset::image() {
   if (image_) return image_;
-  auto application = VXApplication::current();
+  auto application = VXCurrentApplication::current();
   if (!application) {
     VXFLog::log()->warning("No current application to read the image of image asset " + uniqueId());
     return nullptr;
@@ -48,7 +48,7 @@ Ref<UIImage> VXImageAsset::image() {
 
 void VXImageAsset::setImage(Ref<UIImage> image) { image_ = std::move(image); }
 
-Ref<UIImage> VXImageAsset::getUIImage(const VXImageAsset& asset, const VXApplication& application,
+Ref<UIImage> VXImageAsset::getUIImage(const VXImageAsset& asset, const VXCurrentApplication& application,
                                       NSFileManager& fileManager) {
   if (const Ref<NSDictionary>& overriden = overridenGetUIImages()) {
     auto image = cast<UIImage>(overriden->objectForKey(asset.uniqueId()));
@@ -71,7 +71,7 @@ const Ref<NSDictionary>& VXImageAsset::overridenGetUIImages() { return overriden
 void VXImageAsset::setOverridenGetUIImages(Ref<NSDictionary> images) { overridenImagesSlot() = std::move(images); }
 
 Ref<VXImageAsset> VXImageAsset::ofCurrentApplication(const std::string& uniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application || !application->archivedImageAssetsIndexer()) return nullptr;
   return application->archivedImageAssetsIndexer()->getImageAsset(uniqueId);
 }

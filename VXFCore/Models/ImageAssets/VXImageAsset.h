@@ -11,7 +11,7 @@
 
 class NSFileManager;
 class UIImage;
-class VXApplication;
+class VXCurrentApplication;
 template <class T> class VXClassDeclaration;
 
 class VXImageAsset : public VXObject {
@@ -60,7 +60,7 @@ class VXImageAsset : public VXObject {
   /// The image of `asset`, uncached: the override table's entry while the
   /// table is set, otherwise the decoded file of the asset in `application`'s
   /// folder. None when there is none.
-  static Ref<UIImage> getUIImage(const VXImageAsset& asset, const VXApplication& application,
+  static Ref<UIImage> getUIImage(const VXImageAsset& asset, const VXCurrentApplication& application,
                                  NSFileManager& fileManager);
 
   /// Unique id to image, for every asset of the process; none (the

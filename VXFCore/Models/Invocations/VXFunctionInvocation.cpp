@@ -8,7 +8,7 @@
 #include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "Models/Invocations/VXFunction.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -17,7 +17,7 @@ namespace {
 /// The function the current application's archive hands out for the id: its
 /// cached copy while that has not run, else a new one.
 Ref<VXFunction> archivedFunction(const std::string& uniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application)
     throw NSException("VXFunctionInvocation", "No current application to take the user function " + uniqueId + " from");
   auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(uniqueId));

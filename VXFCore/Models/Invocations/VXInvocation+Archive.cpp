@@ -19,7 +19,7 @@
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
 #include "Models/Values/UIImage+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Runtime/ObjCRuntime.h"
@@ -223,7 +223,7 @@ Ref<VXInvocation> VXInvocation::invocation(const Ref<NSDictionary>& jsonDictiona
                                                           std::move(arguments), std::move(returnVariable));
   }
   if (*kind == "VXFunctionInvocation") {
-    Ref<VXApplication> application = VXApplication::current();
+    Ref<VXCurrentApplication> application = VXCurrentApplication::current();
     if (!application) fatalError("VXFunctionInvocation cannot be read without a current application");
     const std::string* functionUniqueId = JSONRead::text(json, "functionUniqueId");
     if (!functionUniqueId) fatalError("VXFunctionInvocation without a \"functionUniqueId\" text");

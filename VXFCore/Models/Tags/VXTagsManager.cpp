@@ -13,16 +13,16 @@
 #include "Log.h"
 #include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 #include "Models/Tags/VXTag.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Runtime/ClassDeclaration.h"
 
-VXTagsManager::VXTagsManager(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager)
+VXTagsManager::VXTagsManager(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {
   readFile();
 }
 
-Ref<VXTagsManager> VXTagsManager::initWithApplication(const Ref<VXApplication>& application,
+Ref<VXTagsManager> VXTagsManager::initWithApplication(const Ref<VXCurrentApplication>& application,
                                                       Ref<NSFileManager> fileManager) {
   application_ = application;
   fileManager_ = fileManager ? std::move(fileManager) : NSFileManager::defaultManager();
@@ -121,7 +121,7 @@ std::optional<std::vector<Ref<VXTag>>> VXTagsManager::getTagsOfVXObject(const VX
   auto entry = objectsTagsDict_.find(object.uniqueId());
   if (entry == objectsTagsDict_.end()) return std::nullopt;
   std::vector<Ref<VXTag>> tags;
-  auto application = VXApplication::current();
+  auto application = VXCurrentApplication::current();
   if (!application) return tags;
   tags.reserve(entry->second.size());
   for (const std::string& tagId : entry->second)
@@ -139,7 +139,8 @@ void VXTagsManager::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d)
         if (!registry) throw NSException(NSException::InvalidArgument, "objectsTagsDict needs lists of tag ids");
         self->setObjectsTagsDict(std::move(*registry));
       });
-  d.method("initWithApplication:fileManager:", &M::initWithApplication);
+  // "initWithApplication:fileManager:" is declared with the application
+  // (ApplicationArgumentMethods).
   d.classMethod("fileName", &M::fileName);
   // Saving answers nothing; the operations take tags and objects that are
   // there, and do nothing without them.

@@ -14,7 +14,7 @@
 
 class NSFileManager;
 class NSMutableDictionary;
-class VXApplication;
+class VXCurrentApplication;
 class VXObject;
 class VXTag;
 
@@ -27,12 +27,12 @@ class VXTagsManager : public NSObject {
   /// the tags file's content. A missing file, or one that is not a JSON
   /// object of lists of texts, gives an empty registry (the latter with a
   /// warning).
-  VXTagsManager(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
+  VXTagsManager(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager);
   VXTagsManager() = default;  // not initialised yet: use initWithApplication
   /// The runtime's initialiser ("initWithApplication:fileManager:"): reads
   /// the tags file as the constructor does; no file manager means the
   /// default one.
-  Ref<VXTagsManager> initWithApplication(const Ref<VXApplication>& application, Ref<NSFileManager> fileManager);
+  Ref<VXTagsManager> initWithApplication(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager);
 
   /// "VXTagsManagerData.json".
   static const std::string& fileName();
@@ -73,7 +73,7 @@ class VXTagsManager : public NSObject {
   /// The registry from the tags file, when there is one that reads.
   void readFile();
 
-  std::weak_ptr<VXApplication> application_;
+  std::weak_ptr<VXCurrentApplication> application_;
   Ref<NSFileManager> fileManager_;
   ObjectsTagsDict objectsTagsDict_;
 };

@@ -18,6 +18,7 @@
 #include "Models/Tags/VXTagsManager.h"
 #include "Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
 #include "Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "Models/VXApplication/VXApplicationStudioDelegate.h"
@@ -28,9 +29,8 @@
 
 namespace {
 
-Ref<VXApplication>& currentApplication() {
-  static Ref<VXApplication> application;
-  return application;
+Ref<VXApplication> currentApplication() {
+  return std::static_pointer_cast<VXApplication>(VXCurrentApplication::current());
 }
 
 template <class T>
@@ -146,9 +146,34 @@ void VXApplication::callHooks(std::initializer_list<std::pair<ObjCProtocol*, con
 }
 
 void VXApplication::setCurrent(Ref<VXApplication> application) {
-  if (const Ref<VXApplication>& previous = currentApplication()) previous->customFontsHelper()->unloadFonts();
-  currentApplication() = std::move(application);
-  if (const Ref<VXApplication>& now = currentApplication()) now->customFontsHelper()->loadFonts();
+  if (const Ref<VXApplication> previous = currentApplication()) previous->customFontsHelper()->unloadFonts();
+  VXCurrentApplication::setCurrent(std::move(application));
+  if (const Ref<VXApplication> now = currentApplication()) now->customFontsHelper()->loadFonts();
+}
+
+id VXApplication::archivedBackendModelsIndexer() const {
+  return VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::archivedBackendModelsIndexer).getHelper(*this);
+}
+
+id VXApplication::backendUserAuthManager() const {
+  auto found = extraHelpersDict_.find(
+      VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).rawValue());
+  return found == extraHelpersDict_.end() ? nullptr : found->second;
+}
+
+id VXApplication::runningWindow() const {
+  return sharedAppDelegate_ ? sharedAppDelegate_->window() : nullptr;
+}
+
+void VXApplication::archiveDidChange(const id& archive, const std::string* jsonString, std::string_view key,
+                                     bool withFirebaseSync) {
+  if (!conformsToProtocol(VXApplicationStudioDelegate::protocol())) return;
+  if (jsonString)
+    objc::send<void>(self(), VXApplicationStudioDelegate::didSaveJsonString, archive, *jsonString, std::string(key),
+                     withFirebaseSync);
+  else
+    objc::send<void>(self(), VXApplicationStudioDelegate::didDeleteObject, archive, std::string(key),
+                     withFirebaseSync);
 }
 
 void VXApplication::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "Models/VXObject/VXObject.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 
 class ApplicationInfoHelper;
 class ArchivedAPIRequestsIndexer;
@@ -36,7 +36,7 @@ class UIWindow;
 class VXAppDelegate;
 class VXTagsManager;
 
-class VXApplication : public VXObject {
+class VXApplication : public VXCurrentApplication {
   VX_OBJECT(VXApplication, VXObject)
  public:
   using ExtraHelpersDict = std::map<std::string, id, std::less<>>;
@@ -60,34 +60,34 @@ class VXApplication : public VXObject {
   /// then the hooks, which may add keys. The fonts helper writes nothing.
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  const Ref<ArchivedVXFunctionsIndexer>& archivedFunctionsIndexer() const { return archivedFunctionsIndexer_; }
+  const Ref<ArchivedVXFunctionsIndexer>& archivedFunctionsIndexer() const override { return archivedFunctionsIndexer_; }
   void setArchivedFunctionsIndexer(Ref<ArchivedVXFunctionsIndexer> indexer);
-  const Ref<ArchivedVXProtocolsIndexer>& archivedProtocolsIndexer() const { return archivedProtocolsIndexer_; }
+  const Ref<ArchivedVXProtocolsIndexer>& archivedProtocolsIndexer() const override { return archivedProtocolsIndexer_; }
   void setArchivedProtocolsIndexer(Ref<ArchivedVXProtocolsIndexer> indexer);
-  const Ref<ArchivedVXViewControllersIndexer>& archivedViewControllersIndexer() const {
+  const Ref<ArchivedVXViewControllersIndexer>& archivedViewControllersIndexer() const override {
     return archivedViewControllersIndexer_;
   }
   void setArchivedViewControllersIndexer(Ref<ArchivedVXViewControllersIndexer> indexer);
-  const Ref<ArchivedVXModelsIndexer>& archivedModelsIndexer() const { return archivedModelsIndexer_; }
+  const Ref<ArchivedVXModelsIndexer>& archivedModelsIndexer() const override { return archivedModelsIndexer_; }
   void setArchivedModelsIndexer(Ref<ArchivedVXModelsIndexer> indexer);
-  const Ref<ArchivedVXImageAssetsIndexer>& archivedImageAssetsIndexer() const { return archivedImageAssetsIndexer_; }
+  const Ref<ArchivedVXImageAssetsIndexer>& archivedImageAssetsIndexer() const override { return archivedImageAssetsIndexer_; }
   void setArchivedImageAssetsIndexer(Ref<ArchivedVXImageAssetsIndexer> indexer);
-  const Ref<ArchivedVXSeguesIndexer>& archivedSeguesIndexer() const { return archivedSeguesIndexer_; }
+  const Ref<ArchivedVXSeguesIndexer>& archivedSeguesIndexer() const override { return archivedSeguesIndexer_; }
   void setArchivedSeguesIndexer(Ref<ArchivedVXSeguesIndexer> indexer);
-  const Ref<ArchivedVXCellsIndexer>& archivedCellsIndexer() const { return archivedCellsIndexer_; }
+  const Ref<ArchivedVXCellsIndexer>& archivedCellsIndexer() const override { return archivedCellsIndexer_; }
   void setArchivedCellsIndexer(Ref<ArchivedVXCellsIndexer> indexer);
-  const Ref<ArchivedAPIServersIndexer>& archivedServersIndexer() const { return archivedServersIndexer_; }
+  const Ref<ArchivedAPIServersIndexer>& archivedServersIndexer() const override { return archivedServersIndexer_; }
   void setArchivedServersIndexer(Ref<ArchivedAPIServersIndexer> indexer);
-  const Ref<ArchivedAPIRequestsIndexer>& archivedRequestsIndexer() const { return archivedRequestsIndexer_; }
+  const Ref<ArchivedAPIRequestsIndexer>& archivedRequestsIndexer() const override { return archivedRequestsIndexer_; }
   void setArchivedRequestsIndexer(Ref<ArchivedAPIRequestsIndexer> indexer);
-  const Ref<ArchivedAPIsIndexer>& archivedAPIsIndexer() const { return archivedAPIsIndexer_; }
+  const Ref<ArchivedAPIsIndexer>& archivedAPIsIndexer() const override { return archivedAPIsIndexer_; }
   void setArchivedAPIsIndexer(Ref<ArchivedAPIsIndexer> indexer);
-  const Ref<ArchivedVXTagsIndexer>& archivedTagsIndexer() const { return archivedTagsIndexer_; }
+  const Ref<ArchivedVXTagsIndexer>& archivedTagsIndexer() const override { return archivedTagsIndexer_; }
   void setArchivedTagsIndexer(Ref<ArchivedVXTagsIndexer> indexer);
 
   /// The lookup across the archives by unique id; made on first use, then
   /// always the same object.
-  const Ref<ArchivedMergedVXObjectsIndexer>& archivedMergedIndexer();
+  const Ref<ArchivedMergedVXObjectsIndexer>& archivedMergedIndexer() override;
   /// The merged archive as stored: none until first used or set.
   const Ref<ArchivedMergedVXObjectsIndexer>& storedArchivedMergedIndexer() const { return archivedMergedIndexer_; }
   void setArchivedMergedIndexer(Ref<ArchivedMergedVXObjectsIndexer> indexer) { archivedMergedIndexer_ = std::move(indexer); }
@@ -97,12 +97,14 @@ class VXApplication : public VXObject {
   /// Reading it while there is none is a broken invariant.
   const Ref<CustomFontsHelper>& customFontsHelper() const;
   void setCustomFontsHelper(Ref<CustomFontsHelper> helper);
-  const Ref<VXTagsManager>& tagsManager() const { return tagsManager_; }
+  const Ref<VXTagsManager>& tagsManager() const override { return tagsManager_; }
   void setTagsManager(Ref<VXTagsManager> manager);
 
   /// Extra helpers by slot raw value (VXApplicationExtraHelpersEnum).
   const ExtraHelpersDict& extraHelpersDict() const { return extraHelpersDict_; }
   ExtraHelpersDict& extraHelpersDict() { return extraHelpersDict_; }
+  id archivedBackendModelsIndexer() const override;
+  id backendUserAuthManager() const override;
 
   /// The current application of the process, or none.
   static Ref<VXApplication> current();
@@ -118,7 +120,8 @@ class VXApplication : public VXObject {
   };
 
   /// Running: from loadApp until stopRunning, while the delegate object is set.
-  bool isRunning() const { return sharedAppDelegate_ != nullptr; }
+  bool isRunning() const override { return sharedAppDelegate_ != nullptr; }
+  id runningWindow() const override;
   const Ref<VXAppDelegate>& sharedAppDelegate() const { return sharedAppDelegate_; }
   /// Sets the delegate object alone (loadApp and stopRunning also set the
   /// singletons); the application runs while one is set.
@@ -128,6 +131,10 @@ class VXApplication : public VXObject {
   /// delegate object, "DidStart", then the launch segue (if any) with no
   /// source screen. The window must be given.
   void loadApp(const Ref<UIWindow>& window);
+  /// The studio hooks' didSaveJsonString / didDeleteObject, when the class
+  /// adopts VXApplicationStudioDelegate.
+  void archiveDidChange(const id& archive, const std::string* jsonString, std::string_view key,
+                        bool withFirebaseSync) override;
   /// Drops the singletons and the delegate object, then posts "DidStop".
   void stopRunning();
   /// Removes the application's user defaults and lets the backend reset.

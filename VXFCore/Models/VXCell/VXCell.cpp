@@ -9,7 +9,7 @@
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
 #include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -96,7 +96,7 @@ void VXCell::updateRootVXViewFromUndo(const Ref<VXView>& newRootVXView) {
 }
 
 void VXCell::save() {
-  if (Ref<VXApplication> application = VXApplication::current()) application->archivedCellsIndexer()->setCell(selfRef());
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current()) application->archivedCellsIndexer()->setCell(selfRef());
 }
 
 void VXCell::setVariable(const Ref<VXVariable>& variable) {

@@ -2,7 +2,6 @@
 
 #include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"
 
 void ObjectUniqueIdIndexer::setObject(const Ref<VXObject>& object) {
@@ -52,12 +51,6 @@ void ObjectUniqueIdIndexer::declareRuntimeFace(objc::ClassDeclaration<ObjectUniq
     return placeholder ? self->actualObject(*placeholder) : nullptr;
   });
   d.method("allAvailableIndexedObjects", &I::allAvailableIndexedObjects);
-  d.method("reIndexVXView:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "reIndexVXView:");
-    self->reIndexVXView(view);
-  });
-  d.method("removeVXViewAndSubviews:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "removeVXViewAndSubviews:");
-    self->removeVXViewAndSubviews(view);
-  });
+  // "reIndexVXView:" and "removeVXViewAndSubviews:" are declared with VXView
+  // (ObjectUniqueIdIndexer+GetVXView).
 }

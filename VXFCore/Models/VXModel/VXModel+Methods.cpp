@@ -1,6 +1,4 @@
 #include "Foundation/NSArray.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSIndexPath.h"
 #include "Foundation/NSString.h"
 #include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
@@ -10,20 +8,6 @@
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Models/VXVariable/VXVariable.h"
-#include "Foundation/NSValue.h"
-#include "Runtime/NSBlock.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UICollectionViewCell.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
-#include "UIKit/UIPickerView.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UISearchBar.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UITableViewCell.h"
-#include "UIKit/UITextField.h"
-#include "UIKit/UITextView.h"
-#include "WebKit/WKNavigation.h"
-#include "WebKit/WKWebView.h"
 
 namespace {
 
@@ -95,86 +79,10 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
   d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
 
-  // The UIKit callbacks; respondsToSelector: decides which are answered.
-  d.method("tableView:numberOfRowsInSection:", &M::tableViewNumberOfRowsInSection);
-  d.method("numberOfSectionsInTableView:", &M::numberOfSectionsInTableView);
-  d.method("tableView:cellForRowAtIndexPath:", &M::tableViewCellForRowAtIndexPath);
-  d.method("tableView:heightForRowAtIndexPath:", &M::tableViewHeightForRowAtIndexPath);
-  d.method("tableView:estimatedHeightForRowAtIndexPath:", &M::tableViewEstimatedHeightForRowAtIndexPath);
-  d.method("tableView:shouldHighlightRowAtIndexPath:", &M::tableViewShouldHighlightRowAtIndexPath);
-  d.method("tableView:didHighlightRowAtIndexPath:", &M::tableViewDidHighlightRowAtIndexPath);
-  d.method("tableView:didUnhighlightRowAtIndexPath:", &M::tableViewDidUnhighlightRowAtIndexPath);
-  d.method("tableView:didSelectRowAtIndexPath:", &M::tableViewDidSelectRowAtIndexPath);
-  d.method("tableView:didDeselectRowAtIndexPath:", &M::tableViewDidDeselectRowAtIndexPath);
-  d.method("collectionView:numberOfItemsInSection:", &M::collectionViewNumberOfItemsInSection);
-  d.method("numberOfSectionsInCollectionView:", &M::numberOfSectionsInCollectionView);
-  d.method("collectionView:cellForItemAtIndexPath:", &M::collectionViewCellForItemAtIndexPath);
-  d.method("collectionView:shouldHighlightItemAtIndexPath:", &M::collectionViewShouldHighlightItemAtIndexPath);
-  d.method("collectionView:didHighlightItemAtIndexPath:", &M::collectionViewDidHighlightItemAtIndexPath);
-  d.method("collectionView:didUnhighlightItemAtIndexPath:", &M::collectionViewDidUnhighlightItemAtIndexPath);
-  d.method("collectionView:shouldSelectItemAtIndexPath:", &M::collectionViewShouldSelectItemAtIndexPath);
-  d.method("collectionView:didSelectItemAtIndexPath:", &M::collectionViewDidSelectItemAtIndexPath);
-  d.method("collectionView:shouldDeselectItemAtIndexPath:", &M::collectionViewShouldDeselectItemAtIndexPath);
-  d.method("collectionView:didDeselectItemAtIndexPath:", &M::collectionViewDidDeselectItemAtIndexPath);
-  d.method("collectionView:layout:sizeForItemAtIndexPath:", &M::collectionViewLayoutSizeForItemAtIndexPath);
-  d.method("collectionView:layout:minimumLineSpacingForSectionAtIndex:",
-           &M::collectionViewLayoutMinimumLineSpacingForSectionAtIndex);
-  d.method("collectionView:layout:minimumInteritemSpacingForSectionAtIndex:",
-           &M::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex);
-  d.method("collectionView:layout:referenceSizeForHeaderInSection:",
-           &M::collectionViewLayoutReferenceSizeForHeaderInSection);
-  d.method("collectionView:layout:referenceSizeForFooterInSection:",
-           &M::collectionViewLayoutReferenceSizeForFooterInSection);
-  d.method("numberOfComponentsInPickerView:", &M::numberOfComponentsInPickerView);
-  d.method("pickerView:numberOfRowsInComponent:", &M::pickerViewNumberOfRowsInComponent);
-  d.method("pickerView:didSelectRow:inComponent:", &M::pickerViewDidSelectRowInComponent);
-  d.method("pickerView:widthForComponent:", &M::pickerViewWidthForComponent);
-  d.method("pickerView:rowHeightForComponent:", &M::pickerViewRowHeightForComponent);
-  d.method("pickerView:titleForRow:forComponent:", &M::pickerViewTitleForRowForComponent);
-  d.method("scrollViewDidScroll:", &M::scrollViewDidScroll);
-  d.method("scrollViewWillBeginDragging:", &M::scrollViewWillBeginDragging);
-  d.method("scrollViewDidEndDragging:willDecelerate:", &M::scrollViewDidEndDraggingWillDecelerate);
-  d.method("scrollViewShouldScrollToTop:", &M::scrollViewShouldScrollToTop);
-  d.method("scrollViewDidScrollToTop:", &M::scrollViewDidScrollToTop);
-  d.method("scrollViewWillBeginDecelerating:", &M::scrollViewWillBeginDecelerating);
-  d.method("scrollViewDidEndDecelerating:", &M::scrollViewDidEndDecelerating);
-  d.method("textFieldShouldBeginEditing:", &M::textFieldShouldBeginEditing);
-  d.method("textFieldShouldEndEditing:", &M::textFieldShouldEndEditing);
-  d.method("textFieldDidBeginEditing:", &M::textFieldDidBeginEditing);
-  d.method("textFieldDidEndEditing:", &M::textFieldDidEndEditing);
-  d.method("textFieldShouldClear:", &M::textFieldShouldClear);
-  d.method("textFieldShouldReturn:", &M::textFieldShouldReturn);
-  d.method("textField:shouldChangeCharactersInRange:replacementString:",
-           &M::textFieldShouldChangeCharactersInRangeReplacementString);
-  d.method("textViewShouldBeginEditing:", &M::textViewShouldBeginEditing);
-  d.method("textViewShouldEndEditing:", &M::textViewShouldEndEditing);
-  d.method("textViewDidBeginEditing:", &M::textViewDidBeginEditing);
-  d.method("textViewDidEndEditing:", &M::textViewDidEndEditing);
-  d.method("textView:shouldChangeTextInRange:replacementText:", &M::textViewShouldChangeTextInRangeReplacementText);
-  d.method("searchBar:textDidChange:", &M::searchBarTextDidChange);
-  d.method("searchBarShouldBeginEditing:", &M::searchBarShouldBeginEditing);
-  d.method("searchBarTextDidBeginEditing:", &M::searchBarTextDidBeginEditing);
-  d.method("searchBarShouldEndEditing:", &M::searchBarShouldEndEditing);
-  d.method("searchBarTextDidEndEditing:", &M::searchBarTextDidEndEditing);
-  d.method("searchBarBookmarkButtonClicked:", &M::searchBarBookmarkButtonClicked);
-  d.method("searchBarCancelButtonClicked:", &M::searchBarCancelButtonClicked);
-  d.method("searchBarSearchButtonClicked:", &M::searchBarSearchButtonClicked);
-  d.method("searchBarResultsListButtonClicked:", &M::searchBarResultsListButtonClicked);
-  d.method("mapView:regionWillChangeAnimated:", &M::mapViewRegionWillChangeAnimated);
-  d.method("mapViewDidChangeVisibleRegion:", &M::mapViewDidChangeVisibleRegion);
-  d.method("mapView:regionDidChangeAnimated:", &M::mapViewRegionDidChangeAnimated);
-  d.method("mapViewWillStartLoadingMap:", &M::mapViewWillStartLoadingMap);
-  d.method("mapViewDidFinishLoadingMap:", &M::mapViewDidFinishLoadingMap);
-  d.method("mapViewWillStartRenderingMap:", &M::mapViewWillStartRenderingMap);
-  d.method("mapViewDidFinishRenderingMap:fullyRendered:", &M::mapViewDidFinishRenderingMapFullyRendered);
-  d.method("mapViewWillStartLocatingUser:", &M::mapViewWillStartLocatingUser);
-  d.method("mapViewDidStopLocatingUser:", &M::mapViewDidStopLocatingUser);
-  d.method("mapView:viewForAnnotation:", &M::mapViewViewForAnnotation);
+  // The UIKit callbacks are categories (Callbacks/); respondsToSelector:
+  // decides which are answered. A model is a map's annotation.
   d.adopts("MKAnnotation");
   d.method("title", &M::annotationTitle);
-  d.method("webView:didFinishNavigation:", &M::webViewDidFinishNavigation);
-  d.method("webView:didFailNavigation:withError:", &M::webViewDidFailNavigationWithError);
-  d.method("webView:decidePolicyForNavigationAction:decisionHandler:", &M::webViewDecidePolicyForNavigationAction);
 }
 
 Ref<VXMethodInvocation> VXModel::getVariableWithNameInvocation(const std::string& name) {

@@ -5,7 +5,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/VXModel/VXModelHooks.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-Ref<VXApplication> requireCurrentApplication(const VXModel& model, const char* what) {
-  Ref<VXApplication> application = VXApplication::current();
+Ref<VXCurrentApplication> requireCurrentApplication(const VXModel& model, const char* what) {
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError(model.uniqueId() + " needs a current application for its " + what);
   return application;
 }
@@ -67,14 +67,14 @@ void VXModel::setVariablesSet(Variables variables) {
 
 void VXModel::save() {
   if (objcClass() != staticClass()) fatalError("Need to implement save in subclass");
-  if (Ref<VXApplication> application = VXApplication::current()) application->archivedModelsIndexer()->setModel(selfRef());
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current()) application->archivedModelsIndexer()->setModel(selfRef());
 }
 
 std::vector<Ref<VXObject>> VXModel::functionsSet() const {
   std::vector<Ref<VXObject>> functions;
   // A model without functions needs no application to list none.
   if (functionUniqueIds_.empty()) return functions;
-  Ref<VXApplication> application = requireCurrentApplication(*this, "functions");
+  Ref<VXCurrentApplication> application = requireCurrentApplication(*this, "functions");
   for (const std::string& uniqueId : functionUniqueIds_) {
     Ref<VXObject> function = application->archivedFunctionsIndexer()->getFunctionWithKey(uniqueId);
     if (!function) fatalError(this->uniqueId() + " names the function " + uniqueId + ", which the application does not hold");
@@ -100,7 +100,7 @@ bool VXModel::isFunctionImplemented(const id& functionInterface) const {
 std::vector<Ref<VXProtocol>> VXModel::protocolsSet() const {
   std::vector<Ref<VXProtocol>> protocols;
   if (protocolUniqueIds_.empty()) return protocols;
-  Ref<VXApplication> application = requireCurrentApplication(*this, "protocols");
+  Ref<VXCurrentApplication> application = requireCurrentApplication(*this, "protocols");
   for (const std::string& uniqueId : protocolUniqueIds_) {
     Ref<VXProtocol> vxProtocol = application->archivedProtocolsIndexer()->getProtocolWithKey(uniqueId);
     if (!vxProtocol) fatalError(this->uniqueId() + " names the protocol " + uniqueId + ", which the application does not hold");

@@ -8,7 +8,8 @@
 // the variable's display name), the owner of a registry of live objects
 // (ObjectUniqueIdIndexer) and the UIKit delegate of the views it hosts: it
 // answers respondsToSelector: for delegate callbacks from the functions the
-// app description gives it.
+// app description gives it. The callbacks themselves are categories of
+// this class (Callbacks/), above the views they are called by.
 //
 // Functions and protocols are not held: the model keeps their unique ids and
 // every lookup goes to the current application's archives. Variables are
@@ -26,31 +27,14 @@
 #include "MapKit/MKMapView.h"
 #include "Models/VXObject/VXObject.h"
 #include "Models/VXVariable/VXVariableDidSetDelegate.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
-class NSBlock;
-class NSError;
-class NSIndexPath;
 class NSString;
 class ObjectUniqueIdIndexer;
-class UICollectionView;
-class UICollectionViewCell;
-class UICollectionViewLayout;
-class UIPickerView;
-class NSValue;
-class UIScrollView;
-class UISearchBar;
-class UITableView;
-class UITableViewCell;
-class UITextField;
-class UITextView;
 class VXMethod;
 class VXMethodInvocation;
 class VXProtocol;
 class VXVariable;
-class WKNavigation;
-class WKNavigationAction;
-class WKWebView;
 template <class T> class VXClassDeclaration;
 
 class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnotation {
@@ -153,177 +137,11 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
   /// class implements it.
   bool respondsToSelector(std::string_view selector) const override;
 
-  // The table callbacks (VXModel+TableViewCallbacks.cpp): each runs the
-  // model's function of its interface with the table's view model and the
-  // row and section (or the section) as numbers, and gives its default
-  // when there is no function or it answers no number.
-  /// 0 by default.
-  NSInteger tableViewNumberOfRowsInSection(const Ref<UITableView>& tableView, NSInteger section) const;
-  /// 1 by default.
-  NSInteger numberOfSectionsInTableView(const Ref<UITableView>& tableView) const;
-  /// The returned cell model hosted in a cell the table reuses under the
-  /// model's unique id; a plain cell without a function, without a hosting
-  /// cell, or when the function answers no cell model (logged).
-  Ref<UITableViewCell> tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
-                                                      const Ref<NSIndexPath>& indexPath) const;
-  /// The number narrowed to 32 bits; UITableViewAutomaticDimension by default.
-  CGFloat tableViewHeightForRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
-  /// The number narrowed to 32 bits; 44 by default.
-  CGFloat tableViewEstimatedHeightForRowAtIndexPath(const Ref<UITableView>& tableView,
-                                                    const Ref<NSIndexPath>& indexPath) const;
-  /// The number's truth; true by default.
-  bool tableViewShouldHighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
-  void tableViewDidHighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
-  void tableViewDidUnhighlightRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
-  void tableViewDidSelectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
-  void tableViewDidDeselectRowAtIndexPath(const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath) const;
+  // The UIKit delegate and data-source callbacks are categories of their own
+  // (Callbacks/VXModel+*Callbacks.h), declared on this class.
 
-  // The collection callbacks (VXModel+CollectionViewCallbacks.cpp): each
-  // runs the model's function of its interface with the collection's view
-  // model, the layout (flow-layout callbacks), and the item and section (or
-  // the section) as numbers, and gives its default when there is no
-  // function or it answers no value of the expected kind.
-  /// 0 by default.
-  NSInteger collectionViewNumberOfItemsInSection(const Ref<UICollectionView>& collectionView, NSInteger section) const;
-  /// 0 by default.
-  NSInteger numberOfSectionsInCollectionView(const Ref<UICollectionView>& collectionView) const;
-  /// The returned cell model hosted in a cell dequeued under
-  /// "MasterCollectionViewCell"; without a function, or when the function
-  /// answers no cell model, an empty cell of that identifier (logged).
-  Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                                 const Ref<NSIndexPath>& indexPath) const;
-  /// The number's truth; true by default.
-  bool collectionViewShouldHighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                    const Ref<NSIndexPath>& indexPath) const;
-  void collectionViewDidHighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                 const Ref<NSIndexPath>& indexPath) const;
-  void collectionViewDidUnhighlightItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                   const Ref<NSIndexPath>& indexPath) const;
-  bool collectionViewShouldSelectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                 const Ref<NSIndexPath>& indexPath) const;
-  void collectionViewDidSelectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                              const Ref<NSIndexPath>& indexPath) const;
-  bool collectionViewShouldDeselectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                   const Ref<NSIndexPath>& indexPath) const;
-  void collectionViewDidDeselectItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                const Ref<NSIndexPath>& indexPath) const;
-  /// The returned VXSize; 50 by 50 by default.
-  CGSize collectionViewLayoutSizeForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
-                                                    const Ref<UICollectionViewLayout>& layout,
-                                                    const Ref<NSIndexPath>& indexPath) const;
-  /// The number at double precision; 10 by default.
-  CGFloat collectionViewLayoutMinimumLineSpacingForSectionAtIndex(const Ref<UICollectionView>& collectionView,
-                                                                  const Ref<UICollectionViewLayout>& layout,
-                                                                  NSInteger section) const;
-  CGFloat collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(const Ref<UICollectionView>& collectionView,
-                                                                       const Ref<UICollectionViewLayout>& layout,
-                                                                       NSInteger section) const;
-  /// The returned VXSize; zero by default.
-  CGSize collectionViewLayoutReferenceSizeForHeaderInSection(const Ref<UICollectionView>& collectionView,
-                                                             const Ref<UICollectionViewLayout>& layout,
-                                                             NSInteger section) const;
-  CGSize collectionViewLayoutReferenceSizeForFooterInSection(const Ref<UICollectionView>& collectionView,
-                                                             const Ref<UICollectionViewLayout>& layout,
-                                                             NSInteger section) const;
-
-  // The picker callbacks (VXModel+PickerViewCallbacks.cpp): the picker's
-  // view model, then the row and the component (or the component) as
-  // numbers; the default when there is no function or it answers no value
-  // of the expected kind.
-  /// 0 by default.
-  NSInteger numberOfComponentsInPickerView(const Ref<UIPickerView>& pickerView) const;
-  NSInteger pickerViewNumberOfRowsInComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
-  void pickerViewDidSelectRowInComponent(const Ref<UIPickerView>& pickerView, NSInteger row, NSInteger component) const;
-  /// The number narrowed to 32 bits; 0 by default.
-  CGFloat pickerViewWidthForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
-  CGFloat pickerViewRowHeightForComponent(const Ref<UIPickerView>& pickerView, NSInteger component) const;
-  /// The returned text; none by default and for any other answer.
-  Ref<NSString> pickerViewTitleForRowForComponent(const Ref<UIPickerView>& pickerView, NSInteger row,
-                                                  NSInteger component) const;
-
-  // The scroll callbacks (VXModel+ScrollViewCallbacks.cpp): the scroll
-  // view's model first; a scroll view that is no VXScrollView of the
-  // model's index runs nothing.
-  void scrollViewDidScroll(const Ref<UIScrollView>& scrollView) const;
-  void scrollViewWillBeginDragging(const Ref<UIScrollView>& scrollView) const;
-  void scrollViewDidEndDraggingWillDecelerate(const Ref<UIScrollView>& scrollView, bool decelerate) const;
-  /// The returned boolean (or a number that is exactly 0 or 1); true by
-  /// default and for any other answer.
-  bool scrollViewShouldScrollToTop(const Ref<UIScrollView>& scrollView) const;
-  void scrollViewDidScrollToTop(const Ref<UIScrollView>& scrollView) const;
-  void scrollViewWillBeginDecelerating(const Ref<UIScrollView>& scrollView) const;
-  void scrollViewDidEndDecelerating(const Ref<UIScrollView>& scrollView) const;
-
-  // The text field and text view callbacks (VXModel+TextInputCallbacks.cpp):
-  // the view's model first, then for a change the range's location and
-  // length as numbers and the replacement. A should-callback answers its
-  // function's boolean (a boolean, or a number that is exactly 0 or 1);
-  // true without a function and for any other answer.
-  bool textFieldShouldBeginEditing(const Ref<UITextField>& textField) const;
-  bool textFieldShouldEndEditing(const Ref<UITextField>& textField) const;
-  void textFieldDidBeginEditing(const Ref<UITextField>& textField) const;
-  void textFieldDidEndEditing(const Ref<UITextField>& textField) const;
-  bool textFieldShouldClear(const Ref<UITextField>& textField) const;
-  bool textFieldShouldReturn(const Ref<UITextField>& textField) const;
-  /// First runs "textFieldDidChange:newText:", when the model has it, with
-  /// the field's text as the edit would leave it (the range in UTF-16 code
-  /// units); then answers as a should-callback.
-  bool textFieldShouldChangeCharactersInRangeReplacementString(const Ref<UITextField>& textField,
-                                                               const Ref<NSValue>& range,
-                                                               const std::string& replacement) const;
-  bool textViewShouldBeginEditing(const Ref<UITextView>& textView) const;
-  bool textViewShouldEndEditing(const Ref<UITextView>& textView) const;
-  void textViewDidBeginEditing(const Ref<UITextView>& textView) const;
-  void textViewDidEndEditing(const Ref<UITextView>& textView) const;
-  bool textViewShouldChangeTextInRangeReplacementText(const Ref<UITextView>& textView, const Ref<NSValue>& range,
-                                                      const std::string& replacement) const;
-
-  // The search bar callbacks (VXModel+SearchBarCallbacks.cpp): the bar's
-  // model first; the should-callbacks answer as the text inputs' do.
-  void searchBarTextDidChange(const Ref<UISearchBar>& searchBar, const std::string& searchText) const;
-  bool searchBarShouldBeginEditing(const Ref<UISearchBar>& searchBar) const;
-  void searchBarTextDidBeginEditing(const Ref<UISearchBar>& searchBar) const;
-  bool searchBarShouldEndEditing(const Ref<UISearchBar>& searchBar) const;
-  void searchBarTextDidEndEditing(const Ref<UISearchBar>& searchBar) const;
-  void searchBarBookmarkButtonClicked(const Ref<UISearchBar>& searchBar) const;
-  void searchBarCancelButtonClicked(const Ref<UISearchBar>& searchBar) const;
-  void searchBarSearchButtonClicked(const Ref<UISearchBar>& searchBar) const;
-  void searchBarResultsListButtonClicked(const Ref<UISearchBar>& searchBar) const;
-
-  // The web view's navigation callbacks (VXModel+WebViewCallbacks.cpp).
-  /// When the web view's model sizes it to its page, measures the page's
-  /// height eleven times, at 0, 0.5, ..., 5 s on the main queue, each time
-  /// replacing the web view's height constraint in the model's root view
-  /// by one of that height (a failed script, or an answer that is not a
-  /// finite, non-negative number, keeps the constraint it finds); then runs
-  /// "webView:didFinishNavigation".
-  void webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation) const;
-  /// Runs "webView:didFailNavigation:withError" with the error's description.
-  void webViewDidFailNavigationWithError(const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation,
-                                         const Ref<NSError>& error) const;
-  /// Asks "webview:handleOpenOfUrl:" when there is one and the request has
-  /// a URL: false cancels, anything else allows; without it, allows.
-  void webViewDecidePolicyForNavigationAction(const Ref<WKWebView>& webView, const Ref<WKNavigationAction>& action,
-                                              const Ref<NSBlock>& decisionHandler) const;
-
-  // The map callbacks (VXModel+MapViewCallbacks.cpp): each runs the
-  // matching function of VXMapViewDelegateProtocol with the map's model
-  // (and the flag as a boolean number).
-  void mapViewRegionWillChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
-  void mapViewDidChangeVisibleRegion(const Ref<MKMapView>& mapView) const;
-  void mapViewRegionDidChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const;
-  void mapViewWillStartLoadingMap(const Ref<MKMapView>& mapView) const;
-  void mapViewDidFinishLoadingMap(const Ref<MKMapView>& mapView) const;
-  void mapViewWillStartRenderingMap(const Ref<MKMapView>& mapView) const;
-  void mapViewDidFinishRenderingMapFullyRendered(const Ref<MKMapView>& mapView, bool fullyRendered) const;
-  void mapViewWillStartLocatingUser(const Ref<MKMapView>& mapView) const;
-  void mapViewDidStopLocatingUser(const Ref<MKMapView>& mapView) const;
-  /// A new view for an annotation that is a model: a pin when the model
-  /// has no "imageForAnnotation" function, else a plain view with the image
-  /// that function answers (run on this model, the map's delegate); either
-  /// shows a callout when the model has a "title" function. None, logged,
-  /// for any other annotation: the map's standard view.
-  Ref<MKAnnotationView> mapViewViewForAnnotation(const Ref<MKMapView>& mapView, const id& annotation) const;
+  // As a map's annotation (MKAnnotation), defined with the map callbacks
+  // (Callbacks/VXModel+MapViewCallbacks.cpp).
   /// A model added to a map as its annotation: its "coordinate" function's
   /// VXLocationCoordinate2D; kCLLocationCoordinate2DInvalid, logged, without
   /// one or for another answer.

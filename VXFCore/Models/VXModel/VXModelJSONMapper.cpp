@@ -8,7 +8,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/Values/NSString+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/VXVariable.h"
 
@@ -91,7 +91,7 @@ std::vector<Ref<NSMutableDictionary>> VXModelJSONMapper::encodeVXModelArrayToJSO
 }
 
 Ref<VXModel> VXModelJSONMapper::decodeJSONtoVXModel(const std::string& uniqueId, const Ref<NSDictionary>& jsonDict) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("Cannot decode the model " + uniqueId + " without a current application");
   auto model = cast<VXModel>(application->archivedModelsIndexer()->getModelWithKey(uniqueId));
   if (!model) fatalError("Cannot decode the model " + uniqueId + ": the application holds no such model");

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <random>
 
-#include "Models/Invocations/VXInvocation.h"
+#include "Foundation/NSMutableArray.h"
+#include "Foundation/NSUUID.h"
 #include "Runtime/ClassDeclaration.h"
 #include "Runtime/ObjCRuntime.h"
 
@@ -61,38 +62,6 @@ const std::string& VXObject::uniqueId() const {
 std::string VXObject::displayName() const { return displayName_.value_or(std::string()); }
 
 void VXObject::setDisplayName(const std::string& displayName) { displayName_ = displayName; }
-
-namespace {
-
-/// Stands, while a call on an object waits in that object's own queue, for
-/// the object itself. Held there, the object would keep alive the queue that
-/// keeps it alive: an object read but never set up (its screen refused
-/// later in the description, or a view read on its own) would never go.
-const id& queuedSelf() {
-  static const id stand = std::make_shared<NSObject>();
-  return stand;
-}
-
-}  // namespace
-
-void VXObject::addAfterSetupInvocation(const id& invocation) {
-  if (!afterSetupInvocations_) afterSetupInvocations_ = std::make_shared<NSMutableArray>();
-  if (auto call = cast<VXInvocation>(invocation); call && call->invocationObject().get() == this)
-    call->setInvocationObject(queuedSelf());
-  afterSetupInvocations_->addObject(invocation);
-}
-
-void VXObject::invokeAfterSetupInvocations() {
-  if (!afterSetupInvocations_) return;
-  // Run the queue as it stands now; whatever is queued meanwhile is dropped.
-  std::vector<id> queued = afterSetupInvocations_->objects();
-  for (const id& invocation : queued) {
-    if (auto call = cast<VXInvocation>(invocation); call && call->invocationObject() == queuedSelf())
-      call->setInvocationObject(self());
-    objc::msgSend(invocation, "invoke");
-  }
-  afterSetupInvocations_ = nullptr;
-}
 
 bool VXObject::isEqual(const NSObject* other) const {
   auto object = dynamic_cast<const VXObject*>(other);

@@ -5,7 +5,7 @@
 // sides through described methods.
 #include "Models/VXObject/JSONDictCodable.h"
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 template <class T> class VXClassDeclaration;
 

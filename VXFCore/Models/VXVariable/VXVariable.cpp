@@ -7,7 +7,7 @@
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
 #include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelHooks.h"
 #include "Models/VXVariable/VXVariableBackendDelegate.h"
@@ -19,7 +19,7 @@ namespace {
 /// through its runtime message "isRunning" (true while it has a delegate
 /// object); one that does not answer it is not running.
 bool currentApplicationIsRunning() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   return application && application->respondsToSelector("isRunning") && objc::send<bool>(application, "isRunning");
 }
 

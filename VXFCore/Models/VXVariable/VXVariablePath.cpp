@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXVariable/NSString+VXVariablePath.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -36,7 +36,7 @@ std::optional<std::string> findPath(const VXVariable& target, const VXModel& mod
 
 /// A fresh instance of an archived model of the current application.
 Ref<VXModel> freshModel(const std::string& modelUniqueId) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("A variable path is followed through the archive without a current application");
   auto model = cast<VXModel>(application->archivedMergedIndexer()->getVxModel(modelUniqueId));
   if (!model) fatalError("The application holds no model " + modelUniqueId);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class NSNotification;

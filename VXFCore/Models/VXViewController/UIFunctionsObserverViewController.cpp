@@ -4,7 +4,6 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInterface.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
@@ -72,11 +71,7 @@ void UIFunctionsObserverViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   Ref<VXViewController> listener = listenerVxViewController();
   invokeListenerFunction("viewDidLoad", nullptr);
-  const auto& helpers = listener->handleDataRequestHelpersArray();
-  if (!helpers) fatalError("The screen " + listener->uniqueId() + " has no data request list");
-  // A copy: a request may change the list while the requests start.
-  for (const Ref<HandleDataRequestHelper>& helper : VXViewController::HandleDataRequestHelpers(*helpers))
-    helper->startRequestIfAutoStartRequestWhenViewDidLoads();
+  listener->startRequestsThatStartWhenViewDidLoad();
   listener->invokeViewEventActionsForFunctionName("viewDidLoad");
   // The interactive pop gesture is not modelled by the toolkit, so there is
   // no recognizer to become the delegate of.

@@ -4,8 +4,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/Invocations/VXCallDepth.h"
 #include "Models/Invocations/VXInvocation.h"
-#include "Models/VXApplication/VXAppDelegate.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXVariable/VXVariable.h"
 #include "Models/VXViewController/VXNavigationController.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarController.h"
@@ -19,9 +18,8 @@ namespace {
 /// The window model of the running application; a broken invariant while
 /// no application runs.
 Ref<VXWindow> runningWindow() {
-  Ref<VXApplication> application = unwrap(VXApplication::current());
-  Ref<VXAppDelegate> delegate = unwrap(application->sharedAppDelegate());
-  return unwrap(cast<VXWindow>(delegate->window()));
+  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
+  return unwrap(cast<VXWindow>(unwrap(application->runningWindow())));
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ void VXSegue::setDestinationViewControllerUniqueId(std::optional<std::string> un
     destinationViewControllerName_.reset();
     return;
   }
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (application && !application->isRunning())
     destinationViewControllerName_ =
         application->archivedViewControllersIndexer()->displayName(*destinationViewControllerUniqueId_);
@@ -110,7 +108,7 @@ void VXSegue::setDestinationViewContoller(const Ref<VXViewController>& viewContr
 }
 
 Ref<VXViewController> VXSegue::getDestinataionViewController() const {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("The segue " + uniqueId() + " needs a current application to build its destination");
   if (!destinationViewControllerUniqueId_) fatalError("The segue " + uniqueId() + " has no destination screen");
   return cast<VXViewController>(

@@ -6,7 +6,6 @@
 #include "Helpers/JSON/JSONRead.h"
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/EventAction/EventAction.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/Errors.h"
@@ -41,12 +40,7 @@ id VXViewController::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
   setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(
       JSONRead::dictionary(*jsonDictionary, "dataBinderHelper")));
 
-  handleDataRequestHelpersArray_.emplace();
-  Ref<VXViewController> screen = selfRef();
-  for (const Ref<NSDictionary>& archive :
-       JSONRead::dictionaries(JSONRead::array(*jsonDictionary, "handleDataRequestHelpersArray"))
-           .value_or(std::vector<Ref<NSDictionary>>()))
-    handleDataRequestHelpersArray_->push_back(HandleDataRequestHelper::helperWithJSONDictionary(archive, screen));
+  readHandleDataRequestHelpers(*jsonDictionary);
 
   Ref<NSDictionary> eventActions = viewEventActionsArchive(*jsonDictionary);
   initViewEventActionsWithJSONDictionary(eventActions ? eventActions : std::make_shared<NSDictionary>());
@@ -59,7 +53,7 @@ Ref<NSMutableDictionary> VXViewController::jsonDictionary() const {
   dictionary->setObject(dataBinderHelper()->jsonDictionary(), "dataBinderHelper");
   if (!handleDataRequestHelpersArray_) fatalError("The screen " + uniqueId() + " has no data request list");
   if (!handleDataRequestHelpersArray_->empty())
-    dictionary->setObject(archivesOf(*handleDataRequestHelpersArray_), "handleDataRequestHelpersArray");
+    dictionary->setObject(handleDataRequestHelpersArchives(), "handleDataRequestHelpersArray");
   Ref<NSMutableDictionary> eventActions = jsonDictionaryForViewEventActions();
   if (eventActions->count() > 0) dictionary->setObject(eventActions, "viewEventActions");
   return dictionary;

@@ -4,9 +4,8 @@
 
 #include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "Models/EventAction/EventAction.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "Models/Invocations/VXCallDepth.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -170,12 +169,6 @@ void VXViewController::setDataBinderHelper(const Ref<VXModelDataBinderHelper>& b
     if (Ref<VXVariable> variable = getVariableWithName(name)) variable->setDataBindingHelper(binder);
 }
 
-void VXViewController::startRequestOfHandleDataRequestHelperWithUniqueId(std::string_view uniqueId) {
-  if (!handleDataRequestHelpersArray_) fatalError("The screen " + this->uniqueId() + " has no data request list");
-  for (const Ref<HandleDataRequestHelper>& helper : *handleDataRequestHelpersArray_)
-    if (helper->uniqueId() == uniqueId) return helper->startRequest();
-}
-
 // Model overrides ------------------------------------------------------------
 
 void VXViewController::setVariable(const Ref<VXVariable>& variable) {
@@ -184,7 +177,7 @@ void VXViewController::setVariable(const Ref<VXVariable>& variable) {
 }
 
 void VXViewController::save() {
-  if (Ref<VXApplication> application = VXApplication::current())
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current())
     application->archivedViewControllersIndexer()->setViewController(selfRef());
 }
 

@@ -36,6 +36,7 @@
 
 class EventAction;
 class HandleDataRequestHelper;
+class NSArray;
 class NSNumber;
 class UIViewController;
 class VXModelDataBinderHelper;
@@ -135,6 +136,10 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
   /// Starts the first data request with that unique id; nothing when none
   /// has it. A cleared request list is a broken invariant.
   void startRequestOfHandleDataRequestHelperWithUniqueId(std::string_view uniqueId);
+  /// Starts, in order, each data request that starts when the view loads
+  /// (over a copy of the list: a request may change it while the requests
+  /// start). A cleared request list is a broken invariant.
+  void startRequestsThatStartWhenViewDidLoad();
 
   // Model overrides --------------------------------------------------------
 
@@ -215,6 +220,14 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
   static ObjCProtocol* needLoadedUIViewControllerReferenceProtocol();
 
  private:
+  // The data requests' archive, defined with the requests
+  // (HandleDataRequestHelper/VXViewController+HandleDataRequestHelpers.cpp).
+  /// Reads "handleDataRequestHelpersArray": each dictionary of the list, in
+  /// order; a missing list reads as an empty one.
+  void readHandleDataRequestHelpers(const NSDictionary& jsonDictionary);
+  /// The archive of each data request, in order.
+  Ref<NSArray> handleDataRequestHelpersArchives() const;
+
   EventActions& mutableViewEventActions(ViewEvent event);
 
   Ref<UIViewController> ownedViewController_;   // until UIKit takes it

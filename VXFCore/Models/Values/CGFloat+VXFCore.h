@@ -1,6 +1,6 @@
 #pragma once
 // A strict range test on drawing values.
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 struct CGFloatVXFCore {
   /// Whether the value lies strictly between the bounds; a value equal to

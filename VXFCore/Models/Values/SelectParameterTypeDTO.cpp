@@ -2,7 +2,6 @@
 
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Models/API/VXAPIResponseParameter.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Values/BooleanNumber.h"
 #include "Models/Values/IntNumber.h"
@@ -51,32 +50,6 @@ Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::withTypeClass(ObjCClass* typ
                                                                        isArray);
 }
 
-Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithResponseParameter(
-    const Ref<VXAPIResponseParameter>& responseParameter) {
-  if (!responseParameter) return initWithTypeClass(nullptr, std::nullopt, std::nullopt);
-  using Kind = VXAPIResponseParameter::ObjectType::Kind;
-  const auto& type = responseParameter->objectType();
-  switch (type.kind) {
-    case Kind::boolean:
-      return initWithTypeClass(BooleanNumber::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::string:
-      return initWithTypeClass(NSString::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::number:
-      return initWithTypeClass(NSNumber::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::intNumber:
-      return initWithTypeClass(IntNumber::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::vxObject:
-      break;
-  }
-  return initWithTypeClass(VXMethodArgument::classForVXObjectUniqueId(type.uniqueId), type.uniqueId,
-                           responseParameter->isArray());
-}
-
-Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::withResponseParameter(
-    const Ref<VXAPIResponseParameter>& responseParameter) {
-  return std::make_shared<SelectParameterTypeDTO>()->initWithResponseParameter(responseParameter);
-}
-
 Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::withMethodArg(const Ref<VXMethodArgument>& methodArg) {
   return std::make_shared<SelectParameterTypeDTO>()->initWithMethodArg(methodArg);
 }
@@ -118,7 +91,8 @@ void SelectParameterTypeDTO::declareRuntimeFace(objc::ClassDeclaration<SelectPar
            });
   d.method("initWithMethodArg:", &D::initWithMethodArg);
   d.method("initWithVariable:", &D::initWithVariable);
-  d.method("initWithResponseParameter:", &D::initWithResponseParameter);
+  // "initWithResponseParameter:" is declared with the REST responses
+  // (SelectParameterTypeDTO+VXAPIResponseParameter).
   d.method("ready", &D::ready);
   d.method("copyWithZone:", +[](D* self, id) { return self->copy(); });
 }

@@ -12,7 +12,7 @@
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Runtime/ClassDeclaration.h"
@@ -37,7 +37,7 @@ template <class T> const T& valueAs(const id& value) { return static_cast<const 
 }  // namespace
 
 id VXInvocationReplaceVXObjectPlaceholder::archivedObject(const VXObjectPlaceholder& placeholder) {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return nullptr;
   return application->archivedMergedIndexer()->getVxObject(placeholder.uniqueId());
 }

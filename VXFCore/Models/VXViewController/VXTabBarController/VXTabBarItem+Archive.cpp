@@ -7,7 +7,7 @@
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 
 namespace {
@@ -23,7 +23,7 @@ Ref<UIColor> colorFor(const NSDictionary& json, std::string_view key, Ref<UIColo
 Ref<VXImageAsset> iconFor(const NSDictionary& json, std::string_view key, Ref<VXImageAsset> current) {
   const std::string* uniqueId = JSONRead::text(json, key);
   if (!uniqueId) return current;
-  return unwrap(VXApplication::current())->archivedImageAssetsIndexer()->getImageAsset(*uniqueId);
+  return unwrap(VXCurrentApplication::current())->archivedImageAssetsIndexer()->getImageAsset(*uniqueId);
 }
 
 void setText(NSMutableDictionary& json, const std::optional<std::string>& text, const char* key) {

@@ -8,7 +8,7 @@
 #include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "Models/ImageAssets/VXImageAsset.h"
 #include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViewController/VXNavigationController.h"
 #include "Models/VXViewController/VXViewController.h"
 #include "Models/VXViews/VXView/VXView.h"
@@ -51,7 +51,7 @@ Ref<VXTabBarItem> VXTabBarItem::itemWithJSONDictionary(const Ref<NSDictionary>& 
 }
 
 Ref<VXViewController> VXTabBarItem::inittedViewController() {
-  Ref<VXApplication> application = unwrap(VXApplication::current());
+  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
   if (application->isRunning() && !presentInModal_) return storedInittedViewController();
   auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
   placeholder->viewController()->setTabBarItem(makeTabBarItem());
@@ -71,7 +71,7 @@ Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
     VXFLog::log()->debug("Tried to init tabbarItem without vcUniqueId");
     return nullptr;
   }
-  Ref<VXApplication> application = unwrap(VXApplication::current());
+  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
   auto screen = cast<VXViewController>(application->archivedViewControllersIndexer()->getViewController(*viewControllerUniqueId_));
   if (!screen) {
     VXFLog::log()->warning("Couldn't unarchive vc with " + *viewControllerUniqueId_);

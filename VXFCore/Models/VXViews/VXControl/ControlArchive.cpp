@@ -11,7 +11,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/Values/UIColor+VXFCore.h"
 #include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"

@@ -9,7 +9,7 @@
 #include "Models/EventAction/EventActionFunctionInvocation.h"
 #include "Models/Invocations/VXFunction.h"
 #include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXViews/VXControl/VXControl.h"
 
 namespace {
@@ -70,7 +70,7 @@ void VXControl::migrateControlEventsInvocationToEventActionsFunctionInvocations(
 Ref<EventAction> VXControl::eventActionFunctionInvocationFromControlEventInvocationDict(const NSDictionary& element) {
   const std::string* cls = JSONRead::text(element, "class");
   const std::string* functionId = JSONRead::text(element, "functionUniqueId");
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!cls || *cls != VXFunctionInvocation::staticClass()->name() || !functionId || !application) return nullptr;
   auto function = cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(*functionId));
   return function ? EventActionFunctionInvocation::actionWithVxFunction(function) : nullptr;

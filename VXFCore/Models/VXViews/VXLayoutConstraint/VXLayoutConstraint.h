@@ -13,7 +13,7 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class ObjectUniqueIdIndexer;

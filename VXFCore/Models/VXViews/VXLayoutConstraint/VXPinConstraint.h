@@ -8,7 +8,7 @@
 
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 #include "Runtime/ObjCClass.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class VXView;

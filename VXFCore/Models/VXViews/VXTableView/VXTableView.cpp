@@ -8,7 +8,7 @@
 #include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "Models/VXViews/UIMasterTableViewCell.h"
@@ -72,7 +72,7 @@ std::optional<std::string> VXTableView::currentlyAssignedVXCellUniqueIdForAutoma
 }
 
 void VXTableView::registerCellTemplates() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) fatalError("The table view " + uniqueId() + " needs a current application for its cells");
   const Ref<UITableView> table = tableView();
   for (const std::string& cellId :

@@ -1,3 +1,6 @@
+#include "Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
+
+#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/UIView.h"
@@ -19,4 +22,16 @@ Ref<VXView> ObjectUniqueIdIndexer::getVXViewOf(const Ref<UIView>& view, ObjCClas
     if (model && model->storedView() == view && model->objcClass()->isSubclassOfClass(viewModelClass)) return model;
   }
   return nullptr;
+}
+
+void ObjectUniqueIdIndexerVXViewMethods::declareRuntimeFace(objc::ClassDeclaration<ObjectUniqueIdIndexer>& d) {
+  using I = ObjectUniqueIdIndexer;
+  d.method("reIndexVXView:", +[](I* self, Ref<VXView> view) {
+    requiredArgument(view, "reIndexVXView:");
+    self->reIndexVXView(view);
+  });
+  d.method("removeVXViewAndSubviews:", +[](I* self, Ref<VXView> view) {
+    requiredArgument(view, "removeVXViewAndSubviews:");
+    self->removeVXViewAndSubviews(view);
+  });
 }

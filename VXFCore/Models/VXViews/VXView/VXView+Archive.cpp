@@ -22,7 +22,7 @@
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/CALayer.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UIView.h"
 
 namespace {

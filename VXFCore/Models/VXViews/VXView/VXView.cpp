@@ -7,7 +7,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "Helpers/Unwrap/Unwrap.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Runtime/ObjCRuntime.h"
@@ -34,7 +34,7 @@ void removeIdentical(VXView::Subviews& subviews, const VXView* view) {
 }  // namespace
 
 bool VXView::isCurrentApplicationRunning() {
-  Ref<VXApplication> application = VXApplication::current();
+  Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   return application && application->respondsToSelector("isRunning") && objc::send<bool>(application, "isRunning");
 }
 

@@ -23,7 +23,7 @@
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 #include "Models/VXViews/VXView/VXViewConstraintsMode.h"
 #include "Models/VXViews/VXView/VXViewImportedFrom.h"
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutEnums.h"
 
 class UIColor;

@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/Host/HeadlessHostScreens.h"
 
 #include <algorithm>
 

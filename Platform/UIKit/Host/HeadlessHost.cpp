@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHost.h"
+#include "UIKit/Host/HeadlessHost.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,13 +38,13 @@
 #include "StoreKit/SKStoreReviewController.h"
 #include "UIKit/HeadlessHostCommand.h"
 #include "UIKit/HeadlessHostExtensions.h"
-#include "UIKit/HeadlessHostMessages.h"
-#include "UIKit/HeadlessHostOptions.h"
-#include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/Host/HeadlessHostMessages.h"
+#include "UIKit/Host/HeadlessHostOptions.h"
+#include "UIKit/Host/HeadlessHostScreens.h"
 #include "UIKit/UIPasteboard.h"
-#include "UIKit/HeadlessHostTarget.h"
-#include "UIKit/HostDump.h"
-#include "UIKit/HostFileSave.h"
+#include "UIKit/Host/HeadlessHostTarget.h"
+#include "UIKit/Host/HostDump.h"
+#include "UIKit/Host/HostFileSave.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIImagePickerController.h"

@@ -1,9 +1,12 @@
-#include "Slot.h"
+// The conversions and boxing of a runtime slot: they follow NSNumber's and
+// NSValue's, so they are defined here, with the boxes, and the runtime
+// below includes nothing of Foundation.
+#include "Runtime/Slot.h"
 
-#include "Errors.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSValue.h"
-#include "NSObject.h"
+#include "Runtime/Errors.h"
+#include "Runtime/NSObject.h"
 
 double Slot::doubleValue() const {
   switch (type_) {

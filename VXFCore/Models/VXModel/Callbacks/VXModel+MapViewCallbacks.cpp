@@ -7,8 +7,10 @@
 #include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
 #include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
-#include "Models/VXModel/VXFoundationCallback.h"
+#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
 #include "Models/VXModel/VXModel.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXModel/Callbacks/VXModel+MapViewCallbacks.h"
 #include "Models/VXViews/VXMapView/VXMapView.h"
 #include "UIKit/UIImage.h"
 
@@ -37,43 +39,43 @@ id answerOf(const VXModel& object, const Ref<VXFunction>& function) {
 
 }  // namespace
 
-void VXModel::mapViewRegionWillChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const {
-  mapCall(*this, "mapView:regionWillChangeAnimated:", mapView, animated);
+void VXModelMapViewCallbacks::mapViewRegionWillChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView, bool animated) {
+  mapCall(*model, "mapView:regionWillChangeAnimated:", mapView, animated);
 }
 
-void VXModel::mapViewDidChangeVisibleRegion(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewDidChangeVisibleRegion:", mapView);
+void VXModelMapViewCallbacks::mapViewDidChangeVisibleRegion(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewDidChangeVisibleRegion:", mapView);
 }
 
-void VXModel::mapViewRegionDidChangeAnimated(const Ref<MKMapView>& mapView, bool animated) const {
-  mapCall(*this, "mapView:regionDidChangeAnimated:", mapView, animated);
+void VXModelMapViewCallbacks::mapViewRegionDidChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView, bool animated) {
+  mapCall(*model, "mapView:regionDidChangeAnimated:", mapView, animated);
 }
 
-void VXModel::mapViewWillStartLoadingMap(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewWillStartLoadingMap:", mapView);
+void VXModelMapViewCallbacks::mapViewWillStartLoadingMap(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewWillStartLoadingMap:", mapView);
 }
 
-void VXModel::mapViewDidFinishLoadingMap(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewDidFinishLoadingMap:", mapView);
+void VXModelMapViewCallbacks::mapViewDidFinishLoadingMap(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewDidFinishLoadingMap:", mapView);
 }
 
-void VXModel::mapViewWillStartRenderingMap(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewWillStartRenderingMap:", mapView);
+void VXModelMapViewCallbacks::mapViewWillStartRenderingMap(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewWillStartRenderingMap:", mapView);
 }
 
-void VXModel::mapViewDidFinishRenderingMapFullyRendered(const Ref<MKMapView>& mapView, bool fullyRendered) const {
-  mapCall(*this, "mapViewDidFinishRenderingMap:fullyRendered:", mapView, fullyRendered);
+void VXModelMapViewCallbacks::mapViewDidFinishRenderingMapFullyRendered(VXModel* model, const Ref<MKMapView>& mapView, bool fullyRendered) {
+  mapCall(*model, "mapViewDidFinishRenderingMap:fullyRendered:", mapView, fullyRendered);
 }
 
-void VXModel::mapViewWillStartLocatingUser(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewWillStartLocatingUser:", mapView);
+void VXModelMapViewCallbacks::mapViewWillStartLocatingUser(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewWillStartLocatingUser:", mapView);
 }
 
-void VXModel::mapViewDidStopLocatingUser(const Ref<MKMapView>& mapView) const {
-  mapCall(*this, "mapViewDidStopLocatingUser:", mapView);
+void VXModelMapViewCallbacks::mapViewDidStopLocatingUser(VXModel* model, const Ref<MKMapView>& mapView) {
+  mapCall(*model, "mapViewDidStopLocatingUser:", mapView);
 }
 
-Ref<MKAnnotationView> VXModel::mapViewViewForAnnotation(const Ref<MKMapView>&, const id& annotation) const {
+Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>&, const id& annotation) {
   auto pin = cast<VXModel>(annotation);
   if (!pin) {
     VXFLog::log()->error("Found annotation that wasnt VXModel");
@@ -88,7 +90,7 @@ Ref<MKAnnotationView> VXModel::mapViewViewForAnnotation(const Ref<MKMapView>&, c
   }
   auto view = MKAnnotationView::viewWithAnnotation(annotation, std::nullopt);
   view->setCanShowCallout(showsCallout);
-  if (auto image = cast<UIImage>(answerOf(*this, imageFunction))) view->setImage(image);
+  if (auto image = cast<UIImage>(answerOf(*model, imageFunction))) view->setImage(image);
   return view;
 }
 
@@ -108,4 +110,18 @@ std::optional<std::string> VXModel::annotationTitle() const {
   auto title = function ? cast<NSString>(answerOf(*this, function)) : nullptr;
   if (!title) return std::nullopt;
   return title->UTF8String();
+}
+
+void VXModelMapViewCallbacks::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
+  using C = VXModelMapViewCallbacks;
+  d.method("mapView:regionWillChangeAnimated:", &C::mapViewRegionWillChangeAnimated);
+  d.method("mapViewDidChangeVisibleRegion:", &C::mapViewDidChangeVisibleRegion);
+  d.method("mapView:regionDidChangeAnimated:", &C::mapViewRegionDidChangeAnimated);
+  d.method("mapViewWillStartLoadingMap:", &C::mapViewWillStartLoadingMap);
+  d.method("mapViewDidFinishLoadingMap:", &C::mapViewDidFinishLoadingMap);
+  d.method("mapViewWillStartRenderingMap:", &C::mapViewWillStartRenderingMap);
+  d.method("mapViewDidFinishRenderingMap:fullyRendered:", &C::mapViewDidFinishRenderingMapFullyRendered);
+  d.method("mapViewWillStartLocatingUser:", &C::mapViewWillStartLocatingUser);
+  d.method("mapViewDidStopLocatingUser:", &C::mapViewDidStopLocatingUser);
+  d.method("mapView:viewForAnnotation:", &C::mapViewViewForAnnotation);
 }

@@ -1,10 +1,10 @@
-#include "UIKit/UIApplicationMain.h"
+#include "UIKit/Host/UIApplicationMain.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "UIKit/HeadlessHost.h"
+#include "UIKit/Host/HeadlessHost.h"
 
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {

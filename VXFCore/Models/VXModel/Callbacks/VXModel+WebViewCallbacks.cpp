@@ -12,8 +12,10 @@
 #include "Models/EventAction/HasRootVXViewProtocol.h"
 #include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXModel/VXFoundationCallback.h"
+#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
 #include "Models/VXModel/VXModel.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
 #include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "Models/VXViews/VXWebView/VXWebView.h"
 #include "Runtime/NSBlock.h"
@@ -70,10 +72,10 @@ constexpr double kMeasurementInterval = 0.5;
 
 }  // namespace
 
-void VXModel::webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Ref<WKNavigation>&) const {
-  auto webModel = cast<VXWebView>(objectUniqueIdIndexer()->getVXViewOf(webView, VXWebView::staticClass()));
+void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>&) {
+  auto webModel = cast<VXWebView>(model->objectUniqueIdIndexer()->getVXViewOf(webView, VXWebView::staticClass()));
   if (webModel && webModel->autoHeightBasedOnContent()) {
-    const WeakRef<VXModel> weakModel = selfRef();
+    const WeakRef<VXModel> weakModel = model->selfRef();
     const WeakRef<VXWebView> weakWebModel = webModel;
     for (int i = 0; i < kMeasurements; ++i) {
       DispatchQueue::main().asyncAfter(i * kMeasurementInterval, [weakModel, weakWebModel] {
@@ -89,24 +91,31 @@ void VXModel::webViewDidFinishNavigation(const Ref<WKWebView>& webView, const Re
       });
     }
   }
-  webCall(*this, WKNavigationDelegate::didFinishSelector, webView).invoke();
+  webCall(*model, WKNavigationDelegate::didFinishSelector, webView).invoke();
 }
 
-void VXModel::webViewDidFailNavigationWithError(const Ref<WKWebView>& webView, const Ref<WKNavigation>&,
-                                                const Ref<NSError>& error) const {
+void VXModelWebViewCallbacks::webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>&,
+                                                const Ref<NSError>& error) {
   id description = error ? NSString::stringWithUTF8String(error->localizedDescription()) : nullptr;
-  webCall(*this, WKNavigationDelegate::didFailSelector, webView, {std::move(description)}).invoke();
+  webCall(*model, WKNavigationDelegate::didFailSelector, webView, {std::move(description)}).invoke();
 }
 
-void VXModel::webViewDecidePolicyForNavigationAction(const Ref<WKWebView>& webView,
+void VXModelWebViewCallbacks::webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView,
                                                      const Ref<WKNavigationAction>& action,
-                                                     const Ref<NSBlock>& decisionHandler) const {
+                                                     const Ref<NSBlock>& decisionHandler) {
   NSInteger policy = WKNavigationActionPolicyAllow;
   Ref<NSURL> url = action && action->request() ? action->request()->URL() : nullptr;
   if (url) {
-    auto answer = cast<NSNumber>(webCall(*this, WKNavigationDelegate::decidePolicySelector, webView, {url})
+    auto answer = cast<NSNumber>(webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url})
                                      .invokeAndGetReturnedObject());
     if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
   }
   if (decisionHandler) (*decisionHandler)(policy);
+}
+
+void VXModelWebViewCallbacks::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
+  using C = VXModelWebViewCallbacks;
+  d.method("webView:didFinishNavigation:", &C::webViewDidFinishNavigation);
+  d.method("webView:didFailNavigation:withError:", &C::webViewDidFailNavigationWithError);
+  d.method("webView:decidePolicyForNavigationAction:decisionHandler:", &C::webViewDecidePolicyForNavigationAction);
 }

@@ -1,9 +1,9 @@
-#include "UIKit/HeadlessHostTarget.h"
+#include "UIKit/Host/HeadlessHostTarget.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "UIKit/HeadlessHostMessages.h"
+#include "UIKit/Host/HeadlessHostMessages.h"
 #include "UIKit/UIView.h"
 
 namespace {

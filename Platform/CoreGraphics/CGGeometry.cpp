@@ -1,4 +1,4 @@
-#include "UIKit/CGGeometry.h"
+#include "CoreGraphics/CGGeometry.h"
 
 #include <algorithm>
 #include <charconv>

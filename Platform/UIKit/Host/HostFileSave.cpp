@@ -1,4 +1,4 @@
-#include "UIKit/HostFileSave.h"
+#include "UIKit/Host/HostFileSave.h"
 
 #include <fcntl.h>
 #include <unistd.h>

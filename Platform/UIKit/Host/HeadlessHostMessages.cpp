@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHostMessages.h"
+#include "UIKit/Host/HeadlessHostMessages.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Models/VXModel/VXFoundationCallback.h"
+#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
 
 #include "Foundation/NSNumber.h"
 #include "Log.h"

@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHostOptions.h"
+#include "UIKit/Host/HeadlessHostOptions.h"
 
 #include <charconv>
 #include <cmath>

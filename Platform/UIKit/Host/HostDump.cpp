@@ -1,4 +1,4 @@
-#include "UIKit/HostDump.h"
+#include "UIKit/Host/HostDump.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,8 +27,8 @@
 #include "MessageUI/MFMailComposeViewController.h"
 #include "QRCodeReader/QRCodeReaderViewController.h"
 #include "StoreKit/SKStoreReviewController.h"
-#include "UIKit/HeadlessHostMessages.h"
-#include "UIKit/HeadlessHostScreens.h"
+#include "UIKit/Host/HeadlessHostMessages.h"
+#include "UIKit/Host/HeadlessHostScreens.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/ProgressOverlay.h"
 #include "UIKit/UIAlertController.h"

@@ -1,0 +1,28 @@
+// The texts and lists of the method bindings are Foundation's strings and
+// arrays: their conversions are defined here, with them, so that the runtime
+// below includes nothing of Foundation.
+#include "Foundation/NSArray.h"
+#include "Foundation/NSString.h"
+#include "Runtime/ObjCClass.h"
+
+namespace runtime_binding {
+
+id makeText(std::string utf8) { return NSString::stringWithUTF8String(std::move(utf8)); }
+
+bool readText(const id& object, std::string& out) {
+  const NSString* text = objectAs<NSString>(object.get());
+  if (!text) return false;
+  out = text->UTF8String();
+  return true;
+}
+
+id makeList(std::vector<id> objects) { return NSArray::arrayWithObjects(std::move(objects)); }
+
+bool readList(const id& object, std::vector<id>& out) {
+  const NSArray* list = objectAs<NSArray>(object.get());
+  if (!list) return false;
+  out.assign(list->begin(), list->end());
+  return true;
+}
+
+}  // namespace runtime_binding

@@ -1,0 +1,41 @@
+#include "Models/VXApplication/ApplicationArgumentMethods.h"
+
+#include "Foundation/NSFileManager.h"
+#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "Models/CustomFonts/CustomFontsHelper.h"
+#include "Models/ImageAssets/VXImageAsset.h"
+#include "Models/Invocations/VXClassDeclaration.h"
+#include "Models/Tags/VXTagsManager.h"
+#include "Models/VXApplication/VXApplication.h"
+#include "UIKit/UIImage.h"
+
+void ArchivedMergedVXObjectsIndexerApplicationMethods::declareRuntimeFace(
+    objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
+  d.method("initWithApplication:", +[](ArchivedMergedVXObjectsIndexer* self, Ref<VXApplication> application) {
+    return self->initWithApplication(application);
+  });
+}
+
+void CustomFontsHelperApplicationMethods::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
+  d.method("initWithApplication:fileManager:",
+           +[](CustomFontsHelper* self, Ref<VXApplication> application, Ref<NSFileManager> fileManager) {
+             return self->initWithApplication(application, std::move(fileManager));
+           });
+}
+
+void VXTagsManagerApplicationMethods::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d) {
+  d.method("initWithApplication:fileManager:",
+           +[](VXTagsManager* self, Ref<VXApplication> application, Ref<NSFileManager> fileManager) {
+             return self->initWithApplication(application, std::move(fileManager));
+           });
+}
+
+void VXImageAssetApplicationMethods::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
+  // Without an asset, application or file manager there is no image.
+  d.classMethod("getUIImageForVXImageAsset:inApplication:fileManager:",
+                +[](Ref<VXImageAsset> asset, Ref<VXApplication> application,
+                    Ref<NSFileManager> fileManager) -> Ref<UIImage> {
+                  if (!asset || !application || !fileManager) return nullptr;
+                  return VXImageAsset::getUIImage(*asset, *application, *fileManager);
+                });
+}

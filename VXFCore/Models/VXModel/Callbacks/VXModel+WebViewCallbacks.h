@@ -1,0 +1,34 @@
+#pragma once
+// A category of VXModel: the web view's navigation callbacks.
+#include <string>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "Runtime/Ref.h"
+
+class NSBlock;
+class NSError;
+class WKNavigation;
+class WKNavigationAction;
+class WKWebView;
+class VXModel;
+template <class T> class VXClassDeclaration;
+
+struct VXModelWebViewCallbacks {
+  /// When the web view's model sizes it to its page, measures the page's
+  /// height eleven times, at 0, 0.5, ..., 5 s on the main queue, each time
+  /// replacing the web view's height constraint in the model's root view
+  /// by one of that height (a failed script, or an answer that is not a
+  /// finite, non-negative number, keeps the constraint it finds); then runs
+  /// "webView:didFinishNavigation".
+  static void webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation);
+  /// Runs "webView:didFailNavigation:withError" with the error's description.
+  static void webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation,
+                                         const Ref<NSError>& error);
+  /// Asks "webview:handleOpenOfUrl:" when there is one and the request has
+  /// a URL: false cancels, anything else allows; without it, allows.
+  static void webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigationAction>& action,
+                                              const Ref<NSBlock>& decisionHandler);
+
+  /// The selectors, bound to the functions above, on VXModel.
+  static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);
+};

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""Rewrites every quoted include of a file of the tree to its path from the
+top of the tree, so that an include names its library and folder
+(`#include "VXFCore/Models/VXModel/VXModel.h"`, `#include
+"Platform/UIKit/UIView.h"`) and a reader sees the layer at the include line.
+
+An include is resolved as the compiler did before the rewrite (see
+scripts/check-layers.py): the including file's folder, the top of the tree,
+then the folders of the libraries in docs/layers.md, the including file's own
+library and those it links first. Includes of files outside the tree (system
+and third-party headers) are left as they are. A `__has_include("...")` test
+is rewritten as the include it tests.
+
+It also makes the top of the tree the one include directory of the tree in
+the CMake files: in `target_include_directories`, a folder of the tree
+(`${CMAKE_CURRENT_SOURCE_DIR}`, `${PROJECT_SOURCE_DIR}/Zendry_Export`)
+becomes `${PROJECT_SOURCE_DIR}`, so that only the qualified form is found.
+
+Running it again changes nothing.
+
+  scripts/qualify-includes.py           rewrite the tracked sources in place
+  scripts/qualify-includes.py --check   list what would change; fail if any
+"""
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+check_layers = __import__("check-layers")
+
+INCLUDE_LINE = check_layers.INCLUDE
+# The other place a quoted name of a header stands: a test for it.
+HAS_INCLUDE = re.compile(r'__has_include\s*\(\s*"([^"]+)"\s*\)')
+
+
+def rewrite(tree, path):
+    """The file's text with its includes qualified, and how many changed."""
+    with open(os.path.join(check_layers.ROOT, path), encoding="utf-8", errors="surrogateescape") as f:
+        lines = f.readlines()
+    changed = 0
+    for i, line in enumerate(lines):
+        spans = []
+        m = INCLUDE_LINE.match(line)
+        if m:
+            spans.append(m.span(1))
+        spans.extend(h.span(1) for h in HAS_INCLUDE.finditer(line))
+        for start, end in reversed(spans):
+            target = line[start:end]
+            resolved = tree.resolve(path, target)
+            if resolved is None or resolved == target:
+                continue
+            line = line[:start] + resolved + line[end:]
+            changed += 1
+        lines[i] = line
+    return "".join(lines), changed
+
+
+CMAKE_INCLUDE_CALL = re.compile(r"target_include_directories\((?:[^()]|\$<[^>]*>|\$\{[^}]*\})*\)")
+TREE_FOLDER = re.compile(r"\$\{CMAKE_CURRENT_SOURCE_DIR\}(?:/[\w./-]+)?|\$\{PROJECT_SOURCE_DIR\}/[\w./-]+")
+
+
+def rewrite_cmake(path):
+    """The CMake file's text with its include directories of the tree made
+    the top of the tree, and how many changed."""
+    with open(os.path.join(check_layers.ROOT, path), encoding="utf-8") as f:
+        text = f.read()
+    changed = 0
+
+    def call(m):
+        nonlocal changed
+        new = TREE_FOLDER.sub("${PROJECT_SOURCE_DIR}", m.group(0))
+        changed += new != m.group(0)
+        return new
+
+    return CMAKE_INCLUDE_CALL.sub(call, text), changed
+
+
+def cmake_files():
+    out = subprocess.run(["git", "ls-files", "-z", "CMakeLists.txt", "*/CMakeLists.txt", "*.cmake"],
+                         cwd=check_layers.ROOT, capture_output=True, check=True).stdout
+    return [p for p in out.decode().split("\0") if p]
+
+
+def main(argv):
+    libraries, layers = check_layers.read_tables()
+    files = check_layers.tracked_sources()
+    tree = check_layers.Tree(libraries, layers, files)
+    only_check = "--check" in argv
+    total = 0
+    for path in files:
+        text, changed = rewrite(tree, path)
+        if not changed:
+            continue
+        total += changed
+        if only_check:
+            print(f"{path}: {changed} include(s) to qualify")
+        else:
+            with open(os.path.join(check_layers.ROOT, path), "w", encoding="utf-8", errors="surrogateescape") as f:
+                f.write(text)
+    for path in cmake_files():
+        text, changed = rewrite_cmake(path)
+        if not changed:
+            continue
+        total += changed
+        if only_check:
+            print(f"{path}: {changed} include directory call(s) to make the top of the tree")
+        else:
+            with open(os.path.join(check_layers.ROOT, path), "w", encoding="utf-8") as f:
+                f.write(text)
+    if only_check and total:
+        return 1
+    print(f"qualify-includes: {total} include(s) {'to qualify' if only_check else 'qualified'}", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
