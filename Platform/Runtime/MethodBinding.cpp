@@ -1,5 +1,6 @@
 #include "ObjCClass.h"
 #include "Foundation/NSArray.h"
+#include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 
 namespace runtime_binding {
@@ -13,7 +14,14 @@ bool readText(const id& object, std::string& out) {
   return true;
 }
 
-id makeList(std::vector<id> objects) { return NSArray::arrayWithObjects(std::move(objects)); }
+id makeList(std::vector<id> objects) {
+  // A list holds no none: a missing element travels as NSNull.
+  for (id& object : objects)
+    if (!object) [[unlikely]] object = NSNull::null();
+  return NSArray::arrayWithObjects(std::move(objects));
+}
+
+ObjCClass* listClass() { return NSArray::staticClass(); }
 
 bool readList(const id& object, std::vector<id>& out) {
   const NSArray* list = objectAs<NSArray>(object.get());
@@ -23,6 +31,18 @@ bool readList(const id& object, std::vector<id>& out) {
 }
 
 void noEnumCase() { fatalError(kFoundNilWhileUnwrapping); }
+
+void missingArgument(std::string_view selector) {
+  throw NSException(NSException::InvalidArgument, std::string(selector) + " needs an object, not nil");
+}
+
+void notAClass(const id& object) {
+  throw NSException(NSException::InvalidArgument, "a class object is expected, not " + object->description());
+}
+
+void negativeIndex(NSInteger index) {
+  throw NSException(NSException::RangeError, "index " + std::to_string(index) + " is negative");
+}
 
 void wrongListElementClass(size_t index, const std::string& wanted, const id& element) {
   throw NSException(NSException::InvalidArgument, "argument " + std::to_string(index + 2) + " must be a list of " +
