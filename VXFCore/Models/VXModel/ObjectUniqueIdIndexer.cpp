@@ -1,6 +1,5 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "Runtime/ClassDeclaration.h"
@@ -42,22 +41,13 @@ void ObjectUniqueIdIndexer::declareRuntimeFace(objc::ClassDeclaration<ObjectUniq
   using I = ObjectUniqueIdIndexer;
   d.adopts("AccessObjectUniqueIdIndexerProtocol");
   d.method("init", &I::selfRef);
-  d.method("setObject:", +[](I* self, Ref<VXObject> object) {
-    requiredArgument(object, "setObject:");
-    self->setObject(object);
-  });
-  d.method("removeObject:", +[](I* self, Ref<VXObject> object) { self->remove(requiredArgument(object, "removeObject:")); });
+  d.method("setObject:", objc::nonNull<&I::setObject>);
+  d.method("removeObject:", &I::remove);
   // No placeholder finds no object.
   d.method("actualObjectForObjectPlaceholder:", +[](I* self, Ref<VXObjectPlaceholder> placeholder) {
     return placeholder ? self->actualObject(*placeholder) : nullptr;
   });
   d.method("allAvailableIndexedObjects", &I::allAvailableIndexedObjects);
-  d.method("reIndexVXView:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "reIndexVXView:");
-    self->reIndexVXView(view);
-  });
-  d.method("removeVXViewAndSubviews:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "removeVXViewAndSubviews:");
-    self->removeVXViewAndSubviews(view);
-  });
+  d.method("reIndexVXView:", objc::nonNull<&I::reIndexVXView>);
+  d.method("removeVXViewAndSubviews:", objc::nonNull<&I::removeVXViewAndSubviews>);
 }
