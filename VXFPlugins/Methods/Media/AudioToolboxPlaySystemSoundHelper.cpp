@@ -15,7 +15,6 @@ void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
 }
 
 void AudioToolboxPlaySystemSoundHelper::declareRuntimeFace(VXClassDeclaration<AudioToolboxPlaySystemSoundHelper>& d) {
-  using A = VXMethodArgument;
   using H = AudioToolboxPlaySystemSoundHelper;
   d.classMethod("playSystemSound:", &H::playSystemSound).listed("method_playSystemSound", {"System Sound ID"})
       .displayed("with System Sound ID");

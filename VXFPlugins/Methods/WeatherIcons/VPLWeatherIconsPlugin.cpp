@@ -202,7 +202,6 @@ std::string VPLWeatherIconsPlugin::getWeatherIconCodeFromOpenWeatherMapIdForNigh
 
 void VPLWeatherIconsPlugin::declareRuntimeFace(VXClassDeclaration<VPLWeatherIconsPlugin>& d) {
   using P = VPLWeatherIconsPlugin;
-  using A = VXMethodArgument;
   d.classMethod("getUtfCodeFromWeatherIcon:", &P::getUtfCodeFromWeatherIcon).listed("method_getUtfCodeFromWeatherIcon");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapId:", &P::getWeatherIconCodeFromOpenWeatherMapId)
       .listed("method_getWeatherIconCodeFromOpenWeatherMapId");
