@@ -23,15 +23,8 @@ bool ASAuthorizationAppleIDRequest::asksFor(std::string_view scope) const {
 }
 
 void ASAuthorizationAppleIDRequest::declareRuntimeFace(objc::ClassDeclaration<ASAuthorizationAppleIDRequest>& d) {
-  d.property("requestedScopes", +[](ASAuthorizationAppleIDRequest* request) {
-    std::vector<Ref<NSString>> scopes;
-    for (const auto& scope : request->requestedScopes()) scopes.push_back(NSString::stringWithUTF8String(scope));
-    return scopes;
-  }, +[](ASAuthorizationAppleIDRequest* request, std::vector<Ref<NSString>> scopes) {
-    std::vector<std::string> texts;
-    for (const auto& scope : scopes) texts.push_back(scope->UTF8String());
-    request->setRequestedScopes(std::move(texts));
-  });
+  d.property("requestedScopes", &ASAuthorizationAppleIDRequest::requestedScopes,
+             &ASAuthorizationAppleIDRequest::setRequestedScopes);
 }
 
 Ref<ASAuthorizationAppleIDRequest> ASAuthorizationAppleIDProvider::createRequest() const {

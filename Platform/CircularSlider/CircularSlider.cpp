@@ -9,16 +9,6 @@
 #include "Runtime/ClassDeclaration.h"
 #include "UIKit/UIColor.h"
 
-std::optional<CircularSliderHandleType> CircularSliderHandleTypeFromRawValue(NSInteger raw) {
-  if (raw < 0 || raw > static_cast<NSInteger>(CircularSliderHandleType::bigCircle)) return std::nullopt;
-  return static_cast<CircularSliderHandleType>(raw);
-}
-
-std::optional<CGLineCap> CGLineCapFromRawValue(NSInteger raw) {
-  if (raw < 0 || raw > static_cast<NSInteger>(CGLineCap::square)) return std::nullopt;
-  return static_cast<CGLineCap>(raw);
-}
-
 void CircularSlider::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);
   unfilledColor_ = UIColor::colorWithWhite(0.85, 1);
@@ -54,8 +44,6 @@ void setRaw(CircularSlider* self, NSInteger raw, std::optional<E> (*fromRaw)(NSI
   std::fprintf(stderr, "CircularSlider: ignores %s %lld, which names no case\n", what, static_cast<long long>(raw));
 }
 
-NSInteger raw(auto value) { return static_cast<NSInteger>(value); }
-
 }  // namespace
 
 void CircularSlider::declareRuntimeFace(objc::ClassDeclaration<CircularSlider>& d) {
@@ -66,8 +54,9 @@ void CircularSlider::declareRuntimeFace(objc::ClassDeclaration<CircularSlider>& 
   d.property("value", &S::currentValue);
   d.property("maximumAngle", &S::maximumAngle, &S::setMaximumAngle);
   d.property("lineWidth", &S::lineWidth, &S::setLineWidth);
+  // Getters answer the raw value; setters take any integer (see setRaw).
   d.property(
-      "handleType", +[](S* self) { return raw(self->handleType()); },
+      "handleType", &S::handleType,
       +[](S* self, NSInteger value) {
         setRaw<CircularSliderHandleType, &S::setHandleType>(self, value, CircularSliderHandleTypeFromRawValue,
                                                             "handle type");
@@ -76,12 +65,12 @@ void CircularSlider::declareRuntimeFace(objc::ClassDeclaration<CircularSlider>& 
   d.property("unfilledColor", &S::unfilledColor, &S::setUnfilledColor);
   d.property("filledColor", &S::filledColor, &S::setFilledColor);
   d.property(
-      "unfilledArcLineCap", +[](S* self) { return raw(self->unfilledArcLineCap()); },
+      "unfilledArcLineCap", &S::unfilledArcLineCap,
       +[](S* self, NSInteger value) {
         setRaw<CGLineCap, &S::setUnfilledArcLineCap>(self, value, CGLineCapFromRawValue, "line cap");
       });
   d.property(
-      "filledArcLineCap", +[](S* self) { return raw(self->filledArcLineCap()); },
+      "filledArcLineCap", &S::filledArcLineCap,
       +[](S* self, NSInteger value) {
         setRaw<CGLineCap, &S::setFilledArcLineCap>(self, value, CGLineCapFromRawValue, "line cap");
       });

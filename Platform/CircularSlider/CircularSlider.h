@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "Runtime/RuntimeEnum.h"
 #include "UIKit/UIControl.h"
 
 class UIColor;
@@ -30,11 +31,15 @@ enum class CircularSliderHandleType : NSInteger {
   doubleCircleWithClosedCenter = 3,
   bigCircle = 4,
 };
-std::optional<CircularSliderHandleType> CircularSliderHandleTypeFromRawValue(NSInteger raw);
+VX_RUNTIME_ENUM_RANGE(CircularSliderHandleType, 0, 4);
+inline std::optional<CircularSliderHandleType> CircularSliderHandleTypeFromRawValue(NSInteger raw) {
+  return objc::enumFromRawValue<CircularSliderHandleType>(raw);
+}
 
 /// The ends of an arc, with Core Graphics' raw values.
 enum class CGLineCap : NSInteger { butt = 0, round = 1, square = 2 };
-std::optional<CGLineCap> CGLineCapFromRawValue(NSInteger raw);
+VX_RUNTIME_ENUM_RANGE(CGLineCap, 0, 2);
+inline std::optional<CGLineCap> CGLineCapFromRawValue(NSInteger raw) { return objc::enumFromRawValue<CGLineCap>(raw); }
 
 class CircularSlider : public UIControl {
   VX_OBJECT(CircularSlider, UIControl)

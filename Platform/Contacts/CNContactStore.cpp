@@ -84,11 +84,7 @@ void CNContactFetchRequest::declareRuntimeFace(objc::ClassDeclaration<CNContactF
     for (const auto& key : keys) request->keysToFetch_.push_back(key->UTF8String());
     return request->self();
   });
-  d.method("keysToFetch", +[](CNContactFetchRequest* request) {
-    std::vector<id> keys;
-    for (const auto& key : request->keysToFetch()) keys.push_back(NSString::stringWithUTF8String(key));
-    return NSArray::arrayWithObjects(std::move(keys));
-  });
+  d.method("keysToFetch", &CNContactFetchRequest::keysToFetch);
 }
 
 CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityType) {
@@ -209,10 +205,6 @@ void CNContactStore::setProblemReporter(ProblemReporter reporter) {
 
 void CNContactStore::declareRuntimeFace(objc::ClassDeclaration<CNContactStore>& d) {
   using S = CNContactStore;
-  d.classMethod("authorizationStatusForEntityType:",
-                +[](NSInteger type) -> NSInteger { return authorizationStatusForEntityType(CNEntityType(type)); });
-  d.method("requestAccessForEntityType:completionHandler:",
-           +[](S* store, NSInteger type, std::function<void(bool, Ref<NSError>)> handler) {
-             store->requestAccessForEntityType(CNEntityType(type), std::move(handler));
-           });
+  d.classMethod("authorizationStatusForEntityType:", &S::authorizationStatusForEntityType);
+  d.method("requestAccessForEntityType:completionHandler:", &S::requestAccessForEntityType);
 }

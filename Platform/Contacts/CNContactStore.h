@@ -20,16 +20,19 @@
 #include <vector>
 
 #include "Contacts/CNContact.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSError;
 
 enum CNEntityType : NSInteger { CNEntityTypeContacts = 0 };
+VX_RUNTIME_ENUM_OPEN(CNEntityType);
 enum CNAuthorizationStatus : NSInteger {
   CNAuthorizationStatusNotDetermined = 0,
   CNAuthorizationStatusRestricted = 1,
   CNAuthorizationStatusDenied = 2,
   CNAuthorizationStatusAuthorized = 3,
 };
+VX_RUNTIME_ENUM_OPEN(CNAuthorizationStatus);
 
 class CNContactFetchRequest : public NSObject {
   VX_OBJECT(CNContactFetchRequest, NSObject)

@@ -30,7 +30,7 @@ std::string_view CNLabeledValue::localizedLabel(std::string_view label) {
 void CNLabeledValue::declareRuntimeFace(objc::ClassDeclaration<CNLabeledValue>& d) {
   d.method("label", &CNLabeledValue::label);
   d.method("value", &CNLabeledValue::value);
-  d.classMethod("localizedStringForLabel:", +[](std::string label) { return localizedStringForLabel(label); });
+  d.classMethod("localizedStringForLabel:", &CNLabeledValue::localizedStringForLabel);
 }
 
 void CNPhoneNumber::declareRuntimeFace(objc::ClassDeclaration<CNPhoneNumber>& d) {

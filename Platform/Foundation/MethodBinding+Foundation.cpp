@@ -2,6 +2,7 @@
 // arrays: their conversions are defined here, with them, so that the runtime
 // below includes nothing of Foundation.
 #include "Foundation/NSArray.h"
+#include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 #include "Runtime/ObjCClass.h"
 
@@ -16,7 +17,14 @@ bool readText(const id& object, std::string& out) {
   return true;
 }
 
-id makeList(std::vector<id> objects) { return NSArray::arrayWithObjects(std::move(objects)); }
+id makeList(std::vector<id> objects) {
+  // A list holds no none: a missing element travels as NSNull.
+  for (id& object : objects)
+    if (!object) [[unlikely]] object = NSNull::null();
+  return NSArray::arrayWithObjects(std::move(objects));
+}
+
+ObjCClass* listClass() { return NSArray::staticClass(); }
 
 bool readList(const id& object, std::vector<id>& out) {
   const NSArray* list = objectAs<NSArray>(object.get());

@@ -285,7 +285,7 @@ void NSDictionary::appendDescription(std::string& out, unsigned level) const {
 
 void NSDictionary::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
   d.method("count", +[](NSDictionary* self) -> NSUInteger { return self->count(); });
-  d.method("objectForKey:", +[](NSDictionary* self, id key) { return self->objectForKey(key); });
+  d.method("objectForKey:", static_cast<id (NSDictionary::*)(const id&) const>(&NSDictionary::objectForKey));
   d.method("allKeys", &NSDictionary::allKeys);
   d.method("allValues", &NSDictionary::allValues);
 }

@@ -21,7 +21,8 @@ void NSMutableDictionary::removeObjectForKey(std::string_view key) {
 }
 
 void NSMutableDictionary::declareRuntimeFace(objc::ClassDeclaration<NSMutableDictionary>& d) {
-  d.method("setObject:forKey:", +[](NSMutableDictionary* self, id object, id key) { self->setObject(object, key); });
-  d.method("removeObjectForKey:", +[](NSMutableDictionary* self, id key) { self->removeObjectForKey(key); });
+  using M = NSMutableDictionary;
+  d.method("setObject:forKey:", static_cast<void (M::*)(id, id)>(&M::setObject));
+  d.method("removeObjectForKey:", static_cast<void (M::*)(const id&)>(&M::removeObjectForKey));
   d.method("removeAllObjects", &NSMutableDictionary::removeAllObjects);
 }

@@ -117,6 +117,6 @@ void NSOutputStream::declareRuntimeFace(objc::ClassDeclaration<NSOutputStream>& 
     const std::string_view bytes = data ? std::string_view(data->bytes()) : std::string_view();
     return stream->write(bytes.substr(0, length));
   });
-  d.method("streamStatus", +[](S* stream) -> NSUInteger { return stream->streamStatus(); });
+  d.method("streamStatus", &S::streamStatus);
   d.method("streamError", &S::streamError);
 }

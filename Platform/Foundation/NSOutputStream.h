@@ -19,6 +19,7 @@
 
 #include "Foundation/AtomicFileWriter.h"
 #include "Runtime/ObjCClass.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSError;
 
@@ -28,6 +29,7 @@ enum NSStreamStatus : NSUInteger {
   NSStreamStatusClosed = 6,
   NSStreamStatusError = 7,
 };
+VX_RUNTIME_ENUM_OPEN(NSStreamStatus);
 
 class NSOutputStream : public NSObject {
   VX_OBJECT(NSOutputStream, NSObject)

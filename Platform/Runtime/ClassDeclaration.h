@@ -30,6 +30,35 @@
 
 namespace objc {
 
+namespace declaration_detail {
+
+/// A member function of a base of T that has no runtime class of its own
+/// (an interface the class implements), called on a receiver checked to be
+/// a T.
+template <class T, class F> struct OnReceiver;
+template <class T, class R, class B, class... A> struct OnReceiver<T, R (B::*)(A...)> {
+  R (B::*function)(A...);
+  R operator()(T* self, A... a) const { return (self->*function)(std::forward<A>(a)...); }
+};
+template <class T, class R, class B, class... A> struct OnReceiver<T, R (B::*)(A...) const> {
+  R (B::*function)(A...) const;
+  R operator()(const T* self, A... a) const { return (self->*function)(std::forward<A>(a)...); }
+};
+
+template <class T, class F> auto onReceiver(F function) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    using B = typename runtime_binding::Callable<F>::Class;
+    if constexpr (!std::is_base_of_v<NSObject, B> && std::is_base_of_v<B, T>)
+      return OnReceiver<T, F>{function};
+    else
+      return function;
+  } else {
+    return function;
+  }
+}
+
+}  // namespace declaration_detail
+
 template <class T> class ClassDeclaration {
  public:
   using Class = T;
@@ -39,10 +68,11 @@ template <class T> class ClassDeclaration {
 
   ObjCClass* objcClass() const { return cls_; }
 
-  /// An instance method: a member function of T (or of a base), or a
-  /// callable whose first parameter is the receiver pointer.
+  /// An instance method: a member function of T (or of a base, an
+  /// interface without a runtime class included), or a callable whose first
+  /// parameter is the receiver (a pointer or a reference).
   template <class F> ClassDeclaration& method(std::string selector, F function) {
-    cls_->addInstanceMethod(std::move(selector), std::move(function));
+    cls_->addInstanceMethod(std::move(selector), declaration_detail::onReceiver<T>(std::move(function)));
     return *this;
   }
   /// A class method: a callable without a receiver.
@@ -52,12 +82,13 @@ template <class T> class ClassDeclaration {
   }
   /// A read-only property "name".
   template <class G> ClassDeclaration& property(const std::string& name, G getter) {
-    cls_->addProperty(name, std::move(getter));
+    cls_->addProperty(name, declaration_detail::onReceiver<T>(std::move(getter)));
     return *this;
   }
   /// A property: "name" reads, "setName:" writes.
   template <class G, class S> ClassDeclaration& property(const std::string& name, G getter, S setter) {
-    cls_->addProperty(name, std::move(getter), std::move(setter));
+    cls_->addProperty(name, declaration_detail::onReceiver<T>(std::move(getter)),
+                      declaration_detail::onReceiver<T>(std::move(setter)));
     return *this;
   }
   /// Called once the class's declaration function has run; a declaration

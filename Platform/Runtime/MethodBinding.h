@@ -5,12 +5,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "Errors.h"
 #include "RuntimeEnum.h"
+#include "RuntimeIndex.h"
 
 class NSBlock;
 class NSString;
@@ -31,6 +33,16 @@ Slot callBlock(const Ref<NSBlock>& block, std::span<const Slot> arguments);
 /// A raw value that names no case of an enum crossing the runtime: the
 /// broken invariant of unwrapping an absent value.
 [[noreturn]] void noEnumCase();
+/// None where `selector` needs an object: an NSInvalidArgumentException
+/// "<selector> needs an object, not nil".
+[[noreturn]] void missingArgument(std::string_view selector);
+/// An object that is not a class where a class is expected: an
+/// NSInvalidArgumentException "a class object is expected, not <object>".
+[[noreturn]] void notAClass(const id& object);
+/// A negative position: an NSRangeException "index <index> is negative".
+[[noreturn]] void negativeIndex(NSInteger index);
+/// The class of a list result (NSArray).
+ObjCClass* listClass();
 
 template <class T> constexpr TypeCode scalarCode() {
   if constexpr (std::is_same_v<T, bool>) return TypeCode::Bool;
@@ -76,6 +88,10 @@ template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type { using Value = T; };
 template <class T> struct IsRefList : std::false_type {};
 template <class T> struct IsRefList<std::vector<std::shared_ptr<T>>> : std::true_type { using Element = T; };
+template <class T> struct IsOptionalList { using List = void; };
+template <class T> struct IsOptionalList<std::optional<std::vector<std::shared_ptr<T>>>> {
+  using List = std::vector<std::shared_ptr<T>>;
+};
 template <class T> struct IsFunction : std::false_type {};
 template <class R, class... A> struct IsFunction<std::function<R(A...)>> : std::true_type {};
 
@@ -111,23 +127,87 @@ template <> struct ArgTraits<std::string> {
   static Slot to(std::string value) { return Slot(makeText(std::move(value))); }
 };
 
-template <class E> struct ArgTraits<E, std::enable_if_t<IsRuntimeEnum<E>::value>> {
-  static constexpr TypeCode code = TypeCode::LongLong;
-  static E from(const Slot& slot, size_t) {
-    std::optional<E> value = objc::RuntimeEnum<E>::fromRaw(slot.as<NSInteger>());
-    if (!value) noEnumCase();
-    return *value;
-  }
-  static Slot to(E value) { return Slot(static_cast<NSInteger>(value)); }
+/// A text argument taken as a view; the text lives until the call ends.
+template <> struct ArgTraits<std::string_view> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::string from(const Slot& slot, size_t index) { return ArgTraits<std::string>::from(slot, index); }
+  static Slot to(std::string_view value) { return Slot(makeText(std::string(value))); }
 };
 
-/// An optional text or scalar: an object, none when absent.
+/// An enum that opted in (objc::RuntimeEnum) crosses as its raw value; a
+/// raw value its check refuses is refused as the enum says (the broken
+/// invariant of unwrapping nothing unless it names its own refusal).
+template <class E> struct ArgTraits<E, std::enable_if_t<IsRuntimeEnum<E>::value>> {
+  using Raw = typename objc::RuntimeEnum<E>::Raw;
+  static constexpr TypeCode code = scalarCode<Raw>();
+  static E from(const Slot& slot, size_t) {
+    Raw raw = slot.as<Raw>();
+    std::optional<E> value = objc::RuntimeEnum<E>::fromRaw(raw);
+    if (!value) [[unlikely]] {
+      if constexpr (requires { objc::RuntimeEnum<E>::refuse(raw); }) objc::RuntimeEnum<E>::refuse(raw);
+      noEnumCase();
+    }
+    return *value;
+  }
+  static Slot to(E value) { return Slot(static_cast<Raw>(value)); }
+};
+
+/// A position: NSInteger at the boundary, refused when negative.
+template <> struct ArgTraits<objc::Index> {
+  static constexpr TypeCode code = TypeCode::LongLong;
+  static objc::Index from(const Slot& slot, size_t) {
+    NSInteger index = slot.as<NSInteger>();
+    if (index < 0) [[unlikely]] negativeIndex(index);
+    return objc::Index(static_cast<size_t>(index));
+  }
+  static Slot to(objc::Index value) { return Slot(static_cast<NSInteger>(value.value)); }
+};
+
+/// A class object: none stays none; any other object is refused.
+template <> struct ArgTraits<ObjCClass*> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static ObjCClass* from(const Slot& slot, size_t) {
+    const id& object = slot.objectValue();
+    if (!object) return nullptr;
+    ObjCClass* cls = objectAs<ObjCClass>(object.get());
+    if (!cls) [[unlikely]] notAClass(object);
+    return cls;
+  }
+  static Slot to(ObjCClass* cls) { return Slot::object(TypeCode::Object, cls ? cls->self() : id()); }
+};
+template <> struct ArgTraits<const ObjCClass*> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static const ObjCClass* from(const Slot& slot, size_t index) { return ArgTraits<ObjCClass*>::from(slot, index); }
+  static Slot to(const ObjCClass* cls) { return ArgTraits<ObjCClass*>::to(const_cast<ObjCClass*>(cls)); }
+};
+
+/// An object argument that cannot be none, of class T: what a parameter
+/// `T&` (or `const T&`) of a runtime class takes, and what objc::nonNull
+/// makes of a `Ref<T>` parameter. It keeps the object alive for the call.
+template <class T> struct NonNull {
+  Ref<T> object;
+  operator T&() const { return *object; }
+  operator const Ref<T>&() const { return object; }
+};
+template <class T> struct ArgTraits<NonNull<T>> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static NonNull<T> from(const Slot& slot, size_t index, std::string_view selector) {
+    if (!slot.objectValue()) [[unlikely]] missingArgument(selector);
+    return NonNull<T>{ArgTraits<Ref<T>>::from(slot, index)};
+  }
+  static Slot to(const NonNull<T>& value) { return ArgTraits<Ref<T>>::to(value.object); }
+};
+
+/// An optional text, scalar or enum: an object (an enum as its raw value),
+/// none when absent.
 template <class T> struct ArgTraits<std::optional<T>, std::enable_if_t<!IsRefList<T>::value>> {
   static constexpr TypeCode code = TypeCode::Object;
   static std::optional<T> from(const Slot& slot, size_t index) {
     if (!slot.objectValue()) return std::nullopt;
     if constexpr (std::is_same_v<T, std::string>) {
       return ArgTraits<std::string>::from(slot, index);
+    } else if constexpr (IsRuntimeEnum<T>::value) {
+      return ArgTraits<T>::from(Slot::unboxed(ArgTraits<T>::code, slot.objectValue()), index);
     } else {
       static_assert(std::is_arithmetic_v<T>, "an optional crosses the runtime as text or a number");
       return Slot::unboxed(scalarCode<T>(), slot.objectValue()).template as<T>();
@@ -136,11 +216,13 @@ template <class T> struct ArgTraits<std::optional<T>, std::enable_if_t<!IsRefLis
   static Slot to(const std::optional<T>& value) {
     if (!value) return Slot(nullptr);
     if constexpr (std::is_same_v<T, std::string>) return ArgTraits<std::string>::to(*value);
+    else if constexpr (IsRuntimeEnum<T>::value) return Slot(ArgTraits<T>::to(*value).boxed());
     else return Slot(Slot(*value).boxed());
   }
 };
 
 /// A list of objects of one class, as NSArray; none reads as an empty list.
+/// A list handed out holds NSNull where an element is missing.
 template <class T> struct ArgTraits<std::vector<std::shared_ptr<T>>> {
   static constexpr TypeCode code = TypeCode::Object;
   static std::vector<std::shared_ptr<T>> from(const Slot& slot, size_t index) {
@@ -162,6 +244,28 @@ template <class T> struct ArgTraits<std::vector<std::shared_ptr<T>>> {
   }
   static Slot to(const std::vector<std::shared_ptr<T>>& value) {
     return Slot(makeList(std::vector<id>(value.begin(), value.end())));
+  }
+};
+
+/// A list of texts, as an NSArray of text objects; none reads as an empty
+/// list, an element that is not a text is refused.
+template <> struct ArgTraits<std::vector<std::string>> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static std::vector<std::string> from(const Slot& slot, size_t index) {
+    std::vector<std::string> texts;
+    std::vector<id> objects;
+    if (!slot.objectValue()) return texts;
+    if (!readList(slot.objectValue(), objects)) wrongArgumentClass(index, "NSArray", slot.objectValue());
+    texts.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (!objects[i] || !readText(objects[i], texts[i])) wrongListElementClass(index, "NSString", objects[i]);
+    return texts;
+  }
+  static Slot to(const std::vector<std::string>& value) {
+    std::vector<id> objects;
+    objects.reserve(value.size());
+    for (const std::string& text : value) objects.push_back(makeText(text));
+    return Slot(makeList(std::move(objects)));
   }
 };
 
@@ -214,13 +318,34 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsFunction<T>::value>> {
 /// a class with its own runtime class.
 template <class T> constexpr auto resultClassOf() -> ObjCClass* (*)() {
   using D = std::decay_t<T>;
-  if constexpr (IsRef<D>::value) {
+  if constexpr (IsRefList<D>::value || IsRefList<typename IsOptionalList<D>::List>::value ||
+                std::is_same_v<D, std::vector<std::string>>) {
+    return &listClass;
+  } else if constexpr (IsRef<D>::value) {
     using Pointee = std::remove_cv_t<typename IsRef<D>::Pointee>;
     if constexpr (HasOwnRuntimeClass<Pointee>::value) return +[]() -> ObjCClass* { return Pointee::staticClass(); };
     else return nullptr;
   } else {
     return nullptr;
   }
+}
+
+/// The traits of a parameter of type A: its decayed type, except that a
+/// reference to an object of a runtime class is a NonNull argument.
+template <class A> struct ArgKey {
+  using Type = std::decay_t<A>;
+};
+template <class T>
+  requires std::is_base_of_v<NSObject, std::remove_cv_t<T>>
+struct ArgKey<T&> {
+  using Type = NonNull<std::remove_cv_t<T>>;
+};
+template <class A> using ArgOf = ArgTraits<typename ArgKey<A>::Type>;
+
+/// Reads argument `index` of a message `selector`.
+template <class A> decltype(auto) readArgument(const Slot& slot, size_t index, std::string_view selector) {
+  if constexpr (requires { ArgOf<A>::from(slot, index, selector); }) return ArgOf<A>::from(slot, index, selector);
+  else return ArgOf<A>::from(slot, index);
 }
 
 template <class T> constexpr TypeCode resultCode() {
@@ -259,19 +384,26 @@ template <class Tuple> struct Codes;
 template <class... A> struct Codes<std::tuple<A...>> {
   /// The shared signature of a method with these arguments and result R.
   template <class R> static const Ref<NSMethodSignature>& signature() {
-    return sharedSignature<resultCode<R>(), ArgTraits<std::decay_t<A>>::code...>();
+    return sharedSignature<resultCode<R>(), ArgOf<A>::code...>();
   }
 };
 
 template <class R, class Fn, class... A, size_t... I>
-Slot invokeWith(Fn&& fn, std::span<const Slot> args, std::tuple<A...>*, std::index_sequence<I...>) {
+Slot invokeWith(Fn&& fn, std::span<const Slot> args, std::tuple<A...>*, std::index_sequence<I...>,
+                std::string_view selector = {}) {
   if constexpr (std::is_void_v<R>) {
-    fn(ArgTraits<std::decay_t<A>>::from(args[I], I)...);
+    fn(readArgument<A>(args[I], I, selector)...);
     return Slot();
   } else {
-    return ArgTraits<std::decay_t<R>>::to(fn(ArgTraits<std::decay_t<A>>::from(args[I], I)...));
+    return ArgTraits<std::decay_t<R>>::to(fn(readArgument<A>(args[I], I, selector)...));
   }
 }
+
+/// Whether reading arguments of these types needs the selector.
+template <class Tuple> struct NeedsSelector;
+template <class... A> struct NeedsSelector<std::tuple<A...>> {
+  static constexpr bool value = (requires(const Slot& slot) { ArgOf<A>::from(slot, 0, std::string_view()); } || ...);
+};
 
 /// Refuses a receiver that is not of the class a method was bound for; kept
 /// out of the callers so that their checks stay small.
@@ -315,21 +447,25 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindInstance(std::s
       C* self = receiverAs<C>(receiver, selector);
       return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return (self->*function)(std::forward<decltype(a)>(a)...); },
                            args, static_cast<Args*>(nullptr),
-                           std::make_index_sequence<std::tuple_size_v<Args>>());
+                           std::make_index_sequence<std::tuple_size_v<Args>>(), selector);
     };
   } else {
     using Split = DropFirst<typename Traits::Args>;
     using Receiver = typename Split::Head;
-    static_assert(std::is_pointer_v<Receiver>, "an instance method's first parameter is its receiver pointer");
-    using C = std::remove_pointer_t<Receiver>;
+    static_assert(std::is_pointer_v<Receiver> || std::is_lvalue_reference_v<Receiver>,
+                  "an instance method's first parameter is its receiver (a pointer or a reference)");
+    using C = std::remove_reference_t<std::remove_pointer_t<Receiver>>;
     using Args = typename Split::Rest;
     entry.signature = Codes<Args>::template signature<R>();
     entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
-      return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return function(self, std::forward<decltype(a)>(a)...); },
-                           args, static_cast<Args*>(nullptr),
-                           std::make_index_sequence<std::tuple_size_v<Args>>());
+      return invokeWith<R>(
+          [&](auto&&... a) -> decltype(auto) {
+            if constexpr (std::is_pointer_v<Receiver>) return function(self, std::forward<decltype(a)>(a)...);
+            else return function(*self, std::forward<decltype(a)>(a)...);
+          },
+          args, static_cast<Args*>(nullptr), std::make_index_sequence<std::tuple_size_v<Args>>(), selector);
     };
   }
   entry.selector = std::move(selector);
@@ -344,12 +480,54 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindClass(std::stri
   MethodEntry entry;
   entry.signature = Codes<Args>::template signature<R>();
   entry.resultClass = resultClassOf<R>();
-  entry.imp = [function](NSObject*, std::span<const Slot> args) -> Slot {
-    return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
-                         std::make_index_sequence<std::tuple_size_v<Args>>());
-  };
+  if constexpr (NeedsSelector<Args>::value) {
+    entry.imp = [function, selector](NSObject*, std::span<const Slot> args) -> Slot {
+      return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
+                           std::make_index_sequence<std::tuple_size_v<Args>>(), selector);
+    };
+  } else {
+    entry.imp = [function](NSObject*, std::span<const Slot> args) -> Slot {
+      return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
+                           std::make_index_sequence<std::tuple_size_v<Args>>(), std::string_view());
+    };
+  }
   entry.selector = std::move(selector);
   return entry;
 }
 
 }  // namespace runtime_binding
+
+namespace objc {
+
+namespace binding_detail {
+template <class A> struct Required {
+  using Type = A;
+};
+template <class T> struct Required<Ref<T>> {
+  using Type = runtime_binding::NonNull<T>;
+};
+template <class T> struct Required<const Ref<T>&> {
+  using Type = runtime_binding::NonNull<T>;
+};
+template <class A> using RequiredT = typename Required<A>::Type;
+
+template <auto F, class = decltype(F)> struct NonNullArguments;
+template <auto F, class R, class C, class... A> struct NonNullArguments<F, R (C::*)(A...)> {
+  R operator()(C* self, RequiredT<A>... a) const { return (self->*F)(std::forward<RequiredT<A>>(a)...); }
+};
+template <auto F, class R, class C, class... A> struct NonNullArguments<F, R (C::*)(A...) const> {
+  R operator()(const C* self, RequiredT<A>... a) const { return (self->*F)(std::forward<RequiredT<A>>(a)...); }
+};
+template <auto F, class R, class... A> struct NonNullArguments<F, R (*)(A...)> {
+  R operator()(RequiredT<A>... a) const { return F(std::forward<RequiredT<A>>(a)...); }
+};
+}  // namespace binding_detail
+
+/// Binds F (a member function, or a function for a class method) with
+/// every object parameter (`Ref<T>`) required: a none is refused with
+/// "<selector> needs an object, not nil" before F runs.
+///
+///   d.property("request", &C::request, objc::nonNull<&C::setRequest>);
+template <auto F> inline constexpr binding_detail::NonNullArguments<F> nonNull{};
+
+}  // namespace objc

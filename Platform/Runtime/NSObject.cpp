@@ -47,10 +47,9 @@ std::string NSObject::description() const {
 void NSObject::declareRuntimeFace(objc::ClassDeclaration<NSObject>& d) {
   d.method("description", &NSObject::description);
   d.method("hash", +[](NSObject* self) { return static_cast<NSUInteger>(self->hash()); });
-  d.method("isEqual:", +[](NSObject* self, id other) { return self->isEqual(other); });
-  d.method("respondsToSelector:",
-           +[](NSObject* self, std::string selector) { return self->respondsToSelector(selector); });
-  d.method("class", +[](NSObject* self) -> id { return self->objcClass()->self(); });
+  d.method("isEqual:", static_cast<bool (NSObject::*)(const id&) const>(&NSObject::isEqual));
+  d.method("respondsToSelector:", &NSObject::respondsToSelector);
+  d.method("class", &NSObject::objcClass);
   d.method("self", +[](NSObject* self) -> id { return self->self(); });
 }
 

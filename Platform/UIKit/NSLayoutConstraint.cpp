@@ -166,13 +166,7 @@ std::string NSLayoutConstraint::description() const {
 
 void NSLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<NSLayoutConstraint>& d) {
   using C = NSLayoutConstraint;
-  d.classMethod(
-      "constraintWithItem:attribute:relatedBy:toItem:attribute:multiplier:constant:",
-      +[](id view1, NSInteger attr1, NSInteger relation, id view2, NSInteger attr2, CGFloat multiplier,
-          CGFloat constant) {
-        return constraintWithItem(view1, static_cast<NSLayoutAttribute>(attr1), static_cast<NSLayoutRelation>(relation),
-                                  view2, static_cast<NSLayoutAttribute>(attr2), multiplier, constant);
-      });
+  d.classMethod("constraintWithItem:attribute:relatedBy:toItem:attribute:multiplier:constant:", &C::constraintWithItem);
   // Elements that are not constraints are passed over, not refused.
   auto constraintsOf = [](const Ref<NSArray>& array) {
     std::vector<Ref<NSLayoutConstraint>> constraints;
@@ -187,9 +181,9 @@ void NSLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<NSLayoutConst
                 [constraintsOf](Ref<NSArray> array) { deactivateConstraints(constraintsOf(array)); });
   d.method("firstItem", &C::firstItem);
   d.method("secondItem", &C::secondItem);
-  d.method("firstAttribute", +[](C* c) -> NSInteger { return c->firstAttribute(); });
-  d.method("secondAttribute", +[](C* c) -> NSInteger { return c->secondAttribute(); });
-  d.method("relation", +[](C* c) -> NSInteger { return c->relation(); });
+  d.method("firstAttribute", &C::firstAttribute);
+  d.method("secondAttribute", &C::secondAttribute);
+  d.method("relation", &C::relation);
   d.method("multiplier", &C::multiplier);
   d.property("constant", &C::constant, &C::setConstant);
   d.property("priority", &C::priority, &C::setPriority);

@@ -3,6 +3,7 @@
 // attributes and relations, layout priorities, axes and content modes. The
 // raw numbers cross the app description unchanged, so they must not move.
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum NSLayoutAttribute : NSInteger {
   NSLayoutAttributeNotAnAttribute = 0,
@@ -28,6 +29,7 @@ enum NSLayoutAttribute : NSInteger {
   NSLayoutAttributeCenterXWithinMargins = 19,
   NSLayoutAttributeCenterYWithinMargins = 20,
 };
+VX_RUNTIME_ENUM_OPEN(NSLayoutAttribute);
 
 /// Helpers shared by constraint validation and the layout engine.
 constexpr bool NSLayoutAttributeIsValid(NSInteger raw) {
@@ -68,6 +70,7 @@ enum NSLayoutRelation : NSInteger {
   NSLayoutRelationEqual = 0,
   NSLayoutRelationGreaterThanOrEqual = 1,
 };
+VX_RUNTIME_ENUM_OPEN(NSLayoutRelation);
 
 /// A layout priority: 1 (weakest) to 1000 (required).
 using UILayoutPriority = float;
@@ -99,3 +102,4 @@ enum UIViewContentMode : NSInteger {
   UIViewContentModeBottomLeft = 11,
   UIViewContentModeBottomRight = 12,
 };
+VX_RUNTIME_ENUM_OPEN(UIViewContentMode);

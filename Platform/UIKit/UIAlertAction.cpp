@@ -11,11 +11,9 @@ Ref<UIAlertAction> UIAlertAction::actionWithTitle(std::string title, UIAlertActi
 }
 
 void UIAlertAction::declareRuntimeFace(objc::ClassDeclaration<UIAlertAction>& d) {
-  d.classMethod("actionWithTitle:style:handler:", [](std::string title, NSInteger style, Handler handler) {
-    return actionWithTitle(std::move(title), static_cast<UIAlertActionStyle>(style), std::move(handler));
-  });
+  d.classMethod("actionWithTitle:style:handler:", &UIAlertAction::actionWithTitle);
   d.method("title", &UIAlertAction::title);
-  d.method("style", +[](UIAlertAction* action) -> NSInteger { return action->style(); });
+  d.method("style", &UIAlertAction::style);
   d.property("enabled", &UIAlertAction::isEnabled, &UIAlertAction::setEnabled);
   d.method("isEnabled", &UIAlertAction::isEnabled);
 }

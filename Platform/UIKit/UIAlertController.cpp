@@ -17,13 +17,9 @@ void UIAlertController::addAction(const Ref<UIAlertAction>& action) {
 }
 
 void UIAlertController::declareRuntimeFace(objc::ClassDeclaration<UIAlertController>& d) {
-  d.classMethod("alertControllerWithTitle:message:preferredStyle:",
-                [](std::string title, std::string message, NSInteger style) {
-                  return alertControllerWithTitle(std::move(title), std::move(message),
-                                                  static_cast<UIAlertControllerStyle>(style));
-                });
+  d.classMethod("alertControllerWithTitle:message:preferredStyle:", &UIAlertController::alertControllerWithTitle);
   d.property("message", &UIAlertController::message, &UIAlertController::setMessage);
-  d.method("preferredStyle", +[](UIAlertController* alert) -> NSInteger { return alert->preferredStyle(); });
+  d.method("preferredStyle", &UIAlertController::preferredStyle);
   d.method("actions", &UIAlertController::actions);
   d.method("addAction:", &UIAlertController::addAction);
   d.property("preferredAction", &UIAlertController::preferredAction, &UIAlertController::setPreferredAction);

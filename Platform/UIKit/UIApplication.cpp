@@ -22,8 +22,7 @@ void UIApplication::declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d)
   d.property("delegate", &UIApplication::delegate, &UIApplication::setDelegate);
   d.method("keyWindow", &UIApplication::keyWindow);
   d.method("windows", &UIApplication::windows);
-  d.method(
-      "applicationState", +[](UIApplication* application) -> NSInteger { return application->applicationState(); });
+  d.method("applicationState", &UIApplication::applicationState);
   d.property("applicationIconBadgeNumber", &UIApplication::applicationIconBadgeNumber,
              &UIApplication::setApplicationIconBadgeNumber);
   d.method("openURL:options:completionHandler:", &UIApplication::openURL);

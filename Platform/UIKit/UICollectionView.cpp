@@ -374,15 +374,12 @@ void UICollectionView::declareRuntimeFace(objc::ClassDeclaration<UICollectionVie
   d.method("indexPathsForVisibleItems", &T::indexPathsForVisibleItems);
   d.property("allowsSelection", &T::allowsSelection, &T::setAllowsSelection);
   d.property("allowsMultipleSelection", &T::allowsMultipleSelection, &T::setAllowsMultipleSelection);
-  // Raw values arrive unchecked, as on the platform.
-  d.method("selectItemAtIndexPath:animated:scrollPosition:",
-           +[](T* self, Ref<NSIndexPath> path, bool animated, NSInteger position) {
-             self->selectItemAtIndexPath(path, animated, static_cast<UICollectionViewScrollPosition>(position));
-           });
+  // Raw values arrive unchecked, as on the platform (open enums).
+  d.method("selectItemAtIndexPath:animated:scrollPosition:", &T::selectItemAtIndexPath);
   d.method("deselectItemAtIndexPath:animated:", &T::deselectItemAtIndexPath);
   d.method("indexPathsForSelectedItems", &T::indexPathsForSelectedItems);
   d.method("scrollToItemAtIndexPath:atScrollPosition:animated:",
-           +[](T* self, Ref<NSIndexPath> path, NSInteger position, bool) {
-             self->scrollToItemAtIndexPath(path, static_cast<UICollectionViewScrollPosition>(position));
+           +[](T* self, Ref<NSIndexPath> path, UICollectionViewScrollPosition position, bool) {
+             self->scrollToItemAtIndexPath(path, position);
            });
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "UIKit/UIScrollView.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSIndexPath;
 class UICollectionViewCell;
@@ -34,6 +35,7 @@ enum UICollectionViewScrollPosition : NSInteger {
   UICollectionViewScrollPositionCenteredHorizontally = 16,
   UICollectionViewScrollPositionRight = 32,
 };
+VX_RUNTIME_ENUM_OPEN(UICollectionViewScrollPosition);
 
 class UICollectionView : public UIScrollView {
   VX_OBJECT(UICollectionView, UIScrollView)

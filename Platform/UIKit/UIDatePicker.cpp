@@ -53,12 +53,10 @@ bool UIDatePicker::pickDateAsUser(const Ref<NSDate>& date) {
 
 void UIDatePicker::declareRuntimeFace(objc::ClassDeclaration<UIDatePicker>& d) {
   using P = UIDatePicker;
-  d.method("datePickerMode", +[](P* self) { return static_cast<NSInteger>(self->datePickerMode()); });
-  d.method("setDatePickerMode:",
-           +[](P* self, NSInteger mode) { self->setDatePickerMode(static_cast<UIDatePickerMode>(mode)); });
-  d.method("preferredDatePickerStyle", +[](P* self) { return static_cast<NSInteger>(self->preferredDatePickerStyle()); });
-  d.method("setPreferredDatePickerStyle:",
-           +[](P* self, NSInteger style) { self->setPreferredDatePickerStyle(static_cast<UIDatePickerStyle>(style)); });
+  d.method("datePickerMode", &P::datePickerMode);
+  d.method("setDatePickerMode:", &P::setDatePickerMode);
+  d.method("preferredDatePickerStyle", &P::preferredDatePickerStyle);
+  d.method("setPreferredDatePickerStyle:", &P::setPreferredDatePickerStyle);
   d.property("date", &P::date, &P::setDate);
   d.method("setDate:animated:", &P::setDateAnimated);
   d.property("minimumDate", &P::minimumDate, &P::setMinimumDate);

@@ -4,6 +4,7 @@
 // under a day. A person's pick sends value-changed (pickDateAsUser).
 #include "Foundation/NSDate.h"
 #include "UIKit/UIControl.h"
+#include "Runtime/RuntimeEnum.h"
 
 /// Modes, with the platform's raw values.
 enum UIDatePickerMode : NSInteger {
@@ -12,6 +13,7 @@ enum UIDatePickerMode : NSInteger {
   UIDatePickerModeDateAndTime = 2,
   UIDatePickerModeCountDownTimer = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UIDatePickerMode);
 
 /// Styles, with the platform's raw values.
 enum UIDatePickerStyle : NSInteger {
@@ -20,6 +22,7 @@ enum UIDatePickerStyle : NSInteger {
   UIDatePickerStyleCompact = 2,
   UIDatePickerStyleInline = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UIDatePickerStyle);
 
 class UIDatePicker : public UIControl {
   VX_OBJECT(UIDatePicker, UIControl)

@@ -33,8 +33,7 @@ void UIImagePickerController::cancel() {
 
 void UIImagePickerController::declareRuntimeFace(objc::ClassDeclaration<UIImagePickerController>& d) {
   using C = UIImagePickerController;
-  d.property("sourceType", +[](C* picker) -> NSInteger { return picker->sourceType(); },
-             +[](C* picker, NSInteger type) { picker->setSourceType(static_cast<UIImagePickerControllerSourceType>(type)); });
+  d.property("sourceType", &C::sourceType, &C::setSourceType);
   d.property("allowsEditing", &C::allowsEditing, &C::setAllowsEditing);
   d.property("delegate", &C::delegate, &C::setDelegate);
 }

@@ -11,6 +11,7 @@
 
 #include "UIKit/UIImage.h"
 #include "UIKit/UIViewController.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSDictionary;
 
@@ -18,6 +19,7 @@ enum UIImagePickerControllerSourceType : NSInteger {
   UIImagePickerControllerSourceTypePhotoLibrary = 0,
   UIImagePickerControllerSourceTypeCamera = 1,
 };
+VX_RUNTIME_ENUM_OPEN(UIImagePickerControllerSourceType);
 
 class UIImagePickerController : public UIViewController {
   VX_OBJECT(UIImagePickerController, UIViewController)

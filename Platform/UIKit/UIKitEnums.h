@@ -4,6 +4,7 @@
 // alert styles, bar styles and interface styles. Raw numbers cross the
 // object runtime and the app description unchanged, so they must not move.
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum UIModalPresentationStyle : NSInteger {
   UIModalPresentationFullScreen = 0,
@@ -17,6 +18,7 @@ enum UIModalPresentationStyle : NSInteger {
   UIModalPresentationNone = -1,
   UIModalPresentationAutomatic = -2,
 };
+VX_RUNTIME_ENUM_OPEN(UIModalPresentationStyle);
 
 enum UIModalTransitionStyle : NSInteger {
   UIModalTransitionStyleCoverVertical = 0,
@@ -24,28 +26,33 @@ enum UIModalTransitionStyle : NSInteger {
   UIModalTransitionStyleCrossDissolve = 2,
   UIModalTransitionStylePartialCurl = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UIModalTransitionStyle);
 
 enum UIEventSubtype : NSInteger {
   UIEventSubtypeNone = 0,
   UIEventSubtypeMotionShake = 1,
 };
+VX_RUNTIME_ENUM_OPEN(UIEventSubtype);
 
 enum UIApplicationState : NSInteger {
   UIApplicationStateActive = 0,
   UIApplicationStateInactive = 1,
   UIApplicationStateBackground = 2,
 };
+VX_RUNTIME_ENUM_OPEN(UIApplicationState);
 
 enum UIAlertControllerStyle : NSInteger {
   UIAlertControllerStyleActionSheet = 0,
   UIAlertControllerStyleAlert = 1,
 };
+VX_RUNTIME_ENUM_OPEN(UIAlertControllerStyle);
 
 enum UIAlertActionStyle : NSInteger {
   UIAlertActionStyleDefault = 0,
   UIAlertActionStyleCancel = 1,
   UIAlertActionStyleDestructive = 2,
 };
+VX_RUNTIME_ENUM_OPEN(UIAlertActionStyle);
 
 enum UIBarStyle : NSInteger {
   UIBarStyleDefault = 0,
@@ -57,3 +64,4 @@ enum UIUserInterfaceStyle : NSInteger {
   UIUserInterfaceStyleLight = 1,
   UIUserInterfaceStyleDark = 2,
 };
+VX_RUNTIME_ENUM_OPEN(UIUserInterfaceStyle);

@@ -82,8 +82,6 @@ void UILabel::declareRuntimeFace(objc::ClassDeclaration<UILabel>& d) {
   d.property("text", &UILabel::text, &UILabel::setText);
   d.property("font", &UILabel::font, &UILabel::setFont);
   d.property("textColor", &UILabel::textColor, &UILabel::setTextColor);
-  d.property(
-      "textAlignment", +[](UILabel* label) -> NSInteger { return label->textAlignment(); },
-      +[](UILabel* label, NSInteger alignment) { label->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.property("textAlignment", &UILabel::textAlignment, &UILabel::setTextAlignment);
   d.property("numberOfLines", &UILabel::numberOfLines, &UILabel::setNumberOfLines);
 }

@@ -12,6 +12,7 @@
 
 #include "UIKit/UIFont.h"
 #include "UIKit/UIView.h"
+#include "Runtime/RuntimeEnum.h"
 
 /// Horizontal text alignment, with the platform's raw values.
 enum NSTextAlignment : NSInteger {
@@ -21,6 +22,7 @@ enum NSTextAlignment : NSInteger {
   NSTextAlignmentJustified = 3,
   NSTextAlignmentNatural = 4,
 };
+VX_RUNTIME_ENUM_OPEN(NSTextAlignment);
 
 class UILabel : public UIView {
   VX_OBJECT(UILabel, UIView)

@@ -173,10 +173,8 @@ void UINavigationController::declareRuntimeFace(objc::ClassDeclaration<UINavigat
   d.method("navigationBar", &C::navigationBar);
   d.method("isNavigationBarHidden", &C::isNavigationBarHidden);
   d.method("navigationBarHidden", &C::isNavigationBarHidden);
-  d.method("setNavigationBarHidden:", +[](C* controller, bool hidden) { controller->setNavigationBarHidden(hidden); });
-  d.method(
-      "setNavigationBarHidden:animated:",
-      +[](C* controller, bool hidden, bool animated) { controller->setNavigationBarHidden(hidden, animated); });
+  d.method("setNavigationBarHidden:", static_cast<void (C::*)(bool)>(&C::setNavigationBarHidden));
+  d.method("setNavigationBarHidden:animated:", static_cast<void (C::*)(bool, bool)>(&C::setNavigationBarHidden));
   d.property("hidesBarsOnTap", &C::hidesBarsOnTap, &C::setHidesBarsOnTap);
   d.property("hidesBarsOnSwipe", &C::hidesBarsOnSwipe, &C::setHidesBarsOnSwipe);
   d.property("hidesBarsWhenVerticallyCompact", &C::hidesBarsWhenVerticallyCompact,

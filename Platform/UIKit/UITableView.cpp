@@ -539,7 +539,7 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
 void UITableView::declareRuntimeFace(objc::ClassDeclaration<UITableView>& d) {
   using T = UITableView;
   d.property("dataSource", &T::dataSource, &T::setDataSource);
-  d.method("style", +[](T* self) -> NSInteger { return self->style(); });
+  d.method("style", &T::style);
   d.method("dequeueReusableCellWithIdentifier:", &T::dequeueReusableCellWithIdentifier);
   d.method("dequeueReusableCellWithIdentifier:forIndexPath:", &T::dequeueReusableCellWithIdentifierForIndexPath);
   d.method("reloadData", &T::reloadData);
@@ -557,22 +557,17 @@ void UITableView::declareRuntimeFace(objc::ClassDeclaration<UITableView>& d) {
   d.method("cellForRowAtIndexPath:", &T::cellForRowAtIndexPath);
   d.method("visibleCells", &T::visibleCells);
   d.method("indexPathsForVisibleRows", &T::indexPathsForVisibleRows);
-  // Raw values arrive unchecked, as on the platform.
-  d.method("selectRowAtIndexPath:animated:scrollPosition:",
-           +[](T* self, Ref<NSIndexPath> path, bool animated, NSInteger position) {
-             self->selectRowAtIndexPath(path, animated, static_cast<UITableViewScrollPosition>(position));
-           });
+  // Raw values arrive unchecked, as on the platform (open enums).
+  d.method("selectRowAtIndexPath:animated:scrollPosition:", &T::selectRowAtIndexPath);
   d.method("deselectRowAtIndexPath:animated:", &T::deselectRowAtIndexPath);
   d.method("indexPathForSelectedRow", &T::indexPathForSelectedRow);
   d.method("indexPathsForSelectedRows", &T::indexPathsForSelectedRows);
   d.method("scrollToRowAtIndexPath:atScrollPosition:animated:",
-           +[](T* self, Ref<NSIndexPath> path, NSInteger position, bool) {
-             self->scrollToRowAtIndexPath(path, static_cast<UITableViewScrollPosition>(position));
+           +[](T* self, Ref<NSIndexPath> path, UITableViewScrollPosition position, bool) {
+             self->scrollToRowAtIndexPath(path, position);
            });
   d.property("allowsSelection", &T::allowsSelection, &T::setAllowsSelection);
   d.property("allowsMultipleSelection", &T::allowsMultipleSelection, &T::setAllowsMultipleSelection);
-  d.property(
-      "separatorStyle", +[](T* self) -> NSInteger { return self->separatorStyle(); },
-      +[](T* self, NSInteger style) { self->setSeparatorStyle(static_cast<UITableViewCellSeparatorStyle>(style)); });
+  d.property("separatorStyle", &T::separatorStyle, &T::setSeparatorStyle);
   d.property("separatorColor", &T::separatorColor, &T::setSeparatorColor);
 }

@@ -26,12 +26,14 @@
 #include <vector>
 
 #include "UIKit/UIScrollView.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSIndexPath;
 class UIColor;
 class UITableViewCell;
 
 enum UITableViewStyle : NSInteger { UITableViewStylePlain = 0, UITableViewStyleGrouped = 1, UITableViewStyleInsetGrouped = 2 };
+VX_RUNTIME_ENUM_OPEN(UITableViewStyle);
 
 enum UITableViewScrollPosition : NSInteger {
   UITableViewScrollPositionNone = 0,
@@ -39,12 +41,14 @@ enum UITableViewScrollPosition : NSInteger {
   UITableViewScrollPositionMiddle = 2,
   UITableViewScrollPositionBottom = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UITableViewScrollPosition);
 
 enum UITableViewCellSeparatorStyle : NSInteger {
   UITableViewCellSeparatorStyleNone = 0,
   UITableViewCellSeparatorStyleSingleLine = 1,
   UITableViewCellSeparatorStyleSingleLineEtched = 2,
 };
+VX_RUNTIME_ENUM_OPEN(UITableViewCellSeparatorStyle);
 
 /// A height that the row's content decides.
 inline constexpr CGFloat UITableViewAutomaticDimension = -1;

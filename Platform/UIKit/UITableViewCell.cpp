@@ -26,16 +26,11 @@ void UITableViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 
 void UITableViewCell::declareRuntimeFace(objc::ClassDeclaration<UITableViewCell>& d) {
   using C = UITableViewCell;
-  d.method(
-      "initWithStyle:reuseIdentifier:", +[](C* cell, NSInteger style, std::optional<std::string> reuseIdentifier) {
-        return cell->initWithStyle(static_cast<UITableViewCellStyle>(style), std::move(reuseIdentifier));
-      });
+  d.method("initWithStyle:reuseIdentifier:", &C::initWithStyle);
   d.method("initWithCoder:", +[](C*, id) -> id { return nullptr; });
   d.method("contentView", &C::contentView);
   d.method("reuseIdentifier", &C::reuseIdentifier);
-  d.property(
-      "selectionStyle", +[](C* cell) -> NSInteger { return cell->selectionStyle(); },
-      +[](C* cell, NSInteger style) { cell->setSelectionStyle(static_cast<UITableViewCellSelectionStyle>(style)); });
+  d.property("selectionStyle", &C::selectionStyle, &C::setSelectionStyle);
   d.property("selected", &C::isSelected, &C::setSelected);
   d.method("isSelected", &C::isSelected);
   d.method("setSelected:animated:", &C::setSelectedAnimated);

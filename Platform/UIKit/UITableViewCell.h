@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UIKit/UIView.h"
+#include "Runtime/RuntimeEnum.h"
 
 /// The platform's cell styles; the stand-in lays every style out alike.
 enum UITableViewCellStyle : NSInteger {
@@ -19,6 +20,7 @@ enum UITableViewCellStyle : NSInteger {
   UITableViewCellStyleValue2 = 2,
   UITableViewCellStyleSubtitle = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UITableViewCellStyle);
 
 enum UITableViewCellSelectionStyle : NSInteger {
   UITableViewCellSelectionStyleNone = 0,
@@ -26,6 +28,7 @@ enum UITableViewCellSelectionStyle : NSInteger {
   UITableViewCellSelectionStyleGray = 2,
   UITableViewCellSelectionStyleDefault = 3,
 };
+VX_RUNTIME_ENUM_OPEN(UITableViewCellSelectionStyle);
 
 class UITableViewCell : public UIView {
   VX_OBJECT(UITableViewCell, UIView)

@@ -111,9 +111,8 @@ void UITextField::declareRuntimeFace(objc::ClassDeclaration<UITextField>& d) {
   d.property("text", &F::text, &F::setText);
   d.property("textColor", &F::textColor, &F::setTextColor);
   d.property("font", &F::font, &F::setFont);
-  d.method("textAlignment", +[](F* self) { return static_cast<NSInteger>(self->textAlignment()); });
-  d.method("setTextAlignment:",
-           +[](F* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.method("textAlignment", &F::textAlignment);
+  d.method("setTextAlignment:", &F::setTextAlignment);
   d.property("placeholder", &F::placeholder, &F::setPlaceholder);
   d.property("attributedPlaceholder", &F::attributedPlaceholder, &F::setAttributedPlaceholder);
   d.property("borderStyle", &F::borderStyle, &F::setBorderStyle);

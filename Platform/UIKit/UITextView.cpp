@@ -49,9 +49,8 @@ void UITextView::declareRuntimeFace(objc::ClassDeclaration<UITextView>& d) {
   d.property("text", &V::text, &V::setText);
   d.property("textColor", &V::textColor, &V::setTextColor);
   d.property("font", &V::font, &V::setFont);
-  d.method("textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); });
-  d.method("setTextAlignment:",
-           +[](V* self, NSInteger alignment) { self->setTextAlignment(static_cast<NSTextAlignment>(alignment)); });
+  d.method("textAlignment", &V::textAlignment);
+  d.method("setTextAlignment:", &V::setTextAlignment);
   d.property("editable", &V::isEditable, &V::setEditable);
   d.method("isEditable", &V::isEditable);
   d.property("selectable", &V::isSelectable, &V::setSelectable);

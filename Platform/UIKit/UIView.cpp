@@ -421,9 +421,7 @@ void UIView::declareRuntimeFace(objc::ClassDeclaration<UIView>& d) {
   d.property("clipsToBounds", &UIView::clipsToBounds, &UIView::setClipsToBounds);
   d.property("translatesAutoresizingMaskIntoConstraints", &UIView::translatesAutoresizingMaskIntoConstraints,
              &UIView::setTranslatesAutoresizingMaskIntoConstraints);
-  d.property(
-      "contentMode", +[](UIView* view) -> NSInteger { return view->contentMode(); },
-      +[](UIView* view, NSInteger mode) { view->setContentMode(static_cast<UIViewContentMode>(mode)); });
+  d.property("contentMode", &UIView::contentMode, &UIView::setContentMode);
   d.method("layer", &UIView::layer);
   d.method("superview", &UIView::superview);
   d.method("window", &UIView::window);
@@ -432,7 +430,7 @@ void UIView::declareRuntimeFace(objc::ClassDeclaration<UIView>& d) {
   d.method("bringSubviewToFront:", &UIView::bringSubviewToFront);
   d.method("sendSubviewToBack:", &UIView::sendSubviewToBack);
   d.method("removeFromSuperview", &UIView::removeFromSuperview);
-  d.method("isDescendantOfView:", +[](UIView* view, Ref<UIView> other) { return view->isDescendantOfView(other); });
+  d.method("isDescendantOfView:", static_cast<bool (UIView::*)(const Ref<UIView>&) const>(&UIView::isDescendantOfView));
   d.method("viewWithTag:", &UIView::viewWithTag);
   d.method("addConstraint:", &UIView::addConstraint);
   d.method("removeConstraint:", &UIView::removeConstraint);

@@ -335,7 +335,7 @@ void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewControlle
   d.method("didMoveToParentViewController:", &C::didMoveToParentViewController);
   d.method(
       "motionEnded:withEvent:",
-      +[](C* controller, NSInteger motion, id) { controller->motionEnded(static_cast<UIEventSubtype>(motion)); });
+      +[](C* controller, UIEventSubtype motion, id) { controller->motionEnded(motion); });
   d.method("beginAppearanceTransition:animated:", &C::beginAppearanceTransition);
   d.method("endAppearanceTransition", &C::endAppearanceTransition);
   d.property("title", &C::title, &C::setTitle);
@@ -351,16 +351,8 @@ void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewControlle
   d.method("dismissViewControllerAnimated:completion:", &C::dismissViewControllerAnimated);
   d.method("presentedViewController", &C::presentedViewController);
   d.method("presentingViewController", &C::presentingViewController);
-  d.property(
-      "modalPresentationStyle", +[](C* controller) -> NSInteger { return controller->modalPresentationStyle(); },
-      +[](C* controller, NSInteger style) {
-        controller->setModalPresentationStyle(static_cast<UIModalPresentationStyle>(style));
-      });
-  d.property(
-      "modalTransitionStyle", +[](C* controller) -> NSInteger { return controller->modalTransitionStyle(); },
-      +[](C* controller, NSInteger style) {
-        controller->setModalTransitionStyle(static_cast<UIModalTransitionStyle>(style));
-      });
+  d.property("modalPresentationStyle", &C::modalPresentationStyle, &C::setModalPresentationStyle);
+  d.property("modalTransitionStyle", &C::modalTransitionStyle, &C::setModalTransitionStyle);
   d.method("isBeingPresented", &C::isBeingPresented);
   d.method("isBeingDismissed", &C::isBeingDismissed);
 }

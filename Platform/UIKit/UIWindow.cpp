@@ -66,9 +66,6 @@ void UIWindow::declareRuntimeFace(objc::ClassDeclaration<UIWindow>& d) {
   d.property("rootViewController", &UIWindow::rootViewController, &UIWindow::setRootViewController);
   d.method("makeKeyAndVisible", &UIWindow::makeKeyAndVisible);
   d.method("isKeyWindow", &UIWindow::isKeyWindow);
-  d.property(
-      "overrideUserInterfaceStyle", +[](UIWindow* window) -> NSInteger { return window->overrideUserInterfaceStyle(); },
-      +[](UIWindow* window, NSInteger style) {
-        window->setOverrideUserInterfaceStyle(static_cast<UIUserInterfaceStyle>(style));
-      });
+  d.property("overrideUserInterfaceStyle", &UIWindow::overrideUserInterfaceStyle,
+             &UIWindow::setOverrideUserInterfaceStyle);
 }

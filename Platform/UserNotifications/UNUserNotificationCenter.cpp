@@ -202,8 +202,7 @@ void UNNotification::declareRuntimeFace(objc::ClassDeclaration<UNNotification>& 
 }
 
 void UNNotificationSettings::declareRuntimeFace(objc::ClassDeclaration<UNNotificationSettings>& d) {
-  d.method("authorizationStatus",
-           +[](UNNotificationSettings* settings) -> NSInteger { return settings->authorizationStatus(); });
+  d.method("authorizationStatus", &UNNotificationSettings::authorizationStatus);
 }
 
 Ref<UNUserNotificationCenter> UNUserNotificationCenter::currentNotificationCenter() {

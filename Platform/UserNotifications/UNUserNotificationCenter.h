@@ -40,6 +40,7 @@
 
 #include "Foundation/RunLoop.h"
 #include "UserNotifications/UNNotificationRequest.h"
+#include "Runtime/RuntimeEnum.h"
 
 class NSError;
 
@@ -50,6 +51,7 @@ enum UNAuthorizationStatus : NSInteger {
   UNAuthorizationStatusProvisional = 3,
   UNAuthorizationStatusEphemeral = 4,
 };
+VX_RUNTIME_ENUM_OPEN(UNAuthorizationStatus);
 
 enum UNAuthorizationOptions : NSUInteger {
   UNAuthorizationOptionBadge = 1 << 0,

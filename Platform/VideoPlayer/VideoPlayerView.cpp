@@ -78,6 +78,6 @@ void VideoPlayerView::declareRuntimeFace(objc::ClassDeclaration<VideoPlayerView>
   d.method("pauseVideo", &V::pauseVideo);
   d.method("stopVideo", &V::stopVideo);
   d.method("videoId", &V::videoId);
-  d.method("playerState", +[](V* self) { return static_cast<NSInteger>(self->state()); });
+  d.method("playerState", &V::state);
   d.method("hostDumpState", &V::hostDumpState);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/RuntimeEnum.h"
 #include "UIKit/UIView.h"
 
 class NSDictionary;
@@ -33,6 +34,7 @@ enum class VideoPlayerState : NSInteger {
   cued = 5,
   unknown = 6,
 };
+VX_RUNTIME_ENUM_RANGE(VideoPlayerState, 0, 6);
 
 class VideoPlayerView : public UIView {
   VX_OBJECT(VideoPlayerView, UIView)

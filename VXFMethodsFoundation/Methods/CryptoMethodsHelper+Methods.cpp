@@ -13,7 +13,6 @@ void CryptoMethodsHelper::declareRuntimeFace(VXClassDeclaration<CryptoMethodsHel
       .displayed("Decode Base64 to Text");
   d.classMethod("encodeUserAndPasswordToBasicBase64AuthenticationWithUser:password:",
                 &C::encodeUserAndPasswordToBasicBase64Authentication)
-      .described("method_encodeUserAndPasswordToBasicAuthentication",
-                 {A::notNullNSStringClass("user"), A::notNullNSStringClass("pass")}, A::notNullNSStringClass())
+      .listed("method_encodeUserAndPasswordToBasicAuthentication", {"user", "pass"})
       .displayed("Base 64 BASIC Authorization Text with User");
 }

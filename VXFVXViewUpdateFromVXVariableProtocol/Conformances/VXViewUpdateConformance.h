@@ -33,9 +33,10 @@ Ref<NSString> textOf(const id& value, bool takesURL);
 /// The runtime face of `Conformance` on `View`.
 template <class Conformance, class View> void declare(objc::ClassDeclaration<View>& d) {
   VXViewUpdateFromVXVariableProtocol::adoptDefaults(View::staticClass());
-  d.method("updateUsingValue:", +[](View* self, id value) { Conformance::updateUsingValue(*self, value); });
-  d.method("isSupportingUpdateValueFromClass:isArray:", +[](View*, id cls, bool isArray) {
-    return Conformance::isSupportingUpdateValueFromClass(ClassObjects::classArgument(cls), isArray);
+  d.method("updateUsingValue:", &Conformance::updateUsingValue);
+  // A class operation answered by instances.
+  d.method("isSupportingUpdateValueFromClass:isArray:", +[](View*, ObjCClass* cls, bool isArray) {
+    return Conformance::isSupportingUpdateValueFromClass(cls, isArray);
   });
 }
 

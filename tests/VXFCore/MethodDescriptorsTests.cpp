@@ -12,6 +12,7 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSString.h"
 #include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXMethod.h"
 #include "Models/Values/BooleanNumber.h"
@@ -604,6 +605,54 @@ TEST(SelectParameterTypeDTO, DescribesVariablesComparesAndCopies) {
   copy->setIsArray(false);
   EXPECT_EQ(dto->isArray(), true);
   EXPECT_EQ(SelectParameterTypeDTO::staticClass()->name(), "VXFCore.SelectParameterTypeDTO");
+}
+
+// Entries listed with the descriptors their C++ signatures imply.
+class MDTDeduced : public NSObject {
+  VX_OBJECT(MDTDeduced, NSObject)
+ public:
+  float scaled(NSInteger factor, bool rounded) const { return rounded ? float(factor) : 0.5f; }
+  std::optional<std::string> title(std::string_view key) const { return std::string(key); }
+  Ref<NSArray> wrap(const NSString& text, Ref<NSString> spare) const { return NSArray::arrayWithObjects({text.self(), spare}); }
+  void clear() {}
+  static void declareRuntimeFace(VXClassDeclaration<MDTDeduced>& d) {
+    d.method("scaled:rounded:", &MDTDeduced::scaled).listed("method_scaled", {"", "Rounded"}, "Scaled");
+    d.method("title:", &MDTDeduced::title).listed("method_title");
+    d.method("wrap:spare:", &MDTDeduced::wrap).listed("method_wrap");
+    d.method("clear", &MDTDeduced::clear).listed("method_clear");
+  }
+};
+
+TEST(VXMethod, ListedEntriesTakeTheDescriptorsTheirSignaturesImply) {
+  objc::declareClasses<MDTDeduced>();
+  ObjCClass* cls = MDTDeduced::staticClass();
+  using A = VXMethodArgument;
+  struct Row {
+    const char* builder;
+    std::vector<Ref<A>> arguments;
+    Ref<A> result;
+  };
+  const Row rows[] = {
+      {"method_scaled", {A::notNullInt(), A::notNullBool("Rounded")}, A::notNullFloat("Scaled")},
+      {"method_title", {A::notNullNSStringClass()}, A::nullableNSStringClass()},
+      {"method_wrap",
+       {A::notNullClassMethodArgument(NSString::staticClass()), A::nullableClassMethodArgument(NSString::staticClass())},
+       A::nullableClassMethodArgument(NSArray::staticClass())},
+      {"method_clear", {}, nullptr},
+  };
+  auto same = [](const Ref<A>& got, const Ref<A>& want) {
+    if (!got || !want) return got == want;
+    return got->isEqual(want.get()) && got->canBeNil() == want->canBeNil() && got->name() == want->name();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.builder);
+    Ref<VXMethod> method = describedMethod(cls, row.builder);
+    ASSERT_TRUE(method);
+    ASSERT_EQ(method->methodArgumentsArray().size(), row.arguments.size());
+    for (size_t i = 0; i < row.arguments.size(); ++i)
+      EXPECT_TRUE(same(method->methodArgumentsArray()[i], row.arguments[i])) << "argument " << i;
+    EXPECT_TRUE(same(method->returnMethodArgument(), row.result));
+  }
 }
 
 }  // namespace

@@ -78,5 +78,5 @@ void ArchiveHelper::declareRuntimeFace(objc::ClassDeclaration<ArchiveHelper>& d)
   d.method("init", &ArchiveHelper::selfRef);
   // jsonString is overloaded; the runtime reaches the one for any object.
   d.method("JSONStringForVXObject:",
-           +[](ArchiveHelper* self, Ref<VXObject> object) { return self->jsonString(object); });
+           static_cast<std::string (ArchiveHelper::*)(const Ref<VXObject>&) const>(&ArchiveHelper::jsonString));
 }

@@ -12,7 +12,7 @@ inline id classObject(ObjCClass* cls) { return cls ? cls->self() : nullptr; }
 inline ObjCClass* classArgument(const id& value) {
   if (!value) return nullptr;
   auto cls = dynamic_cast<ObjCClass*>(value.get());
-  if (!cls) throw NSException(NSException::InvalidArgument, "a class object is expected, not " + value->description());
+  if (!cls) runtime_binding::notAClass(value);
   return cls;
 }
 

@@ -2,12 +2,12 @@
 // An object argument that a runtime message cannot do without.
 #include <string>
 
-#include "Runtime/Errors.h"
-#include "Runtime/Ref.h"
+#include "Runtime/ObjCClass.h"
 
 /// The object a message needs; none is an NSInvalidArgumentException naming
-/// the selector.
-template <class T> const T& requiredArgument(const Ref<T>& object, const char* selector) {
-  if (!object) throw NSException(NSException::InvalidArgument, std::string(selector) + " needs an object, not nil");
+/// the selector, the same refusal as a bound parameter `T&` or one bound
+/// through objc::nonNull.
+template <class T> T& requiredArgument(const Ref<T>& object, const char* selector) {
+  if (!object) runtime_binding::missingArgument(selector);
   return *object;
 }

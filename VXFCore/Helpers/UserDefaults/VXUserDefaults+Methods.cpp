@@ -3,7 +3,6 @@
 #include "Foundation/NSMutableArray.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/UserDefaults/VXUserDefaults.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 
@@ -19,34 +18,27 @@ void VXUserDefaults::declareRuntimeFace(VXClassDeclaration<VXUserDefaults>& d) {
   using U = VXUserDefaults;
   using A = VXMethodArgument;
   d.method("init", &U::selfRef);
-  // Keys arrive as texts; the operations take views of them.
-  d.classMethod("objectExistsForKey:", +[](std::string key) { return U::objectExists(key); });
-  d.classMethod("getStringForKey:", +[](std::string key) { return U::getString(key); });
-  d.classMethod("getStringsArrayForKey:", +[](std::string key) { return U::getStringsArray(key); });
-  d.classMethod("getIntegerForKey:", +[](std::string key) { return U::getInteger(key); });
-  d.classMethod("getFloatForKey:", +[](std::string key) { return U::getFloat(key); });
-  d.classMethod("getBoolForKey:", +[](std::string key) { return U::getBool(key); });
-  d.classMethod("getDictionaryForKey:", +[](std::string key) { return U::getDictionary(key); });
-  d.classMethod("getDictionaryArrayForKey:", +[](std::string key) { return U::getDictionaryArray(key); });
-  d.classMethod("setString:forKey:", +[](std::string value, std::string key) { U::setString(value, key); });
-  d.classMethod("setStringsArray:forKey:",
-                +[](Ref<NSArray> value, std::string key) { U::setStringsArray(value, key); });
-  d.classMethod("setInteger:forKey:", +[](NSInteger value, std::string key) { U::setInteger(value, key); });
-  d.classMethod("setFloat:forKey:", +[](float value, std::string key) { U::setFloat(value, key); });
-  d.classMethod("setBool:forKey:", +[](bool value, std::string key) { U::setBool(value, key); });
-  d.classMethod("setDictionary:forKey:",
-                +[](Ref<NSDictionary> value, std::string key) { U::setDictionary(value, key); });
-  d.classMethod("setDictionaryArray:forKey:",
-                +[](Ref<NSArray> value, std::string key) { U::setDictionaryArray(value, key); });
-  d.classMethod("removeObjectForKey:", +[](std::string key) { U::removeObject(key); });
+  d.classMethod("objectExistsForKey:", &U::objectExists);
+  d.classMethod("getStringForKey:", &U::getString);
+  d.classMethod("getStringsArrayForKey:", &U::getStringsArray);
+  d.classMethod("getIntegerForKey:", &U::getInteger);
+  d.classMethod("getFloatForKey:", &U::getFloat);
+  d.classMethod("getBoolForKey:", &U::getBool);
+  d.classMethod("getDictionaryForKey:", &U::getDictionary);
+  d.classMethod("getDictionaryArrayForKey:", &U::getDictionaryArray);
+  d.classMethod("setString:forKey:", &U::setString);
+  d.classMethod("setStringsArray:forKey:", &U::setStringsArray);
+  d.classMethod("setInteger:forKey:", &U::setInteger);
+  d.classMethod("setFloat:forKey:", &U::setFloat);
+  d.classMethod("setBool:forKey:", &U::setBool);
+  d.classMethod("setDictionary:forKey:", &U::setDictionary);
+  d.classMethod("setDictionaryArray:forKey:", &U::setDictionaryArray);
+  d.classMethod("removeObjectForKey:", &U::removeObject);
   d.classMethod("resetUserDefaults", &U::resetUserDefaults);
   d.classMethod("resetUserDefaultsForAppWithUniqueId:",
-                +[](std::string uniqueId) { U::resetUserDefaultsForApp(uniqueId); });
+                static_cast<void (*)(std::string_view)>(&U::resetUserDefaultsForApp));
   d.classMethod("resetUserDefaultsForAppWithUniqueId:standardUserDefaults:",
-                +[](std::string uniqueId, Ref<NSUserDefaults> defaults) {
-                  U::resetUserDefaultsForApp(
-                      uniqueId, requiredArgument(defaults, "resetUserDefaultsForAppWithUniqueId:standardUserDefaults:"));
-                });
+                static_cast<void (*)(std::string_view, const NSUserDefaults&)>(&U::resetUserDefaultsForApp));
 
   // The described methods, in list order.
   auto key = A::notNullNSStringClass();

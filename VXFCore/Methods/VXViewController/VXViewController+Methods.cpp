@@ -83,8 +83,7 @@ void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& 
   d.method("emptyInitViewEventActionsDict", &S::emptyInitViewEventActionsDict);
   d.method("initViewEventActionsWithJSONDictionary:", &S::initViewEventActionsWithJSONDictionary);
   d.method("jsonDictionaryForViewEventActions", &S::jsonDictionaryForViewEventActions);
-  d.method("invokeViewEventActionsForFunctionName:",
-           +[](S* self, std::string name) { self->invokeViewEventActionsForFunctionName(name); });
+  d.method("invokeViewEventActionsForFunctionName:", &S::invokeViewEventActionsForFunctionName);
   d.method("updateRootVXViewFromUndoWithNewRootVXView:", &S::updateRootVXViewFromUndo);
   // Made here so that other libraries find it by name.
   needLoadedUIViewControllerReferenceProtocol();
@@ -141,8 +140,7 @@ void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& 
       .on(kNavigationController);
   d.method("presentWithVxviewController:", &S::presentWithVxviewController)
       .described("method_presentVXViewController", {A::notNullClassMethodArgument(VXViewController::staticClass())});
-  d.method("startRequestOfHandleDataRequestHelperWithUniqueId:",
-           +[](S* self, std::string uniqueId) { self->startRequestOfHandleDataRequestHelperWithUniqueId(uniqueId); })
+  d.method("startRequestOfHandleDataRequestHelperWithUniqueId:", &S::startRequestOfHandleDataRequestHelperWithUniqueId)
       .described("method_startRequestOfHandleDataRequestHelperWithUniqueId", {A::notNullNSStringClass()});
   // Answered by their builders, but not listed: no app description reaches them.
   d.method("getBarStyle", &S::getBarStyle).described("method_getBarStyle", {}, A::nullableNSNumberClass()).unlisted();

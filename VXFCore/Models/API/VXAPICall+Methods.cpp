@@ -8,20 +8,12 @@
 void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
   using C = VXAPICall;
   using A = VXMethodArgument;
-  d.property("request", &C::request, +[](C* self, Ref<VXAPIRequest> request) {
-    requiredArgument(request, "setRequest:");
-    self->setRequest(std::move(request));
-  });
-  d.method("initWithRequest:", +[](C* self, Ref<VXAPIRequest> request) {
-    requiredArgument(request, "initWithRequest:");
-    return self->initWithRequest(std::move(request));
-  });
-  d.classMethod("classInitWithRequest:", +[](Ref<VXAPIRequest> request) {
-    requiredArgument(request, "classInitWithRequest:");
-    return C::classInitWithRequest(std::move(request));
-  }).described("method_classinit_withRequest", {A::notNullClassMethodArgument(VXAPIRequest::staticClass())},
+  d.property("request", &C::request, objc::nonNull<&C::setRequest>);
+  d.method("initWithRequest:", objc::nonNull<&C::initWithRequest>);
+  d.classMethod("classInitWithRequest:", objc::nonNull<&C::classInitWithRequest>).described("method_classinit_withRequest", {A::notNullClassMethodArgument(VXAPIRequest::staticClass())},
                A::notNullClassMethodArgument(C::staticClass()));
   d.classMethod("createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:",
+                // Only the request is required.
                 +[](Ref<VXAPIRequest> request, Ref<VXModel> delegate, Ref<NSDictionary> values) {
                   requiredArgument(request, "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:");
                   C::createAndImmediateStart(std::move(request), std::move(delegate), std::move(values));
@@ -32,6 +24,5 @@ void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
                   A::notNullClassMethodArgument(NSDictionary::staticClass())});
   d.method("startRequestWithDelegate:", &C::startRequestWithDelegate)
       .described("method_startRequest", {A::notNullClassMethodArgument(VXModel::staticClass())});
-  d.classMethod("isConnectedToInternet", &C::isConnectedToInternet)
-      .described("method_isConnectedToInternet", {}, A::notNullBool());
+  d.classMethod("isConnectedToInternet", &C::isConnectedToInternet).listed("method_isConnectedToInternet");
 }

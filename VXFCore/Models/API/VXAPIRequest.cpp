@@ -14,7 +14,6 @@
 #include "Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Models/VXProtocol/VXProtocol.h"
 #include "Foundation/NSMutableDictionary.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Runtime/ClassDeclaration.h"
 
 std::optional<VXAPIRequest::BodyParametersEncoding> VXAPIRequest::bodyParametersEncodingFromRawValue(NSInteger rawValue) {
@@ -133,10 +132,7 @@ Ref<VXProtocol> VXAPIRequest::responsesProtocol() const {
 }
 
 void VXAPIRequest::declareRuntimeFace(objc::ClassDeclaration<VXAPIRequest>& d) {
-  d.property("server", &VXAPIRequest::server, +[](VXAPIRequest* self, Ref<VXAPIServer> server) {
-    requiredArgument(server, "setServer:");
-    self->setServer(std::move(server));
-  });
+  d.property("server", &VXAPIRequest::server, objc::nonNull<&VXAPIRequest::setServer>);
   d.method("initWithServer:", &VXAPIRequest::initWithServer);
   d.method("initWithJSONDictionary:", &VXAPIRequest::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPIRequest::jsonDictionary);

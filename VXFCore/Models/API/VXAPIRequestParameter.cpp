@@ -1,6 +1,5 @@
 #include "VXAPIRequestParameter.h"
 
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Foundation/NSMutableDictionary.h"
 #include "Runtime/ClassDeclaration.h"
@@ -62,10 +61,7 @@ void VXAPIRequestParameter::declareRuntimeFace(objc::ClassDeclaration<VXAPIReque
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
   d.property("name", &P::name, &P::setName);
   d.property("parameterDescription", &P::parameterDescription, &P::setParameterDescription);
-  d.property("parameterType", &P::parameterType, +[](P* self, Ref<VXMethodArgument> type) {
-    requiredArgument(type, "setParameterType:");
-    self->setParameterType(std::move(type));
-  });
+  d.property("parameterType", &P::parameterType, objc::nonNull<&P::setParameterType>);
   d.property("isRequired", &P::isRequired, &P::setIsRequired);
   d.property("isImage", &P::isImage);
   d.method("JSONDictionary", &P::jsonDictionary);

@@ -1,7 +1,6 @@
 #include "VXAPIServer.h"
 
 #include "Foundation/NSMutableDictionary.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Runtime/ClassDeclaration.h"
 
 Ref<VXAPIServer> VXAPIServer::initWithUrl(const std::string& url) {
@@ -24,10 +23,7 @@ void VXAPIServer::setActiveUrl(Ref<NSURL> activeUrl) {
 }
 
 void VXAPIServer::declareRuntimeFace(objc::ClassDeclaration<VXAPIServer>& d) {
-  d.property("activeUrl", &VXAPIServer::activeUrl, +[](VXAPIServer* self, Ref<NSURL> url) {
-    requiredArgument(url, "setActiveUrl:");
-    self->setActiveUrl(std::move(url));
-  });
+  d.property("activeUrl", &VXAPIServer::activeUrl, objc::nonNull<&VXAPIServer::setActiveUrl>);
   // Text from a caller that is not a URL is refused, not a stop.
   d.method("initWithUrl:", +[](VXAPIServer* self, std::string url) {
     if (!NSURL::URLWithString(url))

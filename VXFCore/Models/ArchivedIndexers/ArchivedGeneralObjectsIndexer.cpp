@@ -246,19 +246,15 @@ void ArchivedGeneralObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<Ar
   d.property("jsonStringsDict", &G::jsonStringsDict, +[](G* self, Ref<NSDictionary> texts) {
     self->setJsonStringsDict(*ArchivedIndexerMessages::required(texts, "setJsonStringsDict:"));
   });
-  // Keys arrive as texts; the members take views of them.
-  d.method("displayNameForKey:", +[](G* self, std::string key) { return self->displayName(key); });
-  d.method("setArchivedObjectJSONString:forKey:", +[](G* self, std::string text, std::string key) {
-    self->setArchivedObjectJSONString(std::move(text), key);
-  });
+  d.method("displayNameForKey:", &G::displayName);
+  d.method("setArchivedObjectJSONString:forKey:",
+           static_cast<void (G::*)(std::string, std::string_view)>(&G::setArchivedObjectJSONString));
   d.method("setArchivedObjectJSONString:forKey:withFirebaseSync:",
-           +[](G* self, std::string text, std::string key, bool sync) {
-             self->setArchivedObjectJSONString(std::move(text), key, sync);
-           });
-  d.method("deleteArchivedObjectForKey:", +[](G* self, std::string key) { self->deleteArchivedObject(key); });
+           static_cast<void (G::*)(std::string, std::string_view, bool)>(&G::setArchivedObjectJSONString));
+  d.method("deleteArchivedObjectForKey:", static_cast<void (G::*)(std::string_view)>(&G::deleteArchivedObject));
   d.method("deleteArchivedObjectForKey:withFirebaseSync:",
-           +[](G* self, std::string key, bool sync) { self->deleteArchivedObject(key, sync); });
-  d.method("allKeys", +[](G* self) { return textArray(self->allKeys()); });
+           static_cast<void (G::*)(std::string_view, bool)>(&G::deleteArchivedObject));
+  d.method("allKeys", &G::allKeys);
   d.method("numberOfKeys", +[](G* self) { return static_cast<NSInteger>(self->numberOfKeys()); });
   d.method("keyAtIndex:", +[](G* self, NSInteger index) {
     if (index < 0) fatalError("Negative key index " + std::to_string(index));

@@ -21,7 +21,7 @@ template <class Archive, class T, class Getter>
 void declareTyped(objc::ClassDeclaration<Archive>& d, const char* set, void (Archive::*setter)(const Ref<T>&),
                   const char* get, Getter getter, const char* del, void (Archive::*deleter)(const T&)) {
   d.method(set, [setter, set](Archive* self, Ref<T> object) { (self->*setter)(required(object, set)); });
-  d.method(get, [getter](Archive* self, std::string key) { return (self->*getter)(key); });
+  d.method(get, getter);
   d.method(del, [deleter, del](Archive* self, Ref<T> object) { (self->*deleter)(*required(object, del)); });
 }
 

@@ -113,7 +113,5 @@ void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<A
   d.method("init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
     fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
   });
-  d.method("getVxObjectWithUniqueId:", +[](ArchivedMergedVXObjectsIndexer* self, std::string uniqueId) {
-    return self->getVxObject(uniqueId);
-  });
+  d.method("getVxObjectWithUniqueId:", &ArchivedMergedVXObjectsIndexer::getVxObject);
 }

@@ -140,17 +140,10 @@ Ref<VXMethod> AvailableMethodsHelper::method(NSInteger index, ObjCClass* cls) co
 
 void AvailableMethodsHelper::declareRuntimeFace(objc::ClassDeclaration<AvailableMethodsHelper>& d) {
   using H = AvailableMethodsHelper;
-  using ClassObjects::classArgument;
   d.method("init", &H::selfRef);
-  d.method("classNamesWithMethodsArray", +[](H* self) {
-    std::vector<id> names;
-    for (const std::string& name : self->classNamesWithMethodsArray()) names.push_back(NSString::stringWithUTF8String(name));
-    return NSArray::arrayWithObjects(std::move(names));
-  });
+  d.method("classNamesWithMethodsArray", &H::classNamesWithMethodsArray);
   d.method("numberOfClassesWithMethods", &H::numberOfClassesWithMethods);
-  d.method("classWithMethodsAtIndex:",
-           +[](H* self, NSInteger index) { return ClassObjects::classObject(self->classWithMethods(index)); });
-  d.method("numberOfMethodsForClass:", +[](H* self, id cls) { return self->numberOfMethods(classArgument(cls)); });
-  d.method("methodAtIndex:forClass:",
-           +[](H* self, NSInteger index, id cls) { return self->method(index, classArgument(cls)); });
+  d.method("classWithMethodsAtIndex:", &H::classWithMethods);
+  d.method("numberOfMethodsForClass:", &H::numberOfMethods);
+  d.method("methodAtIndex:forClass:", &H::method);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What the runtime faces of the interpreter's classes share where a face
-// differs from the C++ member it calls: lists handed out with their holes
-// filled, lists of searched functions that grow, positions that cannot be
-// negative and arguments that cannot be none.
+// differs from the C++ member it calls: lists of searched functions that
+// grow, handed out with their holes filled.
 #include <string>
 #include <vector>
 
@@ -38,17 +37,5 @@ template <class Walk> Ref<NSArray> nestedWithSearched(const Ref<NSMutableArray>&
   return listWithNulls(found);
 }
 
-/// A position given as an NSInteger; a negative one is an NSRangeException.
-inline size_t nonNegativeIndex(NSInteger index) {
-  if (index < 0) throw NSException(NSException::RangeError, "index " + std::to_string(index) + " is negative");
-  return static_cast<size_t>(index);
-}
-
-/// The object an argument of `selector` must give; none is an
-/// NSInvalidArgumentException.
-template <class T> T& requiredArgument(const Ref<T>& value, const char* selector) {
-  if (!value) throw NSException(NSException::InvalidArgument, std::string(selector) + ": the argument cannot be nil");
-  return *value;
-}
 
 }  // namespace InvocationRuntimeValues

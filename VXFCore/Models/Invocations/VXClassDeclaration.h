@@ -8,7 +8,7 @@
 // chain such as "view" or "view.layer") or is bound elsewhere:
 //
 //   void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
-//     d.method("getFrameX", &VXView::getFrameX).described("method_getFrameX", {}, A::notNullFloat());
+//     d.method("getFrameX", &VXView::getFrameX).listed("method_getFrameX");  // kinds from the signature
 //     d.described("method_getAlpha", "alpha", {}, A::notNullFloat()).on("view");
 //   }
 //
@@ -22,6 +22,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +89,67 @@ class DescribedMethods {
   bool offerEmpty_ = false;
 };
 
+namespace described_kinds {
+
+template <class> constexpr bool noDeducedKind = false;
+template <class T> struct IsNonNull : std::false_type {};
+template <class T> struct IsNonNull<runtime_binding::NonNull<T>> : std::true_type {
+  using Object = T;
+};
+
+/// The descriptor a C++ parameter or result type implies: scalars and
+/// texts are not nil, an optional text may be, an object reference (T&)
+/// is a T that is not nil, a Ref<T> a T that may be.
+template <class A> Ref<VXMethodArgument> of() {
+  using D = std::remove_cvref_t<A>;
+  using Key = typename runtime_binding::ArgKey<A>::Type;
+  if constexpr (std::is_same_v<D, bool>) {
+    return VXMethodArgument::notNullBool();
+  } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D> || std::is_same_v<D, objc::Index>) {
+    return VXMethodArgument::notNullInt();
+  } else if constexpr (std::is_floating_point_v<D>) {
+    return VXMethodArgument::notNullFloat();
+  } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+    return VXMethodArgument::notNullNSStringClass();
+  } else if constexpr (std::is_same_v<D, std::optional<std::string>>) {
+    return VXMethodArgument::nullableNSStringClass();
+  } else if constexpr (IsNonNull<Key>::value) {
+    return VXMethodArgument::notNullClassMethodArgument(IsNonNull<Key>::Object::staticClass());
+  } else if constexpr (runtime_binding::IsRef<D>::value) {
+    using Object = std::remove_cv_t<typename runtime_binding::IsRef<D>::Pointee>;
+    static_assert(runtime_binding::HasOwnRuntimeClass<Object>::value, "no runtime class to describe");
+    return VXMethodArgument::nullableClassMethodArgument(Object::staticClass());
+  } else {
+    static_assert(noDeducedKind<A>, "no descriptor follows from this type: describe the entry explicitly");
+  }
+}
+
+template <class Tuple> struct OfAll;
+template <class... A> struct OfAll<std::tuple<A...>> {
+  static VXMethod::Arguments arguments() { return {of<A>()...}; }
+};
+
+/// The argument and result descriptors of callable F bound as a method
+/// (`withReceiver`: its first parameter is the receiver, unless F is a
+/// member function).
+template <class Parameters, bool dropReceiver> struct ArgumentsOf {
+  using Type = Parameters;
+};
+template <class Parameters> struct ArgumentsOf<Parameters, true> {
+  using Type = typename runtime_binding::DropFirst<Parameters>::Rest;
+};
+template <class F, bool withReceiver> struct Deduced {
+  using Traits = runtime_binding::Callable<F>;
+  using Args = typename ArgumentsOf<typename Traits::Args, withReceiver && !Traits::isMember>::Type;
+  static VXMethod::Arguments arguments() { return OfAll<Args>::arguments(); }
+  static Ref<VXMethodArgument> result() {
+    if constexpr (std::is_void_v<typename Traits::Result>) return nullptr;
+    else return of<typename Traits::Result>();
+  }
+};
+
+}  // namespace described_kinds
+
 template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
   using Base = objc::ClassDeclaration<T>;
 
@@ -105,19 +169,36 @@ template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
       return described_.add(std::move(builder), selector_, std::move(arguments), std::move(result));
     }
 
-   private:
+   protected:
     DescribedMethods& described_;
     std::string selector_;
   };
+  /// A method just bound from callable F; `listed` lists it with the
+  /// descriptors its C++ signature implies (see described_kinds::of), and
+  /// optionally names its arguments ("" leaves one unnamed) and its result.
+  template <class F, bool withReceiver> class DeducibleMethod : public BoundMethod {
+   public:
+    using BoundMethod::BoundMethod;
+    DescribedEntry& listed(std::string builder, std::vector<std::string> argumentNames = {},
+                           std::optional<std::string> resultName = std::nullopt) {
+      using Kinds = described_kinds::Deduced<F, withReceiver>;
+      Arguments arguments = Kinds::arguments();
+      for (size_t i = 0; i < argumentNames.size() && i < arguments.size(); ++i)
+        if (!argumentNames[i].empty()) arguments[i]->setName(std::move(argumentNames[i]));
+      Ref<A> result = Kinds::result();
+      if (result && resultName) result->setName(std::move(resultName));
+      return this->described_.add(std::move(builder), this->selector_, std::move(arguments), std::move(result));
+    }
+  };
 
-  template <class F> BoundMethod method(std::string selector, F function) {
-    Base::method(selector, std::move(function));
-    return BoundMethod(described_, std::move(selector));
+  template <class F> DeducibleMethod<F, true> method(std::string selector, F function) {
+    Base::method(selector, function);
+    return DeducibleMethod<F, true>(described_, std::move(selector));
   }
   /// A class method just bound, listed the same way.
-  template <class F> BoundMethod classMethod(std::string selector, F function) {
-    Base::classMethod(selector, std::move(function));
-    return BoundMethod(described_, std::move(selector));
+  template <class F> DeducibleMethod<F, false> classMethod(std::string selector, F function) {
+    Base::classMethod(selector, function);
+    return DeducibleMethod<F, false>(described_, std::move(selector));
   }
   template <class G, class S> VXClassDeclaration& property(const std::string& name, G getter, S setter) {
     Base::property(name, std::move(getter), std::move(setter));

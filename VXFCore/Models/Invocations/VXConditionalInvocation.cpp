@@ -73,7 +73,7 @@ void VXConditionalInvocation::declareRuntimeFace(objc::ClassDeclaration<VXCondit
   using B = VXConditionalInvocation;
   using namespace InvocationRuntimeValues;
   d.method("conditionInvocation", &B::conditionInvocation);
-  d.method("successInvocationsArray", +[](B* self) { return listWithNulls(self->successInvocationsArray()); });
+  d.method("successInvocationsArray", &B::successInvocationsArray);
   d.property("evaluatedParentFunctionInvocationParameters", &B::evaluatedParentFunctionInvocationParameters,
              &B::setEvaluatedParentFunctionInvocationParameters);
   d.method("initWithConditionInvocation:andSuccessInvocationsArray:", &B::initWithConditionInvocation);

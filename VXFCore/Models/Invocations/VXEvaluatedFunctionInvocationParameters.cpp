@@ -1,7 +1,6 @@
 #include "VXEvaluatedFunctionInvocationParameters.h"
 
 #include "Foundation/NSNull.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXFunctionParameter.h"
 #include "Models/Invocations/VXInvocation.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
@@ -70,7 +69,7 @@ void VXEvaluatedFunctionInvocationParameters::declareRuntimeFace(
   d.adopts("HasObjectUniqueIdIndexerProtocol");
   d.method("objectUniqueIdIndexer", &P::objectUniqueIdIndexer);
   d.method("invocationObject", &P::invocationObject);
-  d.method("argumentsArray", +[](P* self) { return InvocationRuntimeValues::listWithNulls(self->argumentsArray()); });
+  d.method("argumentsArray", &P::argumentsArray);
   d.method("initWithFunctionInvocation:", +[](P* self, Ref<VXInvocation> functionInvocation) {
     if (!functionInvocation) fatalError("initWithFunctionInvocation: without a function invocation");
     return self->initWithFunctionInvocation(*functionInvocation);

@@ -7,7 +7,6 @@
 #include "Foundation/NSNumber.h"
 #include "Log.h"
 #include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Models/Invocations/VXLoopBodyTemplate.h"
 #include "Models/VXVariable/VXVariable.h"
@@ -148,6 +147,6 @@ void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>
   d.method("initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
            "andVariablesArray:",
            &F::initWithInvocationObject);
-  d.method("invocationsArray", +[](F* self) { return InvocationRuntimeValues::listWithNulls(self->invocationsArray()); });
+  d.method("invocationsArray", &F::invocationsArray);
   d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });
 }

@@ -1,7 +1,6 @@
 #include "VXFunction.h"
 
 #include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Models/Invocations/VXMethodInvocation.h"
 #include "Models/VXModel/VXModel.h"
@@ -60,12 +59,12 @@ VXInvocation::MethodInvocations VXFunction::nestedMethodInvocations() {
 
 void VXFunction::addInvocation(Ref<VXInvocation> invocation) { invocationsArray_.push_back(std::move(invocation)); }
 
-void VXFunction::insertInvocation(Ref<VXInvocation> invocation, size_t index) {
+void VXFunction::insertInvocation(Ref<VXInvocation> invocation, objc::Index index) {
   requireIndex(index, invocationsArray_.size() + 1, "insertInvocation:atIndex:");
   invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index), std::move(invocation));
 }
 
-void VXFunction::moveInvocation(size_t fromIndex, size_t toIndex) {
+void VXFunction::moveInvocation(objc::Index fromIndex, objc::Index toIndex) {
   requireIndex(fromIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
   requireIndex(toIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
   Ref<VXInvocation> moved = std::move(invocationsArray_[fromIndex]);
@@ -73,14 +72,14 @@ void VXFunction::moveInvocation(size_t fromIndex, size_t toIndex) {
   invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(toIndex), std::move(moved));
 }
 
-void VXFunction::removeInvocation(size_t index) {
+void VXFunction::removeInvocation(objc::Index index) {
   requireIndex(index, invocationsArray_.size(), "removeInvocationAtIndex:");
   invocationsArray_.erase(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void VXFunction::removeAllInvocations() { invocationsArray_.clear(); }
 
-void VXFunction::replaceInvocation(size_t index, Ref<VXInvocation> invocation) {
+void VXFunction::replaceInvocation(objc::Index index, Ref<VXInvocation> invocation) {
   requireIndex(index, invocationsArray_.size(), "replaceInvocationAtIndex:withInvocation:");
   invocationsArray_[index] = std::move(invocation);
 }
@@ -115,53 +114,38 @@ Ref<VXVariable> VXFunction::generateReturnVariable() {
 
 void VXFunction::declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d) {
   using F = VXFunction;
-  using ClassObjects::classArgument;
-  using InvocationRuntimeValues::listWithNulls;
-  using InvocationRuntimeValues::nonNegativeIndex;
+  using Name = std::string;
+  using Result = Ref<VXMethodArgument>;
   d.property("hasBeenInvoked", &F::hasBeenInvoked, &F::setHasBeenInvoked);
-  d.property("invocationsArray", +[](F* self) { return listWithNulls(self->invocationsArray()); },
-             &F::setInvocationsArray);
-  d.property("variablesArray", +[](F* self) { return listWithNulls(self->variablesArray()); }, &F::setVariablesArray);
+  d.property("invocationsArray", &F::invocationsArray, &F::setInvocationsArray);
+  d.property("variablesArray", &F::variablesArray, &F::setVariablesArray);
+  // The shorter forms leave out the arguments or the result.
   d.method("initWith:andName:andFunctionArgumentsArray:",
-           +[](F* self, id cls, std::string name, std::optional<Arguments> arguments) {
-             return self->initWithClass(classArgument(cls), std::move(name), std::move(arguments));
+           +[](F* self, ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
+             return self->initWithClass(cls, std::move(name), std::move(arguments));
            });
-  d.method("initWith:andName:andReturnFunctionArgument:",
-           +[](F* self, id cls, std::string name, Ref<VXMethodArgument> result) {
-             return self->initWithClass(classArgument(cls), std::move(name), std::nullopt, std::move(result));
-           });
-  d.classMethod("functionWithClass:andName:", +[](id cls, std::string name) {
-    return functionWithClass(classArgument(cls), std::move(name));
+  d.method("initWith:andName:andReturnFunctionArgument:", +[](F* self, ObjCClass* cls, Name name, Result result) {
+    return self->initWithClass(cls, std::move(name), std::nullopt, std::move(result));
   });
-  d.classMethod("functionWithClass:andName:andReturnFunctionArgument:",
-                +[](id cls, std::string name, Ref<VXMethodArgument> result) {
-                  return functionWithClass(classArgument(cls), std::move(name), std::nullopt, std::move(result));
-                });
+  d.classMethod("functionWithClass:andName:",
+                +[](ObjCClass* cls, Name name) { return functionWithClass(cls, std::move(name)); });
+  d.classMethod("functionWithClass:andName:andReturnFunctionArgument:", +[](ObjCClass* cls, Name name, Result result) {
+    return functionWithClass(cls, std::move(name), std::nullopt, std::move(result));
+  });
   d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:",
-                +[](id cls, std::string name, std::optional<Arguments> arguments) {
-                  return functionWithClass(classArgument(cls), std::move(name), std::move(arguments));
+                +[](ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
+                  return functionWithClass(cls, std::move(name), std::move(arguments));
                 });
-  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:",
-                +[](id cls, std::string name, std::optional<Arguments> arguments, Ref<VXMethodArgument> result) {
-                  return functionWithClass(classArgument(cls), std::move(name), std::move(arguments), std::move(result));
-                });
-  d.method("nestedMethodInvocations", +[](F* self) { return listWithNulls(self->nestedMethodInvocations()); });
+  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:", &F::functionWithClass);
+  d.method("nestedMethodInvocations", &F::nestedMethodInvocations);
   d.method("addInvocation:", &F::addInvocation);
-  d.method("insertInvocation:atIndex:", +[](F* self, Ref<VXInvocation> invocation, NSInteger index) {
-    self->insertInvocation(std::move(invocation), nonNegativeIndex(index));
-  });
-  d.method("moveInvocationFromIndex:toIndex:", +[](F* self, NSInteger from, NSInteger to) {
-    self->moveInvocation(nonNegativeIndex(from), nonNegativeIndex(to));
-  });
-  d.method("removeInvocationAtIndex:",
-           +[](F* self, NSInteger index) { self->removeInvocation(nonNegativeIndex(index)); });
+  d.method("insertInvocation:atIndex:", &F::insertInvocation);
+  d.method("moveInvocationFromIndex:toIndex:", &F::moveInvocation);
+  d.method("removeInvocationAtIndex:", &F::removeInvocation);
   d.method("removeAllInvocations", &F::removeAllInvocations);
-  d.method("replaceInvocationAtIndex:withInvocation:", +[](F* self, NSInteger index, Ref<VXInvocation> invocation) {
-    self->replaceInvocation(nonNegativeIndex(index), std::move(invocation));
-  });
+  d.method("replaceInvocationAtIndex:withInvocation:", &F::replaceInvocation);
   d.method("addVariable:", &F::addVariable);
-  d.method("generateNewVariableWithClass:",
-           +[](F* self, id cls) { return self->generateNewVariable(classArgument(cls)); });
+  d.method("generateNewVariableWithClass:", &F::generateNewVariable);
   // None is no variable of the function: nothing to remove.
   d.method("removeVariable:", +[](F* self, Ref<VXVariable> variable) {
     if (variable) self->removeVariable(*variable);

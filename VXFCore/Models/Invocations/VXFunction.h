@@ -63,12 +63,12 @@ class VXFunction : public VXFunctionInterface {
   // Editing the body. An index outside the list raises NSRangeException.
   virtual void addInvocation(Ref<VXInvocation> invocation);
   /// `index` from 0 to the count.
-  virtual void insertInvocation(Ref<VXInvocation> invocation, size_t index);
+  virtual void insertInvocation(Ref<VXInvocation> invocation, objc::Index index);
   /// Takes the statement out, then inserts it at `toIndex` of the shortened list.
-  virtual void moveInvocation(size_t fromIndex, size_t toIndex);
-  virtual void removeInvocation(size_t index);
+  virtual void moveInvocation(objc::Index fromIndex, objc::Index toIndex);
+  virtual void removeInvocation(objc::Index index);
   virtual void removeAllInvocations();
-  virtual void replaceInvocation(size_t index, Ref<VXInvocation> invocation);
+  virtual void replaceInvocation(objc::Index index, Ref<VXInvocation> invocation);
 
   // Editing the variables.
   virtual void addVariable(Ref<VXVariable> variable);

@@ -1,7 +1,6 @@
 #include "VXFunctionInterface.h"
 
 #include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXMethodArgument.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -60,18 +59,12 @@ size_t VXFunctionInterface::hash() const {
 
 void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionInterface>& d) {
   using F = VXFunctionInterface;
-  using ClassObjects::classArgument;
-  d.method("objectClass", +[](F* self) { return ClassObjects::classObject(self->objectClass()); });
+  d.method("objectClass", &F::objectClass);
   d.property("functionName", &F::functionName, &F::setFunctionName);
-  d.property("functionArgumentsArray",
-             +[](F* self) { return InvocationRuntimeValues::listWithNulls(self->functionArgumentsArray()); },
-             &F::setFunctionArgumentsArray);
+  d.property("functionArgumentsArray", &F::functionArgumentsArray, &F::setFunctionArgumentsArray);
   d.property("returnFunctionArgument", &F::returnFunctionArgument, &F::setReturnFunctionArgument);
-  d.method("initWithClass:andName:", +[](F* self, id cls, std::string name) {
-    return self->initWithClass(classArgument(cls), std::move(name));
-  });
-  d.method("initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:",
-           +[](F* self, id cls, std::string name, std::optional<Arguments> arguments, Ref<VXMethodArgument> result) {
-             return self->initWithClass(classArgument(cls), std::move(name), std::move(arguments), std::move(result));
-           });
+  // Without arguments or a result.
+  d.method("initWithClass:andName:",
+           +[](F* self, ObjCClass* cls, std::string name) { return self->initWithClass(cls, std::move(name)); });
+  d.method("initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:", &F::initWithClass);
 }

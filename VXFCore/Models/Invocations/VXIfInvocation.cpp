@@ -1,6 +1,5 @@
 #include "Models/Invocations/VXIfInvocation.h"
 
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -61,11 +60,8 @@ Ref<VXIfInvocation> VXIfInvocation::copy() const {
 
 void VXIfInvocation::declareRuntimeFace(objc::ClassDeclaration<VXIfInvocation>& d) {
   using F = VXIfInvocation;
-  using InvocationRuntimeValues::listWithNulls;
-  d.method("conditionalInvocationsArray", +[](F* self) { return listWithNulls(self->conditionalInvocationsArray()); });
-  d.method("elseInvocationsArray", +[](F* self) {
-    return self->elseInvocationsArray() ? listWithNulls(*self->elseInvocationsArray()) : nullptr;
-  });
+  d.method("conditionalInvocationsArray", &F::conditionalInvocationsArray);
+  d.method("elseInvocationsArray", &F::elseInvocationsArray);
   d.method("initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:",
            &F::initWithInvocationObject);
   d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });

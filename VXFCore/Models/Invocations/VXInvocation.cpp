@@ -91,9 +91,9 @@ void VXInvocation::updateArguments(const MethodArguments& newArgumentsArray,
   setArgumentsArray(std::move(updated));
 }
 
-void VXInvocation::setArgumentObject(id object, size_t index) {
+void VXInvocation::setArgumentObject(id object, objc::Index index) {
   if (index >= argumentsArray_.size())
-    throw NSException(NSException::RangeError, "setArgumentObject:atIndex: index " + std::to_string(index) +
+    throw NSException(NSException::RangeError, "setArgumentObject:atIndex: index " + std::to_string(index.value) +
                                                    " beyond the " + std::to_string(argumentsArray_.size()) +
                                                    " arguments");
   valuesToReplace_ = valuesToReplace_ - toReplace(argumentsArray_[index]) + toReplace(object);
@@ -133,7 +133,7 @@ void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
   using namespace InvocationRuntimeValues;
   d.adopts("InitWithBlock").adopts("JSONDictEncodable");
   d.property("invocationObject", &I::invocationObject, &I::setInvocationObject);
-  d.property("argumentsArray", +[](I* self) { return listWithNulls(self->argumentsArray()); }, &I::setArgumentsArray);
+  d.property("argumentsArray", &I::argumentsArray, &I::setArgumentsArray);
   d.method("returnValueVariable", &I::returnValueVariable);
   d.property("evaluatedParentFunctionInvocationParameters", &I::evaluatedParentFunctionInvocationParameters,
              &I::setEvaluatedParentFunctionInvocationParameters);
@@ -156,13 +156,10 @@ void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
     });
   });
   d.method("updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:", &I::updateArguments);
-  d.method("setArgumentObject:atIndex:", +[](I* self, id object, NSInteger index) {
-    self->setArgumentObject(std::move(object), nonNegativeIndex(index));
-  });
+  d.method("setArgumentObject:atIndex:", &I::setArgumentObject);
 
   // The archive: a reader answers the invocation of the kind it reads.
   d.method("JSONDictionary", &I::jsonDictionary);
-  d.method("initWithJSONDictionary:andVariablesArray:",
-           +[](I* self, Ref<NSDictionary> json, Variables variables) { return readInvocation(*self, json, variables); });
+  d.method("initWithJSONDictionary:andVariablesArray:", &readInvocation);
   d.method("initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
 }

@@ -83,7 +83,7 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   virtual void updateArguments(const MethodArguments& newArgumentsArray, const MethodArguments& oldMethodArgumentsArray);
   /// Replaces the argument at an existing position; a position outside the
   /// arguments raises NSRangeException.
-  virtual void setArgumentObject(id object, size_t index);
+  virtual void setArgumentObject(id object, objc::Index index);
 
   /// Whether the object or an argument is, or may hold, something the
   /// placeholder replacement treats; kept up to date by the setters, so a

@@ -187,7 +187,7 @@ void addConstructor(ObjCClass* c, bool factory, bool withTargetProperty, int arg
 void VXMethod::declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d) {
   using M = VXMethod;
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
-  d.method("objectClass", +[](M* self) { return ClassObjects::classObject(self->objectClass()); });
+  d.method("objectClass", &M::objectClass);
   d.method("targetPropertyKey", &M::targetPropertyKey);
   d.method("selector", &M::selector);
   d.method("methodArgumentsArray", &M::methodArgumentsArray);
@@ -202,8 +202,7 @@ void VXMethod::declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d) {
   });
   d.method("JSONDictionary", &M::jsonDictionary);
   d.method("initWithJSONDictionary:", &M::initWithJSONDictionary);
-  d.method("initWithMethodUniqueIdentifier:",
-           +[](M* self, std::string identifier) { return self->initWithMethodUniqueIdentifier(identifier); });
+  d.method("initWithMethodUniqueIdentifier:", &M::initWithMethodUniqueIdentifier);
   for (bool factory : {false, true})
     for (bool withTargetProperty : {false, true})
       for (int argumentsForm : {0, 1, 2})

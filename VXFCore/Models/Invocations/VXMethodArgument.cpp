@@ -235,49 +235,27 @@ size_t VXMethodArgument::hash() const {
 
 // Runtime face ------------------------------------------------------------
 
-namespace {
-
-/// The kind a raw value names; any other value is refused with its own message.
-VXMethodArgumentType typeArgument(NSInteger raw) {
-  auto type = VXMethodArgumentTypeFromRawValue(raw);
-  if (!type) fatalError("Not a VXMethodArgumentType: " + std::to_string(raw));
-  return *type;
-}
-
-}  // namespace
-
 void VXMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXMethodArgument>& d) {
   using A = VXMethodArgument;
-  using ClassObjects::classArgument;
-  using ClassObjects::classObject;
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable").adopts("InitWithBlock");
   d.adopts(SelectParameterTypeProtocol::protocol());
 
   d.property("canBeNil", &A::canBeNil, &A::setCanBeNil);
-  d.property("argumentClass", +[](A* self) { return classObject(self->argumentClass()); },
-             +[](A* self, id cls) { self->setArgumentClass(classArgument(cls)); });
-  d.property("type", +[](A* self) -> NSInteger { return self->type(); },
-             +[](A* self, NSInteger raw) { self->setType(typeArgument(raw)); });
+  d.property("argumentClass", &A::argumentClass, &A::setArgumentClass);
+  d.property("type", &A::type, &A::setType);
   d.property("name", &A::name, &A::setName);
   d.property("vxObjectUniqueId", &A::vxObjectUniqueId, &A::setVxObjectUniqueId);
-  d.property("arrayClass", +[](A* self) { return classObject(self->arrayClass()); },
-             +[](A* self, id cls) { self->setArrayClass(classArgument(cls)); });
+  d.property("arrayClass", &A::arrayClass, &A::setArrayClass);
   d.method("JSONDictionary", &A::jsonDictionary);
   d.method("initWithJSONDictionary:", &A::initWithJSONDictionary);
 
   // Designated initialisers, their name-less forms and their aliases.
-  auto general = +[](A* self, id cls, NSInteger type, bool canBeNil, Name name) {
-    return self->initWithArgumentClass(classArgument(cls), typeArgument(type), canBeNil, std::move(name));
+  auto general = &A::initWithArgumentClass;
+  auto generalNoName = +[](A* self, ObjCClass* cls, VXMethodArgumentType type, bool canBeNil) {
+    return self->initWithArgumentClass(cls, type, canBeNil);
   };
-  auto generalNoName = +[](A* self, id cls, NSInteger type, bool canBeNil) {
-    return self->initWithArgumentClass(classArgument(cls), typeArgument(type), canBeNil);
-  };
-  auto list = +[](A* self, id cls, bool canBeNil, Name name) {
-    return self->initWithArrayArgumentClass(classArgument(cls), canBeNil, std::move(name));
-  };
-  auto listNoName = +[](A* self, id cls, bool canBeNil) {
-    return self->initWithArrayArgumentClass(classArgument(cls), canBeNil);
-  };
+  auto list = &A::initWithArrayArgumentClass;
+  auto listNoName = +[](A* self, ObjCClass* cls, bool canBeNil) { return self->initWithArrayArgumentClass(cls, canBeNil); };
   d.method("initWithArgumentClass:andType:andCanBeNil:andName:", general);
   d.method("initWith:andType:andCanBeNil:andName:", general);
   d.method("initWithArgumentClass:andType:andCanBeNil:", generalNoName);
@@ -300,29 +278,25 @@ void VXMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXMethodArgumen
   using Named = Ref<A> (*)(std::string);
   d.classMethod<Unnamed>("nullableNSStringClass", &A::nullableNSStringClass);
   d.classMethod<Unnamed>("nullableNSNumberClass", &A::nullableNSNumberClass);
-  d.classMethod("nullableClassMethodArgumentWithClass:",
-                +[](id cls) { return A::nullableClassMethodArgument(classArgument(cls)); });
+  d.classMethod("nullableClassMethodArgumentWithClass:", &A::nullableClassMethodArgument);
   d.classMethod("nullableVXObjectMethodArgumentWithUniqueId:", &A::nullableVXObjectMethodArgument);
   d.classMethod("nullableNSStringWithName:", &A::nullableNSString);
   d.classMethod<Named>("nullableNSNumberClassWithName:", &A::nullableNSNumberClass);
-  d.classMethod("nullableClassWith:andName:",
-                +[](id cls, std::string name) { return A::nullableClass(classArgument(cls), std::move(name)); });
+  d.classMethod("nullableClassWith:andName:", &A::nullableClass);
   d.classMethod("nullableVXObjectWithUniqueId:andName:", &A::nullableVXObject);
   d.classMethod<Unnamed>("notNullFloatMethodArgument", &A::notNullFloat);
   d.classMethod<Unnamed>("notNullIntMethodArgument", &A::notNullInt);
   d.classMethod<Unnamed>("notNullBoolMethodArgument", &A::notNullBool);
   d.classMethod<Unnamed>("notNullNSStringMethodArgument", &A::notNullNSStringClass);
   d.classMethod<Unnamed>("notNullNSNumberClass", &A::notNullNSNumberClass);
-  d.classMethod("notNullClassMethodArgumentWithClass:",
-                +[](id cls) { return A::notNullClassMethodArgument(classArgument(cls)); });
+  d.classMethod("notNullClassMethodArgumentWithClass:", &A::notNullClassMethodArgument);
   d.classMethod("notNullVXObjectMethodArgumentWithUniqueId:", &A::notNullVXObjectMethodArgument);
   d.classMethod<Named>("notNullFloatWithName:", &A::notNullFloat);
   d.classMethod<Named>("notNullIntWithName:", &A::notNullInt);
   d.classMethod<Named>("notNullBoolWithName:", &A::notNullBool);
   d.classMethod<Named>("notNullNSStringClassWithName:", &A::notNullNSStringClass);
   d.classMethod<Named>("notNullNSNumberClassWithName:", &A::notNullNSNumberClass);
-  d.classMethod("notNullClassWith:andName:",
-                +[](id cls, std::string name) { return A::notNullClass(classArgument(cls), std::move(name)); });
+  d.classMethod("notNullClassWith:andName:", &A::notNullClass);
   d.classMethod("notNullVXObjectWithUniqueId:andName:", &A::notNullVXObject);
   d.classMethod("nullableMethodArgumentFromVXVariable:", &A::nullableMethodArgument);
   d.classMethod(SelectParameterTypeProtocol::updateOrInitSelector, &A::updateOrInit);

@@ -2,8 +2,11 @@
 // The kind of value a described slot holds. Stored and sent as a signed
 // machine-word integer; only the raw values 0-5 are valid.
 #include <optional>
+#include <string>
 
+#include "Runtime/Errors.h"
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum VXMethodArgumentType : NSInteger {
   VXMethodArgumentTypeObject = 0,    // an object; a list when arrayClass is set
@@ -14,8 +17,15 @@ enum VXMethodArgumentType : NSInteger {
   VXMethodArgumentTypeBlock = 5,     // a block that runs stored invocations
 };
 
+/// A raw value outside 0-5 sent to the runtime is the broken invariant
+/// "Not a VXMethodArgumentType: <raw>".
+template <>
+struct objc::RuntimeEnum<VXMethodArgumentType>
+    : objc::RuntimeEnumRange<VXMethodArgumentType, VXMethodArgumentTypeObject, VXMethodArgumentTypeBlock> {
+  [[noreturn]] static void refuse(NSInteger raw) { fatalError("Not a VXMethodArgumentType: " + std::to_string(raw)); }
+};
+
 /// The kind of a raw value; none outside 0-5.
-inline std::optional<VXMethodArgumentType> VXMethodArgumentTypeFromRawValue(NSInteger raw) {
-  if (raw < VXMethodArgumentTypeObject || raw > VXMethodArgumentTypeBlock) return std::nullopt;
-  return static_cast<VXMethodArgumentType>(raw);
+constexpr std::optional<VXMethodArgumentType> VXMethodArgumentTypeFromRawValue(NSInteger raw) {
+  return objc::enumFromRawValue<VXMethodArgumentType>(raw);
 }

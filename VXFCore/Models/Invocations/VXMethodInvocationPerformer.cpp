@@ -9,7 +9,6 @@
 #include "Foundation/NSNull.h"
 #include "Foundation/NSNumber.h"
 #include "Foundation/NSString.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
 #include "Models/Invocations/InvocationValueKinds.h"
 #include "Models/Invocations/VXBlockMethodArgument.h"
 #include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -381,28 +380,19 @@ void VXMethodInvocationPerformer::failUnknownArgumentType() const {
 
 void VXMethodInvocationPerformer::declareRuntimeFace(objc::ClassDeclaration<VXMethodInvocationPerformer>& d) {
   using P = VXMethodInvocationPerformer;
-  using InvocationRuntimeValues::requiredArgument;
   d.method("initWithObject:andMethod:andArgumentsArray:andReturnValueVariable:", &P::initWithObject);
   d.method("invoke", &P::invoke);
   d.method("invocationTargetObject", &P::invocationTargetObject);
-  d.method("setArgumentsForInvokeInInvocation:", +[](P* self, Ref<NSInvocation> invocation) {
-    self->setArgumentsForInvokeInInvocation(requiredArgument(invocation, "setArgumentsForInvokeInInvocation:"));
-  });
+  d.method("setArgumentsForInvokeInInvocation:", &P::setArgumentsForInvokeInInvocation);
   d.method("setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:",
-           +[](P* self, Ref<NSInvocation> invocation, Ref<VXMethodArgument> argument, id value, NSInteger index) {
-             const char* selector = "setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:";
-             self->setArgumentPointerInInvocation(requiredArgument(invocation, selector),
-                                                  requiredArgument(argument, selector), std::move(value), index);
-           });
-  d.method("argumentIsNilWithMethodArgument:andValue:", +[](P*, Ref<VXMethodArgument> argument, id value) {
-    return argumentIsNil(requiredArgument(argument, "argumentIsNilWithMethodArgument:andValue:"), value);
-  });
-  d.method("setReturnedObjectFromInvocation:", +[](P* self, Ref<NSInvocation> invocation) {
-    self->setReturnedObjectFromInvocation(requiredArgument(invocation, "setReturnedObjectFromInvocation:"));
-  });
+           &P::setArgumentPointerInInvocation);
+  // A class operation answered by instances.
+  d.method("argumentIsNilWithMethodArgument:andValue:",
+           +[](P*, const VXMethodArgument& argument, const id& value) { return argumentIsNil(argument, value); });
+  d.method("setReturnedObjectFromInvocation:", &P::setReturnedObjectFromInvocation);
   d.method("setDefaultValueForReturnedObject", &P::setDefaultValueForReturnedObject);
   d.method("invocationObject", &P::invocationObject);
-  d.method("argumentsArray", +[](P* self) { return InvocationRuntimeValues::listWithNulls(self->argumentsArray()); });
+  d.method("argumentsArray", &P::argumentsArray);
   d.method("returnValueVariable", &P::returnValueVariable);
   d.method("method", &P::method);
   d.method("returnedObject", &P::returnedObject);

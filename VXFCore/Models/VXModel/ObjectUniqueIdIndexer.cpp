@@ -1,6 +1,5 @@
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXObject/VXObjectPlaceholder.h"
 #include "Runtime/ClassDeclaration.h"
 
@@ -41,11 +40,8 @@ void ObjectUniqueIdIndexer::declareRuntimeFace(objc::ClassDeclaration<ObjectUniq
   using I = ObjectUniqueIdIndexer;
   d.adopts("AccessObjectUniqueIdIndexerProtocol");
   d.method("init", &I::selfRef);
-  d.method("setObject:", +[](I* self, Ref<VXObject> object) {
-    requiredArgument(object, "setObject:");
-    self->setObject(object);
-  });
-  d.method("removeObject:", +[](I* self, Ref<VXObject> object) { self->remove(requiredArgument(object, "removeObject:")); });
+  d.method("setObject:", objc::nonNull<&I::setObject>);
+  d.method("removeObject:", &I::remove);
   // No placeholder finds no object.
   d.method("actualObjectForObjectPlaceholder:", +[](I* self, Ref<VXObjectPlaceholder> placeholder) {
     return placeholder ? self->actualObject(*placeholder) : nullptr;

@@ -1,6 +1,5 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Helpers/ClassObjects/RuntimeLists.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/Invocations/VXMethodInvocation.h"
@@ -48,35 +47,22 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
 
   d.method("save", &M::save);
   d.method("functionsSet", &M::functionsSet);
-  d.method("addFunction:", +[](M* self, Ref<VXObject> function) {
-    requiredArgument(function, "addFunction:");
-    self->addFunction(function);
-  });
+  d.method("addFunction:", objc::nonNull<&M::addFunction>);
   d.method("isFunctionImplemented:", &M::isFunctionImplemented);
   d.method("functionWithFunctionInterface:", &M::functionWithFunctionInterface);
   d.method("protocolsSet", &M::protocolsSet);
-  // The protocol members take a protocol that is there.
-  d.method("addProtocol:",
-           +[](M* self, Ref<VXProtocol> p) { return self->addProtocol(requiredArgument(p, "addProtocol:")); });
-  d.method("removeProtocol:",
-           +[](M* self, Ref<VXProtocol> p) { return self->removeProtocol(requiredArgument(p, "removeProtocol:")); });
-  d.method("conformsToVXProtocol:", +[](M* self, Ref<VXProtocol> p) {
-    return self->conformsToVXProtocol(requiredArgument(p, "conformsToVXProtocol:"));
-  });
-  d.method("allVariableNames", +[](M* self) { return textArray(self->allVariableNames()); });
-  // Names and unique ids arrive as texts; the members take views of them.
-  d.method("getVariableWithName:", +[](M* self, std::string name) { return self->getVariableWithName(name); })
+  d.method("addProtocol:", &M::addProtocol);
+  d.method("removeProtocol:", &M::removeProtocol);
+  d.method("conformsToVXProtocol:", &M::conformsToVXProtocol);
+  d.method("allVariableNames", &M::allVariableNames);
+  d.method("getVariableWithName:", &M::getVariableWithName)
       .described("method_getVariableWithName", {A::notNullNSStringClass()},
                  A::nullableClassMethodArgument(VXVariable::staticClass()));
-  d.method("getVariableWithUniqueId:",
-           +[](M* self, std::string uniqueId) { return self->getVariableWithUniqueId(uniqueId); })
+  d.method("getVariableWithUniqueId:", &M::getVariableWithUniqueId)
       .described("method_getVariableWithUniqueId", {A::notNullNSStringClass()},
                  A::nullableClassMethodArgument(VXVariable::staticClass()));
-  d.method("setVariable:", +[](M* self, Ref<VXVariable> variable) {
-    requiredArgument(variable, "setVariable:");
-    self->setVariable(variable);
-  });
-  d.method("removeVariableWithName:", +[](M* self, std::string name) { self->removeVariableWithName(name); });
+  d.method("setVariable:", objc::nonNull<&M::setVariable>);
+  d.method("removeVariableWithName:", &M::removeVariableWithName);
   d.described("method_getUniqueId", "uniqueId", {}, A::notNullNSStringClass());
 
   // The UIKit callbacks are categories (Callbacks/); respondsToSelector:

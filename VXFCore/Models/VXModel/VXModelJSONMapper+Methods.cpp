@@ -1,5 +1,4 @@
 #include "Foundation/NSDictionary.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/Invocations/VXClassDeclaration.h"
 #include "Models/VXModel/VXModel.h"
 #include "Models/VXModel/VXModelJSONMapper.h"
@@ -7,9 +6,7 @@
 void VXModelJSONMapper::declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>& d) {
   using J = VXModelJSONMapper;
   using A = VXMethodArgument;
-  d.classMethod("encodeVXModelToJSON:", +[](Ref<VXModel> model) {
-    return J::encodeVXModelToJSON(requiredArgument(model, "encodeVXModelToJSON:"));
-  });
+  d.classMethod("encodeVXModelToJSON:", &J::encodeVXModelToJSON);
   d.classMethod("decodeJSONtoVXModelWithUniqueId:jsonDict:", &J::decodeJSONtoVXModel);
   d.described("method_decodeJSONtoVXModel", "decodeJSONtoVXModelWithUniqueId:jsonDict:",
               {A::notNullNSStringClass("uniqueId"), A::notNullClassMethodArgument(NSDictionary::staticClass())},

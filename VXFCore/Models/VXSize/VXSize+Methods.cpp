@@ -16,8 +16,8 @@ void VXSize::declareRuntimeFace(VXClassDeclaration<VXSize>& d) {
   // The described methods, in list order.
   d.described("method_classInit", "classInitWithWidth:height:", {A::notNullFloat(), A::notNullFloat()},
               A::notNullClassMethodArgument(VXSize::staticClass()));
-  d.method("width", &VXSize::width).described("method_getWidth", {}, A::notNullFloat());
-  d.method("height", &VXSize::height).described("method_getHeight", {}, A::notNullFloat());
-  d.method("setWidth:", &VXSize::setWidth).described("method_setWidth", {A::notNullFloat()});
-  d.method("setHeight:", &VXSize::setHeight).described("method_setHeight", {A::notNullFloat()});
+  d.method("width", &VXSize::width).listed("method_getWidth");
+  d.method("height", &VXSize::height).listed("method_getHeight");
+  d.method("setWidth:", &VXSize::setWidth).listed("method_setWidth");
+  d.method("setHeight:", &VXSize::setHeight).listed("method_setHeight");
 }

@@ -7,19 +7,13 @@
 void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   using V = VXVariable;
   using A = VXMethodArgument;
-  using ClassObjects::classArgument;
-  using ClassObjects::classObject;
   d.adopts(SelectParameterTypeProtocol::protocol());
   d.classMethod(SelectParameterTypeProtocol::updateOrInitSelector, &V::updateOrInit);
 
   // Types cross as class objects.
-  d.property(
-      "variableClass", +[](V* self) { return classObject(self->variableClass()); },
-      +[](V* self, id cls) { self->setVariableClass(classArgument(cls)); });
+  d.property("variableClass", &V::variableClass, &V::setVariableClass);
   d.property("vxObjectUniqueId", &V::vxObjectUniqueId, &V::setVxObjectUniqueId);
-  d.property(
-      "arrayClass", +[](V* self) { return classObject(self->arrayClass()); },
-      +[](V* self, id cls) { self->setArrayClass(classArgument(cls)); });
+  d.property("arrayClass", &V::arrayClass, &V::setArrayClass);
   d.method("value", &V::value).described("method_getValue", {}, A::nullableClassMethodArgument(NSObject::staticClass()));
   d.method("setValue:", &V::setValue)
       .described("method_setValue", {A::nullableClassMethodArgument(NSObject::staticClass())});
@@ -36,8 +30,8 @@ void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   d.property("didSetFunctionInterface", &V::didSetFunctionInterface);
   d.property("parentBackendRecordReference", &V::parentBackendRecordReference, &V::setParentBackendRecordReference);
 
-  auto single = +[](V* self, id cls) { return self->initWithVariableClass(classArgument(cls)); };
-  auto list = +[](V* self, id cls) { return self->initWithArrayVariableOfClass(classArgument(cls)); };
+  auto single = &V::initWithVariableClass;
+  auto list = &V::initWithArrayVariableOfClass;
   d.method("initWithVariableClass:", single);
   d.method("initWith:", single);
   d.method("initWithArrayVariableOfClass:", list);

@@ -1,8 +1,11 @@
 #pragma once
 // How a segue shows its destination. Raw values as archived.
 #include <optional>
+#include <string>
 
+#include "Runtime/Errors.h"
 #include "Runtime/Ref.h"
+#include "Runtime/RuntimeEnum.h"
 
 enum class VXSeguePresentationStyle : NSUInteger {
   present = 1,         // modal, cover-vertical transition
@@ -13,10 +16,19 @@ enum class VXSeguePresentationStyle : NSUInteger {
   dissolve = 6,        // modal, cross-dissolve transition
 };
 
+/// Crosses the runtime as NSUInteger; a raw value outside 1 to 6 from a
+/// runtime caller is an NSInvalidArgumentException.
+template <>
+struct objc::RuntimeEnum<VXSeguePresentationStyle> : objc::RuntimeEnumRange<VXSeguePresentationStyle, 1, 6, NSUInteger> {
+  [[noreturn]] static void refuse(NSUInteger rawValue) {
+    throw NSException(NSException::InvalidArgument,
+                      "A segue's presentation style is 1 to 6, not " + std::to_string(rawValue));
+  }
+};
+
 /// The style of a raw value; none outside 1 to 6.
 constexpr std::optional<VXSeguePresentationStyle> VXSeguePresentationStyleFromRawValue(NSUInteger rawValue) {
-  if (rawValue < 1 || rawValue > 6) return std::nullopt;
-  return static_cast<VXSeguePresentationStyle>(rawValue);
+  return objc::enumFromRawValue<VXSeguePresentationStyle>(rawValue);
 }
 
 constexpr NSUInteger VXSeguePresentationStyleRawValue(VXSeguePresentationStyle style) { return static_cast<NSUInteger>(style); }

@@ -10,29 +10,28 @@ void NSMutableArrayVXFCore::declareRuntimeFace(VXClassDeclaration<NSMutableArray
   auto integer = A::notNullInt();
 
   // The described methods, in list order. The operations take the list
-  // itself; counts and indexes cross as NSInteger.
+  // itself (their receiver); counts and indexes cross as NSInteger.
   d.classMethod("createEmptyList", &L::createEmptyList);
   d.described("method_createEmptyList", "createEmptyList", {}, A::notNullClassMethodArgument(M::staticClass()));
-  d.method("insertObject:at:", +[](M* self, id element, NSInteger index) { L::insertObject(*self, element, index); })
+  d.method("insertObject:at:", &L::insertObject)
       .described("method_insertObjectAt", {requiredObject, integer});
   d.method("addObject:", &M::addObject).described("method_appendObject", {requiredObject});
   d.method("count", +[](M* self) { return static_cast<NSInteger>(self->count()); })
       .described("method_count", {}, integer);
-  d.method("objectAtIndex:", +[](M* self, NSInteger index) { return L::objectAtIndex(*self, index); })
+  d.method("objectAtIndex:", &L::objectAtIndex)
       .described("method_getObjectAtIndex", {integer}, optionalObject);
-  d.method("replaceObjectAtIndex:withObject:",
-           +[](M* self, NSInteger index, id element) { L::replaceObjectAtIndex(*self, index, element); })
+  d.method("replaceObjectAtIndex:withObject:", &L::replaceObjectAtIndex)
       .described("method_setObjectAtIndex", {integer, optionalObject});
-  d.method("removeObjectAtIndex:", +[](M* self, NSInteger index) { L::removeObjectAtIndex(*self, index); })
+  d.method("removeObjectAtIndex:", &L::removeObjectAtIndex)
       .described("method_removeObjectAtIndex", {integer});
   d.method("removeAllObjects", &M::removeAllObjects).described("method_removeAllObjects");
-  d.method("removeLastObject", +[](M* self) { L::removeLastObject(*self); }).described("method_removeLastObject");
-  d.method("customRemoveObject:", +[](M* self, id element) { L::customRemoveObject(*self, element); })
+  d.method("removeLastObject", &L::removeLastObject).described("method_removeLastObject");
+  d.method("customRemoveObject:", &L::customRemoveObject)
       .described("method_customRemoveObject", {requiredObject})
       .displayed("Remove Object");
-  d.method("customContains:", +[](M* self, id element) { return L::customContains(*self, element); })
+  d.method("customContains:", &L::customContains)
       .described("method_customContainsObject", {requiredObject}, A::notNullBool())
       .displayed("Contains Object");
-  d.method("indexOfObject:", +[](M* self, id element) { return L::indexOfObject(*self, element); })
+  d.method("indexOfObject:", &L::indexOfObject)
       .described("method_indexOfObject", {requiredObject}, integer);
 }

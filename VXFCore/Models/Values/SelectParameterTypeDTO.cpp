@@ -76,19 +76,12 @@ size_t SelectParameterTypeDTO::hash() const {
 }
 
 void SelectParameterTypeDTO::declareRuntimeFace(objc::ClassDeclaration<SelectParameterTypeDTO>& d) {
-  using ClassObjects::classArgument;
-  using ClassObjects::classObject;
   using D = SelectParameterTypeDTO;
   d.adopts("NSCopying");
-  // Classes cross the runtime as class objects.
-  d.property("typeClass", +[](D* self) { return classObject(self->typeClass()); },
-             +[](D* self, id cls) { self->setTypeClass(classArgument(cls)); });
+  d.property("typeClass", &D::typeClass, &D::setTypeClass);
   d.property("vxObjectUniqueIdentifier", &D::vxObjectUniqueIdentifier, &D::setVxObjectUniqueIdentifier);
   d.property("isArray", &D::isArray, &D::setIsArray);
-  d.method("initWithTypeClass:vxObjectUniqueIdentifier:isArray:",
-           +[](D* self, id cls, std::optional<std::string> uniqueId, std::optional<bool> isArray) {
-             return self->initWithTypeClass(classArgument(cls), std::move(uniqueId), isArray);
-           });
+  d.method("initWithTypeClass:vxObjectUniqueIdentifier:isArray:", &D::initWithTypeClass);
   d.method("initWithMethodArg:", &D::initWithMethodArg);
   d.method("initWithVariable:", &D::initWithVariable);
   // "initWithResponseParameter:" is declared with the REST responses

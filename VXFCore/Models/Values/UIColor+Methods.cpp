@@ -9,15 +9,14 @@ void UIColorVXFCore::declareRuntimeFace(VXClassDeclaration<UIColor>& d) {
   d.adopts("JSONDictEncodable");
   d.method("initWithJSONDictionary:",
            +[](UIColor*, Ref<NSDictionary> json) { return C::colorWithJSONDictionary(json); });
-  d.method("JSONDictionary", +[](UIColor* self) { return C::jsonDictionary(*self); });
+  d.method("JSONDictionary", &C::jsonDictionary);
   d.classMethod("classInitWithRed255:green255:blue255:alpha:", &C::classInitWithRed255);
-  d.classMethod("classInitWithHex:alpha:",
-                +[](std::string hex, float alpha) { return C::classInitWithHex(hex, alpha); });
+  d.classMethod("classInitWithHex:alpha:", &C::classInitWithHex);
   d.method("redComponent", &UIColor::red);
   d.method("greenComponent", &UIColor::green);
   d.method("blueComponent", &UIColor::blue);
   d.method("alphaComponent", &UIColor::alpha);
-  d.method("isEqualToColor:", +[](UIColor* self, id other) { return C::isEqualToColor(*self, other); });
+  d.method("isEqualToColor:", &C::isEqualToColor);
 
   // The described methods, in list order; components cross in single precision.
   auto alpha = A::notNullFloat("Alpha (0.0-1.0)");

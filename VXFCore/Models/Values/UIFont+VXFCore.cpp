@@ -12,6 +12,6 @@ void UIFontVXFCore::declareRuntimeFace(objc::ClassDeclaration<UIFont>& d) {
   d.adopts("JSONDictEncodable");
   d.method("initWithJSONDictionary:",
            +[](UIFont*, Ref<NSDictionary> json) { return UIFontVXFCore::fontWithJSONDictionary(json); });
-  d.method("JSONDictionary", +[](UIFont* self) { return UIFontVXFCore::jsonDictionary(*self); });
+  d.method("JSONDictionary", &UIFontVXFCore::jsonDictionary);
   d.classMethod("defaultFontWithSize:", &UIFontVXFCore::defaultFont);
 }

@@ -25,5 +25,5 @@ void UIImageVXFCore::declareRuntimeFace(objc::ClassDeclaration<UIImage>& d) {
   d.adopts("JSONDictEncodable");
   d.method("initWithJSONDictionary:",
            +[](UIImage*, Ref<NSDictionary> json) { return UIImageVXFCore::imageWithJSONDictionary(json); });
-  d.method("JSONDictionary", +[](UIImage* self) { return UIImageVXFCore::jsonDictionary(*self); });
+  d.method("JSONDictionary", &UIImageVXFCore::jsonDictionary);
 }

@@ -73,8 +73,8 @@ void KISSmetricsClientVXFPlugins::declareRuntimeFace(VXClassDeclaration<KISSmetr
   const auto named = [](const char* name) { return A::notNullNSStringClass(name); };
   d.described("method_sharedClientWithKey", "sharedClientWithKey:", {text()});
   d.classMethod("setIdentity:", &P::setIdentity).described("method_setIdentity", {text()});
-  d.classMethod("getIdentity", &P::getIdentity).described("method_getIdentity", {}, A::nullableNSStringClass());
-  d.classMethod("clearCurrentIdentity", &P::clearCurrentIdentity).described("method_clearIdentity");
+  d.classMethod("getIdentity", &P::getIdentity).listed("method_getIdentity");
+  d.classMethod("clearCurrentIdentity", &P::clearCurrentIdentity).listed("method_clearIdentity");
   d.classMethod("setAlias:withIdentity:", &P::setAlias).described("method_setAlias", {text(), text()});
   d.classMethod("recordEventName:", &P::recordEventName).described("method_recordEventName", {text()});
   d.classMethod("recordEventWithEventName:andProperties:", &P::recordEventWithProperties)
@@ -115,11 +115,11 @@ void KISSmetricsClientVXFPlugins::declareRuntimeFace(VXClassDeclaration<KISSmetr
       .displayed("Record Event With Event Name");
 
   d.classMethod("automaticallyRecordInstalls", &P::automaticallyRecordInstalls)
-      .described("method_automaticallyRecordInstalls");
+      .listed("method_automaticallyRecordInstalls");
   d.classMethod("automaticallyRecordAppLifecycle", &P::automaticallyRecordAppLifecycle)
-      .described("method_automaticallyRecordAppLifecycle");
+      .listed("method_automaticallyRecordAppLifecycle");
   d.classMethod("automaticallySetAppProperties", &P::automaticallySetAppProperties)
-      .described("method_automaticallySetAppProperties");
+      .listed("method_automaticallySetAppProperties");
   d.classMethod("automaticallySetHardwareProperties", &P::automaticallySetHardwareProperties)
-      .described("method_automaticallySetHardwareProperties");
+      .listed("method_automaticallySetHardwareProperties");
 }

@@ -10,10 +10,8 @@ void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAu
   using PluginMethodArguments::block;
   d.adopts("ASAuthorizationControllerDelegate");
   d.adopts("ASAuthorizationControllerPresentationContextProviding");
-  d.classMethod("sandboxMode", +[]() -> std::optional<NSInteger> {
-    if (auto mode = sandboxMode()) return static_cast<NSInteger>(*mode);
-    return std::nullopt;
-  });
+  d.classMethod("sandboxMode", &H::sandboxMode);
+  // Set with a mode, never cleared from the runtime.
   d.classMethod("setSandboxMode:", +[](SandboxMode mode) { setSandboxMode(mode); });
   d.classMethod("requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:errorCompletion:",
                 &H::requestAppleAuthorization)

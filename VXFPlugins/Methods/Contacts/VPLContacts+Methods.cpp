@@ -19,12 +19,11 @@ Ref<VXMethodArgument> block(const std::string& name, VXFunctionInterface::Argume
 void VPLContacts::declareRuntimeFace(VXClassDeclaration<VPLContacts>& d) {
   using C = VPLContacts;
   d.method("init", &C::selfRef);
-  d.classMethod("isAccessGranted", &C::isAccessGranted).described("method_isAccessGranted", {}, A::notNullBool("granted"));
+  d.classMethod("isAccessGranted", &C::isAccessGranted).listed("method_isAccessGranted", {}, "granted");
   d.classMethod("requestAccess:", &C::requestAccess)
       .described("method_requestAccess", {block("Completion Block", {A::notNullNSNumberClass("Access Granted")})})
       .displayed("Request Access To Contacts");
-  d.classMethod("hasRequestedAccess", &C::hasRequestedAccess)
-      .described("method_hasRequestedAccess", {}, A::notNullBool("requested"));
+  d.classMethod("hasRequestedAccess", &C::hasRequestedAccess).listed("method_hasRequestedAccess", {}, "requested");
   d.classMethod("fetchContactsWithSuccessBlock:errorBlock:noAuthorizationBlock:", &C::fetchContacts)
       .described("method_fetchContacts",
                  {block("Success Block", {listOf(CNContact::staticClass(), true, "contacts")}), block("Error Block"),

@@ -44,13 +44,9 @@ void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNo
   d.method("initWithApplication:", &Helper::initWithApplication);
   d.property("application", &Helper::application, &Helper::setApplication);
   d.property("notificationCenter", &Helper::notificationCenter, &Helper::setNotificationCenter);
-  d.classMethod(
-      "sandboxMode", +[]() -> std::optional<NSInteger> {
-        if (auto mode = sandboxMode()) return static_cast<NSInteger>(*mode);
-        return std::nullopt;
-      });
-  d.classMethod(
-      "setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
+  d.classMethod("sandboxMode", &Helper::sandboxMode);
+  // Set with a mode, never cleared from the runtime.
+  d.classMethod("setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
 
   const auto I = [](const char* name) { return A::notNullInt(name); };
 

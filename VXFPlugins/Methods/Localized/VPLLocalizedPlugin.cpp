@@ -76,19 +76,15 @@ void VPLLocalizedPlugin::declareRuntimeFace(VXClassDeclaration<VPLLocalizedPlugi
   using P = VPLLocalizedPlugin;
   using A = VXMethodArgument;
   ObjCClass* asset = VXImageAsset::staticClass();
-  d.classMethod("setCurrentLangWithIdentifier:", &P::setCurrentLang)
-      .described("method_setCurrentLanguage", {A::notNullNSStringClass("Identifier")})
+  d.classMethod("setCurrentLangWithIdentifier:", &P::setCurrentLang).listed("method_setCurrentLanguage", {"Identifier"})
       .displayed("Set Current Language Identifier");
-  d.classMethod("getSystemLang", &P::getSystemLang)
-      .described("method_getSystemLang", {}, A::notNullNSStringClass("System Lang Identifier"))
+  d.classMethod("getSystemLang", &P::getSystemLang).listed("method_getSystemLang", {}, "System Lang Identifier")
       .displayed("Get System Language Identifier");
   d.classMethod("setDefaultLocaleWithIdentifier:", &P::setDefaultLocale)
-      .described("method_setDefaultLocale", {A::notNullNSStringClass("Identifier")})
+      .listed("method_setDefaultLocale", {"Identifier"})
       .displayed("Set Default Language Identifier");
   d.classMethod("setWithString:forKey:andLocale:", &P::setString)
-      .described("method_setStringForKeyAndLocale",
-                 {A::notNullNSStringClass("set Localized Text"), A::notNullNSStringClass("for Key"),
-                  A::notNullNSStringClass("Language Identifier")});
+      .listed("method_setStringForKeyAndLocale", {"set Localized Text", "for Key", "Language Identifier"});
   d.classMethod("getLocalizedStringForKey:", &P::getLocalizedString)
       .described("method_getLocalizedString", {A::notNullNSStringClass("Key")}, A::nullableNSString("Localized Text"))
       .displayed("Get Localized Text for Key");

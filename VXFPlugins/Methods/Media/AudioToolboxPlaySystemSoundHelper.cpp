@@ -15,18 +15,13 @@ void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
 }
 
 void AudioToolboxPlaySystemSoundHelper::declareRuntimeFace(VXClassDeclaration<AudioToolboxPlaySystemSoundHelper>& d) {
-  using A = VXMethodArgument;
   using H = AudioToolboxPlaySystemSoundHelper;
-  d.classMethod("playSystemSound:", &H::playSystemSound)
-      .described("method_playSystemSound", {A::notNullInt("System Sound ID")})
+  d.classMethod("playSystemSound:", &H::playSystemSound).listed("method_playSystemSound", {"System Sound ID"})
       .displayed("with System Sound ID");
-  d.classMethod("playClickSystemSound", &H::playClickSystemSound)
-      .described("method_playClickSystemSound")
+  d.classMethod("playClickSystemSound", &H::playClickSystemSound).listed("method_playClickSystemSound")
       .displayed("Play Click System Sound");
-  d.classMethod("playVibrateSystemSound", &H::playVibrateSystemSound)
-      .described("method_playVibrateSystemSound")
+  d.classMethod("playVibrateSystemSound", &H::playVibrateSystemSound).listed("method_playVibrateSystemSound")
       .displayed("Vibrate Device");
-  d.classMethod("playKeyPressedSystemSound", &H::playKeyPressedSystemSound)
-      .described("method_playKeyPressedSystemSound")
+  d.classMethod("playKeyPressedSystemSound", &H::playKeyPressedSystemSound).listed("method_playKeyPressedSystemSound")
       .displayed("Play Key Pressed System Sound");
 }

@@ -202,16 +202,11 @@ std::string VPLWeatherIconsPlugin::getWeatherIconCodeFromOpenWeatherMapIdForNigh
 
 void VPLWeatherIconsPlugin::declareRuntimeFace(VXClassDeclaration<VPLWeatherIconsPlugin>& d) {
   using P = VPLWeatherIconsPlugin;
-  using A = VXMethodArgument;
-  d.classMethod("getUtfCodeFromWeatherIcon:", &P::getUtfCodeFromWeatherIcon)
-      .described("method_getUtfCodeFromWeatherIcon", {A::notNullNSStringClass()}, A::notNullNSStringClass());
+  d.classMethod("getUtfCodeFromWeatherIcon:", &P::getUtfCodeFromWeatherIcon).listed("method_getUtfCodeFromWeatherIcon");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapId:", &P::getWeatherIconCodeFromOpenWeatherMapId)
-      .described("method_getWeatherIconCodeFromOpenWeatherMapId", {A::notNullNSStringClass()},
-                 A::notNullNSStringClass());
+      .listed("method_getWeatherIconCodeFromOpenWeatherMapId");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapIdForDay:", &P::getWeatherIconCodeFromOpenWeatherMapIdForDay)
-      .described("method_getWeatherIconCodeFromOpenWeatherMapIdForDay", {A::notNullNSStringClass()},
-                 A::notNullNSStringClass());
+      .listed("method_getWeatherIconCodeFromOpenWeatherMapIdForDay");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapIdForNight:", &P::getWeatherIconCodeFromOpenWeatherMapIdForNight)
-      .described("method_getWeatherIconCodeFromOpenWeatherMapIdForNight", {A::notNullNSStringClass()},
-                 A::notNullNSStringClass());
+      .listed("method_getWeatherIconCodeFromOpenWeatherMapIdForNight");
 }

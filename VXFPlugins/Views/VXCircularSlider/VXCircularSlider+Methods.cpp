@@ -26,8 +26,7 @@ void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& 
   d.described("method_setMinimumValue", "setMinimumValue:", {A::notNullFloat()}).on(kView);
   d.described("method_setMaximumValue", "setMaximumValue:", {A::notNullFloat()}).on(kView);
   d.described("method_setCurrentValue", "setCurrentValue:", {A::notNullFloat()}).on(kView);
-  d.method("setMaximumAngleAndRefresh:", &S::setMaximumAngleAndRefresh)
-      .described("method_setMaximumAngle", {A::notNullFloat()})
+  d.method("setMaximumAngleAndRefresh:", &S::setMaximumAngleAndRefresh).listed("method_setMaximumAngle")
       .displayed("Set Maximum Angle");
   d.described("method_setLineWidth", "setLineWidth:", {A::notNullInt()}).on(kView);
   d.described("method_setHandleColor", "setHandleColor:", {A::nullableClassMethodArgument(color)}).on(kView);
@@ -37,6 +36,6 @@ void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& 
   d.described("method_setUnfilledArcLineCap", "setUnfilledArcLineCap:", {A::notNullInt()}).on(kView);
   d.described("method_setFilledArcLineCap", "setFilledArcLineCap:", {A::notNullInt()}).on(kView);
   d.method("animateToValue:duration:", &S::animateToValue)
-      .described("method_animateToValue", {A::notNullFloat("New Value"), A::notNullFloat("Duration in seconds")})
+      .listed("method_animateToValue", {"New Value", "Duration in seconds"})
       .displayed("Animate to New Value");
 }

@@ -13,18 +13,16 @@ void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d)
 
   // The described methods: the view's, then the banner's.
   d.listsSuperclassEntriesFirst();
-  d.method("setAdUnitID:", &B::setAdUnitID).described("method_setAdUnitID", {A::nullableNSStringClass()});
+  d.method("setAdUnitID:", &B::setAdUnitID).listed("method_setAdUnitID");
   d.method("adUnitID", &B::adUnitID).described("method_getAdUnitID", {}, A::nullableNSStringClass());
   d.method("customTargetingString", &B::customTargetingString)
       .described("method_getCustomTargetingString", {}, A::nullableNSStringClass())
       .displayed("Get Custom Targeting Text");
-  d.method("setCustomTargetingString:", &B::setCustomTargetingString)
-      .described("method_setCustomTargetingString", {A::nullableNSStringClass()})
+  d.method("setCustomTargetingString:", &B::setCustomTargetingString).listed("method_setCustomTargetingString")
       .displayed("Set Custom Targeting Text");
-  d.method("loadRequest", &B::loadRequest).described("method_loadRequest").displayed("Load Ad Request");
+  d.method("loadRequest", &B::loadRequest).listed("method_loadRequest").displayed("Load Ad Request");
   // Answered by their builders, listed by no class.
-  d.method("getAdSize", &B::getAdSize).described("method_getAdSize", {}, A::notNullNSStringClass()).unlisted();
-  d.method("setAdSizeWithRawValue:", &B::setAdSizeWithRawValue)
-      .described("method_setAdSize", {A::notNullNSStringClass()})
+  d.method("getAdSize", &B::getAdSize).listed("method_getAdSize").unlisted();
+  d.method("setAdSizeWithRawValue:", &B::setAdSizeWithRawValue).listed("method_setAdSize")
       .unlisted();
 }

@@ -25,17 +25,15 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   d.method("setURLFromAbsoluteString:", &L::setURLFromAbsoluteString)
       .described("method_setURL", {A::nullableNSString("URL")})
       .displayed("Set URL");
-  d.method("play", &L::play).described("method_play");
-  d.method("pause", &L::pause).described("method_pause");
-  d.method("stop", &L::stop).described("method_stop");
-  d.method("getLoopModeArchivableValue", &L::getLoopModeArchivableValue)
-      .described("method_getLoopModeArchivableValue", {}, A::notNullNSStringClass())
+  d.method("play", &L::play).listed("method_play");
+  d.method("pause", &L::pause).listed("method_pause");
+  d.method("stop", &L::stop).listed("method_stop");
+  d.method("getLoopModeArchivableValue", &L::getLoopModeArchivableValue).listed("method_getLoopModeArchivableValue")
       .displayed("Get Loop Mode");
   d.method("getLoopModeRepeatTime", &L::getLoopModeRepeatTime)
       .described("method_getLoopModeRepeatTime", {}, A::nullableNSNumberClass())
       .displayed("Get Repeat Times");
-  d.method("setLoopMode:", &L::setLoopMode)
-      .described("method_setLoopModeArchivableValue", {A::notNullNSStringClass()})
+  d.method("setLoopMode:", &L::setLoopMode).listed("method_setLoopModeArchivableValue")
       .displayed("Set Loop Mode");
   d.method("setLoopModeRepeatTime:", &L::setLoopModeRepeatTime)
       .described("method_setLoopModeRepeatTime", {A::notNullNSNumberClass()})
@@ -54,7 +52,6 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   d.method("setAnimationSpeed:", &L::setAnimationSpeed)
       .described("method_setAnimationSpeed", {A::notNullNSNumberClass()})
       .unlisted();
-  d.method("isAnimationPlaying", &L::isAnimationPlaying)
-      .described("method_isAnimationPlaying", {}, A::notNullBool("Is Animation Playing"))
+  d.method("isAnimationPlaying", &L::isAnimationPlaying).listed("method_isAnimationPlaying", {}, "Is Animation Playing")
       .unlisted();
 }

@@ -9,11 +9,9 @@ void VXStopwatch::declareRuntimeFace(VXClassDeclaration<VXStopwatch>& d) {
 
   // The described methods: the label's, then the stopwatch's.
   d.listsSuperclassEntriesFirst();
-  d.method("getStyleRawValue", &S::getStyleRawValue)
-      .described("method_getStyle", {}, A::notNullNSStringClass("Style"))
+  d.method("getStyleRawValue", &S::getStyleRawValue).listed("method_getStyle", {}, "Style")
       .displayed("Get Style");
-  d.method("setStyleRawValue:", &S::setStyleRawValue)
-      .described("method_setStyle", {A::notNullNSStringClass("Style")})
+  d.method("setStyleRawValue:", &S::setStyleRawValue).listed("method_setStyle", {"Style"})
       .displayed("Set Style");
   d.classMethod("getSecondsStyleRawValue", +[] { return std::string(rawValue(Style::seconds)); })
       .described("method_getSecondsStyle", {}, A::notNullNSStringClass("Seconds Style"))
@@ -21,13 +19,11 @@ void VXStopwatch::declareRuntimeFace(VXClassDeclaration<VXStopwatch>& d) {
   d.classMethod("getMinutesSecondsStyleRawValue", +[] { return std::string(rawValue(Style::minutesSeconds)); })
       .described("method_getMinutesSecondsStyle", {}, A::notNullNSStringClass("Minutes:Seconds Style"))
       .displayed("Get Minutes:Seconds Style");
-  d.method("currentSeconds", &S::currentSeconds)
-      .described("method_getCurrentSeconds", {}, A::notNullInt("Current Seconds"))
+  d.method("currentSeconds", &S::currentSeconds).listed("method_getCurrentSeconds", {}, "Current Seconds")
       .displayed("Get Current Seconds");
-  d.method("isStopwatchRunning", &S::isStopwatchRunning)
-      .described("method_getIsRunning", {}, A::notNullBool("Is Running"))
+  d.method("isStopwatchRunning", &S::isStopwatchRunning).listed("method_getIsRunning", {}, "Is Running")
       .displayed("Is Running");
-  d.method("start", &S::start).described("method_start").displayed("Start");
-  d.method("stop", &S::stop).described("method_stop").displayed("Stop");
-  d.method("reset", &S::reset).described("method_reset").displayed("Reset");
+  d.method("start", &S::start).listed("method_start").displayed("Start");
+  d.method("stop", &S::stop).listed("method_stop").displayed("Stop");
+  d.method("reset", &S::reset).listed("method_reset").displayed("Reset");
 }

@@ -21,11 +21,9 @@ void VXTimer::declareRuntimeFace(VXClassDeclaration<VXTimer>& d) {
 
   // The described methods: the label's, then the timer's.
   d.listsSuperclassEntriesFirst();
-  d.method("getStyleRawValue", &T::getStyleRawValue)
-      .described("method_getStyle", {}, A::notNullNSStringClass("Style"))
+  d.method("getStyleRawValue", &T::getStyleRawValue).listed("method_getStyle", {}, "Style")
       .displayed("Get Style");
-  d.method("setStyleRawValue:", &T::setStyleRawValue)
-      .described("method_setStyle", {A::notNullNSStringClass("Style")})
+  d.method("setStyleRawValue:", &T::setStyleRawValue).listed("method_setStyle", {"Style"})
       .displayed("Set Style");
   d.classMethod("getHHmmssStyleRawValue", +[] { return std::string(rawValue(Style::HHmmss)); })
       .described("method_getHHmmssStyleRawValue", {}, A::notNullNSStringClass("Hours(Two Digit):Minutes:Seconds Style"))
@@ -45,19 +43,18 @@ void VXTimer::declareRuntimeFace(VXClassDeclaration<VXTimer>& d) {
   d.described("method_getRemainingTimerSeconds", "secondsOfTimer", {}, A::notNullInt("Remaining Timer Seconds"))
       .displayed("Get Remaining Timer Seconds");
   d.method("archivedTimerSeconds", &T::archivedTimerSeconds)
-      .described("method_getTimerDurationSeconds", {}, A::notNullInt("Timer Seconds"))
+      .listed("method_getTimerDurationSeconds", {}, "Timer Seconds")
       .displayed("Get Timer Duration");
   d.method("setArchivedTimerSeconds:", &T::setArchivedTimerSeconds)
-      .described("method_setTimerDurationSeconds", {A::notNullInt("Seconds")})
+      .listed("method_setTimerDurationSeconds", {"Seconds"})
       .displayed("Set Timer Duration");
   d.method("setTimerDurationHoursMinutesSecondsWithHours:minutes:seconds:", &T::setTimerDurationHoursMinutesSeconds)
-      .described("method_setTimerDurationHoursMinutesSeconds",
-                 {A::notNullInt("Hours"), A::notNullInt("Minutes"), A::notNullInt("Seconds")})
+      .listed("method_setTimerDurationHoursMinutesSeconds", {"Hours", "Minutes", "Seconds"})
       .displayed("Set Timer Duration Hours");
   d.method("setTimerDurationMinutesSecondsWithMinutes:seconds:", &T::setTimerDurationMinutesSeconds)
-      .described("method_setTimerDurationMinutesSeconds", {A::notNullInt("Minutes"), A::notNullInt("Seconds")})
+      .listed("method_setTimerDurationMinutesSeconds", {"Minutes", "Seconds"})
       .displayed("Set Timer Duration Minutes");
-  d.method("start", &T::start).described("method_start").displayed("Start");
-  d.method("stop", &T::stop).described("method_stop").displayed("Stop");
-  d.method("reset", &T::reset).described("method_reset").displayed("Reset");
+  d.method("start", &T::start).listed("method_start").displayed("Start");
+  d.method("stop", &T::stop).listed("method_stop").displayed("Stop");
+  d.method("reset", &T::reset).listed("method_reset").displayed("Reset");
 }

@@ -11,21 +11,19 @@ void VXYouTubePlayerView::declareRuntimeFace(VXClassDeclaration<VXYouTubePlayerV
 
   // The described methods: the view's, then the video view's.
   d.listsSuperclassEntriesFirst();
-  d.method("playYouTubeVideo", &Y::playYouTubeVideo).described("method_playYouTubeVideo");
-  d.method("pauseYouTubeVideo", &Y::pauseYouTubeVideo).described("method_pauseYouTubeVideo");
-  d.method("stopYouTubeVideo", &Y::stopYouTubeVideo).described("method_stopYouTubeVideo");
+  d.method("playYouTubeVideo", &Y::playYouTubeVideo).listed("method_playYouTubeVideo");
+  d.method("pauseYouTubeVideo", &Y::pauseYouTubeVideo).listed("method_pauseYouTubeVideo");
+  d.method("stopYouTubeVideo", &Y::stopYouTubeVideo).listed("method_stopYouTubeVideo");
   d.method("youtubeVideoId", &Y::youtubeVideoId)
       .described("method_getYoutubeVideoId", {}, A::nullableNSString("YouTube Video ID"));
-  d.method("autoplay", &Y::autoplay).described("method_getAutoplay", {}, A::notNullBool("Autoplay"));
+  d.method("autoplay", &Y::autoplay).listed("method_getAutoplay", {}, "Autoplay");
   d.method("showVideoPlayerControls", &Y::showVideoPlayerControls)
-      .described("method_getShowVideoPlayerControls", {}, A::notNullBool("Show Video Player Controls"));
-  d.method("showYouTubeLogo", &Y::showYouTubeLogo)
-      .described("method_getShowYouTubeLogo", {}, A::notNullBool("Show YouTube Logo"));
+      .listed("method_getShowVideoPlayerControls", {}, "Show Video Player Controls");
+  d.method("showYouTubeLogo", &Y::showYouTubeLogo).listed("method_getShowYouTubeLogo", {}, "Show YouTube Logo");
   d.method("setYoutubeVideoId:", &Y::setYoutubeVideoId)
       .described("method_setYoutubeVideoId", {A::nullableNSString("YouTube Video ID")});
-  d.method("setAutoplay:", &Y::setAutoplay).described("method_setAutoplay", {A::notNullBool("Autoplay")});
+  d.method("setAutoplay:", &Y::setAutoplay).listed("method_setAutoplay", {"Autoplay"});
   d.method("setShowVideoPlayerControls:", &Y::setShowVideoPlayerControls)
-      .described("method_setShowVideoPlayerControls", {A::notNullBool("Show Video Player Controls")});
-  d.method("setShowYouTubeLogo:", &Y::setShowYouTubeLogo)
-      .described("method_setShowYouTubeLogo", {A::notNullBool("Show YouTube Logo")});
+      .listed("method_setShowVideoPlayerControls", {"Show Video Player Controls"});
+  d.method("setShowYouTubeLogo:", &Y::setShowYouTubeLogo).listed("method_setShowYouTubeLogo", {"Show YouTube Logo"});
 }

@@ -75,18 +75,9 @@ Ref<NSArray> NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(const NSA
 }
 
 void NSArrayVXFCore::declareRuntimeFace(objc::ClassDeclaration<NSArray>& d) {
-  using Parameters = Ref<VXEvaluatedFunctionInvocationParameters>;
-  using InvocationRuntimeValues::requiredArgument;
   d.method("updatedArrayByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:",
-           +[](NSArray* self, Parameters parameters) {
-             requiredArgument(parameters, "updatedArrayByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:");
-             return updatedArrayByUpdatingFunctionParameterPlaceholders(*self, parameters);
-           });
-  d.method("updatedArrayByUnarchivingObjectPlaceholders",
-           +[](NSArray* self) { return updatedArrayByUnarchivingObjectPlaceholders(*self); });
+           objc::nonNull<&updatedArrayByUpdatingFunctionParameterPlaceholders>);
+  d.method("updatedArrayByUnarchivingObjectPlaceholders", &updatedArrayByUnarchivingObjectPlaceholders);
   d.method("updatedArrayByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:",
-           +[](NSArray* self, Ref<ObjectUniqueIdIndexer> indexer) {
-             return updatedArrayByReplacingObjectPlaceholders(
-                 *self, requiredArgument(indexer, "updatedArrayByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:"));
-           });
+           &updatedArrayByReplacingObjectPlaceholders);
 }

@@ -75,20 +75,9 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceho
 }
 
 void NSDictionaryVXFCore::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
-  using Parameters = Ref<VXEvaluatedFunctionInvocationParameters>;
-  using InvocationRuntimeValues::requiredArgument;
   d.method("updatedDictionaryByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:",
-           +[](NSDictionary* self, Parameters parameters) {
-             requiredArgument(parameters,
-                              "updatedDictionaryByUpdatingFunctionParameterPlaceholdersWithEvaluatedParameters:");
-             return updatedDictionaryByUpdatingFunctionParameterPlaceholders(*self, parameters);
-           });
-  d.method("updatedDictionaryByUnarchivingObjectPlaceholders",
-           +[](NSDictionary* self) { return updatedDictionaryByUnarchivingObjectPlaceholders(*self); });
+           objc::nonNull<&updatedDictionaryByUpdatingFunctionParameterPlaceholders>);
+  d.method("updatedDictionaryByUnarchivingObjectPlaceholders", &updatedDictionaryByUnarchivingObjectPlaceholders);
   d.method("updatedDictionaryByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:",
-           +[](NSDictionary* self, Ref<ObjectUniqueIdIndexer> indexer) {
-             return updatedDictionaryByReplacingObjectPlaceholders(
-                 *self,
-                 requiredArgument(indexer, "updatedDictionaryByReplacingObjectPlaceholdersWithObjectUniqueIdIndexer:"));
-           });
+           &updatedDictionaryByReplacingObjectPlaceholders);
 }

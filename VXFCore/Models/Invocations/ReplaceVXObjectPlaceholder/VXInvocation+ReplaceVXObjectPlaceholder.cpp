@@ -187,20 +187,10 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
 }
 
 void VXInvocationReplaceVXObjectPlaceholder::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
-  using Indexer = Ref<ObjectUniqueIdIndexer>;
-  using InvocationRuntimeValues::requiredArgument;
   d.method("unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
-           +[](VXInvocation* self, id object) {
-             unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(*self,
-                                                                                                             object);
-           });
-  d.method("replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:", +[](VXInvocation* self, Indexer indexer) {
-    requiredArgument(indexer, "replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:");
-    replaceInvocationObjectPlaceholderIfNeeded(*self, indexer);
-  });
+           &unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists);
+  d.method("replaceInvocationObjectPlaceholderIfNeededWithObjectUniqueIdIndexer:",
+           objc::nonNull<&replaceInvocationObjectPlaceholderIfNeeded>);
   d.method("replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:",
-           +[](VXInvocation* self, Indexer indexer) {
-             requiredArgument(indexer, "replaceArgumentsArrayObjectPlaceholdersIfNeededWithObjectUniqueIdIndexer:");
-             replaceArgumentsArrayObjectPlaceholdersIfNeeded(*self, indexer);
-           });
+           objc::nonNull<&replaceArgumentsArrayObjectPlaceholdersIfNeeded>);
 }

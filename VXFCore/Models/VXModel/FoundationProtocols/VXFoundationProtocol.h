@@ -85,8 +85,8 @@ template <class Self> class VXFoundationProtocol : public VXProtocol {
   /// and the adoption of "VXFoundationProtocol".
   static void declareFoundationFace(objc::ClassDeclaration<Self>& d) {
     d.adopts("VXFoundationProtocol");
-    d.classMethod("functionInterfaceFor:", +[](std::string selector) { return Self::functionInterface(selector); });
-    d.classMethod("shouldAlwaysRespondTo:", +[](std::string selector) { return Self::shouldAlwaysRespond(selector); });
+    d.classMethod("functionInterfaceFor:", &Self::functionInterface);
+    d.classMethod("shouldAlwaysRespondTo:", &Self::shouldAlwaysRespond);
   }
 
   /// The interfaces of the required (or optional) rows, in order.

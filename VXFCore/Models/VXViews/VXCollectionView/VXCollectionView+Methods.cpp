@@ -31,9 +31,9 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.property("minimumLineSpacing", &T::minimumLineSpacing, &T::setMinimumLineSpacing);
   d.property("minimumInteritemSpacing", &T::minimumInteritemSpacing, &T::setMinimumInteritemSpacing);
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
-  d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
-  d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
-  d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
+  d.method("hasEnabledAutomatedArrayDatasource", &T::hasEnabledAutomatedArrayDatasource);
+  d.method("disableAutomatedArrayDatasource", &T::disableAutomatedArrayDatasource);
+  d.method("canSupportArrayClass:", &T::canSupportArrayClass);
   d.method("getScrollDirectionRawValue", &T::getScrollDirectionRawValue);
   d.method("setScrollDirectionWith:", &T::setScrollDirectionWith);
   d.method("selectItemWithItem:section:animated:", &T::selectItemWithItemSectionAnimated);

@@ -18,17 +18,13 @@ void VXDatePicker::declareRuntimeFace(VXClassDeclaration<VXDatePicker>& d) {
   d.described("method_getDate", "date", {}, date()).on(kView);
   d.described("method_getMaximumDate", "maximumDate", {}, date()).on(kView);
   d.described("method_getMinimumDate", "minimumDate", {}, date()).on(kView);
-  d.method("getDatePickerModeRawValue", &P::getDatePickerModeRawValue)
-      .described("method_getDatePickerMode", {}, A::notNullInt());
+  d.method("getDatePickerModeRawValue", &P::getDatePickerModeRawValue).listed("method_getDatePickerMode");
   d.described("method_getMinuteInterval", "minuteInterval", {}, A::notNullInt()).on(kView);
-  d.method("getCountDownDuration", &P::getCountDownDuration)
-      .described("method_getCountDownDuration", {}, A::notNullInt());
+  d.method("getCountDownDuration", &P::getCountDownDuration).listed("method_getCountDownDuration");
   d.described("method_setDate", "setDate:", {date()}).on(kView);
   d.described("method_setMaximumDate", "setMaximumDate:", {date()}).on(kView);
   d.described("method_setMinimumDate", "setMinimumDate:", {date()}).on(kView);
-  d.method("setDatePickerModeWith:", &P::setDatePickerModeWith)
-      .described("method_setDatePickerMode", {A::notNullInt()});
+  d.method("setDatePickerModeWith:", &P::setDatePickerModeWith).listed("method_setDatePickerMode");
   d.described("method_setMinuteInterval", "setMinuteInterval:", {A::notNullInt()}).on(kView);
-  d.method("setCountDownDurationWith:", &P::setCountDownDurationWith)
-      .described("method_setCountDownDuration", {A::notNullInt()});
+  d.method("setCountDownDurationWith:", &P::setCountDownDurationWith).listed("method_setCountDownDuration");
 }

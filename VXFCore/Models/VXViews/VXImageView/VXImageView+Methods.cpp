@@ -29,7 +29,6 @@ void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   d.method("setImageWithURL:placeholderImage:", &I::setImageWithURLPlaceholderImage)
       .described("method_setImageWithUrlAndPlaceholderImage",
                  {A::nullableClassMethodArgument(url), A::notNullClassMethodArgument(image)});
-  d.method("cancelImageRequest", &I::cancelImageRequest)
-      .described("method_cancelImageRequest", {})
+  d.method("cancelImageRequest", &I::cancelImageRequest).listed("method_cancelImageRequest")
       .displayed("Cancel Image Download Request");
 }

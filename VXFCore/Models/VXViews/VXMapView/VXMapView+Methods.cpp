@@ -28,8 +28,8 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
                  {A::notNullNSNumberClass("Latitude"), A::notNullNSNumberClass("Longitude"),
                   A::nullableNSString("Title")})
       .displayed("Add Annotation With Latitude");
-  d.method("getMapType", &M::getMapType).described("method_getMapType", {}, A::notNullInt());
-  d.method("setMapTypeWith:", &M::setMapTypeWith).described("method_setMapType", {A::notNullInt()});
+  d.method("getMapType", &M::getMapType).listed("method_getMapType");
+  d.method("setMapTypeWith:", &M::setMapTypeWith).listed("method_setMapType");
   getter("method_getIsZoomEnabled", "isZoomEnabled");
   setter("method_setIsZoomEnabled", "setZoomEnabled:");
   getter("method_getIsScrollEnabled", "isScrollEnabled");

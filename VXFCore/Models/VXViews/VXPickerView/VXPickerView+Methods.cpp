@@ -22,10 +22,10 @@ void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   d.property("pickerViewDelegate", &T::pickerViewDelegate,
              VXView::liveModelSetter(&T::setPickerViewDelegate, "picker", "delegate"));
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
-  d.method("enableAutomatedArrayDatasource", +[](T* self) { self->enableAutomatedArrayDatasource(); });
-  d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
-  d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
-  d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
+  d.method("enableAutomatedArrayDatasource", &T::enableAutomatedArrayDatasource);
+  d.method("hasEnabledAutomatedArrayDatasource", &T::hasEnabledAutomatedArrayDatasource);
+  d.method("disableAutomatedArrayDatasource", &T::disableAutomatedArrayDatasource);
+  d.method("canSupportArrayClass:", &T::canSupportArrayClass);
   d.method("selectRowEASimpleWithRow:animated:", &T::selectRowEASimpleWithRowAnimated);
 
   // The described methods: the view's, then the picker's 7.

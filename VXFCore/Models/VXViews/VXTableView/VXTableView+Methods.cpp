@@ -33,9 +33,9 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   d.property("tableViewDelegate", &T::tableViewDelegate,
              VXView::liveModelSetter(&T::setTableViewDelegate, "table view", "delegate"));
   d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
-  d.method("hasEnabledAutomatedArrayDatasource", +[](T* self) { return self->hasEnabledAutomatedArrayDatasource(); });
-  d.method("disableAutomatedArrayDatasource", +[](T* self) { self->disableAutomatedArrayDatasource(); });
-  d.method("canSupportArrayClass:", +[](T* self, id cls) { return self->canSupportArrayClass(ClassObjects::classArgument(cls)); });
+  d.method("hasEnabledAutomatedArrayDatasource", &T::hasEnabledAutomatedArrayDatasource);
+  d.method("disableAutomatedArrayDatasource", &T::disableAutomatedArrayDatasource);
+  d.method("canSupportArrayClass:", &T::canSupportArrayClass);
   d.method("enableAutomatedArrayDatasourceWithVxCellUniqueId:", &T::enableAutomatedArrayDatasource);
   d.method("currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource",
            &T::currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource);

@@ -56,8 +56,8 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
   d.described("method_resignFirstResponder", "resignFirstResponder", {}, A::notNullBool()).on(kView);
   d.described("method_getAutocapitalizationType", "autocapitalizationType", {}, A::notNullInt()).on(kView);
   d.described("method_setAutocapitalizationType", "setAutocapitalizationType:", {A::notNullInt()}).on(kView);
-  d.method("getKeyboardType", &F::getKeyboardType).described("method_getKeyboardType", {}, A::notNullInt());
-  d.method("setKeyboardType:", &F::setKeyboardType).described("method_setKeyboardType", {A::notNullInt()});
+  d.method("getKeyboardType", &F::getKeyboardType).listed("method_getKeyboardType");
+  d.method("setKeyboardType:", &F::setKeyboardType).listed("method_setKeyboardType");
   d.described("method_getIsSecureTextEntry", "isSecureTextEntry", {}, A::notNullBool()).on(kView);
   d.described("method_setIsSecureTextEntry", "setSecureTextEntry:", {A::notNullBool()}).on(kView);
   // The archive's: not offered to user functions.

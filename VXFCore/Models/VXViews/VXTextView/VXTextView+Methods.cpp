@@ -42,20 +42,20 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
   d.described("method_getFont", "font", {}, nullable(font)).on(kView);
   d.described("method_getTextAlingment", "textAlignment", {}, A::notNullInt());
   d.described("method_getTextColor", "textColor", {}, nullable(color)).on(kView);
-  d.method("isEditable", &V::isEditable).described("method_getIsEditable", {}, A::notNullBool());
+  d.method("isEditable", &V::isEditable).listed("method_getIsEditable");
   d.described("method_setText", "setText:", {A::nullableNSStringClass()}).on(kView);
   d.described("method_setFont", "setFont:", {nullable(font)}).on(kView);
   d.described("method_setTextAlingment", "setTextAlignment:", {A::notNullInt()});
   d.described("method_setTextColor", "setTextColor:", {nullable(color)}).on(kView);
   d.method("setContentInsetWithTop:left:bottom:right:", &V::setContentInsetWithTopLeftBottomRight)
       .described("method_setContentInset", {number(), number(), number(), number()});
-  d.method("setIsEditable:", &V::setIsEditable).described("method_setIsEditable", {A::notNullBool()});
+  d.method("setIsEditable:", &V::setIsEditable).listed("method_setIsEditable");
   d.described("method_becomeFirstResponder", "becomeFirstResponder", {}, A::notNullBool()).on(kView);
   d.described("method_resignFirstResponder", "resignFirstResponder", {}, A::notNullBool()).on(kView);
   // The archive's: not offered to user functions.
   d.described("method_setTextViewDelegate", "setTextViewDelegate:",
               {A::notNullClassMethodArgument(VXModel::staticClass())})
       .unlisted();
-  d.method("isSelectable", &V::isSelectable).described("method_getIsSelectable", {}, A::notNullBool()).unlisted();
+  d.method("isSelectable", &V::isSelectable).listed("method_getIsSelectable").unlisted();
   d.method("setIsSelectable:", &V::setIsSelectable);
 }

@@ -1,6 +1,5 @@
 #include "Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 
-#include "Helpers/ClassObjects/RequiredArgument.h"
 #include "Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "Models/VXViews/VXView/VXView.h"
 #include "UIKit/UIView.h"
@@ -26,12 +25,6 @@ Ref<VXView> ObjectUniqueIdIndexer::getVXViewOf(const Ref<UIView>& view, ObjCClas
 
 void ObjectUniqueIdIndexerVXViewMethods::declareRuntimeFace(objc::ClassDeclaration<ObjectUniqueIdIndexer>& d) {
   using I = ObjectUniqueIdIndexer;
-  d.method("reIndexVXView:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "reIndexVXView:");
-    self->reIndexVXView(view);
-  });
-  d.method("removeVXViewAndSubviews:", +[](I* self, Ref<VXView> view) {
-    requiredArgument(view, "removeVXViewAndSubviews:");
-    self->removeVXViewAndSubviews(view);
-  });
+  d.method("reIndexVXView:", objc::nonNull<&I::reIndexVXView>);
+  d.method("removeVXViewAndSubviews:", objc::nonNull<&I::removeVXViewAndSubviews>);
 }

@@ -41,9 +41,7 @@ void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   d.property("importedFrom", &V::importedFrom, &V::setImportedFrom);
   d.method("isUserInteractionEnabled", &V::isUserInteractionEnabled);
   d.method("setUserInteractionEnabled:", &V::setUserInteractionEnabled);
-  d.property(
-      "contentMode", +[](V* self) { return static_cast<NSInteger>(self->contentMode()); },
-      +[](V* self, NSInteger mode) { self->setContentMode(static_cast<UIViewContentMode>(mode)); });
+  d.property("contentMode", &V::contentMode, &V::setContentMode);
   d.property("objectUniqueIdIndexer", &V::objectUniqueIdIndexer, &V::setObjectUniqueIdIndexer);
 
   d.method("addSubview:", &V::addSubview);
@@ -52,7 +50,7 @@ void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   d.method("removeFromSuperview", &V::removeFromSuperview);
   d.method("removeSubviewAtIndex:", &V::removeSubviewAt);
   d.method("supportsAddSubview", &V::supportsAddSubview);
-  d.method("findSubviewWithUniqueId:", +[](V* self, std::string uniqueId) { return self->findSubviewWithUniqueId(uniqueId); });
+  d.method("findSubviewWithUniqueId:", &V::findSubviewWithUniqueId);
   d.method("subviews", &V::subviews);
   d.method("getSubviewAtIndex:", &V::getSubviewAtIndex);
   d.method("superview", &V::superview);
@@ -94,25 +92,21 @@ void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   d.method("setBorderColor:", &V::setBorderColor).described("method_setBorderColor", {color(false)});
   d.described("method_setCornerRadius", "setCornerRadius:", {A::notNullFloat()}).on(kLayer);
   d.method("getShadowUIColor", &V::getShadowUIColor).described("method_getShadowColor", {}, color(true));
-  d.method("getShadowRadius", &V::getShadowRadius).described("method_getShadowRadius", {}, A::notNullFloat());
+  d.method("getShadowRadius", &V::getShadowRadius).listed("method_getShadowRadius");
   d.described("method_getShadowOpacity", "shadowOpacity", {}, A::notNullFloat()).on(kLayer);
-  d.method("getShadowOffsetWidth", &V::getShadowOffsetWidth)
-      .described("method_getShadowOffsetWidth", {}, A::notNullFloat());
-  d.method("getShadowOffsetHeight", &V::getShadowOffsetHeight)
-      .described("method_getShadowOffsetHeight", {}, A::notNullFloat());
+  d.method("getShadowOffsetWidth", &V::getShadowOffsetWidth).listed("method_getShadowOffsetWidth");
+  d.method("getShadowOffsetHeight", &V::getShadowOffsetHeight).listed("method_getShadowOffsetHeight");
   d.method("setShadowUIColor:", &V::setShadowUIColor).described("method_setShadowColor", {color(true)});
-  d.method("setShadowRadius:", &V::setShadowRadius).described("method_setShadowRadius", {A::notNullFloat()});
+  d.method("setShadowRadius:", &V::setShadowRadius).listed("method_setShadowRadius");
   d.described("method_setShadowOpacity", "setShadowOpacity:", {A::notNullFloat()}).on(kLayer);
-  d.method("setShadowOffsetWidth:", &V::setShadowOffsetWidth)
-      .described("method_setShadowOffsetWidth", {A::notNullFloat()});
-  d.method("setShadowOffsetHeight:", &V::setShadowOffsetHeight)
-      .described("method_setShadowOffsetHeight", {A::notNullFloat()});
+  d.method("setShadowOffsetWidth:", &V::setShadowOffsetWidth).listed("method_setShadowOffsetWidth");
+  d.method("setShadowOffsetHeight:", &V::setShadowOffsetHeight).listed("method_setShadowOffsetHeight");
   d.method("getFrameSize", &V::getFrameSize)
       .described("method_getFrameSize", {}, A::notNullClassMethodArgument(VXSize::staticClass()));
-  d.method("getFrameHeight", &V::getFrameHeight).described("method_getFrameHeight", {}, A::notNullFloat());
-  d.method("getFrameWidth", &V::getFrameWidth).described("method_getFrameWidth", {}, A::notNullFloat());
-  d.method("getFrameX", &V::getFrameX).described("method_getFrameX", {}, A::notNullFloat());
-  d.method("getFrameY", &V::getFrameY).described("method_getFrameY", {}, A::notNullFloat());
+  d.method("getFrameHeight", &V::getFrameHeight).listed("method_getFrameHeight");
+  d.method("getFrameWidth", &V::getFrameWidth).listed("method_getFrameWidth");
+  d.method("getFrameX", &V::getFrameX).listed("method_getFrameX");
+  d.method("getFrameY", &V::getFrameY).listed("method_getFrameY");
   d.described("method_getUIView", "view", {}, A::nullableClassMethodArgument(UIView::staticClass()));
   d.described("method_removeFromSuperview", "removeFromSuperview");
   // Answered by their builders, but listed by no view class.

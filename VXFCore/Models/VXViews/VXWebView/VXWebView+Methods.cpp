@@ -79,8 +79,7 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.described("method_setAutoHeightBasedOnContent", "setAutoHeightBasedOnContent:", {A::notNullBool()});
 
   // The archive's own.
-  d.method("setHardcodedURLFrom:", &W::setHardcodedURLFrom)
-      .described("method_setHardcodedURLFromString", {A::nullableNSStringClass()})
+  d.method("setHardcodedURLFrom:", &W::setHardcodedURLFrom).listed("method_setHardcodedURLFromString")
       .unlisted();
   d.described("method_getMinFontSize", "minimumFontSize", {}, A::notNullFloat())
       .on("view.configuration.preferences")
