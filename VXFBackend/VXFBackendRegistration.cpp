@@ -1,11 +1,11 @@
-#include "VXFBackendRegistration.h"
+#include "VXFBackend/VXFBackendRegistration.h"
 
-#include "Firebase/PlatformFirebaseRegistration.h"
-#include "Helpers/BackendHostCommands.h"
-#include "Helpers/BackendOfflineHelper.h"
-#include "Managers/BackendFirebaseAppsManager.h"
-#include "Runtime/ClassDeclaration.h"
-#include "VXFCoreRegistration.h"
+#include "Platform/Firebase/PlatformFirebaseRegistration.h"
+#include "VXFBackend/Helpers/BackendHostCommands.h"
+#include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
   static const bool done = [] {

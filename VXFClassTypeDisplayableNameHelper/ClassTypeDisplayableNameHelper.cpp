@@ -1,12 +1,12 @@
-#include "ClassTypeDisplayableNameHelper.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "Foundation/NSAttributedString.h"
-#include "Inflection/EnglishPluralizer.h"
-#include "Runtime/ObjCRuntime.h"
-#include "VXObjectCachedNamesHelper.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Inflection/EnglishPluralizer.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFClassTypeDisplayableNameHelper/VXObjectCachedNamesHelper.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSAttributedString;
 class ObjCClass;

@@ -1,12 +1,12 @@
-#include "VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
 
-#include "ClassTypeDisplayableNameClassNames.h"
-#include "Conformances/VXMethodArgument+ClassTypeDisplayableName.h"
-#include "Conformances/VXModel+TypeDisplayName.h"
-#include "Conformances/VXVariable+ClassTypeDisplayableName.h"
-#include "Runtime/ClassDeclaration.h"
-#include "VXFCoreRegistration.h"
-#include "VXObjectCachedNamesHelper.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameClassNames.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXMethodArgument+ClassTypeDisplayableName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXVariable+ClassTypeDisplayableName.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFClassTypeDisplayableNameHelper/VXObjectCachedNamesHelper.h"
 
 void registerVXFClassTypeDisplayableNameHelper() {
   static const bool done = [] {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSNotification;
 class VXObject;

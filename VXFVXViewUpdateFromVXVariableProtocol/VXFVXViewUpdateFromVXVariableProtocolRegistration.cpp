@@ -1,12 +1,12 @@
-#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
-#include "Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
-#include "Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
-#include "Conformances/VXListViews+VXViewUpdateFromVXVariableProtocol.h"
-#include "Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
-#include "Conformances/VXTextViews+VXViewUpdateFromVXVariableProtocol.h"
-#include "Runtime/ClassDeclaration.h"
-#include "VXFCoreRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXListViews+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXTextViews+VXViewUpdateFromVXVariableProtocol.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFVXViewUpdateFromVXVariableProtocol() {
   static const bool done = [] {

@@ -14,7 +14,7 @@
 // face is listed in docs/runtime-faces.md.
 #include <functional>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSData;
 class NSDictionary;

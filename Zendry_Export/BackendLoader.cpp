@@ -1,4 +1,4 @@
-#include "BackendLoader.h"
+#include "Zendry_Export/BackendLoader.h"
 
 #include <dlfcn.h>
 
@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "Firebase/BackendHostOptions.h"
-#include "Models/VXApplication/VXApplicationBackendLoader.h"
-#include "Network/LoadedLibrary.h"
-#include "Runtime/Errors.h"
-#include "UIKit/HeadlessHostExtensions.h"
-#include "VXFCoreRegistration.h"
+#include "Platform/Firebase/BackendHostOptions.h"
+#include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
+#include "Platform/Network/LoadedLibrary.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace {
 

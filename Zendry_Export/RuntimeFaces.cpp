@@ -1,15 +1,15 @@
-#include "RuntimeFaces.h"
+#include "Zendry_Export/RuntimeFaces.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/NSMethodSignature.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/NSMethodSignature.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <cstring>
 #include <iostream>
 
-#include "AppDelegatePlayer.h"
-#include "BackendLoader.h"
-#include "RuntimeFaces.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ProcessExit.h"
-#include "UIKit/Host/UIApplicationMain.h"
-#include "VXFClassTypeDisplayableNameHelperRegistration.h"
-#include "VXFCoreRegistration.h"
-#include "VXFMethodsFoundationRegistration.h"
-#include "VXFPluginsRegistration.h"
-#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
+#include "Zendry_Export/BackendLoader.h"
+#include "Zendry_Export/RuntimeFaces.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ProcessExit.h"
+#include "Platform/UIKit/Host/UIApplicationMain.h"
+#include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
+#include "VXFPlugins/VXFPluginsRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 int main(int argc, char* argv[]) {
   registerVXFCore();

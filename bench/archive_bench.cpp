@@ -13,18 +13,18 @@
 #include <filesystem>
 #include <random>
 
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/ObjCRuntime.h"
-#include "VXFCoreRegistration.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "Firebase/Database.h"
-#include "Firebase/DatabaseStore.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include <random>
 #include <string>
 
-#include "Contacts/CNContactStore.h"
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/RunLoop.h"
-#include "Foundation/Worker.h"
-#include "Methods/Contacts/VPLContacts.h"
-#include "VXFPluginsRegistration.h"
+#include "Platform/Contacts/CNContactStore.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Worker.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "VXFPlugins/VXFPluginsRegistration.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Methods/String+HTMLDecoding.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 
 #include <cstdio>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "VXFCoreRegistration.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace {
 

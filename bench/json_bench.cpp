@@ -37,14 +37,14 @@
 #include <random>
 #include <string>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "PlatformRegistration.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/PlatformRegistration.h"
 
 namespace {
 

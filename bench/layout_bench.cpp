@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

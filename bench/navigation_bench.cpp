@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "PlatformRegistration.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIViewController.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/PlatformRegistration.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace {
 

@@ -44,19 +44,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "../tests/LoopbackServer.h"
-#include "Foundation/RunLoop.h"
-#include "Network/HTTPFetch.h"
-#include "Foundation/Worker.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViewController/UIFunctionsObserverViewController.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
-#include "VXFCoreRegistration.h"
+#include "tests/LoopbackServer.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Network/HTTPFetch.h"
+#include "Platform/Foundation/Worker.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "UIKit/Solver/LayoutSolver.h"
+#include "Platform/UIKit/Solver/LayoutSolver.h"
 
 using namespace vxsolver;
 

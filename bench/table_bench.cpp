@@ -30,21 +30,21 @@
 #include <set>
 #include <string>
 
-#include "FixtureApps.h"
-#include "Foundation/NSIndexPath.h"
-#include "Foundation/RunLoop.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UITableViewCell.h"
-#include "UIKit/UIWindow.h"
-#include "VXFClassTypeDisplayableNameHelperRegistration.h"
-#include "VXFCoreRegistration.h"
-#include "VXFMethodsFoundationRegistration.h"
-#include "VXFPluginsRegistration.h"
-#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "bench/FixtureApps.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UITableViewCell.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
+#include "VXFPlugins/VXFPluginsRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 namespace {
 

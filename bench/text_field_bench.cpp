@@ -25,17 +25,17 @@
 #include <sstream>
 #include <string>
 
-#include "FixtureApps.h"
-#include "Foundation/NSDictionary.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/Host/HeadlessHostTarget.h"
-#include "UIKit/Host/HostDump.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UITextEditing.h"
-#include "UIKit/UITextField.h"
-#include "UIKit/UIWindow.h"
-#include "VXFCoreRegistration.h"
+#include "bench/FixtureApps.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/Host/HeadlessHostTarget.h"
+#include "Platform/UIKit/Host/HostDump.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITextEditing.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace {
 

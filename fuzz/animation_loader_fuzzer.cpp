@@ -16,13 +16,13 @@
 #include <fstream>
 #include <string>
 
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/RunLoop.h"
-#include "PlatformRegistration.h"
-#include "VectorAnimation/VectorAnimation.h"
-#include "VectorAnimation/VectorAnimationView.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/PlatformRegistration.h"
+#include "Platform/VectorAnimation/VectorAnimation.h"
+#include "Platform/VectorAnimation/VectorAnimationView.h"
 
 namespace fs = std::filesystem;
 

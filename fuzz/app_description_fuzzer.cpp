@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegatePlayer.h"
-#include "Foundation/RunLoop.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "UIKit/Host/HeadlessHost.h"
-#include "VXFCoreRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/Host/HeadlessHost.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/Errors.h"
-#include "VXFCoreRegistration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/Errors.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   registerVXFCore();

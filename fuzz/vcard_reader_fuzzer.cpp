@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Contacts/CNContact.h"
-#include "Contacts/VCardReader.h"
-#include "PlatformRegistration.h"
+#include "Platform/Contacts/CNContact.h"
+#include "Platform/Contacts/VCardReader.h"
+#include "Platform/PlatformRegistration.h"
 
 namespace {
 

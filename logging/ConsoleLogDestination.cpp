@@ -1,4 +1,4 @@
-#include "ConsoleLogDestination.h"
+#include "logging/ConsoleLogDestination.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // Writes each entry to standard error as one line:
 //   [LEVEL] file:line function - message[ error: text][ {key=value, ...}]
 // Line breaks inside the texts are shown as \n so an entry stays one line.
-#include "LogDestination.h"
+#include "logging/LogDestination.h"
 
 namespace VXFLog {
 

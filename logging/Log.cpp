@@ -1,8 +1,8 @@
-#include "Log.h"
+#include "logging/Log.h"
 
 #include <mutex>
 
-#include "SilentLogWriter.h"
+#include "logging/SilentLogWriter.h"
 
 namespace VXFLog {
 namespace {

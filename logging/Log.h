@@ -2,7 +2,7 @@
 // The one log of the system. Every framework writes through VXFLog::log();
 // it starts as a SilentLogWriter, made on first access, and can be replaced
 // at any time while other threads write.
-#include "LogWriter.h"
+#include "logging/LogWriter.h"
 
 namespace VXFLog {
 

@@ -1,4 +1,4 @@
-#include "LogDestination.h"
+#include "logging/LogDestination.h"
 
 namespace VXFLog {
 

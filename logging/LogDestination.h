@@ -1,6 +1,6 @@
 #pragma once
 // Where a logger's entries go. Entries arrive from any thread.
-#include "LogEntry.h"
+#include "logging/LogEntry.h"
 
 namespace VXFLog {
 

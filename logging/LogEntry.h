@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "LogWriter.h"
+#include "logging/LogWriter.h"
 
 namespace VXFLog {
 

@@ -1,4 +1,4 @@
-#include "LogTransport.h"
+#include "logging/LogTransport.h"
 
 namespace VXFLog {
 

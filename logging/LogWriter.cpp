@@ -1,4 +1,4 @@
-#include "LogWriter.h"
+#include "logging/LogWriter.h"
 
 namespace VXFLog {
 

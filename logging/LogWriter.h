@@ -7,7 +7,7 @@
 #include <source_location>
 #include <string>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSError;
 class NSDictionary;

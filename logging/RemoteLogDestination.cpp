@@ -1,4 +1,4 @@
-#include "RemoteLogDestination.h"
+#include "logging/RemoteLogDestination.h"
 
 #include <cctype>
 #include <cstdio>

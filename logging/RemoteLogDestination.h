@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "LogDestination.h"
-#include "LogTransport.h"
+#include "logging/LogDestination.h"
+#include "logging/LogTransport.h"
 
 namespace VXFLog {
 

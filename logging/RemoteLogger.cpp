@@ -1,13 +1,13 @@
-#include "RemoteLogger.h"
+#include "logging/RemoteLogger.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "ConsoleLogDestination.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "RemoteLogDestination.h"
-#include "TlsLogTransport.h"
+#include "logging/ConsoleLogDestination.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "logging/RemoteLogDestination.h"
+#include "logging/TlsLogTransport.h"
 
 namespace VXFLog {
 namespace {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "LogDestination.h"
-#include "LogTransport.h"
-#include "LogWriter.h"
+#include "logging/LogDestination.h"
+#include "logging/LogTransport.h"
+#include "logging/LogWriter.h"
 
 namespace VXFLog {
 

@@ -1,4 +1,4 @@
-#include "SilentLogWriter.h"
+#include "logging/SilentLogWriter.h"
 
 namespace VXFLog {
 

@@ -2,7 +2,7 @@
 // The writer the log starts with: every entry is discarded. An entry costs
 // the call and the building of its message; nothing is formatted, kept or
 // sent.
-#include "LogWriter.h"
+#include "logging/LogWriter.h"
 
 namespace VXFLog {
 

@@ -1,4 +1,4 @@
-#include "TlsLogTransport.h"
+#include "logging/TlsLogTransport.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include "Network/LoadedLibrary.h"
+#include "Platform/Network/LoadedLibrary.h"
 
 namespace VXFLog {
 namespace {

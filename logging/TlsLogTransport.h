@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-#include "LogTransport.h"
+#include "logging/LogTransport.h"
 
 struct ssl_st;
 struct ssl_ctx_st;

@@ -1,8 +1,8 @@
-#include "VXFLogHelper.h"
+#include "logging/VXFLogHelper.h"
 
-#include "Log.h"
-#include "RemoteLogDestination.h"
-#include "RemoteLogger.h"
+#include "logging/Log.h"
+#include "logging/RemoteLogDestination.h"
+#include "logging/RemoteLogger.h"
 
 namespace VXFLog {
 

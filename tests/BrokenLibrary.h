@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "TestFolder.h"
+#include "tests/TestFolder.h"
 
 /// What the child wrote to its standard output and error.
 struct BrokenLibraryRun {

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 
 /// Gives a variable another value for as long as the scope lives, then puts
 /// back the value it had.

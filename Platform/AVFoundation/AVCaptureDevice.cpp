@@ -1,6 +1,6 @@
-#include "AVFoundation/AVCaptureDevice.h"
+#include "Platform/AVFoundation/AVCaptureDevice.h"
 
-#include "UIKit/PermissionPrompt.h"
+#include "Platform/UIKit/PermissionPrompt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // permission alert ("Don't Allow" / "OK") over the top screen.
 #include <functional>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 enum AVAuthorizationStatus : NSInteger {
   AVAuthorizationStatusNotDetermined = 0,

@@ -1,6 +1,6 @@
-#include "AVFoundation/AVPlayer.h"
+#include "Platform/AVFoundation/AVPlayer.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // lists the players alive under "players".
 #include <vector>
 
-#include "Foundation/NSURL.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class AVPlayer : public NSObject {
   VX_OBJECT(AVPlayer, NSObject)

@@ -1,4 +1,4 @@
-#include "Analytics/KISSmetricsClient.h"
+#include "Platform/Analytics/KISSmetricsClient.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,17 +6,17 @@
 
 #include <sys/utsname.h>
 
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace fs = std::filesystem;
 

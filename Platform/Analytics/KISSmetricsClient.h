@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 

@@ -1,4 +1,4 @@
-#include "AudioToolbox/AudioServices.h"
+#include "Platform/AudioToolbox/AudioServices.h"
 
 namespace {
 

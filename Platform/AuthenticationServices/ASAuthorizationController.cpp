@@ -1,13 +1,13 @@
-#include "AuthenticationServices/ASAuthorizationController.h"
+#include "Platform/AuthenticationServices/ASAuthorizationController.h"
 
 #include <algorithm>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUUID.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUUID.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSData.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSError;
 

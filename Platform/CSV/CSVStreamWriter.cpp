@@ -1,9 +1,9 @@
-#include "CSV/CSVStreamWriter.h"
+#include "Platform/CSV/CSVStreamWriter.h"
 
 #include <algorithm>
 
-#include "Foundation/NSError.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<CSVStreamWriter> CSVStreamWriter::writerWithOutputStream(Ref<NSOutputStream> stream, std::string delimiter,
                                                              CSVLineEnding lineEnding, Ref<NSError>* error) {

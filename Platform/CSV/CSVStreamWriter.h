@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSOutputStream.h"
+#include "Platform/Foundation/NSOutputStream.h"
 
 class NSError;
 

@@ -1,4 +1,4 @@
-#include "CircularSlider/CircularSlider.h"
+#include "Platform/CircularSlider/CircularSlider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
 
 void CircularSlider::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);

@@ -17,9 +17,9 @@
 #include <array>
 #include <optional>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/RuntimeEnum.h"
-#include "UIKit/UIControl.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UIColor;
 

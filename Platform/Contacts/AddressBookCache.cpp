@@ -1,10 +1,10 @@
-#include "Contacts/AddressBookCache.h"
+#include "Platform/Contacts/AddressBookCache.h"
 
 #include <optional>
 #include <utility>
 
-#include "Contacts/VCardReader.h"
-#include "Foundation/OutsideFile.h"
+#include "Platform/Contacts/VCardReader.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 // XXH3 from its header alone: nothing more for the library to load.
 #define XXH_INLINE_ALL

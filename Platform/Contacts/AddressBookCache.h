@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "Contacts/CNContact.h"
+#include "Platform/Contacts/CNContact.h"
 
 class AddressBookCache {
  public:

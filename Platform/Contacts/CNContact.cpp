@@ -1,9 +1,9 @@
-#include "Contacts/CNContact.h"
+#include "Platform/Contacts/CNContact.h"
 
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "Contacts/CNContactStore.h"
+#include "Platform/Contacts/CNContactStore.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <utility>
 
-#include "Contacts/AddressBookCache.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/PermissionPrompt.h"
+#include "Platform/Contacts/AddressBookCache.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/PermissionPrompt.h"
 
 namespace fs = std::filesystem;
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Contacts/CNContact.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Contacts/CNContact.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSError;
 

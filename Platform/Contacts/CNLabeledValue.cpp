@@ -1,8 +1,8 @@
-#include "Contacts/CNLabeledValue.h"
+#include "Platform/Contacts/CNLabeledValue.h"
 
 #include <utility>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 std::string CNLabeledValue::localizedStringForLabel(std::string_view label) {
   return std::string(localizedLabel(label));

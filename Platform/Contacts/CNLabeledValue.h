@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 // Labels, as the platform stores them.
 inline constexpr const char* CNLabelHome = "_$!<Home>!$_";

@@ -1,4 +1,4 @@
-#include "Contacts/VCardReader.h"
+#include "Platform/Contacts/VCardReader.h"
 
 #include <unicode/ucnv.h>
 
@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/OutsideFile.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 namespace {
 

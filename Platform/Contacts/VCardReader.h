@@ -40,7 +40,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Contacts/CNContact.h"
+#include "Platform/Contacts/CNContact.h"
 
 class VCardReader {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // A span of a string or collection: where it starts and how many elements
 // it covers. For strings both count UTF-16 code units.
-#include "CoreFoundation/NSIntegerTypes.h"
+#include "Platform/CoreFoundation/NSIntegerTypes.h"
 
 /// "No such position": the location of a range that was not found.
 inline constexpr NSUInteger NSNotFound = 0x7fffffffffffffffULL;

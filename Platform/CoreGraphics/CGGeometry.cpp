@@ -1,4 +1,4 @@
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 #include <algorithm>
 #include <charconv>

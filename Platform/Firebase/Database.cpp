@@ -1,4 +1,4 @@
-#include "Firebase/Database.h"
+#include "Platform/Firebase/Database.h"
 
 #include <sys/stat.h>
 
@@ -10,12 +10,12 @@
 #include <set>
 #include <system_error>
 
-#include "Firebase/DatabaseEngine.h"
-#include "Firebase/DatabaseStore.h"
-#include "Foundation/RunLoop.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Network/NetworkReachability.h"
+#include "Platform/Firebase/DatabaseEngine.h"
+#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Network/NetworkReachability.h"
 
 namespace {
 

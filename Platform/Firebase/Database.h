@@ -33,13 +33,13 @@
 #include <utility>
 #include <vector>
 
-#include "Firebase/DatabaseError.h"
-#include "Firebase/DatabasePath.h"
-#include "Firebase/DatabaseQuery.h"
-#include "Firebase/DatabaseRules.h"
-#include "Firebase/DatabaseSnapshot.h"
-#include "Firebase/DatabaseValue.h"
-#include "Runtime/Ref.h"
+#include "Platform/Firebase/DatabaseError.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabaseQuery.h"
+#include "Platform/Firebase/DatabaseRules.h"
+#include "Platform/Firebase/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Runtime/Ref.h"
 
 class DatabaseEngine;
 class DatabaseStore;

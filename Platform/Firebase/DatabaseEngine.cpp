@@ -1,10 +1,10 @@
-#include "Firebase/DatabaseEngine.h"
+#include "Platform/Firebase/DatabaseEngine.h"
 
 #include <set>
 
-#include "Firebase/DatabaseFileWatcher.h"
-#include "Firebase/DatabaseStore.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Firebase/DatabaseFileWatcher.h"
+#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Foundation/RunLoop.h"
 
 DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
     : store_(std::make_unique<DatabaseStore>(file)),

@@ -27,10 +27,10 @@
 #include <utility>
 #include <vector>
 
-#include "Firebase/DatabaseError.h"
-#include "Firebase/DatabasePath.h"
-#include "Firebase/DatabaseQuery.h"
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabaseError.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabaseQuery.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 class DatabaseFileWatcher;
 class DatabaseStore;

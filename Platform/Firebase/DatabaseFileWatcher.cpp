@@ -1,4 +1,4 @@
-#include "Firebase/DatabaseFileWatcher.h"
+#include "Platform/Firebase/DatabaseFileWatcher.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

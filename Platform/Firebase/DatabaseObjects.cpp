@@ -1,15 +1,15 @@
-#include "Firebase/DatabaseObjects.h"
+#include "Platform/Firebase/DatabaseObjects.h"
 
 #include <cmath>
 
-#include "Firebase/DatabaseSortKey.h"
-#include "Foundation/Clock.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace DatabaseObjects {
 namespace {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "Firebase/DatabaseValue.h"
-#include "Runtime/Ref.h"
+#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Runtime/Ref.h"
 
 namespace DatabaseObjects {
 

@@ -1,4 +1,4 @@
-#include "Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabasePath.h"
 
 std::optional<std::string> DatabasePath::keyError(std::string_view key) {
   if (key.empty()) return "a key must not be empty";

@@ -1,8 +1,8 @@
-#include "Firebase/DatabaseQuery.h"
+#include "Platform/Firebase/DatabaseQuery.h"
 
 #include <algorithm>
 
-#include "Firebase/DatabaseSortKey.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
 
 namespace {
 

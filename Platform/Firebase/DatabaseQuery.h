@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Firebase/DatabasePath.h"
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 struct DatabaseQuery {
   enum class Order { Key, Child, Value };

@@ -1,10 +1,10 @@
-#include "Firebase/DatabaseRules.h"
+#include "Platform/Firebase/DatabaseRules.h"
 
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 struct DatabaseRules::Expression {
   enum class Kind { True, False, Null, Auth, AuthUid, Variable, Not, And, Or, Equal, NotEqual } kind;

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabasePath.h"
 
 /// The signed-in user the rules see; none while nobody is signed in.
 struct DatabaseAuth {

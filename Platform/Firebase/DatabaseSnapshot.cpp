@@ -1,4 +1,4 @@
-#include "Firebase/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseSnapshot.h"
 
 std::vector<DatabaseSnapshot> DatabaseSnapshot::children() const {
   std::vector<DatabaseSnapshot> result;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Firebase/DatabasePath.h"
-#include "Firebase/DatabaseQuery.h"
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabaseQuery.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 struct DatabaseSnapshot {
   DatabasePath path;

@@ -1,10 +1,10 @@
-#include "Firebase/DatabaseSortKey.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 namespace DatabaseSortKey {
 namespace {

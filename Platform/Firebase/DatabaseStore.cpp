@@ -1,4 +1,4 @@
-#include "Firebase/DatabaseStore.h"
+#include "Platform/Firebase/DatabaseStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -8,7 +8,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "Firebase/DatabaseSortKey.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
 
 namespace {
 

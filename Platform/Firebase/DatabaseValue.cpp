@@ -1,4 +1,4 @@
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Firebase/DatabaseSortKey.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRApp.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "Firebase/Database.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIROptions.h"
-#include "Foundation/NSFileManager.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class Database;
 class FIROptions;

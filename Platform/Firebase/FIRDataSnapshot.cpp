@@ -1,10 +1,10 @@
-#include "Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/FIRDataSnapshot.h"
 
-#include "Firebase/DatabaseObjects.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIRDatabaseReference.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Firebase/DatabaseObjects.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<FIRDataSnapshot> FIRDataSnapshot::make(Ref<FIRDatabase> database, DatabaseSnapshot snapshot) {
   auto made = std::make_shared<FIRDataSnapshot>();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Firebase/DatabaseSnapshot.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Firebase/DatabaseSnapshot.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class FIRDatabase;
 class FIRDatabaseReference;

@@ -1,16 +1,16 @@
-#include "Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabase.h"
 
 #include <map>
 
-#include "Firebase/Database.h"
-#include "Firebase/DatabasePath.h"
-#include "Firebase/FIRApp.h"
-#include "Firebase/FIRDatabaseReference.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

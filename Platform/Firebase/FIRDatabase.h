@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Firebase/DatabaseError.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Firebase/DatabaseError.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class Database;
 class FIRApp;

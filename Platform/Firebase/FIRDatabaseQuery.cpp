@@ -1,16 +1,16 @@
-#include "Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/FIRDatabaseQuery.h"
 
 #include <memory>
 
-#include "Firebase/Database.h"
-#include "Firebase/DatabaseObjects.h"
-#include "Firebase/FIRDataSnapshot.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIRDatabaseReference.h"
-#include "Foundation/NSError.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseObjects.h"
+#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "Firebase/DatabasePath.h"
-#include "Firebase/DatabaseQuery.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Firebase/DatabasePath.h"
+#include "Platform/Firebase/DatabaseQuery.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class FIRDatabase;
 class FIRDatabaseReference;

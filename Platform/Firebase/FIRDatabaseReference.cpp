@@ -1,16 +1,16 @@
-#include "Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
 
-#include "Firebase/Database.h"
-#include "Firebase/DatabaseObjects.h"
-#include "Firebase/FIRApp.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIROptions.h"
-#include "Firebase/PushIdGenerator.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseObjects.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/PushIdGenerator.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<FIRDatabaseReference> FIRDatabaseReference::make(Ref<FIRDatabase> database, DatabasePath path) {
   auto reference = std::make_shared<FIRDatabaseReference>();

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "Firebase/DatabaseError.h"
-#include "Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseError.h"
+#include "Platform/Firebase/FIRDatabaseQuery.h"
 
 class NSDictionary;
 

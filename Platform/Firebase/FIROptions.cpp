@@ -1,4 +1,4 @@
-#include "Firebase/FIROptions.h"
+#include "Platform/Firebase/FIROptions.h"
 
 #include <plist/plist.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

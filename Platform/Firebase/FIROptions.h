@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class FIROptions : public NSObject {
   VX_OBJECT(FIROptions, NSObject)

@@ -1,8 +1,8 @@
-#include "Firebase/FIRServerValue.h"
+#include "Platform/Firebase/FIRServerValue.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<NSDictionary> FIRServerValue::timestamp() {
   return std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{

@@ -2,7 +2,7 @@
 // Placeholders that a write replaces with a value of the server's.
 //
 // Runtime: "FIRServerValue" (class timestamp).
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 

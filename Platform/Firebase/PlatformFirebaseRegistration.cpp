@@ -1,16 +1,16 @@
-#include "Firebase/PlatformFirebaseRegistration.h"
+#include "Platform/Firebase/PlatformFirebaseRegistration.h"
 
-#include "Firebase/BackendHostOptions.h"
-#include "Firebase/FIRApp.h"
-#include "Firebase/FIRDataSnapshot.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIRDatabaseQuery.h"
-#include "Firebase/FIRDatabaseReference.h"
-#include "Firebase/FIROptions.h"
-#include "Firebase/FIRServerValue.h"
-#include "PlatformRegistration.h"
-#include "UIKit/HeadlessHostExtensions.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Firebase/BackendHostOptions.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/PlatformRegistration.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void registerPlatformFirebase() {
   static const bool done = [] {

@@ -1,9 +1,9 @@
-#include "Firebase/PushIdGenerator.h"
+#include "Platform/Firebase/PushIdGenerator.h"
 
 #include <cmath>
 
-#include "Foundation/Clock.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
 
 PushIdGenerator::PushIdGenerator() : random_(std::random_device{}()) {}
 

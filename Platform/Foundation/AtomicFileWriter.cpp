@@ -1,4 +1,4 @@
-#include "Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

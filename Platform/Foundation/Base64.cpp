@@ -1,4 +1,4 @@
-#include "Foundation/Base64.h"
+#include "Platform/Foundation/Base64.h"
 
 #include <array>
 #include <cstdint>

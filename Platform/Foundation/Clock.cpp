@@ -1,3 +1,3 @@
-#include "Foundation/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 Clock::~Clock() = default;

@@ -1,6 +1,6 @@
-#include "Foundation/DispatchQueue.h"
+#include "Platform/Foundation/DispatchQueue.h"
 
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/RunLoop.h"
 
 DispatchQueue& DispatchQueue::main() {
   static DispatchQueue queue(RunLoop::main());

@@ -1,4 +1,4 @@
-#include "Foundation/FileWriteReports.h"
+#include "Platform/Foundation/FileWriteReports.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "Foundation/ICUDateFormat.h"
+#include "Platform/Foundation/ICUDateFormat.h"
 
 #include <unicode/ucal.h>
 #include <unicode/unistr.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "Network/LoadedLibrary.h"
+#include "Platform/Network/LoadedLibrary.h"
 
 // ICU renames its C functions after its major version (unicode/urename.h
 // makes udat_open udat_open_72): an entry point is looked up by the name

@@ -1,9 +1,9 @@
-#include "Foundation/ISO8601DateText.h"
+#include "Platform/Foundation/ISO8601DateText.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Foundation/ICUDateFormat.h"
+#include "Platform/Foundation/ICUDateFormat.h"
 
 namespace ISO8601DateText {
 

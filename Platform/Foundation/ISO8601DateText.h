@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/NSDate.h"
+#include "Platform/Foundation/NSDate.h"
 
 namespace ISO8601DateText {
 

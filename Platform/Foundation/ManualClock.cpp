@@ -1,4 +1,4 @@
-#include "Foundation/ManualClock.h"
+#include "Platform/Foundation/ManualClock.h"
 
 void ManualClock::advance(double seconds) {
   if (seconds > 0) now_.store(now_.load() + seconds);

@@ -3,7 +3,7 @@
 // now() starts at 0; the date is a settable start date plus now().
 #include <atomic>
 
-#include "Foundation/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 class ManualClock : public Clock {
  public:

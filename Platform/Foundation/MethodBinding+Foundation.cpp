@@ -1,10 +1,10 @@
 // The texts and lists of the method bindings are Foundation's strings and
 // arrays: their conversions are defined here, with them, so that the runtime
 // below includes nothing of Foundation.
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace runtime_binding {
 

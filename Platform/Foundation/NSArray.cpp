@@ -1,13 +1,13 @@
-#include "NSArray.h"
+#include "Platform/Foundation/NSArray.h"
 
 #include <cctype>
 
-#include "Foundation/NSDictionary.h"
-#include "CoreFoundation/NSRange.h"
-#include "Foundation/NSString.h"
-#include "Foundation/QuotedText.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/QuotedText.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 NSArray::NSArray(std::vector<id> objects) : objects_(std::move(objects)) {
   for (const id& object : objects_) requireObject(object, "arrayWithObjects:");

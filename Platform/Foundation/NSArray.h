@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSArray : public NSObject {
   VX_OBJECT(NSArray, NSObject)

@@ -1,11 +1,11 @@
-#include "NSAttributedString.h"
+#include "Platform/Foundation/NSAttributedString.h"
 
 #include <functional>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CoreFoundation/NSRange.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 

@@ -1,10 +1,10 @@
-#include "Foundation/NSBundle.h"
+#include "Platform/Foundation/NSBundle.h"
 
 #include <filesystem>
 #include <mutex>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSURL.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 class NSURL;

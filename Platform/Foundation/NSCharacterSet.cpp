@@ -1,4 +1,4 @@
-#include "Foundation/NSCharacterSet.h"
+#include "Platform/Foundation/NSCharacterSet.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // sets are made once, frozen, and safe to read from any thread.
 #include <unicode/uniset.h>
 
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSString.h"
 
 class NSCharacterSet : public NSObject {
   VX_OBJECT(NSCharacterSet, NSObject)

@@ -1,4 +1,4 @@
-#include "NSData.h"
+#include "Platform/Foundation/NSData.h"
 
 std::string NSData::takeBytes(Ref<NSData>&& data) {
   Ref<NSData> held = std::move(data);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSData : public NSObject {
   VX_OBJECT(NSData, NSObject)

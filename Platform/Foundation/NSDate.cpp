@@ -1,4 +1,4 @@
-#include "Foundation/NSDate.h"
+#include "Platform/Foundation/NSDate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Foundation/NSComparisonResult.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSComparisonResult.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 using NSTimeInterval = double;
 

@@ -1,9 +1,9 @@
-#include "Foundation/NSDateFormatter.h"
+#include "Platform/Foundation/NSDateFormatter.h"
 
 #include <unicode/locid.h>
 
-#include "Foundation/ICUDateFormat.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/ICUDateFormat.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSDate.h"
+#include "Platform/Foundation/NSDate.h"
 
 /// The platform's date and time styles (raw values 0 to 4).
 enum NSDateFormatterStyle : unsigned long {

@@ -1,14 +1,14 @@
-#include "NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 #include <algorithm>
 #include <bit>
 #include <typeinfo>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Foundation/TextHash.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/TextHash.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Foundation/NSError.h"
+#include "Platform/Foundation/NSError.h"
 
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSString.h"
 
-#if __has_include("Foundation/NSDictionary.h")
-#include "Foundation/NSDictionary.h"
-#include "Runtime/ClassDeclaration.h"
+#if __has_include("Platform/Foundation/NSDictionary.h")
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #define VX_HAS_DICTIONARY 1
 #endif
 

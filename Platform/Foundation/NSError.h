@@ -3,7 +3,7 @@
 // further information.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 

@@ -1,4 +1,4 @@
-#include "Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSFileManager.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,13 +12,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Foundation/AtomicFileWriter.h"
-#include "Foundation/FileWriteReports.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/FileWriteReports.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
-#include "Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSIndexPath.h"
 
 #include <algorithm>
 
-#include "CoreFoundation/NSRange.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

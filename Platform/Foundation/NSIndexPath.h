@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSComparisonResult.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSComparisonResult.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSIndexPath : public NSObject {
   VX_OBJECT(NSIndexPath, NSObject)

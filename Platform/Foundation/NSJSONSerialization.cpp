@@ -1,4 +1,4 @@
-#include "NSJSONSerialization.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
 
 // The reader skips white space and copies strings with SSE2, which every
 // x86-64 processor has. Only the reader is built so: the writers stay as in
@@ -28,14 +28,14 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/TextHash.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/TextHash.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSData;
 class NSError;

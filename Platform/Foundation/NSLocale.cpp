@@ -1,8 +1,8 @@
-#include "Foundation/NSLocale.h"
+#include "Platform/Foundation/NSLocale.h"
 
 #include <unicode/locid.h>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<NSLocale> NSLocale::currentLocale() { return std::make_shared<NSLocale>(icu::Locale::getDefault().getName()); }
 

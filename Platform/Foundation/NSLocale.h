@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSLocale : public NSObject {
   VX_OBJECT(NSLocale, NSObject)

@@ -1,8 +1,8 @@
-#include "NSMutableArray.h"
+#include "Platform/Foundation/NSMutableArray.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void NSMutableArray::addObject(id object) {
   requireObject(object, "addObject:");

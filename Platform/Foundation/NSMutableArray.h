@@ -1,7 +1,7 @@
 #pragma once
 // An array that changes in place. Every holder of the reference sees the
 // changes. None cannot be stored; indexes past the end throw NSRangeException.
-#include "Foundation/NSArray.h"
+#include "Platform/Foundation/NSArray.h"
 
 class NSMutableArray : public NSArray {
   VX_OBJECT(NSMutableArray, NSArray)

@@ -1,6 +1,6 @@
-#include "NSMutableDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void NSMutableDictionary::setObject(id object, id key) {
   assign(std::move(key), std::move(object), "setObject:forKey:");

@@ -1,7 +1,7 @@
 #pragma once
 // A dictionary that changes in place. Setting a key that is present
 // replaces its value where it stands; new keys go at the end.
-#include "Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 class NSMutableDictionary : public NSDictionary {
   VX_OBJECT(NSMutableDictionary, NSDictionary)

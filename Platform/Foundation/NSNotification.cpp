@@ -1,6 +1,6 @@
-#include "Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotification.h"
 
-#include "Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 std::string NSNotification::description() const {
   std::string text = "NSNotification {name = " + name_;

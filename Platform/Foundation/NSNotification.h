@@ -2,7 +2,7 @@
 // A named event with the object that sent it and optional details.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 

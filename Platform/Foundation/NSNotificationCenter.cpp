@@ -1,10 +1,10 @@
-#include "Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNotification.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNotification.h"
 
 struct NSNotificationCenter::Observer {
   id token;

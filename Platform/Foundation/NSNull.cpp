@@ -1,4 +1,4 @@
-#include "NSNull.h"
+#include "Platform/Foundation/NSNull.h"
 
 const Ref<NSNull>& NSNull::null() {
   static const Ref<NSNull> instance = std::make_shared<NSNull>();

@@ -1,7 +1,7 @@
 #pragma once
 // The null object: one shared instance standing for "no value" in
 // collections and JSON.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSNull : public NSObject {
   VX_OBJECT(NSNull, NSObject)

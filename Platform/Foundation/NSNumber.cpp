@@ -1,10 +1,10 @@
-#include "NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 NSNumber::NSNumber(const Slot& value) : value_(value) {
   if (value.isObject() || value.isVoid())

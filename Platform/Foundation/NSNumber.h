@@ -5,7 +5,7 @@
 #include <compare>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSNumber : public NSObject {
   VX_OBJECT(NSNumber, NSObject)

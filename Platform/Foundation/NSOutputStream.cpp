@@ -1,15 +1,15 @@
-#include "Foundation/NSOutputStream.h"
+#include "Platform/Foundation/NSOutputStream.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "Foundation/AtomicFileWriter.h"
-#include "Foundation/FileWriteReports.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/FileWriteReports.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 constexpr size_t BufferSize = 1 << 16;

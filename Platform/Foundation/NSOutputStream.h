@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/AtomicFileWriter.h"
-#include "Runtime/ObjCClass.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSError;
 

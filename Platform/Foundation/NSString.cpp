@@ -1,6 +1,6 @@
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSString.h"
 
-#include "Foundation/NSCharacterSet.h"
+#include "Platform/Foundation/NSCharacterSet.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Foundation/NSCharacterSet.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSCharacterSet.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

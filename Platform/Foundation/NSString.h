@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSComparisonResult.h"
-#include "CoreFoundation/NSRange.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSComparisonResult.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSCharacterSet;
 

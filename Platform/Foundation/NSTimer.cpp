@@ -1,4 +1,4 @@
-#include "Foundation/NSTimer.h"
+#include "Platform/Foundation/NSTimer.h"
 
 #include <cmath>
 

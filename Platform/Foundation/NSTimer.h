@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 
-#include "Foundation/RunLoop.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSTimer : public NSObject {
   VX_OBJECT(NSTimer, NSObject)

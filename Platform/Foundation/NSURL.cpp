@@ -1,11 +1,11 @@
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSURL.h"
 
 #include <uriparser/Uri.h>
 
 #include <filesystem>
 #include <string_view>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 
 class NSURL : public NSObject {
   VX_OBJECT(NSURL, NSObject)

@@ -1,6 +1,6 @@
-#include "Foundation/NSURLRequest.h"
+#include "Platform/Foundation/NSURLRequest.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void NSURLRequest::declareRuntimeFace(objc::ClassDeclaration<NSURLRequest>& d) {
   d.method("URL", &NSURLRequest::URL);

@@ -1,7 +1,7 @@
 #pragma once
 // A request for a URL: the URL, the cache policy (raw value, kept as given;
 // 0 uses the protocol's policy) and the time-out in seconds.
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSURL.h"
 
 class NSURLRequest : public NSObject {
   VX_OBJECT(NSURLRequest, NSObject)

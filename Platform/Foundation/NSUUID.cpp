@@ -1,10 +1,10 @@
-#include "Foundation/NSUUID.h"
+#include "Platform/Foundation/NSUUID.h"
 
 #include <uuid/uuid.h>
 
 #include <cstring>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 constexpr size_t kTextLength = 36;

@@ -1,4 +1,4 @@
-#include "Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <map>
 
-#include "Foundation/Base64.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

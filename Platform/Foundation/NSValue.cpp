@@ -1,10 +1,10 @@
-#include "Foundation/NSValue.h"
+#include "Platform/Foundation/NSValue.h"
 
 #include <functional>
 #include <sstream>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 NSValue::NSValue(const Slot& slot) : slot_(slot) {
   if (!isStructureCode(slot.type())) fatalError("NSValue boxes points, sizes, rectangles and ranges only");

@@ -1,4 +1,4 @@
-#include "Foundation/OutsideFile.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "Foundation/NSDate.h"
-#include "Foundation/SystemClock.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/SystemClock.h"
 
 RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()) {}
 

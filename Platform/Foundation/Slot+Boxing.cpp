@@ -1,12 +1,12 @@
 // The conversions and boxing of a runtime slot: they follow NSNumber's and
 // NSValue's, so they are defined here, with the boxes, and the runtime
 // below includes nothing of Foundation.
-#include "Runtime/Slot.h"
+#include "Platform/Runtime/Slot.h"
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSValue.h"
-#include "Runtime/Errors.h"
-#include "Runtime/NSObject.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/NSObject.h"
 
 double Slot::doubleValue() const {
   switch (type_) {

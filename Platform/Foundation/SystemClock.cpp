@@ -1,4 +1,4 @@
-#include "Foundation/SystemClock.h"
+#include "Platform/Foundation/SystemClock.h"
 
 #include <chrono>
 

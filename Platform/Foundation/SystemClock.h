@@ -1,6 +1,6 @@
 #pragma once
 // The real time: steady for now(), the system's calendar for dateNow().
-#include "Foundation/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 class SystemClock : public Clock {
  public:

@@ -1,9 +1,9 @@
-#include "Foundation/Worker.h"
+#include "Platform/Foundation/Worker.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/RunLoop.h"
 
 Worker::Worker(unsigned threads) : threadLimit_(std::max(threads, 1u)) {}
 

@@ -1,4 +1,4 @@
-#include "EnglishPluralizer.h"
+#include "Platform/Inflection/EnglishPluralizer.h"
 
 #include <algorithm>
 #include <array>

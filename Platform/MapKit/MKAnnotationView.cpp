@@ -1,7 +1,7 @@
-#include "MapKit/MKAnnotationView.h"
+#include "Platform/MapKit/MKAnnotationView.h"
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIImage.h"
 
 void MKAnnotationView::declareRuntimeFace(objc::ClassDeclaration<MKAnnotationView>& d) {
   using V = MKAnnotationView;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class UIImage;
 

@@ -1,10 +1,10 @@
-#include "MapKit/MKMapView.h"
+#include "Platform/MapKit/MKMapView.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
   return std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude) &&

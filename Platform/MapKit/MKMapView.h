@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "MapKit/MKAnnotationView.h"
-#include "MapKit/MKPinAnnotationView.h"
-#include "UIKit/UIView.h"
+#include "Platform/MapKit/MKAnnotationView.h"
+#include "Platform/MapKit/MKPinAnnotationView.h"
+#include "Platform/UIKit/UIView.h"
 
 struct CLLocationCoordinate2D {
   double latitude = 0;

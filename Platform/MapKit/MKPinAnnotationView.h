@@ -1,6 +1,6 @@
 #pragma once
 // The annotation view drawn as a pin.
-#include "MapKit/MKAnnotationView.h"
+#include "Platform/MapKit/MKAnnotationView.h"
 
 class MKPinAnnotationView : public MKAnnotationView {
   VX_OBJECT(MKPinAnnotationView, MKAnnotationView)

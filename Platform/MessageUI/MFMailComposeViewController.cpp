@@ -1,16 +1,16 @@
-#include "MessageUI/MFMailComposeViewController.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
 
 #include <atomic>
 #include <filesystem>
 #include <random>
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIApplication.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIApplication.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIViewController.h"
 
 enum MFMailComposeResult : NSInteger {
   MFMailComposeResultCancelled = 0,

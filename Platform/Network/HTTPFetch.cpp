@@ -1,4 +1,4 @@
-#include "Network/HTTPFetch.h"
+#include "Platform/Network/HTTPFetch.h"
 
 #include <curl/curl.h>
 
@@ -9,10 +9,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "Foundation/RunLoop.h"
-#include "Foundation/Worker.h"
-#include "Network/LoadedLibrary.h"
-#include "Network/NetworkReachability.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Worker.h"
+#include "Platform/Network/LoadedLibrary.h"
+#include "Platform/Network/NetworkReachability.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Network/LoadedLibrary.h"
+#include "Platform/Network/LoadedLibrary.h"
 
 #include <dlfcn.h>
 

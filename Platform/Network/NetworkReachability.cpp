@@ -1,4 +1,4 @@
-#include "Network/NetworkReachability.h"
+#include "Platform/Network/NetworkReachability.h"
 
 #include <ifaddrs.h>
 #include <linux/netlink.h>
@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QRCodeReader/QRCodeDecoding.h"
+#include "Platform/QRCodeReader/QRCodeDecoding.h"
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>

@@ -1,14 +1,14 @@
-#include "QRCodeReader/QRCodeReaderViewController.h"
+#include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Network/LoadedLibrary.h"
-#include "QRCodeReader/QRCodeDecoding.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Network/LoadedLibrary.h"
+#include "Platform/QRCodeReader/QRCodeDecoding.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 void QRCodeReaderResult::declareRuntimeFace(objc::ClassDeclaration<QRCodeReaderResult>& d) {
   d.method("value", &QRCodeReaderResult::value);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "AVFoundation/AVCaptureDevice.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/AVFoundation/AVCaptureDevice.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIViewController.h"
 
 /// What a scan read: the text and the code type ("org.iso.QRCode").
 class QRCodeReaderResult : public NSObject {

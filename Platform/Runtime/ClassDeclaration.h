@@ -25,8 +25,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "ObjCClass.h"
-#include "ObjCRuntime.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace objc {
 

@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "Platform/Runtime/Errors.h"
 
 void fatalError(const std::string& message) { throw BrokenInvariant(message); }
 

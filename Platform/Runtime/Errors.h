@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSDictionary;
 

@@ -1,4 +1,4 @@
-#include "KeyValueObserving.h"
+#include "Platform/Runtime/KeyValueObserving.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "NSObject.h"
+#include "Platform/Runtime/NSObject.h"
 
 class KeyValueObservation {
  public:

@@ -1,4 +1,4 @@
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace runtime_binding {
 

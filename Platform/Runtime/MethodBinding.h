@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "Errors.h"
-#include "RuntimeEnum.h"
-#include "RuntimeIndex.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/RuntimeIndex.h"
 
 class NSBlock;
 class NSString;

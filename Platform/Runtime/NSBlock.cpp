@@ -1,6 +1,6 @@
-#include "NSBlock.h"
+#include "Platform/Runtime/NSBlock.h"
 
-#include "ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 NSBlock::NSBlock(Ref<NSMethodSignature> signature, Body body)
     : signature_(std::move(signature)), body_(std::move(body)) {}

@@ -3,7 +3,7 @@
 #include <functional>
 #include <span>
 
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSBlock : public NSObject {
   VX_OBJECT(NSBlock, NSObject)

@@ -1,8 +1,8 @@
-#include "NSInvocation.h"
+#include "Platform/Runtime/NSInvocation.h"
 
 #include <memory>
 
-#include "ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 // The helpers of the message path are defined inline here, where alone
 // they are used, so that they cost no call.

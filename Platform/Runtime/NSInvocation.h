@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace objc {
 class MethodLookupCache;

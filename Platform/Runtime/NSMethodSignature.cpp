@@ -1,6 +1,6 @@
-#include "NSMethodSignature.h"
+#include "Platform/Runtime/NSMethodSignature.h"
 
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 NSMethodSignature::NSMethodSignature(TypeCode returnType, std::vector<TypeCode> argumentTypes)
     : returnType_(returnType), argumentTypes_(std::move(argumentTypes)) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "NSObject.h"
-#include "TypeEncoding.h"
+#include "Platform/Runtime/NSObject.h"
+#include "Platform/Runtime/TypeEncoding.h"
 
 class NSMethodSignature : public NSObject {
  public:

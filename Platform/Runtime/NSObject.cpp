@@ -1,11 +1,11 @@
-#include "NSObject.h"
+#include "Platform/Runtime/NSObject.h"
 
 #include <cstdio>
 
-#include "ClassDeclaration.h"
-#include "Errors.h"
-#include "KeyValueObserving.h"
-#include "ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/KeyValueObserving.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 NSObject::~NSObject() {
   if (observed_.load(std::memory_order_acquire)) KeyValueObserving::objectWillGo(*this);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class ObjCClass;
 class ObjCProtocol;

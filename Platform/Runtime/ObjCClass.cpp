@@ -1,10 +1,10 @@
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
-#include "ObjCProtocol.h"
+#include "Platform/Runtime/ObjCProtocol.h"
 
 namespace {
 

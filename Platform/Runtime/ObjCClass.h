@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "NSMethodSignature.h"
-#include "NSObject.h"
-#include "Slot.h"
+#include "Platform/Runtime/NSMethodSignature.h"
+#include "Platform/Runtime/NSObject.h"
+#include "Platform/Runtime/Slot.h"
 
 /// A method's implementation: receiver (the class object for class
 /// methods) and the argument slots, already checked against the signature.
@@ -147,7 +147,7 @@ class ObjCClass : public NSObject {
   mutable bool declaring_ = false;
 };
 
-#include "MethodBinding.h"
+#include "Platform/Runtime/MethodBinding.h"
 
 template <class T> ObjCClass* ObjCClass::classFor(const char* runtimeName) {
   ObjCClass* superclass = nullptr;

@@ -1,9 +1,9 @@
-#include "ObjCProtocol.h"
+#include "Platform/Runtime/ObjCProtocol.h"
 
 #include <algorithm>
 #include <shared_mutex>
 
-#include "ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "NSObject.h"
+#include "Platform/Runtime/NSObject.h"
 
 class ObjCProtocol : public NSObject {
  public:

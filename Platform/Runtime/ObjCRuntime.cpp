@@ -1,4 +1,4 @@
-#include "ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 #include <map>
 #include <shared_mutex>

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "NSBlock.h"
-#include "ObjCClass.h"
-#include "ObjCProtocol.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCProtocol.h"
 
 namespace objc {
 

@@ -1,4 +1,4 @@
-#include "Runtime/ProcessExit.h"
+#include "Platform/Runtime/ProcessExit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // by a shared pointer and referred to weakly where it points back at an owner.
 #include <memory>
 
-#include "CoreFoundation/NSIntegerTypes.h"
+#include "Platform/CoreFoundation/NSIntegerTypes.h"
 
 class NSObject;
 

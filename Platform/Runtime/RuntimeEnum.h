@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 namespace objc {
 

@@ -5,7 +5,7 @@
 // a size_t as they would.
 #include <cstddef>
 
-#include "Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 namespace objc {
 

@@ -4,10 +4,10 @@
 // is read back only as that type.
 #include <string>
 
-#include "Ref.h"
-#include "TypeEncoding.h"
-#include "CoreFoundation/NSRange.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/TypeEncoding.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSBlock;
 

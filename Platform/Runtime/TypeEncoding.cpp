@@ -1,4 +1,4 @@
-#include "TypeEncoding.h"
+#include "Platform/Runtime/TypeEncoding.h"
 
 std::string_view encodingText(TypeCode code) {
   switch (code) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 enum class TypeCode : char {
   Void = 'v',

@@ -1,4 +1,4 @@
-#include "VXFRunningTestsHelper.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
 
 #include <atomic>
 

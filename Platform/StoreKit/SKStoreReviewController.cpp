@@ -1,8 +1,8 @@
-#include "StoreKit/SKStoreReviewController.h"
+#include "Platform/StoreKit/SKStoreReviewController.h"
 
 #include <atomic>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 std::atomic<int> requests{0};

@@ -1,7 +1,7 @@
 #pragma once
 // The store's rating prompt. There is no store here: each request is
 // counted (the host shows the count) and no prompt appears.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class SKStoreReviewController : public NSObject {
   VX_OBJECT(SKStoreReviewController, NSObject)

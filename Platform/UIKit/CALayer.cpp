@@ -1,6 +1,6 @@
-#include "UIKit/CALayer.h"
+#include "Platform/UIKit/CALayer.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 CALayer::CALayer() : borderColor_(UIColor::blackColor()), shadowColor_(UIColor::blackColor()) {}
 

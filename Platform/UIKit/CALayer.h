@@ -2,9 +2,9 @@
 // The drawing layer behind a view: border, corners, clipping, shadow and
 // opacity, with the platform's defaults. Nothing is drawn; the values are
 // kept for whoever reads them (view updates, the host's dump).
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/UIColor.h"
 
 class CALayer : public NSObject {
   VX_OBJECT(CALayer, NSObject)

@@ -1,4 +1,4 @@
-#include "UIKit/FontRegistry.h"
+#include "Platform/UIKit/FontRegistry.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,11 +13,11 @@
 #include <set>
 #include <system_error>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace fs = std::filesystem;
 

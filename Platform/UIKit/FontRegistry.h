@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSError;
 struct FT_FaceRec_;

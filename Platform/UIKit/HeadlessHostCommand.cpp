@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHostCommand.h"
+#include "Platform/UIKit/HeadlessHostCommand.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "UIKit/HeadlessHostExtensions.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 
 #include <map>
 

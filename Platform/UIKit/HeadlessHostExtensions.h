@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class HeadlessHostCommand;
 

@@ -1,8 +1,8 @@
-#include "UIKit/HexColorCodec.h"
+#include "Platform/UIKit/HexColorCodec.h"
 
 #include <cmath>
 
-#include "UIKit/UIColor.h"
+#include "Platform/UIKit/UIColor.h"
 
 namespace {
 

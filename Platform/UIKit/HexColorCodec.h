@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class UIColor;
 

@@ -1,11 +1,11 @@
-#include "UIKit/ImageBase64Codec.h"
+#include "Platform/UIKit/ImageBase64Codec.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSData.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Ref.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class UIImage;
 

@@ -4,7 +4,7 @@
 // next and done buttons may ride on the keyboard. The headless host shows no
 // keyboard, so nothing moves here: the manager keeps its two settings, which
 // the app shell sets at launch, for whoever asks.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class KeyboardAvoidanceManager : public NSObject {
   VX_OBJECT(KeyboardAvoidanceManager, NSObject)

@@ -1,14 +1,14 @@
-#include "UIKit/LayoutEngine.h"
+#include "Platform/UIKit/LayoutEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UIView.h"
 
 using vxsolver::LinearExpression;
 using vxsolver::SolverConstraint;

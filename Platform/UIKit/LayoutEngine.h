@@ -58,10 +58,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Runtime/Ref.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/NSLayoutEnums.h"
-#include "UIKit/Solver/LayoutSolver.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
+#include "Platform/UIKit/Solver/LayoutSolver.h"
 
 class NSObject;
 class NSLayoutConstraint;

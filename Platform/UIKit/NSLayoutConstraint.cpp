@@ -1,13 +1,13 @@
-#include "UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "Foundation/NSArray.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/NSLayoutEnums.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
 
 class UIView;
 

@@ -2,8 +2,8 @@
 // Layout vocabulary of the toolkit, with the platform's raw values: layout
 // attributes and relations, layout priorities, axes and content modes. The
 // raw numbers cross the app description unchanged, so they must not move.
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum NSLayoutAttribute : NSInteger {
   NSLayoutAttributeNotAnAttribute = 0,

@@ -1,13 +1,13 @@
-#include "UIKit/PermissionPrompt.h"
+#include "Platform/UIKit/PermissionPrompt.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSFileManager.h"
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
-#include "ProgressOverlay.h"
+#include "Platform/UIKit/ProgressOverlay.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // accepted. Main thread only.
 #include <cstddef>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIView;
 

@@ -1,7 +1,7 @@
-#include "UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
 
 void UIActivityIndicatorView::initWithFrame(const CGRect& frame) {
   UIView::initWithFrame(frame);

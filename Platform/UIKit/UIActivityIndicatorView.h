@@ -7,7 +7,7 @@
 // (the default) the view is hidden whenever it is not animating, as on the
 // platform: stopping hides it, starting shows it, turning the flag on
 // while stopped hides it and turning it off shows it.
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class UIColor;
 

@@ -1,6 +1,6 @@
-#include "UIKit/UIActivityViewController.h"
+#include "Platform/UIKit/UIActivityViewController.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UIActivityViewController::initWithActivityItems(Ref<NSArray> items, Ref<NSArray> applicationActivities) {
   init();

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSError.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/UIKit/UIViewController.h"
 
 class UIActivityViewController : public UIViewController {
   VX_OBJECT(UIActivityViewController, UIViewController)

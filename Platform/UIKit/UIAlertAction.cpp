@@ -1,6 +1,6 @@
-#include "UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertAction.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIAlertAction> UIAlertAction::actionWithTitle(std::string title, UIAlertActionStyle style, Handler handler) {
   auto action = std::make_shared<UIAlertAction>();

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIKitEnums.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIKitEnums.h"
 
 class UIAlertAction : public NSObject {
   VX_OBJECT(UIAlertAction, NSObject)

@@ -1,6 +1,6 @@
-#include "UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIAlertController.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIAlertController> UIAlertController::alertControllerWithTitle(std::string title, std::string message,
                                                                    UIAlertControllerStyle preferredStyle) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIViewController.h"
 
 class UIAlertController : public UIViewController {
   VX_OBJECT(UIAlertController, UIViewController)

@@ -1,7 +1,7 @@
-#include "UIKit/UIApplication.h"
+#include "Platform/UIKit/UIApplication.h"
 
-#include "Foundation/DispatchQueue.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIApplication> UIApplication::sharedApplication() {
   static const Ref<UIApplication> application = std::make_shared<UIApplication>();

@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSURL.h"
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIKitEnums.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIKitEnums.h"
+#include "Platform/UIKit/UIWindow.h"
 
 /// The URL of the app's own page in the system's Settings.
 inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";

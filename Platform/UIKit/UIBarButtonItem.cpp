@@ -1,4 +1,4 @@
-#include "UIKit/UIBarButtonItem.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
 
 void UIBarButtonItem::initWithTitle(std::string title, const id& target, std::string action) {
   title_ = std::move(title);

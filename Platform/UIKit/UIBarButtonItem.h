@@ -3,8 +3,8 @@
 // to its target when it is tapped.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIImage.h"
 
 class UIBarButtonItem : public NSObject {
   VX_OBJECT(UIBarButtonItem, NSObject)

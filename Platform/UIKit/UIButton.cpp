@@ -1,13 +1,13 @@
-#include "UIKit/UIButton.h"
+#include "Platform/UIKit/UIButton.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UIColor;
 class UIImage;

@@ -1,14 +1,14 @@
-#include "UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionView.h"
 
 #include <algorithm>
 
-#include "Foundation/NSIndexPath.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UICollectionViewCell.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
-#include "UIKit/UICollectionViewLayoutAttributes.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "UIKit/UICollectionViewCell.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UICollectionViewCell::initWithFrame(const CGRect& frame) {
   UIView::initWithFrame(frame);

@@ -8,8 +8,8 @@
 // "prepareForReuse", "preferredLayoutAttributesFittingAttributes:"), so a
 // subclass's override is reached either way. initWithCoder: answers none:
 // the stand-in reads no interface archives.
-#include "UIKit/UICollectionViewLayoutAttributes.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
+#include "Platform/UIKit/UIView.h"
 
 class UICollectionViewCell : public UIView {
   VX_OBJECT(UICollectionViewCell, UIView)

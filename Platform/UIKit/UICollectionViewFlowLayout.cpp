@@ -1,12 +1,12 @@
-#include "UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 #include <algorithm>
 
-#include "Foundation/NSIndexPath.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UICollectionViewLayoutAttributes.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSIndexPath;
 class UICollectionView;

@@ -1,7 +1,7 @@
-#include "UIKit/UICollectionViewLayoutAttributes.h"
+#include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
 
-#include "Foundation/NSIndexPath.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(
     const Ref<NSIndexPath>& indexPath) {

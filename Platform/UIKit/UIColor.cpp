@@ -1,9 +1,9 @@
-#include "UIKit/UIColor.h"
+#include "Platform/UIKit/UIColor.h"
 
 #include <cstdio>
 #include <functional>
 
-#include "UIKit/HexColorCodec.h"
+#include "Platform/UIKit/HexColorCodec.h"
 
 namespace {
 

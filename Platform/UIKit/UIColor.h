@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/CGColor.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/CGColor.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class UIColor : public NSObject {
   VX_OBJECT(UIColor, NSObject)

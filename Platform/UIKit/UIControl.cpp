@@ -1,9 +1,9 @@
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/UIControl.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 void UIControl::addTargetActionForControlEvents(const id& target, const std::string& action, NSUInteger events) {
   for (TargetAction& pair : targetActions_) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 /// Control events as a bit set, with the platform's raw values.
 enum UIControlEvents : NSUInteger {

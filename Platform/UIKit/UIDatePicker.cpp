@@ -1,10 +1,10 @@
-#include "UIKit/UIDatePicker.h"
+#include "Platform/UIKit/UIDatePicker.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIKitReports.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIKitReports.h"
 
 void UIDatePicker::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);

@@ -2,9 +2,9 @@
 // A picker of a date, a time, both, or a count-down duration. The date
 // stays within the bounds that are set; a count-down duration is seconds
 // under a day. A person's pick sends value-changed (pickDateAsUser).
-#include "Foundation/NSDate.h"
-#include "UIKit/UIControl.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 /// Modes, with the platform's raw values.
 enum UIDatePickerMode : NSInteger {

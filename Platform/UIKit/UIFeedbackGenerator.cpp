@@ -1,4 +1,4 @@
-#include "UIKit/UIFeedbackGenerator.h"
+#include "Platform/UIKit/UIFeedbackGenerator.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 enum UINotificationFeedbackType : NSInteger {
   UINotificationFeedbackTypeSuccess = 0,

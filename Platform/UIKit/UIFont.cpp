@@ -1,4 +1,4 @@
-#include "UIKit/UIFont.h"
+#include "Platform/UIKit/UIFont.h"
 
 #include <unicode/utf8.h>
 

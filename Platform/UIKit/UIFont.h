@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/FontRegistry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/FontRegistry.h"
 
 /// Stroke weight: negative is lighter than regular, positive heavier.
 using UIFontWeight = CGFloat;

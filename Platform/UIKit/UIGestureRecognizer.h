@@ -4,7 +4,7 @@
 // the host's gestures ask whether it is still there.
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIGestureRecognizer : public NSObject {
   VX_OBJECT(UIGestureRecognizer, NSObject)

@@ -1,4 +1,4 @@
-#include "UIKit/UIImage.h"
+#include "Platform/UIKit/UIImage.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -12,10 +12,10 @@
 #include <mutex>
 #include <optional>
 
-#include "Foundation/NSData.h"
-#include "Foundation/OutsideFile.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/OutsideFile.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIColor.h"
 
 namespace fs = std::filesystem;
 

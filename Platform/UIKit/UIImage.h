@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSData;
 class UIColor;

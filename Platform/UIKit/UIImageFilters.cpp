@@ -1,4 +1,4 @@
-#include "UIKit/UIImageFilters.h"
+#include "Platform/UIKit/UIImageFilters.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <numbers>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 //   redEyeCorrectedImage           strongly red pixels lose their red cast
 #include <optional>
 
-#include "UIKit/UIImage.h"
+#include "Platform/UIKit/UIImage.h"
 
 /// Each operation as the runtime calls it: on the image, with its number
 /// objects (none counts as 0, or as 1 for the gamma and the opacity).

@@ -1,9 +1,9 @@
-#include "UIKit/UIImagePickerController.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<UIImagePickerController> UIImagePickerController::picker() {
   auto picker = std::make_shared<UIImagePickerController>();

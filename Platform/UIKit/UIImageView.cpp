@@ -1,16 +1,16 @@
-#include "UIKit/UIImageView.h"
+#include "Platform/UIKit/UIImageView.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/OutsideFile.h"
-#include "Foundation/NSString.h"
-#include "Foundation/Worker.h"
-#include "Network/HTTPFetch.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/NSLayoutEnums.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/OutsideFile.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/Worker.h"
+#include "Platform/Network/HTTPFetch.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
 
 namespace {
 

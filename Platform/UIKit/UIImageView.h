@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "UIKit/UIImage.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIView.h"
 
 class HTTPFetchCancellation;
 class NSURL;

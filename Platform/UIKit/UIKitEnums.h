@@ -3,8 +3,8 @@
 // presentation and transition styles, motion subtypes, application states,
 // alert styles, bar styles and interface styles. Raw numbers cross the
 // object runtime and the app description unchanged, so they must not move.
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum UIModalPresentationStyle : NSInteger {
   UIModalPresentationFullScreen = 0,

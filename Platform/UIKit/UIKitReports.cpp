@@ -1,4 +1,4 @@
-#include "UIKit/UIKitReports.h"
+#include "Platform/UIKit/UIKitReports.h"
 
 namespace UIKitReports {
 

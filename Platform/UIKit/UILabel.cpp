@@ -1,10 +1,10 @@
-#include "UIKit/UILabel.h"
+#include "Platform/UIKit/UILabel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

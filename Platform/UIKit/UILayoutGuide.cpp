@@ -1,6 +1,6 @@
-#include "UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UILayoutGuide.h"
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 UILayoutGuide::UILayoutGuide(Kind kind, const Ref<UIView>& owningView)
     : kind_(kind),

@@ -5,8 +5,8 @@
 // layout margins; the layout engine keeps them there.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class UIView;
 

@@ -1,6 +1,6 @@
-#include "UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UINavigationBar.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UINavigationBar::declareRuntimeFace(objc::ClassDeclaration<UINavigationBar>& d) {
   d.property("tintColor", &UINavigationBar::tintColor, &UINavigationBar::setTintColor);

@@ -1,8 +1,8 @@
 #pragma once
 // The bar across the top of a navigation controller's view.
-#include "Foundation/NSDictionary.h"
-#include "UIKit/UIKitEnums.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/UIKit/UIKitEnums.h"
+#include "Platform/UIKit/UIView.h"
 
 class UINavigationBar : public UIView {
   VX_OBJECT(UINavigationBar, UIView)

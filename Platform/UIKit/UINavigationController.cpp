@@ -1,11 +1,11 @@
-#include "UIKit/UINavigationController.h"
+#include "Platform/UIKit/UINavigationController.h"
 
 #include <cstdio>
 
-#include "Foundation/NSArray.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIScreen.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIScreen.h"
 
 namespace {
 

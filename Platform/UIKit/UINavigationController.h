@@ -17,8 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "UIKit/UINavigationBar.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/UIKit/UINavigationBar.h"
+#include "Platform/UIKit/UIViewController.h"
 
 class UINavigationController : public UIViewController {
   VX_OBJECT(UINavigationController, UIViewController)

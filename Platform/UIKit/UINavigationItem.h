@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIBarButtonItem.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIBarButtonItem.h"
 
 class UINavigationItem : public NSObject {
   VX_OBJECT(UINavigationItem, NSObject)

@@ -1,9 +1,9 @@
-#include "UIKit/UIPageControl.h"
+#include "Platform/UIKit/UIPageControl.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIKitReports.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIKitReports.h"
 
 void UIPageControl::setNumberOfPages(NSInteger pages) {
   if (pages < 0) UIKitReports::ignored("setNumberOfPages: takes the count " + std::to_string(pages) + " as 0");

@@ -2,7 +2,7 @@
 // A row of page dots. The current page stays within the pages (0 when
 // there are none; a page so corrected is reported, UIKitReports); a person's tap on another dot moves to it and sends
 // value-changed (selectPageAsUser).
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UIPageControl : public UIControl {
   VX_OBJECT(UIPageControl, UIControl)

@@ -1,6 +1,6 @@
-#include "UIKit/UIPasteboard.h"
+#include "Platform/UIKit/UIPasteboard.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIPasteboard> UIPasteboard::generalPasteboard() {
   static const Ref<UIPasteboard> pasteboard = std::make_shared<UIPasteboard>();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIImage.h"
+#include "Platform/UIKit/UIImage.h"
 
 class UIPasteboard : public NSObject {
   VX_OBJECT(UIPasteboard, NSObject)

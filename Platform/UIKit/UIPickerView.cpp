@@ -1,15 +1,15 @@
-#include "UIKit/UIPickerView.h"
+#include "Platform/UIKit/UIPickerView.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

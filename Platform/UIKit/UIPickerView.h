@@ -13,7 +13,7 @@
 // ("hostDumpState").
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class NSDictionary;
 class NSString;

@@ -1,6 +1,6 @@
-#include "UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UIRefreshControl.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UIRefreshControl::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);

@@ -2,7 +2,7 @@
 // The spinner a scroll view shows above its content while the app
 // refreshes it. A person's pull begins refreshing and sends the
 // value-changed actions; the control spins until the app ends it.
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UIRefreshControl : public UIControl {
   VX_OBJECT(UIRefreshControl, UIControl)

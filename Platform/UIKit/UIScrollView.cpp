@@ -1,11 +1,11 @@
-#include "UIKit/UIScrollView.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIRefreshControl.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIRefreshControl.h"
 
 void UIScrollView::setContentOffset(const CGPoint& offset) {
   if (offset == contentOffset()) return;

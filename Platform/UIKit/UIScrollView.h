@@ -14,7 +14,7 @@
 // The content size is the app's, or, once constraints tie views inside to
 // the scroll view's far edges, what the layout engine solves for it (see
 // LayoutEngine.h); a drag holds the offset within it and the insets.
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class UIRefreshControl;
 

@@ -1,9 +1,9 @@
-#include "UIKit/UISearchBar.h"
+#include "Platform/UIKit/UISearchBar.h"
 
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
 
 namespace {
 constexpr UITextEditing::Selectors kSelectors = {"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UITextEditing.h"
-#include "UIKit/UITextField.h"
+#include "Platform/UIKit/UITextEditing.h"
+#include "Platform/UIKit/UITextField.h"
 
 class UISearchBar : public UIView {
   VX_OBJECT(UISearchBar, UIView)

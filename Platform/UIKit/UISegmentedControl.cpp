@@ -1,11 +1,11 @@
-#include "UIKit/UISegmentedControl.h"
+#include "Platform/UIKit/UISegmentedControl.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIKitReports.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIKitReports.h"
 
 UISegmentedControl::Segment* UISegmentedControl::segmentAt(NSInteger index) {
   return index >= 0 && index < numberOfSegments() ? &segments_[static_cast<size_t>(index)] : nullptr;

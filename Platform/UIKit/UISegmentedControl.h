@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/NSAttributedStringKeys.h"
-#include "Foundation/NSDictionary.h"
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UIImage;
 

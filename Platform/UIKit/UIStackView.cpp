@@ -1,10 +1,10 @@
-#include "UIKit/UIStackView.h"
+#include "Platform/UIKit/UIStackView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/NSLayoutConstraint.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 // at full precision.
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class NSLayoutConstraint;
 

@@ -5,8 +5,8 @@
 // value-changed; setOn: sends nothing.
 #include <vector>
 
-#include "UIKit/UIControl.h"
-#include "UIKit/UIGestureRecognizer.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 
 class UIColor;
 class UIImage;

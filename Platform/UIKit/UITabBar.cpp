@@ -1,6 +1,6 @@
-#include "UIKit/UITabBar.h"
+#include "Platform/UIKit/UITabBar.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UITabBar::declareRuntimeFace(objc::ClassDeclaration<UITabBar>& d) {
   d.method("items", &UITabBar::items);

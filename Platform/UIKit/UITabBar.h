@@ -3,8 +3,8 @@
 // tab.
 #include <vector>
 
-#include "UIKit/UITabBarItem.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UITabBarItem.h"
+#include "Platform/UIKit/UIView.h"
 
 class UITabBar : public UIView {
   VX_OBJECT(UITabBar, UIView)

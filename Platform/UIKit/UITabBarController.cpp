@@ -1,12 +1,12 @@
-#include "UIKit/UITabBarController.h"
+#include "Platform/UIKit/UITabBarController.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "CoreFoundation/NSRange.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIScreen.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIScreen.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 // after it; selections made in code ask and tell nobody.
 #include <vector>
 
-#include "UIKit/UITabBar.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/UIKit/UITabBar.h"
+#include "Platform/UIKit/UIViewController.h"
 
 class UITabBarController : public UIViewController {
   VX_OBJECT(UITabBarController, UIViewController)

@@ -1,6 +1,6 @@
-#include "UIKit/UITabBarItem.h"
+#include "Platform/UIKit/UITabBarItem.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UITabBarItem::initWithTitle(std::string title, Ref<UIImage> image, Ref<UIImage> selectedImage) {
   title_ = std::move(title);

@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "Foundation/NSDictionary.h"
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIImage.h"
 
 class UITabBarItem : public NSObject {
   VX_OBJECT(UITabBarItem, NSObject)

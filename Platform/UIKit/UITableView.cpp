@@ -1,14 +1,14 @@
-#include "UIKit/UITableView.h"
+#include "Platform/UIKit/UITableView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Foundation/NSIndexPath.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UITableViewCell.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UITableViewCell.h"
 
 namespace {
 

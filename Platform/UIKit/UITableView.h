@@ -25,8 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "UIKit/UIScrollView.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSIndexPath;
 class UIColor;

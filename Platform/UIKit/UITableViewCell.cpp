@@ -1,6 +1,6 @@
-#include "UIKit/UITableViewCell.h"
+#include "Platform/UIKit/UITableViewCell.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 id UITableViewCell::initWithStyle(UITableViewCellStyle style, std::optional<std::string> reuseIdentifier) {
   style_ = style;

@@ -1,13 +1,13 @@
-#include "UIKit/UITextEditing.h"
+#include "Platform/UIKit/UITextEditing.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 #include <memory>
 
-#include "Foundation/NSString.h"
-#include "Foundation/NSValue.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace UITextEditing {
 

@@ -1,11 +1,11 @@
-#include "UIKit/UITextField.h"
+#include "Platform/UIKit/UITextField.h"
 
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIKitReports.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIKitReports.h"
 
 namespace {
 constexpr CGFloat kTextFieldDefaultFontSize = 17;

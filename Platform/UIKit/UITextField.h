@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIControl.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITextEditing.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITextEditing.h"
 
 class NSAttributedString;
 class UIFont;

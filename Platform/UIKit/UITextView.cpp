@@ -1,9 +1,9 @@
-#include "UIKit/UITextView.h"
+#include "Platform/UIKit/UITextView.h"
 
-#include "Foundation/NSNotificationCenter.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 namespace {
 constexpr CGFloat kTextViewDefaultFontSize = 12;

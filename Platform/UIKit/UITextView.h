@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UILabel.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UITextEditing.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UITextEditing.h"
 
 class UIFont;
 

@@ -1,15 +1,15 @@
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/LayoutEngine.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIStackView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/LayoutEngine.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIStackView.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/CALayer.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/NSLayoutEnums.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
+#include "Platform/UIKit/UIColor.h"
 
 class LayoutEngine;
 class NSLayoutConstraint;

@@ -1,8 +1,8 @@
-#include "UIKit/UIViewAnimation.h"
+#include "Platform/UIKit/UIViewAnimation.h"
 
 #include <utility>
 
-#include "Foundation/DispatchQueue.h"
+#include "Platform/Foundation/DispatchQueue.h"
 
 namespace {
 NSTimeInterval currentDuration = 0;

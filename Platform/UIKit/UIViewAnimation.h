@@ -8,7 +8,7 @@
 // finished, as it would after a real animation. Main thread only.
 #include <functional>
 
-#include "Foundation/NSDate.h"
+#include "Platform/Foundation/NSDate.h"
 
 class UIViewAnimation {
  public:

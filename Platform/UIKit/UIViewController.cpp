@@ -1,18 +1,18 @@
-#include "UIKit/UIViewController.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSBundle.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UITabBarController.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITabBarController.h"
 
 namespace {
 

@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIKitEnums.h"
-#include "UIKit/UINavigationItem.h"
-#include "UIKit/UITabBarItem.h"
-#include "UIKit/UIView.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIKitEnums.h"
+#include "Platform/UIKit/UINavigationItem.h"
+#include "Platform/UIKit/UITabBarItem.h"
+#include "Platform/UIKit/UIView.h"
 
 class NSArray;
 class NSBundle;

@@ -1,6 +1,6 @@
-#include "UIKit/UIVisualEffectView.h"
+#include "Platform/UIKit/UIVisualEffectView.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UIBlurEffect::declareRuntimeFace(objc::ClassDeclaration<UIBlurEffect>& d) {
   d.method("style", &UIBlurEffect::style);

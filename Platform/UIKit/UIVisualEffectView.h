@@ -1,7 +1,7 @@
 #pragma once
 // A view that shows a visual effect over what lies behind it. Only the blur
 // exists; nothing is drawn, so the effect is kept for the host and tests.
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class UIVisualEffect : public NSObject {
   VX_OBJECT(UIVisualEffect, NSObject)

@@ -1,9 +1,9 @@
-#include "UIKit/UIWindow.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIViewController.h"
 
 namespace {
 WeakRef<UIWindow>& keyWindowSlot() {

@@ -10,8 +10,8 @@
 // removed with it.
 #include <vector>
 
-#include "UIKit/UIKitEnums.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIKitEnums.h"
+#include "Platform/UIKit/UIView.h"
 
 class UIViewController;
 

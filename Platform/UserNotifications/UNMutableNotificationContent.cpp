@@ -1,6 +1,6 @@
-#include "UserNotifications/UNMutableNotificationContent.h"
+#include "Platform/UserNotifications/UNMutableNotificationContent.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UNNotificationSound> UNNotificationSound::defaultSound() {
   static const Ref<UNNotificationSound> sound = std::make_shared<UNNotificationSound>();

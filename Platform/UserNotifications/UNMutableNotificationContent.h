@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 class UNNotificationSound : public NSObject {
   VX_OBJECT(UNNotificationSound, NSObject)

@@ -1,6 +1,6 @@
-#include "UserNotifications/UNNotificationRequest.h"
+#include "Platform/UserNotifications/UNNotificationRequest.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UNNotificationRequest> UNNotificationRequest::requestWithIdentifier(std::string identifier,
                                                                         Ref<UNMutableNotificationContent> content,

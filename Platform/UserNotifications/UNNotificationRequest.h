@@ -6,8 +6,8 @@
 // identifier, content, trigger).
 #include <string>
 
-#include "UserNotifications/UNMutableNotificationContent.h"
-#include "UserNotifications/UNNotificationTrigger.h"
+#include "Platform/UserNotifications/UNMutableNotificationContent.h"
+#include "Platform/UserNotifications/UNNotificationTrigger.h"
 
 class UNNotificationRequest : public NSObject {
   VX_OBJECT(UNNotificationRequest, NSObject)

@@ -1,12 +1,12 @@
-#include "UserNotifications/UNNotificationTrigger.h"
+#include "Platform/UserNotifications/UNNotificationTrigger.h"
 
 #include <cmath>
 #include <ctime>
 #include <vector>
 
-#include "Foundation/NSDate.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

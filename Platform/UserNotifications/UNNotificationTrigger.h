@@ -8,7 +8,7 @@
 // "UNCalendarNotificationTrigger".
 #include <optional>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UNNotificationTrigger : public NSObject {
   VX_OBJECT(UNNotificationTrigger, NSObject)

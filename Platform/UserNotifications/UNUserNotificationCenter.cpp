@@ -1,4 +1,4 @@
-#include "UserNotifications/UNUserNotificationCenter.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,22 +8,22 @@
 #include <memory>
 #include <utility>
 
-#include "Foundation/Clock.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSString.h"
-#include "UIKit/PermissionPrompt.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/PermissionPrompt.h"
 
 namespace fs = std::filesystem;
 

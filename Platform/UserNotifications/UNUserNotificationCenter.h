@@ -38,9 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/RunLoop.h"
-#include "UserNotifications/UNNotificationRequest.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UserNotifications/UNNotificationRequest.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSError;
 

@@ -1,4 +1,4 @@
-#include "VectorAnimation/VectorAnimation.h"
+#include "Platform/VectorAnimation/VectorAnimation.h"
 
 #include <rlottie.h>
 
@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/OutsideFile.h"
-#include "Foundation/Worker.h"
-#include "Network/HTTPFetch.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/OutsideFile.h"
+#include "Platform/Foundation/Worker.h"
+#include "Platform/Network/HTTPFetch.h"
 
 VectorAnimation::VectorAnimation(std::unique_ptr<rlottie::Animation> animation) : animation_(std::move(animation)) {}
 

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace rlottie {
 class Animation;

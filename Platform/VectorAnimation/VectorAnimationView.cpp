@@ -1,16 +1,16 @@
-#include "VectorAnimation/VectorAnimationView.h"
+#include "Platform/VectorAnimation/VectorAnimationView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/ClassDeclaration.h"
-#include "VectorAnimation/VectorAnimation.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/VectorAnimation/VectorAnimation.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class NSDictionary;
 class VectorAnimation;

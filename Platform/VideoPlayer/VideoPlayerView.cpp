@@ -1,13 +1,13 @@
-#include "VideoPlayer/VideoPlayerView.h"
+#include "Platform/VideoPlayer/VideoPlayerView.h"
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

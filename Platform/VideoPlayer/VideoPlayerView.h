@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/RuntimeEnum.h"
-#include "UIKit/UIView.h"
+#include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIView.h"
 
 class NSDictionary;
 class NSError;

@@ -1,6 +1,6 @@
-#include "WebKit/WKFrameInfo.h"
+#include "Platform/WebKit/WKFrameInfo.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void WKFrameInfo::declareRuntimeFace(objc::ClassDeclaration<WKFrameInfo>& d) {
   d.method("isMainFrame", &WKFrameInfo::isMainFrame);

@@ -1,6 +1,6 @@
 #pragma once
 // The frame of a page that makes a request of the web view's delegate.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class WKFrameInfo : public NSObject {
   VX_OBJECT(WKFrameInfo, NSObject)

@@ -1,7 +1,7 @@
-#include "WebKit/WKNavigation.h"
+#include "Platform/WebKit/WKNavigation.h"
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 void WKNavigationAction::declareRuntimeFace(objc::ClassDeclaration<WKNavigationAction>& d) {
   d.method("request", &WKNavigationAction::request);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSURLRequest.h"
+#include "Platform/Foundation/NSURLRequest.h"
 
 class ObjCProtocol;
 

@@ -1,6 +1,6 @@
-#include "WebKit/WKUIDelegate.h"
+#include "Platform/WebKit/WKUIDelegate.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* WKUIDelegate::protocol() {
   static ObjCProtocol* const protocol = objc::protocol(protocolName);

@@ -1,22 +1,22 @@
-#include "WebKit/WKWebView.h"
+#include "Platform/WebKit/WKWebView.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSURLRequest.h"
-#include "Network/HTTPFetch.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIScrollView.h"
-#include "WebKit/WKFrameInfo.h"
-#include "WebKit/WKNavigation.h"
-#include "WebKit/WKUIDelegate.h"
-#include "WebKit/WKWebViewConfiguration.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURLRequest.h"
+#include "Platform/Network/HTTPFetch.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/WebKit/WKFrameInfo.h"
+#include "Platform/WebKit/WKNavigation.h"
+#include "Platform/WebKit/WKUIDelegate.h"
+#include "Platform/WebKit/WKWebViewConfiguration.h"
 
 namespace {
 

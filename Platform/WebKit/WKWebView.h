@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/UIView.h"
 
 class HTTPFetchCancellation;
 class NSError;

@@ -1,8 +1,8 @@
-#include "WebKit/WKWebViewConfiguration.h"
+#include "Platform/WebKit/WKWebViewConfiguration.h"
 
 #include <cmath>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void WKPreferences::setMinimumFontSize(double size) {
   if (std::isfinite(size)) minimumFontSize_ = size;

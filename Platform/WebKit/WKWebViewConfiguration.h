@@ -2,7 +2,7 @@
 // The settings a web view is made with: inline media playback, the media
 // types that need a user action before they play (a bit set: 0 none, 1
 // audio, 2 video), and the preferences (the minimum font size).
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class WKPreferences : public NSObject {
   VX_OBJECT(WKPreferences, NSObject)

@@ -1,4 +1,4 @@
-#include "Helpers/BackendHostCommands.h"
+#include "VXFBackend/Helpers/BackendHostCommands.h"
 
 #include <iostream>
 #include <memory>
@@ -6,20 +6,20 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "Firebase/Database.h"
-#include "Firebase/FIRApp.h"
-#include "Firebase/FIRDatabase.h"
-#include "Firebase/FIROptions.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
-#include "Managers/BackendFirebaseAppsManager.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/HeadlessHostCommand.h"
-#include "UIKit/HeadlessHostExtensions.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/HeadlessHostCommand.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Main thread only.
 #include <optional>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class FIRDatabase;
 class VXApplication;

@@ -1,12 +1,12 @@
-#include "Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 
-#include "Firebase/FIRApp.h"
-#include "Firebase/FIROptions.h"
-#include "Foundation/Base64.h"
-#include "Log.h"
-#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Foundation/Base64.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 const std::string& BackendFirebaseAppCreatedNotification() {
   static const std::string name = "BackendFirebaseAppCreatedNotification";

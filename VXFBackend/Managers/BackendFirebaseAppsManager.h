@@ -9,7 +9,7 @@
 // apps for the life of the process. Main thread only.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class FIRApp;
 class VXApplication;

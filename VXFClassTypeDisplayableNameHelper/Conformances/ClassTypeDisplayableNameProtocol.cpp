@@ -1,10 +1,10 @@
-#include "Conformances/ClassTypeDisplayableNameProtocol.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
 
-#include "Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
-#include "Foundation/NSAttributedString.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 constexpr const char* selector = "classTypeDisplayableName";

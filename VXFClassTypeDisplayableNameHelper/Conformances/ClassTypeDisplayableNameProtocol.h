@@ -15,7 +15,7 @@
 // with no type). A block argument has no type name: asking is a broken
 // invariant ("Cannot create classTypeDisplayableName for block types"), as
 // is an argument kind outside 0-5 ("Should not reach @unknown default").
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSAttributedString;
 class SelectParameterTypeDTO;

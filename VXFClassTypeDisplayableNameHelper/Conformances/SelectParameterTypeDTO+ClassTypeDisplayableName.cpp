@@ -1,7 +1,7 @@
-#include "Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
 
-#include "ClassTypeDisplayableNameHelper.h"
-#include "Foundation/NSAttributedString.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
+#include "Platform/Foundation/NSAttributedString.h"
 
 Ref<NSAttributedString> SelectParameterTypeDTOClassTypeDisplayableName::classTypeDisplayableName(
     const SelectParameterTypeDTO& descriptor) {

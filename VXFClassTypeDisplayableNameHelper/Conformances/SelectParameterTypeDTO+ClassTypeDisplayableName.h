@@ -6,7 +6,7 @@
 //   2. a class: the class's name, as a list when isArray;
 //   3. the empty text.
 // Not a runtime property: type descriptors are named only from C++.
-#include "Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 
 class NSAttributedString;
 

@@ -1,12 +1,12 @@
-#include "Conformances/VXMethodArgument+ClassTypeDisplayableName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXMethodArgument+ClassTypeDisplayableName.h"
 
-#include "ClassTypeDisplayableNameHelper.h"
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSNumber.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<NSAttributedString> VXMethodArgumentClassTypeDisplayableName::classTypeDisplayableName(
     const VXMethodArgument* argument) {

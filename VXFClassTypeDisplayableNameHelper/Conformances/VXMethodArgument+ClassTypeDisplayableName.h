@@ -12,7 +12,7 @@
 //                     model id or a name)
 //   5 block           a broken invariant
 // Only kind 0 reads arrayClass's value; the others only ask whether it is set.
-#include "Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 class NSAttributedString;
 

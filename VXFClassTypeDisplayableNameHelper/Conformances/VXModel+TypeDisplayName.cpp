@@ -1,6 +1,6 @@
-#include "Conformances/VXModel+TypeDisplayName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 ObjCProtocol* TypeDisplayNameProtocol::protocol() { return objc::protocol("TypeDisplayNameProtocol"); }
 

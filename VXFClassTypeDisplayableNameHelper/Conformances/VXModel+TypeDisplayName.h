@@ -11,8 +11,8 @@
 // its model class.)
 #include <string>
 
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 class ObjCProtocol;
 

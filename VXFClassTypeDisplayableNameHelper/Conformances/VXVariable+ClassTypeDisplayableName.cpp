@@ -1,8 +1,8 @@
-#include "Conformances/VXVariable+ClassTypeDisplayableName.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXVariable+ClassTypeDisplayableName.h"
 
-#include "ClassTypeDisplayableNameHelper.h"
-#include "Foundation/NSAttributedString.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<NSAttributedString> VXVariableClassTypeDisplayableName::classTypeDisplayableName(const VXVariable* variable) {
   using Helper = ClassTypeDisplayableNameHelper;

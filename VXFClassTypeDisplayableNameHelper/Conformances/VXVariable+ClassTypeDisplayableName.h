@@ -6,7 +6,7 @@
 //      set (none when the model has no name);
 //   2. arrayClass: a list of arrayClass;
 //   3. variableClass (none without one).
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 class NSAttributedString;
 

@@ -1,5 +1,5 @@
-#include "Methods/CryptoMethodsHelper.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFMethodsFoundation/Methods/CryptoMethodsHelper.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void CryptoMethodsHelper::declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d) {
   using A = VXMethodArgument;

@@ -1,7 +1,7 @@
-#include "Methods/CryptoMethodsHelper.h"
+#include "VXFMethodsFoundation/Methods/CryptoMethodsHelper.h"
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSString.h"
 
 std::string CryptoMethodsHelper::encodeToBase64(const std::string& input) { return Base64::encode(input); }
 

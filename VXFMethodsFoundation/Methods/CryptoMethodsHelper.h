@@ -8,7 +8,7 @@
 // AvailableMethodsProtocol; its described methods are all class methods.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,6 +1,6 @@
-#include "Methods/NSDate+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSDate+Methods.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 using DateMethods = NSDateVXFMethodsFoundation;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Dates for user functions: made now, from intervals or from another date,
 // compared, and measured in seconds. Intervals cross as number objects.
-#include "Foundation/NSDate.h"
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSNumber.h"
 
 template <class T> class VXClassDeclaration;
 

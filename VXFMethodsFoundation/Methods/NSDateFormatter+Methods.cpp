@@ -1,7 +1,7 @@
-#include "Methods/NSDateFormatter+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSDateFormatter+Methods.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 using DateFormatterMethods = NSDateFormatterVXFMethodsFoundation;
 

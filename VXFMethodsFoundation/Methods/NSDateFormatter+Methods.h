@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSDateFormatter.h"
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/Foundation/NSNumber.h"
 
 template <class T> class VXClassDeclaration;
 

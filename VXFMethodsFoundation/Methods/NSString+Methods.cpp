@@ -1,18 +1,18 @@
-#include "Methods/NSString+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSString+Methods.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSCharacterSet.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSURL.h"
-#include "Methods/String+HTMLDecoding.h"
-#include "Models/CustomFonts/CustomFontsHelper.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSCharacterSet.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
+#include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 using StringMethods = NSStringVXFMethodsFoundation;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 
 template <class T> class VXClassDeclaration;
 

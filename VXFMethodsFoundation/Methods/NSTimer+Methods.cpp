@@ -1,9 +1,9 @@
-#include "Methods/NSTimer+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSTimer+Methods.h"
 
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 void NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds(Ref<NSNumber> seconds, std::function<void()> block) {
   if (!block) return;

@@ -2,8 +2,8 @@
 // A block of the app's invocations run once, later, on the main run loop.
 #include <functional>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSTimer.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSTimer.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,10 +1,10 @@
-#include "Methods/NSURL+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSURL+Methods.h"
 
-#include "Foundation/NSCharacterSet.h"
-#include "Log.h"
-#include "Methods/UIApplicationMethodsHelper.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "UIKit/UIApplication.h"
+#include "Platform/Foundation/NSCharacterSet.h"
+#include "logging/Log.h"
+#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/UIApplication.h"
 
 using URLMethods = NSURLVXFMethodsFoundation;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSURL.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,7 +1,7 @@
-#include "Methods/NSUUID+Methods.h"
+#include "VXFMethodsFoundation/Methods/NSUUID+Methods.h"
 
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 std::string NSUUIDVXFMethodsFoundation::uuid() { return NSUUID::UUID()->UUIDString(); }
 

@@ -2,7 +2,7 @@
 // New unique identifiers for user functions, as text.
 #include <string>
 
-#include "Foundation/NSUUID.h"
+#include "Platform/Foundation/NSUUID.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,6 +1,6 @@
-#include "Methods/SKStoreReviewController+Methods.h"
+#include "VXFMethodsFoundation/Methods/SKStoreReviewController+Methods.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void SKStoreReviewControllerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<SKStoreReviewController>& d) {
   d.described("method_requestReview", "requestReview");

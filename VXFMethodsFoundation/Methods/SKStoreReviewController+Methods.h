@@ -1,7 +1,7 @@
 #pragma once
 // The store's rating prompt for user functions: the platform's own
 // class method, listed.
-#include "StoreKit/SKStoreReviewController.h"
+#include "Platform/StoreKit/SKStoreReviewController.h"
 
 template <class T> class VXClassDeclaration;
 

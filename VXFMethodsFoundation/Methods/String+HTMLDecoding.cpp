@@ -1,4 +1,4 @@
-#include "Methods/String+HTMLDecoding.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 
 #include <array>
 #include <cerrno>

@@ -1,14 +1,14 @@
-#include "Methods/UIActivityViewController+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIActivityViewController+Methods.h"
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSURL.h"
-#include "Log.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSURL.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 using ActivityMethods = UIActivityViewControllerVXFMethodsFoundation;
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "UIKit/UIActivityViewController.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIActivityViewController.h"
+#include "Platform/UIKit/UIImage.h"
 
 template <class T> class VXClassDeclaration;
 class VXViewController;

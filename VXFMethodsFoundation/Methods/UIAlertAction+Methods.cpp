@@ -1,9 +1,9 @@
-#include "Methods/UIAlertAction+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIAlertAction+Methods.h"
 
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 using AlertActionMethods = UIAlertActionVXFMethodsFoundation;
 

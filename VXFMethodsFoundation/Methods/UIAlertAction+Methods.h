@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertAction.h"
 
 template <class T> class VXClassDeclaration;
 

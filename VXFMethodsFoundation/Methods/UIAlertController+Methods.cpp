@@ -1,8 +1,8 @@
-#include "Methods/UIAlertController+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIAlertController+Methods.h"
 
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 using AlertMethods = UIAlertControllerVXFMethodsFoundation;
 

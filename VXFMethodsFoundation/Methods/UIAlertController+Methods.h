@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIAlertController.h"
 
 template <class T> class VXClassDeclaration;
 class VXViewController;

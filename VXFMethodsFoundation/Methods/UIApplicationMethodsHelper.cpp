@@ -1,8 +1,8 @@
-#include "Methods/UIApplicationMethodsHelper.h"
+#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Runtime/Errors.h"
-#include "Runtime/VXFRunningTestsHelper.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
 
 void UIApplicationMethodsHelper::open(const Ref<NSURL>& url) {
   application()->open(url, std::make_shared<NSDictionary>(), nullptr);

@@ -4,8 +4,8 @@
 // unless a test put another in its place.
 #include <memory>
 
-#include "Foundation/NSURL.h"
-#include "Models/Values/UIApplicationProtocol.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/Values/UIApplicationProtocol.h"
 
 class UIApplicationMethodsHelper {
  public:

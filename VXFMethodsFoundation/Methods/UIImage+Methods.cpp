@@ -1,6 +1,6 @@
-#include "Methods/UIImage+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIImage+Methods.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void UIImageVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<UIImage>& d) {
   using A = VXMethodArgument;

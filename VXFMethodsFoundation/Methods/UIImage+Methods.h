@@ -1,7 +1,7 @@
 #pragma once
 // The image filters for user functions: nineteen operations of the filter
 // facility on an image, each answering a new image.
-#include "UIKit/UIImage.h"
+#include "Platform/UIKit/UIImage.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,12 +1,12 @@
-#include "Methods/UIImagePickerController+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIImagePickerController+Methods.h"
 
-#include "Log.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 using ImagePickerMethods = UIImagePickerControllerVXFMethodsFoundation;
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Methods/UIImagePickerControllerBlocksDelegate.h"
+#include "VXFMethodsFoundation/Methods/UIImagePickerControllerBlocksDelegate.h"
 
 template <class T> class VXClassDeclaration;
 class VXMethod;

@@ -1,10 +1,10 @@
-#include "Methods/UIImagePickerControllerBlocksDelegate.h"
+#include "VXFMethodsFoundation/Methods/UIImagePickerControllerBlocksDelegate.h"
 
 #include <algorithm>
 
-#include "Foundation/NSDictionary.h"
-#include "Log.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 using Delegate = UIImagePickerControllerBlocksDelegate;
 

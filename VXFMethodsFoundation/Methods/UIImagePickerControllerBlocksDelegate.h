@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "UIKit/UIImagePickerController.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 
 class NSDictionary;
 

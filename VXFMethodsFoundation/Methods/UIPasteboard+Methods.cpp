@@ -1,6 +1,6 @@
-#include "Methods/UIPasteboard+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIPasteboard+Methods.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 using PasteboardMethods = UIPasteboardVXFMethodsFoundation;
 

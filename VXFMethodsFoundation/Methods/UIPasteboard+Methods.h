@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/UIPasteboard.h"
+#include "Platform/UIKit/UIPasteboard.h"
 
 template <class T> class VXClassDeclaration;
 

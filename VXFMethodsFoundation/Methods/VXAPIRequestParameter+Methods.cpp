@@ -1,9 +1,9 @@
-#include "Methods/VXAPIRequestParameter+Methods.h"
+#include "VXFMethodsFoundation/Methods/VXAPIRequestParameter+Methods.h"
 
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 using RequestParameterMethods = VXAPIRequestParameterVXFMethodsFoundation;
 

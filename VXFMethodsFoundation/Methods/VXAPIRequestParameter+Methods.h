@@ -5,7 +5,7 @@
 // these entries; they are answered when asked for by identifier.
 #include <string>
 
-#include "Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,7 +1,7 @@
-#include "Methods/PluginMethodArguments.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
 
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 namespace PluginMethodArguments {
 

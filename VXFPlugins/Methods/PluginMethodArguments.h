@@ -2,8 +2,8 @@
 // Argument descriptors the plugins' catalogues share.
 #include <string>
 
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 namespace PluginMethodArguments {
 

@@ -1,11 +1,11 @@
-#include "Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "Conformances/VXViewUpdateConformance.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/IntNumber.h"
-#include "UIKit/UIImage.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "Platform/UIKit/UIImage.h"
 
 using namespace VXViewUpdateConformance;
 

@@ -4,7 +4,7 @@
 // (none: the empty title; a text; a number: its text; an image asset; an
 // image); any other value leaves the button unchanged. It supports exactly
 // NSString, NSNumber, IntNumber, VXImageAsset and UIImage, never a list.
-#include "Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
 
 struct VXButtonVXViewUpdateFromVXVariableProtocol {
   static void updateUsingValue(VXButton& button, const id& value);

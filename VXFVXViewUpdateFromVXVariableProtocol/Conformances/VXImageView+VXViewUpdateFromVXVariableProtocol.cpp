@@ -1,10 +1,10 @@
-#include "Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "Conformances/VXViewUpdateConformance.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSURL.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "UIKit/UIImage.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "Platform/UIKit/UIImage.h"
 
 using namespace VXViewUpdateConformance;
 

@@ -4,7 +4,7 @@
 // that is no valid URL passes no URL); a URL is loaded; an image asset or
 // an image is shown. Any other value leaves the view unchanged. It supports
 // exactly NSURL, NSString, UIImage and VXImageAsset, never a list.
-#include "Models/VXViews/VXImageView/VXImageView.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 
 struct VXImageViewVXViewUpdateFromVXVariableProtocol {
   static void updateUsingValue(VXImageView& imageView, const id& value);

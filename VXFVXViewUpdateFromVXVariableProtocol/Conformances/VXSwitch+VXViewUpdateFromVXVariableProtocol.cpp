@@ -1,8 +1,8 @@
-#include "Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "Conformances/VXViewUpdateConformance.h"
-#include "Foundation/NSNumber.h"
-#include "Models/Values/BooleanNumber.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
 
 using namespace VXViewUpdateConformance;
 

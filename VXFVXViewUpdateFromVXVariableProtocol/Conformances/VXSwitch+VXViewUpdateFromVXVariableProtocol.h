@@ -2,7 +2,7 @@
 // The switch's conformance: any number turns the switch on or off by its
 // truth through the switch's "method_setOn"; none or any other value keeps
 // its state. It supports exactly BooleanNumber, never a list.
-#include "Models/VXViews/VXSwitch/VXSwitch.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 
 struct VXSwitchVXViewUpdateFromVXVariableProtocol {
   static void updateUsingValue(VXSwitch& toggle, const id& value);

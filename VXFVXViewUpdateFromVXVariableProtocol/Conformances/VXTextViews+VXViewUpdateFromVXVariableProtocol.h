@@ -5,15 +5,15 @@
 // text field also takes a URL, as its absolute string); any other value
 // leaves the view unchanged. They support exactly NSString, NSNumber and
 // IntNumber (a text field also NSURL), never a list.
-#include "Conformances/VXViewUpdateConformance.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSURL.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "Models/VXViews/VXTextField/VXTextField.h"
-#include "Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
 template <class View, bool TakesURL> struct VXTextViewUpdate {
   static void updateUsingValue(View& view, const id& value) {

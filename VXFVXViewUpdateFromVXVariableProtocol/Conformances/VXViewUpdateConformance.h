@@ -11,10 +11,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 class NSString;
 

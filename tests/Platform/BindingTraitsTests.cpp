@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 enum class BTShade : NSInteger { light = 1, dark = 2 };
 VX_RUNTIME_ENUM_RANGE(BTShade, 1, 2);

@@ -2,14 +2,14 @@
 // the normal state, and the current state shown in its title label.
 #include <gtest/gtest.h>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
 
 namespace ButtonTests {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/NSInvocation.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/NSInvocation.h"
 
 namespace ClassDeclarationTests {
 

@@ -5,13 +5,13 @@
 
 #include <set>
 
-#include "Foundation/NSIndexPath.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UICollectionViewCell.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 namespace CollectionViewTests {
 

@@ -11,13 +11,13 @@
 #include <set>
 #include <sstream>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "CSV/CSVStreamWriter.h"
-#include "Contacts/CNContactStore.h"
-#include "Contacts/CNLabeledValue.h"
-#include "Contacts/VCardReader.h"
-#include "Foundation/NSError.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "Platform/CSV/CSVStreamWriter.h"
+#include "Platform/Contacts/CNContactStore.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Contacts/VCardReader.h"
+#include "Platform/Foundation/NSError.h"
 
 namespace ContactsTests {
 

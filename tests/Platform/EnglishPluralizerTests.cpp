@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Inflection/EnglishPluralizer.h"
+#include "Platform/Inflection/EnglishPluralizer.h"
 
 namespace EnglishPluralizerTests {
 

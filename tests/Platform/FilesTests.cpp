@@ -8,18 +8,18 @@
 #include <iterator>
 #include <optional>
 
-#include "Foundation/FileWriteReports.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSOutputStream.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/OutsideFile.h"
-#include "../FileSizeLimit.h"
+#include "Platform/Foundation/FileWriteReports.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSOutputStream.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/OutsideFile.h"
+#include "tests/FileSizeLimit.h"
 
 namespace FilesTests {
 

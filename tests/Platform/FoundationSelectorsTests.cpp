@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSIndexPath.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSURL.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace FoundationSelectorsTests {
 

@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../BrokenLibrary.h"
-#include "Foundation/ICUDateFormat.h"
-#include "Foundation/ISO8601DateText.h"
+#include "tests/BrokenLibrary.h"
+#include "Platform/Foundation/ICUDateFormat.h"
+#include "Platform/Foundation/ISO8601DateText.h"
 
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSCharacterSet.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSDateFormatter.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSIndexPath.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/NSUUID.h"
-#include "Foundation/QuotedText.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSCharacterSet.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/NSUUID.h"
+#include "Platform/Foundation/QuotedText.h"
 
 namespace FoundationValuesTests {
 

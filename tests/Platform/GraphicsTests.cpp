@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Runtime/Errors.h"
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/FontRegistry.h"
-#include "UIKit/HexColorCodec.h"
-#include "UIKit/ImageBase64Codec.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/FontRegistry.h"
+#include "Platform/UIKit/HexColorCodec.h"
+#include "Platform/UIKit/ImageBase64Codec.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace GraphicsTests {
 

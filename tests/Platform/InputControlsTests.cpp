@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/ISO8601DateText.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSValue.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIDatePicker.h"
-#include "UIKit/UIPageControl.h"
-#include "UIKit/UISearchBar.h"
-#include "UIKit/UISegmentedControl.h"
-#include "UIKit/UISwitch.h"
-#include "UIKit/UITextField.h"
-#include "UIKit/UITextView.h"
+#include "Platform/Foundation/ISO8601DateText.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIDatePicker.h"
+#include "Platform/UIKit/UIPageControl.h"
+#include "Platform/UIKit/UISearchBar.h"
+#include "Platform/UIKit/UISegmentedControl.h"
+#include "Platform/UIKit/UISwitch.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
 
 namespace InputControlsTests {
 

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "../TestFolder.h"
-#include "Network/NetworkReachability.h"
+#include "tests/TestFolder.h"
+#include "Platform/Network/NetworkReachability.h"
 
 namespace NetworkReachabilityTests {
 

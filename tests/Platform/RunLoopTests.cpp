@@ -6,16 +6,16 @@
 #include <thread>
 #include <vector>
 
-#include "../TestScopes.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSTimer.h"
-#include "Foundation/RunLoop.h"
-#include "Foundation/Worker.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSTimer.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Worker.h"
 
 namespace RunLoopTests {
 

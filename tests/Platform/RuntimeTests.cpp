@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Foundation/NSValue.h"
+#include "Platform/Foundation/NSValue.h"
 
 #include <atomic>
 #include <thread>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/KeyValueObserving.h"
-#include "Runtime/NSInvocation.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/KeyValueObserving.h"
+#include "Platform/Runtime/NSInvocation.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace RuntimeTests {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace ScrollViewContentTests {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "UIKit/Solver/LayoutSolver.h"
+#include "Platform/UIKit/Solver/LayoutSolver.h"
 
 namespace SolverTests {
 

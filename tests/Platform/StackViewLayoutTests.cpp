@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "UIKit/UIActivityIndicatorView.h"
-#include "UIKit/UIStackView.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIStackView.h"
 
 namespace StackViewLayoutTests {
 

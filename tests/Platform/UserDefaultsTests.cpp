@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ProcessExit.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ProcessExit.h"
 
 namespace UserDefaultsTests {
 

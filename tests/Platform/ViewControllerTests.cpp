@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "../TestScopes.h"
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNumber.h"
-#include "CoreFoundation/NSRange.h"
-#include "Foundation/RunLoop.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIActivityViewController.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UITabBarController.h"
-#include "UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIActivityViewController.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITabBarController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace ViewControllerTests {
 

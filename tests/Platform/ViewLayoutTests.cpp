@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSValue.h"
-#include "PlatformRegistration.h"
-#include "Runtime/Errors.h"
-#include "UIKit/CALayer.h"
-#include "UIKit/LayoutEngine.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSValue.h"
+#include "Platform/PlatformRegistration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/LayoutEngine.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace ViewLayoutTests {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <set>
 
-#include "DatabaseTestSupport.h"
-#include "Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "Platform/Firebase/DatabaseStore.h"
 
 namespace DatabaseDurabilityTests {
 

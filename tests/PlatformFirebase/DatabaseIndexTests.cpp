@@ -9,8 +9,8 @@
 #include <sstream>
 #include <random>
 
-#include "../TestFolder.h"
-#include "Firebase/DatabaseStore.h"
+#include "tests/TestFolder.h"
+#include "Platform/Firebase/DatabaseStore.h"
 
 namespace DatabaseIndexTests {
 

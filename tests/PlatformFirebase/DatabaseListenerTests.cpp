@@ -4,9 +4,9 @@
 #include <functional>
 #include <thread>
 
-#include "DatabaseTestSupport.h"
-#include "Firebase/DatabaseEngine.h"
-#include "Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "Platform/Firebase/DatabaseEngine.h"
+#include "Platform/Firebase/DatabaseStore.h"
 
 namespace DatabaseListenerTests {
 

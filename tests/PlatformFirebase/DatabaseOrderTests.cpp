@@ -2,9 +2,9 @@
 // tables written from the hosted database's documented ordering.
 #include <gtest/gtest.h>
 
-#include "Firebase/DatabaseQuery.h"
-#include "Firebase/DatabaseSortKey.h"
-#include "Firebase/DatabaseValue.h"
+#include "Platform/Firebase/DatabaseQuery.h"
+#include "Platform/Firebase/DatabaseSortKey.h"
+#include "Platform/Firebase/DatabaseValue.h"
 
 namespace DatabaseOrderTests {
 

@@ -2,8 +2,8 @@
 // rules file that cannot be read does (refuse everything).
 #include <fstream>
 
-#include "DatabaseTestSupport.h"
-#include "Firebase/DatabaseRules.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "Platform/Firebase/DatabaseRules.h"
 
 namespace DatabaseRulesTests {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "Firebase/Database.h"
-#include "Firebase/DatabaseValue.h"
-#include "Network/NetworkReachability.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Network/NetworkReachability.h"
 
 inline DatabaseValue parseJSON(const std::string& text) {
   auto value = DatabaseValue::fromJSON(text);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "DatabaseTestSupport.h"
-#include "Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "Platform/Firebase/DatabaseStore.h"
 
 namespace DatabaseWriteTests {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Firebase/PlatformFirebaseRegistration.h"
-#include "Runtime/VXFRunningTestsHelper.h"
+#include "Platform/Firebase/PlatformFirebaseRegistration.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

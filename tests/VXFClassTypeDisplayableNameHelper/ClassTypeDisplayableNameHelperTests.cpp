@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "ClassTypeDisplayableNameHelper.h"
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSString.h"
-#include "Inflection/EnglishPluralizer.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "TestClasses.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Inflection/EnglishPluralizer.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "tests/VXFClassTypeDisplayableNameHelper/TestClasses.h"
 
 namespace ClassTypeDisplayableNameHelperTests {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 /// A new class object of that runtime name, not registered.
 inline ObjCClass* unregisteredClassNamed(const std::string& name, ObjCClass* superclass = NSObject::staticClass()) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViewController/VXSegue.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/VXSegue.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace ApplicationInfoTests {
 

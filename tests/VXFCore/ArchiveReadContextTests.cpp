@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "TestSupport.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace ArchiveReadContextTests {
 

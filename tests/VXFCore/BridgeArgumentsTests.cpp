@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Invocations/VXMethodInvocation.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 
 namespace BridgeArgumentsTests {
 

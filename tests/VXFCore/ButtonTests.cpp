@@ -3,29 +3,29 @@
 // passed on from the normal state, and its content mode.
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
-#include "TestSupport.h"
+#include "tests/VXFCore/ControlsFixture.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/EventAction/EventActionFunctionInvocation.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/VXViews/VXButton/VXButton.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
 
 namespace ButtonTests {
 

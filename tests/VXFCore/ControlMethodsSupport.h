@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 inline id call(const id& receiver, std::string_view identifier, VXInvocation::Arguments arguments = {}) {
   return VXMethodInvocation::methodInvocationWithObject(receiver, VXMethod::methodWithMethodUniqueIdentifier(identifier),

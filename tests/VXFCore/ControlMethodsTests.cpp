@@ -3,22 +3,22 @@
 // listed setter read back through its getter.
 #include <gtest/gtest.h>
 
-#include "ControlMethodsSupport.h"
-#include "TestSupport.h"
+#include "tests/VXFCore/ControlMethodsSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/VXViews/VXButton/VXButton.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace ControlMethodsTests {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "../TestScopes.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "TestSupport.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "tests/VXFCore/TestSupport.h"
 
 inline const std::string kControls = std::string(VX_FIXTURES_DIR) + "/apps/controls";
 

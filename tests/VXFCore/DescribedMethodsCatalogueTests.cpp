@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Runtime/TypeEncoding.h"
-#include "TestSupport.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/TypeEncoding.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace DescribedMethodsCatalogueTests {
 

@@ -2,26 +2,26 @@
 // the keyboard's animation, on the manual clock.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSValue.h"
-#include "Foundation/RunLoop.h"
-#include "Models/VXViewController/KeyboardShowHelper.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIKeyboard.h"
-#include "UIKit/UIView.h"
-#include "UIKit/UIViewAnimation.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSValue.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Models/VXViewController/KeyboardShowHelper.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIKeyboard.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewAnimation.h"
 
 namespace KeyboardShowHelperTests {
 

@@ -3,18 +3,18 @@
 // archive while the application runs.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <cmath>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/Values/NSString+VXFCore.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace LabelAutoAdjustTests {
 

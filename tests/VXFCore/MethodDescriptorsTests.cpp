@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <map>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace MethodDescriptorsTests {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Runtime/Errors.h"
-#include "TestSupport.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "Platform/Runtime/Errors.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace MethodIdentitiesTests {
 

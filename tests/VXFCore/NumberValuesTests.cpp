@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <cmath>
 #include <limits>
 #include <set>
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace NumberValuesTests {
 

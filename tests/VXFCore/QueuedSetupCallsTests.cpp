@@ -4,17 +4,17 @@
 // that the reader refuses further on, is released.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSURL.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "Models/VXViews/VXWebView/VXWebView.h"
-#include "WebKit/WKWebView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "Platform/WebKit/WKWebView.h"
 
 namespace QueuedSetupCallsTests {
 

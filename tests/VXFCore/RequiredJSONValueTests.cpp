@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "TestSupport.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace RequiredJSONValueTests {
 

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSString.h"
-#include "Helpers/Singletons/SingletonsHelper.h"
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Models/CustomFonts/CustomFontsHelper.h"
-#include "Models/VXApplication/VXAppDelegate.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/ObjCRuntime.h"
-#include "TestSupport.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace RunLifecycleTests {
 

@@ -2,16 +2,16 @@
 // delegate model.
 #include <gtest/gtest.h>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
-#include "Models/VXViews/VXTableView/VXTableView.h"
-#include "TestSupport.h"
-#include "UIKit/UIScrollView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
+#include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 namespace ScrollViewTests {
 

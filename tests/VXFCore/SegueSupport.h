@@ -7,17 +7,17 @@
 #include <optional>
 #include <sstream>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/RunLoop.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/VXApplication/VXAppDelegate.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViewController/UIFunctionsObserverViewController.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViewController/VXWindow.h"
-#include "UIKit/UIScreen.h"
-#include "TestSupport.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViewController/VXWindow.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "Platform/UIKit/UIWindow.h"
 
 inline Ref<NSDictionary> parseJSON(const std::string& text) {
   return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));

@@ -5,31 +5,31 @@
 // user function may pass that name nothing (ignored with a log line).
 #include <gtest/gtest.h>
 
-#include "ControlMethodsSupport.h"
-#include "TestSupport.h"
+#include "tests/VXFCore/ControlMethodsSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <functional>
 
-#include "Foundation/NSDate.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXViews/VXDatePicker/VXDatePicker.h"
-#include "Models/VXViews/VXPageControl/VXPageControl.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
-#include "Models/VXViews/VXSwitch/VXSwitch.h"
-#include "Models/VXViews/VXTextField/VXTextField.h"
-#include "Models/VXViews/VXTextView/VXTextView.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIDatePicker.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UISearchBar.h"
-#include "UIKit/UISegmentedControl.h"
-#include "UIKit/UITextField.h"
-#include "UIKit/UITextView.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIDatePicker.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UISearchBar.h"
+#include "Platform/UIKit/UISegmentedControl.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
 
 namespace StandardControlMethodsTests {
 

@@ -2,18 +2,18 @@
 // "On Click" actions on a tap while the application runs.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/VXTappableView/UITappableView.h"
-#include "Models/VXViews/VXTappableView/VXTappableView.h"
-#include "UIKit/UIControl.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXTappableView/UITappableView.h"
+#include "VXFCore/Models/VXViews/VXTappableView/VXTappableView.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace TappableViewTests {
 

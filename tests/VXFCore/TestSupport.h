@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "Log.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 /// A log that keeps the messages of its error entries.
 class ErrorLog : public VXFLog::LogWriter {

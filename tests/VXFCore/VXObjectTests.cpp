@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSString.h"
-#include "Models/VXObject/VXObject.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UniqueIdForm.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/VXFCore/UniqueIdForm.h"
 
 namespace VXObjectTests {
 

@@ -2,24 +2,24 @@
 // frames that applying them gives.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <string>
 #include <vector>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
-#include "Runtime/KeyValueObserving.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/KeyValueObserving.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace VXViewTests {
 

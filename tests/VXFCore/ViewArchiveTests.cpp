@@ -1,23 +1,23 @@
 // Reading a view tree from its archive and writing it back.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/CALayer.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace ViewArchiveTests {
 

@@ -2,33 +2,33 @@
 // through the invocation bridge as user functions run them.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/VXFCore/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXSize/VXSize.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/CALayer.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace ViewMethodsTests {
 

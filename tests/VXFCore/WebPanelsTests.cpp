@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "Foundation/RunLoop.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
-#include "WebKit/WKWebView.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Platform/WebKit/WKWebView.h"
 
 namespace WebPanelsTests {
 

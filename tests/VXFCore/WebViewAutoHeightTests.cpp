@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "Foundation/ManualClock.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXWebView/VXWebView.h"
-#include "SegueSupport.h"
-#include "WebKit/WKWebView.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "tests/VXFCore/SegueSupport.h"
+#include "Platform/WebKit/WKWebView.h"
 
 namespace WebViewAutoHeightTests {
 

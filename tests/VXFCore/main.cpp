@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "Foundation/NSBundle.h"
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "Runtime/ObjCRuntime.h"
-#include "TestSupport.h"
-#include "VXFCoreRegistration.h"
-#include "VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 namespace {
 std::vector<ObjCClass*> libraryClasses;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LogTransport.h"
+#include "logging/LogTransport.h"
 
 class FakeLogTransport : public VXFLog::LogTransport {
  public:

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "SilentLogWriter.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "logging/SilentLogWriter.h"
 
 namespace LogTests {
 

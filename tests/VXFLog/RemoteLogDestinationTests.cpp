@@ -3,8 +3,8 @@
 
 #include <condition_variable>
 
-#include "FakeLogTransport.h"
-#include "RemoteLogDestination.h"
+#include "tests/VXFLog/FakeLogTransport.h"
+#include "logging/RemoteLogDestination.h"
 
 namespace RemoteLogDestinationTests {
 

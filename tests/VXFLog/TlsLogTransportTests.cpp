@@ -17,7 +17,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include "TlsLogTransport.h"
+#include "logging/TlsLogTransport.h"
 
 namespace TlsLogTransportTests {
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "FakeLogTransport.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "RemoteLogDestination.h"
-#include "RemoteLogger.h"
-#include "SilentLogWriter.h"
-#include "VXFLogHelper.h"
+#include "tests/VXFLog/FakeLogTransport.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "logging/RemoteLogDestination.h"
+#include "logging/RemoteLogger.h"
+#include "logging/SilentLogWriter.h"
+#include "logging/VXFLogHelper.h"
 
 namespace VXFLogHelperTests {
 

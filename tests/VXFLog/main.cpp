@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlatformRegistration.h"
+#include "Platform/PlatformRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

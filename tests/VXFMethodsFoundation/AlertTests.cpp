@@ -3,21 +3,21 @@
 // screen, and the plain closing button of the simple alert.
 #include <gtest/gtest.h>
 
-#include "../TestScopes.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace AlertTests {
 

@@ -11,12 +11,12 @@
 
 #include <memory>
 
-#include "../TestScopes.h"
-#include "CatalogueRows.h"
-#include "Foundation/NSDateFormatter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
+#include "Platform/Foundation/NSDateFormatter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace DateMethodsTests {
 

@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "Foundation/NSString.h"
-#include "Methods/String+HTMLDecoding.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace HTMLDecodingTests {
 

@@ -2,12 +2,12 @@
 // operation computes, through the selectors the catalogue lists.
 #include <gtest/gtest.h>
 
-#include "Foundation/NSNumber.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace ImageFilterTests {
 

@@ -2,20 +2,20 @@
 // picker goes, and how long a block delegate lives.
 #include <gtest/gtest.h>
 
-#include "../TestScopes.h"
-#include "Foundation/NSDictionary.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Methods/UIImagePickerController+Methods.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFMethodsFoundation/Methods/UIImagePickerController+Methods.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace ImagePickerTests {
 

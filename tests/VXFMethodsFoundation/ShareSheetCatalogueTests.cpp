@@ -2,13 +2,13 @@
 // the screen first, the item, and the completion block on models.
 #include <gtest/gtest.h>
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 namespace ShareSheetCatalogueTests {
 

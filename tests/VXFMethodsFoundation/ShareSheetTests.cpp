@@ -2,16 +2,16 @@
 // shared, from which controller, when, and what the completion block gets.
 #include <gtest/gtest.h>
 
-#include "../TestScopes.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSURL.h"
-#include "Methods/UIActivityViewController+Methods.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFMethodsFoundation/Methods/UIActivityViewController+Methods.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace ShareSheetTests {
 

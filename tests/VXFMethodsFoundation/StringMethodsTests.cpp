@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "CatalogueRows.h"
-#include "Foundation/Base64.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSURL.h"
-#include "Models/CustomFonts/CustomFontsHelper.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/ObjCRuntime.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace StringMethodsTests {
 

@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <set>
 
-#include "../TestScopes.h"
-#include "CatalogueRows.h"
-#include "Models/Invocations/AvailableMethodsHelper.h"
-#include "Models/API/VXAPIRequestParameter.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
-#include "StoreKit/SKStoreReviewController.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIPasteboard.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/StoreKit/SKStoreReviewController.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIPasteboard.h"
 
 namespace SystemMethodsTests {
 

@@ -3,11 +3,11 @@
 // not supply.
 #include <gtest/gtest.h>
 
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace TextMethodsTests {
 

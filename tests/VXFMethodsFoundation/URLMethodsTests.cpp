@@ -9,16 +9,16 @@
 
 #include <filesystem>
 
-#include "../TestFolder.h"
-#include "CatalogueRows.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Log.h"
-#include "Methods/NSURL+Methods.h"
-#include "Methods/UIApplicationMethodsHelper.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "UIKit/UIApplication.h"
+#include "tests/TestFolder.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "logging/Log.h"
+#include "VXFMethodsFoundation/Methods/NSURL+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "Platform/UIKit/UIApplication.h"
 
 namespace URLMethodsTests {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "VXFMethodsFoundationRegistration.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -4,18 +4,18 @@
 
 #include <fstream>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "Analytics/KISSmetricsClient.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
-#include "Runtime/ObjCRuntime.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "Platform/Analytics/KISSmetricsClient.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace AnalyticsTests {
 

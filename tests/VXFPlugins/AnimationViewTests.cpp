@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "../LoopbackServer.h"
-#include "../SmallAnimation.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/OutsideFile.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/Worker.h"
-#include "PluginViewsSupport.h"
-#include "VectorAnimation/VectorAnimation.h"
-#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "tests/LoopbackServer.h"
+#include "tests/SmallAnimation.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/OutsideFile.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/Worker.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
+#include "Platform/VectorAnimation/VectorAnimation.h"
+#include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
 
 namespace AnimationViewTests {
 

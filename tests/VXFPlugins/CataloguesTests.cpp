@@ -3,20 +3,20 @@
 // descriptors of arguments, blocks and results.
 #include <gtest/gtest.h>
 
-#include "CSV/CSVStreamWriter.h"
-#include "Contacts/CNContact.h"
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/AvailableMethodsHelper.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXModel/VXModel.h"
-#include "Methods/Contacts/VPLContacts.h"
-#include "PluginsClassNames.h"
+#include "Platform/CSV/CSVStreamWriter.h"
+#include "Platform/Contacts/CNContact.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "VXFPlugins/PluginsClassNames.h"
 
 namespace CataloguesTests {
 

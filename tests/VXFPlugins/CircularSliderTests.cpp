@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "CircularSlider/CircularSlider.h"
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "PluginViewsSupport.h"
-#include "UIKit/UIColor.h"
-#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "Platform/CircularSlider/CircularSlider.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
+#include "Platform/UIKit/UIColor.h"
+#include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
 namespace CircularSliderTests {
 

@@ -6,18 +6,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "../FileSizeLimit.h"
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "Contacts/CNContactStore.h"
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSString.h"
-#include "Foundation/RunLoop.h"
-#include "Methods/Contacts/VPLContacts.h"
-#include "Runtime/NSBlock.h"
-#include "Runtime/ObjCRuntime.h"
+#include "tests/FileSizeLimit.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "Platform/Contacts/CNContactStore.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace ContactsExportTests {
 

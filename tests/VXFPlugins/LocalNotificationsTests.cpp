@@ -2,25 +2,25 @@
 // application, the permission, scheduling on the manual clock (time
 // intervals and calendar fields), removal and listing, the intervals the
 // platform refuses, and the development mode's alerts.
-#include "ServiceTestSupport.h"
+#include "tests/VXFPlugins/ServiceTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace LocalNotificationsTests {
 

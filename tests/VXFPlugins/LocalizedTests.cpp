@@ -1,12 +1,12 @@
 // The localisation plugin: the current language and how it is kept in the
 // application's user defaults across restarts, and the exact lookups of
 // texts and image assets in the current language.
-#include "ServiceTestSupport.h"
+#include "tests/VXFPlugins/ServiceTestSupport.h"
 
 #include <unicode/locid.h>
 
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace LocalizedTests {
 

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Foundation/Base64.h"
-#include "Foundation/NSString.h"
-#include "Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
-#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
-#include "MessageUI/MFMailComposeViewController.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFPlugins/Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace MailComposeTests {
 

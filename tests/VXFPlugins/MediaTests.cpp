@@ -2,13 +2,13 @@
 // what the recorded stand-ins keep of each.
 #include <gtest/gtest.h>
 
-#include "AVFoundation/AVPlayer.h"
-#include "AudioToolbox/AudioServices.h"
-#include "Foundation/NSURL.h"
-#include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
-#include "Methods/Media/HapticGeneratorsHelper.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIFeedbackGenerator.h"
+#include "Platform/AVFoundation/AVPlayer.h"
+#include "Platform/AudioToolbox/AudioServices.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFPlugins/Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+#include "VXFPlugins/Methods/Media/HapticGeneratorsHelper.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIFeedbackGenerator.h"
 
 namespace MediaTests {
 

@@ -1,8 +1,8 @@
 // Every plugin view of the plugins fixture app is built by its "class" name
 // and writes back what it read.
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "PluginViewsSupport.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
 
 namespace PluginViewArchiveTests {
 

@@ -1,15 +1,15 @@
 // The described methods each plugin view adds to its base class's list:
 // identifiers in order, display texts, and class or instance methods.
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "PluginViewsSupport.h"
-#include "Views/VXCircularSlider/VXCircularSlider.h"
-#include "Views/VXGADBannerView/VXGADBannerView.h"
-#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
-#include "Views/VXStopwatch/VXStopwatch.h"
-#include "Views/VXTimer/VXTimer.h"
-#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
+#include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
+#include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
+#include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
+#include "VXFPlugins/Views/VXTimer/VXTimer.h"
+#include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 namespace PluginViewCataloguesTests {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "../VXFCore/TestSupport.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSString.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/UIWindow.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/UIWindow.h"
 
 /// A view of class V made in code with a frame.
 template <class V> Ref<V> viewWithFrame(CGRect frame = {{0, 0}, {200, 40}}) {

@@ -9,20 +9,20 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "../TestFolder.h"
-#include "../TestScopes.h"
-#include "AuthenticationServices/ASAuthorizationController.h"
-#include "Analytics/KISSmetricsClient.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
-#include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
-#include "Methods/Localized/VPLLocalizedPlugin.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIViewController.h"
-#include "UIKit/UIWindow.h"
-#include "UserNotifications/UNUserNotificationCenter.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "Platform/AuthenticationServices/ASAuthorizationController.h"
+#include "Platform/Analytics/KISSmetricsClient.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFPlugins/Methods/Localized/VPLLocalizedPlugin.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 
 /// The machine's time zone, for as long as the scope lives.
 class ScopedTimeZone {

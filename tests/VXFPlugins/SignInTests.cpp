@@ -1,12 +1,12 @@
 // Sign-in with the machine's account: the development alert and its canned
 // answers, the live sheet answered as the user does, requests that overlap,
 // and the credentials the helper cannot use.
-#include "ServiceTestSupport.h"
+#include "tests/VXFPlugins/ServiceTestSupport.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace SignInTests {
 

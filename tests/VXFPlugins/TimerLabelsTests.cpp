@@ -3,11 +3,11 @@
 // happens when a label or its screen goes away.
 #include <limits>
 
-#include "Foundation/NSNumber.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "PluginViewsSupport.h"
-#include "Views/VXStopwatch/VXStopwatch.h"
-#include "Views/VXTimer/VXTimer.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
+#include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
+#include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
 namespace TimerLabelsTests {
 

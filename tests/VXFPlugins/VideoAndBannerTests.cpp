@@ -1,13 +1,13 @@
 // The video view over the recorded player (player variables, autoplay in
 // the running app, the application's stop, ids that are refused) and the
 // ad banner placeholder (its text, sizes and targeting).
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "PluginViewsSupport.h"
-#include "UIKit/UILabel.h"
-#include "VideoPlayer/VideoPlayerView.h"
-#include "Views/VXGADBannerView/VXGADBannerView.h"
-#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/VideoPlayer/VideoPlayerView.h"
+#include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
+#include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 namespace VideoAndBannerTests {
 

@@ -1,7 +1,7 @@
 // The weather icons plugin's tables as listed, and its lookups.
 #include <gtest/gtest.h>
 
-#include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
+#include "VXFPlugins/Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 
 namespace WeatherIconsTests {
 

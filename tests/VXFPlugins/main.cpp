@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Foundation/Worker.h"
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "VXFPluginsRegistration.h"
+#include "Platform/Foundation/Worker.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFPlugins/VXFPluginsRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,4 @@
-#include "AppRun.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -12,11 +12,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../FileSizeLimit.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSString.h"
+#include "tests/FileSizeLimit.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSString.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSDictionary;
 

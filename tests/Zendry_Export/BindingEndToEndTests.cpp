@@ -5,10 +5,10 @@
 // before the change function).
 #include <gtest/gtest.h>
 
-#include "../VXFCore/TestSupport.h"
-#include "AppRun.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace BindingEndToEndTests {
 

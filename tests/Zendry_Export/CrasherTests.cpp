@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace CrasherTests {
 

@@ -10,8 +10,8 @@
 
 #include <fstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace DataFolderTests {
 

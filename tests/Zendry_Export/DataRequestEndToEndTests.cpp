@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../VXFCore/TestSupport.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 namespace DataRequestEndToEndTests {
 

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace DeliveredAppTests {
 

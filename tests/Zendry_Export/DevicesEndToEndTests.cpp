@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <fstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace DevicesEndToEndTests {
 

@@ -18,11 +18,11 @@
 #include <set>
 #include <sstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSString.h"
-#include "Foundation/OutsideFile.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 namespace HostileFileTests {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Models/Invocations/VXCallDepth.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Models/Invocations/VXCallDepth.h"
 
 namespace RunawayCallsTests {
 

@@ -9,11 +9,11 @@
 
 #include <sstream>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
 
 namespace ScrollViewEndToEndTests {
 

@@ -10,12 +10,12 @@
 // refresh action counts pulls in "Refreshes"; "Done" ends the refreshing.
 #include <gtest/gtest.h>
 
-#include "../VXFCore/TestSupport.h"
-#include "AppRun.h"
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace TableEndToEndTests {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "../TestFolder.h"
-#include "AppRun.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace TerminalTests {
 

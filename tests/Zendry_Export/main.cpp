@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AppDelegatePlayer.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/VXFRunningTestsHelper.h"
-#include "VXFCoreRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

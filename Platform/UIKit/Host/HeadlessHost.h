@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class HeadlessHostCommand;
 class HeadlessHostOptions;

@@ -1,9 +1,9 @@
-#include "UIKit/Host/HeadlessHostMessages.h"
+#include "Platform/UIKit/Host/HeadlessHostMessages.h"
 
 #include <vector>
 
-#include "Foundation/NSString.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 bool HeadlessHostMessages::responds(const id& object, std::string_view selector) {
   return object && object->respondsToSelector(selector);

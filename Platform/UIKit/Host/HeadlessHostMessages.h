@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class HeadlessHostMessages {
  public:

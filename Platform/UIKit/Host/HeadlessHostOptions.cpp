@@ -1,10 +1,10 @@
-#include "UIKit/Host/HeadlessHostOptions.h"
+#include "Platform/UIKit/Host/HeadlessHostOptions.h"
 
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 
-#include "UIKit/HeadlessHostExtensions.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 
 HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> arguments) {
   HeadlessHostOptions options;

@@ -1,16 +1,16 @@
-#include "UIKit/Host/HeadlessHostScreens.h"
+#include "Platform/UIKit/Host/HeadlessHostScreens.h"
 
 #include <algorithm>
 
-#include "MessageUI/MFMailComposeViewController.h"
-#include "QRCodeReader/QRCodeReaderViewController.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 
-#include "UIKit/UIActivityViewController.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIImagePickerController.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UITabBarController.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/UIKit/UIActivityViewController.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIImagePickerController.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UITabBarController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 HeadlessHostScreens::HeadlessHostScreens(const Ref<UIWindow>& window) {
   if (window) visit(window->rootViewController(), false);

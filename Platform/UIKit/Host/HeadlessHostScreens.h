@@ -6,7 +6,7 @@
 // gathered apart.
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class MFMailComposeViewController;
 class QRCodeReaderViewController;

@@ -1,10 +1,10 @@
-#include "UIKit/Host/HeadlessHostTarget.h"
+#include "Platform/UIKit/Host/HeadlessHostTarget.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "UIKit/Host/HeadlessHostMessages.h"
-#include "UIKit/UIView.h"
+#include "Platform/UIKit/Host/HeadlessHostMessages.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 // The views whose model answers `selector` with `name`, depth first.

@@ -8,7 +8,7 @@
 // subviews back to front) is taken.
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class UIView;
 

@@ -44,7 +44,7 @@
 // three decimals.
 #include <string>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSDictionary;
 class UIWindow;

@@ -1,4 +1,4 @@
-#include "UIKit/Host/HostFileSave.h"
+#include "Platform/UIKit/Host/HostFileSave.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
 
 namespace fs = std::filesystem;
 

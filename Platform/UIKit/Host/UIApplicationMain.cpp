@@ -1,10 +1,10 @@
-#include "UIKit/Host/UIApplicationMain.h"
+#include "Platform/UIKit/Host/UIApplicationMain.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "UIKit/Host/HeadlessHost.h"
+#include "Platform/UIKit/Host/HeadlessHost.h"
 
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {

@@ -40,7 +40,7 @@
 // journal recording the first-touched copy of each row and every objective
 // write; if the constraint proves unsatisfiable the journal is rolled back,
 // so the solver is left exactly as it was.
-#include "LayoutSolver.h"
+#include "Platform/UIKit/Solver/LayoutSolver.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -41,11 +41,11 @@
 #include <string>
 #include <vector>
 
-#include "LinearExpression.h"
-#include "SolverConstraint.h"
-#include "SolverErrors.h"
-#include "SolverVariable.h"
-#include "Strength.h"
+#include "Platform/UIKit/Solver/LinearExpression.h"
+#include "Platform/UIKit/Solver/SolverConstraint.h"
+#include "Platform/UIKit/Solver/SolverErrors.h"
+#include "Platform/UIKit/Solver/SolverVariable.h"
+#include "Platform/UIKit/Solver/Strength.h"
 
 namespace vxsolver {
 

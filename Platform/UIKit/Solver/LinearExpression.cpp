@@ -1,4 +1,4 @@
-#include "LinearExpression.h"
+#include "Platform/UIKit/Solver/LinearExpression.h"
 
 #include <sstream>
 #include <unordered_map>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SolverVariable.h"
+#include "Platform/UIKit/Solver/SolverVariable.h"
 
 namespace vxsolver {
 

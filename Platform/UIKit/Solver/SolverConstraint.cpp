@@ -1,4 +1,4 @@
-#include "SolverConstraint.h"
+#include "Platform/UIKit/Solver/SolverConstraint.h"
 
 namespace vxsolver {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "LinearExpression.h"
-#include "Strength.h"
+#include "Platform/UIKit/Solver/LinearExpression.h"
+#include "Platform/UIKit/Solver/Strength.h"
 
 namespace vxsolver {
 

@@ -1,4 +1,4 @@
-#include "SolverErrors.h"
+#include "Platform/UIKit/Solver/SolverErrors.h"
 
 namespace vxsolver {
 

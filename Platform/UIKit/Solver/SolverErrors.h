@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "SolverConstraint.h"
-#include "SolverVariable.h"
+#include "Platform/UIKit/Solver/SolverConstraint.h"
+#include "Platform/UIKit/Solver/SolverVariable.h"
 
 namespace vxsolver {
 

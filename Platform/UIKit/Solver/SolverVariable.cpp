@@ -1,4 +1,4 @@
-#include "SolverVariable.h"
+#include "Platform/UIKit/Solver/SolverVariable.h"
 
 namespace vxsolver {
 

@@ -1,4 +1,4 @@
-#include "Strength.h"
+#include "Platform/UIKit/Solver/Strength.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 
-#include "Foundation/NSBundle.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSURL.h"
-#include "Models/VXObject/VXObject.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 Ref<NSURL> ApplicationsManagerPath::documentsFolderUrl(NSFileManager& fileManager) {
   const std::string documents = fileManager.documentsDirectory();

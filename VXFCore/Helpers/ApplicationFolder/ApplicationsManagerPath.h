@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSFileManager;
 class NSURL;

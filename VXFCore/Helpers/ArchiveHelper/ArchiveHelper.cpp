@@ -1,16 +1,16 @@
-#include "ArchiveHelper.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/ReaderMadeJSON.h"
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 const std::string& ArchiveHelper::DidCreateJSONStringForVXObjectNotificationName() {
   static const std::string name = "ArchiveHelper_DidCreateJSONStringForVXObjectNotificationName";

@@ -1,10 +1,10 @@
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Foundation/NSDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
 
 namespace {
 

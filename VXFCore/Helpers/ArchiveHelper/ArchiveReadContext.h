@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Runtime/Errors.h"
+#include "Platform/Runtime/Errors.h"
 
 class NSDictionary;
 

@@ -1,5 +1,5 @@
-#include "NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCClass* NSClassFromStringVexluneSafe(std::string_view name) { return objc::classNamed(name); }

@@ -1,6 +1,6 @@
 #pragma once
 // Class objects crossing the runtime as plain objects.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace ClassObjects {
 

@@ -2,7 +2,7 @@
 // An object argument that a runtime message cannot do without.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 /// The object a message needs; none is an NSInvalidArgumentException naming
 /// the selector, the same refusal as a bound parameter `T&` or one bound

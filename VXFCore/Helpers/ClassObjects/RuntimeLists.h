@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 
 template <class T> Ref<NSArray> objectArray(const std::vector<Ref<T>>& objects) {
   return NSArray::arrayWithObjects(std::vector<id>(objects.begin(), objects.end()));

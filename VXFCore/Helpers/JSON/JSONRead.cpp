@@ -1,4 +1,4 @@
-#include "JSONRead.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 
 namespace JSONRead {
 

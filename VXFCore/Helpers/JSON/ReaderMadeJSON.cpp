@@ -1,6 +1,6 @@
-#include "ReaderMadeJSON.h"
+#include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
 
-#include "Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 namespace {
 thread_local const NSDictionary* currentRoot = nullptr;

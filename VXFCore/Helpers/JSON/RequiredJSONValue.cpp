@@ -1,11 +1,11 @@
-#include "Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 
 #include <utility>
 
-#include "Foundation/NSArray.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/Unwrap/Unwrap.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
 
 RequiredJSONValue::RequiredJSONValue(const NSDictionary& json, std::string owner)
     : json_(json), owner_(std::move(owner)) {}

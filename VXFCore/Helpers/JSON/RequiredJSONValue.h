@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Runtime/Ref.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/Ref.h"
 
 class RequiredJSONValue {
  public:

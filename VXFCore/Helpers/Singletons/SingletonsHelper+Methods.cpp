@@ -1,6 +1,6 @@
-#include "Helpers/Singletons/SingletonsHelper.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 void SingletonsHelper::declareRuntimeFace(VXClassDeclaration<SingletonsHelper>& d) {
   using A = VXMethodArgument;

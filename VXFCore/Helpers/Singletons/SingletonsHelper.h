@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXModel;
 class VXVariable;

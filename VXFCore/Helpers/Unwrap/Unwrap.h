@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "Runtime/Errors.h"
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Ref.h"
 
 /// The value, or a broken invariant with `message` when there is none.
 template <class T> decltype(auto) unwrap(T&& optional, const char* message = kFoundNilWhileUnwrapping) {

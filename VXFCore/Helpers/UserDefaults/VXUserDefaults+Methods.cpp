@@ -1,10 +1,10 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSArray;
 class NSDictionary;

@@ -1,18 +1,18 @@
-#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXVariable/VXVariablePath.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXVariable/VXVariablePath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "APIDataResponse.h"
+#include "VXFCore/Models/API/APIDataResponse.h"
 
-#include "Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 std::optional<NSInteger> APIDataResponse::urlErrorCodeOf(const Ref<NSError>& error) {
   if (!error) return std::nullopt;

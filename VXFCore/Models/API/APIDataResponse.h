@@ -7,9 +7,9 @@
 // "NSUnderlyingError" in its user info.
 #include <optional>
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSURL.h"
 
 class APIDataResponse : public NSObject {
   VX_OBJECT(APIDataResponse, NSObject)

@@ -1,12 +1,12 @@
-#include "Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
+#include "VXFCore/Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/API/VXAPIResponseParameter.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/API/VXAPIResponseParameter.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 
 Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithResponseParameter(
     const Ref<VXAPIResponseParameter>& responseParameter) {

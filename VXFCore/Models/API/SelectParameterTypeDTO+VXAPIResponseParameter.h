@@ -3,7 +3,7 @@
 // SelectParameterTypeDTO declared with the REST descriptions it reads, above
 // the values (SelectParameterTypeDTO::initWithResponseParameter is defined
 // here too).
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 class SelectParameterTypeDTO;
 

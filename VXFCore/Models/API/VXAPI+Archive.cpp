@@ -1,12 +1,12 @@
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/API/VXAPI.h"
-#include "Models/API/VXAPIRequest.h"
-#include "Models/API/VXAPIServer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/API/VXAPI.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "VXAPI.h"
+#include "VXFCore/Models/API/VXAPI.h"
 
 #include <algorithm>
 
-#include "Models/API/VXAPIRequest.h"
-#include "Models/API/VXAPIResponse.h"
-#include "Models/API/VXAPIResponseParameter.h"
-#include "Models/API/VXAPIServer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
+#include "VXFCore/Models/API/VXAPIResponse.h"
+#include "VXFCore/Models/API/VXAPIResponseParameter.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

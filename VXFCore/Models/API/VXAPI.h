@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXAPIRequest;
 class VXAPIServer;

@@ -1,9 +1,9 @@
-#include "Foundation/NSDictionary.h"
-#include "Helpers/ClassObjects/RequiredArgument.h"
-#include "Models/API/VXAPICall.h"
-#include "Models/API/VXAPIRequest.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/VXModel.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Helpers/ClassObjects/RequiredArgument.h"
+#include "VXFCore/Models/API/VXAPICall.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
   using C = VXAPICall;

@@ -43,9 +43,9 @@
 #include <functional>
 #include <string>
 
-#include "Foundation/NSURL.h"
-#include "Models/VXObject/VXObject.h"
-#include "Network/HTTPFetch.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Network/HTTPFetch.h"
 
 class APIDataResponse;
 class HandleDataRequestHelperDataRequestVXAPI;

@@ -1,13 +1,13 @@
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/API/VXAPIRequest.h"
-#include "Models/API/VXAPIRequestParameter.h"
-#include "Models/API/VXAPIResponse.h"
-#include "Models/API/VXAPIServer.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/API/VXAPIResponse.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "VXAPIRequest.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
 
 #include <algorithm>
 
-#include "Log.h"
-#include "Models/API/VXAPI.h"
-#include "Models/API/VXAPIRequestParameter.h"
-#include "Models/API/VXAPIResponse.h"
-#include "Models/API/VXAPIServer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/API/VXAPI.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/API/VXAPIResponse.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 std::optional<VXAPIRequest::BodyParametersEncoding> VXAPIRequest::bodyParametersEncodingFromRawValue(NSInteger rawValue) {
   if (rawValue == 0) return BodyParametersEncoding::json;

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "Foundation/NSURL.h"
-#include "Models/VXObject/VXObject.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXAPI;
 class VXAPIRequestParameter;

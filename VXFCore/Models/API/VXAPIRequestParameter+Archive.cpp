@@ -1,10 +1,10 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/API/VXAPIRequestParameter.h"
-#include "Models/Invocations/VXMethodArgument.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 id VXAPIRequestParameter::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A REST request parameter cannot be read without its JSON object");

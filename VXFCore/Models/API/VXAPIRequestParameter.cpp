@@ -1,9 +1,9 @@
-#include "VXAPIRequestParameter.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
 
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIImage.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace {
 constexpr std::string_view kLocationRawValues[] = {"path", "query", "header", "body"};

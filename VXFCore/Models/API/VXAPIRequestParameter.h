@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXMethodArgument;
 

@@ -1,10 +1,10 @@
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/API/VXAPIResponse.h"
-#include "Models/API/VXAPIResponseParameter.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/API/VXAPIResponse.h"
+#include "VXFCore/Models/API/VXAPIResponseParameter.h"
 
 id VXAPIResponse::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A REST response cannot be read without its JSON object");

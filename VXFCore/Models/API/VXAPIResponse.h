@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class APIDataResponse;
 class VXAPIRequest;

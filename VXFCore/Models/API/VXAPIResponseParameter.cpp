@@ -1,12 +1,12 @@
-#include "VXAPIResponseParameter.h"
+#include "VXFCore/Models/API/VXAPIResponseParameter.h"
 
-#include "Foundation/NSString.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/Values/SelectParameterTypeProtocol.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 

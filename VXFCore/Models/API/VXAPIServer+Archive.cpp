@@ -1,9 +1,9 @@
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/API/VXAPIServer.h"
-#include "Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 id VXAPIServer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A REST server cannot be read without its JSON object");

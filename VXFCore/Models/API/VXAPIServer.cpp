@@ -1,7 +1,7 @@
-#include "VXAPIServer.h"
+#include "VXFCore/Models/API/VXAPIServer.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<VXAPIServer> VXAPIServer::initWithUrl(const std::string& url) {
   Ref<NSURL> parsed = NSURL::URLWithString(url);

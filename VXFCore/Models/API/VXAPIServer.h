@@ -6,8 +6,8 @@
 // Runtime: "VXAPIServer"; activeUrl / setActiveUrl:, initWithUrl:,
 // initWithJSONDictionary:, JSONDictionary. A server always has a URL: the
 // plain initialiser is a broken invariant.
-#include "Foundation/NSURL.h"
-#include "Models/VXObject/VXObject.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class RequiredJSONValue;
 

@@ -1,8 +1,8 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 
 #include <array>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXViewController/VXSegue.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/VXSegue.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/ApplicationInfo/ArchivableHelper.h"
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class ArchivedVXImageAssetsIndexer;
 class VXImageAsset;

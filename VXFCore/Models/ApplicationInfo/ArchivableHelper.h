@@ -5,7 +5,7 @@
 // Runtime selectors: "JSONDictionary" and "updateWith:completionBlock:".
 #include <functional>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSDictionary;
 class NSMutableDictionary;

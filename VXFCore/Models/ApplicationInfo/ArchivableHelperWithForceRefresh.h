@@ -1,7 +1,7 @@
 #pragma once
 // An archivable helper that can reload its state from its source (runtime
 // protocol "ArchivableHelperWithForceRefresh", refining "ArchivableHelper").
-#include "Models/ApplicationInfo/ArchivableHelper.h"
+#include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
 
 class ArchivableHelperWithForceRefresh : public ArchivableHelper {
  public:

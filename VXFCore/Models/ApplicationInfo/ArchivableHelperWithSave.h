@@ -1,7 +1,7 @@
 #pragma once
 // An archivable helper that can also store itself (runtime protocol
 // "ArchivableHelperWithSave", refining "ArchivableHelper").
-#include "Models/ApplicationInfo/ArchivableHelper.h"
+#include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
 
 class ArchivableHelperWithSave : public ArchivableHelper {
  public:

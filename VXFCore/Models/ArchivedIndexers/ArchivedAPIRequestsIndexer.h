@@ -1,6 +1,6 @@
 #pragma once
 // The application's REST requests (VXAPIRequest), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedAPIRequestsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedAPIRequestsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedAPIRequestsIndexer")

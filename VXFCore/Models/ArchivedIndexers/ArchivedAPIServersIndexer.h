@@ -1,6 +1,6 @@
 #pragma once
 // The application's REST servers (VXAPIServer), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedAPIServersIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedAPIServersIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedAPIServersIndexer")

@@ -1,8 +1,8 @@
-#include "ArchivedAPIsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedAPIsIndexer::setAPI(const Ref<VXObject>& api) { setObject(api); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application's REST APIs (VXAPI), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedAPIsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedAPIsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedAPIsIndexer")

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 class VXObject;
 

@@ -1,21 +1,21 @@
-#include "ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 #include <algorithm>
 
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Helpers/ClassObjects/RuntimeLists.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/ReaderMadeJSON.h"
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Helpers/ClassObjects/RuntimeLists.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

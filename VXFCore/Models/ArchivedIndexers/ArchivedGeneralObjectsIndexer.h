@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXObject;
 

@@ -5,8 +5,8 @@
 // takes the key text.
 #include <string>
 
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace ArchivedIndexerMessages {
 

@@ -1,14 +1,14 @@
-#include "ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 
-#include "Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedBackendModelsIndexerGettersProtocol.h"
-#include "Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedBackendModelsIndexerGettersProtocol.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ArchivedVXCellsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedVXCellsIndexer::setCell(const Ref<VXObject>& vxCell) { setObject(vxCell); }
 

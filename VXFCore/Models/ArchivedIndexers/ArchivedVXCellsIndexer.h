@@ -1,6 +1,6 @@
 #pragma once
 // The application's cell templates (VXCell), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedVXCellsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXCellsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXCellsIndexer")

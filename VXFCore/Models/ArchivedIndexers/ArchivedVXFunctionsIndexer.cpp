@@ -1,10 +1,10 @@
-#include "ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

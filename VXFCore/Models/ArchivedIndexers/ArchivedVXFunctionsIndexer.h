@@ -6,7 +6,7 @@
 // has run before starts from its archived state.
 #include <unordered_map>
 
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedVXFunctionsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXFunctionsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXFunctionsIndexer")

@@ -1,7 +1,7 @@
-#include "ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedVXImageAssetsIndexer::setImageAsset(const Ref<VXImageAsset>& imageAsset) { setObject(imageAsset); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's image assets (VXImageAsset), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 
 class ArchivedVXImageAssetsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXImageAssetsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXImageAssetsIndexer")

@@ -1,6 +1,6 @@
 #pragma once
 // The application's user models (VXModel), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedVXModelsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXModelsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXModelsIndexer")

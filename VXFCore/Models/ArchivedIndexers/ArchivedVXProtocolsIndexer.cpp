@@ -1,7 +1,7 @@
-#include "ArchivedVXProtocolsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
 
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedVXProtocolsIndexer::setProtocol(const Ref<VXProtocol>& vxProtocol) { setObject(vxProtocol); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's user protocols (VXProtocol), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
-#include "Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
 
 class ArchivedVXProtocolsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXProtocolsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXProtocolsIndexer")

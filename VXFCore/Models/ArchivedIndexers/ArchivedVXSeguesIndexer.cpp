@@ -1,9 +1,9 @@
-#include "ArchivedVXSeguesIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedVXSeguesIndexer::setSegue(const Ref<VXObject>& segue) { setObject(segue); }
 

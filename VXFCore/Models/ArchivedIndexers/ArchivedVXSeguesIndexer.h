@@ -1,6 +1,6 @@
 #pragma once
 // The application's segues (VXSegue), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedVXSeguesIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXSeguesIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXSeguesIndexer")

@@ -1,7 +1,7 @@
-#include "ArchivedVXTagsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 
-#include "Models/Tags/VXTagsManager.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Tags/VXTagsManager.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 void ArchivedVXTagsIndexer::setTag(const Ref<VXTag>& vxTag) { setObject(vxTag); }
 

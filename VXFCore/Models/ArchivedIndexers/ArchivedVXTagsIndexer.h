@@ -1,7 +1,7 @@
 #pragma once
 // The application's tags (VXTag), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
-#include "Models/Tags/VXTag.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/Tags/VXTag.h"
 
 class ArchivedVXTagsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT(ArchivedVXTagsIndexer, ArchivedGeneralObjectsIndexer)

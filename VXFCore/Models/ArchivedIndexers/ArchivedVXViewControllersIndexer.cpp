@@ -1,9 +1,9 @@
-#include "ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Models/ArchivedIndexers/ArchivedIndexerMessages.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 void ArchivedVXViewControllersIndexer::setViewController(const Ref<VXObject>& viewController) {
   setObject(viewController);

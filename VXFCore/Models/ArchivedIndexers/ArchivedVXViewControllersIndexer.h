@@ -1,6 +1,6 @@
 #pragma once
 // The application's screens (VXViewController), kept as JSON under their unique ids.
-#include "Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 
 class ArchivedVXViewControllersIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXViewControllersIndexer, ArchivedGeneralObjectsIndexer,

@@ -1,4 +1,4 @@
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 namespace {
 

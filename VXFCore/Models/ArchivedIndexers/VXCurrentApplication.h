@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class ArchivedAPIRequestsIndexer;
 class ArchivedAPIServersIndexer;

@@ -1,14 +1,14 @@
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 AutomatedArrayDatasource::AutomatedArrayDatasource() : array_(NSArray::arrayWithObjects({})) {}
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/NSArray.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXCell;
 class VXView;

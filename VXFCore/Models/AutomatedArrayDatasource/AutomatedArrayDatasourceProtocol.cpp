@@ -1,6 +1,6 @@
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
 bool AutomatedArrayDatasourceProtocol::hasEnabledAutomatedArrayDatasource() const {
   return automatedArrayDatasource() != nullptr;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class AutomatedArrayDatasource;
 class ObjCClass;

@@ -1,13 +1,13 @@
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 
-#include "Foundation/NSIndexPath.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIView.h"
 
 using FireDelegate = AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
 

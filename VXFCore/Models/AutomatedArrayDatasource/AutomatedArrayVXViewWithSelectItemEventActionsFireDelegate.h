@@ -12,7 +12,7 @@
 // adopting UITableViewDelegate and UICollectionViewDelegate; selectors
 // initWithAutomatedArrayVXView:parentModel:, tableView:didSelectRowAtIndexPath:,
 // collectionView:didSelectItemAtIndexPath:. The plain init stops the process.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSIndexPath;
 class UIView;

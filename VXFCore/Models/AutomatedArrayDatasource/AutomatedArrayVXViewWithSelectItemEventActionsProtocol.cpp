@@ -1,8 +1,8 @@
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 
-#include "Models/EventAction/EventAction.h"
-#include "Models/EventAction/EventActionList.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventActionList.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 using Protocol = AutomatedArrayVXViewWithSelectItemEventActionsProtocol;
 

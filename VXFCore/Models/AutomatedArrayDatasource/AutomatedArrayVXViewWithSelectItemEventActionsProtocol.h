@@ -5,7 +5,7 @@
 // "AutomatedArrayVXViewWithSelectItemEventActionsProtocol".
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class EventAction;
 class ObjCProtocol;

@@ -1,22 +1,22 @@
-#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
 
 #include <unordered_map>
 
-#include "Foundation/NSIndexPath.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXSize/VXSize.h"
-#include "Models/VXViews/UIMasterCollectionViewCell.h"
-#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 using Datasource = CollectionViewAutomatedArrayDatasource;
 

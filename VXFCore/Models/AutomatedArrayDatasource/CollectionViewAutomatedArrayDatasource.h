@@ -21,7 +21,7 @@
 // collectionView:cellForItemAtIndexPath:. The plain init stops the process.
 #include <string>
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
 class NSDictionary;
 class NSIndexPath;

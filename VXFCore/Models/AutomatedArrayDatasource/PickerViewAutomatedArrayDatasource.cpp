@@ -1,15 +1,15 @@
-#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIPickerView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIPickerView.h"
 
 using PickerDatasource = PickerViewAutomatedArrayDatasource;
 

@@ -9,7 +9,7 @@
 // initWithJSONDictionary:pickerView:, JSONDictionary,
 // numberOfComponentsInPickerView:, pickerView:numberOfRowsInComponent:,
 // pickerView:titleForRow:forComponent:. The plain init stops the process.
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
 class NSDictionary;
 class NSMutableDictionary;

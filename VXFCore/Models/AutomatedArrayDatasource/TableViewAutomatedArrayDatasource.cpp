@@ -1,16 +1,16 @@
-#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 
-#include "Foundation/NSIndexPath.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXViews/UIMasterTableViewCell.h"
-#include "Models/VXViews/VXTableView/VXTableView.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UITableView.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
+#include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UITableView.h"
 
 using TableDatasource = TableViewAutomatedArrayDatasource;
 

@@ -12,7 +12,7 @@
 // process.
 #include <string>
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
 class NSDictionary;
 class NSIndexPath;

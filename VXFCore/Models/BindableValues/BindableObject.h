@@ -4,7 +4,7 @@
 // conditions of backend searches. Each keeps its value in one optional field.
 #include <optional>
 
-#include "Models/BindableValues/BindableValuePlaceholderEnum.h"
+#include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 
 class BindableObject {
  public:

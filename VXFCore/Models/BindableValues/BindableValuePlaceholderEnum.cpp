@@ -1,4 +1,4 @@
-#include "Models/BindableValues/BindableValuePlaceholderEnum.h"
+#include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/NSObject.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/NSObject.h"
 
 class BindableValuePlaceholderEnum : public JSONDictEncodable {
  public:

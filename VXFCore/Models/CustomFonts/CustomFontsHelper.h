@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 class NSFileManager;

@@ -1,8 +1,8 @@
-#include "EventAction.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 id EventAction::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   return VXObject::initWithJSONDictionary(jsonDictionary);

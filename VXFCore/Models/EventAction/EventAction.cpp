@@ -1,8 +1,8 @@
-#include "EventAction.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
-#include "Models/EventAction/HasRootVXViewProtocol.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <string_view>
 #include <variant>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSIndexPath.h"
-#include "Models/VXObject/VXObject.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSIndexPath.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class EventActionFunctionInvocation;
 class EventActionHandleDataRequestHelperStart;

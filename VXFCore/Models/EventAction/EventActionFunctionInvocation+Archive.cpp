@@ -1,8 +1,8 @@
-#include "EventActionFunctionInvocation.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/EventAction/EventActionParameter.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
+#include "Platform/Runtime/Errors.h"
 
 id EventActionFunctionInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetArguments();

@@ -1,16 +1,16 @@
-#include "EventActionFunctionInvocation.h"
+#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 
-#include "Foundation/NSNull.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/EventAction/EventActionParameter.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/VXModel.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSNull.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

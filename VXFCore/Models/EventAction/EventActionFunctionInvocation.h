@@ -8,7 +8,7 @@
 // binding, for the bound parameters only).
 #include <string>
 
-#include "Models/EventAction/EventActionWithArguments.h"
+#include "VXFCore/Models/EventAction/EventActionWithArguments.h"
 
 class VXFunction;
 

@@ -1,14 +1,14 @@
-#include "EventActionHandleDataRequestHelperStart.h"
+#include "VXFCore/Models/EventAction/EventActionHandleDataRequestHelperStart.h"
 
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Log.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXModel/VXModel.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<EventActionHandleDataRequestHelperStart> EventActionHandleDataRequestHelperStart::initWithHandleDataRequestHelper(
     const Ref<VXObject>& handleDataRequestHelper) {

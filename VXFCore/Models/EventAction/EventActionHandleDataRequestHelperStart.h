@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
 class EventActionHandleDataRequestHelperStart : public EventAction {
   VX_OBJECT_NAMED(EventActionHandleDataRequestHelperStart, EventAction, "EventActionHandleDataRequestHelperStart")

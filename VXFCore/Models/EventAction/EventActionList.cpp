@@ -1,7 +1,7 @@
-#include "Models/EventAction/EventActionList.h"
+#include "VXFCore/Models/EventAction/EventActionList.h"
 
-#include "Models/EventAction/EventAction.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace EventActionList {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class EventAction;
 

@@ -1,24 +1,24 @@
-#include "EventActionMethodInvocation.h"
+#include "VXFCore/Models/EventAction/EventActionMethodInvocation.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNull.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Log.h"
-#include "Models/EventAction/EventActionParameter.h"
-#include "Models/Invocations/VXBlockMethodArgument.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXModel/VXModel.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/EventAction/EventActionWithArguments.h"
+#include "VXFCore/Models/EventAction/EventActionWithArguments.h"
 
 class VXMethod;
 

@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "Models/BindableValues/BindableObject.h"
-#include "Models/EventAction/EventAction.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableObject.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 

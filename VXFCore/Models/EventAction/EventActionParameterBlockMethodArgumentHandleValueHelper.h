@@ -25,7 +25,7 @@
 //
 // Runtime class "EventActionParameterBlockMethodArgumentHandleValueHelper";
 // its face is listed in docs/runtime-faces.md.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXMethod;
 class VXModel;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
 class EventActionSeguePerform : public EventAction {
   VX_OBJECT_NAMED(EventActionSeguePerform, EventAction, "EventActionSeguePerform")

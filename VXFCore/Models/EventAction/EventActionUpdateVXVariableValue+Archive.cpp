@@ -1,8 +1,8 @@
-#include "EventActionUpdateVXVariableValue.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/Errors.h"
 
 id EventActionUpdateVXVariableValue::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   typeDTO_ = nullptr;

@@ -1,10 +1,10 @@
-#include "EventActionUpdateVXVariableValue.h"
+#include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
 
-#include "Models/EventAction/EventActionParameter.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<EventActionUpdateVXVariableValue> EventActionUpdateVXVariableValue::initWithVxVariable(
     Ref<VXVariable> vxVariable, const std::string& vxVariablePath) {

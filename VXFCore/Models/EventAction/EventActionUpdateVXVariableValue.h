@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/EventAction/EventActionMethodInvocation.h"
+#include "VXFCore/Models/EventAction/EventActionMethodInvocation.h"
 
 class SelectParameterTypeDTO;
 class VXVariable;

@@ -1,8 +1,8 @@
-#include "Models/EventAction/EventActionWithArguments.h"
+#include "VXFCore/Models/EventAction/EventActionWithArguments.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/EventAction/EventActionParameter.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
+#include "Platform/Runtime/Errors.h"
 
 id EventActionWithArguments::init() { fatalError("init() is not available on " + className()); }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
 class NSMutableDictionary;
 

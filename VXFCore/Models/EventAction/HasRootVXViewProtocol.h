@@ -5,7 +5,7 @@
 // rootVXView, dataBinderHelper and updateRootVXViewFromUndoWithNewRootVXView:.
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class VXModel;
 class VXModelDataBinderHelper;

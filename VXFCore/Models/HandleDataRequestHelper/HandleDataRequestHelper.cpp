@@ -1,11 +1,11 @@
-#include "HandleDataRequestHelper.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 
-#include "Log.h"
-#include "Models/API/VXAPIRequest.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/API/VXAPIRequest.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<HandleDataRequestHelper> HandleDataRequestHelper::initWithParentVc(const Ref<VXViewController>& parentVc) {
   VXObject::init();

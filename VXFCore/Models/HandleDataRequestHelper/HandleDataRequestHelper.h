@@ -18,12 +18,12 @@
 // autoStartRequestWhenViewDidLoad, parentVc, isFullyImplemented. The
 // screen-less initWithJSONDictionary: and the plain init are broken
 // invariants.
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequestVXAPI.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequestVXAPI.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXAPIRequest;
 class VXViewController;

@@ -3,7 +3,7 @@
 // "HandleDataRequestHelperBackendArchive"), adopted by the backend
 // deliverable: it reads a backend data request from the holder's JSON,
 // refreshes its record-id parameter and writes its condition tree.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct HandleDataRequestHelperBackendArchive {
   static ObjCProtocol* protocol() { return objc::protocol("HandleDataRequestHelperBackendArchive"); }

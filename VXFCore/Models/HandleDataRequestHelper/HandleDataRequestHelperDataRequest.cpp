@@ -1,20 +1,20 @@
-#include "HandleDataRequestHelperDataRequest.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
 
 #include <algorithm>
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "UIKit/ProgressOverlay.h"
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIViewController.h"
 
 namespace {
 

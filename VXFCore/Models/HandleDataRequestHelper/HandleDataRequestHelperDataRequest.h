@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class HandleDataRequestHelperRequestParameter;
 class HandleDataRequestHelperResponse;

@@ -18,7 +18,7 @@
 // messages of its own.
 #include <string>
 
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
 
 class APIDataResponse;
 class NSMutableDictionary;

@@ -1,15 +1,15 @@
-#include "HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Log.h"
-#include "Models/API/VXAPIRequestParameter.h"
-#include "Models/BindableValues/BindableValueSources.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/BindableValues/BindableValueSources.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 using Binding = BindableValuePlaceholderEnum;
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "Models/BindableValues/BindableObject.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableObject.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 class VXAPIRequestParameter;

@@ -1,12 +1,12 @@
-#include "HandleDataRequestHelperResponse.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/API/VXAPIResponse.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/API/VXAPIResponse.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<HandleDataRequestHelperResponse> HandleDataRequestHelperResponse::initWithDisplayName(
     std::string displayName, bool isSuccess, ResponseParameters responseParameters) {

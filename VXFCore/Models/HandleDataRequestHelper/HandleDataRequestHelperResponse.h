@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class EventAction;
 class HandleDataRequestHelperResponseParameter;

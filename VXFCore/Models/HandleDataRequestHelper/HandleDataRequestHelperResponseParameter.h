@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "Models/BindableValues/BindableObject.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableObject.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 class NSMutableDictionary;

@@ -1,10 +1,10 @@
 // A screen's data requests: read from and written to its archive, started
 // when its view loads or by unique id. Defined here, with the requests,
 // above the screens that hold them.
-#include "Foundation/NSArray.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 void VXViewController::readHandleDataRequestHelpers(const NSDictionary& jsonDictionary) {
   handleDataRequestHelpersArray_.emplace();

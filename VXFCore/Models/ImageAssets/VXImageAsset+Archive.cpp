@@ -1,6 +1,6 @@
-#include "Foundation/NSNumber.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ImageAssets/VXImageAsset.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 
 id VXImageAsset::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   image_ = nullptr;

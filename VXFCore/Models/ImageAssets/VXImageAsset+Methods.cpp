@@ -1,8 +1,8 @@
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSFileManager.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/UIImage.h"
 
 void VXImageAsset::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
   using I = VXImageAsset;

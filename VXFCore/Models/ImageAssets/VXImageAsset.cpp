@@ -1,12 +1,12 @@
-#include "Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 
-#include "Foundation/NSData.h"
-#include "Foundation/NSFileManager.h"
-#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // asset's image instead of the files.
 #include <optional>
 
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/RuntimeEnum.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSFileManager;
 class UIImage;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXMethod;
 

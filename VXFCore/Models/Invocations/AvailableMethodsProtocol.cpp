@@ -1,8 +1,8 @@
-#include "Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 
-#include "Foundation/NSArray.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* AvailableMethodsProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("AvailableMethodsProtocol");

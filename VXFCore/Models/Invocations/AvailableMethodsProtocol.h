@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXMethod;
 

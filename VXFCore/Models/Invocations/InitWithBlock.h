@@ -5,7 +5,7 @@
 // Adopted (runtime protocol "InitWithBlock") by VXMethodArgument and VXInvocation.
 #include <functional>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 template <class T> class InitWithBlock {
  public:

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSString.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace InvocationRuntimeValues {
 

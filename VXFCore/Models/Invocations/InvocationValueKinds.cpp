@@ -1,13 +1,13 @@
-#include "Models/Invocations/InvocationValueKinds.h"
+#include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 using Kind = InvocationValueKinds::Kind;
 

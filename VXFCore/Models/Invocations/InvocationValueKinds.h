@@ -6,7 +6,7 @@
 // exactly one kind: the first of them met walking up from it.
 #include <cstdint>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 struct InvocationValueKinds {
   /// Numbered from 1: a class keeps 0 until it is first asked about.

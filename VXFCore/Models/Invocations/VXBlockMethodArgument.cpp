@@ -1,12 +1,12 @@
-#include "Models/Invocations/VXBlockMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

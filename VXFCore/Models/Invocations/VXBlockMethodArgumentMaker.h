@@ -20,7 +20,7 @@
 // Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Runtime/NSBlock.h"
+#include "Platform/Runtime/NSBlock.h"
 
 class VXFunctionInterface;
 class VXInvocation;

@@ -1,4 +1,4 @@
-#include "VXCallDepth.h"
+#include "VXFCore/Models/Invocations/VXCallDepth.h"
 
 #include <pthread.h>
 

@@ -16,7 +16,7 @@
 // exponential time.
 #include <string>
 
-#include "Runtime/Errors.h"
+#include "Platform/Runtime/Errors.h"
 
 class VXCallDepth {
  public:

@@ -1,10 +1,10 @@
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXConditionalInvocation.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<VXConditionalInvocation> VXConditionalInvocation::initWithJSONDictionary(
     const Ref<NSDictionary>& jsonDictionary, const VXInvocation::Variables& variablesArray) {

@@ -1,12 +1,12 @@
-#include "Models/Invocations/VXConditionalInvocation.h"
+#include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/InvocationRuntimeValues.h"
-#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
-#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class VXConditionalInvocation : public NSObject {
   VX_OBJECT(VXConditionalInvocation, NSObject)

@@ -1,13 +1,13 @@
-#include "VXEvaluatedFunctionInvocationParameters.h"
+#include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 
-#include "Foundation/NSNull.h"
-#include "Models/Invocations/VXFunctionParameter.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Log.h"
+#include "Platform/Foundation/NSNull.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 namespace {
 

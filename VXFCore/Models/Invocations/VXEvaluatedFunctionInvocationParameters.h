@@ -10,7 +10,7 @@
 // face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class ObjectUniqueIdIndexer;
 class VXFunctionParameter;

@@ -1,8 +1,8 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXForInvocation.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXForInvocation.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 Ref<VXForInvocation> VXForInvocation::forInvocationWithJSONDictionary(const NSDictionary& jsonDictionary,
                                                                       id invocationObject, Arguments argumentsArray,

@@ -1,16 +1,16 @@
-#include "Models/Invocations/VXForInvocation.h"
+#include "VXFCore/Models/Invocations/VXForInvocation.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNull.h"
-#include "Foundation/NSNumber.h"
-#include "Log.h"
-#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
-#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
-#include "Models/Invocations/VXLoopBodyTemplate.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObject, id array,
                                                                Ref<VXVariable> elementVariable,

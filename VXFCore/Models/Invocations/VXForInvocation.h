@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class NSArray;
 class NSDictionary;

@@ -1,8 +1,8 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 id VXFunction::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("VXFunction JSON dictionary is missing");

@@ -1,11 +1,11 @@
-#include "VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
 
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

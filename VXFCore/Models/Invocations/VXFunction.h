@@ -19,8 +19,8 @@
 // return variable is added while reading.
 //
 // Its face is listed in docs/runtime-faces.md.
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class VXVariable;
 

@@ -1,8 +1,8 @@
-#include "VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

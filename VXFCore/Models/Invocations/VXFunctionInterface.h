@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXMethodArgument;
 

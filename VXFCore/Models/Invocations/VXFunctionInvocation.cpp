@@ -1,16 +1,16 @@
-#include "VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 
 #include <algorithm>
 
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
-#include "Models/Invocations/VXCallDepth.h"
-#include "Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "VXFCore/Models/Invocations/VXCallDepth.h"
+#include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class VXFunction;
 

@@ -1,6 +1,6 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionParameter.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
 
 void VXFunctionParameter::declareRuntimeFace(VXClassDeclaration<VXFunctionParameter>& d) {
   using P = VXFunctionParameter;

@@ -1,9 +1,9 @@
-#include "Models/Invocations/VXFunctionParameter.h"
+#include "VXFCore/Models/Invocations/VXFunctionParameter.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<VXFunctionParameter> VXFunctionParameter::initWithIndex(NSInteger index) {
   parameterIndex_ = index;

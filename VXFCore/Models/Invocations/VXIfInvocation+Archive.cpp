@@ -1,7 +1,7 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXIfInvocation.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
 Ref<VXIfInvocation> VXIfInvocation::ifInvocationWithJSONDictionary(const NSDictionary& jsonDictionary,
                                                                    id invocationObject,

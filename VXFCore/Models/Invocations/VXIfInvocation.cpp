@@ -1,7 +1,7 @@
-#include "Models/Invocations/VXIfInvocation.h"
+#include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
-#include "Models/Invocations/VXBlockMethodArgumentMaker.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<VXIfInvocation> VXIfInvocation::initWithInvocationObject(id invocationObject, Branches conditionalInvocationsArray,
                                                              std::optional<Invocations> elseInvocationsArray) {

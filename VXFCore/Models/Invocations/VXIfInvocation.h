@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "Models/Invocations/VXConditionalInvocation.h"
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class VXIfInvocation : public VXInvocation {
   VX_OBJECT(VXIfInvocation, VXInvocation)

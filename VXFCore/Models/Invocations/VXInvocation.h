@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Models/Invocations/InitWithBlock.h"
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/Invocations/InitWithBlock.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSArray;
 class NSDictionary;

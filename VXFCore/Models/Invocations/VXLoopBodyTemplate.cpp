@@ -1,21 +1,21 @@
-#include "Models/Invocations/VXLoopBodyTemplate.h"
+#include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/InvocationValueKinds.h"
-#include "Models/Invocations/VXConditionalInvocation.h"
-#include "Models/Invocations/VXForInvocation.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/Invocations/VXIfInvocation.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/InvocationValueKinds.h"
+#include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
+#include "VXFCore/Models/Invocations/VXForInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXIfInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 class VXInvocation;

@@ -1,11 +1,11 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

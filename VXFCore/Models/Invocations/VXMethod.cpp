@@ -1,15 +1,15 @@
-#include "Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
 
 #include <mutex>
 #include <unordered_map>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/AvailableMethodsProtocol.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optional<std::string> targetProperty,
                                             std::string selector, Arguments methodArgumentsArray,

@@ -1,11 +1,11 @@
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/Errors.h"
 
 std::function<Ref<VXMethodArgument>(const Ref<NSDictionary>&, const VXMethodArgument::Name&)>
     VXMethodArgument::blockMethodArgumentReader;

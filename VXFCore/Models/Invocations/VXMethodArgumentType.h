@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/Errors.h"
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum VXMethodArgumentType : NSInteger {
   VXMethodArgumentTypeObject = 0,    // an object; a list when arrayClass is set

@@ -1,11 +1,11 @@
-#include "Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 
-#include "Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocationPerformer.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocationPerformer.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<VXMethodInvocation> VXMethodInvocation::initWithObject(id object, Ref<VXMethod> method, Arguments argumentsArray,
                                                            Ref<VXVariable> returnValueVariable) {

@@ -11,7 +11,7 @@
 // default). A method invocation always has a method.
 //
 // Its face is listed in docs/runtime-faces.md.
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class VXMethod;
 

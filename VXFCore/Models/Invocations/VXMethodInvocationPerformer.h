@@ -20,7 +20,7 @@
 // Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Runtime/NSInvocation.h"
+#include "Platform/Runtime/NSInvocation.h"
 
 class VXEvaluatedFunctionInvocationParameters;
 class VXMethod;

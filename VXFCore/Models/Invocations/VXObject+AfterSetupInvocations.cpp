@@ -3,10 +3,10 @@
 // object's place in it (see queuedSelf); the queue reads and sets the
 // statement's object, so it is defined here, with the statements, above the
 // archived objects.
-#include "Foundation/NSMutableArray.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXObject/VXObject.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

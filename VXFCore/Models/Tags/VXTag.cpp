@@ -1,4 +1,4 @@
-#include "Models/Tags/VXTag.h"
+#include "VXFCore/Models/Tags/VXTag.h"
 
 Ref<VXTag> VXTag::initWithDisplayName(const std::string& displayName) {
   VXObject::init();

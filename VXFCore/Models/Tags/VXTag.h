@@ -2,7 +2,7 @@
 // A named label that any archived object can carry. A tag is only a unique
 // id ("VXTag_...") and a display name; which objects carry it is kept by
 // VXTagsManager.
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXTag : public VXObject {
   VX_OBJECT(VXTag, VXObject)

@@ -1,21 +1,21 @@
-#include "Models/Tags/VXTagsManager.h"
+#include "VXFCore/Models/Tags/VXTagsManager.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSData.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSJSONSerialization.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
-#include "Models/Tags/VXTag.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
+#include "VXFCore/Models/Tags/VXTag.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 VXTagsManager::VXTagsManager(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSFileManager;
 class NSMutableDictionary;

@@ -1,13 +1,13 @@
-#include "Models/VXApplication/ApplicationArgumentMethods.h"
+#include "VXFCore/Models/VXApplication/ApplicationArgumentMethods.h"
 
-#include "Foundation/NSFileManager.h"
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/CustomFonts/CustomFontsHelper.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Tags/VXTagsManager.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Tags/VXTagsManager.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/UIKit/UIImage.h"
 
 void ArchivedMergedVXObjectsIndexerApplicationMethods::declareRuntimeFace(
     objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {

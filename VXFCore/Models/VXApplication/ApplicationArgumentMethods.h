@@ -4,7 +4,7 @@
 // checks that argument against the application's class while the classes
 // themselves know the application only as the running one
 // (VXCurrentApplication).
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 class ArchivedMergedVXObjectsIndexer;
 class CustomFontsHelper;

@@ -1,11 +1,11 @@
 // The archive helper's reading and writing of whole app descriptions: they
 // make and read applications, so they are defined here, with the
 // application, above the archive helper.
-#include "Foundation/NSData.h"
-#include "Foundation/NSDictionary.h"
-#include "Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "Helpers/JSON/ReaderMadeJSON.h"
-#include "Models/VXApplication/VXApplication.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 std::string ArchiveHelper::jsonString(const Ref<VXApplication>& application) const {
   if (!application) fatalError("Cannot write an app description without an application");

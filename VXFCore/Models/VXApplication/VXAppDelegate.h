@@ -1,8 +1,8 @@
 #pragma once
 // The delegate object of a running application: it owns the window model
 // around the UIKit window the app shell gave.
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIWindow.h"
 
 class VXAppDelegate : public NSObject {
   VX_OBJECT_NAMED(VXAppDelegate, NSObject, "VXFCore.VXAppDelegate")

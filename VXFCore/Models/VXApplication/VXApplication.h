@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 class ApplicationInfoHelper;
 class ArchivedAPIRequestsIndexer;

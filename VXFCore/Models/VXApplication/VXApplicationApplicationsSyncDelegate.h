@@ -2,7 +2,7 @@
 // Editor hook on the application (runtime protocol
 // "VXApplicationApplicationsSyncDelegate") for syncing applications.
 // Nothing in this system adopts it.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXApplicationApplicationsSyncDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXApplicationApplicationsSyncDelegate"); }

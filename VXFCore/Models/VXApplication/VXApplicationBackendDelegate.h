@@ -3,7 +3,7 @@
 // "VXApplicationBackendDelegate"), adopted by the backend deliverable: it
 // makes its helpers when an application is made or read, writes its keys
 // when the application is written, and resets its data on request.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXApplicationBackendDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXApplicationBackendDelegate"); }

@@ -1,4 +1,4 @@
-#include "Models/VXApplication/VXApplicationBackendLoader.h"
+#include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "VXApplicationExtraHelpersEnum.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 
 #include <array>
 #include <string>
 
-#include "Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
 

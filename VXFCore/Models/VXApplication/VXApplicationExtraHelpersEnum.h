@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Errors.h"
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Ref.h"
 
 class VXApplication;
 

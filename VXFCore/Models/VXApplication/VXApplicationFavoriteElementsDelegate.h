@@ -2,7 +2,7 @@
 // Editor hook on the application (runtime protocol
 // "VXApplicationFavoriteElementsDelegate") for the editor's favourite
 // elements. Nothing in this system adopts it.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXApplicationFavoriteElementsDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXApplicationFavoriteElementsDelegate"); }

@@ -2,7 +2,7 @@
 // Plugins hook on the application (runtime protocol
 // "VXApplicationPluginsDelegate"), adopted by the plugins deliverable to make
 // its per-application helpers when an application is made or read.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXApplicationPluginsDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXApplicationPluginsDelegate"); }

@@ -4,7 +4,7 @@
 // written, and when one of its archives stores or deletes an object's text.
 // A deliverable adopts it by adding the protocol and these methods to the
 // application class. Nothing in this system adopts it.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXApplicationStudioDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXApplicationStudioDelegate"); }

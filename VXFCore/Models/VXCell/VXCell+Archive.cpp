@@ -1,16 +1,16 @@
 // The archive of a cell template: "type", "contentView", "size",
 // "dynamicSize" and "dataBinderHelper" beside the model keys.
-#include "Foundation/NSNumber.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Log.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "UIKit/UIView.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXSize/VXSize.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/UIKit/UIView.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const NSDictionary& json = *jsonDictionary;

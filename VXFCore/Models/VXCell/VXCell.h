@@ -32,10 +32,10 @@
 // Runtime: "VXCell", adopting "HasRootVXViewProtocol" and
 // "RecommendedVXModelFunctionsProtocol"; its face is listed in
 // docs/runtime-faces.md.
-#include "Models/EventAction/HasRootVXViewProtocol.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
+#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 
 class UIView;
 class VXFunctionInterface;

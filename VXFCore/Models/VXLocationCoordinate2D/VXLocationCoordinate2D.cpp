@@ -1,10 +1,10 @@
-#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
 
 #include <functional>
 
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<VXLocationCoordinate2D> VXLocationCoordinate2D::classInitWithLatitudeLongitude(const Ref<NSNumber>& latitude,
                                                                                    const Ref<NSNumber>& longitude) {

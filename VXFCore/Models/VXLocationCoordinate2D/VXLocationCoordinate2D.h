@@ -7,8 +7,8 @@
 // Runtime: "VXLocationCoordinate2D", adopting "AvailableMethodsProtocol"
 // ("init" is unavailable: a broken invariant); its described method is a
 // class method. Its face is listed in docs/runtime-faces.md.
-#include "MapKit/MKMapView.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSNumber;
 template <class T> class VXClassDeclaration;

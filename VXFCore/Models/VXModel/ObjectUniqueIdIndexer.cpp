@@ -1,7 +1,7 @@
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 
-#include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void ObjectUniqueIdIndexer::setObject(const Ref<VXObject>& object) {
   const std::string& uniqueId = object->uniqueId();

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Models/VXModel/WeakObjectBox.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXModel/WeakObjectBox.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXObject;
 class VXObjectPlaceholder;

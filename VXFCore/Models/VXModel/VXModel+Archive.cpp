@@ -1,8 +1,8 @@
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 

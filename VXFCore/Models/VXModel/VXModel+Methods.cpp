@@ -1,12 +1,12 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ClassObjects/RuntimeLists.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ClassObjects/RuntimeLists.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 #include <algorithm>
 
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXModel/VXModelHooks.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/VXModelHooks.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 

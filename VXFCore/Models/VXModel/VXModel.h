@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
-#include "MapKit/MKMapView.h"
-#include "Models/VXObject/VXObject.h"
-#include "Models/VXVariable/VXVariableDidSetDelegate.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXVariable/VXVariableDidSetDelegate.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSString;
 class ObjectUniqueIdIndexer;

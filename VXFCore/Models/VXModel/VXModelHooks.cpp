@@ -1,4 +1,4 @@
-#include "Models/VXModel/VXModelHooks.h"
+#include "VXFCore/Models/VXModel/VXModelHooks.h"
 
 VXModelHooks& VXModelHooks::shared() {
   static VXModelHooks hooks;

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSDictionary;
 class VXMethodArgument;

@@ -1,7 +1,7 @@
-#include "Foundation/NSDictionary.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXModel/VXModelJSONMapper.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXModel/VXModelJSONMapper.h"
 
 void VXModelJSONMapper::declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>& d) {
   using J = VXModelJSONMapper;

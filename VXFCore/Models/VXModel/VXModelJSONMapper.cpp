@@ -1,16 +1,16 @@
-#include "Models/VXModel/VXModelJSONMapper.h"
+#include "VXFCore/Models/VXModel/VXModelJSONMapper.h"
 
 #include <algorithm>
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/Values/NSString+VXFCore.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 

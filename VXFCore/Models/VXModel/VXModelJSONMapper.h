@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSArray;
 class VXModel;

@@ -3,7 +3,7 @@
 // keep their boxes; allNotNilElements() skips them.
 #include <vector>
 
-#include "Models/VXModel/WeakObjectBox.h"
+#include "VXFCore/Models/VXModel/WeakObjectBox.h"
 
 template <class T> class WeakArray {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // A weak reference to one object, as a value: reading it gives the object
 // while it is alive and none afterwards.
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 template <class T> class WeakObjectBox {
  public:

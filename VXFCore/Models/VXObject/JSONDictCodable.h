@@ -2,7 +2,7 @@
 // The archive forms of the core: types that write themselves as a JSON
 // dictionary and are made from one. Runtime selectors: "JSONDictionary" and
 // "initWithJSONDictionary:".
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSDictionary;
 class NSMutableDictionary;

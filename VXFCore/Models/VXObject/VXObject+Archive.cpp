@@ -1,5 +1,5 @@
-#include "Helpers/JSON/JSONRead.h"
-#include "VXObject.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 id VXObject::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::string* uniqueId = jsonDictionary ? JSONRead::text(*jsonDictionary, "uniqueId") : nullptr;

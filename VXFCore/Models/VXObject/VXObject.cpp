@@ -1,12 +1,12 @@
-#include "VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 #include <cstdint>
 #include <random>
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSUUID.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSUUID.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 id VXObject::init() {
   setDisplayName(className());

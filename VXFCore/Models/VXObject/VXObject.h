@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NSMutableArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class VXObject : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXObject, NSObject)

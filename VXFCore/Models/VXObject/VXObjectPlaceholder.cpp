@@ -1,6 +1,6 @@
-#include "VXObjectPlaceholder.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<VXObjectPlaceholder> VXObjectPlaceholder::placeholder(const std::string& uniqueId, bool isArchived) {
   auto placeholder = std::make_shared<VXObjectPlaceholder>();

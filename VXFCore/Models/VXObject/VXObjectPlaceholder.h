@@ -2,7 +2,7 @@
 // Stands for another object known only by its unique id, until a step that
 // needs the object runs: archived (a fresh object built from the
 // application's archive) or live (from the registry of live objects).
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXObjectPlaceholder : public VXObject {
   VX_OBJECT_NAMED(VXObjectPlaceholder, VXObject, "VXFCore.VXObjectPlaceholder")

@@ -1,8 +1,8 @@
-#include "Foundation/NSArray.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Log.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "logging/Log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
 
 #include <algorithm>
 
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class VXFunctionInterface;
 

@@ -2,11 +2,11 @@
 #include <limits>
 #include <optional>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/VXSize/VXSize.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXSize/VXSize.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
 
 void VXSize::declareRuntimeFace(VXClassDeclaration<VXSize>& d) {
   using A = VXMethodArgument;

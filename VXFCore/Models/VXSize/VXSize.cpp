@@ -1,4 +1,4 @@
-#include "Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
 
 #include <functional>
 

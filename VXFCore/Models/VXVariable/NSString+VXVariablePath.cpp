@@ -1,7 +1,7 @@
-#include "Models/VXVariable/NSString+VXVariablePath.h"
+#include "VXFCore/Models/VXVariable/NSString+VXVariablePath.h"
 
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXVariable/VXVariablePath.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXVariable/VXVariablePath.h"
 
 std::string NSStringVXVariablePath::appendingPath(std::string_view path, std::string_view component) {
   std::string result;

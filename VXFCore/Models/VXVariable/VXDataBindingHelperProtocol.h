@@ -3,7 +3,7 @@
 // to: the refresh of the views bound to the variable (or to anything nested
 // in it) after its value was set. The binder (VXModelDataBinderHelper) is a
 // runtime object that adopts this interface; a variable holds it strongly.
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class VXVariable;
 

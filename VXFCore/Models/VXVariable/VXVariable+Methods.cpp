@@ -1,8 +1,8 @@
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/Values/SelectParameterTypeProtocol.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   using V = VXVariable;

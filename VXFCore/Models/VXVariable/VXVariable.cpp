@@ -1,17 +1,17 @@
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 #include <algorithm>
 
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Models/Values/SelectParameterTypeDTO.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXModel/VXModelHooks.h"
-#include "Models/VXVariable/VXVariableBackendDelegate.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXModel/VXModelHooks.h"
+#include "VXFCore/Models/VXVariable/VXVariableBackendDelegate.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
-#include "Models/VXVariable/VXDataBindingHelperProtocol.h"
-#include "Models/VXVariable/VXVariableDidSetDelegate.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXVariable/VXDataBindingHelperProtocol.h"
+#include "VXFCore/Models/VXVariable/VXVariableDidSetDelegate.h"
 
 class SelectParameterTypeDTO;
 class VXMethod;

@@ -5,7 +5,7 @@
 // stored record back to the backend. A variable asks it only when it has a
 // record reference and the current application is running; without the
 // conformance nothing is written back.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 struct VXVariableBackendDelegate {
   static ObjCProtocol* protocol() { return objc::protocol("VXVariableBackendDelegate"); }

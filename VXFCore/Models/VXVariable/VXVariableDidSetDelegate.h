@@ -2,7 +2,7 @@
 // The owner of a variable, told after every change of the variable's value
 // (runtime protocol "VXVariableDidSetDelegate"). Models adopt it; a variable
 // holds its delegate weakly.
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 class VXVariable;
 

@@ -1,12 +1,12 @@
-#include "Models/VXVariable/VXVariablePath.h"
+#include "VXFCore/Models/VXVariable/VXVariablePath.h"
 
 #include <algorithm>
 
-#include "Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXVariable/NSString+VXVariablePath.h"
-#include "Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXVariable/NSString+VXVariablePath.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 

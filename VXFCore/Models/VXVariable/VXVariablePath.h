@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class VXModel;
 class VXVariable;

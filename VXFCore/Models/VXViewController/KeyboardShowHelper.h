@@ -16,8 +16,8 @@
 // (a broken invariant).
 #include <vector>
 
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class NSNotification;

@@ -3,7 +3,7 @@
 // templates) answer a protocol naming them: the lifecycle calls whose
 // same-named functions the model's host runs. Nothing in the running app
 // asks for it; it serves whoever writes the app description.
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class VXProtocol;
 

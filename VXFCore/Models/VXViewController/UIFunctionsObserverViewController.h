@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "UIKit/UIViewController.h"
+#include "Platform/UIKit/UIViewController.h"
 
 class VXViewController;
 

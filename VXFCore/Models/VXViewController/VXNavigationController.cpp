@@ -1,9 +1,9 @@
-#include "VXNavigationController.h"
+#include "VXFCore/Models/VXViewController/VXNavigationController.h"
 
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UINavigationController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UINavigationController.h"
 
 Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
     const Ref<VXViewController>& rootViewController) {

@@ -11,7 +11,7 @@
 // Runtime: "VXFCore.VXNavigationController"; its face is listed in
 // docs/runtime-faces.md; init, initWithVXView: and initWithJSONDictionary: are
 // refused (broken invariants).
-#include "Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 class UINavigationController;
 

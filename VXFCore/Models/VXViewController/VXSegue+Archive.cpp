@@ -1,9 +1,9 @@
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/VXViewController/VXSegue.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/VXViewController/VXSegue.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
 id VXSegue::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A segue needs its JSON dictionary");

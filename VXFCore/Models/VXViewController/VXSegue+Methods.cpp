@@ -1,12 +1,12 @@
 #include <string>
 
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXInvocation.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXViewController/VXSegue.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViewController/VXSegue.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/Runtime/Errors.h"
 
 void VXSegue::declareRuntimeFace(VXClassDeclaration<VXSegue>& d) {
   using G = VXSegue;

@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXObject/VXObject.h"
-#include "Models/VXViewController/VXSeguePresentationStyle.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXViewController/VXSeguePresentationStyle.h"
 
 class VXInvocation;
 class VXTabBarSegueInfo;

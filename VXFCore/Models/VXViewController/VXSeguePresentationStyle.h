@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/Errors.h"
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum class VXSeguePresentationStyle : NSUInteger {
   present = 1,         // modal, cover-vertical transition

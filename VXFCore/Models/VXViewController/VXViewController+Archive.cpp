@@ -1,14 +1,14 @@
 // The archive of a screen: "rootVXView", "dataBinderHelper",
 // "handleDataRequestHelpersArray" and "viewEventActions" beside the model keys.
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

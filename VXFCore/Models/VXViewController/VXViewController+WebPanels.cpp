@@ -14,18 +14,18 @@
 // with the button's answer, or, when the sheet goes away unanswered (the
 // screen has no controller, the presentation is refused, or the screen that
 // shows it goes and takes the sheet with it), as "Cancel" would answer.
-#include "Models/VXViewController/VXViewController+WebPanels.h"
+#include "VXFCore/Models/VXViewController/VXViewController+WebPanels.h"
 
 #include <functional>
 #include <string>
 
-#include "Log.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIAlertController.h"
-#include "WebKit/WKFrameInfo.h"
-#include "WebKit/WKUIDelegate.h"
-#include "WebKit/WKWebView.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/WebKit/WKFrameInfo.h"
+#include "Platform/WebKit/WKUIDelegate.h"
+#include "Platform/WebKit/WKWebView.h"
 
 namespace {
 

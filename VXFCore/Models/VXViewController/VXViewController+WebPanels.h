@@ -3,7 +3,7 @@
 // and answers a page's JavaScript alert and confirm panels by presenting a
 // native action sheet on the screen's UIKit controller (see
 // VXViewController+WebPanels.cpp).
-#include "Runtime/NSObject.h"
+#include "Platform/Runtime/NSObject.h"
 
 class VXViewController;
 

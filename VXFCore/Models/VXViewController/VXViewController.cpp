@@ -1,19 +1,19 @@
-#include "VXViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 #include <algorithm>
 
-#include "Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXCallDepth.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Models/VXViewController/UIFunctionsObserverViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXCallDepth.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIView.h"
 
 // ViewEvent ------------------------------------------------------------------
 

@@ -30,9 +30,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Models/EventAction/HasRootVXViewProtocol.h"
-#include "Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
-#include "Models/VXModel/VXModel.h"
+#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
+#include "VXFCore/Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 class EventAction;
 class HandleDataRequestHelper;

@@ -1,11 +1,11 @@
-#include "VXWindow.h"
+#include "VXFCore/Models/VXViewController/VXWindow.h"
 
-#include "Models/VXViewController/VXViewController.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIViewController.h"
-#include "UIKit/UIWindow.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 id VXWindow::initWithWindow(const Ref<UIWindow>& window) {
   if (!window) fatalError("A window model needs a window");

@@ -11,7 +11,7 @@
 // initWithView: and initWithJSONDictionary: are refused (broken invariants).
 // When the class adopts "VXWindowStudioDelegate" (nothing in this system makes
 // it), the new window model sends itself windowDidInitWithWindow: once.
-#include "Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 class UIWindow;
 class VXViewController;

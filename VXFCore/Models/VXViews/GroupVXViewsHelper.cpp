@@ -1,4 +1,4 @@
-#include "Models/VXViews/GroupVXViewsHelper.h"
+#include "VXFCore/Models/VXViews/GroupVXViewsHelper.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,14 +7,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Foundation/NSNumber.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // where the order matters it is the order given.
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class UIView;
 class VXView;

@@ -1,12 +1,12 @@
-#include "Models/VXViews/ListViewArchive.h"
+#include "VXFCore/Models/VXViews/ListViewArchive.h"
 
-#include "Foundation/NSMutableArray.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXObject/VXObject.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 
 namespace ListViewArchive {
 

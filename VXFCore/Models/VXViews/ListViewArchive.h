@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class EventAction;
 class NSArray;

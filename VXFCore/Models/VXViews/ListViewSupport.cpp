@@ -1,14 +1,14 @@
-#include "Models/VXViews/ListViewSupport.h"
+#include "VXFCore/Models/VXViews/ListViewSupport.h"
 
-#include "Foundation/NSArray.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
-#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
-#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UIRefreshControl.h"
-#include "UIKit/UITableView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UITableView.h"
 
 template <class L, class D> void ListViewSupport<L, D>::reset() {
   datasourceModel_.reset();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class AutomatedArrayDatasource;
 class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;

@@ -1,10 +1,10 @@
-#include "Models/VXViews/UIMasterCollectionViewCell.h"
+#include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 
-#include "Log.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXSize/VXSize.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
 
 void UIMasterCollectionViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   if (!vxCell) {

@@ -13,7 +13,7 @@
 //
 // Runtime: "VXFCore.UIMasterCollectionViewCell"; its face is listed in
 // docs/runtime-faces.md.
-#include "UIKit/UICollectionViewCell.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
 
 class VXCell;
 

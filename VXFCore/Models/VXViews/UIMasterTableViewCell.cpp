@@ -1,13 +1,13 @@
-#include "Models/VXViews/UIMasterTableViewCell.h"
+#include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 
 #include <cmath>
 
-#include "Log.h"
-#include "Models/VXCell/VXCell.h"
-#include "Models/VXSize/VXSize.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIColor.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIColor.h"
 
 void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   if (!vxCell) {

@@ -12,7 +12,7 @@
 //
 // Runtime: "VXFCore.UIMasterTableViewCell"; its face is listed in
 // docs/runtime-faces.md.
-#include "UIKit/UITableViewCell.h"
+#include "Platform/UIKit/UITableViewCell.h"
 
 class VXCell;
 

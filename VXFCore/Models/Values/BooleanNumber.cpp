@@ -1,12 +1,12 @@
-#include "Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
 
 #include <cmath>
 
-#include "Foundation/NSNull.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/NumberInitialisers.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/NumberInitialisers.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

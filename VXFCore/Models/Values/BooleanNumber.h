@@ -4,7 +4,7 @@
 // number base: nothing checks or converts the value.
 #include <string>
 
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 template <class T> class VXClassDeclaration;
 

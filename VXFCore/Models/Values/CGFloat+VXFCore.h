@@ -1,6 +1,6 @@
 #pragma once
 // A strict range test on drawing values.
-#include "CoreGraphics/CGGeometry.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 struct CGFloatVXFCore {
   /// Whether the value lies strictly between the bounds; a value equal to

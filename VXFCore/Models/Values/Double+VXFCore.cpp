@@ -1,4 +1,4 @@
-#include "Models/Values/Double+VXFCore.h"
+#include "VXFCore/Models/Values/Double+VXFCore.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Rounding to decimal places, for the number methods.
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 struct DoubleVXFCore {
   /// The value times 10^places, rounded half away from zero, divided back;

@@ -1,7 +1,7 @@
 #pragma once
 // A number whose class marks a whole-number slot. It holds its value as the
 // number base does; nothing checks or converts the value.
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 class IntNumber : public NSNumber {
   VX_OBJECT(IntNumber, NSNumber)

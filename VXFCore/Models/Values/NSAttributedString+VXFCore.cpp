@@ -1,7 +1,7 @@
-#include "Models/Values/NSAttributedString+VXFCore.h"
+#include "VXFCore/Models/Values/NSAttributedString+VXFCore.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "UIKit/NSAttributedStringKeys.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
-#include "Foundation/NSAttributedString.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 struct NSAttributedStringVXFCore {
   struct StringAndColor {

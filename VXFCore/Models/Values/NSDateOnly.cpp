@@ -1,6 +1,6 @@
-#include "Models/Values/NSDateOnly.h"
+#include "VXFCore/Models/Values/NSDateOnly.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void NSDateOnly::declareRuntimeFace(objc::ClassDeclaration<NSDateOnly>& d) {
   d.method("init", &NSDateOnly::selfRef);

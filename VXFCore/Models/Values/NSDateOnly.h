@@ -1,7 +1,7 @@
 #pragma once
 // A date whose time of day does not count. It adds nothing to a date: its
 // meaning is its class, which a type test tells apart from a full date.
-#include "Foundation/NSDate.h"
+#include "Platform/Foundation/NSDate.h"
 
 class NSDateOnly : public NSDate {
   VX_OBJECT(NSDateOnly, NSDate)

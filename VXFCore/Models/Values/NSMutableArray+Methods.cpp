@@ -1,5 +1,5 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/NSMutableArray+VXFCore.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/NSMutableArray+VXFCore.h"
 
 void NSMutableArrayVXFCore::declareRuntimeFace(VXClassDeclaration<NSMutableArray>& d) {
   using L = NSMutableArrayVXFCore;

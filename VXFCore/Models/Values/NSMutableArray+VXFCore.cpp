@@ -1,10 +1,10 @@
-#include "Models/Values/NSMutableArray+VXFCore.h"
+#include "VXFCore/Models/Values/NSMutableArray+VXFCore.h"
 
 #include <algorithm>
 
-#include "Foundation/NSNull.h"
-#include "Log.h"
-#include "Models/VXObject/VXObject.h"
+#include "Platform/Foundation/NSNull.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Indexes come from user functions, so every index is checked: reading past
 // the end gives no object, changing past the end changes nothing, and an
 // insertion index is brought within 0...count. Each such index is logged.
-#include "Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableArray.h"
 
 template <class T> class VXClassDeclaration;
 

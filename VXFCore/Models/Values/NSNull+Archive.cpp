@@ -1,5 +1,5 @@
-#include "Foundation/NSString.h"
-#include "Models/Values/NSNull+VXFCore.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Values/NSNull+VXFCore.h"
 
 Ref<NSMutableDictionary> NSNullVXFCore::jsonDictionary() {
   auto dictionary = NSMutableDictionary::dictionary();

@@ -1,6 +1,6 @@
-#include "Foundation/NSDictionary.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/NSNull+VXFCore.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/NSNull+VXFCore.h"
 
 void NSNullVXFCore::declareRuntimeFace(VXClassDeclaration<NSNull>& d) {
   using N = NSNullVXFCore;

@@ -1,8 +1,8 @@
 #pragma once
 // What the core adds to the null object: its archive form and the
 // described method that gives it to user functions.
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNull.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
 
 template <class T> class VXClassDeclaration;
 

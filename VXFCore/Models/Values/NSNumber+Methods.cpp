@@ -1,4 +1,4 @@
-#include "Models/Values/NSNumber+Methods.h"
+#include "VXFCore/Models/Values/NSNumber+Methods.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <limits>
 #include <random>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 class NSArray;
 template <class T> class VXClassDeclaration;

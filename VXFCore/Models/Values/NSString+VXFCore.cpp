@@ -1,4 +1,4 @@
-#include "Models/Values/NSString+VXFCore.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
 
 #include <cctype>
 #include <charconv>

@@ -3,8 +3,8 @@
 // a text takes when drawn in a font.
 #include <string_view>
 
-#include "Runtime/Ref.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/UIKit/UIFont.h"
 
 struct NSStringVXFCore {
   /// The whole text as a single-precision number: decimal digits with an

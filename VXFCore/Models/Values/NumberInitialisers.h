@@ -4,7 +4,7 @@
 // the value unchanged; the receiver, made without a value, is dropped.
 #include <memory>
 
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSNumber.h"
 
 template <class N, class V, class Declaration> void declareNumberInitialiser(Declaration& d, const char* selector) {
   d.method(selector, +[](N*, V value) { return std::make_shared<N>(Slot(value)); });

@@ -1,13 +1,13 @@
-#include "Models/Values/SelectParameterTypeDTO.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Models/Values/IntNumber.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithTypeClass(ObjCClass* typeClass,
                                                                       std::optional<std::string> vxObjectUniqueIdentifier,

@@ -1,6 +1,6 @@
-#include "Models/Values/SelectParameterTypeProtocol.h"
+#include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
 
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* SelectParameterTypeProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("SelectParameterTypeProtocol");

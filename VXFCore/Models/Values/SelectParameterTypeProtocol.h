@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 

@@ -1,6 +1,6 @@
-#include "Models/Values/UIApplicationProtocol.h"
+#include "VXFCore/Models/Values/UIApplicationProtocol.h"
 
-#include "UIKit/UIApplication.h"
+#include "Platform/UIKit/UIApplication.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSURL.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSURL.h"
 
 class UIApplicationProtocol {
  public:

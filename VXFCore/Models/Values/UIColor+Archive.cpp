@@ -1,7 +1,7 @@
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "UIKit/HexColorCodec.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "Platform/UIKit/HexColorCodec.h"
 
 Ref<UIColor> UIColorVXFCore::colorWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::string* hexa = jsonDictionary ? JSONRead::text(*jsonDictionary, "HEXA") : nullptr;

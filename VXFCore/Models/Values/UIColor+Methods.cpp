@@ -1,6 +1,6 @@
-#include "Foundation/NSDictionary.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Values/UIColor+VXFCore.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 void UIColorVXFCore::declareRuntimeFace(VXClassDeclaration<UIColor>& d) {
   using C = UIColorVXFCore;

@@ -1,9 +1,9 @@
-#include "Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "UIKit/HexColorCodec.h"
+#include "Platform/UIKit/HexColorCodec.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/UIColor.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <limits>
 
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "Runtime/Errors.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

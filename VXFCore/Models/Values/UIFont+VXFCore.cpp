@@ -1,6 +1,6 @@
-#include "Models/Values/UIFont+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIFont> UIFontVXFCore::defaultFont(CGFloat size) {
   if (auto font = UIFont::fontWithName(DefaultFontName, size)) return font;

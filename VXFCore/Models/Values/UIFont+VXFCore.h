@@ -4,8 +4,8 @@
 //
 // Archive form: {"fontName": PostScript name, "fontSize": points,
 // "class": "UIFont"}.
-#include "Foundation/NSMutableDictionary.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/UIFont.h"
 
 struct UIFontVXFCore {
   static constexpr const char* DefaultFontName = "SFProText-Regular";

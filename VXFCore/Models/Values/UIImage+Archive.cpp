@@ -1,9 +1,9 @@
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/Values/UIImage+VXFCore.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/ImageBase64Codec.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Values/UIImage+VXFCore.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/ImageBase64Codec.h"
 
 Ref<UIImage> UIImageVXFCore::imageWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::string* base64 = jsonDictionary ? JSONRead::text(*jsonDictionary, "base64") : nullptr;

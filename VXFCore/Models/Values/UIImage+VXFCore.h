@@ -1,8 +1,8 @@
 #pragma once
 // The archive form of images, so that an image can stand in the app
 // description: {"base64": the image's PNG as Base64 text, "class": "UIImage"}.
-#include "Foundation/NSMutableDictionary.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/UIImage.h"
 
 struct UIImageVXFCore {
   /// The image the Base64 text under "base64" holds ("class" is not read);

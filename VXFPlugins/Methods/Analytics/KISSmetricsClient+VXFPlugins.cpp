@@ -1,9 +1,9 @@
-#include "Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
+#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 

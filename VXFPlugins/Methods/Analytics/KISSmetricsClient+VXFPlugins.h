@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Analytics/KISSmetricsClient.h"
+#include "Platform/Analytics/KISSmetricsClient.h"
 
 template <class T> class VXClassDeclaration;
 

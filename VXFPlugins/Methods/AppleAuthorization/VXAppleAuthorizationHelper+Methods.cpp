@@ -1,8 +1,8 @@
-#include "Foundation/NSError.h"
-#include "Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
-#include "Methods/PluginMethodArguments.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSError.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/UIWindow.h"
 
 void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAuthorizationHelper>& d) {
   using H = VXAppleAuthorizationHelper;

@@ -1,15 +1,15 @@
-#include "Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
 
 #include <algorithm>
 
-#include "Foundation/NSError.h"
-#include "Foundation/NSString.h"
-#include "Models/VXApplication/VXAppDelegate.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIWindow.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "AuthenticationServices/ASAuthorizationController.h"
-#include "Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/AuthenticationServices/ASAuthorizationController.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 template <class T> class VXClassDeclaration;
 class UIWindow;

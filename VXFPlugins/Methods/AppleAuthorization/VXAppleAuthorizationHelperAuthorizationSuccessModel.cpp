@@ -1,7 +1,7 @@
-#include "Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 Ref<VXAppleAuthorizationHelperAuthorizationSuccessModel>
 VXAppleAuthorizationHelperAuthorizationSuccessModel::modelWithIdentityToken(std::string identityToken,

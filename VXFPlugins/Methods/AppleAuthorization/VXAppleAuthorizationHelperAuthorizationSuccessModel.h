@@ -9,7 +9,7 @@
 // with its four texts.
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 template <class T> class VXClassDeclaration;
 

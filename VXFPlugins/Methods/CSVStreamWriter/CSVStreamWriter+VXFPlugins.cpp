@@ -1,9 +1,9 @@
-#include "Methods/CSVStreamWriter/CSVStreamWriter+VXFPlugins.h"
+#include "VXFPlugins/Methods/CSVStreamWriter/CSVStreamWriter+VXFPlugins.h"
 
-#include "Foundation/NSError.h"
-#include "Log.h"
-#include "Methods/Contacts/VPLContacts.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSError.h"
+#include "logging/Log.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void CSVStreamWriterVXFPlugins::saveCsv(CSVStreamWriter* writer) {
   Ref<NSError> error;

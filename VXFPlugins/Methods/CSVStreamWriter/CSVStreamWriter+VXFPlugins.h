@@ -5,7 +5,7 @@
 // writer's own row and field operations as described methods.
 #include <string>
 
-#include "CSV/CSVStreamWriter.h"
+#include "Platform/CSV/CSVStreamWriter.h"
 
 template <class T> class VXClassDeclaration;
 

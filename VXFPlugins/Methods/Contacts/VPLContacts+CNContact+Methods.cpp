@@ -1,8 +1,8 @@
-#include "Methods/Contacts/VPLContacts+CNContact+Methods.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts+CNContact+Methods.h"
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // parts.
 #include <vector>
 
-#include "Contacts/CNContact.h"
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/NSString.h"
+#include "Platform/Contacts/CNContact.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/NSString.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,8 +1,8 @@
-#include "Foundation/NSString.h"
-#include "Methods/Contacts/VPLContacts.h"
-#include "Methods/PluginMethodArguments.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXFunctionInterface.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 
 namespace {
 

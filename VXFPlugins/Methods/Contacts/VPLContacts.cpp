@@ -1,16 +1,16 @@
-#include "Methods/Contacts/VPLContacts.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
 
-#include "CSV/CSVStreamWriter.h"
-#include "Contacts/CNContactStore.h"
-#include "Contacts/CNLabeledValue.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/ICUDateFormat.h"
-#include "Foundation/NSDate.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSFileManager.h"
-#include "Foundation/NSUUID.h"
-#include "Foundation/Worker.h"
-#include "Log.h"
+#include "Platform/CSV/CSVStreamWriter.h"
+#include "Platform/Contacts/CNContactStore.h"
+#include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/ICUDateFormat.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSUUID.h"
+#include "Platform/Foundation/Worker.h"
+#include "logging/Log.h"
 
 namespace {
 

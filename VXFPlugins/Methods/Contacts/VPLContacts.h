@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Contacts/CNContact.h"
-#include "Foundation/NSNumber.h"
+#include "Platform/Contacts/CNContact.h"
+#include "Platform/Foundation/NSNumber.h"
 
 template <class T> class VXClassDeclaration;
 class CSVStreamWriter;

@@ -1,9 +1,9 @@
-#include "Foundation/NSDictionary.h"
-#include "Methods/LocalNotifications/VXApplication+VXFPlugins.h"
-#include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
-#include "Models/VXApplication/VXApplicationPluginsDelegate.h"
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXApplication+VXFPlugins.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "VXFCore/Models/VXApplication/VXApplicationPluginsDelegate.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

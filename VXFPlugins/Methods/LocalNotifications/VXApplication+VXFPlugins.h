@@ -7,7 +7,7 @@
 // applicationPluginsInit, applicationPluginsInitWithJsonDictionary: (the
 // dictionary is not read), localNotificationsHelper /
 // setLocalNotificationsHelper:.
-#include "Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 class VXLocalNotificationsHelper;
 

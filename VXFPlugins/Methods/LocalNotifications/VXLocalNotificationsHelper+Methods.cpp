@@ -1,8 +1,8 @@
-#include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
-#include "Methods/PluginMethodArguments.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Runtime/Errors.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

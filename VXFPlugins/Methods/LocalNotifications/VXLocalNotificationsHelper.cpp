@@ -1,18 +1,18 @@
-#include "Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
 
 #include <cmath>
 #include <ctime>
 
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/NSError.h"
-#include "Foundation/NSNumber.h"
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Models/VXApplication/VXAppDelegate.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "Models/VXApplication/VXApplicationExtraHelpersEnum.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIAlertAction.h"
-#include "UIKit/UIAlertController.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
 
 namespace {
 

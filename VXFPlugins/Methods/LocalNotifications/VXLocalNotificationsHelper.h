@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSDate.h"
-#include "Foundation/NSString.h"
-#include "Runtime/RuntimeEnum.h"
-#include "UserNotifications/UNUserNotificationCenter.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 
 template <class T>
 class VXClassDeclaration;

@@ -1,9 +1,9 @@
-#include "Methods/Localized/VPLLocalizedPlugin.h"
+#include "VXFPlugins/Methods/Localized/VPLLocalizedPlugin.h"
 
-#include "Foundation/NSLocale.h"
-#include "Foundation/NSString.h"
-#include "Helpers/UserDefaults/VXUserDefaults.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/Foundation/NSLocale.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 

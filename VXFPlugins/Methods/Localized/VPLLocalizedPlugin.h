@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 
 template <class T> class VXClassDeclaration;
 

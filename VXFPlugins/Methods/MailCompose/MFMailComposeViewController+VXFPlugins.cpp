@@ -1,13 +1,13 @@
-#include "Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
+#include "VXFPlugins/Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "Foundation/NSFileManager.h"
-#include "Log.h"
-#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "Platform/Foundation/NSFileManager.h"
+#include "logging/Log.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 using Methods = MFMailComposeViewControllerVXFPlugins;
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "MessageUI/MFMailComposeViewController.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
 
 template <class T> class VXClassDeclaration;
 class VXMethod;

@@ -1,8 +1,8 @@
-#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 
-#include "MessageUI/MFMailComposeViewController.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Runtime/Errors.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Screen". Read-only, like every foundation protocol.
 //
 // Runtime: "VXFPlugins.VXMailComposeViewControllerDelegate".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXMailComposeViewControllerDelegate : public VXFoundationProtocol<VXMailComposeViewControllerDelegate> {
   VX_OBJECT_NAMED(VXMailComposeViewControllerDelegate, VXFoundationProtocol<VXMailComposeViewControllerDelegate>,

@@ -1,11 +1,11 @@
-#include "Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
+#include "VXFPlugins/Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
 
-#include "Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
-#include "MessageUI/MFMailComposeViewController.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Runtime/ClassDeclaration.h"
-#include "Runtime/Errors.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 
 using Protocol = VXMailComposeViewControllerDelegate;
 

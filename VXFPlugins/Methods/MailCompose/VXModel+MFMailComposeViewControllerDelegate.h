@@ -4,8 +4,8 @@
 // Protocol" interface with the composer, which then stays on screen until
 // the function dismisses it; without such a function the composer is
 // dismissed, animated.
-#include "Foundation/NSError.h"
-#include "Models/VXModel/VXModel.h"
+#include "Platform/Foundation/NSError.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 
 class MFMailComposeViewController;
 

@@ -1,6 +1,6 @@
-#include "Methods/Media/AVPlayer+VXFPlugins.h"
+#include "VXFPlugins/Methods/Media/AVPlayer+VXFPlugins.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 Ref<AVPlayer> AVPlayerVXFPlugins::classInitWithUrl(Ref<NSURL> url) { return AVPlayer::playerWithURL(std::move(url)); }
 

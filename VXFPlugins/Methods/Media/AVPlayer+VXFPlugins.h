@@ -1,7 +1,7 @@
 #pragma once
 // The media player for user functions: a player made for a URL, played,
 // paused and its rate read and set.
-#include "AVFoundation/AVPlayer.h"
+#include "Platform/AVFoundation/AVPlayer.h"
 
 template <class T> class VXClassDeclaration;
 

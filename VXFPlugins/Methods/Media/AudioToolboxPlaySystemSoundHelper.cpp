@@ -1,10 +1,10 @@
-#include "Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+#include "VXFPlugins/Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
 
 #include <limits>
 
-#include "AudioToolbox/AudioServices.h"
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "Platform/AudioToolbox/AudioServices.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
   if (soundID < 0 || soundID > static_cast<NSInteger>(std::numeric_limits<SystemSoundID>::max())) {

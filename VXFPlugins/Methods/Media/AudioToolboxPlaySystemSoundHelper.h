@@ -1,7 +1,7 @@
 #pragma once
 // System sounds for user functions: any sound by its id, and the click,
 // key-press and vibrate sounds. Runtime: "VXFPlugins.AudioToolboxPlaySystemSoundHelper".
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,6 +1,6 @@
-#include "Methods/Media/HapticGeneratorsHelper.h"
+#include "VXFPlugins/Methods/Media/HapticGeneratorsHelper.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void HapticGeneratorsHelper::selectionFeedbackHaptic() {
   auto generator = std::make_shared<UISelectionFeedbackGenerator>();

@@ -2,8 +2,8 @@
 // Haptic feedback for user functions: selection, the three notification
 // kinds and the three impact strengths. Each call makes its own generator,
 // readies it, fires it and lets it go. Runtime: "HapticGeneratorsHelper".
-#include "Runtime/ObjCClass.h"
-#include "UIKit/UIFeedbackGenerator.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/UIKit/UIFeedbackGenerator.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,7 +1,7 @@
-#include "Methods/Media/ProgressOverlay+VXFPlugins.h"
+#include "VXFPlugins/Methods/Media/ProgressOverlay+VXFPlugins.h"
 
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 void ProgressOverlayVXFPlugins::showInVxView(Ref<VXView> view, bool animated) {
   if (view) ProgressOverlay::show(view->view(), animated);

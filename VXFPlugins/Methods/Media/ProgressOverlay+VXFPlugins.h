@@ -1,7 +1,7 @@
 #pragma once
 // The progress overlay for user functions: shown over a view model's view
 // and hidden from it, animated or not.
-#include "UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/ProgressOverlay.h"
 
 template <class T> class VXClassDeclaration;
 class VXView;

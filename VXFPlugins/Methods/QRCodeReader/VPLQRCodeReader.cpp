@@ -1,9 +1,9 @@
-#include "Methods/QRCodeReader/VPLQRCodeReader.h"
+#include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReader.h"
 
-#include "Log.h"
-#include "Methods/PluginMethodArguments.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDelegate::SuccessBlock successBlock,
                                                         VPLQRCodeReaderBlocksDelegate::CancelBlock cancelBlock,

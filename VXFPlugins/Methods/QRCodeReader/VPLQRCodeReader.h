@@ -4,7 +4,7 @@
 // screen; the outcome reaches the app's blocks. Runtime: "VPLQRCodeReader".
 #include <functional>
 
-#include "Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
+#include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 
 template <class T> class VXClassDeclaration;
 class VXViewController;

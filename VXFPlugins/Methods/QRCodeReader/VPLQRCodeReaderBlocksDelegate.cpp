@@ -1,8 +1,8 @@
-#include "Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
+#include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 
 #include <algorithm>
 
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 using Delegate = VPLQRCodeReaderBlocksDelegate;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QRCodeReader/QRCodeReaderViewController.h"
+#include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 
 class VPLQRCodeReaderBlocksDelegate : public NSObject {
   VX_OBJECT_NAMED(VPLQRCodeReaderBlocksDelegate, NSObject, "VXFPlugins.VPLQRCodeReaderBlocksDelegate")

@@ -1,8 +1,8 @@
-#include "Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
+#include "VXFPlugins/Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
 
 #include <utility>
 
-#include "Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 

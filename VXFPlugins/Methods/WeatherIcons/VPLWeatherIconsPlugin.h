@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 template <class T> class VXClassDeclaration;
 

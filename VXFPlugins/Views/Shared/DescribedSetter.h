@@ -5,9 +5,9 @@
 // with VXView::describedGetterValue.
 #include <string_view>
 
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace DescribedSetter {
 

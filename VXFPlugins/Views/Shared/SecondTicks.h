@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "Foundation/NSTimer.h"
+#include "Platform/Foundation/NSTimer.h"
 
 namespace SecondTicks {
 

@@ -1,14 +1,14 @@
 #include <utility>
 
-#include "CircularSlider/CircularSlider.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "UIKit/UIColor.h"
-#include "Views/Shared/DescribedSetter.h"
-#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "Platform/CircularSlider/CircularSlider.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "Platform/UIKit/UIColor.h"
+#include "VXFPlugins/Views/Shared/DescribedSetter.h"
+#include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
 namespace {
 

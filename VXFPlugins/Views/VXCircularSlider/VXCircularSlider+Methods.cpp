@@ -1,7 +1,7 @@
-#include "CircularSlider/CircularSlider.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "UIKit/UIColor.h"
-#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "Platform/CircularSlider/CircularSlider.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
+#include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
 void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& d) {
   using S = VXCircularSlider;

@@ -1,12 +1,12 @@
-#include "Views/VXCircularSlider/VXCircularSlider.h"
+#include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "CircularSlider/CircularSlider.h"
-#include "Foundation/DispatchQueue.h"
-#include "Foundation/RunLoop.h"
+#include "Platform/CircularSlider/CircularSlider.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // Runtime: "VXCircularSlider" (no module prefix, as app descriptions name it);
 // its face is listed in docs/runtime-faces.md. Described methods in
 // VXCircularSlider+Methods.cpp, the archive in VXCircularSlider+Archive.cpp.
-#include "Models/VXViews/VXControl/VXControl.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class CircularSlider;
 

@@ -1,8 +1,8 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 
 id VXGADBannerView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetOwnFields();

@@ -1,7 +1,7 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIViewController.h"
-#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 
 void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d) {
   using B = VXGADBannerView;

@@ -1,8 +1,8 @@
-#include "Views/VXGADBannerView/VXGADBannerView.h"
+#include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 
-#include "Models/Values/UIFont+VXFCore.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UILabel.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UILabel.h"
 
 namespace {
 

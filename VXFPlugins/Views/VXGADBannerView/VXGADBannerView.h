@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UILabel;
 class UIViewController;

@@ -1,12 +1,12 @@
 #include <utility>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Views/Shared/DescribedSetter.h"
-#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFPlugins/Views/Shared/DescribedSetter.h"
+#include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSURL.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
 
 void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimationView>& d) {
   using L = VXLottieAnimationView;

@@ -1,13 +1,13 @@
-#include "Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
 
 #include <cmath>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSURL.h"
-#include "Log.h"
-#include "Resources/DefaultLottieAnimation.h"
-#include "Runtime/Errors.h"
-#include "VectorAnimation/VectorAnimation.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSURL.h"
+#include "logging/Log.h"
+#include "VXFPlugins/Resources/DefaultLottieAnimation.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/VectorAnimation/VectorAnimation.h"
 
 namespace {
 

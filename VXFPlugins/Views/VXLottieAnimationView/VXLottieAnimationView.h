@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
-#include "VectorAnimation/VectorAnimationView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
+#include "Platform/VectorAnimation/VectorAnimationView.h"
 
 class NSNumber;
 class NSURL;

@@ -1,8 +1,8 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Views/Shared/DescribedSetter.h"
-#include "Views/VXStopwatch/VXStopwatch.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFPlugins/Views/Shared/DescribedSetter.h"
+#include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
 
 id VXStopwatch::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetOwnFields();

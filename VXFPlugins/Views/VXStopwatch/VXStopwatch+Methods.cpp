@@ -1,5 +1,5 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Views/VXStopwatch/VXStopwatch.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
 
 void VXStopwatch::declareRuntimeFace(VXClassDeclaration<VXStopwatch>& d) {
   using S = VXStopwatch;

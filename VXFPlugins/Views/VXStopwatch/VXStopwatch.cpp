@@ -1,10 +1,10 @@
-#include "Views/VXStopwatch/VXStopwatch.h"
+#include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
 
 #include <limits>
 
-#include "Foundation/NSTimer.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Views/Shared/SecondTicks.h"
+#include "Platform/Foundation/NSTimer.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFPlugins/Views/Shared/SecondTicks.h"
 
 const char* VXStopwatch::rawValue(Style style) {
   return style == Style::seconds ? "seconds" : "minutesSeconds";

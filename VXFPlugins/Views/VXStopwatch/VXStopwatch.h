@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 
 class NSTimer;
 

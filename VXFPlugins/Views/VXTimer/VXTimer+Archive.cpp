@@ -1,11 +1,11 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/EventAction/EventAction.h"
-#include "Views/Shared/DescribedSetter.h"
-#include "Views/VXTimer/VXTimer.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFPlugins/Views/Shared/DescribedSetter.h"
+#include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
 id VXTimer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetOwnFields();

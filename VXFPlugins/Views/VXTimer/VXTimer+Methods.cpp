@@ -1,6 +1,6 @@
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Views/VXTimer/VXTimer.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
 void VXTimer::declareRuntimeFace(VXClassDeclaration<VXTimer>& d) {
   using T = VXTimer;

@@ -1,11 +1,11 @@
-#include "Views/VXTimer/VXTimer.h"
+#include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
-#include "Foundation/NSTimer.h"
-#include "Log.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/EventAction/EventActionList.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Views/Shared/SecondTicks.h"
+#include "Platform/Foundation/NSTimer.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventActionList.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFPlugins/Views/Shared/SecondTicks.h"
 
 const char* VXTimer::rawValue(Style style) {
   switch (style) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 
 class EventAction;
 class NSTimer;

@@ -1,10 +1,10 @@
 #include <utility>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Views/Shared/DescribedSetter.h"
-#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFPlugins/Views/Shared/DescribedSetter.h"
+#include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "VideoPlayer/VideoPlayerView.h"
-#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/VideoPlayer/VideoPlayerView.h"
+#include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 void VXYouTubePlayerView::declareRuntimeFace(VXClassDeclaration<VXYouTubePlayerView>& d) {
   using Y = VXYouTubePlayerView;

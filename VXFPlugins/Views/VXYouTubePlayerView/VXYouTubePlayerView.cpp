@@ -1,15 +1,15 @@
-#include "Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 #include <algorithm>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNotification.h"
-#include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "Models/VXApplication/VXApplication.h"
-#include "VideoPlayer/VideoPlayerView.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "Platform/VideoPlayer/VideoPlayerView.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSNotificationCenter;
 class VideoPlayerView;

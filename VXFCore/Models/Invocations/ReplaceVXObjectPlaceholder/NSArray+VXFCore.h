@@ -17,7 +17,7 @@
 // list run in index order, each to its end before the next element is read.
 //
 // Its selectors are listed under NSArray in docs/runtime-faces.md.
-#include "Foundation/NSArray.h"
+#include "Platform/Foundation/NSArray.h"
 
 class ObjectUniqueIdIndexer;
 class VXEvaluatedFunctionInvocationParameters;

@@ -17,7 +17,7 @@
 // A placeholder that nothing resolves stays in the dictionary.
 //
 // Its selectors are listed under NSDictionary in docs/runtime-faces.md.
-#include "Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSDictionary.h"
 
 class ObjectUniqueIdIndexer;
 class VXEvaluatedFunctionInvocationParameters;

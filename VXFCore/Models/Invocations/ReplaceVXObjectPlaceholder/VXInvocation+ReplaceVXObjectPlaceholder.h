@@ -23,7 +23,7 @@
 // null object as an argument; inside lists and dictionaries it stays.
 //
 // Its selectors are listed under VXInvocation in docs/runtime-faces.md.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class ObjectUniqueIdIndexer;
 class VXEvaluatedFunctionInvocationParameters;

@@ -1,14 +1,14 @@
-#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
 
-#include "Foundation/NSNumber.h"
-#include "Log.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInterface.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/UIView.h"
 
 VXFoundationCallbackCall::VXFoundationCallbackCall(const VXModel& model, const Ref<VXFunctionInterface>& interface,
                                                    const Ref<UIView>& view, ObjCClass* viewModelClass,

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 
 class NSNumber;
 class UIView;

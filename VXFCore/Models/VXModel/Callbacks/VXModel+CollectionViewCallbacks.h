@@ -6,8 +6,8 @@
 // function or it answers no value of the expected kind.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSIndexPath;
 class UICollectionView;

@@ -4,8 +4,8 @@
 // (and the flag as a boolean number).
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class MKAnnotationView;
 class MKMapView;

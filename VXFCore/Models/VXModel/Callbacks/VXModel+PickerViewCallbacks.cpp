@@ -1,14 +1,14 @@
 // The UIPickerViewDataSource and UIPickerViewDelegate callbacks of a model.
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
-#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
-#include "UIKit/UIPickerView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Platform/UIKit/UIPickerView.h"
 
 namespace {
 

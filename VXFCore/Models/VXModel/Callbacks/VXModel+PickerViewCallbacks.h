@@ -5,8 +5,8 @@
 // of the expected kind.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSString;
 class UIPickerView;

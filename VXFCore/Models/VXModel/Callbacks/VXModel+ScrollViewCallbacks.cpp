@@ -1,12 +1,12 @@
 // The UIScrollViewDelegate callbacks of a model.
-#include "Foundation/NSNumber.h"
-#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
-#include "UIKit/UIScrollView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 namespace {
 

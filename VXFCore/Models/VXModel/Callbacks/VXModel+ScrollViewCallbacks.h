@@ -4,8 +4,8 @@
 // model's index runs nothing.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class UIScrollView;
 class VXModel;

@@ -1,12 +1,12 @@
 // The UISearchBarDelegate callbacks of a model.
-#include "Foundation/NSString.h"
-#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
-#include "Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "UIKit/UISearchBar.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Platform/UIKit/UISearchBar.h"
 
 namespace {
 

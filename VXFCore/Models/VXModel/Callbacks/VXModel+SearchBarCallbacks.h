@@ -3,8 +3,8 @@
 // model first; the should-callbacks answer as the text inputs' do.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class UISearchBar;
 class VXModel;

@@ -5,8 +5,8 @@
 // when there is no function or it answers no number.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSIndexPath;
 class UITableView;

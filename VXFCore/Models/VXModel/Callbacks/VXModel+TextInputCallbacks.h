@@ -6,8 +6,8 @@
 // true without a function and for any other answer.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSValue;
 class UITextField;

@@ -2,8 +2,8 @@
 // A category of VXModel: the web view's navigation callbacks.
 #include <string>
 
-#include "CoreGraphics/CGGeometry.h"
-#include "Runtime/Ref.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class NSBlock;
 class NSError;

@@ -1,9 +1,9 @@
-#include "Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
-#include "Models/VXModel/VXModel.h"
-#include "UIKit/UIImage.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace {
 

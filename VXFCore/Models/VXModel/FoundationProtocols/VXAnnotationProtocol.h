@@ -6,7 +6,7 @@
 // has no selector of its own. The pin's functions are the annotation
 // model's.
 // Runtime: "VXFCore.VXAnnotationProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXAnnotationProtocol : public VXFoundationProtocol<VXAnnotationProtocol> {
   VX_OBJECT_NAMED(VXAnnotationProtocol, VXFoundationProtocol<VXAnnotationProtocol>, "VXFCore.VXAnnotationProtocol")

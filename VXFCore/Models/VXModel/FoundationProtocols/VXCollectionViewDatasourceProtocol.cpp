@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 
-#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 
 namespace {
 

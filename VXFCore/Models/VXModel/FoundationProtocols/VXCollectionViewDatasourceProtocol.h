@@ -2,7 +2,7 @@
 // The foundation protocol of UICollectionViewDataSource: the selectors a model answers
 // with user functions, and their interfaces (the table in VXCollectionViewDatasourceProtocol.cpp).
 // Runtime: "VXFCore.VXCollectionViewDatasourceProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDatasourceProtocol : public VXFoundationProtocol<VXCollectionViewDatasourceProtocol> {
   VX_OBJECT_NAMED(VXCollectionViewDatasourceProtocol, VXFoundationProtocol<VXCollectionViewDatasourceProtocol>, "VXFCore.VXCollectionViewDatasourceProtocol")

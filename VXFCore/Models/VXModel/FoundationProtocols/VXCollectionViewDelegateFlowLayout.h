@@ -2,7 +2,7 @@
 // The foundation protocol of UICollectionViewDelegateFlowLayout: the selectors a model answers
 // with user functions, and their interfaces (the table in VXCollectionViewDelegateFlowLayout.cpp).
 // Runtime: "VXFCore.VXCollectionViewDelegateFlowLayout".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDelegateFlowLayout : public VXFoundationProtocol<VXCollectionViewDelegateFlowLayout> {
   VX_OBJECT_NAMED(VXCollectionViewDelegateFlowLayout, VXFoundationProtocol<VXCollectionViewDelegateFlowLayout>, "VXFCore.VXCollectionViewDelegateFlowLayout")

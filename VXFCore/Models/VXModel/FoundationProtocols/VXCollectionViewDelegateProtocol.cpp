@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 
 namespace {
 

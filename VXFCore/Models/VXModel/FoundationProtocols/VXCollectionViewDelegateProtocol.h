@@ -2,7 +2,7 @@
 // The foundation protocol of UICollectionViewDelegate: the selectors a model answers
 // with user functions, and their interfaces (the table in VXCollectionViewDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXCollectionViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDelegateProtocol : public VXFoundationProtocol<VXCollectionViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXCollectionViewDelegateProtocol, VXFoundationProtocol<VXCollectionViewDelegateProtocol>, "VXFCore.VXCollectionViewDelegateProtocol")

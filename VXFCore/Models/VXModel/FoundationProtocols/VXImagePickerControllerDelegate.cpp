@@ -1,13 +1,13 @@
-#include "Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSNull.h"
-#include "Log.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/Invocations/VXMethodArgument.h"
-#include "Models/VXModel/VXModel.h"
-#include "UIKit/UIImagePickerController.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 
 namespace {
 

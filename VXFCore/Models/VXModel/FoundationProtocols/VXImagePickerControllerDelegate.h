@@ -4,7 +4,7 @@
 // (VXModelImagePickerCallbacks runs them). Not among the protocols a
 // model's respondsToSelector: searches.
 // Runtime: "VXFCore.VXImagePickerControllerDelegate".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class NSDictionary;
 class UIImagePickerController;

@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXMapView/VXMapView.h"
+#include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // answers with user functions, and their interfaces (the table in
 // VXMapViewDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXMapViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXMapViewDelegateProtocol : public VXFoundationProtocol<VXMapViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXMapViewDelegateProtocol, VXFoundationProtocol<VXMapViewDelegateProtocol>,

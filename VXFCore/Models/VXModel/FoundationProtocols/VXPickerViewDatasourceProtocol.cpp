@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 
 namespace {
 

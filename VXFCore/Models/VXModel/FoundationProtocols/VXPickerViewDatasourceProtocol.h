@@ -2,7 +2,7 @@
 // The foundation protocol of UIPickerViewDataSource: the selectors a model answers
 // with user functions, and their interfaces (the table in VXPickerViewDatasourceProtocol.cpp).
 // Runtime: "VXFCore.VXPickerViewDatasourceProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXPickerViewDatasourceProtocol : public VXFoundationProtocol<VXPickerViewDatasourceProtocol> {
   VX_OBJECT_NAMED(VXPickerViewDatasourceProtocol, VXFoundationProtocol<VXPickerViewDatasourceProtocol>, "VXFCore.VXPickerViewDatasourceProtocol")

@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The foundation protocol of UIPickerViewDelegate: the selectors a model answers
 // with user functions, and their interfaces (the table in VXPickerViewDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXPickerViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXPickerViewDelegateProtocol : public VXFoundationProtocol<VXPickerViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXPickerViewDelegateProtocol, VXFoundationProtocol<VXPickerViewDelegateProtocol>, "VXFCore.VXPickerViewDelegateProtocol")

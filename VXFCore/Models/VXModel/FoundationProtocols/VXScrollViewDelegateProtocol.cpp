@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The foundation protocol of UIScrollViewDelegate: the selectors a model answers
 // with user functions, and their interfaces (the table in VXScrollViewDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXScrollViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXScrollViewDelegateProtocol : public VXFoundationProtocol<VXScrollViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXScrollViewDelegateProtocol, VXFoundationProtocol<VXScrollViewDelegateProtocol>, "VXFCore.VXScrollViewDelegateProtocol")

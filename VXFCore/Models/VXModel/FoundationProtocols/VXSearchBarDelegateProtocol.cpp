@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
 
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 
 namespace {
 

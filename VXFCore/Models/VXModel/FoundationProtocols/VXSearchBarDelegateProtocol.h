@@ -3,7 +3,7 @@
 // answers with user functions, and their interfaces (the table in
 // VXSearchBarDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXSearchBarDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXSearchBarDelegateProtocol : public VXFoundationProtocol<VXSearchBarDelegateProtocol> {
   VX_OBJECT_NAMED(VXSearchBarDelegateProtocol, VXFoundationProtocol<VXSearchBarDelegateProtocol>,

@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 
-#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 
 namespace {
 

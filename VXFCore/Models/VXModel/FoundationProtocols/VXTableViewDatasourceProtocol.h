@@ -2,7 +2,7 @@
 // The foundation protocol of UITableViewDataSource: the selectors a model answers
 // with user functions, and their interfaces (the table in VXTableViewDatasourceProtocol.cpp).
 // Runtime: "VXFCore.VXTableViewDatasourceProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXTableViewDatasourceProtocol : public VXFoundationProtocol<VXTableViewDatasourceProtocol> {
   VX_OBJECT_NAMED(VXTableViewDatasourceProtocol, VXFoundationProtocol<VXTableViewDatasourceProtocol>, "VXFCore.VXTableViewDatasourceProtocol")

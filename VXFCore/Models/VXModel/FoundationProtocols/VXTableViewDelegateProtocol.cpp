@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXTableView/VXTableView.h"
+#include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 
 namespace {
 

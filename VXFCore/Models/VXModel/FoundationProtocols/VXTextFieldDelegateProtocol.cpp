@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
 
-#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 
 namespace {
 

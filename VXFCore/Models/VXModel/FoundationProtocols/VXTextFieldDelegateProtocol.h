@@ -7,7 +7,7 @@
 // names) hears every edit. The return function's interface runs on a text
 // field, not on a model.
 // Runtime: "VXFCore.VXTextFieldDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXTextFieldDelegateProtocol : public VXFoundationProtocol<VXTextFieldDelegateProtocol> {
   VX_OBJECT_NAMED(VXTextFieldDelegateProtocol, VXFoundationProtocol<VXTextFieldDelegateProtocol>,

@@ -1,6 +1,6 @@
-#include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // answers with user functions, and their interfaces (the table in
 // VXTextViewDelegateProtocol.cpp).
 // Runtime: "VXFCore.VXTextViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXTextViewDelegateProtocol : public VXFoundationProtocol<VXTextViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXTextViewDelegateProtocol, VXFoundationProtocol<VXTextViewDelegateProtocol>,

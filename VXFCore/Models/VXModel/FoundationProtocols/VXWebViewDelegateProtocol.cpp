@@ -1,7 +1,7 @@
-#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 
-#include "Models/VXViews/VXWebView/VXWebView.h"
-#include "WebKit/WKNavigation.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "Platform/WebKit/WKNavigation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // finished navigation and the link decision, whether or not it has
 // functions for them.
 // Runtime: "VXFCore.VXWebViewDelegateProtocol".
-#include "Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXWebViewDelegateProtocol : public VXFoundationProtocol<VXWebViewDelegateProtocol> {
   VX_OBJECT_NAMED(VXWebViewDelegateProtocol, VXFoundationProtocol<VXWebViewDelegateProtocol>,

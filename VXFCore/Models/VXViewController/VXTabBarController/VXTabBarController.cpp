@@ -1,12 +1,12 @@
-#include "VXTabBarController.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarController.h"
 
 #include <algorithm>
 
-#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UITabBarController.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UITabBarController.h"
 
 Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
   if (!tabBarSegueInfo) fatalError("A tab bar screen needs its tab bar description");

@@ -13,7 +13,7 @@
 // Runtime: "VXTabBarController", adopting "UITabBarControllerDelegate"; its
 // face is listed in docs/runtime-faces.md; init, initWithVXView: and
 // initWithJSONDictionary: are refused (broken invariants).
-#include "Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 class UITabBarController;
 class VXTabBarSegueInfo;

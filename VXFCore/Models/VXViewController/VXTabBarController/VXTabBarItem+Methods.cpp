@@ -1,10 +1,10 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 void VXTabBarItem::declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d) {
   using T = VXTabBarItem;

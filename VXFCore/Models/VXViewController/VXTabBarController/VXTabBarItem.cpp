@@ -1,21 +1,21 @@
-#include "VXTabBarItem.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 
 #include <algorithm>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXViewController/VXNavigationController.h"
-#include "Models/VXViewController/VXViewController.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UITabBarItem.h"
-#include "UIKit/UIViewController.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXViewController/VXNavigationController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UITabBarItem.h"
+#include "Platform/UIKit/UIViewController.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIColor;
 class UIFont;

@@ -1,10 +1,10 @@
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNumber.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
 id VXTabBarSegueInfo::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A tab bar description needs its JSON dictionary");

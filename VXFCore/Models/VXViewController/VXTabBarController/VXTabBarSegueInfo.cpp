@@ -1,9 +1,9 @@
-#include "VXTabBarSegueInfo.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIColor.h"
 
 Ref<VXTabBarSegueInfo> VXTabBarSegueInfo::init() {
   tabBarItems_.clear();

@@ -1,10 +1,10 @@
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 
 #include <cmath>
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 void UILabelCustom::initWithFrame(const CGRect& frame) {
   verticalTextAlignment_ = VXVerticalTextAlignment::top;

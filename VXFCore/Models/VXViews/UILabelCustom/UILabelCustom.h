@@ -3,8 +3,8 @@
 // top, in the middle or at the bottom of its bounds (a plain label always
 // centres it). A new label places it at the top. Runtime name
 // "VXFCore.UILabelCustom".
-#include "Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
-#include "UIKit/UILabel.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
+#include "Platform/UIKit/UILabel.h"
 
 class UILabelCustom : public UILabel {
   VX_OBJECT_NAMED(UILabelCustom, UILabel, "VXFCore.UILabelCustom")

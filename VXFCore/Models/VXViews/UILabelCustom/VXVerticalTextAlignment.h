@@ -3,8 +3,8 @@
 // app description stores them ("verticalTextAlignment").
 #include <optional>
 
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum class VXVerticalTextAlignment : NSInteger {
   top = 0,

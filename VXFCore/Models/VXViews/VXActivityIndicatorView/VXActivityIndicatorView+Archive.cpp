@@ -1,9 +1,9 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
-#include "UIKit/UIActivityIndicatorView.h"
-#include "UIKit/UIColor.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIColor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
-#include "UIKit/UIActivityIndicatorView.h"
-#include "UIKit/UIColor.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIColor.h"
 
 void VXActivityIndicatorView::declareRuntimeFace(VXClassDeclaration<VXActivityIndicatorView>& d) {
   using A = VXMethodArgument;

@@ -1,6 +1,6 @@
-#include "Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 
-#include "UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
 
 id VXActivityIndicatorView::initWithFrame(const CGRect& frame) {
   VXView::initWithFrame(frame);

@@ -13,7 +13,7 @@
 //
 // Runtime: "VXActivityIndicatorView"; its face is listed in
 // docs/runtime-faces.md.
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UIActivityIndicatorView;
 

@@ -1,7 +1,7 @@
-#include "Models/VXViews/VXBlurView/VXBlurView.h"
+#include "VXFCore/Models/VXViews/VXBlurView/VXBlurView.h"
 
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIVisualEffectView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIVisualEffectView.h"
 
 Ref<UIView> VXBlurView::emptyUIViewWithFrame(const CGRect& frame) const {
   auto view = UIVisualEffectView::viewWithEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleRegular));

@@ -8,7 +8,7 @@
 // VXBlurView" (VXView::insertSubviewAt).
 //
 // Runtime: "VXBlurView".
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UIVisualEffectView;
 

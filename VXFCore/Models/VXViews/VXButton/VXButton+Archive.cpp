@@ -1,18 +1,18 @@
 #include <string>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "Models/VXViews/VXButton/VXButton.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UILabel.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UILabel.h"
 
 namespace {
 

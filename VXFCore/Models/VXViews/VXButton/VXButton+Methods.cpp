@@ -1,12 +1,12 @@
-#include "Foundation/NSString.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXButton/VXButton.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
 
 void VXButton::declareRuntimeFace(VXClassDeclaration<VXButton>& d) {
   using B = VXButton;

@@ -1,12 +1,12 @@
-#include "Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
 
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
 
 namespace {
 

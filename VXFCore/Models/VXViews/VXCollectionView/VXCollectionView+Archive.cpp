@@ -2,20 +2,20 @@
 // the scroll view makes the UIKit view), its data source and delegate
 // models, its selection settings, its array data source and its two lists
 // of event actions, beside the scroll view keys.
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/ListViewArchive.h"
-#include "Models/VXViews/UIMasterCollectionViewCell.h"
-#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/ListViewArchive.h"
+#include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 id VXCollectionView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetStoredProperties();

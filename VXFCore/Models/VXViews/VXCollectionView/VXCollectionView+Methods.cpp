@@ -1,13 +1,13 @@
-#include "Foundation/NSArray.h"
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "UIKit/UICollectionView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Platform/UIKit/UICollectionView.h"
 
 void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& d) {
   using T = VXCollectionView;

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
-#include "Models/VXViews/ListViewSupport.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
+#include "VXFCore/Models/VXViews/ListViewSupport.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
 class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
 class CollectionViewAutomatedArrayDatasource;

@@ -1,20 +1,20 @@
-#include "Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 
 #include <string>
 
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXObject/VXObjectPlaceholder.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 namespace ControlArchive {
 

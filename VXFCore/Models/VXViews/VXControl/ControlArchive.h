@@ -11,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
-#include "Foundation/NSDictionary.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
 
 class UIColor;
 class UIFont;

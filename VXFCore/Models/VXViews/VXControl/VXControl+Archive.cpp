@@ -1,16 +1,16 @@
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/EventAction/EventActionFunctionInvocation.h"
-#include "Models/Invocations/VXFunction.h"
-#include "Models/Invocations/VXFunctionInvocation.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXViews/VXControl/VXControl.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 
 namespace {
 

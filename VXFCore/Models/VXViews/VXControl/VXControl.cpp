@@ -1,12 +1,12 @@
-#include "Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Log.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/VXModel/VXModel.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIControl.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 const VXControl::EventActionEvent& VXControl::EventActionEvent::touchUpInside() {
   static const EventActionEvent event("Raw-" + std::to_string(UIControlEventTouchUpInside), "On Click");

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class EventAction;
 class UIControl;

@@ -1,13 +1,13 @@
-#include "Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
 
 #include <cmath>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "UIKit/UIDatePicker.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "Platform/UIKit/UIDatePicker.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // count-down mode (3), never both.
 //
 // Runtime: "VXDatePicker"; its face is listed in docs/runtime-faces.md.
-#include "Models/VXViews/VXControl/VXControl.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UIDatePicker;
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIImage+VXFCore.h"
-#include "Models/VXViews/VXImageView/VXImageView.h"
-#include "UIKit/UIImageView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIImage+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
+#include "Platform/UIKit/UIImageView.h"
 
 namespace {
 

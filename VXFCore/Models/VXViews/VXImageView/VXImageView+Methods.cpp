@@ -1,10 +1,10 @@
-#include "Foundation/NSURL.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXImageView/VXImageView.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
 
 void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   using I = VXImageView;

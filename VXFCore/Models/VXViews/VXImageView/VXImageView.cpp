@@ -1,10 +1,10 @@
-#include "Models/VXViews/VXImageView/VXImageView.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 
-#include "Foundation/NSURL.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UIImageView.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIImageView.h"
 
 id VXImageView::initWithFrame(const CGRect& frame) {
   imageAsset_ = nullptr;

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSURL;
 class UIImage;

@@ -1,12 +1,12 @@
-#include "Foundation/NSString.h"
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
+#include "Platform/Foundation/NSString.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 
 void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   using L = VXLabel;

@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "Models/Values/NSString+VXFCore.h"
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Models/VXViews/VXLabel/VXLabel.h"
-#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "Platform/Runtime/Errors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 
-#include "Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewTextValue.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
 
 template class VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed>;
 

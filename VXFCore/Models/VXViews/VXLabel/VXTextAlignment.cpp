@@ -1,8 +1,8 @@
-#include "Models/VXViews/VXLabel/VXTextAlignment.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXTextAlignment.h"
 
 #include <string>
 
-#include "Log.h"
+#include "logging/Log.h"
 
 std::optional<VXTextAlignment> VXTextAlignmentFromUserRawValue(NSInteger rawValue) {
   auto alignment = VXTextAlignmentFromRawValue(rawValue);

@@ -5,8 +5,8 @@
 // conversions keep the number.
 #include <optional>
 
-#include "Runtime/Errors.h"
-#include "UIKit/UILabel.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UILabel.h"
 
 enum class VXTextAlignment : NSInteger {
   left = 0,

@@ -1,7 +1,7 @@
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 
-#include "Log.h"
-#include "Runtime/Errors.h"
+#include "logging/Log.h"
+#include "Platform/Runtime/Errors.h"
 
 std::optional<VXLayoutAttribute> VXLayoutAttributeFromRawValue(NSInteger rawValue) {
   if (rawValue < 0 || rawValue > 10) return std::nullopt;

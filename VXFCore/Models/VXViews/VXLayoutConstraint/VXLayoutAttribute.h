@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "UIKit/NSLayoutEnums.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum class VXLayoutAttribute : NSInteger {
   notAnAttribute = 0,

@@ -1,17 +1,17 @@
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 #include <sstream>
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UILayoutGuide.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UILayoutGuide.h"
+#include "Platform/UIKit/UIView.h"
 
 id VXLayoutConstraint::initWithFirstViewUniqueId(std::string firstViewUniqueId, VXLayoutAttribute firstLayoutAttribute,
                                                  VXLayoutRelation relation,

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "Models/VXObject/JSONDictCodable.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
-#include "Runtime/ObjCClass.h"
-#include "CoreGraphics/CGGeometry.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class ObjectUniqueIdIndexer;

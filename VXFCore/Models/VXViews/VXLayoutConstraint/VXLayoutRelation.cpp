@@ -1,6 +1,6 @@
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
 
-#include "Runtime/Errors.h"
+#include "Platform/Runtime/Errors.h"
 
 std::optional<VXLayoutRelation> VXLayoutRelationFromRawValue(NSInteger rawValue) {
   if (rawValue < -1 || rawValue > 1) return std::nullopt;

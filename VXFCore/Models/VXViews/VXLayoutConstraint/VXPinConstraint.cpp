@@ -1,12 +1,12 @@
-#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Log.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIView.h"
 
 bool VXPinConstraint::isEnabled() const {
   Ref<VXView> view = vxView();

@@ -1,10 +1,10 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "MapKit/MKMapView.h"
-#include "Models/VXViews/VXMapView/VXMapView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Foundation/NSNumber.h"
-#include "MapKit/MKMapView.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXMapView/VXMapView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 
 void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   using M = VXMapView;

@@ -1,9 +1,9 @@
-#include "Models/VXViews/VXMapView/VXMapView.h"
+#include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 
-#include "Foundation/NSNumber.h"
-#include "Log.h"
-#include "MapKit/MKMapView.h"
-#include "Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "logging/Log.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 
 id VXMapView::initWithFrame(const CGRect& frame) {
   delegate_.reset();

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class MKMapView;
 class NSNumber;

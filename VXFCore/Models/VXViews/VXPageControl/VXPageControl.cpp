@@ -1,9 +1,9 @@
-#include "Models/VXViews/VXPageControl/VXPageControl.h"
+#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
 
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIPageControl.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIPageControl.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // A person's pick of a page fires the "On Page Change" actions.
 //
 // Runtime: "VXPageControl"; its face is listed in docs/runtime-faces.md.
-#include "Models/VXViews/VXControl/VXControl.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UIPageControl;
 

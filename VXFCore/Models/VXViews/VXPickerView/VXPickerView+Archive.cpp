@@ -1,11 +1,11 @@
 // The archive of a picker: its data source and delegate models and its
 // array data source, beside the view keys.
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
-#include "Models/VXViews/ListViewArchive.h"
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/VXViews/ListViewArchive.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 
 id VXPickerView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetStoredProperties();

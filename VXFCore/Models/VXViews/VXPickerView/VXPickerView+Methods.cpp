@@ -1,9 +1,9 @@
-#include "Helpers/ClassObjects/ClassObjects.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
-#include "UIKit/UIPickerView.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
+#include "Platform/UIKit/UIPickerView.h"
 
 void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   using T = VXPickerView;

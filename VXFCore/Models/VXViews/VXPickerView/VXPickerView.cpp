@@ -1,14 +1,14 @@
-#include "Models/VXViews/VXPickerView/VXPickerView.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 
 #include <algorithm>
 
-#include "Foundation/NSArray.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
-#include "Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
-#include "UIKit/UIPickerView.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
+#include "Platform/UIKit/UIPickerView.h"
 
 void VXPickerView::resetStoredProperties() {
   pickerViewDatasource_.reset();

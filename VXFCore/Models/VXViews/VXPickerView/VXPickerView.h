@@ -19,8 +19,8 @@
 // Runtime: "VXPickerView"; its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class PickerViewAutomatedArrayDatasource;
 class UIPickerView;

@@ -1,10 +1,10 @@
 // The archive of a scroll view: "delegateUniqueId" and the scrolling
 // settings beside the view keys.
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
-#include "UIKit/UIScrollView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
-#include "UIKit/UIScrollView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 void VXScrollView::declareRuntimeFace(VXClassDeclaration<VXScrollView>& d) {
   using S = VXScrollView;

@@ -1,9 +1,9 @@
-#include "Models/VXViews/VXScrollView/VXScrollView.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 
-#include "Foundation/NSNumber.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "UIKit/UIScrollView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 id VXScrollView::initWithFrame(const CGRect& frame) {
   scrollViewDelegate_.reset();

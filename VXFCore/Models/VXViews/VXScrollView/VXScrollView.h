@@ -16,7 +16,7 @@
 // its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UIScrollView;

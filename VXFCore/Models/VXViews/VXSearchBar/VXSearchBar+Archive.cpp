@@ -1,12 +1,12 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UISearchBar.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UISearchBar.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UISearchBar.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UISearchBar.h"
 
 void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
   using B = VXSearchBar;

@@ -1,9 +1,9 @@
-#include "Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 
-#include "Foundation/NSNumber.h"
-#include "Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
-#include "Models/VXViews/VXView/VXViewTextValue.h"
-#include "UIKit/UISearchBar.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
+#include "Platform/UIKit/UISearchBar.h"
 
 id VXSearchBar::initWithFrame(const CGRect& frame) {
   searchBarDelegate_.reset();

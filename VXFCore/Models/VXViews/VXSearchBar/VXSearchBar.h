@@ -7,7 +7,7 @@
 //
 // Runtime: "VXSearchBar", adopting "HasExpectedVXFoundationProtocolsProtocol"
 // and "VXViewGetValueProtocol"; its face is listed in docs/runtime-faces.md.
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UISearchBar;

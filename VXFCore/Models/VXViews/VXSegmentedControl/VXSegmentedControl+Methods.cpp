@@ -1,10 +1,10 @@
-#include "Foundation/NSString.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UISegmentedControl.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UISegmentedControl.h"
 
 void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedControl>& d) {
   using S = VXSegmentedControl;

@@ -1,17 +1,17 @@
-#include "Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
 
 #include <algorithm>
 
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Log.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/UIFont+VXFCore.h"
-#include "UIKit/NSAttributedStringKeys.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UISegmentedControl.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UISegmentedControl.h"
 
 namespace {
 

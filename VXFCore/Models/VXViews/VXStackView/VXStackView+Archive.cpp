@@ -1,9 +1,9 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Log.h"
-#include "Models/VXViews/VXStackView/VXStackView.h"
-#include "UIKit/UIStackView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
+#include "Platform/UIKit/UIStackView.h"
 
 namespace {
 

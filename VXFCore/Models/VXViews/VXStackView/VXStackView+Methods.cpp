@@ -1,7 +1,7 @@
-#include "Foundation/NSNumber.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXViews/VXStackView/VXStackView.h"
-#include "UIKit/UIStackView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
+#include "Platform/UIKit/UIStackView.h"
 
 void VXStackView::declareRuntimeFace(VXClassDeclaration<VXStackView>& d) {
   using S = VXStackView;

@@ -1,7 +1,7 @@
-#include "Models/VXViews/VXStackView/VXStackView.h"
+#include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
 
-#include "Foundation/NSNumber.h"
-#include "UIKit/UIStackView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIStackView.h"
 
 template class VXTypedView<VXStackView, UIStackView, VXView>;
 

@@ -13,7 +13,7 @@
 // offered the view's methods and no others.
 //
 // Runtime: "VXStackView".
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class UIStackView;

@@ -1,8 +1,8 @@
-#include "Foundation/NSMutableDictionary.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "Models/VXViews/VXSwitch/VXSwitch.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UISwitch.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UISwitch.h"
 
 namespace {
 

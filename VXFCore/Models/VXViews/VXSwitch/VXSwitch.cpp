@@ -1,11 +1,11 @@
-#include "Models/VXViews/VXSwitch/VXSwitch.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 
-#include "Foundation/NSNumber.h"
-#include "Models/ImageAssets/VXImageAsset.h"
-#include "Models/Values/BooleanNumber.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UISwitch.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UISwitch.h"
 
 id VXSwitch::initWithFrame(const CGRect& frame) {
   onImageAsset_ = offImageAsset_ = nullptr;

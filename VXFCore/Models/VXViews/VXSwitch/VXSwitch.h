@@ -11,8 +11,8 @@
 //
 // Runtime: "VXSwitch", adopting "VXViewGetValueProtocol"; its face is listed
 // in docs/runtime-faces.md.
-#include "Models/VXViews/VXControl/VXControl.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UISwitch;
 class VXImageAsset;

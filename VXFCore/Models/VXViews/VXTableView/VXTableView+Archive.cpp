@@ -1,21 +1,21 @@
 // The archive of a table view: its data source and delegate models, its
 // array data source, separator and selection settings and its two lists of
 // event actions, beside the view keys.
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Helpers/JSON/JSONRead.h"
-#include "Helpers/JSON/RequiredJSONValue.h"
-#include "Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
-#include "Models/EventAction/EventAction.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethodInvocation.h"
-#include "Models/VXViews/ListViewArchive.h"
-#include "Models/Values/UIColor+VXFCore.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "Models/VXViews/VXTableView/VXTableView.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UITableView.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/ListViewArchive.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UITableView.h"
 
 using ListViewArchive::archivesOf;
 using ListViewArchive::eventActions;

@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
-#include "Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "Models/VXViews/ListViewSupport.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/VXViews/ListViewSupport.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
 class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
 class NSArray;

@@ -1,6 +1,6 @@
-#include "Models/VXViews/VXTappableView/UITappableView.h"
+#include "VXFCore/Models/VXViews/VXTappableView/UITappableView.h"
 
-#include "Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 void UITappableView::didAddSubview(const Ref<UIView>& subview) {
   // Without a current application nothing runs, so the subview keeps its

@@ -3,7 +3,7 @@
 // added while the current application runs, take no touches, so that a tap
 // on them reaches the control. Views added while no application runs keep
 // their setting, and nothing is restored later. Runtime name "UITappableView".
-#include "UIKit/UIControl.h"
+#include "Platform/UIKit/UIControl.h"
 
 class UITappableView : public UIControl {
   VX_OBJECT(UITappableView, UIControl)

@@ -3,7 +3,7 @@
 // give up their touches while the application runs, and a tap fires its
 // "On Click" event actions (touch-up-inside, archive key "Raw-64"). Its
 // UIKit view is a UITappableView. Runtime name "VXTappableView".
-#include "Models/VXViews/VXControl/VXControl.h"
+#include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 
 class VXTappableView : public VXControl {
   VX_OBJECT(VXTappableView, VXControl)

@@ -1,13 +1,13 @@
-#include "Foundation/NSString.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXControl/ControlArchive.h"
-#include "Models/VXViews/VXTextField/VXTextField.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UITextField.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UITextField.h"
 
 void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
   using F = VXTextField;

@@ -1,15 +1,15 @@
-#include "Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 
-#include "Foundation/NSAttributedString.h"
-#include "Foundation/NSMutableDictionary.h"
-#include "Foundation/NSURL.h"
-#include "Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewTextValue.h"
-#include "Runtime/Errors.h"
-#include "UIKit/NSAttributedStringKeys.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UITextField.h"
+#include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSURL.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UITextField.h"
 
 namespace {
 

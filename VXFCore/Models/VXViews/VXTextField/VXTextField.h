@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXLabel/VXTextAlignment.h"
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXTextAlignment.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class UITextField;
 class VXProtocol;

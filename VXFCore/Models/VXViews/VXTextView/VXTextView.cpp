@@ -1,11 +1,11 @@
-#include "Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
-#include "Foundation/NSNumber.h"
-#include "Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Models/VXViews/VXView/VXViewTextValue.h"
-#include "Runtime/Errors.h"
-#include "UIKit/UITextView.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UITextView.h"
 
 namespace {
 

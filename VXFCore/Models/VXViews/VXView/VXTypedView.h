@@ -34,8 +34,8 @@
 // elsewhere by the `extern template` before the class, so a unit that
 // includes the class's header needs no UIKit header. Main thread only, as
 // every view model.
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/Errors.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/Errors.h"
 
 /// How a typed view makes its UIKit view from a frame.
 enum class VXEmptyUIView {

@@ -1,8 +1,8 @@
 // The layer operations of a view that the described methods reach: colours
 // and the shadow as the app description means them.
-#include "Models/VXViews/VXView/VXView.h"
-#include "UIKit/CALayer.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIView.h"
 
 Ref<UIColor> VXView::getBorderColor() const { return view()->layer()->borderColor(); }
 

@@ -2,17 +2,17 @@
 #include <algorithm>
 #include <sstream>
 
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Log.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/Invocations/VXMethod.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "Models/VXSize/VXSize.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 #include <algorithm>
 #include <future>
 #include <thread>
 
-#include "Foundation/DispatchQueue.h"
-#include "Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Runtime/ObjCRuntime.h"
-#include "UIKit/UIView.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIView.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // of its tree. Raw values as archived.
 #include <optional>
 
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum class VXViewConstraintsMode : NSInteger {
   pinConstraints = 0,

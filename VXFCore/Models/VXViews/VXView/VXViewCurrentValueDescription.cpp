@@ -1,14 +1,14 @@
-#include "Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 #include <memory>
 
-#include "Foundation/NSCharacterSet.h"
-#include "Foundation/NSString.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Runtime/ObjCRuntime.h"
+#include "Platform/Foundation/NSCharacterSet.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

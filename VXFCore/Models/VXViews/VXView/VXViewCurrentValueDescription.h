@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class ObjCProtocol;
 class VXView;

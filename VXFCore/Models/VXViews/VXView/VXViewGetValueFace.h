@@ -2,7 +2,7 @@
 // The runtime face of "VXViewGetValueProtocol" for a view class whose C++
 // members answer it: isSupportingGetCurrentValueForClass: and
 // getCurrentValueForClass:.
-#include "Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 
 template <class T> void adoptVXViewGetValueProtocol(objc::ClassDeclaration<T>& d) {
   d.adopts("VXViewGetValueProtocol");

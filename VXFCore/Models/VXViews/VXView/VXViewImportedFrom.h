@@ -3,8 +3,8 @@
 // the values no meaning. Raw values 0, 1, 2 and 4.
 #include <optional>
 
-#include "Runtime/Ref.h"
-#include "Runtime/RuntimeEnum.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/RuntimeEnum.h"
 
 enum class VXViewImportedFrom : NSInteger {
   notImported = 0,

@@ -1,12 +1,12 @@
-#include "Models/VXViews/VXView/VXViewTextValue.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
 
 #include <charconv>
 #include <optional>
 #include <string>
 
-#include "Foundation/NSNumber.h"
-#include "Foundation/NSString.h"
-#include "Models/Values/IntNumber.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFCore/Models/Values/IntNumber.h"
 
 namespace VXViewTextValue {
 

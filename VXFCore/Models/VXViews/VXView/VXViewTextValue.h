@@ -5,7 +5,7 @@
 // identity, never as subclasses.
 #include <string_view>
 
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 namespace VXViewTextValue {
 

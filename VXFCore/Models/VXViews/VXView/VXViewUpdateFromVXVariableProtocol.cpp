@@ -1,8 +1,8 @@
-#include "Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 
-#include "Helpers/Unwrap/Unwrap.h"
-#include "Models/VXVariable/VXVariable.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* VXViewUpdateFromVXVariableProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("VXViewUpdateFromVXVariableProtocol");

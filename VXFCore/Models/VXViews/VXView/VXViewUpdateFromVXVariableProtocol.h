@@ -4,7 +4,7 @@
 // class answers "updateUsingValue:" and
 // "isSupportingUpdateValueFromClass:isArray:" itself and takes the two
 // default operations here with `adoptDefaults`.
-#include "Runtime/Ref.h"
+#include "Platform/Runtime/Ref.h"
 
 class ObjCClass;
 class ObjCProtocol;

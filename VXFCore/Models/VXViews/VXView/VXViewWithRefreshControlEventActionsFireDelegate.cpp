@@ -1,13 +1,13 @@
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 
-#include "Models/EventAction/EventAction.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXViews/VXView/VXView.h"
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Runtime/ObjCRuntime.h"
-#include "Runtime/ClassDeclaration.h"
-#include "UIKit/UIRefreshControl.h"
-#include "UIKit/UIScrollView.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::initWithView(
     const Ref<VXView>& view, const Ref<VXModel>& parentModel) {

@@ -4,7 +4,7 @@
 // actions, in order, in the screen or cell model that holds the view. It
 // leaves the refresh control spinning: the app ends it. Both references
 // are weak: the view keeps the delegate, and the model keeps the view.
-#include "Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIScrollView;
 class VXModel;

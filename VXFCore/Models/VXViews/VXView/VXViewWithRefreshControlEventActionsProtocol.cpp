@@ -1,9 +1,9 @@
-#include "Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
-#include "Models/EventAction/EventAction.h"
-#include "Models/EventAction/EventActionList.h"
-#include "Runtime/Errors.h"
-#include "Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventActionList.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* VXViewWithRefreshControlEventActionsProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("VXViewWithRefreshControlEventActionsProtocol");

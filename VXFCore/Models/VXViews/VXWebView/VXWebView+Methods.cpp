@@ -1,12 +1,12 @@
-#include "Foundation/NSString.h"
-#include "Foundation/NSURL.h"
-#include "Log.h"
-#include "Models/Invocations/VXClassDeclaration.h"
-#include "Models/VXModel/VXModel.h"
-#include "Models/VXProtocol/VXProtocol.h"
-#include "Models/VXViews/VXWebView/VXWebView.h"
-#include "WebKit/WKNavigation.h"
-#include "WebKit/WKWebView.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "Platform/WebKit/WKNavigation.h"
+#include "Platform/WebKit/WKWebView.h"
 
 // The simple variants' selectors carry the Greek capital letters Epsilon
 // and Alpha (U+0395, U+0391) before "Simple": app descriptions name them so.

@@ -1,15 +1,15 @@
-#include "Models/VXViews/VXWebView/VXWebView.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 
-#include "Foundation/NSURL.h"
-#include "Foundation/NSURLRequest.h"
-#include "Helpers/ClassObjects/CoreClassNames.h"
-#include "Log.h"
-#include "Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
-#include "Models/VXModel/VXModel.h"
-#include "Runtime/ObjCRuntime.h"
-#include "WebKit/WKNavigation.h"
-#include "WebKit/WKWebView.h"
-#include "WebKit/WKWebViewConfiguration.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/NSURLRequest.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "logging/Log.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/WebKit/WKNavigation.h"
+#include "Platform/WebKit/WKWebView.h"
+#include "Platform/WebKit/WKWebViewConfiguration.h"
 
 void VXWebView::resetStoredProperties() {
   navigationDelegate_.reset();

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "Models/VXViews/VXView/VXTypedView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSURL;
 class VXProtocol;
