@@ -16,10 +16,10 @@ namespace {
 
 constexpr size_t kChunk = 1 << 16;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quotedPath(const std::string& path) { return "'" + path + "'"; }
 
 [[noreturn]] void cannotSave(const std::string& target, int error) {
-  throw std::runtime_error("cannot save to " + quoted(target) + ": " + std::strerror(error ? error : EIO));
+  throw std::runtime_error("cannot save to " + quotedPath(target) + ": " + std::strerror(error ? error : EIO));
 }
 
 /// Where the bytes go: the file a symbolic link at `target` leads to (made
@@ -93,7 +93,7 @@ class Save {
 
 void HostFileSave::copyFile(const std::string& source, const std::string& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw std::runtime_error("cannot read the shared file " + quoted(source) + ": " + std::strerror(errno));
+  if (in < 0) throw std::runtime_error("cannot read the shared file " + quotedPath(source) + ": " + std::strerror(errno));
   try {
     Save save(target);
     std::string chunk(kChunk, '\0');
@@ -101,7 +101,7 @@ void HostFileSave::copyFile(const std::string& source, const std::string& target
       const ssize_t got = ::read(in, chunk.data(), chunk.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0)
-        throw std::runtime_error("cannot read the shared file " + quoted(source) + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot read the shared file " + quotedPath(source) + ": " + std::strerror(errno));
       if (got == 0) break;
       save.write(std::string_view(chunk.data(), static_cast<size_t>(got)));
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using A = VXLayoutAttribute;
+using Attribute = VXLayoutAttribute;
 using Mode = VXLabel::TextAutoAdjustMode;
 
 /// The attributes pinned now.
@@ -16,8 +16,8 @@ class Pins {
  public:
   explicit Pins(std::vector<A> attributes) : attributes_(std::move(attributes)) {}
   bool has(A attribute) const { return std::ranges::find(attributes_, attribute) != attributes_.end(); }
-  bool leftAndRight() const { return has(A::left) && has(A::right); }
-  bool topAndBottom() const { return has(A::top) && has(A::bottom); }
+  bool leftAndRight() const { return has(Attribute::left) && has(Attribute::right); }
+  bool topAndBottom() const { return has(Attribute::top) && has(Attribute::bottom); }
   size_t count() const { return attributes_.size(); }
 
  private:
@@ -53,8 +53,8 @@ CGFloat VXLabel::textHeight(CGFloat width) const {
 Mode VXLabel::textAutoAdjustMode() const {
   const Pins pins(getEnabledPinConstraintAttributesArray());
   if (pins.count() >= 4 || pins.topAndBottom()) return Mode::fixedSize;
-  if (pins.has(A::height) && (pins.has(A::width) || pins.leftAndRight())) return Mode::fixedSize;
-  if (pins.has(A::width) || pins.leftAndRight()) return Mode::autoHeight;
+  if (pins.has(Attribute::height) && (pins.has(Attribute::width) || pins.leftAndRight())) return Mode::fixedSize;
+  if (pins.has(Attribute::width) || pins.leftAndRight()) return Mode::autoHeight;
   return Mode::autoWidth;
 }
 
@@ -62,19 +62,19 @@ void VXLabel::setTextAutoAdjustMode(Mode mode) {
   const Pins before(getEnabledPinConstraintAttributesArray());
   switch (mode) {
     case Mode::autoWidth:
-      enablePinConstraint(A::height);
-      if (before.leftAndRight()) disablePinConstraint(A::right);
-      if (before.topAndBottom()) disablePinConstraint(A::bottom);
-      disablePinConstraint(A::width);
+      enablePinConstraint(Attribute::height);
+      if (before.leftAndRight()) disablePinConstraint(Attribute::right);
+      if (before.topAndBottom()) disablePinConstraint(Attribute::bottom);
+      disablePinConstraint(Attribute::width);
       break;
     case Mode::autoHeight:
-      if (!before.leftAndRight()) enablePinConstraint(A::width);
-      if (before.topAndBottom()) disablePinConstraint(A::bottom);
-      disablePinConstraint(A::height);
+      if (!before.leftAndRight()) enablePinConstraint(Attribute::width);
+      if (before.topAndBottom()) disablePinConstraint(Attribute::bottom);
+      disablePinConstraint(Attribute::height);
       break;
     case Mode::fixedSize:
-      if (!before.leftAndRight()) enablePinConstraint(A::width);
-      if (!before.topAndBottom()) enablePinConstraint(A::height);
+      if (!before.leftAndRight()) enablePinConstraint(Attribute::width);
+      if (!before.topAndBottom()) enablePinConstraint(Attribute::height);
       break;
   }
   recalculateFrameBasedOnTextAutoAdjustMode();
@@ -91,15 +91,15 @@ void VXLabel::recalculateFrameBasedOnTextAutoAdjustMode() {
   // The pinned far edge stays where it was: the right one for auto width,
   // the bottom one for auto height.
   CGPoint origin = old.origin;
-  if (mode == Mode::autoWidth && getPinConstraintFor(A::right)->isEnabled()) origin.x = CGRectGetMaxX(old) - width;
-  if (mode == Mode::autoHeight && getPinConstraintFor(A::bottom)->isEnabled()) origin.y = CGRectGetMaxY(old) - height;
+  if (mode == Mode::autoWidth && getPinConstraintFor(Attribute::right)->isEnabled()) origin.x = CGRectGetMaxX(old) - width;
+  if (mode == Mode::autoHeight && getPinConstraintFor(Attribute::bottom)->isEnabled()) origin.y = CGRectGetMaxY(old) - height;
   label->setFrame(CGRectMake(origin.x, origin.y, width, height));
   VXLabel::recalculateConstantsOfPinConstraints();
 }
 
 void VXLabel::recalculateConstantsOfPinConstraints() {
-  const Ref<VXPinConstraint> widthPin = getPinConstraintFor(A::width);
-  const Ref<VXPinConstraint> heightPin = getPinConstraintFor(A::height);
+  const Ref<VXPinConstraint> widthPin = getPinConstraintFor(Attribute::width);
+  const Ref<VXPinConstraint> heightPin = getPinConstraintFor(Attribute::height);
   // Exact comparisons: right after the frame was fitted they agree.
   auto differs = [](const Ref<VXPinConstraint>& pin, CGFloat expected) {
     std::optional<CGFloat> measured = pin->currentConstantWithSuperview();
@@ -123,11 +123,11 @@ void VXLabel::recalculateConstantsOfPinConstraints() {
 
 void VXLabel::updateConstantOfPinConstraint(VXLayoutAttribute attribute, CGFloat newValue) {
   switch (attribute) {
-    case A::left: case A::right: case A::top: case A::bottom: break;
-    case A::width:
+    case Attribute::left: case Attribute::right: case Attribute::top: case Attribute::bottom: break;
+    case Attribute::width:
       if (textAutoAdjustMode() == Mode::autoWidth) setTextAutoAdjustMode(Mode::autoHeight);
       break;
-    case A::height:
+    case Attribute::height:
       if (textAutoAdjustMode() != Mode::fixedSize) setTextAutoAdjustMode(Mode::fixedSize);
       break;
     default: fatalError("Not supported VXPinConstraint Attributes");

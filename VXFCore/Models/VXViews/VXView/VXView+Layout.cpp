@@ -16,7 +16,7 @@
 
 namespace {
 
-using A = VXLayoutAttribute;
+using Attribute = VXLayoutAttribute;
 
 bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
   ObjCClass* cls = NSClassFromStringVexluneSafe(name);
@@ -141,13 +141,13 @@ void VXView::addPinNSLayoutConstraints() {
     return multiplier == 0.0 ? 0.0001 : multiplier;
   };
   std::vector<Ref<NSLayoutConstraint>> added;
-  if (!enabled(A::width) && !(enabled(A::left) && enabled(A::right)))
+  if (!enabled(Attribute::width) && !(enabled(Attribute::left) && enabled(Attribute::right)))
     added.push_back(proportional(NSLayoutAttributeWidth, CGRectGetWidth(f) / CGRectGetWidth(pf)));
-  if (!enabled(A::height) && !(enabled(A::top) && enabled(A::bottom)))
+  if (!enabled(Attribute::height) && !(enabled(Attribute::top) && enabled(Attribute::bottom)))
     added.push_back(proportional(NSLayoutAttributeHeight, CGRectGetHeight(f) / CGRectGetHeight(pf)));
-  if (!enabled(A::left) && !enabled(A::right))
+  if (!enabled(Attribute::left) && !enabled(Attribute::right))
     added.push_back(proportional(NSLayoutAttributeCenterX, centreMultiplier(CGRectGetMidX(f), CGRectGetWidth(pf))));
-  if (!enabled(A::top) && !enabled(A::bottom))
+  if (!enabled(Attribute::top) && !enabled(Attribute::bottom))
     added.push_back(proportional(NSLayoutAttributeCenterY, centreMultiplier(CGRectGetMidY(f), CGRectGetHeight(pf))));
   for (const Ref<NSLayoutConstraint>& constraint : added)
     constraint->setIdentifier(VXPinConstraint::nsLayoutConstraintIdentifier);
@@ -162,8 +162,8 @@ void VXView::removeAllPinNSLayoutConstraintsFromViewAndSubviews() {
 bool VXView::canEnablePinConstraint(VXLayoutAttribute attribute) const {
   std::vector<A> axis;
   switch (attribute) {
-    case A::left: case A::right: case A::width: axis = {A::right, A::left, A::width}; break;
-    case A::top: case A::bottom: case A::height: axis = {A::top, A::bottom, A::height}; break;
+    case Attribute::left: case Attribute::right: case Attribute::width: axis = {Attribute::right, Attribute::left, Attribute::width}; break;
+    case Attribute::top: case Attribute::bottom: case Attribute::height: axis = {Attribute::top, Attribute::bottom, Attribute::height}; break;
     default: fatalError("Not supported attribute");
   }
   return std::ranges::count_if(axis, [this](A a) { return getPinConstraintFor(a)->isEnabled(); }) < 2;
@@ -177,10 +177,10 @@ void VXView::enablePinConstraint(VXLayoutAttribute attribute) {
 void VXView::enablePinConstraintAndDisableOppositeOneIfNeeded(VXLayoutAttribute attribute) {
   if (!canEnablePinConstraint(attribute) && !getPinConstraintFor(attribute)->isEnabled()) {
     switch (attribute) {
-      case A::right: case A::left: disablePinConstraint(A::width); break;
-      case A::width: disablePinConstraint(A::right); break;
-      case A::top: case A::bottom: disablePinConstraint(A::height); break;
-      case A::height: disablePinConstraint(A::bottom); break;
+      case Attribute::right: case Attribute::left: disablePinConstraint(Attribute::width); break;
+      case Attribute::width: disablePinConstraint(Attribute::right); break;
+      case Attribute::top: case Attribute::bottom: disablePinConstraint(Attribute::height); break;
+      case Attribute::height: disablePinConstraint(Attribute::bottom); break;
       default: break;
     }
   }
@@ -213,15 +213,15 @@ std::vector<Ref<VXPinConstraint>> VXView::defaultEnabledPinConstraintsArray() co
   auto isAny = [this](std::initializer_list<const char*> names) {
     return std::ranges::any_of(names, [this](const char* name) { return isKindOfClassNamed(*this, name); });
   };
-  std::vector<A> attributes = {A::left, A::top, A::width, A::height};
+  std::vector<A> attributes = {Attribute::left, Attribute::top, Attribute::width, Attribute::height};
   const std::string& name = className();
   if (isAny({"VXTableView", "VXCollectionView", "VXBlurView", "VXScrollView", "VXStackView", "VXWebView"}))
-    attributes = {A::left, A::top, A::right, A::bottom};
+    attributes = {Attribute::left, Attribute::top, Attribute::right, Attribute::bottom};
   else if (isAny({"VXMapView", "VXSearchBar", "VXDatePicker", "VXPickerView"}) ||
            name == "VXFPlugins.VXYouTubePlayerView" || name == "VXFPlugins.VXLottieAnimationView")
-    attributes = {A::left, A::top, A::right, A::height};
+    attributes = {Attribute::left, Attribute::top, Attribute::right, Attribute::height};
   else if (isAny({"VXLabel"}))
-    attributes = {A::left, A::top, A::height};
+    attributes = {Attribute::left, Attribute::top, Attribute::height};
   std::vector<Ref<VXPinConstraint>> pins;
   for (A attribute : attributes) pins.push_back(getPinConstraintFor(attribute));
   return pins;
