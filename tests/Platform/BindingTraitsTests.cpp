@@ -17,6 +17,8 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
+namespace BindingTraitsTests {
+
 enum class BTShade : NSInteger { light = 1, dark = 2 };
 VX_RUNTIME_ENUM_RANGE(BTShade, 1, 2);
 
@@ -209,3 +211,5 @@ TEST(BindingTraits, TextsViewsReceiversByReferenceAndInterfaceMembersBindAsTheyS
 }
 
 }  // namespace
+
+}  // namespace BindingTraitsTests
