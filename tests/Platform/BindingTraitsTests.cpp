@@ -17,8 +17,6 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
-namespace BindingTraitsTests {
-
 enum class BTShade : NSInteger { light = 1, dark = 2 };
 VX_RUNTIME_ENUM_RANGE(BTShade, 1, 2);
 
@@ -31,6 +29,8 @@ template <> struct objc::RuntimeEnum<BTStyle> : objc::RuntimeEnumRange<BTStyle, 
     throw NSException(NSException::InvalidArgument, "no style " + std::to_string(raw));
   }
 };
+
+namespace BindingTraitsTests {
 
 namespace {
 

@@ -27,11 +27,6 @@ ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe(CoreClass
 
 id valueAtPath(const id& model, const std::string& path) { return BindableValueSources::variableValue(model, path); }
 
-bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
-  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
-  return cls && object.isKindOfClass(cls);
-}
-
 id notServed(const std::string& message) {
   VXFLog::log()->error(message);
   return nullptr;

@@ -14,14 +14,14 @@ using Mode = VXLabel::TextAutoAdjustMode;
 /// The attributes pinned now.
 class Pins {
  public:
-  explicit Pins(std::vector<A> attributes) : attributes_(std::move(attributes)) {}
-  bool has(A attribute) const { return std::ranges::find(attributes_, attribute) != attributes_.end(); }
+  explicit Pins(std::vector<Attribute> attributes) : attributes_(std::move(attributes)) {}
+  bool has(Attribute attribute) const { return std::ranges::find(attributes_, attribute) != attributes_.end(); }
   bool leftAndRight() const { return has(Attribute::left) && has(Attribute::right); }
   bool topAndBottom() const { return has(Attribute::top) && has(Attribute::bottom); }
   size_t count() const { return attributes_.size(); }
 
  private:
-  std::vector<A> attributes_;
+  std::vector<Attribute> attributes_;
 };
 
 }  // namespace

@@ -18,11 +18,6 @@ namespace {
 
 using Attribute = VXLayoutAttribute;
 
-bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
-  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
-  return cls && object.isKindOfClass(cls);
-}
-
 std::vector<Ref<NSLayoutConstraint>> pinConstraintsHeldBy(const UIView& view) {
   std::vector<Ref<NSLayoutConstraint>> pins;
   std::ranges::copy_if(view.constraints(), std::back_inserter(pins), [](const Ref<NSLayoutConstraint>& constraint) {
@@ -132,7 +127,7 @@ void VXView::addPinNSLayoutConstraints() {
                            printed(CGRectGetWidth(pf)) + " - " + printed(CGRectGetHeight(pf)));
     return;
   }
-  auto enabled = [this](A attribute) { return enabledPinConstraints_.contains(rawValue(attribute)); };
+  auto enabled = [this](Attribute attribute) { return enabledPinConstraints_.contains(rawValue(attribute)); };
   auto proportional = [&](NSLayoutAttribute attribute, CGFloat multiplier) {
     return NSLayoutConstraint::constraintWithItem(v, attribute, NSLayoutRelationEqual, pv, attribute, multiplier, 0);
   };
@@ -160,13 +155,13 @@ void VXView::removeAllPinNSLayoutConstraintsFromViewAndSubviews() {
 }
 
 bool VXView::canEnablePinConstraint(VXLayoutAttribute attribute) const {
-  std::vector<A> axis;
+  std::vector<Attribute> axis;
   switch (attribute) {
     case Attribute::left: case Attribute::right: case Attribute::width: axis = {Attribute::right, Attribute::left, Attribute::width}; break;
     case Attribute::top: case Attribute::bottom: case Attribute::height: axis = {Attribute::top, Attribute::bottom, Attribute::height}; break;
     default: fatalError("Not supported attribute");
   }
-  return std::ranges::count_if(axis, [this](A a) { return getPinConstraintFor(a)->isEnabled(); }) < 2;
+  return std::ranges::count_if(axis, [this](Attribute a) { return getPinConstraintFor(a)->isEnabled(); }) < 2;
 }
 
 void VXView::enablePinConstraint(VXLayoutAttribute attribute) {
@@ -213,7 +208,7 @@ std::vector<Ref<VXPinConstraint>> VXView::defaultEnabledPinConstraintsArray() co
   auto isAny = [this](std::initializer_list<const char*> names) {
     return std::ranges::any_of(names, [this](const char* name) { return isKindOfClassNamed(*this, name); });
   };
-  std::vector<A> attributes = {Attribute::left, Attribute::top, Attribute::width, Attribute::height};
+  std::vector<Attribute> attributes = {Attribute::left, Attribute::top, Attribute::width, Attribute::height};
   const std::string& name = className();
   if (isAny({"VXTableView", "VXCollectionView", "VXBlurView", "VXScrollView", "VXStackView", "VXWebView"}))
     attributes = {Attribute::left, Attribute::top, Attribute::right, Attribute::bottom};
@@ -223,6 +218,6 @@ std::vector<Ref<VXPinConstraint>> VXView::defaultEnabledPinConstraintsArray() co
   else if (isAny({"VXLabel"}))
     attributes = {Attribute::left, Attribute::top, Attribute::height};
   std::vector<Ref<VXPinConstraint>> pins;
-  for (A attribute : attributes) pins.push_back(getPinConstraintFor(attribute));
+  for (Attribute attribute : attributes) pins.push_back(getPinConstraintFor(attribute));
   return pins;
 }

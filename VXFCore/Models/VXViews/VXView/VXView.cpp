@@ -18,11 +18,6 @@ namespace {
 /// The thread the library was loaded on: the process's main thread.
 const std::thread::id mainThreadId = std::this_thread::get_id();
 
-bool isKindOfClassNamed(const NSObject& object, std::string_view name) {
-  ObjCClass* cls = NSClassFromStringVexluneSafe(name);
-  return cls && object.isKindOfClass(cls);
-}
-
 void checkIndex(NSInteger index, size_t count) {
   if (index < 0 || static_cast<size_t>(index) > count) fatalError("Index out of range");
 }
