@@ -1,8 +1,8 @@
 #include "Platform/PlatformRegistration.h"
 
-#include "Platform/Analytics/KISSmetricsClient.h"
 #include "Platform/AVFoundation/AVCaptureDevice.h"
 #include "Platform/AVFoundation/AVPlayer.h"
+#include "Platform/Analytics/KISSmetricsClient.h"
 #include "Platform/AuthenticationServices/ASAuthorizationController.h"
 #include "Platform/CSV/CSVStreamWriter.h"
 #include "Platform/CircularSlider/CircularSlider.h"
@@ -33,8 +33,8 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSURLRequest.h"
 #include "Platform/Foundation/NSUUID.h"
-#include "Platform/Foundation/NSValue.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/NSValue.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
@@ -44,8 +44,8 @@
 #include "Platform/Runtime/NSMethodSignature.h"
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/CALayer.h"
-#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/ProgressOverlay.h"
 #include "Platform/UIKit/UIActivityIndicatorView.h"
 #include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/UIAlertAction.h"
@@ -60,7 +60,6 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIDatePicker.h"
-#include "Platform/UIKit/ProgressOverlay.h"
 #include "Platform/UIKit/UIFeedbackGenerator.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -74,18 +73,17 @@
 #include "Platform/UIKit/UINavigationItem.h"
 #include "Platform/UIKit/UIPageControl.h"
 #include "Platform/UIKit/UIPasteboard.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIScrollView.h"
-#include "Platform/UIKit/UIStackView.h"
-#include "Platform/UIKit/UITabBar.h"
-#include "Platform/UIKit/UITabBarController.h"
-#include "Platform/UIKit/UITabBarItem.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UISearchBar.h"
 #include "Platform/UIKit/UISegmentedControl.h"
+#include "Platform/UIKit/UIStackView.h"
 #include "Platform/UIKit/UISwitch.h"
-#include "Platform/UIKit/UIPickerView.h"
+#include "Platform/UIKit/UITabBar.h"
+#include "Platform/UIKit/UITabBarController.h"
+#include "Platform/UIKit/UITabBarItem.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UITextField.h"
@@ -94,6 +92,7 @@
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIVisualEffectView.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "Platform/VectorAnimation/VectorAnimation.h"
 #include "Platform/VectorAnimation/VectorAnimationView.h"
 #include "Platform/VideoPlayer/VideoPlayerView.h"
@@ -108,20 +107,19 @@ void registerPlatform() {
     objc::declareClasses<NSObject, NSBlock, NSInvocation, NSMethodSignature>();
     objc::declareClasses<NSNumber, NSString, NSData, NSNull, NSArray, NSMutableArray, NSDictionary, NSMutableDictionary,
                          NSCharacterSet, NSDate, NSDateFormatter, NSLocale, NSURL, NSUUID, NSError, NSIndexPath,
-                         NSTimer, NSNotification, NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle, NSValue,
-                         NSAttributedString, NSMutableAttributedString>();
-    objc::declareClasses<UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel,
-                         UIImageView, UIControl, UIButton, UITableViewCell, UICollectionViewLayoutAttributes,
-                         UICollectionViewCell, UIWindow, UIViewController, UIScreen, UINavigationItem, UIBarButtonItem,
-                         UITabBarItem, UIApplication, UINavigationBar, UINavigationController, UITabBar,
-                         UITabBarController, UIAlertAction, UIAlertController, UIActivityViewController,
-                         UIPasteboard, MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator,
-                         UISelectionFeedbackGenerator, UINotificationFeedbackGenerator, UIImpactFeedbackGenerator,
-                         AVPlayer, UIImagePickerController, UIImageFilters, AVCaptureDevice, QRCodeReaderResult,
-                         QRCodeReaderViewController>();
+                         NSTimer, NSNotification, NSNotificationCenter, NSUserDefaults, NSFileManager, NSBundle,
+                         NSValue, NSAttributedString, NSMutableAttributedString>();
+    objc::declareClasses<
+        UIColor, UIFont, UIImage, CALayer, NSLayoutConstraint, UILayoutGuide, UIView, UILabel, UIImageView, UIControl,
+        UIButton, UITableViewCell, UICollectionViewLayoutAttributes, UICollectionViewCell, UIWindow, UIViewController,
+        UIScreen, UINavigationItem, UIBarButtonItem, UITabBarItem, UIApplication, UINavigationBar,
+        UINavigationController, UITabBar, UITabBarController, UIAlertAction, UIAlertController,
+        UIActivityViewController, UIPasteboard, MFMailComposeViewController, ProgressOverlay, UIFeedbackGenerator,
+        UISelectionFeedbackGenerator, UINotificationFeedbackGenerator, UIImpactFeedbackGenerator, AVPlayer,
+        UIImagePickerController, UIImageFilters, AVCaptureDevice, QRCodeReaderResult, QRCodeReaderViewController>();
     objc::declareClasses<SKStoreReviewController>();
-    objc::declareClasses<UIScrollView, UITableView, UIRefreshControl, UICollectionViewLayout, UICollectionViewFlowLayout,
-                         UICollectionView, UIPickerView>();
+    objc::declareClasses<UIScrollView, UITableView, UIRefreshControl, UICollectionViewLayout,
+                         UICollectionViewFlowLayout, UICollectionView, UIPickerView>();
     objc::declareClasses<CircularSlider, VectorAnimation, VectorAnimationView, VideoPlayerView>();
     objc::declareClasses<UIGestureRecognizer, UISwitchTrack, UISwitch, UISegmentedControl, UIPageControl, UIDatePicker,
                          UITextField, UITextView, UISearchBar>();

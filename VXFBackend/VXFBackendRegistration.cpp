@@ -1,10 +1,10 @@
 #include "VXFBackend/VXFBackendRegistration.h"
 
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {

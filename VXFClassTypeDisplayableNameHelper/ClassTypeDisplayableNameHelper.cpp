@@ -114,7 +114,8 @@ Ref<NSAttributedString> ClassTypeDisplayableNameHelper::displayableName(const Ob
   return listed(displayText(cls), isArray);
 }
 
-Ref<NSAttributedString> ClassTypeDisplayableNameHelper::displayableName(std::string_view vxObjectUniqueId, bool isArray) {
+Ref<NSAttributedString> ClassTypeDisplayableNameHelper::displayableName(std::string_view vxObjectUniqueId,
+                                                                        bool isArray) {
   std::optional<std::string> name = VXObjectCachedNamesHelper::shared()->displayNameFor(std::string(vxObjectUniqueId));
   return name ? listed(*name, isArray) : nullptr;
 }

@@ -1,12 +1,12 @@
 #include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameClassNames.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXMethodArgument+ClassTypeDisplayableName.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXVariable+ClassTypeDisplayableName.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "VXFCore/VXFCoreRegistration.h"
 #include "VXFClassTypeDisplayableNameHelper/VXObjectCachedNamesHelper.h"
+#include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFClassTypeDisplayableNameHelper() {
   static const bool done = [] {

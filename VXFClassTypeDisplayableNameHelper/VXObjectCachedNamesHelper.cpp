@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
@@ -11,7 +12,6 @@
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ const ArchivedGeneralObjectsIndexer* backendModelsArchive(const VXApplication& a
 
 const Ref<VXObjectCachedNamesHelper>& VXObjectCachedNamesHelper::shared() {
   // Never destroyed: it keeps observing until the process ends.
-  static const auto* instance = new Ref<VXObjectCachedNamesHelper>(std::make_shared<VXObjectCachedNamesHelper>()->init());
+  static const auto* instance =
+      new Ref<VXObjectCachedNamesHelper>(std::make_shared<VXObjectCachedNamesHelper>()->init());
   return *instance;
 }
 

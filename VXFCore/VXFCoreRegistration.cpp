@@ -1,5 +1,6 @@
-#include "VXFCore/Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
+#include "VXFCore/VXFCoreRegistration.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
+#include "VXFCore/Models/API/SelectParameterTypeDTO+VXAPIResponseParameter.h"
 #include "VXFCore/Models/API/VXAPI.h"
 #include "VXFCore/Models/API/VXAPICall.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
@@ -7,8 +8,10 @@
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
 #include "VXFCore/Models/API/VXAPIServer.h"
-#include "VXFCore/VXFCoreRegistration.h"
 
+#include "Platform/PlatformRegistration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIKitReports.h"
 #include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
@@ -31,6 +34,8 @@
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
@@ -42,12 +47,6 @@
 #include "VXFCore/Models/EventAction/EventActionSeguePerform.h"
 #include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -82,6 +81,7 @@
 #include "VXFCore/Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
 #include "VXFCore/Models/VXModel/Callbacks/VXModel+TextInputCallbacks.h"
 #include "VXFCore/Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
@@ -91,14 +91,12 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXModel/VXModelHooks.h"
 #include "VXFCore/Models/VXModel/VXModelJSONMapper.h"
@@ -117,19 +115,18 @@
 #include "VXFCore/Models/VXViewController/VXViewController+WebPanels.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViewController/VXWindow.h"
-#include "VXFCore/Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 #include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 #include "VXFCore/Models/VXViews/VXBlurView/VXBlurView.h"
 #include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 #include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
 #include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
@@ -140,9 +137,10 @@
 #include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 #include "VXFCore/Models/VXViews/VXTappableView/UITappableView.h"
+#include "VXFCore/Models/VXViews/VXTappableView/VXTappableView.h"
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
-#include "VXFCore/Models/VXViews/VXTappableView/VXTappableView.h"
+#include "VXFCore/Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
@@ -159,9 +157,7 @@
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "VXFCore/Models/Values/UIImage+VXFCore.h"
-#include "Platform/PlatformRegistration.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UIKitReports.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -224,8 +220,8 @@ void registerVXFCore() {
                          VXTag, VXTagsManager>();
     objc::declareClasses<ArchivedMergedVXObjectsIndexerApplicationMethods, CustomFontsHelperApplicationMethods,
                          VXTagsManagerApplicationMethods, VXImageAssetApplicationMethods>();
-    objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl,
-                         VXButton, UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
+    objc::declareClasses<VXView, VXLayoutConstraint, VXPinConstraint, UILabelCustom, VXLabel, VXControl, VXButton,
+                         UITappableView, VXTappableView, VXViewWithRefreshControlEventActionsFireDelegate>();
     objc::declareClasses<VXSwitch, VXSegmentedControl, VXPageControl, VXDatePicker, VXTextField, VXTextView,
                          VXSearchBar, VXTextFieldDelegateProtocol, VXTextViewDelegateProtocol,
                          VXSearchBarDelegateProtocol>();
@@ -250,8 +246,8 @@ void registerVXFCore() {
                          VXTabBarSegueInfo, VXTabBarItem, VXTabBarController, VXSegue>();
     objc::declareClasses<VXScrollView, VXTableView, AutomatedArrayDatasource, TableViewAutomatedArrayDatasource,
                          AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate, VXTableViewDatasourceProtocol,
-                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol,
-                         VXImagePickerControllerDelegate, VXModelImagePickerCallbacks>();
+                         VXTableViewDelegateProtocol, VXScrollViewDelegateProtocol, VXImagePickerControllerDelegate,
+                         VXModelImagePickerCallbacks>();
     objc::declareClasses<VXCollectionView, CollectionViewAutomatedArrayDatasource, VXCollectionViewDatasourceProtocol,
                          VXCollectionViewDelegateProtocol, VXCollectionViewDelegateFlowLayout>();
     objc::declareClasses<VXPickerView, PickerViewAutomatedArrayDatasource, VXPickerViewDatasourceProtocol,

@@ -23,8 +23,19 @@ inline constexpr std::string_view UIAlertController = "UIAlertController";
 inline constexpr std::string_view UIImagePickerController = "UIImagePickerController";
 inline constexpr std::string_view UIImage = "UIImage";
 
-inline constexpr std::array registered = {NSString,        UIActivityViewController, CryptoMethodsHelper, NSUUID,
-                                          SKStoreReviewController, NSTimer, UIPasteboard, NSDate, NSDateFormatter,
-                                          NSURL, UIAlertAction, UIAlertController, UIImagePickerController, UIImage};
+inline constexpr std::array registered = {NSString,
+                                          UIActivityViewController,
+                                          CryptoMethodsHelper,
+                                          NSUUID,
+                                          SKStoreReviewController,
+                                          NSTimer,
+                                          UIPasteboard,
+                                          NSDate,
+                                          NSDateFormatter,
+                                          NSURL,
+                                          UIAlertAction,
+                                          UIAlertController,
+                                          UIImagePickerController,
+                                          UIImage};
 
 }  // namespace MethodsFoundationClassNames

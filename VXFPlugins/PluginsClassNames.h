@@ -19,7 +19,8 @@ inline constexpr std::string_view VPLLocalizedPlugin = "VXFPlugins.VPLLocalizedP
 inline constexpr std::string_view VPLWeatherIconsPlugin = "VXFPlugins.VPLWeatherIconsPlugin";
 inline constexpr std::string_view AnalyticsClient = "AnalyticsClient";
 inline constexpr std::string_view MFMailComposeViewController = "MFMailComposeViewController";
-inline constexpr std::string_view VXMailComposeViewControllerDelegate = "VXFPlugins.VXMailComposeViewControllerDelegate";
+inline constexpr std::string_view VXMailComposeViewControllerDelegate =
+    "VXFPlugins.VXMailComposeViewControllerDelegate";
 inline constexpr std::string_view AVPlayer = "AVPlayer";
 inline constexpr std::string_view AudioToolboxPlaySystemSoundHelper = "VXFPlugins.AudioToolboxPlaySystemSoundHelper";
 inline constexpr std::string_view HapticGeneratorsHelper = "HapticGeneratorsHelper";
@@ -35,11 +36,29 @@ inline constexpr std::string_view VXYouTubePlayerView = "VXFPlugins.VXYouTubePla
 inline constexpr std::string_view VXGADBannerView = "VXFPlugins.VXGADBannerView";
 
 inline constexpr std::array registered = {
-    VPLContacts, CNContact, CNPostalAddress, CSVStreamWriter, VXLocalNotificationsHelper, VXAppleAuthorizationHelper,
-    VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin, AnalyticsClient,
-    MFMailComposeViewController, VXMailComposeViewControllerDelegate, AVPlayer, AudioToolboxPlaySystemSoundHelper,
-    HapticGeneratorsHelper, ProgressOverlay, VPLQRCodeReader,
-    VXTimer, VXStopwatch, VXCircularSlider, VXLottieAnimationView, VXYouTubePlayerView, VXGADBannerView,
+    VPLContacts,
+    CNContact,
+    CNPostalAddress,
+    CSVStreamWriter,
+    VXLocalNotificationsHelper,
+    VXAppleAuthorizationHelper,
+    VXAppleAuthorizationHelperAuthorizationSuccessModel,
+    VPLLocalizedPlugin,
+    VPLWeatherIconsPlugin,
+    AnalyticsClient,
+    MFMailComposeViewController,
+    VXMailComposeViewControllerDelegate,
+    AVPlayer,
+    AudioToolboxPlaySystemSoundHelper,
+    HapticGeneratorsHelper,
+    ProgressOverlay,
+    VPLQRCodeReader,
+    VXTimer,
+    VXStopwatch,
+    VXCircularSlider,
+    VXLottieAnimationView,
+    VXYouTubePlayerView,
+    VXGADBannerView,
 };
 
 }  // namespace PluginsClassNames

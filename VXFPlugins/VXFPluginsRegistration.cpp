@@ -1,8 +1,11 @@
 #include "VXFPlugins/VXFPluginsRegistration.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 #include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
 #include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
-#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 #include "VXFPlugins/Methods/CSVStreamWriter/CSVStreamWriter+VXFPlugins.h"
 #include "VXFPlugins/Methods/Contacts/VPLContacts+CNContact+Methods.h"
 #include "VXFPlugins/Methods/Contacts/VPLContacts.h"
@@ -19,10 +22,7 @@
 #include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReader.h"
 #include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 #include "VXFPlugins/Methods/WeatherIcons/VPLWeatherIconsPlugin.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFPlugins/PluginsClassNames.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "VXFCore/VXFCoreRegistration.h"
 #include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 #include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 #include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
@@ -35,8 +35,8 @@ void registerVXFPlugins() {
     registerVXFCore();
     objc::declareClasses<VPLContacts, CNContactVXFPlugins, CNPostalAddressVXFPlugins, CSVStreamWriterVXFPlugins,
                          VXLocalNotificationsHelper, VXApplicationVXFPlugins, VXAppleAuthorizationHelper,
-                         VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin,
-                         VPLWeatherIconsPlugin, KISSmetricsClientVXFPlugins, MFMailComposeViewControllerVXFPlugins,
+                         VXAppleAuthorizationHelperAuthorizationSuccessModel, VPLLocalizedPlugin, VPLWeatherIconsPlugin,
+                         KISSmetricsClientVXFPlugins, MFMailComposeViewControllerVXFPlugins,
                          VXMailComposeViewControllerDelegate, VXModelMFMailComposeViewControllerDelegate,
                          AVPlayerVXFPlugins, AudioToolboxPlaySystemSoundHelper, HapticGeneratorsHelper,
                          ProgressOverlayVXFPlugins, VPLQRCodeReader, VPLQRCodeReaderBlocksDelegate>();

@@ -1,12 +1,12 @@
 #include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/VXFCoreRegistration.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXListViews+VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXTextViews+VXViewUpdateFromVXVariableProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFVXViewUpdateFromVXVariableProtocol() {
   static const bool done = [] {

@@ -6,9 +6,6 @@
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
@@ -17,6 +14,9 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ void AppDelegate::declareRuntimeFace(objc::ClassDeclaration<AppDelegate>& d) {
   // State changes the app has nothing to do for.
   for (const char* selector : {"applicationWillResignActive:", "applicationDidEnterBackground:",
                                "applicationWillEnterForeground:", "applicationWillTerminate:"})
-    d.method(selector, +[](D*, Ref<UIApplication>) {});
+    d.method(
+        selector, +[](D*, Ref<UIApplication>) {});
   d.method("application:didRegisterForRemoteNotificationsWithDeviceToken:",
            &D::applicationDidRegisterForRemoteNotificationsWithDeviceToken);
   d.method("application:didReceiveRemoteNotification:fetchCompletionHandler:",

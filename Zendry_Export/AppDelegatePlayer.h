@@ -48,8 +48,7 @@ class AppDelegate : public NSObject {
                                                                    const Ref<NSData>& deviceToken);
   /// Hands the whole user information to the push handler's foreground
   /// entry, then calls `completionHandler` once with "no data".
-  void applicationDidReceiveRemoteNotification(const Ref<UIApplication>& application,
-                                               const Ref<NSDictionary>& userInfo,
+  void applicationDidReceiveRemoteNotification(const Ref<UIApplication>& application, const Ref<NSDictionary>& userInfo,
                                                const std::function<void(NSUInteger)>& completionHandler);
 
   /// The delegate protocol and the selectors the application sends.

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Platform/Firebase/BackendHostOptions.h"
-#include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
 #include "Platform/Network/LoadedLibrary.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Runtime/NSMethodSignature.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/NSMethodSignature.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ std::string kindOf(const VXMethodArgument& argument) {
     case VXMethodArgumentTypeBlock: kind = "Block"; break;
     case VXMethodArgumentTypeVXObject: kind = "VXObject "; [[fallthrough]];
     case VXMethodArgumentTypeObject:
-      kind += argument.arrayClass() ? "[" + className(argument.arrayClass()) + "]" : className(argument.argumentClass());
+      kind +=
+          argument.arrayClass() ? "[" + className(argument.arrayClass()) + "]" : className(argument.argumentClass());
       break;
     default: kind = "kind " + std::to_string(static_cast<long long>(argument.type()));
   }
@@ -72,9 +73,7 @@ void printClass(std::ostream& out, ObjCClass* cls) {
     printSelectors(out, "Instance selectors", *cls, false);
     printSelectors(out, "Class selectors", *cls, true);
     if (AvailableMethodsProtocol::conforms(cls)) printDescribedMethods(out, cls);
-  } catch (const std::exception& error) {
-    out << "Declaring the face stopped: " << error.what() << "\n\n";
-  }
+  } catch (const std::exception& error) { out << "Declaring the face stopped: " << error.what() << "\n\n"; }
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "Zendry_Export/AppDelegatePlayer.h"
-#include "Zendry_Export/BackendLoader.h"
-#include "Zendry_Export/RuntimeFaces.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ProcessExit.h"
 #include "Platform/UIKit/Host/UIApplicationMain.h"
@@ -19,6 +16,9 @@
 #include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
 #include "VXFPlugins/VXFPluginsRegistration.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
+#include "Zendry_Export/BackendLoader.h"
+#include "Zendry_Export/RuntimeFaces.h"
 
 int main(int argc, char* argv[]) {
   registerVXFCore();

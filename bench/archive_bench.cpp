@@ -18,12 +18,12 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 namespace {

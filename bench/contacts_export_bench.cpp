@@ -39,7 +39,8 @@ constexpr int ContactCount = 10000;
 
 std::string addressBook(int contacts) {
   static const char* given[] = {"Anna", "Jörg", "Élodie", "太郎", "Иван", "Γιώργος", "محمد", "민준", "Olivia", "Liam"};
-  static const char* family[] = {"Müller", "Durand", "山田", "Петров", "Παπαδόπουλος", "العلي", "김", "Smith", "García"};
+  static const char* family[] = {"Müller", "Durand", "山田",  "Петров", "Παπαδόπουλος",
+                                 "العلي",  "김",     "Smith", "García"};
   static const char* cities[] = {"Berlin", "Paris", "東京都", "Москва", "Springfield", "Lisboa"};
   std::mt19937 random(42);
   std::string text;
@@ -50,7 +51,8 @@ std::string addressBook(int contacts) {
     const std::string n = std::to_string(i);
     text += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     text += "N:" + std::string(f) + ";" + g + ";;;\r\nFN:" + g + " " + f + "\r\n";
-    text += "UID:urn:uuid:00000000-0000-4000-8000-" + std::string(12 - std::min<size_t>(12, n.size()), '0') + n + "\r\n";
+    text +=
+        "UID:urn:uuid:00000000-0000-4000-8000-" + std::string(12 - std::min<size_t>(12, n.size()), '0') + n + "\r\n";
     text += "ORG:Example\\, Ltd.;Dept " + std::to_string(i % 17) + "\r\nTITLE:Engineer\r\n";
     text += "TEL;TYPE=CELL,VOICE:+1 555 " + std::to_string(1000000 + i) + "\r\n";
     if (i % 2) text += "TEL;TYPE=HOME,VOICE:+1 556 " + std::to_string(1000000 + i) + "\r\n";
@@ -69,8 +71,8 @@ std::string addressBook(int contacts) {
 std::string exportOnce(const std::string& path) {
   CNContactStore::setSourcePath(path);
   std::string csv;
-  VPLContacts::getAllContactsInCSV("bench", [&](std::string written, Ref<NSNumber>) { csv = std::move(written); },
-                                   nullptr, nullptr);
+  VPLContacts::getAllContactsInCSV(
+      "bench", [&](std::string written, Ref<NSNumber>) { csv = std::move(written); }, nullptr, nullptr);
   RunLoop::main().runUntilIdle();
   return csv;
 }
@@ -99,8 +101,8 @@ void BM_ContactsExport(benchmark::State& state) {
   std::ofstream(book, std::ios::binary) << addressBook(ContactCount);
   for (auto _ : state) benchmark::DoNotOptimize(exportOnce(book));
   state.SetItemsProcessed(state.iterations() * ContactCount);
-  state.counters["contacts/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * ContactCount,
-                                                    benchmark::Counter::kIsRate);
+  state.counters["contacts/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * ContactCount, benchmark::Counter::kIsRate);
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ContactsExport)->Unit(benchmark::kMillisecond);

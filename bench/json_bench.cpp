@@ -312,8 +312,9 @@ int main(int argc, char** argv) {
     // The anchors: RapidJSON's document parse of the same bytes, given
     // their length (a memory stream) and as a terminated string.
     for (bool terminated : {false, true})
-      benchmark::RegisterBenchmark(terminated ? "BM_ReadFileDOMTerminatedWithoutFreeing" : "BM_ReadFileDOMWithoutFreeing",
-                                   [terminated](benchmark::State& state) { parseDocument(state, *file, terminated); })
+      benchmark::RegisterBenchmark(
+          terminated ? "BM_ReadFileDOMTerminatedWithoutFreeing" : "BM_ReadFileDOMWithoutFreeing",
+          [terminated](benchmark::State& state) { parseDocument(state, *file, terminated); })
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadFileEventsOnly",

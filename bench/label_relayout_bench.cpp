@@ -26,23 +26,23 @@
 #include <sstream>
 #include <string>
 
-#include "bench/FixtureApps.h"
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/VXFCoreRegistration.h"
 #include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
 #include "VXFPlugins/VXFPluginsRegistration.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "bench/FixtureApps.h"
 
 namespace {
 
@@ -126,9 +126,8 @@ template <class Session> void timeLateSteps(benchmark::State& state, const std::
     session.reset();
     state.ResumeTiming();
   }
-  state.counters["per step"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kTimedSteps), benchmark::Counter::kIsRate |
-                                                                                    benchmark::Counter::kInvert);
+  state.counters["per step"] = benchmark::Counter(static_cast<double>(state.iterations() * kTimedSteps),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 struct ListSelects : Launched {

@@ -18,10 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <vector>
 
 #include "Platform/UIKit/NSLayoutConstraint.h"
@@ -32,9 +32,7 @@ namespace {
 constexpr int kViews = 500;
 
 struct Screen {
-  explicit Screen(int count = kViews) {
-    build(count);
-  }
+  explicit Screen(int count = kViews) { build(count); }
   Ref<UIView> root = UIView::viewWithFrame(CGRectMake(0, 0, 390, 844));
   std::vector<Ref<UIView>> views;
   std::vector<Ref<NSLayoutConstraint>> gaps;  // top of view i to the bottom of view i-1
@@ -57,15 +55,11 @@ struct Screen {
         rule(view, NSLayoutAttributeLeading, root, NSLayoutAttributeLeading, 1, 0);
       } else {
         gaps.push_back(rule(view, NSLayoutAttributeTop, previous, NSLayoutAttributeBottom, 1, 1));
-        if (i % 10 == 3)
-          rule(view, NSLayoutAttributeCenterX, root, NSLayoutAttributeCenterX, 1, 0);
-        else
-          rule(view, NSLayoutAttributeLeading, previous, NSLayoutAttributeLeading, 1, 0.5);
+        if (i % 10 == 3) rule(view, NSLayoutAttributeCenterX, root, NSLayoutAttributeCenterX, 1, 0);
+        else rule(view, NSLayoutAttributeLeading, previous, NSLayoutAttributeLeading, 1, 0.5);
       }
-      if (i % 10 == 4)
-        rule(view, NSLayoutAttributeWidth, previous, NSLayoutAttributeWidth, 0.5, 20);
-      else
-        rule(view, NSLayoutAttributeWidth, nullptr, NSLayoutAttributeNotAnAttribute, 1, 100);
+      if (i % 10 == 4) rule(view, NSLayoutAttributeWidth, previous, NSLayoutAttributeWidth, 0.5, 20);
+      else rule(view, NSLayoutAttributeWidth, nullptr, NSLayoutAttributeNotAnAttribute, 1, 100);
       rule(view, NSLayoutAttributeHeight, nullptr, NSLayoutAttributeNotAnAttribute, 1, 20);
       views.push_back(view);
     }
@@ -145,8 +139,8 @@ BENCHMARK(BM_LayoutConstantChange)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmar
 
 void printGrowth(const char* what, const std::map<int, double>& times) {
   if (!times.contains(100) || !times.contains(2000)) return;
-  std::printf("%s: %.3f / %.3f / %.3f ms at 100 / 500 / 2,000 views, grows as n^%.2f\n", what,
-              times.at(100) * 1e3, times.contains(500) ? times.at(500) * 1e3 : NAN, times.at(2000) * 1e3,
+  std::printf("%s: %.3f / %.3f / %.3f ms at 100 / 500 / 2,000 views, grows as n^%.2f\n", what, times.at(100) * 1e3,
+              times.contains(500) ? times.at(500) * 1e3 : NAN, times.at(2000) * 1e3,
               std::log(times.at(2000) / times.at(100)) / std::log(20.0));
 }
 

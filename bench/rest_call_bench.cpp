@@ -28,15 +28,15 @@
 // time over ours). Target: at least 0.5.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <atomic>
-#include <memory>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -44,19 +44,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/LoopbackServer.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Network/HTTPFetch.h"
 #include "Platform/Foundation/Worker.h"
+#include "Platform/Network/HTTPFetch.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/VXFCoreRegistration.h"
+#include "tests/LoopbackServer.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ double curlSeconds(const std::string& url, int count, const std::string& options
     std::ofstream file(config);
     for (int i = 0; i < count; ++i) file << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
   }
-  const std::string command = std::string(VX_CURL_TOOL) + " --silent --fail --parallel-max 1 " + options + " --config " + config.string();
+  const std::string command =
+      std::string(VX_CURL_TOOL) + " --silent --fail --parallel-max 1 " + options + " --config " + config.string();
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -155,8 +156,9 @@ class SlowServer {
   /// closes it.
   static void serve(int connection, std::shared_ptr<std::atomic<int>> answered) {
     static const std::string body = R"({"user": {"name": "Ada Lovelace"}})";
-    static const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                        std::to_string(body.size()) + "\r\n\r\n" + body;
+    static const std::string response =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
     std::string received;
     char piece[4096];
     for (;;) {
@@ -190,7 +192,8 @@ double curlParallelSeconds(const std::string& url, int count) {
     std::ofstream file(config);
     for (int i = 0; i < count; ++i) file << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
   }
-  const std::string command = std::string(VX_CURL_TOOL) + " --silent --fail --compressed --parallel --parallel-immediate --parallel-max " +
+  const std::string command = std::string(VX_CURL_TOOL) +
+                              " --silent --fail --compressed --parallel --parallel-immediate --parallel-max " +
                               std::to_string(count) + " --config " + config.string();
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());

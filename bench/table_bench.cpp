@@ -30,21 +30,21 @@
 #include <set>
 #include <string>
 
-#include "bench/FixtureApps.h"
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/VXFCoreRegistration.h"
 #include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
 #include "VXFPlugins/VXFPluginsRegistration.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "bench/FixtureApps.h"
 
 namespace {
 

@@ -25,17 +25,17 @@
 #include <sstream>
 #include <string>
 
-#include "bench/FixtureApps.h"
 #include "Platform/Foundation/NSDictionary.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/UIKit/Host/HeadlessHostTarget.h"
 #include "Platform/UIKit/Host/HostDump.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITextEditing.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/VXFCoreRegistration.h"
+#include "bench/FixtureApps.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "Zendry_Export/AppDelegatePlayer.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/Host/HeadlessHost.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/Host/HeadlessHost.h"
 #include "VXFCore/VXFCoreRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +35,13 @@ template <class F> void step(F&& work) {
   try {
     work();
   } catch (const BrokenInvariant&) {
-  } catch (const NSException&) {
-  }
+  } catch (const NSException&) {}
 }
 
 void launch(const std::string& text) {
   std::ofstream(folder / "bundle" / "VXApplication.bundle" / "app.json", std::ios::binary | std::ios::trunc) << text;
-  const std::vector<std::string> argv = {"fuzz", "--virtual-clock", "--bundle", (folder / "bundle").string(),
-                                         "--data-dir", (folder / "data").string()};
+  const std::vector<std::string> argv = {
+      "fuzz", "--virtual-clock", "--bundle", (folder / "bundle").string(), "--data-dir", (folder / "data").string()};
   std::istringstream script("dump --json\n");
   std::ostringstream out, err;
   HeadlessHost(out, err).main(argv, "", "Zendry_Export.AppDelegate", script);

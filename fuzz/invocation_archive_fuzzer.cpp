@@ -10,11 +10,11 @@
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/Errors.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,11 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string text = helper.jsonString(function);
         helper.jsonString(helper.vxObject(text));
       } catch (const BrokenInvariant&) {
-      } catch (const NSException&) {
-      }
+      } catch (const NSException&) {}
     }
   } catch (const BrokenInvariant&) {
-  } catch (const NSException&) {
-  }
+  } catch (const NSException&) {}
   return 0;
 }

@@ -24,7 +24,11 @@ namespace {
 bool isUTF8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const size_t more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 9;
+    const size_t more = c < 0x80                 ? 0
+                        : c >= 0xC2 && c <= 0xDF ? 1
+                        : c >= 0xE0 && c <= 0xEF ? 2
+                        : c >= 0xF0 && c <= 0xF4 ? 3
+                                                 : 9;
     if (more == 9 || (more > 0 && i + more >= text.size())) return false;
     for (size_t k = 1; k <= more; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -44,7 +48,8 @@ void checkTexts(const CNContact& contact) {
   for (size_t group = 0; group < CNContact::GroupCount; ++group) {
     const auto kind = static_cast<CNContact::Group>(group);
     for (size_t entry = 0; entry < contact.count(kind); ++entry)
-      for (size_t part = 0; part < CNContact::PartsPerEntry[group]; ++part) check(isUTF8(contact.part(kind, entry, part)));
+      for (size_t part = 0; part < CNContact::PartsPerEntry[group]; ++part)
+        check(isUTF8(contact.part(kind, entry, part)));
   }
 }
 
@@ -59,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t piece = size_t{data[0]} + 1;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n') +
-                                           std::count(text.begin(), text.end(), '\r')) + 1;
+  const size_t lines =
+      static_cast<size_t>(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r')) + 1;
 
   std::vector<std::string> identifiers;
   VCardReader reader([&](Ref<CNContact> contact) {

@@ -55,8 +55,7 @@ class LogWriter {
  protected:
   /// Handles one entry and returns its message.
   virtual std::string write(LogLevel level, std::string message, const Ref<NSError>& error,
-                            const Ref<NSDictionary>& userInfo,
-                            const std::source_location& location) = 0;
+                            const Ref<NSDictionary>& userInfo, const std::source_location& location) = 0;
 };
 
 }  // namespace VXFLog

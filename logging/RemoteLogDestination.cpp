@@ -24,8 +24,7 @@ std::string isoTime(std::chrono::system_clock::time_point time) {
 
 }  // namespace
 
-RemoteLogDestination::RemoteLogDestination(std::unique_ptr<LogTransport> transport,
-                                           size_t capacity)
+RemoteLogDestination::RemoteLogDestination(std::unique_ptr<LogTransport> transport, size_t capacity)
     : transport_(std::move(transport)), capacity_(capacity > 0 ? capacity : 1) {
   worker_ = std::thread([this] { run(); });
 }

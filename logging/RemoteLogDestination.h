@@ -18,8 +18,7 @@ class RemoteLogDestination final : public LogDestination {
  public:
   static constexpr size_t DefaultCapacity = 1024;
 
-  explicit RemoteLogDestination(std::unique_ptr<LogTransport> transport,
-                                size_t capacity = DefaultCapacity);
+  explicit RemoteLogDestination(std::unique_ptr<LogTransport> transport, size_t capacity = DefaultCapacity);
   /// Sends what is still queued, then stops; once a send fails while
   /// stopping, the rest is discarded.
   ~RemoteLogDestination() override;

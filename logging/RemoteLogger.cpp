@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "logging/ConsoleLogDestination.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
+#include "logging/ConsoleLogDestination.h"
 #include "logging/RemoteLogDestination.h"
 #include "logging/TlsLogTransport.h"
 
@@ -38,8 +38,7 @@ Ref<RemoteLogger> RemoteLogger::shared() {
 
 RemoteLogger::RemoteLogger()
     : transportFactory_([](const Settings& settings) -> std::unique_ptr<LogTransport> {
-        const auto timeout = std::chrono::milliseconds(
-            static_cast<long long>(settings.connectionTimeout * 1000.0));
+        const auto timeout = std::chrono::milliseconds(static_cast<long long>(settings.connectionTimeout * 1000.0));
         return std::make_unique<TlsLogTransport>(settings.host, settings.port, timeout);
       }),
       destinations_(std::make_shared<const Destinations>()) {}
@@ -64,8 +63,7 @@ void RemoteLogger::setDefaultUserInfo(std::optional<UserInfo> userInfo) {
   defaultUserInfo_ = std::move(userInfo);
 }
 
-void RemoteLogger::setDefaultUserInfoValue(const std::string& key,
-                                           const std::optional<std::string>& value) {
+void RemoteLogger::setDefaultUserInfoValue(const std::string& key, const std::optional<std::string>& value) {
   std::lock_guard lock(mutex_);
   if (!defaultUserInfo_) return;
   if (value) (*defaultUserInfo_)[key] = *value;
@@ -86,17 +84,13 @@ void RemoteLogger::setup() {
     factory = transportFactory_;
   }
   if (settings.allowUntrustedServer)
-    std::fputs("VXFLog: untrusted log servers are never accepted; certificates are verified\n",
-               stderr);
+    std::fputs("VXFLog: untrusted log servers are never accepted; certificates are verified\n", stderr);
   if (settings.enableFileLogging)
-    std::fputs("VXFLog: logging to a file is not available; entries are not written to a file\n",
-               stderr);
+    std::fputs("VXFLog: logging to a file is not available; entries are not written to a file\n", stderr);
 
   auto destinations = std::make_shared<Destinations>();
-  if (settings.enableConsoleLogging)
-    destinations->push_back(std::make_shared<ConsoleLogDestination>());
-  if (settings.enableCloudLogging)
-    destinations->push_back(std::make_shared<RemoteLogDestination>(factory(settings)));
+  if (settings.enableConsoleLogging) destinations->push_back(std::make_shared<ConsoleLogDestination>());
+  if (settings.enableCloudLogging) destinations->push_back(std::make_shared<RemoteLogDestination>(factory(settings)));
 
   replaceDestinations(std::move(destinations));
 }
@@ -114,8 +108,7 @@ RemoteLogger::Destinations RemoteLogger::destinations() const {
 }
 
 std::string RemoteLogger::write(LogLevel level, std::string message, const Ref<NSError>& error,
-                                const Ref<NSDictionary>& userInfo,
-                                const std::source_location& location) {
+                                const Ref<NSDictionary>& userInfo, const std::source_location& location) {
   std::shared_ptr<const Destinations> destinations;
   LogEntry entry;
   {
@@ -133,8 +126,7 @@ std::string RemoteLogger::write(LogLevel level, std::string message, const Ref<N
   entry.time = std::chrono::system_clock::now();
   if (userInfo) {
     for (const auto& item : *userInfo)
-      entry.userInfo[item.keyText ? *item.keyText : item.key->description()] =
-          item.value->description();
+      entry.userInfo[item.keyText ? *item.keyText : item.key->description()] = item.value->description();
   }
   for (const auto& destination : *destinations) destination->write(entry);
   return std::move(entry.message);

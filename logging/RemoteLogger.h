@@ -65,8 +65,7 @@ class RemoteLogger final : public LogWriter {
   Destinations destinations() const;
 
  protected:
-  std::string write(LogLevel level, std::string message, const Ref<NSError>& error,
-                    const Ref<NSDictionary>& userInfo,
+  std::string write(LogLevel level, std::string message, const Ref<NSError>& error, const Ref<NSDictionary>& userInfo,
                     const std::source_location& location) override;
 
  private:

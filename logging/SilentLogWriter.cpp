@@ -2,8 +2,8 @@
 
 namespace VXFLog {
 
-std::string SilentLogWriter::write(LogLevel, std::string message, const Ref<NSError>&,
-                                   const Ref<NSDictionary>&, const std::source_location&) {
+std::string SilentLogWriter::write(LogLevel, std::string message, const Ref<NSError>&, const Ref<NSDictionary>&,
+                                   const std::source_location&) {
   return message;
 }
 

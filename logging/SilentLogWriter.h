@@ -8,8 +8,7 @@ namespace VXFLog {
 
 class SilentLogWriter final : public LogWriter {
  protected:
-  std::string write(LogLevel level, std::string message, const Ref<NSError>& error,
-                    const Ref<NSDictionary>& userInfo,
+  std::string write(LogLevel level, std::string message, const Ref<NSError>& error, const Ref<NSDictionary>& userInfo,
                     const std::source_location& location) override;
 };
 

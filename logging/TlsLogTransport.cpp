@@ -118,8 +118,7 @@ template <class Body> auto withoutSigpipe(Body&& body) {
   auto result = body();
   if (!wasPending) {
     const timespec now{};
-    while (sigtimedwait(&pipe, nullptr, &now) > 0) {
-    }
+    while (sigtimedwait(&pipe, nullptr, &now) > 0) {}
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return result;
@@ -136,14 +135,12 @@ std::string sslErrorText() {
 
 bool isAddress(const std::string& host) {
   unsigned char buffer[sizeof(in6_addr)];
-  return inet_pton(AF_INET, host.c_str(), buffer) == 1 ||
-         inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+  return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
 }  // namespace
 
-TlsLogTransport::TlsLogTransport(std::string host, int port,
-                                 std::chrono::milliseconds connectTimeout,
+TlsLogTransport::TlsLogTransport(std::string host, int port, std::chrono::milliseconds connectTimeout,
                                  std::string extraTrustedCertificatesFile)
     : host_(std::move(host)),
       port_(port),
@@ -194,8 +191,7 @@ bool TlsLogTransport::connect() {
     ssl.ctx_set_verify(context, SSL_VERIFY_PEER, nullptr);
     if (ssl.ctx_set_default_verify_paths(context) != 1 ||
         (!extraTrustedCertificatesFile_.empty() &&
-         ssl.ctx_load_verify_locations(context, extraTrustedCertificatesFile_.c_str(),
-                                       nullptr) != 1)) {
+         ssl.ctx_load_verify_locations(context, extraTrustedCertificatesFile_.c_str(), nullptr) != 1)) {
       ssl.ctx_free(context);
       return fail("cannot load trusted certificates: " + sslErrorText());
     }
@@ -213,23 +209,19 @@ bool TlsLogTransport::connect() {
   // against the certificate's addresses, a name against its names.
   X509_VERIFY_PARAM* param = ssl.get0_param(ssl_);
   ssl.param_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-  const bool named =
-      isAddress(host_)
-          ? ssl.param_set1_ip_asc(param, host_.c_str()) == 1
-          : ssl.ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
-                     const_cast<char*>(host_.c_str())) == 1 &&
-                ssl.set1_host(ssl_, host_.c_str()) == 1;
+  const bool named = isAddress(host_) ? ssl.param_set1_ip_asc(param, host_.c_str()) == 1
+                                      : ssl.ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                                 const_cast<char*>(host_.c_str())) == 1 &&
+                                            ssl.set1_host(ssl_, host_.c_str()) == 1;
   if (!named) {
     disconnect();
     return fail("cannot check the server's name " + host_);
   }
   if (withoutSigpipe([&] { return ssl.connect(ssl_); }) != 1) {
     const long verdict = ssl.get_verify_result(ssl_);
-    const std::string reason = verdict != X509_V_OK ? ssl.verify_cert_error_string(verdict)
-                                                    : sslErrorText();
+    const std::string reason = verdict != X509_V_OK ? ssl.verify_cert_error_string(verdict) : sslErrorText();
     disconnect();
-    return fail("TLS handshake with " + host_ + ":" + std::to_string(port_) +
-                " failed: " + reason);
+    return fail("TLS handshake with " + host_ + ":" + std::to_string(port_) + " failed: " + reason);
   }
   return true;
 }
@@ -250,8 +242,7 @@ bool TlsLogTransport::openSocket() {
     if (fd < 0) continue;
     int error = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
     if (error == EINPROGRESS) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       pollfd waiting{fd, POLLOUT, 0};
       int ready;
       do {
@@ -270,8 +261,7 @@ bool TlsLogTransport::openSocket() {
     // Back to blocking; the handshake and writes are bounded by the timeout.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout_).count();
-    const timeval limit{static_cast<time_t>(micros / 1000000),
-                        static_cast<suseconds_t>(micros % 1000000)};
+    const timeval limit{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     socket_ = fd;
@@ -290,8 +280,7 @@ bool TlsLogTransport::stillOpen() {
   ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
   char buffer[512];
   int read;
-  while ((read = tls().read(ssl_, buffer, sizeof buffer)) > 0) {
-  }
+  while ((read = tls().read(ssl_, buffer, sizeof buffer)) > 0) {}
   const int error = tls().ssl_get_error(ssl_, read);
   ::fcntl(socket_, F_SETFL, flags);
   tls().clear_error();
@@ -314,8 +303,7 @@ void TlsLogTransport::disconnect() {
   if (ssl_) {
     // Unread input would make closing reset the connection, and with it
     // lines the server has not read yet.
-    if (tls().is_init_finished(ssl_) && stillOpen())
-      withoutSigpipe([this] { return tls().shutdown(ssl_); });
+    if (tls().is_init_finished(ssl_) && stillOpen()) withoutSigpipe([this] { return tls().shutdown(ssl_); });
     tls().ssl_free(ssl_);
     ssl_ = nullptr;
     tls().clear_error();

@@ -13,8 +13,8 @@ class VXFLogHelper {
   /// Makes the shared remote logger the log, configures it for the log
   /// server at logstashHost and sets it up. Every entry then carries
   /// {"environment": environment}.
-  static void setupRemoteLogging(const std::string& logstashHost, bool enableConsoleLogging,
-                                 bool enableCloudLogging, const std::string& environment);
+  static void setupRemoteLogging(const std::string& logstashHost, bool enableConsoleLogging, bool enableCloudLogging,
+                                 const std::string& environment);
 
   /// Records the user with the log: "userId" in the default user info (none
   /// removes it) and the first remote destination's user identification

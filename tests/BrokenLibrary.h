@@ -29,13 +29,13 @@ inline BrokenLibraryRun runCurrentTestWithBrokenLibrary(const char* library, con
   std::ofstream(folder.path / library) << "not a library";
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string command = "LD_LIBRARY_PATH='" + folder.path.string() + "' " + flag + "=1 /proc/" +
-                              std::to_string(::getpid()) + "/exe --gtest_filter=" + test->test_suite_name() +
-                              "." + test->name() + " > '" + (folder.path / "child.txt").string() + "' 2>&1";
+                              std::to_string(::getpid()) + "/exe --gtest_filter=" + test->test_suite_name() + "." +
+                              test->name() + " > '" + (folder.path / "child.txt").string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream log(folder.path / "child.txt");
   BrokenLibraryRun run;
   run.output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
-  run.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-               run.output.find("[  PASSED  ] 1 test") != std::string::npos;
+  run.passed =
+      WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.output.find("[  PASSED  ] 1 test") != std::string::npos;
   return run;
 }

@@ -13,7 +13,7 @@ class ScopedFileSizeLimit {
  public:
   explicit ScopedFileSizeLimit(rlim_t bytes) {
     if (::getrlimit(RLIMIT_FSIZE, &saved_) != 0) throw std::runtime_error("getrlimit(RLIMIT_FSIZE) failed");
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &savedAction_);
     rlimit limited = saved_;
@@ -29,5 +29,5 @@ class ScopedFileSizeLimit {
 
  private:
   rlimit saved_{};
-  struct sigaction savedAction_{};
+  struct sigaction savedAction_ {};
 };

@@ -34,8 +34,8 @@ template <class T> class ScopedValue {
 /// sets it back to what its getter answered before.
 template <class T> class ScopedSetting {
  public:
-  template <class Get, class Set>
-  ScopedSetting(Get&& get, Set&& set, T value) : set_(std::forward<Set>(set)), saved_(get()) {
+  template <class Get, class Set> ScopedSetting(Get&& get, Set&& set, T value)
+      : set_(std::forward<Set>(set)), saved_(get()) {
     set_(std::move(value));
   }
   ~ScopedSetting() { set_(std::move(saved_)); }

@@ -17,7 +17,8 @@ AVAuthorizationStatus AVCaptureDevice::authorizationStatusForMediaType(const std
   return AVAuthorizationStatusNotDetermined;
 }
 
-void AVCaptureDevice::requestAccessForMediaType(const std::string& mediaType, std::function<void(bool granted)> handler) {
+void AVCaptureDevice::requestAccessForMediaType(const std::string& mediaType,
+                                                std::function<void(bool granted)> handler) {
   if (const auto status = authorizationStatusForMediaType(mediaType); status != AVAuthorizationStatusNotDetermined) {
     if (handler) handler(status == AVAuthorizationStatusAuthorized);
     return;

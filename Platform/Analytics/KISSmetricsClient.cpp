@@ -6,11 +6,11 @@
 
 #include <sys/utsname.h>
 
+#include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
-#include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -136,8 +136,8 @@ void KISSmetricsClient::autoRecordAppLifecycle() {
 void KISSmetricsClient::autoSetAppProperties() {
   auto properties = NSMutableDictionary::dictionary();
   if (auto info = NSBundle::mainBundle()->infoDictionary()) {
-    for (const auto& [key, name] : {std::pair("CFBundleShortVersionString", "App Version"),
-                                    std::pair("CFBundleVersion", "App Build")})
+    for (const auto& [key, name] :
+         {std::pair("CFBundleShortVersionString", "App Version"), std::pair("CFBundleVersion", "App Build")})
       if (id value = info->objectForKey(std::string_view(key))) properties->setObject(value, name);
   }
   write("set", NSDictionary::dictionaryWithObjectsForKeys({recordable(properties)}, {textObject("properties")}));

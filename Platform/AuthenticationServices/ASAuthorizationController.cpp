@@ -36,17 +36,22 @@ void ASAuthorizationAppleIDProvider::declareRuntimeFace(objc::ClassDeclaration<A
 }
 
 void NSPersonNameComponents::declareRuntimeFace(objc::ClassDeclaration<NSPersonNameComponents>& d) {
-  d.method("givenName", +[](NSPersonNameComponents* name) { return name->givenName; });
-  d.method("familyName", +[](NSPersonNameComponents* name) { return name->familyName; });
+  d.method(
+      "givenName", +[](NSPersonNameComponents* name) { return name->givenName; });
+  d.method(
+      "familyName", +[](NSPersonNameComponents* name) { return name->familyName; });
 }
 
-void ASAuthorizationAppleIDCredential::declareRuntimeFace(
-    objc::ClassDeclaration<ASAuthorizationAppleIDCredential>& d) {
+void ASAuthorizationAppleIDCredential::declareRuntimeFace(objc::ClassDeclaration<ASAuthorizationAppleIDCredential>& d) {
   using C = ASAuthorizationAppleIDCredential;
-  d.method("user", +[](C* credential) { return credential->user; });
-  d.method("identityToken", +[](C* credential) { return credential->identityToken; });
-  d.method("email", +[](C* credential) { return credential->email; });
-  d.method("fullName", +[](C* credential) { return credential->fullName; });
+  d.method(
+      "user", +[](C* credential) { return credential->user; });
+  d.method(
+      "identityToken", +[](C* credential) { return credential->identityToken; });
+  d.method(
+      "email", +[](C* credential) { return credential->email; });
+  d.method(
+      "fullName", +[](C* credential) { return credential->fullName; });
 }
 
 void ASAuthorization::declareRuntimeFace(objc::ClassDeclaration<ASAuthorization>& d) {
@@ -88,7 +93,8 @@ void ASAuthorizationController::answer(bool signIn) {
   auto credential = std::make_shared<ASAuthorizationAppleIDCredential>();
   credential->user = account.user;
   credential->identityToken = NSData::dataWithBytes("local." + NSUUID::UUID()->UUIDString());
-  const bool asksEmail = std::ranges::any_of(requests_, [](const auto& r) { return r->asksFor(ASAuthorizationScopeEmail); });
+  const bool asksEmail =
+      std::ranges::any_of(requests_, [](const auto& r) { return r->asksFor(ASAuthorizationScopeEmail); });
   const bool asksName =
       std::ranges::any_of(requests_, [](const auto& r) { return r->asksFor(ASAuthorizationScopeFullName); });
   if (asksEmail) credential->email = account.email;

@@ -36,8 +36,8 @@ void CSVStreamWriter::appendField(std::string_view field, bool quoted) {
   rowOpen_ = true;
   if (field.empty() && !quoted) return;  // most cells of an export
   bool needsQuotes = quoted || std::any_of(field.begin(), field.end(), [single](char c) {
-    return c == '"' || c == '\r' || c == '\n' || c == single;
-  });
+                       return c == '"' || c == '\r' || c == '\n' || c == single;
+                     });
   if (!needsQuotes && delimiter_.size() > 1) needsQuotes = field.find(delimiter_) != std::string_view::npos;
   if (!needsQuotes) {
     pending_ += field;
@@ -95,5 +95,6 @@ void CSVStreamWriter::declareRuntimeFace(objc::ClassDeclaration<CSVStreamWriter>
   d.method("outputStream", &W::outputStream);
   d.method("beginRow", &W::beginRow);
   // A failed write shows in the stream's error, as the platform's writer reports it.
-  d.method("writeField:quoted:", +[](W* writer, std::string field, bool quoted) { writer->writeField(field, quoted); });
+  d.method(
+      "writeField:quoted:", +[](W* writer, std::string field, bool quoted) { writer->writeField(field, quoted); });
 }

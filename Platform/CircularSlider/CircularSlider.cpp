@@ -56,8 +56,7 @@ void CircularSlider::declareRuntimeFace(objc::ClassDeclaration<CircularSlider>& 
   d.property("lineWidth", &S::lineWidth, &S::setLineWidth);
   // Getters answer the raw value; setters take any integer (see setRaw).
   d.property(
-      "handleType", &S::handleType,
-      +[](S* self, NSInteger value) {
+      "handleType", &S::handleType, +[](S* self, NSInteger value) {
         setRaw<CircularSliderHandleType, &S::setHandleType>(self, value, CircularSliderHandleTypeFromRawValue,
                                                             "handle type");
       });
@@ -65,13 +64,11 @@ void CircularSlider::declareRuntimeFace(objc::ClassDeclaration<CircularSlider>& 
   d.property("unfilledColor", &S::unfilledColor, &S::setUnfilledColor);
   d.property("filledColor", &S::filledColor, &S::setFilledColor);
   d.property(
-      "unfilledArcLineCap", &S::unfilledArcLineCap,
-      +[](S* self, NSInteger value) {
+      "unfilledArcLineCap", &S::unfilledArcLineCap, +[](S* self, NSInteger value) {
         setRaw<CGLineCap, &S::setUnfilledArcLineCap>(self, value, CGLineCapFromRawValue, "line cap");
       });
   d.property(
-      "filledArcLineCap", &S::filledArcLineCap,
-      +[](S* self, NSInteger value) {
+      "filledArcLineCap", &S::filledArcLineCap, +[](S* self, NSInteger value) {
         setRaw<CGLineCap, &S::setFilledArcLineCap>(self, value, CGLineCapFromRawValue, "line cap");
       });
 }

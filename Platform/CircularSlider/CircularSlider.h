@@ -102,4 +102,3 @@ class CircularSlider : public UIControl {
   CGLineCap filledArcLineCap_ = CGLineCap::butt;
   CGAffineTransform transform_ = CGAffineTransformIdentity;
 };
-

@@ -85,11 +85,13 @@ std::shared_ptr<const Book> parse(const std::vector<std::string>& paths, std::ve
     OutsideFile& file = files[i];
     Digest digest;
     problems.clear();
-    reader.read([&](char* buffer, size_t capacity) {
-      const size_t count = file.read(buffer, capacity);
-      digest.add(buffer, count);
-      return count;
-    }, problems);
+    reader.read(
+        [&](char* buffer, size_t capacity) {
+          const size_t count = file.read(buffer, capacity);
+          digest.add(buffer, count);
+          return count;
+        },
+        problems);
     if (file.failed()) {
       failure = readFailure(paths[i], file);
       return nullptr;

@@ -59,13 +59,22 @@ std::string CNContact::description() const {
 }
 
 void CNContact::declareRuntimeFace(objc::ClassDeclaration<CNContact>& d) {
-  static constexpr std::array<const char*, FieldCount> names = {
-      CNContactIdentifierKey,        CNContactNamePrefixKey,         CNContactGivenNameKey,
-      CNContactMiddleNameKey,        CNContactFamilyNameKey,         CNContactPreviousFamilyNameKey,
-      CNContactNameSuffixKey,        CNContactNicknameKey,           CNContactOrganizationNameKey,
-      CNContactDepartmentNameKey,    CNContactJobTitleKey,           CNContactPhoneticGivenNameKey,
-      CNContactPhoneticMiddleNameKey, CNContactPhoneticFamilyNameKey, CNContactPhoneticOrganizationNameKey,
-      CNContactNoteKey};
+  static constexpr std::array<const char*, FieldCount> names = {CNContactIdentifierKey,
+                                                                CNContactNamePrefixKey,
+                                                                CNContactGivenNameKey,
+                                                                CNContactMiddleNameKey,
+                                                                CNContactFamilyNameKey,
+                                                                CNContactPreviousFamilyNameKey,
+                                                                CNContactNameSuffixKey,
+                                                                CNContactNicknameKey,
+                                                                CNContactOrganizationNameKey,
+                                                                CNContactDepartmentNameKey,
+                                                                CNContactJobTitleKey,
+                                                                CNContactPhoneticGivenNameKey,
+                                                                CNContactPhoneticMiddleNameKey,
+                                                                CNContactPhoneticFamilyNameKey,
+                                                                CNContactPhoneticOrganizationNameKey,
+                                                                CNContactNoteKey};
   // One getter per text field, each reading its own slot.
   for (size_t i = 0; i < FieldCount; ++i) {
     const auto field = static_cast<Field>(i);

@@ -47,9 +47,22 @@ class CNContact : public NSObject {
  public:
   /// The single texts, in this order.
   enum class Field : uint8_t {
-    identifier, namePrefix, givenName, middleName, familyName, previousFamilyName, nameSuffix, nickname,
-    organizationName, departmentName, jobTitle, phoneticGivenName, phoneticMiddleName, phoneticFamilyName,
-    phoneticOrganizationName, note,
+    identifier,
+    namePrefix,
+    givenName,
+    middleName,
+    familyName,
+    previousFamilyName,
+    nameSuffix,
+    nickname,
+    organizationName,
+    departmentName,
+    jobTitle,
+    phoneticGivenName,
+    phoneticMiddleName,
+    phoneticFamilyName,
+    phoneticOrganizationName,
+    note,
   };
   static constexpr size_t FieldCount = 16;
 

@@ -38,15 +38,15 @@ StoreSettings& settings() {
 constexpr std::string_view PrivacyService = "Contacts";
 
 Ref<NSError> error(NSInteger code, const std::string& reason) {
-  auto userInfo = NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(reason)},
-                                                             {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
+  auto userInfo = NSDictionary::dictionaryWithObjectsForKeys(
+      {NSString::stringWithUTF8String(reason)}, {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
   return NSError::errorWithDomain(CNContactStore::ErrorDomain, code, userInfo);
 }
 
 /// The alert the platform shows.
 void askWithAlert(const Ref<UIViewController>& over, std::function<void(bool)> answer) {
   ::PermissionPrompt::present(over, "This App Would Like to Access Your Contacts",
-                            "The app reads your contacts to export them.", "Don't Allow", "OK", std::move(answer));
+                              "The app reads your contacts to export them.", "Don't Allow", "OK", std::move(answer));
 }
 
 /// Hands the answer to every request waiting for it.
@@ -70,8 +70,9 @@ std::vector<fs::path> sourceFiles(const std::string& source, Ref<NSError>* failu
     std::error_code kind;
     if ((extension == ".vcf" || extension == ".vcard") && !entry.is_directory(kind)) files.push_back(entry.path());
   }
-  if (problem && failure) *failure = error(CNContactStore::ErrorCodeCommunicationError,
-                                           "cannot list the contacts folder " + source + ": " + problem.message());
+  if (problem && failure)
+    *failure = error(CNContactStore::ErrorCodeCommunicationError,
+                     "cannot list the contacts folder " + source + ": " + problem.message());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -79,11 +80,12 @@ std::vector<fs::path> sourceFiles(const std::string& source, Ref<NSError>* failu
 }  // namespace
 
 void CNContactFetchRequest::declareRuntimeFace(objc::ClassDeclaration<CNContactFetchRequest>& d) {
-  d.method("initWithKeysToFetch:", +[](CNContactFetchRequest* request, std::vector<Ref<NSString>> keys) -> id {
-    request->keysToFetch_.clear();
-    for (const auto& key : keys) request->keysToFetch_.push_back(key->UTF8String());
-    return request->self();
-  });
+  d.method(
+      "initWithKeysToFetch:", +[](CNContactFetchRequest* request, std::vector<Ref<NSString>> keys) -> id {
+        request->keysToFetch_.clear();
+        for (const auto& key : keys) request->keysToFetch_.push_back(key->UTF8String());
+        return request->self();
+      });
   d.method("keysToFetch", &CNContactFetchRequest::keysToFetch);
 }
 
@@ -97,9 +99,9 @@ CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityT
 
 void CNContactStore::setAuthorizationStatus(CNAuthorizationStatus status) {
   const char* word = status == CNAuthorizationStatusNotDetermined ? ""
-                     : status == CNAuthorizationStatusAuthorized    ? "authorized"
-                     : status == CNAuthorizationStatusDenied        ? "denied"
-                                                                    : "restricted";
+                     : status == CNAuthorizationStatusAuthorized  ? "authorized"
+                     : status == CNAuthorizationStatusDenied      ? "denied"
+                                                                  : "restricted";
   ::PermissionPrompt::storeAnswer(PrivacyService, word);
   AddressBookCache::shared().forget();
 }
@@ -108,8 +110,7 @@ void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessH
   switch (authorizationStatusForEntityType(entityType)) {
     case CNAuthorizationStatusAuthorized: return completionHandler(true, nullptr);
     case CNAuthorizationStatusDenied:
-    case CNAuthorizationStatusRestricted:
-      return completionHandler(false, nullptr);
+    case CNAuthorizationStatusRestricted: return completionHandler(false, nullptr);
     case CNAuthorizationStatusNotDetermined: break;
   }
   auto& shared = settings();
@@ -130,7 +131,8 @@ void CNContactStore::requestAccessForEntityType(CNEntityType entityType, AccessH
   // then (a request made while the first screen loads finds it shown).
   DispatchQueue::main().async([answer] {
     if (auto over = ::PermissionPrompt::topScreen()) return askWithAlert(over, answer);
-    answerWaiting(false, error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
+    answerWaiting(false,
+                  error(ErrorCodeAuthorizationDenied, "there is no screen to ask for access to the contacts on"));
   });
 }
 

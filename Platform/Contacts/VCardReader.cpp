@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Platform/Contacts/CNLabeledValue.h"
 #include "Platform/Foundation/OutsideFile.h"
@@ -25,7 +25,8 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view word) {
@@ -216,7 +217,8 @@ bool parseProperty(std::string_view line, Property& property) {
     }
     // Parameter values become texts of the contact (a social profile's
     // service and user, a label of the user's own): UTF-8 as values are.
-    forEachOutsideQuotes(values, ',', [&](std::string_view value) { parameter.values.push_back(asText(unquoted(value))); });
+    forEachOutsideQuotes(values, ',',
+                         [&](std::string_view value) { parameter.values.push_back(asText(unquoted(value))); });
   });
   if (!named) return false;
   property.nameUpper.assign(property.name);
@@ -245,9 +247,9 @@ class CardReader {
   /// Whether a property of this name (any case) is read; the others are
   /// passed over and need not be held.
   static bool reads(std::string_view name) {
-    static constexpr std::string_view Read[] = {"BEGIN", "END", "VERSION", "N", "ORG", "NICKNAME", "FN", "NOTE",
-                                                "TEL", "EMAIL", "URL", "ADR", "X-SOCIALPROFILE", "X-ABLABEL",
-                                                "X-ABADR"};
+    static constexpr std::string_view Read[] = {
+        "BEGIN", "END", "VERSION",         "N",         "ORG",    "NICKNAME", "FN", "NOTE", "TEL", "EMAIL",
+        "URL",   "ADR", "X-SOCIALPROFILE", "X-ABLABEL", "X-ABADR"};
     char buffer[24];  // longer than any name read
     if (name.size() > sizeof buffer) return false;
     std::transform(name.begin(), name.end(), buffer, upper);
@@ -300,33 +302,43 @@ class CardReader {
       else if (version != "3.0" && version != "4.0") fail("unsupported vCard version " + preview(version));
       return;
     }
-    if (name == "N") return structured([&](std::vector<std::string>& c) {
-        hasName_ = true;
-        assign(Field::familyName, c, 0), assign(Field::givenName, c, 1), assign(Field::middleName, c, 2);
-        assign(Field::namePrefix, c, 3), assign(Field::nameSuffix, c, 4);
-      }, " ");
-    if (name == "ORG") return structured([&](std::vector<std::string>& c) {
-        assign(Field::organizationName, c, 0);
-        std::string& department = builder_.field(Field::departmentName);
-        department.clear();
-        for (size_t i = 1; i < c.size(); ++i) {
-          if (c[i].empty()) continue;
-          if (!department.empty()) department += ", ";
-          department += c[i];
-        }
-      }, nullptr);
+    if (name == "N")
+      return structured(
+          [&](std::vector<std::string>& c) {
+            hasName_ = true;
+            assign(Field::familyName, c, 0), assign(Field::givenName, c, 1), assign(Field::middleName, c, 2);
+            assign(Field::namePrefix, c, 3), assign(Field::nameSuffix, c, 4);
+          },
+          " ");
+    if (name == "ORG")
+      return structured(
+          [&](std::vector<std::string>& c) {
+            assign(Field::organizationName, c, 0);
+            std::string& department = builder_.field(Field::departmentName);
+            department.clear();
+            for (size_t i = 1; i < c.size(); ++i) {
+              if (c[i].empty()) continue;
+              if (!department.empty()) department += ", ";
+              department += c[i];
+            }
+          },
+          nullptr);
     if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
     if (name == "FN") return plain([&](std::string& v) { fullName_ = std::move(v); }, nullptr);
-    if (name == "NOTE") return plain([&](std::string& v) {
-        std::string& note = builder_.field(Field::note);
-        if (!note.empty()) note += '\n';
-        note += v;
-      }, nullptr);
+    if (name == "NOTE")
+      return plain(
+          [&](std::string& v) {
+            std::string& note = builder_.field(Field::note);
+            if (!note.empty()) note += '\n';
+            note += v;
+          },
+          nullptr);
     for (const auto& [propertyName, field] : SingleTextProperties) {
       const Field target = field;
       if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = std::move(v); }, nullptr);
     }
-    if (name == "TEL") return labeled(Group::phoneNumbers, [&](std::string& v, std::string* entry) {
+    if (name == "TEL")
+      return labeled(Group::phoneNumbers, [&](std::string& v, std::string* entry) {
         if (v.size() >= 4 && equalsIgnoringCase(std::string_view(v).substr(0, 4), "tel:")) v.erase(0, 4);
         entry[1] = std::move(v);
       });
@@ -334,7 +346,8 @@ class CardReader {
       return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
     if (name == "URL")
       return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
-    if (name == "ADR") return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
+    if (name == "ADR")
+      return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
         // PO box; extended address; street; locality; region; postal code; country
         std::string& street = e[1];
         street.clear();
@@ -347,7 +360,8 @@ class CardReader {
           if (i < c.size()) e[i - 1] = std::move(c[i]);
           else e[i - 1].clear();
       });
-    if (name == "X-SOCIALPROFILE") return labeled(Group::socialProfiles, [&](std::string& v, std::string* entry) {
+    if (name == "X-SOCIALPROFILE")
+      return labeled(Group::socialProfiles, [&](std::string& v, std::string* entry) {
         entry[1] = std::move(v);
         entry[2] = std::string(property_.first("X-USER"));
         entry[3] = std::string(property_.first("X-USERID"));
@@ -359,8 +373,9 @@ class CardReader {
       return plain([&](std::string& v) { groupLabels_.insert_or_assign(std::string(property_.group), std::move(v)); },
                    nullptr);
     if (name == "X-ABADR" && !property_.group.empty())
-      return plain([&](std::string& v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
-                  nullptr);
+      return plain(
+          [&](std::string& v) { groupCountries_.insert_or_assign(std::string(property_.group), std::move(v)); },
+          nullptr);
     // Anything else is not part of a contact's fetched fields.
   }
 
@@ -376,7 +391,8 @@ class CardReader {
       // The group's last label (and country) is the one.
       if (auto label = groupLabels_.find(groupName); label != groupLabels_.end()) entry[0] = label->second;
       if (group == Group::postalAddresses)
-        if (auto country = groupCountries_.find(groupName); country != groupCountries_.end()) entry[6] = country->second;
+        if (auto country = groupCountries_.find(groupName); country != groupCountries_.end())
+          entry[6] = country->second;
     }
     if (!hasName_ && !fullName_.empty()) builder_.field(Field::givenName) = fullName_;
     std::string& identifier = builder_.field(Field::identifier);
@@ -468,14 +484,21 @@ class CardReader {
       if (c == '\\' && i + 1 < text.size()) {
         const char next = text[i + 1];
         if (version21_) {
-          if (next == ';' || next == '\\') { out += next; ++i; continue; }
+          if (next == ';' || next == '\\') {
+            out += next;
+            ++i;
+            continue;
+          }
           out += c;
           continue;
         }
         ++i;
         if (next == 'n' || next == 'N') out += '\n';
         else if (next == ',' || next == ';' || next == '\\' || next == ':') out += next;
-        else { out += c; out += next; }
+        else {
+          out += c;
+          out += next;
+        }
         continue;
       }
       if (c == ',' && listJoin && !version21_) out += listJoin;
@@ -539,8 +562,7 @@ class CardReader {
     if (!entry) return nullptr;
     property_.types(types_);
     entry[0] = labelFromTypes(group, types_);
-    if (!property_.group.empty())
-      grouped_.push_back({group, builder_.count(group) - 1, std::string(property_.group)});
+    if (!property_.group.empty()) grouped_.push_back({group, builder_.count(group) - 1, std::string(property_.group)});
     return entry;
   }
 
@@ -550,9 +572,10 @@ class CardReader {
     if (group == Group::phoneNumbers) {
       if (has("iphone")) return CNLabelPhoneNumberiPhone;
       if (has("pager")) return CNLabelPhoneNumberPager;
-      if (has("fax")) return has("home") ? CNLabelPhoneNumberHomeFax
-                             : has("work") ? CNLabelPhoneNumberWorkFax
-                                           : CNLabelPhoneNumberOtherFax;
+      if (has("fax"))
+        return has("home")   ? CNLabelPhoneNumberHomeFax
+               : has("work") ? CNLabelPhoneNumberWorkFax
+                             : CNLabelPhoneNumberOtherFax;
       if (has("main")) return CNLabelPhoneNumberMain;
       if (has("cell") || has("mobile")) return CNLabelPhoneNumberMobile;
     }
@@ -694,11 +717,11 @@ class LineJoiner {
     tooLong_ = false;
     // The parameters part of the line says the encoding.
     const size_t colon = colonOf(raw);
-    const std::string_view head = colon == std::string_view::npos ? std::string_view() : std::string_view(raw).substr(0, colon);
+    const std::string_view head =
+        colon == std::string_view::npos ? std::string_view() : std::string_view(raw).substr(0, colon);
     quotedPrintable_ = containsIgnoringCase(head, "QUOTED-PRINTABLE");
     base64_ = containsIgnoringCase(head, "BASE64") || containsIgnoringCase(head, "ENCODING=B");
-    const std::optional<std::string_view> name =
-        colon == std::string_view::npos ? std::nullopt : propertyName(head);
+    const std::optional<std::string_view> name = colon == std::string_view::npos ? std::nullopt : propertyName(head);
     if (!overlong && card_.inCard() && name && !CardReader::reads(*name)) {
       mode_ = Mode::passedOver;
       append(raw, false);
@@ -796,10 +819,12 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
 }
 
 void VCardReader::read(std::istream& in, std::vector<Problem>& problems) {
-  read([&in](char* buffer, size_t capacity) -> size_t {
-    in.read(buffer, static_cast<std::streamsize>(capacity));
-    return static_cast<size_t>(in.gcount());
-  }, problems);
+  read(
+      [&in](char* buffer, size_t capacity) -> size_t {
+        in.read(buffer, static_cast<std::streamsize>(capacity));
+        return static_cast<size_t>(in.gcount());
+      },
+      problems);
 }
 
 void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {

@@ -83,7 +83,8 @@ CGPoint CGPointFromString(std::string_view text) {
 }
 
 CGSize CGSizeFromString(std::string_view text) {
-  return fromString<CGSize>(text, [](FormReader& reader, CGSize& size) { return reader.pair(size.width, size.height); });
+  return fromString<CGSize>(text,
+                            [](FormReader& reader, CGSize& size) { return reader.pair(size.width, size.height); });
 }
 
 CGRect CGRectFromString(std::string_view text) {
@@ -110,13 +111,11 @@ bool CGRectIntersectsRect(const CGRect& a, const CGRect& b) {
 }
 
 bool CGRectContainsPoint(const CGRect& r, const CGPoint& p) {
-  return p.x >= CGRectGetMinX(r) && p.x < CGRectGetMaxX(r) &&
-         p.y >= CGRectGetMinY(r) && p.y < CGRectGetMaxY(r);
+  return p.x >= CGRectGetMinX(r) && p.x < CGRectGetMaxX(r) && p.y >= CGRectGetMinY(r) && p.y < CGRectGetMaxY(r);
 }
 
 CGRect UIEdgeInsetsInsetRect(const CGRect& r, const UIEdgeInsets& insets) {
-  return CGRectMake(r.origin.x + insets.left, r.origin.y + insets.top,
-                    r.size.width - insets.left - insets.right,
+  return CGRectMake(r.origin.x + insets.left, r.origin.y + insets.top, r.size.width - insets.left - insets.right,
                     r.size.height - insets.top - insets.bottom);
 }
 

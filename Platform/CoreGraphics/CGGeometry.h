@@ -28,9 +28,7 @@ inline constexpr CGRect CGRectZero{};
 
 constexpr CGPoint CGPointMake(CGFloat x, CGFloat y) { return {x, y}; }
 constexpr CGSize CGSizeMake(CGFloat width, CGFloat height) { return {width, height}; }
-constexpr CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height) {
-  return {{x, y}, {width, height}};
-}
+constexpr CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height) { return {{x, y}, {width, height}}; }
 
 // The edges of a rectangle. A negative width or height extends the
 // rectangle to the left of (or above) its origin, so min is never past max.
@@ -84,12 +82,8 @@ struct CGAffineTransform {
 
 inline constexpr CGAffineTransform CGAffineTransformIdentity{};
 
-constexpr CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) {
-  return {sx, 0, 0, sy, 0, 0};
-}
-constexpr CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) {
-  return {1, 0, 0, 1, tx, ty};
-}
+constexpr CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) { return {sx, 0, 0, sy, 0, 0}; }
+constexpr CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) { return {1, 0, 0, 1, tx, ty}; }
 bool CGAffineTransformIsIdentity(const CGAffineTransform& t);
 /// t preceded by a scale: points are scaled first, then t applies.
 CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, CGFloat sx, CGFloat sy);

@@ -12,16 +12,18 @@
 
 #include "Platform/Firebase/DatabaseEngine.h"
 #include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 
 namespace {
 
 DatabaseResult invalid(std::string message) { return DatabaseError{DatabaseError::InvalidData, std::move(message)}; }
 
-DatabaseError permissionDenied() { return DatabaseError{DatabaseError::PermissionDenied, Database::PermissionDeniedMessage}; }
+DatabaseError permissionDenied() {
+  return DatabaseError{DatabaseError::PermissionDenied, Database::PermissionDeniedMessage};
+}
 
 /// A rules file larger than this is not read (and refuses all).
 constexpr std::streamsize MaxRulesBytes = 1024 * 1024;
@@ -39,24 +41,18 @@ DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at) {
         if (auto error = checkValue(child, at.child(key))) return error;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return std::nullopt;
 }
 
 const char* eventName(DatabaseEventType type) {
   switch (type) {
-    case DatabaseEventType::ChildAdded:
-      return "childAdded";
-    case DatabaseEventType::ChildRemoved:
-      return "childRemoved";
-    case DatabaseEventType::ChildChanged:
-      return "childChanged";
-    case DatabaseEventType::ChildMoved:
-      return "childMoved";
-    case DatabaseEventType::Value:
-      return "value";
+    case DatabaseEventType::ChildAdded: return "childAdded";
+    case DatabaseEventType::ChildRemoved: return "childRemoved";
+    case DatabaseEventType::ChildChanged: return "childChanged";
+    case DatabaseEventType::ChildMoved: return "childMoved";
+    case DatabaseEventType::Value: return "value";
   }
   return "";
 }
@@ -91,21 +87,20 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
   fs::create_directories(backendDir, ec);
   if (ec) return fail("cannot make the backend folder " + backendDir + ": " + ec.message());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return fail("cannot make the project folder " + folder.string() + ": " + std::error_code(errno, std::generic_category()).message());
+    return fail("cannot make the project folder " + folder.string() + ": " +
+                std::error_code(errno, std::generic_category()).message());
   ::chmod(folder.c_str(), 0700);
   std::string file = (folder / FileName).string();
   std::shared_ptr<Database> database(new Database(projectId, file));
   database->rules_ = loadRules(folder.string(), projectId);
   std::weak_ptr<Database> weak = database;
   try {
-    database->engine_ = std::make_unique<DatabaseEngine>(
-        file, [weak](uint64_t watch, int64_t sequence, DatabaseValue value) {
+    database->engine_ =
+        std::make_unique<DatabaseEngine>(file, [weak](uint64_t watch, int64_t sequence, DatabaseValue value) {
           if (auto self = weak.lock()) self->windowUpdated(watch, sequence, value);
         });
     database->reader_ = std::make_unique<DatabaseStore>(file);
-  } catch (const std::exception& failure) {
-    return fail(failure.what());
-  }
+  } catch (const std::exception& failure) { return fail(failure.what()); }
   // The network's changes of its own are told on the main loop; an answer
   // forced by the host or a test is read at the next operation or settle.
   database->reachabilityObserver_ = NSNotificationCenter::defaultCenter()->addObserverForName(
@@ -155,8 +150,7 @@ DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValu
     return invalid("Invalid write at " + path.toString() + ": deeper than " + std::to_string(DatabasePath::MaxDepth) +
                    " levels");
   if (auto error = checkValue(value, path)) return error;
-  if (value.jsonSize() > MaxWriteBytes)
-    return invalid("Invalid write at " + path.toString() + ": larger than 16 MB");
+  if (value.jsonSize() > MaxWriteBytes) return invalid("Invalid write at " + path.toString() + ": larger than 16 MB");
   return std::nullopt;
 }
 
@@ -238,9 +232,10 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
                         CancelCallback cancel) {
   checkReachability();
   if (path.isInfo()) {
-    RunLoop::main().post([callback = std::move(callback), snapshot = DatabaseSnapshot{path, query.window(infoValue(path)), query}] {
-      callback(snapshot);
-    });
+    RunLoop::main().post(
+        [callback = std::move(callback), snapshot = DatabaseSnapshot{path, query.window(infoValue(path)), query}] {
+          callback(snapshot);
+        });
     return;
   }
   if (refuseRead(path, cancel)) return;
@@ -253,15 +248,15 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
     try {
       value = reader_->readWindowIfIndexed(path, query);
     } catch (const std::exception& failure) {
-      RunLoop::main().post([cancel = std::move(cancel), error = DatabaseError{DatabaseError::ReadFailed, failure.what()}] {
-        if (cancel) cancel(error);
-      });
+      RunLoop::main().post(
+          [cancel = std::move(cancel), error = DatabaseError{DatabaseError::ReadFailed, failure.what()}] {
+            if (cancel) cancel(error);
+          });
       return;
     }
     if (value) {
-      RunLoop::main().post([callback = std::move(callback), snapshot = DatabaseSnapshot{path, query.window(*value), query}] {
-        callback(snapshot);
-      });
+      RunLoop::main().post([callback = std::move(callback),
+                            snapshot = DatabaseSnapshot{path, query.window(*value), query}] { callback(snapshot); });
       return;
     }
   }
@@ -270,14 +265,15 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       [weak, path, query, callback = std::move(callback), cancel = std::move(cancel)]() mutable {
         auto self = weak.lock();
         if (!self) return;
-        self->engine_->read(path, query, [path, query, callback = std::move(callback), cancel = std::move(cancel)](
-                                      DatabaseResult error, DatabaseValue value) {
-          if (error) {
-            if (cancel) cancel(*error);
-            return;
-          }
-          callback(DatabaseSnapshot{path, query.window(value), query});
-        });
+        self->engine_->read(path, query,
+                            [path, query, callback = std::move(callback), cancel = std::move(cancel)](
+                                DatabaseResult error, DatabaseValue value) {
+                              if (error) {
+                                if (cancel) cancel(*error);
+                                return;
+                              }
+                              callback(DatabaseSnapshot{path, query.window(value), query});
+                            });
       },
       false);
 }

@@ -126,10 +126,8 @@ void DatabaseEngine::loop() {
       idle_.notify_all();
       const auto woken = [this] { return stopping_ || !queue_.empty() || pollAsked_; };
       // Where the file watcher cannot be used, poll.
-      if (watches_.empty() || wakesOnFileChanges())
-        wake_.wait(lock, woken);
-      else
-        wake_.wait_for(lock, PollInterval, woken);
+      if (watches_.empty() || wakesOnFileChanges()) wake_.wait(lock, woken);
+      else wake_.wait_for(lock, PollInterval, woken);
     }
     std::deque<Operation> batch;
     batch.swap(queue_);
@@ -161,9 +159,7 @@ void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
     for (Operation* op : writes) apply(op->write);
     store_->commit();
     committed = true;
-  } catch (const std::exception&) {
-    store_->rollback();
-  }
+  } catch (const std::exception&) { store_->rollback(); }
   if (!committed) {
     // Something failed: each write alone, so that only a write that fails
     // is lost, and all of it.
@@ -205,9 +201,7 @@ void DatabaseEngine::process(std::deque<Operation>& batch) {
         DatabaseValue value;
         try {
           value = store_->readWindow(op.path, op.query);
-        } catch (const std::exception& error) {
-          result = DatabaseError{DatabaseError::ReadFailed, error.what()};
-        }
+        } catch (const std::exception& error) { result = DatabaseError{DatabaseError::ReadFailed, error.what()}; }
         post([done = std::move(op.readDone), result = std::move(result), value = std::move(value)] {
           done(result, value);
         });
@@ -225,17 +219,11 @@ void DatabaseEngine::process(std::deque<Operation>& batch) {
         }
         break;
       }
-      case Operation::Kind::Unwatch:
-        watches_.erase(op.watch);
+      case Operation::Kind::Unwatch: watches_.erase(op.watch); break;
+      case Operation::Kind::Perform: try { op.work(*store_);
+        } catch (const std::exception&) {}
         break;
-      case Operation::Kind::Perform:
-        try {
-          op.work(*store_);
-        } catch (const std::exception&) {
-        }
-        break;
-      case Operation::Kind::Write:
-        break;
+      case Operation::Kind::Write: break;
     }
   }
   commitWrites(writes);
@@ -248,8 +236,7 @@ void DatabaseEngine::refreshWatches(bool all) {
     try {
       lastSequence_ = store_->latestChange();
       lastDataVersion_ = store_->dataVersion();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return;
   }
   try {
@@ -258,9 +245,7 @@ void DatabaseEngine::refreshWatches(bool all) {
     if (lastSequence_ + 1 < oldest) all = true;
     changes = store_->changesAfter(lastSequence_);
     lastDataVersion_ = store_->dataVersion();
-  } catch (const std::exception&) {
-    return;
-  }
+  } catch (const std::exception&) { return; }
   if (changes.empty() && !all) return;
   if (!changes.empty()) lastSequence_ = changes.back().sequence;
   bool asked = false;
@@ -309,7 +294,9 @@ void DatabaseEngine::readWindows(const std::map<uint64_t, std::pair<DatabasePath
       // never writes.
       std::optional<DatabaseValue> value = readerStore_->readWindowIfIndexed(path, query);
       if (!value) value = query.window(readerStore_->read(path));
-      post([updates = updates_, watch = watch, sequence, value = std::move(*value)] { updates(watch, sequence, value); });
+      post([updates = updates_, watch = watch, sequence, value = std::move(*value)] {
+        updates(watch, sequence, value);
+      });
     }
     readerStore_->endRead();
   } catch (const std::exception&) {

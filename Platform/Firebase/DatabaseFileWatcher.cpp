@@ -31,9 +31,7 @@ DatabaseFileWatcher::~DatabaseFileWatcher() {
   if (stop_ < 0) return;
   const uint64_t one = 1;
   ssize_t written;
-  do {
-    written = write(stop_, &one, sizeof one);
-  } while (written < 0 && errno == EINTR);
+  do { written = write(stop_, &one, sizeof one); } while (written < 0 && errno == EINTR);
   thread_.join();
   close(stop_);
   close(inotify_);

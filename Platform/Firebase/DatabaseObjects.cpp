@@ -67,20 +67,16 @@ std::optional<DatabaseValue> toValue(const id& object, int64_t serverTime, std::
 
 id toObject(const DatabaseValue& value) {
   switch (value.kind()) {
-    case DatabaseValue::Kind::Null:
-      return nullptr;
-    case DatabaseValue::Kind::Bool:
-      return NSNumber::numberWithBool(value.boolValue());
+    case DatabaseValue::Kind::Null: return nullptr;
+    case DatabaseValue::Kind::Bool: return NSNumber::numberWithBool(value.boolValue());
     case DatabaseValue::Kind::Number: {
       double number = value.numberValue();
       if (std::nearbyint(number) == number && std::fabs(number) <= 9007199254740992.0)
         return NSNumber::numberWithLongLong(static_cast<long long>(number));
       return NSNumber::numberWithDouble(number);
     }
-    case DatabaseValue::Kind::String:
-      return NSString::stringWithUTF8String(value.stringValue());
-    case DatabaseValue::Kind::Object:
-      break;
+    case DatabaseValue::Kind::String: return NSString::stringWithUTF8String(value.stringValue());
+    case DatabaseValue::Kind::Object: break;
   }
   const auto& children = value.children();
   // Children are in key order, so integer keys come first, ascending.
@@ -101,8 +97,7 @@ id toObject(const DatabaseValue& value) {
   }
   std::vector<NSDictionary::Entry> entries;
   entries.reserve(children.size());
-  for (const auto& [key, child] : children)
-    entries.push_back({NSString::stringWithUTF8String(key), toObject(child)});
+  for (const auto& [key, child] : children) entries.push_back({NSString::stringWithUTF8String(key), toObject(child)});
   return std::make_shared<NSDictionary>(std::move(entries));
 }
 

@@ -11,10 +11,8 @@ std::optional<std::string> DatabasePath::keyError(std::string_view key) {
       case '#':
       case '[':
       case ']':
-      case '/':
-        return std::string("a key must not hold '") + static_cast<char>(c) + "'";
-      default:
-        break;
+      case '/': return std::string("a key must not hold '") + static_cast<char>(c) + "'";
+      default: break;
     }
   }
   return std::nullopt;
@@ -40,7 +38,8 @@ std::optional<DatabasePath> DatabasePath::parse(std::string_view text, std::stri
     start = end + 1;
   }
   if (keys.size() > MaxDepth) {
-    if (error) *error = "Invalid path \"" + std::string(text) + "\": deeper than " + std::to_string(MaxDepth) + " levels";
+    if (error)
+      *error = "Invalid path \"" + std::string(text) + "\": deeper than " + std::to_string(MaxDepth) + " levels";
     return std::nullopt;
   }
   return DatabasePath(std::move(keys));

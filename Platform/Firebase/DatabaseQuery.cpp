@@ -11,15 +11,13 @@ std::string boundKey(const DatabaseQuery& query, const DatabaseQuery::Bound& bou
   if (query.order == DatabaseQuery::Order::Key) {
     // Ordered by key, the bound is a key; a bound that is not a text is
     // refused where queries are made.
-    return bound.value.kind() == DatabaseValue::Kind::String ? DatabaseSortKey::forKey(bound.value.stringValue())
-                                                             : (isStart ? DatabaseSortKey::minimumKey()
-                                                                        : DatabaseSortKey::maximumKey());
+    return bound.value.kind() == DatabaseValue::Kind::String
+               ? DatabaseSortKey::forKey(bound.value.stringValue())
+               : (isStart ? DatabaseSortKey::minimumKey() : DatabaseSortKey::maximumKey());
   }
   key = DatabaseSortKey::forValue(bound.value);
-  if (bound.key)
-    key += DatabaseSortKey::forKey(*bound.key);
-  else
-    key += isStart ? DatabaseSortKey::minimumKey() : DatabaseSortKey::maximumKey();
+  if (bound.key) key += DatabaseSortKey::forKey(*bound.key);
+  else key += isStart ? DatabaseSortKey::minimumKey() : DatabaseSortKey::maximumKey();
   return key;
 }
 
@@ -29,12 +27,9 @@ std::string describe(const DatabaseValue& value) { return value.toJSON(); }
 
 std::string DatabaseQuery::sortKey(const std::string& key, const DatabaseValue& child) const {
   switch (order) {
-    case Order::Key:
-      return DatabaseSortKey::forKey(key);
-    case Order::Child:
-      return DatabaseSortKey::forValue(child.valueAt(childPath.keys())) + DatabaseSortKey::forKey(key);
-    case Order::Value:
-      return DatabaseSortKey::forValue(child) + DatabaseSortKey::forKey(key);
+    case Order::Key: return DatabaseSortKey::forKey(key);
+    case Order::Child: return DatabaseSortKey::forValue(child.valueAt(childPath.keys())) + DatabaseSortKey::forKey(key);
+    case Order::Value: return DatabaseSortKey::forValue(child) + DatabaseSortKey::forKey(key);
   }
   return {};
 }
@@ -103,12 +98,8 @@ std::string DatabaseQuery::description() const {
     case Order::Key:
       if (!selectsAll()) add("orderBy=$key");
       break;
-    case Order::Child:
-      add("orderBy=" + childPath.toString().substr(1));
-      break;
-    case Order::Value:
-      add("orderBy=$value");
-      break;
+    case Order::Child: add("orderBy=" + childPath.toString().substr(1)); break;
+    case Order::Value: add("orderBy=$value"); break;
   }
   auto bound = [&](const char* name, const Bound& b) {
     std::string part = std::string(name) + "=" + describe(b.value);

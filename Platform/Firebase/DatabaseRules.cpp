@@ -40,7 +40,8 @@ struct RuleValue {
 };
 
 /// Evaluates; none when the expression cannot be evaluated.
-std::optional<RuleValue> evaluate(const Expression& e, const std::optional<DatabaseAuth>& auth, const Variables& variables) {
+std::optional<RuleValue> evaluate(const Expression& e, const std::optional<DatabaseAuth>& auth,
+                                  const Variables& variables) {
   using K = Expression::Kind;
   auto boolean = [](bool flag) { return RuleValue{RuleValue::Kind::Bool, flag, {}}; };
   auto asBool = [&](const Expression& operand) -> std::optional<bool> {
@@ -49,14 +50,10 @@ std::optional<RuleValue> evaluate(const Expression& e, const std::optional<Datab
     return value->flag;
   };
   switch (e.kind) {
-    case K::True:
-      return boolean(true);
-    case K::False:
-      return boolean(false);
-    case K::Null:
-      return RuleValue{};
-    case K::Auth:
-      return auth ? RuleValue{RuleValue::Kind::Auth, false, {}} : RuleValue{};
+    case K::True: return boolean(true);
+    case K::False: return boolean(false);
+    case K::Null: return RuleValue{};
+    case K::Auth: return auth ? RuleValue{RuleValue::Kind::Auth, false, {}} : RuleValue{};
     case K::AuthUid:
       if (!auth) return std::nullopt;  // a member of null
       return RuleValue{RuleValue::Kind::Text, false, auth->uid};
@@ -138,7 +135,8 @@ class ExpressionParser {
   std::unique_ptr<Expression> logical(Expression::Kind kind, std::unique_ptr<Expression> left,
                                       std::unique_ptr<Expression> right, size_t where) {
     if (!left->isBoolean() || !right->isBoolean())
-      return fail(std::string(kind == Expression::Kind::And ? "&&" : "||") + " needs true or false on both sides", where);
+      return fail(std::string(kind == Expression::Kind::And ? "&&" : "||") + " needs true or false on both sides",
+                  where);
     return make(kind, std::move(left), std::move(right));
   }
   std::unique_ptr<Expression> parseOr() {

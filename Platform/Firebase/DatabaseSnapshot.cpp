@@ -3,7 +3,8 @@
 std::vector<DatabaseSnapshot> DatabaseSnapshot::children() const {
   std::vector<DatabaseSnapshot> result;
   if (!value.isObject()) return result;
-  for (auto& [key, child] : order.ordered(value)) result.push_back({path.child(key), std::move(child), DatabaseQuery()});
+  for (auto& [key, child] : order.ordered(value))
+    result.push_back({path.child(key), std::move(child), DatabaseQuery()});
   return result;
 }
 

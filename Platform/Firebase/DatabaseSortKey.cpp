@@ -61,12 +61,8 @@ std::string forKey(std::string_view key) {
 std::string forValue(const DatabaseValue& value) {
   std::string out;
   switch (value.kind()) {
-    case DatabaseValue::Kind::Null:
-      out.push_back('\x10');
-      break;
-    case DatabaseValue::Kind::Bool:
-      out.push_back(value.boolValue() ? '\x30' : '\x20');
-      break;
+    case DatabaseValue::Kind::Null: out.push_back('\x10'); break;
+    case DatabaseValue::Kind::Bool: out.push_back(value.boolValue() ? '\x30' : '\x20'); break;
     case DatabaseValue::Kind::Number: {
       double number = value.numberValue();
       if (number == 0) number = 0;  // -0 and 0 are one value
@@ -81,9 +77,7 @@ std::string forValue(const DatabaseValue& value) {
       out.push_back('\x50');
       appendText(out, value.stringValue());
       break;
-    case DatabaseValue::Kind::Object:
-      out.push_back('\x60');
-      break;
+    case DatabaseValue::Kind::Object: out.push_back('\x60'); break;
   }
   return out;
 }

@@ -82,14 +82,9 @@ void addRow(Builder& root, size_t skip, sqlite3_stmt* statement, int column) {
     case DatabaseValue::Kind::Number:
       node->leaf = DatabaseValue::number(sqlite3_column_double(statement, column + 2));
       break;
-    case DatabaseValue::Kind::String:
-      node->leaf = DatabaseValue::string(columnText(statement, column + 2));
-      break;
-    case DatabaseValue::Kind::Object:
-      node->isObject = true;
-      break;
-    default:
-      break;  // an unknown kind from a damaged file reads as nothing
+    case DatabaseValue::Kind::String: node->leaf = DatabaseValue::string(columnText(statement, column + 2)); break;
+    case DatabaseValue::Kind::Object: node->isObject = true; break;
+    default: break;  // an unknown kind from a damaged file reads as nothing
   }
 }
 
@@ -228,8 +223,8 @@ void DatabaseStore::migrate() {
   const int64_t version = pragmaNumber("PRAGMA user_version", "the schema version");
   if (version > SchemaVersion)
     throw DatabaseStoreError("the database " + file_ + " was written by a newer version (schema " +
-                             std::to_string(version) + ", this version reads up to " +
-                             std::to_string(SchemaVersion) + "); it is left as it is");
+                             std::to_string(version) + ", this version reads up to " + std::to_string(SchemaVersion) +
+                             "); it is left as it is");
   if (version == SchemaVersion) return;
   exec("BEGIN IMMEDIATE");
   try {
@@ -356,28 +351,20 @@ void DatabaseStore::insertRow(const std::string& path, const std::string* parent
   {
     Reset reset{insertNode_};
     bindText(insertNode_, 1, path);
-    if (parent)
-      bindText(insertNode_, 2, *parent);
-    else
-      sqlite3_bind_null(insertNode_, 2);
+    if (parent) bindText(insertNode_, 2, *parent);
+    else sqlite3_bind_null(insertNode_, 2);
     sqlite3_bind_text(insertNode_, 3, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const std::string order = DatabaseSortKey::forKey(key);
     sqlite3_bind_blob(insertNode_, 4, order.data(), static_cast<int>(order.size()), SQLITE_STATIC);
     sqlite3_bind_int(insertNode_, 5, static_cast<int>(value.kind()));
     switch (value.kind()) {
-      case DatabaseValue::Kind::Bool:
-        sqlite3_bind_int(insertNode_, 6, value.boolValue() ? 1 : 0);
-        break;
-      case DatabaseValue::Kind::Number:
-        sqlite3_bind_double(insertNode_, 6, value.numberValue());
-        break;
+      case DatabaseValue::Kind::Bool: sqlite3_bind_int(insertNode_, 6, value.boolValue() ? 1 : 0); break;
+      case DatabaseValue::Kind::Number: sqlite3_bind_double(insertNode_, 6, value.numberValue()); break;
       case DatabaseValue::Kind::String:
         sqlite3_bind_text(insertNode_, 6, value.stringValue().data(), static_cast<int>(value.stringValue().size()),
                           SQLITE_STATIC);
         break;
-      default:
-        sqlite3_bind_null(insertNode_, 6);
-        break;
+      default: sqlite3_bind_null(insertNode_, 6); break;
     }
     if (sqlite3_step(insertNode_) != SQLITE_DONE) fail("cannot write " + (path.empty() ? std::string("/") : path));
   }
@@ -452,9 +439,7 @@ int64_t DatabaseStore::latestChange() {
   return sqlite3_column_int64(changeBounds_, 1);
 }
 
-int64_t DatabaseStore::dataVersion() {
-  return pragmaNumber("PRAGMA data_version", "the data version");
-}
+int64_t DatabaseStore::dataVersion() { return pragmaNumber("PRAGMA data_version", "the data version"); }
 
 std::string DatabaseStore::integrityCheck() {
   sqlite3_stmt* statement = nullptr;
@@ -476,16 +461,11 @@ DatabaseValue DatabaseStore::leafAt(const std::string& path) {
   if (rc == SQLITE_DONE) return DatabaseValue();
   if (rc != SQLITE_ROW) fail("cannot read " + path);
   switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(leafAt_, 0))) {
-    case DatabaseValue::Kind::Bool:
-      return DatabaseValue::boolean(sqlite3_column_int(leafAt_, 1) != 0);
-    case DatabaseValue::Kind::Number:
-      return DatabaseValue::number(sqlite3_column_double(leafAt_, 1));
-    case DatabaseValue::Kind::String:
-      return DatabaseValue::string(columnText(leafAt_, 1));
-    case DatabaseValue::Kind::Object:
-      return DatabaseValue::object({});
-    default:
-      return DatabaseValue();
+    case DatabaseValue::Kind::Bool: return DatabaseValue::boolean(sqlite3_column_int(leafAt_, 1) != 0);
+    case DatabaseValue::Kind::Number: return DatabaseValue::number(sqlite3_column_double(leafAt_, 1));
+    case DatabaseValue::Kind::String: return DatabaseValue::string(columnText(leafAt_, 1));
+    case DatabaseValue::Kind::Object: return DatabaseValue::object({});
+    default: return DatabaseValue();
   }
 }
 
@@ -657,9 +637,7 @@ bool DatabaseStore::hasIndex(const std::string& location, const std::string& chi
 bool DatabaseStore::ensureIndex(const std::string& location, const std::string& childPath) {
   try {
     if (hasIndex(location, childPath)) return true;
-  } catch (const DatabaseStoreError&) {
-    return false;
-  }
+  } catch (const DatabaseStoreError&) { return false; }
   try {
     begin();
     // Another location of the same shape, indexed in the same order, that
@@ -717,12 +695,9 @@ namespace {
 /// for the key (no key holds '$').
 std::string indexChildPath(const DatabaseQuery& query) {
   switch (query.order) {
-    case DatabaseQuery::Order::Child:
-      return query.childPath.storageText();
-    case DatabaseQuery::Order::Value:
-      return std::string();
-    case DatabaseQuery::Order::Key:
-      break;
+    case DatabaseQuery::Order::Child: return query.childPath.storageText();
+    case DatabaseQuery::Order::Value: return std::string();
+    case DatabaseQuery::Order::Key: break;
   }
   return KeyOrder;
 }
@@ -731,15 +706,13 @@ std::string indexChildPath(const DatabaseQuery& query) {
 
 DatabaseValue DatabaseStore::readWindow(const DatabasePath& path, const DatabaseQuery& query) {
   if (query.selectsAll()) return read(path);
-  if (!ensureIndex(path.storageText(), indexChildPath(query)))
-    return query.window(read(path));
+  if (!ensureIndex(path.storageText(), indexChildPath(query))) return query.window(read(path));
   return readIndexed(path, query);
 }
 
 std::optional<DatabaseValue> DatabaseStore::readWindowIfIndexed(const DatabasePath& path, const DatabaseQuery& query) {
   if (query.selectsAll()) return read(path);
-  if (!hasIndex(path.storageText(), indexChildPath(query)))
-    return std::nullopt;
+  if (!hasIndex(path.storageText(), indexChildPath(query))) return std::nullopt;
   return readIndexed(path, query);
 }
 
@@ -747,7 +720,7 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
   const std::string location = path.storageText();
   const std::string childPath = indexChildPath(query);
   const bool fromEnd = query.limitToLast.has_value();
-  const int64_t limit = query.limitToFirst ? static_cast<int64_t>(*query.limitToFirst)
+  const int64_t limit = query.limitToFirst  ? static_cast<int64_t>(*query.limitToFirst)
                         : query.limitToLast ? static_cast<int64_t>(*query.limitToLast)
                                             : -1;
   sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;

@@ -16,21 +16,17 @@ bool keyLess(const DatabaseValue::Child& a, const DatabaseValue::Child& b) {
   return DatabaseSortKey::compareKeys(a.first, b.first) < 0;
 }
 
-bool isWholeNumber(double number) { return std::nearbyint(number) == number && std::fabs(number) <= 9007199254740992.0; }
+bool isWholeNumber(double number) {
+  return std::nearbyint(number) == number && std::fabs(number) <= 9007199254740992.0;
+}
 
 void write(rapidjson::Writer<rapidjson::StringBuffer>& writer, const DatabaseValue& value) {
   switch (value.kind()) {
-    case DatabaseValue::Kind::Null:
-      writer.Null();
-      break;
-    case DatabaseValue::Kind::Bool:
-      writer.Bool(value.boolValue());
-      break;
+    case DatabaseValue::Kind::Null: writer.Null(); break;
+    case DatabaseValue::Kind::Bool: writer.Bool(value.boolValue()); break;
     case DatabaseValue::Kind::Number:
-      if (isWholeNumber(value.numberValue()))
-        writer.Int64(static_cast<int64_t>(value.numberValue()));
-      else
-        writer.Double(value.numberValue());
+      if (isWholeNumber(value.numberValue())) writer.Int64(static_cast<int64_t>(value.numberValue()));
+      else writer.Double(value.numberValue());
       break;
     case DatabaseValue::Kind::String:
       writer.String(value.stringValue().data(), static_cast<rapidjson::SizeType>(value.stringValue().size()));
@@ -98,8 +94,7 @@ DatabaseValue DatabaseValue::object(std::vector<Child> children) {
   for (auto& child : children) {
     if (!v.children_.empty() && v.children_.back().first == child.first)
       v.children_.back().second = std::move(child.second);
-    else
-      v.children_.push_back(std::move(child));
+    else v.children_.push_back(std::move(child));
   }
   return v;
 }
@@ -165,16 +160,11 @@ size_t DatabaseValue::depth() const {
 bool DatabaseValue::operator==(const DatabaseValue& other) const {
   if (kind_ != other.kind_) return false;
   switch (kind_) {
-    case Kind::Null:
-      return true;
-    case Kind::Bool:
-      return bool_ == other.bool_;
-    case Kind::Number:
-      return number_ == other.number_;
-    case Kind::String:
-      return text_ == other.text_;
-    case Kind::Object:
-      return children_ == other.children_;
+    case Kind::Null: return true;
+    case Kind::Bool: return bool_ == other.bool_;
+    case Kind::Number: return number_ == other.number_;
+    case Kind::String: return text_ == other.text_;
+    case Kind::Object: return children_ == other.children_;
   }
   return false;
 }
@@ -194,14 +184,10 @@ size_t quotedSize(const std::string& text) {
 
 size_t DatabaseValue::jsonSize() const {
   switch (kind_) {
-    case Kind::Null:
-      return 4;
-    case Kind::Bool:
-      return bool_ ? 4 : 5;
-    case Kind::Number:
-      return 24;
-    case Kind::String:
-      return quotedSize(text_);
+    case Kind::Null: return 4;
+    case Kind::Bool: return bool_ ? 4 : 5;
+    case Kind::Number: return 24;
+    case Kind::String: return quotedSize(text_);
     case Kind::Object: {
       size_t size = 2 + (children_.empty() ? 0 : children_.size() - 1);
       for (const auto& [key, child] : children_) size += quotedSize(key) + 1 + child.jsonSize();

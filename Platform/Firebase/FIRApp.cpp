@@ -90,8 +90,7 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
       if (database_) {
         openDatabases()[key] = database_;
       } else {
-        std::fprintf(stderr, "FIRApp \"%s\": the database cannot be used: %s\n", name_.c_str(),
-                     databaseError_.c_str());
+        std::fprintf(stderr, "FIRApp \"%s\": the database cannot be used: %s\n", name_.c_str(), databaseError_.c_str());
       }
     }
   }
@@ -101,9 +100,11 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
 
 void FIRApp::declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d) {
   d.classMethod("appNamed:", &FIRApp::appNamed);
-  d.classMethod("configureWithName:options:", +[](std::string name, Ref<FIROptions> options) {
-    FIRApp::configureWithNameOptions(name, options);
-  });
-  d.method("name", +[](FIRApp* app) -> std::string { return app->name(); });
-  d.method("options", +[](FIRApp* app) -> Ref<FIROptions> { return app->options(); });
+  d.classMethod(
+      "configureWithName:options:",
+      +[](std::string name, Ref<FIROptions> options) { FIRApp::configureWithNameOptions(name, options); });
+  d.method(
+      "name", +[](FIRApp* app) -> std::string { return app->name(); });
+  d.method(
+      "options", +[](FIRApp* app) -> Ref<FIROptions> { return app->options(); });
 }

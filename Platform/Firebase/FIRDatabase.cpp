@@ -35,9 +35,7 @@ Ref<FIRDatabase> FIRDatabase::databaseForApp(const Ref<FIRApp>& app) {
   return client;
 }
 
-Ref<FIRDatabaseReference> FIRDatabase::reference() {
-  return FIRDatabaseReference::make(selfRef(), DatabasePath());
-}
+Ref<FIRDatabaseReference> FIRDatabase::reference() { return FIRDatabaseReference::make(selfRef(), DatabasePath()); }
 
 Ref<FIRDatabaseReference> FIRDatabase::referenceWithPath(const std::string& path) {
   std::string error;
@@ -47,8 +45,9 @@ Ref<FIRDatabaseReference> FIRDatabase::referenceWithPath(const std::string& path
 }
 
 Ref<NSError> FIRDatabase::errorFor(const DatabaseError& error) {
-  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(error.message)}});
+  auto info = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
+                                        NSString::stringWithUTF8String(error.message)}});
   return NSError::errorWithDomain(ErrorDomain, error.code, info);
 }
 
@@ -56,5 +55,6 @@ void FIRDatabase::declareRuntimeFace(objc::ClassDeclaration<FIRDatabase>& d) {
   d.classMethod("databaseForApp:", &FIRDatabase::databaseForApp);
   d.method("reference", &FIRDatabase::reference);
   d.method("referenceWithPath:", &FIRDatabase::referenceWithPath);
-  d.method("app", +[](FIRDatabase* database) -> Ref<FIRApp> { return database->app(); });
+  d.method(
+      "app", +[](FIRDatabase* database) -> Ref<FIRApp> { return database->app(); });
 }

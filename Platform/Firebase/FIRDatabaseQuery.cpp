@@ -71,7 +71,7 @@ Ref<FIRDatabaseQuery> FIRDatabaseQuery::queryOrderedByValue() const {
 }
 
 DatabaseQuery::Bound FIRDatabaseQuery::bound(const id& value, const std::optional<std::string>& childKey,
-                                              const char* method) const {
+                                             const char* method) const {
   std::string error;
   auto converted = DatabaseObjects::toValue(value, 0, &error);
   if (!converted) refuse(std::string(method) + ": " + error);
@@ -88,21 +88,21 @@ DatabaseQuery::Bound FIRDatabaseQuery::bound(const id& value, const std::optiona
 }
 
 Ref<FIRDatabaseQuery> FIRDatabaseQuery::queryStartingAtValue(const id& value,
-                                                              const std::optional<std::string>& childKey) const {
+                                                             const std::optional<std::string>& childKey) const {
   if (query_.start) refuse("queryStartingAtValue: the start was already set");
   auto b = bound(value, childKey, "queryStartingAtValue:");
   return copyWith([&](FIRDatabaseQuery& q) { q.query_.start = b; });
 }
 
 Ref<FIRDatabaseQuery> FIRDatabaseQuery::queryEndingAtValue(const id& value,
-                                                            const std::optional<std::string>& childKey) const {
+                                                           const std::optional<std::string>& childKey) const {
   if (query_.end) refuse("queryEndingAtValue: the end was already set");
   auto b = bound(value, childKey, "queryEndingAtValue:");
   return copyWith([&](FIRDatabaseQuery& q) { q.query_.end = b; });
 }
 
 Ref<FIRDatabaseQuery> FIRDatabaseQuery::queryEqualToValue(const id& value,
-                                                           const std::optional<std::string>& childKey) const {
+                                                          const std::optional<std::string>& childKey) const {
   if (query_.start || query_.end) refuse("queryEqualToValue: a start or an end was already set");
   auto b = bound(value, childKey, "queryEqualToValue:");
   return copyWith([&](FIRDatabaseQuery& q) { q.query_.start = q.query_.end = b; });
@@ -184,45 +184,66 @@ void FIRDatabaseQuery::declareRuntimeFace(objc::ClassDeclaration<FIRDatabaseQuer
   d.method("queryOrderedByChild:", &Q::queryOrderedByChild);
   d.method("queryOrderedByKey", &Q::queryOrderedByKey);
   d.method("queryOrderedByValue", &Q::queryOrderedByValue);
-  d.method("queryStartingAtValue:", +[](Q* q, id value) { return q->queryStartingAtValue(value, std::nullopt); });
+  d.method(
+      "queryStartingAtValue:", +[](Q* q, id value) { return q->queryStartingAtValue(value, std::nullopt); });
   d.method("queryStartingAtValue:childKey:", &Q::queryStartingAtValue);
-  d.method("queryEndingAtValue:", +[](Q* q, id value) { return q->queryEndingAtValue(value, std::nullopt); });
+  d.method(
+      "queryEndingAtValue:", +[](Q* q, id value) { return q->queryEndingAtValue(value, std::nullopt); });
   d.method("queryEndingAtValue:childKey:", &Q::queryEndingAtValue);
-  d.method("queryEqualToValue:", +[](Q* q, id value) { return q->queryEqualToValue(value, std::nullopt); });
+  d.method(
+      "queryEqualToValue:", +[](Q* q, id value) { return q->queryEqualToValue(value, std::nullopt); });
   d.method("queryEqualToValue:childKey:", &Q::queryEqualToValue);
   d.method("queryLimitedToFirst:", &Q::queryLimitedToFirst);
   d.method("queryLimitedToLast:", &Q::queryLimitedToLast);
-  d.method("observeEventType:withBlock:", +[](Q* q, NSInteger type, Snapshot block) -> NSUInteger {
-    return q->observeEventType(type, [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
-      if (block) block(std::move(s));
-    }, nullptr);
-  });
-  d.method("observeEventType:withBlock:withCancelBlock:",
-           +[](Q* q, NSInteger type, Snapshot block, Cancel cancel) -> NSUInteger {
-             return q->observeEventType(type, [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
-               if (block) block(std::move(s));
-             }, std::move(cancel));
-           });
-  d.method("observeEventType:andPreviousSiblingKeyWithBlock:", +[](Q* q, NSInteger type, Sibling block) -> NSUInteger {
-    return q->observeEventType(type, std::move(block), nullptr);
-  });
-  d.method("observeEventType:andPreviousSiblingKeyWithBlock:withCancelBlock:",
-           +[](Q* q, NSInteger type, Sibling block, Cancel cancel) -> NSUInteger {
-             return q->observeEventType(type, std::move(block), std::move(cancel));
-           });
-  d.method("observeSingleEventOfType:withBlock:", +[](Q* q, NSInteger type, Snapshot block) {
-    q->observeSingleEventOfType(type, [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
-      if (block) block(std::move(s));
-    }, nullptr);
-  });
-  d.method("observeSingleEventOfType:withBlock:withCancelBlock:",
-           +[](Q* q, NSInteger type, Snapshot block, Cancel cancel) {
-             q->observeSingleEventOfType(type, [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
-               if (block) block(std::move(s));
-             }, std::move(cancel));
-           });
-  d.method("observeSingleEventOfType:andPreviousSiblingKeyWithBlock:",
-           +[](Q* q, NSInteger type, Sibling block) { q->observeSingleEventOfType(type, std::move(block), nullptr); });
+  d.method(
+      "observeEventType:withBlock:", +[](Q* q, NSInteger type, Snapshot block) -> NSUInteger {
+        return q->observeEventType(
+            type,
+            [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
+              if (block) block(std::move(s));
+            },
+            nullptr);
+      });
+  d.method(
+      "observeEventType:withBlock:withCancelBlock:",
+      +[](Q* q, NSInteger type, Snapshot block, Cancel cancel) -> NSUInteger {
+        return q->observeEventType(
+            type,
+            [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
+              if (block) block(std::move(s));
+            },
+            std::move(cancel));
+      });
+  d.method(
+      "observeEventType:andPreviousSiblingKeyWithBlock:", +[](Q* q, NSInteger type, Sibling block) -> NSUInteger {
+        return q->observeEventType(type, std::move(block), nullptr);
+      });
+  d.method(
+      "observeEventType:andPreviousSiblingKeyWithBlock:withCancelBlock:",
+      +[](Q* q, NSInteger type, Sibling block, Cancel cancel) -> NSUInteger {
+        return q->observeEventType(type, std::move(block), std::move(cancel));
+      });
+  d.method(
+      "observeSingleEventOfType:withBlock:", +[](Q* q, NSInteger type, Snapshot block) {
+        q->observeSingleEventOfType(
+            type,
+            [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
+              if (block) block(std::move(s));
+            },
+            nullptr);
+      });
+  d.method(
+      "observeSingleEventOfType:withBlock:withCancelBlock:", +[](Q* q, NSInteger type, Snapshot block, Cancel cancel) {
+        q->observeSingleEventOfType(
+            type,
+            [block](Ref<FIRDataSnapshot> s, std::optional<std::string>) {
+              if (block) block(std::move(s));
+            },
+            std::move(cancel));
+      });
+  d.method(
+      "observeSingleEventOfType:andPreviousSiblingKeyWithBlock:",
+      +[](Q* q, NSInteger type, Sibling block) { q->observeSingleEventOfType(type, std::move(block), nullptr); });
   d.method("removeObserverWithHandle:", &Q::removeObserverWithHandle);
   d.method("removeAllObservers", &Q::removeAllObservers);
   d.method("ref", &Q::ref);

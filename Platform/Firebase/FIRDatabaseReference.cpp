@@ -109,15 +109,21 @@ void FIRDatabaseReference::declareRuntimeFace(objc::ClassDeclaration<FIRDatabase
   d.method("key", &R::key);
   d.method("parent", &R::parent);
   d.method("root", &R::root);
-  d.method("setValue:", +[](R* r, id value) { r->setValue(value, nullptr); });
-  d.method("setValue:withCompletionBlock:", +[](R* r, id value, Completion completion) {
-    r->setValue(value, std::move(completion));
-  });
-  d.method("removeValue", +[](R* r) { r->removeValue(nullptr); });
-  d.method("removeValueWithCompletionBlock:", +[](R* r, Completion completion) { r->removeValue(std::move(completion)); });
-  d.method("updateChildValues:", +[](R* r, Ref<NSDictionary> values) { r->updateChildValues(values, nullptr); });
-  d.method("updateChildValues:withCompletionBlock:", +[](R* r, Ref<NSDictionary> values, Completion completion) {
-    r->updateChildValues(values, std::move(completion));
-  });
-  d.method("description", +[](R* r) -> std::string { return r->description(); });
+  d.method(
+      "setValue:", +[](R* r, id value) { r->setValue(value, nullptr); });
+  d.method(
+      "setValue:withCompletionBlock:",
+      +[](R* r, id value, Completion completion) { r->setValue(value, std::move(completion)); });
+  d.method(
+      "removeValue", +[](R* r) { r->removeValue(nullptr); });
+  d.method(
+      "removeValueWithCompletionBlock:", +[](R* r, Completion completion) { r->removeValue(std::move(completion)); });
+  d.method(
+      "updateChildValues:", +[](R* r, Ref<NSDictionary> values) { r->updateChildValues(values, nullptr); });
+  d.method(
+      "updateChildValues:withCompletionBlock:", +[](R* r, Ref<NSDictionary> values, Completion completion) {
+        r->updateChildValues(values, std::move(completion));
+      });
+  d.method(
+      "description", +[](R* r) -> std::string { return r->description(); });
 }

@@ -65,13 +65,20 @@ Ref<FIROptions> FIROptions::optionsWithContentsOfFile(const std::string& path, s
 void FIROptions::declareRuntimeFace(objc::ClassDeclaration<FIROptions>& d) {
   using O = FIROptions;
   // The receiver made by the runtime is replaced by the options read.
-  d.method("initWithContentsOfFile:", +[](O*, std::string path) -> Ref<FIROptions> {
-    return FIROptions::optionsWithContentsOfFile(path);
-  });
-  d.method("projectID", +[](O* o) -> std::string { return o->projectID(); });
-  d.method("databaseURL", +[](O* o) { return o->databaseURL(); });
-  d.method("storageBucket", +[](O* o) { return o->storageBucket(); });
-  d.method("APIKey", +[](O* o) { return o->APIKey(); });
-  d.method("googleAppID", +[](O* o) { return o->googleAppID(); });
-  d.method("GCMSenderID", +[](O* o) { return o->GCMSenderID(); });
+  d.method(
+      "initWithContentsOfFile:", +[](O*, std::string path) -> Ref<FIROptions> {
+        return FIROptions::optionsWithContentsOfFile(path);
+      });
+  d.method(
+      "projectID", +[](O* o) -> std::string { return o->projectID(); });
+  d.method(
+      "databaseURL", +[](O* o) { return o->databaseURL(); });
+  d.method(
+      "storageBucket", +[](O* o) { return o->storageBucket(); });
+  d.method(
+      "APIKey", +[](O* o) { return o->APIKey(); });
+  d.method(
+      "googleAppID", +[](O* o) { return o->googleAppID(); });
+  d.method(
+      "GCMSenderID", +[](O* o) { return o->GCMSenderID(); });
 }

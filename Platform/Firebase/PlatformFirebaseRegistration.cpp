@@ -9,8 +9,8 @@
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRServerValue.h"
 #include "Platform/PlatformRegistration.h"
-#include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 
 void registerPlatformFirebase() {
   static const bool done = [] {

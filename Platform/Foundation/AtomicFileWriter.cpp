@@ -66,7 +66,7 @@ bool AtomicFileWriter::open(mode_t newFileMode) {
   }
   if (fd_ < 0) return fail(EEXIST);
   // A file replaced keeps its permissions.
-  struct stat existing{};
+  struct stat existing {};
   if (::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd_, existing.st_mode & 07777);
   return true;
 }

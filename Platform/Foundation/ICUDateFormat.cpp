@@ -56,8 +56,7 @@ icu::UnicodeString fromUTF8(std::string_view text) {
 /// The text that an ICU function writes as UTF-16, in UTF-8: `write(buffer,
 /// capacity, status)` answers the length, which may exceed the capacity.
 /// Empty when it fails.
-template <class Write>
-std::string writtenText(const Write& write) {
+template <class Write> std::string writtenText(const Write& write) {
   UChar buffer[64];
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = write(buffer, static_cast<int32_t>(std::size(buffer)), status);

@@ -20,7 +20,8 @@ bool readText(const id& object, std::string& out) {
 id makeList(std::vector<id> objects) {
   // A list holds no none: a missing element travels as NSNull.
   for (id& object : objects)
-    if (!object) [[unlikely]] object = NSNull::null();
+    if (!object) [[unlikely]]
+      object = NSNull::null();
   return NSArray::arrayWithObjects(std::move(objects));
 }
 

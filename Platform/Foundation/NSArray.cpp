@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/QuotedText.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -99,13 +99,16 @@ void NSArray::appendElementDescription(std::string& out, const NSObject* object,
 }
 
 void NSArray::declareRuntimeFace(objc::ClassDeclaration<NSArray>& d) {
-  d.method("count", +[](NSArray* self) -> NSUInteger { return self->count(); });
-  d.method("objectAtIndex:", +[](NSArray* self, NSUInteger i) { return self->objectAtIndex(i); });
+  d.method(
+      "count", +[](NSArray* self) -> NSUInteger { return self->count(); });
+  d.method(
+      "objectAtIndex:", +[](NSArray* self, NSUInteger i) { return self->objectAtIndex(i); });
   d.method("firstObject", &NSArray::firstObject);
   d.method("lastObject", &NSArray::lastObject);
   d.method("containsObject:", &NSArray::containsObject);
-  d.method("indexOfObject:", +[](NSArray* self, id object) -> NSUInteger {
-    size_t index = self->indexOfObject(object);
-    return index == NotFound ? NSUInteger(NSNotFound) : NSUInteger(index);
-  });
+  d.method(
+      "indexOfObject:", +[](NSArray* self, id object) -> NSUInteger {
+        size_t index = self->indexOfObject(object);
+        return index == NotFound ? NSUInteger(NSNotFound) : NSUInteger(index);
+      });
 }

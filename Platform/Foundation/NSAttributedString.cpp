@@ -40,7 +40,8 @@ Ref<NSDictionary> NSAttributedString::attributesAtIndex(NSUInteger index, NSRang
     }
     start += run.length;
   }
-  fatalError("NSAttributedString index " + std::to_string(index) + " out of bounds of length " + std::to_string(length_));
+  fatalError("NSAttributedString index " + std::to_string(index) + " out of bounds of length " +
+             std::to_string(length_));
 }
 
 void NSAttributedString::appendRuns(const NSAttributedString& other) {
@@ -49,10 +50,8 @@ void NSAttributedString::appendRuns(const NSAttributedString& other) {
   string_ += other.string_;
   length_ += other.length_;
   for (Run& run : added) {
-    if (!runs_.empty() && sameAttributes(runs_.back().attributes, run.attributes))
-      runs_.back().length += run.length;
-    else
-      runs_.push_back(std::move(run));
+    if (!runs_.empty() && sameAttributes(runs_.back().attributes, run.attributes)) runs_.back().length += run.length;
+    else runs_.push_back(std::move(run));
   }
 }
 

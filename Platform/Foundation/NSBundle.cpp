@@ -16,8 +16,7 @@ Ref<NSBundle>& mainBundleSlot() {
   static Ref<NSBundle> bundle = [] {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return std::make_shared<NSBundle>(error ? fs::current_path(error).string()
-                                            : executable.parent_path().string());
+    return std::make_shared<NSBundle>(error ? fs::current_path(error).string() : executable.parent_path().string());
   }();
   return bundle;
 }

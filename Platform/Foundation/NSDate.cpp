@@ -72,7 +72,8 @@ std::string NSDate::description() const {
   // (about 28,500 years either way).
   constexpr double limit = 9e11;
   double seconds = std::floor(timeIntervalSince1970());
-  sys_seconds time{std::chrono::seconds(static_cast<long long>(std::isnan(seconds) ? 0 : std::clamp(seconds, -limit, limit)))};
+  sys_seconds time{
+      std::chrono::seconds(static_cast<long long>(std::isnan(seconds) ? 0 : std::clamp(seconds, -limit, limit)))};
   sys_days day = floor<days>(time);
   year_month_day date(day);
   hh_mm_ss clock(time - day);

@@ -9,9 +9,7 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 
-UDate udateOf(const NSDate& date) {
-  return (date.timeIntervalSince1970()) * kMillisecondsPerSecond;
-}
+UDate udateOf(const NSDate& date) { return (date.timeIntervalSince1970()) * kMillisecondsPerSecond; }
 
 UDateFormatStyle icuStyle(unsigned long style) {
   switch (style) {
@@ -26,8 +24,7 @@ UDateFormatStyle icuStyle(unsigned long style) {
 }  // namespace
 
 NSDateFormatter::NSDateFormatter()
-    : localeIdentifier_(icu::Locale::getDefault().getName()),
-      timeZoneName_(ICUDateFormat::defaultTimeZoneName()) {}
+    : localeIdentifier_(icu::Locale::getDefault().getName()), timeZoneName_(ICUDateFormat::defaultTimeZoneName()) {}
 
 std::string NSDateFormatter::stringFromDate(const Ref<NSDate>& date) const {
   if (!date || dateFormat_.empty()) return {};

@@ -44,8 +44,7 @@ class NSDateFormatter : public NSObject {
   /// The date's text in the process's locale and time zone with the two
   /// styles (a style outside 0 to 4 counts as none); empty for no date or
   /// when both are none.
-  static std::string localizedStringFromDate(const Ref<NSDate>& date, unsigned long dateStyle,
-                                             unsigned long timeStyle);
+  static std::string localizedStringFromDate(const Ref<NSDate>& date, unsigned long dateStyle, unsigned long timeStyle);
 
   static void declareRuntimeFace(objc::ClassDeclaration<NSDateFormatter>& d);
 

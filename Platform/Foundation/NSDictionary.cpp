@@ -84,8 +84,7 @@ Ref<NSDictionary> NSDictionary::dictionaryWithObjectsForKeys(const std::vector<i
 }
 
 void NSDictionary::requireEntry(const id& key, const id& value, const char* method) const {
-  if (!key)
-    throw NSException(NSException::InvalidArgument, "-[" + className() + " " + method + "]: key cannot be nil");
+  if (!key) throw NSException(NSException::InvalidArgument, "-[" + className() + " " + method + "]: key cannot be nil");
   if (!value)
     throw NSException(NSException::InvalidArgument,
                       "-[" + className() + " " + method + "]: object cannot be nil (key: " + key->description() + ")");
@@ -113,8 +112,9 @@ uint32_t NSDictionary::hashOf(const Entry& entry) {
 uint64_t NSDictionary::sketchOf(const Entry& entry) {
   if (!entry.keyText) return 1;
   std::string_view text = *entry.keyText;
-  size_t mix = text.empty() ? 0 : text.size() * 5 + static_cast<unsigned char>(text.front()) * 3 +
-                                      static_cast<unsigned char>(text.back());
+  size_t mix = text.empty() ? 0
+                            : text.size() * 5 + static_cast<unsigned char>(text.front()) * 3 +
+                                  static_cast<unsigned char>(text.back());
   return uint64_t{1} << (mix & 63);
 }
 
@@ -145,8 +145,7 @@ size_t NSDictionary::find(const Entry& entry, uint32_t hash, size_t limit) const
 }
 
 size_t NSDictionary::indexOfKey(std::string_view key) const {
-  if (!buckets_.empty())
-    return probe(hashText(key), [key](const Entry& e) { return e.keyText && *e.keyText == key; });
+  if (!buckets_.empty()) return probe(hashText(key), [key](const Entry& e) { return e.keyText && *e.keyText == key; });
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].keyText && *entries_[i].keyText == key) return i;
   return NotFound;
@@ -284,7 +283,8 @@ void NSDictionary::appendDescription(std::string& out, unsigned level) const {
 }
 
 void NSDictionary::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
-  d.method("count", +[](NSDictionary* self) -> NSUInteger { return self->count(); });
+  d.method(
+      "count", +[](NSDictionary* self) -> NSUInteger { return self->count(); });
   d.method("objectForKey:", static_cast<id (NSDictionary::*)(const id&) const>(&NSDictionary::objectForKey));
   d.method("allKeys", &NSDictionary::allKeys);
   d.method("allValues", &NSDictionary::allValues);

@@ -30,20 +30,15 @@ NSInteger cocoaCode(int error, Access access) {
   const bool read = access == Access::Read;
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return read ? NSFileManager::FileReadNoSuchFileError : NSFileManager::FileNoSuchFileError;
+    case ENOTDIR: return read ? NSFileManager::FileReadNoSuchFileError : NSFileManager::FileNoSuchFileError;
     case EEXIST:
-    case ENOTEMPTY:
-      return NSFileManager::FileWriteFileExistsError;
+    case ENOTEMPTY: return NSFileManager::FileWriteFileExistsError;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return read ? NSFileManager::FileReadNoPermissionError : NSFileManager::FileWriteNoPermissionError;
+    case EROFS: return read ? NSFileManager::FileReadNoPermissionError : NSFileManager::FileWriteNoPermissionError;
     case ENOSPC:
-    case EDQUOT:
-      return NSFileManager::FileWriteOutOfSpaceError;
-    default:
-      return read ? NSFileManager::FileReadUnknownError : NSFileManager::FileWriteUnknownError;
+    case EDQUOT: return NSFileManager::FileWriteOutOfSpaceError;
+    default: return read ? NSFileManager::FileReadUnknownError : NSFileManager::FileWriteUnknownError;
   }
 }
 
@@ -174,10 +169,10 @@ bool NSFileManager::claimDataRoot(Ref<NSError>* error) {
     if (!fs::is_directory(folder, ignored)) continue;
     if (const int failure = writableError(folder)) {
       ::close(fd);
-      return failWith(error, failure, Access::Write,
-                      "The data folder \"" + folder.lexically_normal().string() + "\" cannot be written: " +
-                          std::strerror(failure),
-                      folder.string());
+      return failWith(
+          error, failure, Access::Write,
+          "The data folder \"" + folder.lexically_normal().string() + "\" cannot be written: " + std::strerror(failure),
+          folder.string());
     }
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
@@ -285,7 +280,7 @@ Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
   if (path.empty()) return nullptr;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat status{};
+  struct stat status {};
   std::string bytes;
   bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   if (read) {

@@ -48,8 +48,7 @@ class NSFileManager : public NSObject {
   bool fileExistsAtPath(const std::string& path, bool* isDirectory = nullptr) const;
   /// Makes a folder. With intermediate folders, also its missing parents,
   /// and a folder already there is success; without, both are errors.
-  bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
-                             Ref<NSError>* error = nullptr);
+  bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, Ref<NSError>* error = nullptr);
   /// The names in a folder (not "." and ".."), sorted; none on failure.
   Ref<NSArray> contentsOfDirectoryAtPath(const std::string& path, Ref<NSError>* error = nullptr);
   /// Removes a file, or a folder with everything in it.

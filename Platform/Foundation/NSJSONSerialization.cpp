@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,9 +100,7 @@ template <> inline void rapidjson::SkipWhitespace(WordStream& is) { is.src_ = sk
 template <> inline void rapidjson::SkipWhitespace(InsituWordStream& is) { is.src_ = skipWhiteSpace(is.src_); }
 
 // Plain string characters copied to the reader's stack a word at a time.
-template <>
-template <>
-inline void rapidjson::Reader::ScanCopyUnescapedString(WordStream& is, StackStream<char>& os) {
+template <> template <> inline void rapidjson::Reader::ScanCopyUnescapedString(WordStream& is, StackStream<char>& os) {
   const char* p = is.src_;
   for (;;) {
     uint64_t word = loadWord(p);
@@ -120,8 +118,7 @@ inline void rapidjson::Reader::ScanCopyUnescapedString(WordStream& is, StackStre
 
 // Plain string characters passed over where they lie, or moved down over
 // the room that escapes decoded before them have left.
-template <>
-template <>
+template <> template <>
 inline void rapidjson::Reader::ScanCopyUnescapedString(InsituWordStream& is, InsituWordStream&) {
   char* p = is.src_;
   char* q = is.dst_;
@@ -148,9 +145,9 @@ using rapidjson::SizeType;
 void setError(Ref<NSError>* error, long long code, std::string message) {
   if (!error) return;
   auto text = NSString::stringWithUTF8String(std::move(message));
-  auto userInfo = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String("NSDebugDescription"), text},
-      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}});
+  auto userInfo = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String("NSDebugDescription"), text},
+                                       {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}});
   *error = NSError::errorWithDomain("NSCocoaErrorDomain", code, std::move(userInfo));
 }
 
@@ -480,8 +477,7 @@ static_assert(NSData::Padding >= kLookAhead);
 // scanned 16 bytes at a time. The first few kilobytes tell.
 bool readsFasterByWords(std::string_view text) {
   std::string_view sample = text.substr(0, 4096);
-  return static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n')) * 64 >= sample.size() &&
-         !sample.empty();
+  return static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n')) * 64 >= sample.size() && !sample.empty();
 }
 
 // How a reading treats the encoding of the text.
@@ -515,8 +511,9 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
-    setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")");
+    setError(
+        error, NSJSONSerialization::ReadCorruptError,
+        "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")");
     return nullptr;
   }
   if (stream.Tell() != size) {
@@ -544,8 +541,7 @@ id readSuited(Text* text, size_t size, size_t offset, unsigned options, Ref<NSEr
 }
 
 // Reads a terminated copy of the text, in place.
-template <Encoding encoding>
-id readCopy(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
+template <Encoding encoding> id readCopy(std::string_view text, size_t offset, unsigned options, Ref<NSError>* error) {
   std::string buffer;
   buffer.reserve(text.size() + kLookAhead);
   buffer.assign(text);

@@ -38,11 +38,13 @@ void NSMutableArray::removeObject(id object) {
 
 void NSMutableArray::declareRuntimeFace(objc::ClassDeclaration<NSMutableArray>& d) {
   d.method("addObject:", &NSMutableArray::addObject);
-  d.method("insertObject:atIndex:",
-           +[](NSMutableArray* self, id object, NSUInteger i) { self->insertObject(object, i); });
-  d.method("replaceObjectAtIndex:withObject:",
-           +[](NSMutableArray* self, NSUInteger i, id object) { self->replaceObjectAtIndex(i, object); });
-  d.method("removeObjectAtIndex:", +[](NSMutableArray* self, NSUInteger i) { self->removeObjectAtIndex(i); });
+  d.method(
+      "insertObject:atIndex:", +[](NSMutableArray* self, id object, NSUInteger i) { self->insertObject(object, i); });
+  d.method(
+      "replaceObjectAtIndex:withObject:",
+      +[](NSMutableArray* self, NSUInteger i, id object) { self->replaceObjectAtIndex(i, object); });
+  d.method(
+      "removeObjectAtIndex:", +[](NSMutableArray* self, NSUInteger i) { self->removeObjectAtIndex(i); });
   d.method("removeLastObject", &NSMutableArray::removeLastObject);
   d.method("removeAllObjects", &NSMutableArray::removeAllObjects);
 }

@@ -65,7 +65,6 @@ void NSNotificationCenter::postNotification(const Ref<NSNotification>& notificat
   }
 }
 
-void NSNotificationCenter::postNotificationName(std::string_view name, const id& object,
-                                                Ref<NSDictionary> userInfo) {
+void NSNotificationCenter::postNotificationName(std::string_view name, const id& object, Ref<NSDictionary> userInfo) {
   postNotification(std::make_shared<NSNotification>(std::string(name), object, std::move(userInfo)));
 }

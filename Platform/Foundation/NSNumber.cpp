@@ -88,7 +88,8 @@ size_t NSNumber::hash() const {
   // Equal numbers of different kinds hash alike: whole values hash as integers.
   double d = value_.doubleValue();
   if (isFloatingPoint() && d != std::floor(d)) return std::hash<double>()(d);
-  if (!isSignedCode(kind()) && kind() != TypeCode::Bool) return std::hash<unsigned long long>()(value_.unsignedLongLongValue());
+  if (!isSignedCode(kind()) && kind() != TypeCode::Bool)
+    return std::hash<unsigned long long>()(value_.unsignedLongLongValue());
   if (isFloatingPoint()) return std::hash<long long>()(saturate<long long>(d));
   return std::hash<long long>()(value_.longLongValue());
 }

@@ -107,16 +107,18 @@ void NSOutputStream::discard() {
 
 void NSOutputStream::declareRuntimeFace(objc::ClassDeclaration<NSOutputStream>& d) {
   using S = NSOutputStream;
-  d.method("initToFileAtPath:append:", +[](S* stream, std::string path, bool append) -> id {
-    stream->initToFileAtPath(std::move(path), append);
-    return stream->self();
-  });
+  d.method(
+      "initToFileAtPath:append:", +[](S* stream, std::string path, bool append) -> id {
+        stream->initToFileAtPath(std::move(path), append);
+        return stream->self();
+      });
   d.method("open", &S::open);
   d.method("close", &S::close);
-  d.method("write:maxLength:", +[](S* stream, Ref<NSData> data, NSUInteger length) -> NSInteger {
-    const std::string_view bytes = data ? std::string_view(data->bytes()) : std::string_view();
-    return stream->write(bytes.substr(0, length));
-  });
+  d.method(
+      "write:maxLength:", +[](S* stream, Ref<NSData> data, NSUInteger length) -> NSInteger {
+        const std::string_view bytes = data ? std::string_view(data->bytes()) : std::string_view();
+        return stream->write(bytes.substr(0, length));
+      });
   d.method("streamStatus", &S::streamStatus);
   d.method("streamError", &S::streamError);
 }

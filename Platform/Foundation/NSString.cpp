@@ -213,9 +213,9 @@ bool beginsSequence(UChar32 c) {
 // Finds `needle` in `key` where both its ends satisfy `isStop`, and reports
 // non-overlapping matches (first to last, or last to first) to `onMatch`
 // until it answers false.
-template <class C, class IsStop, class OnMatch>
-void scan(std::basic_string_view<C> key, std::basic_string_view<C> needle, bool backwards, IsStop isStop,
-          OnMatch onMatch) {
+template <class C, class IsStop, class OnMatch> void scan(std::basic_string_view<C> key,
+                                                          std::basic_string_view<C> needle, bool backwards,
+                                                          IsStop isStop, OnMatch onMatch) {
   constexpr size_t none = std::basic_string_view<C>::npos;
   size_t n = needle.size();
   if (n == 0 || n > key.size()) return;
@@ -231,9 +231,8 @@ void scan(std::basic_string_view<C> key, std::basic_string_view<C> needle, bool 
 
 // Reports the byte ranges of `haystack` that match `needle` (both
 // well-formed) under the options, as scan does.
-template <class OnMatch>
-void search(std::string_view haystack, bool haystackASCII, std::string_view needle, NSStringCompareOptions options,
-            OnMatch onMatch) {
+template <class OnMatch> void search(std::string_view haystack, bool haystackASCII, std::string_view needle,
+                                     NSStringCompareOptions options, OnMatch onMatch) {
   bool fold = options & NSCaseInsensitiveSearch;
   bool literal = options & NSLiteralSearch;
   bool backwards = options & NSBackwardsSearch;
@@ -245,7 +244,8 @@ void search(std::string_view haystack, bool haystackASCII, std::string_view need
     return;
   }
   if (ascii) {
-    scan(std::string_view(loweredASCII(haystack)), std::string_view(loweredASCII(needle)), backwards, everywhere, onMatch);
+    scan(std::string_view(loweredASCII(haystack)), std::string_view(loweredASCII(needle)), backwards, everywhere,
+         onMatch);
     return;
   }
   // Each composed character sequence (each character when literal) maps to
@@ -268,13 +268,14 @@ void search(std::string_view haystack, bool haystackASCII, std::string_view need
     return std::lower_bound(stops.begin(), stops.end(), std::pair<size_t, size_t>(offset, 0));
   };
   icu::UnicodeString target = comparable(needle, literal, fold);
-  scan(std::u16string_view(key.getBuffer(), key.length()), std::u16string_view(target.getBuffer(), target.length()),
-       backwards,
-       [&](size_t offset) {
-         auto stop = stopAt(offset);
-         return stop != stops.end() && stop->first == offset;
-       },
-       [&](size_t begin, size_t end) { return onMatch(stopAt(begin)->second, stopAt(end)->second); });
+  scan(
+      std::u16string_view(key.getBuffer(), key.length()), std::u16string_view(target.getBuffer(), target.length()),
+      backwards,
+      [&](size_t offset) {
+        auto stop = stopAt(offset);
+        return stop != stops.end() && stop->first == offset;
+      },
+      [&](size_t begin, size_t end) { return onMatch(stopAt(begin)->second, stopAt(end)->second); });
 }
 
 // --- Numbers ---------------------------------------------------------------
@@ -525,8 +526,7 @@ Ref<NSString> NSString::capitalizedString() const {
     icu::UnicodeString text = fromUTF8(chunk);
     if (chunkIsWord)
       text.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT);
-    else
-      text.toLower(icu::Locale::getRoot());
+    else text.toLower(icu::Locale::getRoot());
     text.toUTF8String(out);
   };
   bool afterCased = false;
@@ -566,7 +566,9 @@ NSComparisonResult NSString::compare(const std::string& other, NSStringCompareOp
   return orderOf(comparable(utf8_, literal, fold).compare(comparable(text, literal, fold)));
 }
 
-int NSString::intValue() const { return static_cast<int>(std::clamp<long long>(parseInteger(utf8_), INT_MIN, INT_MAX)); }
+int NSString::intValue() const {
+  return static_cast<int>(std::clamp<long long>(parseInteger(utf8_), INT_MIN, INT_MAX));
+}
 
 NSInteger NSString::integerValue() const { return parseInteger(utf8_); }
 
@@ -637,9 +639,11 @@ void NSString::declareRuntimeFace(objc::ClassDeclaration<NSString>& d) {
   d.method("lowercaseString", &NSString::lowercaseString);
   d.method("uppercaseString", &NSString::uppercaseString);
   d.method("capitalizedString", &NSString::capitalizedString);
-  d.method("compare:", +[](NSString* self, std::string other) { return self->compare(other); });
+  d.method(
+      "compare:", +[](NSString* self, std::string other) { return self->compare(other); });
   d.method("caseInsensitiveCompare:", &NSString::caseInsensitiveCompare);
-  d.method("isEqualToString:", +[](NSString* self, std::string other) { return self->UTF8String() == other; });
+  d.method(
+      "isEqualToString:", +[](NSString* self, std::string other) { return self->UTF8String() == other; });
   d.method("componentsSeparatedByString:", &NSString::componentsSeparatedByString);
   d.method("intValue", &NSString::intValue);
   d.method("integerValue", &NSString::integerValue);

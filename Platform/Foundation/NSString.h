@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Foundation/NSComparisonResult.h"
 #include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Foundation/NSComparisonResult.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class NSCharacterSet;

@@ -216,10 +216,8 @@ Ref<NSURL> NSURL::URLByAppendingPathComponent(const std::string& component) cons
   std::string path = path_;
   const bool endsWithSlash = !path.empty() && path.back() == '/';
   const bool startsWithSlash = !component.empty() && component.front() == '/';
-  if (endsWithSlash && startsWithSlash)
-    path.pop_back();
-  else if (!endsWithSlash && !startsWithSlash && (!path.empty() || authority_.has_value()))
-    path += '/';
+  if (endsWithSlash && startsWithSlash) path.pop_back();
+  else if (!endsWithSlash && !startsWithSlash && (!path.empty() || authority_.has_value())) path += '/';
   return withPath(path + encodedPath(component));
 }
 
@@ -288,8 +286,8 @@ Ref<NSURL> NSURL::absoluteURL() const { return baseURL_ ? URLWithString(string_)
 
 bool NSURL::isEqual(const NSObject* other) const {
   auto url = dynamic_cast<const NSURL*>(other);
-  return url && url->relativeString() == relativeString() && (url->baseURL_ == baseURL_ ||
-         (url->baseURL_ && baseURL_ && url->baseURL_->isEqual(baseURL_.get())));
+  return url && url->relativeString() == relativeString() &&
+         (url->baseURL_ == baseURL_ || (url->baseURL_ && baseURL_ && url->baseURL_->isEqual(baseURL_.get())));
 }
 
 void NSURL::declareRuntimeFace(objc::ClassDeclaration<NSURL>& d) {

@@ -33,9 +33,8 @@ constexpr std::string_view kDataTag = "$data", kDateTag = "$date", kDictTag = "$
 // --- Checking and copying values -------------------------------------------
 
 [[noreturn]] void refuse(const id& value, std::string_view key, const char* why) {
-  throw NSException(NSException::InvalidArgument,
-                    "Attempt to set a non-property-list object (" + value->className() + ", " + why +
-                        ") for key " + std::string(key));
+  throw NSException(NSException::InvalidArgument, "Attempt to set a non-property-list object (" + value->className() +
+                                                      ", " + why + ") for key " + std::string(key));
 }
 
 /// An unchangeable deep copy of a property-list value; throws otherwise.
@@ -43,7 +42,7 @@ id plistCopy(const id& value, std::string_view key, unsigned depth) {
   if (depth > kMaxDepth) refuse(value, key, "nested too deeply");
   if (auto string = cast<NSString>(value)) {
     return string->objcClass() == NSString::staticClass() ? value
-                                                           : NSString::stringWithUTF8String(string->UTF8String());
+                                                          : NSString::stringWithUTF8String(string->UTF8String());
   }
   if (auto number = cast<NSNumber>(value)) {
     if (number->isFloatingPoint() && !std::isfinite(number->doubleValue())) refuse(value, key, "not finite");
@@ -85,7 +84,8 @@ Ref<NSDictionary> encodeEntries(const NSDictionary& dictionary);
 
 /// The JSON-ready form of a stored value.
 id encode(const id& value) {
-  if (auto data = cast<NSData>(value)) return tagged(kDataTag, NSString::stringWithUTF8String(Base64::encode(data->bytes())));
+  if (auto data = cast<NSData>(value))
+    return tagged(kDataTag, NSString::stringWithUTF8String(Base64::encode(data->bytes())));
   if (auto date = cast<NSDate>(value)) {
     return tagged(kDateTag, NSNumber::numberWithDouble(date->timeIntervalSinceReferenceDate()));
   }
@@ -193,7 +193,9 @@ Ref<NSUserDefaults> suiteNamed(std::string_view name) {
 }  // namespace
 
 NSUserDefaults::NSUserDefaults(std::string suiteName, std::string filePath)
-    : suiteName_(std::move(suiteName)), filePath_(std::move(filePath)), values_(std::make_shared<NSMutableDictionary>()) {
+    : suiteName_(std::move(suiteName)),
+      filePath_(std::move(filePath)),
+      values_(std::make_shared<NSMutableDictionary>()) {
   load();
 }
 
@@ -235,11 +237,12 @@ void NSUserDefaults::load() {
   }
   // Keep the bad file for inspection; never write over it.
   std::string aside = filePath_ + ".corrupt";
-  for (int attempt = 2; files->fileExistsAtPath(aside); ++attempt) aside = filePath_ + ".corrupt-" + std::to_string(attempt);
+  for (int attempt = 2; files->fileExistsAtPath(aside); ++attempt)
+    aside = filePath_ + ".corrupt-" + std::to_string(attempt);
   Ref<NSError> moveError;
   const bool kept = files->moveItemAtPath(filePath_, aside, &moveError);
-  std::fprintf(stderr, "NSUserDefaults: %s %s%s%s; %s\n", filePath_.c_str(), problem,
-               error ? ": " : "", error ? error->localizedDescription().c_str() : "",
+  std::fprintf(stderr, "NSUserDefaults: %s %s%s%s; %s\n", filePath_.c_str(), problem, error ? ": " : "",
+               error ? error->localizedDescription().c_str() : "",
                kept ? ("kept as " + aside + ", starting empty").c_str()
                     : ("could not be kept aside: " + moveError->localizedDescription()).c_str());
 }
@@ -329,7 +332,8 @@ bool NSUserDefaults::writeLocked() {
   flushPosted_ = false;
   Ref<NSError> error;
   auto text = NSJSONSerialization::dataWithJSONObject(
-      encodeEntries(*values_), NSJSONSerialization::WritingPrettyPrinted | NSJSONSerialization::WritingSortedKeys, &error);
+      encodeEntries(*values_), NSJSONSerialization::WritingPrettyPrinted | NSJSONSerialization::WritingSortedKeys,
+      &error);
   auto files = NSFileManager::defaultManager();
   // The folder may have gone since the suite was loaded.
   if (text && files->createDirectoryAtPath(std::filesystem::path(filePath_).parent_path().string(), true, &error) &&

@@ -51,9 +51,7 @@ std::string NSValue::description() const {
       text << "NSSize: ";
       pair(CGSizeValue().width, CGSizeValue().height);
       break;
-    case TypeCode::Range:
-      text << "NSRange: {" << rangeValue().location << ", " << rangeValue().length << '}';
-      break;
+    case TypeCode::Range: text << "NSRange: {" << rangeValue().location << ", " << rangeValue().length << '}'; break;
     default: {
       const CGRect rect = CGRectValue();
       text << "NSRect: {";
@@ -75,6 +73,8 @@ void NSValue::declareRuntimeFace(objc::ClassDeclaration<NSValue>& d) {
   d.classMethod("valueWithCGRect:", &NSValue::valueWithCGRect);
   d.method("rangeValue", &NSValue::rangeValue);
   d.classMethod("valueWithRange:", &NSValue::valueWithRange);
-  d.method("rangeLocation", +[](NSValue* self) { return self->rangeValue().location; });
-  d.method("rangeLength", +[](NSValue* self) { return self->rangeValue().length; });
+  d.method(
+      "rangeLocation", +[](NSValue* self) { return self->rangeValue().location; });
+  d.method(
+      "rangeLength", +[](NSValue* self) { return self->rangeValue().length; });
 }

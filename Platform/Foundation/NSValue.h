@@ -4,9 +4,9 @@
 // keyboard's frame), delegate calls (the part of a text an edit replaces)
 // and through the runtime where an object is expected. Values compare by
 // kind and content.
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "Platform/Runtime/Slot.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSValue : public NSObject {
   VX_OBJECT(NSValue, NSObject)

@@ -65,7 +65,7 @@ class RunLoop {
  private:
   RunLoop();
   struct Work {
-    Task task;  // empty: nothing to do
+    Task task;                  // empty: nothing to do
     std::optional<double> due;  // for a scheduled entry
   };
   /// What to run next: a ready task, else an entry due by `limit`.

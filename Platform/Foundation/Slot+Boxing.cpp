@@ -12,8 +12,11 @@ double Slot::doubleValue() const {
   switch (type_) {
     case TypeCode::Float: return v_.f;
     case TypeCode::Double: return v_.d;
-    case TypeCode::ULong: case TypeCode::ULongLong: case TypeCode::UInt: case TypeCode::UShort: case TypeCode::UChar:
-      return static_cast<double>(unsignedLongLongValue());
+    case TypeCode::ULong:
+    case TypeCode::ULongLong:
+    case TypeCode::UInt:
+    case TypeCode::UShort:
+    case TypeCode::UChar: return static_cast<double>(unsignedLongLongValue());
     default: return static_cast<double>(longLongValue());
   }
 }
@@ -31,8 +34,8 @@ long long Slot::longLongValue() const {
     case TypeCode::ULong: return static_cast<long long>(v_.L);
     case TypeCode::LongLong: return v_.q;
     case TypeCode::ULongLong: return static_cast<long long>(v_.Q);
-    case TypeCode::Float: case TypeCode::Double:
-      return NSNumber(*this).slotOfType(TypeCode::LongLong).as<long long>();
+    case TypeCode::Float:
+    case TypeCode::Double: return NSNumber(*this).slotOfType(TypeCode::LongLong).as<long long>();
     default: return 0;
   }
 }
@@ -44,8 +47,8 @@ unsigned long long Slot::unsignedLongLongValue() const {
     case TypeCode::UInt: return v_.I;
     case TypeCode::ULong: return v_.L;
     case TypeCode::ULongLong: return v_.Q;
-    case TypeCode::Float: case TypeCode::Double:
-      return NSNumber(*this).slotOfType(TypeCode::ULongLong).as<unsigned long long>();
+    case TypeCode::Float:
+    case TypeCode::Double: return NSNumber(*this).slotOfType(TypeCode::ULongLong).as<unsigned long long>();
     default: return static_cast<unsigned long long>(longLongValue());
   }
 }
@@ -55,7 +58,8 @@ bool Slot::boolValue() const {
     case TypeCode::Bool: return v_.B;
     case TypeCode::Float: return v_.f != 0;
     case TypeCode::Double: return v_.d != 0;
-    case TypeCode::Object: case TypeCode::Block: return obj_ != nullptr;
+    case TypeCode::Object:
+    case TypeCode::Block: return obj_ != nullptr;
     case TypeCode::Void: return false;
     default: return longLongValue() != 0;
   }
@@ -82,9 +86,8 @@ Slot Slot::unboxed(TypeCode type, const id& value) {
   }
   auto number = isStructureCode(type) ? nullptr : std::dynamic_pointer_cast<NSNumber>(value);
   if (!number)
-    throw NSException(NSException::InvalidArgument, "cannot pass a " + value->className() +
-                                                        " where a value of type " + std::string(encodingText(type)) +
-                                                        " is expected");
+    throw NSException(NSException::InvalidArgument, "cannot pass a " + value->className() + " where a value of type " +
+                                                        std::string(encodingText(type)) + " is expected");
   return number->slotOfType(type);
 }
 

@@ -46,9 +46,7 @@ void Worker::perform(Job& job) {
   std::exception_ptr failure;
   try {
     if (job.work) job.work();
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  } catch (...) { failure = std::current_exception(); }
   if (job.completion) {
     RunLoop::main().post([completion = std::move(job.completion), failure] { completion(failure); });
   } else if (failure) {
@@ -57,9 +55,7 @@ void Worker::perform(Job& job) {
       std::rethrow_exception(failure);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "Worker: work failed: %s\n", error.what());
-    } catch (...) {
-      std::fprintf(stderr, "Worker: work failed\n");
-    }
+    } catch (...) { std::fprintf(stderr, "Worker: work failed\n"); }
   }
 }
 

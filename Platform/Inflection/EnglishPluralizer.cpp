@@ -10,21 +10,20 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array uncountable = {
-    "advice"sv, "data"sv,  "deer"sv,  "equipment"sv, "feedback"sv, "fish"sv,    "information"sv, "media"sv,
-    "metadata"sv, "money"sv, "music"sv, "news"sv,      "rice"sv,     "series"sv, "sheep"sv,       "software"sv,
-    "species"sv,
+    "advice"sv, "data"sv,  "deer"sv, "equipment"sv, "feedback"sv, "fish"sv,  "information"sv, "media"sv,   "metadata"sv,
+    "money"sv,  "music"sv, "news"sv, "rice"sv,      "series"sv,   "sheep"sv, "software"sv,    "species"sv,
 };
 
 // Lower-case word to its lower-case plural.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 33> replaced = {{
-    {"person", "people"},   {"man", "men"},          {"woman", "women"},       {"child", "children"},
-    {"foot", "feet"},       {"tooth", "teeth"},      {"goose", "geese"},       {"mouse", "mice"},
-    {"ox", "oxen"},         {"datum", "data"},       {"criterion", "criteria"}, {"phenomenon", "phenomena"},
-    {"analysis", "analyses"}, {"basis", "bases"},    {"crisis", "crises"},     {"thesis", "theses"},
-    {"leaf", "leaves"},     {"loaf", "loaves"},      {"half", "halves"},       {"calf", "calves"},
-    {"wolf", "wolves"},     {"shelf", "shelves"},    {"self", "selves"},       {"thief", "thieves"},
-    {"knife", "knives"},    {"life", "lives"},       {"wife", "wives"},        {"hero", "heroes"},
-    {"potato", "potatoes"}, {"tomato", "tomatoes"},  {"echo", "echoes"},       {"veto", "vetoes"},
+    {"person", "people"},     {"man", "men"},         {"woman", "women"},        {"child", "children"},
+    {"foot", "feet"},         {"tooth", "teeth"},     {"goose", "geese"},        {"mouse", "mice"},
+    {"ox", "oxen"},           {"datum", "data"},      {"criterion", "criteria"}, {"phenomenon", "phenomena"},
+    {"analysis", "analyses"}, {"basis", "bases"},     {"crisis", "crises"},      {"thesis", "theses"},
+    {"leaf", "leaves"},       {"loaf", "loaves"},     {"half", "halves"},        {"calf", "calves"},
+    {"wolf", "wolves"},       {"shelf", "shelves"},   {"self", "selves"},        {"thief", "thieves"},
+    {"knife", "knives"},      {"life", "lives"},      {"wife", "wives"},         {"hero", "heroes"},
+    {"potato", "potatoes"},   {"tomato", "tomatoes"}, {"echo", "echoes"},        {"veto", "vetoes"},
     {"quiz", "quizzes"},
 }};
 

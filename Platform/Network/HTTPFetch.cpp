@@ -67,16 +67,11 @@ HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
   if (transfer.bodyTooLarge) return F::tooLarge;
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      return F::invalidURL;
-    case CURLE_OPERATION_TIMEDOUT:
-      return F::timedOut;
-    case CURLE_FILESIZE_EXCEEDED:
-      return F::tooLarge;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return F::cancelled;
-    default:
-      return F::connection;
+    case CURLE_URL_MALFORMAT: return F::invalidURL;
+    case CURLE_OPERATION_TIMEDOUT: return F::timedOut;
+    case CURLE_FILESIZE_EXCEEDED: return F::tooLarge;
+    case CURLE_ABORTED_BY_CALLBACK: return F::cancelled;
+    default: return F::connection;
   }
 }
 
@@ -176,10 +171,10 @@ CURLSH* sharedState(const Curl& curl) {
   static CURLSH* share = [&curl] {
     CURLSH* made = curl.share_init();
     if (!made) return made;
-    curl.share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
-      locks[data].lock();
-    });
-    curl.share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
+    curl.share_setopt(
+        made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) { locks[data].lock(); });
+    curl.share_setopt(
+        made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
     for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
       curl.share_setopt(made, CURLSHOPT_SHARE, data);
     return made;
@@ -298,8 +293,7 @@ class Exchange {
       if (result.failure == HTTPFetchResult::Failure::tooLarge)
         result.errorDescription =
             "the response is larger than " + std::to_string(transfer_.request.maxBodyBytes) + " bytes";
-      else
-        result.errorDescription = errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code);
+      else result.errorDescription = errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code);
     } else if (result.statusCode >= 400) {
       result.failure = HTTPFetchResult::Failure::httpStatus;
       result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);

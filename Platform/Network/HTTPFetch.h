@@ -60,14 +60,14 @@ struct HTTPFetchRequest {
 struct HTTPFetchResult {
   enum class Failure {
     none,
-    invalidURL,         // not a URL, or a scheme that is not allowed
+    invalidURL,  // not a URL, or a scheme that is not allowed
     timedOut,
-    tooLarge,           // the body is larger than maxBodyBytes
-    httpStatus,         // the server answered 400 or more
-    connection,         // host not found, refused, reset, TLS failure, missing file, ...
+    tooLarge,    // the body is larger than maxBodyBytes
+    httpStatus,  // the server answered 400 or more
+    connection,  // host not found, refused, reset, TLS failure, missing file, ...
     cancelled,
-    offline,            // the network is not reachable: nothing was sent
-    invalidRequest,     // a header that could end the header section early
+    offline,         // the network is not reachable: nothing was sent
+    invalidRequest,  // a header that could end the header section early
   };
   Failure failure = Failure::none;
   /// The HTTP status; 0 for a file or when no answer came.

@@ -3,8 +3,7 @@
 #include <dlfcn.h>
 
 LoadedLibrary::LoadedLibrary(std::string role, const char* file)
-    : description_(std::move(role) + " " + file),
-      handle_(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {
+    : description_(std::move(role) + " " + file), handle_(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {
   if (!handle_) {
     const char* error = dlerror();
     failure_ = description_ + " could not be loaded" + (error ? std::string(": ") + error : std::string());

@@ -14,8 +14,7 @@ class LoadedLibrary {
 
   /// Points `function` at the entry point `name` (null when missing). The
   /// first name missing makes the library unusable.
-  template <class Function>
-  void bind(Function*& function, const char* name) {
+  template <class Function> void bind(Function*& function, const char* name) {
     function = reinterpret_cast<Function*>(entryPoint(name));
   }
 

@@ -65,8 +65,7 @@ bool hexValue(std::string_view text, unsigned& value) {
 bool allZero(std::string_view hex) { return !hex.empty() && hex.find_first_not_of('0') == std::string_view::npos; }
 
 /// Calls `row` with the fields of each line of `table` after `skip` lines.
-template <typename Row>
-bool anyRow(std::string_view table, size_t skip, Row row) {
+template <typename Row> bool anyRow(std::string_view table, size_t skip, Row row) {
   size_t at = 0;
   for (size_t index = 0; at < table.size(); ++index) {
     const size_t end = std::min(table.find('\n', at), table.size());
@@ -139,8 +138,8 @@ void NetworkReachability::followMachine(RouteTables tables) {
   {
     std::lock_guard lock(stateMutex());
     followedTables() = std::move(tables);
-    reachable_.store(hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6),
-                                     upInterfaces()));
+    reachable_.store(
+        hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6), upInterfaces()));
     following_.store(true);
   }
   // The main loop outlives the watcher: made first, it is destroyed last.
@@ -152,14 +151,13 @@ void NetworkReachability::refresh() {
   {
     std::lock_guard lock(stateMutex());
     if (!following_.load()) return;
-    const bool reachable = hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6),
-                                           upInterfaces());
+    const bool reachable =
+        hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6), upInterfaces());
     if (reachable == reachable_.load()) return;
     reachable_.store(reachable);
   }
-  RunLoop::main().post([] {
-    NSNotificationCenter::defaultCenter()->postNotificationName(NetworkReachabilityDidChangeNotification);
-  });
+  RunLoop::main().post(
+      [] { NSNotificationCenter::defaultCenter()->postNotificationName(NetworkReachabilityDidChangeNotification); });
 }
 
 bool NetworkReachability::hasDefaultRoute(std::string_view ipv4Table, std::string_view ipv6Table,
@@ -184,7 +182,8 @@ std::set<std::string> NetworkReachability::upInterfaces() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return names;
   for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
-    if (entry->ifa_name && (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_RUNNING)) names.insert(entry->ifa_name);
+    if (entry->ifa_name && (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_RUNNING))
+      names.insert(entry->ifa_name);
   freeifaddrs(list);
   return names;
 }

@@ -48,10 +48,8 @@ template <class T, class R, class B, class... A> struct OnReceiver<T, R (B::*)(A
 template <class T, class F> auto onReceiver(F function) {
   if constexpr (std::is_member_function_pointer_v<F>) {
     using B = typename runtime_binding::Callable<F>::Class;
-    if constexpr (!std::is_base_of_v<NSObject, B> && std::is_base_of_v<B, T>)
-      return OnReceiver<T, F>{function};
-    else
-      return function;
+    if constexpr (!std::is_base_of_v<NSObject, B> && std::is_base_of_v<B, T>) return OnReceiver<T, F>{function};
+    else return function;
   } else {
     return function;
   }

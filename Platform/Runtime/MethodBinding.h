@@ -74,21 +74,28 @@ struct HasOwnRuntimeClass<T, std::enable_if_t<std::is_same_v<decltype(std::declv
 template <class T> T* objectAs(NSObject* object) {
   if constexpr (HasOwnRuntimeClass<T>::value)
     return object && object->objcClass()->isSubclassOfClass(T::staticClass()) ? static_cast<T*>(object) : nullptr;
-  else
-    return dynamic_cast<T*>(object);
+  else return dynamic_cast<T*>(object);
 }
 
 template <class E, class = void> struct IsRuntimeEnum : std::false_type {};
-template <class E>
-struct IsRuntimeEnum<E, std::void_t<decltype(objc::RuntimeEnum<E>::fromRaw(NSInteger()))>> : std::true_type {};
+template <class E> struct IsRuntimeEnum<E, std::void_t<decltype(objc::RuntimeEnum<E>::fromRaw(NSInteger()))>>
+    : std::true_type {};
 
 template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<std::shared_ptr<T>> : std::true_type { using Pointee = T; };
+template <class T> struct IsRef<std::shared_ptr<T>> : std::true_type {
+  using Pointee = T;
+};
 template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type { using Value = T; };
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {
+  using Value = T;
+};
 template <class T> struct IsRefList : std::false_type {};
-template <class T> struct IsRefList<std::vector<std::shared_ptr<T>>> : std::true_type { using Element = T; };
-template <class T> struct IsOptionalList { using List = void; };
+template <class T> struct IsRefList<std::vector<std::shared_ptr<T>>> : std::true_type {
+  using Element = T;
+};
+template <class T> struct IsOptionalList {
+  using List = void;
+};
 template <class T> struct IsOptionalList<std::optional<std::vector<std::shared_ptr<T>>>> {
   using List = std::vector<std::shared_ptr<T>>;
 };
@@ -157,7 +164,8 @@ template <> struct ArgTraits<objc::Index> {
   static constexpr TypeCode code = TypeCode::LongLong;
   static objc::Index from(const Slot& slot, size_t) {
     NSInteger index = slot.as<NSInteger>();
-    if (index < 0) [[unlikely]] negativeIndex(index);
+    if (index < 0) [[unlikely]]
+      negativeIndex(index);
     return objc::Index(static_cast<size_t>(index));
   }
   static Slot to(objc::Index value) { return Slot(static_cast<NSInteger>(value.value)); }
@@ -170,7 +178,8 @@ template <> struct ArgTraits<ObjCClass*> {
     const id& object = slot.objectValue();
     if (!object) return nullptr;
     ObjCClass* cls = objectAs<ObjCClass>(object.get());
-    if (!cls) [[unlikely]] notAClass(object);
+    if (!cls) [[unlikely]]
+      notAClass(object);
     return cls;
   }
   static Slot to(ObjCClass* cls) { return Slot::object(TypeCode::Object, cls ? cls->self() : id()); }
@@ -192,7 +201,8 @@ template <class T> struct NonNull {
 template <class T> struct ArgTraits<NonNull<T>> {
   static constexpr TypeCode code = TypeCode::Object;
   static NonNull<T> from(const Slot& slot, size_t index, std::string_view selector) {
-    if (!slot.objectValue()) [[unlikely]] missingArgument(selector);
+    if (!slot.objectValue()) [[unlikely]]
+      missingArgument(selector);
     return NonNull<T>{ArgTraits<Ref<T>>::from(slot, index)};
   }
   static Slot to(const NonNull<T>& value) { return ArgTraits<Ref<T>>::to(value.object); }
@@ -302,8 +312,7 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsFunction<T>::value>> {
   static T from(const Slot& slot, size_t index) { return fromBlock(slot, index, static_cast<T*>(nullptr)); }
 
  private:
-  template <class R, class... A>
-  static T fromBlock(const Slot& slot, size_t index, std::function<R(A...)>*) {
+  template <class R, class... A> static T fromBlock(const Slot& slot, size_t index, std::function<R(A...)>*) {
     auto block = ArgTraits<Ref<NSBlock>>::from(slot, index);
     if (!block) return nullptr;
     return [block](A... args) -> R {
@@ -370,8 +379,7 @@ template <class R, class C, class... A> struct Callable<R (C::*)(A...)> {
 };
 template <class R, class C, class... A> struct Callable<R (C::*)(A...) const> : Callable<R (C::*)(A...)> {};
 template <class R, class C, class... A> struct Callable<R (C::*)(A...) noexcept> : Callable<R (C::*)(A...)> {};
-template <class R, class C, class... A>
-struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
+template <class R, class C, class... A> struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
 
 /// One signature per distinct encoding (in each library): methods of the
 /// same types share it, as signatures never change.
@@ -388,9 +396,9 @@ template <class... A> struct Codes<std::tuple<A...>> {
   }
 };
 
-template <class R, class Fn, class... A, size_t... I>
-Slot invokeWith(Fn&& fn, std::span<const Slot> args, std::tuple<A...>*, std::index_sequence<I...>,
-                std::string_view selector = {}) {
+template <class R, class Fn, class... A, size_t... I> Slot invokeWith(Fn&& fn, std::span<const Slot> args,
+                                                                      std::tuple<A...>*, std::index_sequence<I...>,
+                                                                      std::string_view selector = {}) {
   if constexpr (std::is_void_v<R>) {
     fn(readArgument<A>(args[I], I, selector)...);
     return Slot();
@@ -408,10 +416,10 @@ template <class... A> struct NeedsSelector<std::tuple<A...>> {
 /// Refuses a receiver that is not of the class a method was bound for; kept
 /// out of the callers so that their checks stay small.
 [[noreturn, gnu::cold, gnu::noinline]] inline void wrongReceiverClass(const NSObject* receiver,
-                                                                     const std::string& selector,
-                                                                     const ObjCClass* wanted) {
-  throw NSException(NSException::InvalidArgument, "-[" + (receiver ? receiver->className() : std::string("nil")) +
-                                                      " " + selector + "]: receiver is not a " + wanted->name());
+                                                                      const std::string& selector,
+                                                                      const ObjCClass* wanted) {
+  throw NSException(NSException::InvalidArgument, "-[" + (receiver ? receiver->className() : std::string("nil")) + " " +
+                                                      selector + "]: receiver is not a " + wanted->name());
 }
 
 template <class C> C* receiverAs(NSObject* receiver, const std::string& selector) {
@@ -445,9 +453,9 @@ template <class F> [[gnu::visibility("hidden")]] MethodEntry bindInstance(std::s
     entry.resultClass = resultClassOf<R>();
     entry.imp = [function, selector](NSObject* receiver, std::span<const Slot> args) -> Slot {
       C* self = receiverAs<C>(receiver, selector);
-      return invokeWith<R>([&](auto&&... a) -> decltype(auto) { return (self->*function)(std::forward<decltype(a)>(a)...); },
-                           args, static_cast<Args*>(nullptr),
-                           std::make_index_sequence<std::tuple_size_v<Args>>(), selector);
+      return invokeWith<R>(
+          [&](auto&&... a) -> decltype(auto) { return (self->*function)(std::forward<decltype(a)>(a)...); }, args,
+          static_cast<Args*>(nullptr), std::make_index_sequence<std::tuple_size_v<Args>>(), selector);
     };
   } else {
     using Split = DropFirst<typename Traits::Args>;

@@ -35,8 +35,9 @@ template <class F> Ref<NSBlock> NSBlock::make(F function) {
   using Traits = Callable<F>;
   using R = typename Traits::Result;
   using Args = typename Traits::Args;
-  return std::make_shared<NSBlock>(Codes<Args>::template signature<R>(), [function](std::span<const Slot> args) -> Slot {
-    return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
-                         std::make_index_sequence<std::tuple_size_v<Args>>());
-  });
+  return std::make_shared<NSBlock>(Codes<Args>::template signature<R>(),
+                                   [function](std::span<const Slot> args) -> Slot {
+                                     return invokeWith<R>(function, args, static_cast<Args*>(nullptr),
+                                                          std::make_index_sequence<std::tuple_size_v<Args>>());
+                                   });
 }

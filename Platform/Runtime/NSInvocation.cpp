@@ -18,7 +18,8 @@ inline void NSInvocation::dropSlots() {
 inline void NSInvocation::makeSlots(const NSMethodSignature& signature) {
   const auto& types = signature.argumentTypes();
   if (types.size() <= inlineArgumentCount) {
-    for (size_t i = 0; i < types.size(); ++i) ::new (static_cast<void*>(&inlineArguments_[i])) Slot(Slot::zero(types[i]));
+    for (size_t i = 0; i < types.size(); ++i)
+      ::new (static_cast<void*>(&inlineArguments_[i])) Slot(Slot::zero(types[i]));
   } else {
     heapArguments_.reserve(types.size());
     for (TypeCode type : types) heapArguments_.push_back(Slot::zero(type));
@@ -53,7 +54,9 @@ inline const MethodEntry* NSInvocation::targetMethod() {
 NSInvocation::~NSInvocation() { dropSlots(); }
 
 Ref<NSInvocation> NSInvocation::invocationWithMethodSignature(const Ref<NSMethodSignature>& signature) {
-  if (!signature) throw NSException(NSException::InvalidArgument, "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
+  if (!signature)
+    throw NSException(NSException::InvalidArgument,
+                      "+[NSInvocation invocationWithMethodSignature:]: method signature argument cannot be nil");
   auto invocation = std::make_shared<NSInvocation>();
   invocation->ownSignature_ = signature;
   invocation->makeSlots(*signature);

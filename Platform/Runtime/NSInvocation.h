@@ -10,7 +10,7 @@
 namespace objc {
 class MethodLookupCache;
 struct MethodLookup;
-}
+}  // namespace objc
 
 class NSInvocation : public NSObject {
   VX_OBJECT(NSInvocation, NSObject)

@@ -46,22 +46,24 @@ std::string NSObject::description() const {
 
 void NSObject::declareRuntimeFace(objc::ClassDeclaration<NSObject>& d) {
   d.method("description", &NSObject::description);
-  d.method("hash", +[](NSObject* self) { return static_cast<NSUInteger>(self->hash()); });
+  d.method(
+      "hash", +[](NSObject* self) { return static_cast<NSUInteger>(self->hash()); });
   d.method("isEqual:", static_cast<bool (NSObject::*)(const id&) const>(&NSObject::isEqual));
   d.method("respondsToSelector:", &NSObject::respondsToSelector);
   d.method("class", &NSObject::objcClass);
-  d.method("self", +[](NSObject* self) -> id { return self->self(); });
+  d.method(
+      "self", +[](NSObject* self) -> id { return self->self(); });
 }
 
-id NSObject::performSelector(std::string_view selector) {
-  return objc::msgSend(self(), selector).boxed();
-}
+id NSObject::performSelector(std::string_view selector) { return objc::msgSend(self(), selector).boxed(); }
 
 id NSObject::valueForKey(std::string_view key) {
   const MethodEntry* getter = objc::lookUpMethod(*this, key);
-  if (!getter || !getter->signature->argumentTypes().empty() ||
-      getter->signature->returnType() == TypeCode::Void)
-    throw NSException(NSException::UnknownKey, "[" + description() + " valueForUndefinedKey:]: this class is not key value coding-compliant for the key " + std::string(key) + ".");
+  if (!getter || !getter->signature->argumentTypes().empty() || getter->signature->returnType() == TypeCode::Void)
+    throw NSException(NSException::UnknownKey,
+                      "[" + description() +
+                          " valueForUndefinedKey:]: this class is not key value coding-compliant for the key " +
+                          std::string(key) + ".");
   return getter->imp(this, {}).boxed();
 }
 
@@ -70,7 +72,10 @@ void NSObject::setValueForKey(const id& value, std::string_view key) {
   if (!key.empty()) setter[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
   const MethodEntry* entry = objc::lookUpMethod(*this, setter);
   if (!entry || entry->signature->argumentTypes().size() != 1)
-    throw NSException(NSException::UnknownKey, "[" + description() + " setValue:forUndefinedKey:]: this class is not key value coding-compliant for the key " + std::string(key) + ".");
+    throw NSException(NSException::UnknownKey,
+                      "[" + description() +
+                          " setValue:forUndefinedKey:]: this class is not key value coding-compliant for the key " +
+                          std::string(key) + ".");
   Slot argument = Slot::unboxed(entry->signature->argumentTypes()[0], value);
   entry->imp(this, std::span<const Slot>(&argument, 1));
   didChangeValueForKey(key);

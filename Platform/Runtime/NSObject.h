@@ -81,30 +81,27 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
 /// Identity and equality helpers usable with none.
 bool isEqualObjects(const id& a, const id& b);
 
-#define VX_OBJECT_NAMED(Self, Super, RuntimeName)                                   \
- public:                                                                            \
-  using Superclass = Super;                                                         \
-  using Super::isEqual;                                                             \
-  static ObjCClass* staticClass() {                                                 \
-    ObjCClass* cls = classObject_.load(std::memory_order_acquire);                  \
-    return cls ? cls : makeClassObject();                                           \
-  }                                                                                 \
-  ObjCClass* objcClass() const override { return staticClass(); }                   \
-  Ref<Self> selfRef() const { return std::static_pointer_cast<Self>(self()); }      \
-                                                                                    \
- private:                                                                           \
-  /* Each library has its own copy of this function (inline members are */        \
-  /* not exported): the class object published first is the process's one. */      \
-  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject() {                \
-    ObjCClass* const made = ObjCClass::classFor<Self>(RuntimeName);                 \
-    ObjCClass* published = nullptr;                                                 \
-    return classObject_.compare_exchange_strong(published, made,                    \
-                                                std::memory_order_acq_rel)          \
-               ? made                                                               \
-               : published;                                                         \
-  }                                                                                 \
-  static inline std::atomic<ObjCClass*> classObject_{nullptr};                      \
-                                                                                    \
+#define VX_OBJECT_NAMED(Self, Super, RuntimeName)                                                               \
+ public:                                                                                                        \
+  using Superclass = Super;                                                                                     \
+  using Super::isEqual;                                                                                         \
+  static ObjCClass* staticClass() {                                                                             \
+    ObjCClass* cls = classObject_.load(std::memory_order_acquire);                                              \
+    return cls ? cls : makeClassObject();                                                                       \
+  }                                                                                                             \
+  ObjCClass* objcClass() const override { return staticClass(); }                                               \
+  Ref<Self> selfRef() const { return std::static_pointer_cast<Self>(self()); }                                  \
+                                                                                                                \
+ private:                                                                                                       \
+  /* Each library has its own copy of this function (inline members are */                                      \
+  /* not exported): the class object published first is the process's one. */                                   \
+  [[gnu::cold, gnu::noinline]] static ObjCClass* makeClassObject() {                                            \
+    ObjCClass* const made = ObjCClass::classFor<Self>(RuntimeName);                                             \
+    ObjCClass* published = nullptr;                                                                             \
+    return classObject_.compare_exchange_strong(published, made, std::memory_order_acq_rel) ? made : published; \
+  }                                                                                                             \
+  static inline std::atomic<ObjCClass*> classObject_{nullptr};                                                  \
+                                                                                                                \
  public:
 
 /// Declares a runtime class named like its C++ class.

@@ -166,9 +166,7 @@ template <class F> void ObjCClass::addClassMethod(std::string selector, F functi
   addClassMethod(runtime_binding::bindClass(std::move(selector), std::move(function)));
 }
 
-template <class G> void ObjCClass::addProperty(const std::string& name, G getter) {
-  addInstanceMethod(name, getter);
-}
+template <class G> void ObjCClass::addProperty(const std::string& name, G getter) { addInstanceMethod(name, getter); }
 
 template <class G, class S> void ObjCClass::addProperty(const std::string& name, G getter, S setter) {
   addInstanceMethod(name, getter);

@@ -66,7 +66,8 @@ ObjCProtocol* protocolNamed(std::string_view name) {
 
 const MethodEntry* lookUpMethod(const NSObject& target, std::string_view selector) {
   // Class objects are exactly of the class "Class"; no cast needed on this hot path.
-  if (target.objcClass() == ObjCClass::staticClass()) return static_cast<const ObjCClass&>(target).classMethod(selector);
+  if (target.objcClass() == ObjCClass::staticClass())
+    return static_cast<const ObjCClass&>(target).classMethod(selector);
   return target.objcClass()->instanceMethod(selector);
 }
 
@@ -101,8 +102,7 @@ bool MethodLookupCache::tryKeep(uint64_t sequence, const MethodLookup& lookup) {
 
 void MethodLookupCache::forget() {
   // A writer holds the count odd for three stores only.
-  while (!tryKeep(sequence_.load(std::memory_order_relaxed), MethodLookup{})) {
-  }
+  while (!tryKeep(sequence_.load(std::memory_order_relaxed), MethodLookup{})) {}
 }
 
 std::optional<std::string> argumentMismatch(const NSMethodSignature& signature, std::span<const Slot> arguments) {

@@ -14,6 +14,4 @@ template <class T> using WeakRef = std::weak_ptr<T>;
 using id = Ref<NSObject>;
 
 /// Down-cast of an object; none when it is not of that class.
-template <class T, class U> Ref<T> cast(const Ref<U>& object) {
-  return std::dynamic_pointer_cast<T>(object);
-}
+template <class T, class U> Ref<T> cast(const Ref<U>& object) { return std::dynamic_pointer_cast<T>(object); }

@@ -67,9 +67,9 @@ template <class E> constexpr std::optional<E> enumFromRawValue(typename RuntimeE
 
 /// Lets enum E cross the runtime as its raw value, checked by
 /// `fromRawFunction` (NSInteger to std::optional<E>). At global scope.
-#define VX_RUNTIME_ENUM(E, fromRawFunction)                                           \
-  template <> struct objc::RuntimeEnum<E> {                                           \
-    using Raw = NSInteger;                                                            \
+#define VX_RUNTIME_ENUM(E, fromRawFunction)                                         \
+  template <> struct objc::RuntimeEnum<E> {                                         \
+    using Raw = NSInteger;                                                          \
     static std::optional<E> fromRaw(NSInteger raw) { return fromRawFunction(raw); } \
   }
 

@@ -4,10 +4,10 @@
 // is read back only as that type.
 #include <string>
 
-#include "Platform/Runtime/Ref.h"
-#include "Platform/Runtime/TypeEncoding.h"
 #include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/TypeEncoding.h"
 
 class NSBlock;
 
@@ -34,8 +34,8 @@ class Slot {
   Slot(const NSRange& v) : type_(TypeCode::Range) { v_.range = v; }
   Slot(std::nullptr_t) : type_(TypeCode::Object) {}
   /// An object; a block object makes a block slot.
-  template <class T>
-  Slot(const Ref<T>& object) : type_(isBlockType<T>() ? TypeCode::Block : TypeCode::Object), obj_(object) {}
+  template <class T> Slot(const Ref<T>& object)
+      : type_(isBlockType<T>() ? TypeCode::Block : TypeCode::Object), obj_(object) {}
 
   /// The zero value of a type: 0, false or none.
   static Slot zero(TypeCode type);
@@ -70,9 +70,7 @@ class Slot {
   std::string description() const;
 
  private:
-  template <class T> static constexpr bool isBlockType() {
-    return std::is_same_v<std::remove_cv_t<T>, NSBlock>;
-  }
+  template <class T> static constexpr bool isBlockType() { return std::is_same_v<std::remove_cv_t<T>, NSBlock>; }
   TypeCode type_ = TypeCode::Void;
   union {
     bool B;
@@ -97,24 +95,60 @@ class Slot {
 };
 
 template <class T> T Slot::as() const {
-  if constexpr (std::is_same_v<T, bool>) { if (type_ == TypeCode::Bool) return v_.B; wrongType(TypeCode::Bool); }
-  else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>) { if (type_ == TypeCode::Char) return static_cast<T>(v_.c); wrongType(TypeCode::Char); }
-  else if constexpr (std::is_same_v<T, unsigned char>) { if (type_ == TypeCode::UChar) return v_.C; wrongType(TypeCode::UChar); }
-  else if constexpr (std::is_same_v<T, short>) { if (type_ == TypeCode::Short) return v_.s; wrongType(TypeCode::Short); }
-  else if constexpr (std::is_same_v<T, unsigned short>) { if (type_ == TypeCode::UShort) return v_.S; wrongType(TypeCode::UShort); }
-  else if constexpr (std::is_same_v<T, int>) { if (type_ == TypeCode::Int) return v_.i; wrongType(TypeCode::Int); }
-  else if constexpr (std::is_same_v<T, unsigned int>) { if (type_ == TypeCode::UInt) return v_.I; wrongType(TypeCode::UInt); }
-  else if constexpr (std::is_same_v<T, long>) { if (type_ == TypeCode::Long) return v_.l; wrongType(TypeCode::Long); }
-  else if constexpr (std::is_same_v<T, unsigned long>) { if (type_ == TypeCode::ULong) return v_.L; wrongType(TypeCode::ULong); }
-  else if constexpr (std::is_same_v<T, long long>) { if (type_ == TypeCode::LongLong) return v_.q; wrongType(TypeCode::LongLong); }
-  else if constexpr (std::is_same_v<T, unsigned long long>) { if (type_ == TypeCode::ULongLong) return v_.Q; wrongType(TypeCode::ULongLong); }
-  else if constexpr (std::is_same_v<T, float>) { if (type_ == TypeCode::Float) return v_.f; wrongType(TypeCode::Float); }
-  else if constexpr (std::is_same_v<T, double>) { if (type_ == TypeCode::Double) return v_.d; wrongType(TypeCode::Double); }
-  else if constexpr (std::is_same_v<T, CGPoint>) { if (type_ == TypeCode::Point) return v_.rect.origin; wrongType(TypeCode::Point); }
-  else if constexpr (std::is_same_v<T, CGSize>) { if (type_ == TypeCode::Size) return v_.rect.size; wrongType(TypeCode::Size); }
-  else if constexpr (std::is_same_v<T, CGRect>) { if (type_ == TypeCode::Rect) return v_.rect; wrongType(TypeCode::Rect); }
-  else if constexpr (std::is_same_v<T, NSRange>) { if (type_ == TypeCode::Range) return v_.range; wrongType(TypeCode::Range); }
-  else { static_assert(sizeof(T) == 0, "Slot::as: not a scalar type"); }
+  if constexpr (std::is_same_v<T, bool>) {
+    if (type_ == TypeCode::Bool) return v_.B;
+    wrongType(TypeCode::Bool);
+  } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char>) {
+    if (type_ == TypeCode::Char) return static_cast<T>(v_.c);
+    wrongType(TypeCode::Char);
+  } else if constexpr (std::is_same_v<T, unsigned char>) {
+    if (type_ == TypeCode::UChar) return v_.C;
+    wrongType(TypeCode::UChar);
+  } else if constexpr (std::is_same_v<T, short>) {
+    if (type_ == TypeCode::Short) return v_.s;
+    wrongType(TypeCode::Short);
+  } else if constexpr (std::is_same_v<T, unsigned short>) {
+    if (type_ == TypeCode::UShort) return v_.S;
+    wrongType(TypeCode::UShort);
+  } else if constexpr (std::is_same_v<T, int>) {
+    if (type_ == TypeCode::Int) return v_.i;
+    wrongType(TypeCode::Int);
+  } else if constexpr (std::is_same_v<T, unsigned int>) {
+    if (type_ == TypeCode::UInt) return v_.I;
+    wrongType(TypeCode::UInt);
+  } else if constexpr (std::is_same_v<T, long>) {
+    if (type_ == TypeCode::Long) return v_.l;
+    wrongType(TypeCode::Long);
+  } else if constexpr (std::is_same_v<T, unsigned long>) {
+    if (type_ == TypeCode::ULong) return v_.L;
+    wrongType(TypeCode::ULong);
+  } else if constexpr (std::is_same_v<T, long long>) {
+    if (type_ == TypeCode::LongLong) return v_.q;
+    wrongType(TypeCode::LongLong);
+  } else if constexpr (std::is_same_v<T, unsigned long long>) {
+    if (type_ == TypeCode::ULongLong) return v_.Q;
+    wrongType(TypeCode::ULongLong);
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (type_ == TypeCode::Float) return v_.f;
+    wrongType(TypeCode::Float);
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (type_ == TypeCode::Double) return v_.d;
+    wrongType(TypeCode::Double);
+  } else if constexpr (std::is_same_v<T, CGPoint>) {
+    if (type_ == TypeCode::Point) return v_.rect.origin;
+    wrongType(TypeCode::Point);
+  } else if constexpr (std::is_same_v<T, CGSize>) {
+    if (type_ == TypeCode::Size) return v_.rect.size;
+    wrongType(TypeCode::Size);
+  } else if constexpr (std::is_same_v<T, CGRect>) {
+    if (type_ == TypeCode::Rect) return v_.rect;
+    wrongType(TypeCode::Rect);
+  } else if constexpr (std::is_same_v<T, NSRange>) {
+    if (type_ == TypeCode::Range) return v_.range;
+    wrongType(TypeCode::Range);
+  } else {
+    static_assert(sizeof(T) == 0, "Slot::as: not a scalar type");
+  }
 }
 
 inline Slot Slot::zero(TypeCode type) {

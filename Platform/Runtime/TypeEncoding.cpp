@@ -47,34 +47,55 @@ bool readTypeCode(std::string_view text, size_t& pos, TypeCode& out) {
     return false;
   }
   switch (c) {
-    case 'v': case '@': case ':': case 'B': case 'c': case 'C': case 's': case 'S':
-    case 'i': case 'I': case 'l': case 'L': case 'q': case 'Q': case 'f': case 'd':
+    case 'v':
+    case '@':
+    case ':':
+    case 'B':
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+    case 'q':
+    case 'Q':
+    case 'f':
+    case 'd':
       out = static_cast<TypeCode>(c);
       ++pos;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 bool isIntegerCode(TypeCode code) {
   switch (code) {
-    case TypeCode::Char: case TypeCode::UChar: case TypeCode::Short: case TypeCode::UShort:
-    case TypeCode::Int: case TypeCode::UInt: case TypeCode::Long: case TypeCode::ULong:
-    case TypeCode::LongLong: case TypeCode::ULongLong:
-      return true;
-    default:
-      return false;
+    case TypeCode::Char:
+    case TypeCode::UChar:
+    case TypeCode::Short:
+    case TypeCode::UShort:
+    case TypeCode::Int:
+    case TypeCode::UInt:
+    case TypeCode::Long:
+    case TypeCode::ULong:
+    case TypeCode::LongLong:
+    case TypeCode::ULongLong: return true;
+    default: return false;
   }
 }
 
 bool isSignedCode(TypeCode code) {
   switch (code) {
-    case TypeCode::Char: case TypeCode::Short: case TypeCode::Int: case TypeCode::Long:
-    case TypeCode::LongLong: case TypeCode::Float: case TypeCode::Double:
-      return true;
-    default:
-      return false;
+    case TypeCode::Char:
+    case TypeCode::Short:
+    case TypeCode::Int:
+    case TypeCode::Long:
+    case TypeCode::LongLong:
+    case TypeCode::Float:
+    case TypeCode::Double: return true;
+    default: return false;
   }
 }
 

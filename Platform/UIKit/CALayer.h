@@ -2,8 +2,8 @@
 // The drawing layer behind a view: border, corners, clipping, shadow and
 // opacity, with the platform's defaults. Nothing is drawn; the values are
 // kept for whoever reads them (view updates, the host's dump).
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/UIKit/UIColor.h"
 
 class CALayer : public NSObject {

@@ -37,9 +37,7 @@ namespace {
 constexpr const char* kInstalledFontsFolder = "/usr/share/fonts";
 constexpr long kMaxFacesPerFile = 256;
 
-std::string fullName(const FontRegistry::FaceInfo& face) {
-  return face.familyName + " " + face.styleName;
-}
+std::string fullName(const FontRegistry::FaceInfo& face) { return face.familyName + " " + face.styleName; }
 
 /// How well a face stands for its family: 0 for the plain style, 1 for any
 /// other upright and normal-weight style, 2 for the rest.
@@ -169,8 +167,8 @@ std::map<std::string, CachedFile, std::less<>> readFaceCache(const std::string& 
           face.index >= kMaxFacesPerFile || !unescape(f[2], face.postScriptName) || !unescape(f[3], face.familyName) ||
           !unescape(f[4], face.styleName) || !parseNumber(f[5], face.unitsPerEm) || !(face.unitsPerEm > 0) ||
           !parseNumber(f[6], face.ascender) || !parseNumber(f[7], face.descender) ||
-          !parseNumber(f[8], face.lineHeight) || !parseNumber(f[9], bold) || !parseNumber(f[10], italic) ||
-          bold < 0 || bold > 1 || italic < 0 || italic > 1)
+          !parseNumber(f[8], face.lineHeight) || !parseNumber(f[9], bold) || !parseNumber(f[10], italic) || bold < 0 ||
+          bold > 1 || italic < 0 || italic > 1)
         return {};
       face.path = path;
       face.bold = bold;
@@ -219,8 +217,9 @@ void writeFaceCache(const std::string& cachePath, const std::map<std::string, Ca
 
 void setError(Ref<NSError>* error, FontRegistry::ErrorCode code, std::string reason) {
   if (!error) return;
-  auto userInfo = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(std::move(reason))}});
+  auto userInfo = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
+                                        NSString::stringWithUTF8String(std::move(reason))}});
   *error = NSError::errorWithDomain(FontRegistry::ErrorDomain, code, std::move(userInfo));
 }
 
@@ -265,7 +264,7 @@ FontRegistry::FontRegistry() : library_(std::make_shared<Library>()) {}
 FontRegistry::~FontRegistry() = default;
 
 std::vector<FontRegistry::FaceInfo> FontRegistry::readFaces(const std::string& path, ErrorCode& code,
-                                                             std::string& reason) {
+                                                            std::string& reason) {
   std::vector<FaceInfo> faces;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
@@ -425,7 +424,8 @@ std::vector<std::string> FontRegistry::registerFontFile(const std::string& path,
     for (const RegisteredFile& registered : registered_) {
       for (const FaceInfo& other : registered.faces) {
         if (other.postScriptName == face.postScriptName) {
-          setError(error, DuplicatedName, "a font named " + face.postScriptName + " is already registered from " + registered.path);
+          setError(error, DuplicatedName,
+                   "a font named " + face.postScriptName + " is already registered from " + registered.path);
           return {};
         }
       }

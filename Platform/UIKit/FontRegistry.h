@@ -37,9 +37,9 @@ class FontRegistry {
     std::string path;
     long index = 0;  // of the face inside its file
     double unitsPerEm = 0;
-    double ascender = 0;   // above the baseline, positive
-    double descender = 0;  // below the baseline, negative
-    double lineHeight = 0; // baseline to baseline, line gap included
+    double ascender = 0;    // above the baseline, positive
+    double descender = 0;   // below the baseline, negative
+    double lineHeight = 0;  // baseline to baseline, line gap included
     bool bold = false, italic = false;
   };
 

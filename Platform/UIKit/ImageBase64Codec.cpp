@@ -10,8 +10,7 @@
 namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
          });
 }
@@ -19,8 +18,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<std::string> ImageBase64Codec::encode(const UIImage& image, Format format, CGFloat jpegQuality) {
-  const Ref<NSData> file =
-      format == Format::PNG ? image.PNGRepresentation() : image.JPEGRepresentation(jpegQuality);
+  const Ref<NSData> file = format == Format::PNG ? image.PNGRepresentation() : image.JPEGRepresentation(jpegQuality);
   if (!file) return std::nullopt;
   return Base64::encode(file->bytes());
 }

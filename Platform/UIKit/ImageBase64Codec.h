@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Runtime/Ref.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 
 class UIImage;
 

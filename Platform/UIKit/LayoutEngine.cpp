@@ -34,16 +34,13 @@ bool isFarEdge(NSLayoutAttribute attribute) {
     case NSLayoutAttributeTrailing:
     case NSLayoutAttributeBottom:
     case NSLayoutAttributeLastBaseline:
-    case NSLayoutAttributeFirstBaseline:
-      return true;
-    default:
-      return false;
+    case NSLayoutAttributeFirstBaseline: return true;
+    default: return false;
   }
 }
 
 void reportConflict(const std::string& what) {
-  std::fprintf(stderr,
-               "LayoutEngine: unable to satisfy all required constraints; left out %s\n", what.c_str());
+  std::fprintf(stderr, "LayoutEngine: unable to satisfy all required constraints; left out %s\n", what.c_str());
 }
 
 void reportFailure(const std::string& what, const std::exception& error) {
@@ -94,8 +91,7 @@ LayoutEngine::LayoutEngine(UIView& root) : root_(root) {
   addHeldConstraints(root);
 }
 
-LayoutEngine::Box& LayoutEngine::makeBox(const NSObject* item, double left, double top, double width,
-                                         double height) {
+LayoutEngine::Box& LayoutEngine::makeBox(const NSObject* item, double left, double top, double width, double height) {
   // Starting values are the current geometry: a variable that no
   // constraint reaches keeps it.
   Box& box = boxes_[item];
@@ -388,29 +384,21 @@ bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, con
   }
   switch (attribute) {
     case NSLayoutAttributeLeft:
-    case NSLayoutAttributeLeading:
-      terms.push_back({box.left, coefficient});
-      return true;
+    case NSLayoutAttributeLeading: terms.push_back({box.left, coefficient}); return true;
     case NSLayoutAttributeRight:
     case NSLayoutAttributeTrailing:
       terms.push_back({box.left, coefficient});
       terms.push_back({box.width, coefficient});
       return true;
-    case NSLayoutAttributeTop:
-      terms.push_back({box.top, coefficient});
-      return true;
+    case NSLayoutAttributeTop: terms.push_back({box.top, coefficient}); return true;
     case NSLayoutAttributeBottom:
     case NSLayoutAttributeLastBaseline:
     case NSLayoutAttributeFirstBaseline:
       terms.push_back({box.top, coefficient});
       terms.push_back({box.height, coefficient});
       return true;
-    case NSLayoutAttributeWidth:
-      terms.push_back({box.width, coefficient});
-      return true;
-    case NSLayoutAttributeHeight:
-      terms.push_back({box.height, coefficient});
-      return true;
+    case NSLayoutAttributeWidth: terms.push_back({box.width, coefficient}); return true;
+    case NSLayoutAttributeHeight: terms.push_back({box.height, coefficient}); return true;
     case NSLayoutAttributeCenterX:
       terms.push_back({box.left, coefficient});
       terms.push_back({box.width, coefficient / 2});
@@ -419,8 +407,7 @@ bool LayoutEngine::appendAttribute(std::vector<vxsolver::LinearTerm>& terms, con
       terms.push_back({box.top, coefficient});
       terms.push_back({box.height, coefficient / 2});
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -458,15 +445,14 @@ std::optional<SolverConstraint> LayoutEngine::solverConstraintFor(NSLayoutConstr
     return std::nullopt;
   // Positions count from the top-left corner of the view holding the
   // constraint; the corner cancels out unless a multiplier scales one side.
-  double cornerCoefficient = (NSLayoutAttributeIsSize(first) ? 0 : -1) +
-                             (hasSecond && !NSLayoutAttributeIsSize(second) ? multiplier : 0);
+  double cornerCoefficient =
+      (NSLayoutAttributeIsSize(first) ? 0 : -1) + (hasSecond && !NSLayoutAttributeIsSize(second) ? multiplier : 0);
   if (cornerCoefficient != 0) {
     const Box& corner = container->second;
     terms.push_back({NSLayoutAttributeIsVertical(first) ? corner.top : corner.left, cornerCoefficient});
   }
   return SolverConstraint(LinearExpression(std::move(terms), -constraint.constant()),
-                          solverRelation(constraint.relation()), LinearExpression(),
-                          Strength(constraint.priority()));
+                          solverRelation(constraint.relation()), LinearExpression(), Strength(constraint.priority()));
 }
 
 void LayoutEngine::install(NSLayoutConstraint& constraint, bool reported, const SolverConstraint* replaced) {
@@ -525,7 +511,8 @@ void LayoutEngine::addContentWish(NSLayoutConstraint& constraint, Installed& ins
   const bool firstToContent =
       reachesContentEdge(constraint.firstItem(), constraint.firstAttribute(), constraint.secondItem());
   const bool secondToContent =
-      !firstToContent && reachesContentEdge(constraint.secondItem(), constraint.secondAttribute(), constraint.firstItem());
+      !firstToContent &&
+      reachesContentEdge(constraint.secondItem(), constraint.secondAttribute(), constraint.firstItem());
   if (!firstToContent && !secondToContent) return;
   // The view inside wishes, weakly, to be of no size, so that content
   // without a size of its own does not stretch the content area.

@@ -58,8 +58,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Platform/Runtime/Ref.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/Ref.h"
 #include "Platform/UIKit/NSLayoutEnums.h"
 #include "Platform/UIKit/Solver/LayoutSolver.h"
 

@@ -18,19 +18,34 @@ void logConstraintIssue(const std::string& message) {
 [[noreturn]] void invalidConstraint(const std::string& reason) {
   throw NSException(NSException::InvalidArgument,
                     "+[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:multiplier:"
-                    "constant:]: " + reason);
+                    "constant:]: " +
+                        reason);
 }
 
 bool isLayoutItem(const id& item) { return cast<UIView>(item) || cast<UILayoutGuide>(item); }
 
 const char* attributeName(NSLayoutAttribute attribute) {
-  static const char* const names[] = {
-      "notAnAttribute", "left",        "right",        "top",
-      "bottom",         "leading",     "trailing",     "width",
-      "height",         "centerX",     "centerY",      "lastBaseline",
-      "firstBaseline",  "leftMargin",  "rightMargin",  "topMargin",
-      "bottomMargin",   "leadingMargin", "trailingMargin", "centerXWithinMargins",
-      "centerYWithinMargins"};
+  static const char* const names[] = {"notAnAttribute",
+                                      "left",
+                                      "right",
+                                      "top",
+                                      "bottom",
+                                      "leading",
+                                      "trailing",
+                                      "width",
+                                      "height",
+                                      "centerX",
+                                      "centerY",
+                                      "lastBaseline",
+                                      "firstBaseline",
+                                      "leftMargin",
+                                      "rightMargin",
+                                      "topMargin",
+                                      "bottomMargin",
+                                      "leadingMargin",
+                                      "trailingMargin",
+                                      "centerXWithinMargins",
+                                      "centerYWithinMargins"};
   return NSLayoutAttributeIsValid(attribute) ? names[attribute] : "?";
 }
 
@@ -56,8 +71,7 @@ Ref<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(const id& view1, 
   if (!view1) invalidConstraint("a constraint needs a first item");
   if (!isLayoutItem(view1) || (view2 && !isLayoutItem(view2)))
     invalidConstraint("items must be views or layout guides");
-  if (!NSLayoutAttributeIsValid(attr1) || attr1 == NSLayoutAttributeNotAnAttribute ||
-      !NSLayoutAttributeIsValid(attr2))
+  if (!NSLayoutAttributeIsValid(attr1) || attr1 == NSLayoutAttributeNotAnAttribute || !NSLayoutAttributeIsValid(attr2))
     invalidConstraint("unknown layout attribute");
   if (relation < NSLayoutRelationLessThanOrEqual || relation > NSLayoutRelationGreaterThanOrEqual)
     invalidConstraint("unknown layout relation " + std::to_string(relation));
@@ -68,8 +82,7 @@ Ref<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(const id& view1, 
   bool isSize = NSLayoutAttributeIsSize(attr1);
   if (!isSize && (!view2 || multiplier == 0))
     invalidConstraint("a position cannot equal a constant (" + std::string(attributeName(attr1)) + ")");
-  if (view2 && isSize != NSLayoutAttributeIsSize(attr2))
-    invalidConstraint("a position cannot be related to a size");
+  if (view2 && isSize != NSLayoutAttributeIsSize(attr2)) invalidConstraint("a position cannot be related to a size");
   if (view2 && !isSize && NSLayoutAttributeIsVertical(attr1) != NSLayoutAttributeIsVertical(attr2))
     invalidConstraint("a horizontal position cannot be related to a vertical one");
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/UIKit/NSLayoutEnums.h"
 
 class UIView;
@@ -34,9 +34,8 @@ class NSLayoutConstraint : public NSObject {
   /// second item (or the reverse), a position equal to a constant, a
   /// position related to a size, the two axes mixed, an unknown attribute or
   /// relation, or a multiplier or constant that is not finite.
-  static Ref<NSLayoutConstraint> constraintWithItem(const id& view1, NSLayoutAttribute attr1,
-                                                    NSLayoutRelation relation, const id& view2,
-                                                    NSLayoutAttribute attr2, CGFloat multiplier,
+  static Ref<NSLayoutConstraint> constraintWithItem(const id& view1, NSLayoutAttribute attr1, NSLayoutRelation relation,
+                                                    const id& view2, NSLayoutAttribute attr2, CGFloat multiplier,
                                                     CGFloat constant);
 
   /// Activates each constraint in order (see setActive).

@@ -40,13 +40,16 @@ constexpr bool NSLayoutAttributeIsSize(NSLayoutAttribute a) {
 }
 constexpr bool NSLayoutAttributeIsVertical(NSLayoutAttribute a) {
   switch (a) {
-    case NSLayoutAttributeTop: case NSLayoutAttributeBottom: case NSLayoutAttributeHeight:
-    case NSLayoutAttributeCenterY: case NSLayoutAttributeLastBaseline: case NSLayoutAttributeFirstBaseline:
-    case NSLayoutAttributeTopMargin: case NSLayoutAttributeBottomMargin:
-    case NSLayoutAttributeCenterYWithinMargins:
-      return true;
-    default:
-      return false;
+    case NSLayoutAttributeTop:
+    case NSLayoutAttributeBottom:
+    case NSLayoutAttributeHeight:
+    case NSLayoutAttributeCenterY:
+    case NSLayoutAttributeLastBaseline:
+    case NSLayoutAttributeFirstBaseline:
+    case NSLayoutAttributeTopMargin:
+    case NSLayoutAttributeBottomMargin:
+    case NSLayoutAttributeCenterYWithinMargins: return true;
+    default: return false;
   }
 }
 /// The margin attributes are the plain attributes of the layout margins.

@@ -31,10 +31,8 @@ Shown* entryOf(const UIView& view) {
 
 void ProgressOverlay::show(const Ref<UIView>& view, bool) {
   if (!view) return;
-  if (Shown* entry = entryOf(*view))
-    ++entry->count;
-  else
-    shownOverlays().push_back({view, view.get(), 1});
+  if (Shown* entry = entryOf(*view)) ++entry->count;
+  else shownOverlays().push_back({view, view.get(), 1});
 }
 
 void ProgressOverlay::hide(const Ref<UIView>& view, bool) {

@@ -12,9 +12,8 @@ void UIApplication::openURL(const Ref<NSURL>& url, const Ref<NSDictionary>&,
                             std::function<void(bool)> completionHandler) {
   if (url) openedURLs_.push_back(url);
   if (completionHandler)
-    DispatchQueue::main().async([completionHandler = std::move(completionHandler), opened = url != nullptr] {
-      completionHandler(opened);
-    });
+    DispatchQueue::main().async(
+        [completionHandler = std::move(completionHandler), opened = url != nullptr] { completionHandler(opened); });
 }
 
 void UIApplication::declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d) {

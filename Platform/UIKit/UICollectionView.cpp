@@ -25,7 +25,8 @@ void UICollectionView::initWithFrame(const CGRect& frame) {
   initWithFrameCollectionViewLayout(frame, layout);
 }
 
-void UICollectionView::initWithFrameCollectionViewLayout(const CGRect& frame, const Ref<UICollectionViewLayout>& layout) {
+void UICollectionView::initWithFrameCollectionViewLayout(const CGRect& frame,
+                                                         const Ref<UICollectionViewLayout>& layout) {
   UIScrollView::initWithFrame(frame);
   setCollectionViewLayout(layout);
 }
@@ -73,7 +74,8 @@ Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifi
                       "could not dequeue a view of kind: UICollectionElementKindCell with identifier " + identifier +
                           " - must register a nib or a class for the identifier");
   auto cell = cast<UICollectionViewCell>(registered->second->createInstance());
-  if (!cell) throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no collection cell");
+  if (!cell)
+    throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no collection cell");
   cell->initWithFrame(CGRectZero);
   reuseIdentifiers_[cell.get()] = identifier;
   return cell;
@@ -168,7 +170,8 @@ UICollectionView::IndexPaths UICollectionView::indexPathsForVisibleItems() {
   return paths;
 }
 
-void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath, UICollectionViewScrollPosition position) {
+void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath,
+                                               UICollectionViewScrollPosition position) {
   if (!contains(itemOf(indexPath))) return;
   const CGRect rect = frameForItemAtIndexPath(indexPath);
   const CGSize size = bounds().size;
@@ -185,11 +188,11 @@ void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath
         return offset;
     }
   };
-  const int vertical = position & UICollectionViewScrollPositionTop                ? 1
+  const int vertical = position & UICollectionViewScrollPositionTop                  ? 1
                        : position & UICollectionViewScrollPositionCenteredVertically ? 2
                        : position & UICollectionViewScrollPositionBottom             ? 3
                                                                                      : 0;
-  const int horizontal = position & UICollectionViewScrollPositionLeft                 ? 1
+  const int horizontal = position & UICollectionViewScrollPositionLeft                   ? 1
                          : position & UICollectionViewScrollPositionCenteredHorizontally ? 2
                          : position & UICollectionViewScrollPositionRight                ? 3
                                                                                          : 0;
@@ -353,18 +356,22 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
 
 void UICollectionView::declareRuntimeFace(objc::ClassDeclaration<UICollectionView>& d) {
   using T = UICollectionView;
-  d.method("initWithFrame:collectionViewLayout:", +[](T* self, CGRect frame, Ref<UICollectionViewLayout> layout) -> id {
-    self->initWithFrameCollectionViewLayout(frame, layout);
-    return self->selfRef();
-  });
+  d.method(
+      "initWithFrame:collectionViewLayout:", +[](T* self, CGRect frame, Ref<UICollectionViewLayout> layout) -> id {
+        self->initWithFrameCollectionViewLayout(frame, layout);
+        return self->selfRef();
+      });
   d.property("dataSource", &T::dataSource, &T::setDataSource);
   d.property("collectionViewLayout", &T::collectionViewLayout, &T::setCollectionViewLayout);
-  d.method("setCollectionViewLayout:animated:",
-           +[](T* self, Ref<UICollectionViewLayout> layout, bool) { self->setCollectionViewLayout(layout); });
-  d.method("registerClass:forCellWithReuseIdentifier:", +[](T* self, id cls, std::string identifier) {
-    self->registerClassForCellWithReuseIdentifier(cast<ObjCClass>(cls).get(), identifier);
-  });
-  d.method("dequeueReusableCellWithReuseIdentifier:forIndexPath:", &T::dequeueReusableCellWithReuseIdentifierForIndexPath);
+  d.method(
+      "setCollectionViewLayout:animated:",
+      +[](T* self, Ref<UICollectionViewLayout> layout, bool) { self->setCollectionViewLayout(layout); });
+  d.method(
+      "registerClass:forCellWithReuseIdentifier:", +[](T* self, id cls, std::string identifier) {
+        self->registerClassForCellWithReuseIdentifier(cast<ObjCClass>(cls).get(), identifier);
+      });
+  d.method("dequeueReusableCellWithReuseIdentifier:forIndexPath:",
+           &T::dequeueReusableCellWithReuseIdentifierForIndexPath);
   d.method("reloadData", &T::reloadData);
   d.method("numberOfSections", &T::numberOfSections);
   d.method("numberOfItemsInSection:", &T::numberOfItemsInSection);
@@ -378,8 +385,9 @@ void UICollectionView::declareRuntimeFace(objc::ClassDeclaration<UICollectionVie
   d.method("selectItemAtIndexPath:animated:scrollPosition:", &T::selectItemAtIndexPath);
   d.method("deselectItemAtIndexPath:animated:", &T::deselectItemAtIndexPath);
   d.method("indexPathsForSelectedItems", &T::indexPathsForSelectedItems);
-  d.method("scrollToItemAtIndexPath:atScrollPosition:animated:",
-           +[](T* self, Ref<NSIndexPath> path, UICollectionViewScrollPosition position, bool) {
-             self->scrollToItemAtIndexPath(path, position);
-           });
+  d.method(
+      "scrollToItemAtIndexPath:atScrollPosition:animated:",
+      +[](T* self, Ref<NSIndexPath> path, UICollectionViewScrollPosition position, bool) {
+        self->scrollToItemAtIndexPath(path, position);
+      });
 }

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 class NSIndexPath;
 class UICollectionViewCell;

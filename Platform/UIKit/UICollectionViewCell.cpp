@@ -17,7 +17,8 @@ void UICollectionViewCell::layoutSubviews() { contentView_->setFrame(bounds()); 
 
 void UICollectionViewCell::declareRuntimeFace(objc::ClassDeclaration<UICollectionViewCell>& d) {
   using C = UICollectionViewCell;
-  d.method("initWithCoder:", +[](C*, id) -> id { return nullptr; });
+  d.method(
+      "initWithCoder:", +[](C*, id) -> id { return nullptr; });
   d.method("contentView", &C::contentView);
   d.property("selected", &C::isSelected, &C::setSelected);
   d.method("isSelected", &C::isSelected);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr CGSize kEstimatedSize{50, 50};
 
-bool layoutDelegateAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool layoutDelegateAnswers(const id& object, std::string_view selector) {
+  return object && object->respondsToSelector(selector);
+}
 
 bool isAutomatic(const CGSize& size) { return size.width < 0 || size.height < 0; }
 
@@ -23,7 +25,8 @@ struct Axes {
   CGFloat across(const CGSize& size) const { return vertical ? size.width : size.height; }
   CGFloat along(const CGSize& size) const { return vertical ? size.height : size.width; }
   CGRect rect(CGFloat across, CGFloat along, const CGSize& size) const {
-    return vertical ? CGRectMake(across, along, size.width, size.height) : CGRectMake(along, across, size.width, size.height);
+    return vertical ? CGRectMake(across, along, size.width, size.height)
+                    : CGRectMake(along, across, size.width, size.height);
   }
 };
 
@@ -138,7 +141,8 @@ void UICollectionViewFlowLayout::prepareLayout() {
       return objc::send<decltype(fallback)>(delegate, selector, me, layout, section);
     };
   };
-  const auto lineSpacing = sectionValue("collectionView:layout:minimumLineSpacingForSectionAtIndex:", minimumLineSpacing_);
+  const auto lineSpacing =
+      sectionValue("collectionView:layout:minimumLineSpacingForSectionAtIndex:", minimumLineSpacing_);
   const auto interitemSpacing =
       sectionValue("collectionView:layout:minimumInteritemSpacingForSectionAtIndex:", minimumInteritemSpacing_);
   const auto header = sectionValue("collectionView:layout:referenceSizeForHeaderInSection:", headerReferenceSize_);

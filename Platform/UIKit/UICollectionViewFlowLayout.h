@@ -25,8 +25,8 @@
 #include <map>
 #include <vector>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSIndexPath;
 class UICollectionView;
@@ -51,9 +51,11 @@ class UICollectionViewLayout : public NSObject {
   virtual void prepareLayout() {}
   virtual CGSize collectionViewContentSize() const { return CGSizeZero; }
   /// The items whose frames meet the rectangle, in index path order.
-  virtual std::vector<Ref<UICollectionViewLayoutAttributes>> layoutAttributesForElementsInRect(const CGRect& rect) const;
+  virtual std::vector<Ref<UICollectionViewLayoutAttributes>> layoutAttributesForElementsInRect(
+      const CGRect& rect) const;
   /// None outside the items.
-  virtual Ref<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const Ref<NSIndexPath>& indexPath) const;
+  virtual Ref<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+      const Ref<NSIndexPath>& indexPath) const;
   /// Whether a cell's own size should replace the item's; false by default.
   virtual bool itemsSizeThemselves() const { return false; }
   /// Stores the size a shown cell prefers; answers whether the frames moved.
@@ -89,8 +91,10 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
 
   void prepareLayout() override;
   CGSize collectionViewContentSize() const override { return contentSize_; }
-  std::vector<Ref<UICollectionViewLayoutAttributes>> layoutAttributesForElementsInRect(const CGRect& rect) const override;
-  Ref<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const Ref<NSIndexPath>& indexPath) const override;
+  std::vector<Ref<UICollectionViewLayoutAttributes>> layoutAttributesForElementsInRect(
+      const CGRect& rect) const override;
+  Ref<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+      const Ref<NSIndexPath>& indexPath) const override;
   bool itemsSizeThemselves() const override;
   bool cellPrefersSize(const Ref<NSIndexPath>& indexPath, const CGSize& size) override;
 

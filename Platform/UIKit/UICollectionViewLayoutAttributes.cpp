@@ -26,5 +26,6 @@ void UICollectionViewLayoutAttributes::declareRuntimeFace(objc::ClassDeclaration
   using A = UICollectionViewLayoutAttributes;
   d.classMethod("layoutAttributesForCellWithIndexPath:", &A::layoutAttributesForCellWithIndexPath);
   d.method("indexPath", &A::indexPath);
-  d.method("copyWithZone:", +[](A* attributes, id) { return attributes->copy(); });
+  d.method(
+      "copyWithZone:", +[](A* attributes, id) { return attributes->copy(); });
 }

@@ -3,8 +3,8 @@
 // frame. A cell may answer other attributes when asked for its preferred
 // ones (UICollectionViewCell::preferredLayoutAttributesFittingAttributes).
 // Setting the size keeps the centre, as on the platform.
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSIndexPath;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "Platform/UIKit/CGColor.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 
 class UIColor : public NSObject {
   VX_OBJECT(UIColor, NSObject)
@@ -30,22 +30,22 @@ class UIColor : public NSObject {
   static Ref<UIColor> colorWithHexString(std::string_view text);
 
   // The named colours, with the platform's values.
-  static Ref<UIColor> blackColor();      // white 0
-  static Ref<UIColor> darkGrayColor();   // white 1/3
-  static Ref<UIColor> grayColor();       // white 0.5
-  static Ref<UIColor> lightGrayColor();  // white 2/3
-  static Ref<UIColor> whiteColor();      // white 1
-  static Ref<UIColor> clearColor();      // white 0, alpha 0
-  static Ref<UIColor> redColor();        // 1 0 0
-  static Ref<UIColor> greenColor();      // 0 1 0
-  static Ref<UIColor> blueColor();       // 0 0 1
-  static Ref<UIColor> cyanColor();       // 0 1 1
-  static Ref<UIColor> yellowColor();     // 1 1 0
-  static Ref<UIColor> magentaColor();    // 1 0 1
-  static Ref<UIColor> orangeColor();     // 1 0.5 0
-  static Ref<UIColor> purpleColor();     // 0.5 0 0.5
-  static Ref<UIColor> brownColor();      // 0.6 0.4 0.2
-  static Ref<UIColor> systemBlueColor(); // 0 122/255 1
+  static Ref<UIColor> blackColor();       // white 0
+  static Ref<UIColor> darkGrayColor();    // white 1/3
+  static Ref<UIColor> grayColor();        // white 0.5
+  static Ref<UIColor> lightGrayColor();   // white 2/3
+  static Ref<UIColor> whiteColor();       // white 1
+  static Ref<UIColor> clearColor();       // white 0, alpha 0
+  static Ref<UIColor> redColor();         // 1 0 0
+  static Ref<UIColor> greenColor();       // 0 1 0
+  static Ref<UIColor> blueColor();        // 0 0 1
+  static Ref<UIColor> cyanColor();        // 0 1 1
+  static Ref<UIColor> yellowColor();      // 1 1 0
+  static Ref<UIColor> magentaColor();     // 1 0 1
+  static Ref<UIColor> orangeColor();      // 1 0.5 0
+  static Ref<UIColor> purpleColor();      // 0.5 0 0.5
+  static Ref<UIColor> brownColor();       // 0.6 0.4 0.2
+  static Ref<UIColor> systemBlueColor();  // 0 122/255 1
 
   CGFloat red() const { return red_; }
   CGFloat green() const { return green_; }
@@ -55,9 +55,7 @@ class UIColor : public NSObject {
   /// Writes the components through the pointers that are not null; always
   /// succeeds, as every colour here is an RGB colour.
   bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;
-  Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const {
-    return colorWithRed(red_, green_, blue_, alpha);
-  }
+  Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const { return colorWithRed(red_, green_, blue_, alpha); }
   /// "#RRGGBB", or "#RRGGBBAA" when the alpha is not opaque; none for an
   /// extended colour (see HexColorCodec).
   std::optional<std::string> hexString() const;

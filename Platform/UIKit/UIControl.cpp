@@ -29,10 +29,8 @@ void UIControl::sendActionsForControlEvents(NSUInteger events) {
     if (!(pair.events & events)) continue;
     id target = pair.target.lock();
     if (!target) continue;
-    if (pair.action.ends_with(':'))
-      objc::send<void>(target, pair.action, sender);
-    else
-      objc::send<void>(target, pair.action);
+    if (pair.action.ends_with(':')) objc::send<void>(target, pair.action, sender);
+    else objc::send<void>(target, pair.action);
   }
 }
 

@@ -3,8 +3,8 @@
 // stays within the bounds that are set; a count-down duration is seconds
 // under a day. A person's pick sends value-changed (pickDateAsUser).
 #include "Platform/Foundation/NSDate.h"
-#include "Platform/UIKit/UIControl.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIControl.h"
 
 /// Modes, with the platform's raw values.
 enum UIDatePickerMode : NSInteger {

@@ -130,7 +130,7 @@ std::string UIFont::description() const {
   std::snprintf(size, sizeof size, "%.2fpt", pointSize_);
   char address[32];
   std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-  return std::string("<UIFont: ") + address + "> font-family: \"" + familyName_ + "\"; font-weight: " +
-         (info.bold ? "bold" : "normal") + "; font-style: " + (info.italic ? "italic" : "normal") +
-         "; font-size: " + size;
+  return std::string("<UIFont: ") + address + "> font-family: \"" + familyName_ +
+         "\"; font-weight: " + (info.bold ? "bold" : "normal") +
+         "; font-style: " + (info.italic ? "italic" : "normal") + "; font-size: " + size;
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/UIKit/FontRegistry.h"
 
 /// Stroke weight: negative is lighter than regular, positive heavier.

@@ -58,9 +58,7 @@ void appendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-Ref<NSData> encoded(bool ok, std::string& bytes) {
-  return ok ? NSData::dataWithBytes(std::move(bytes)) : nullptr;
-}
+Ref<NSData> encoded(bool ok, std::string& bytes) { return ok ? NSData::dataWithBytes(std::move(bytes)) : nullptr; }
 
 }  // namespace
 
@@ -73,8 +71,8 @@ UIImage::UIImage(int pixelWidth, int pixelHeight, std::shared_ptr<const Pixels> 
       renderingMode_(mode) {
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0 || !pixels_ ||
       pixels_->size() != static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_) * 4) {
-    fatalError("UIImage: the pixels do not make a " + std::to_string(pixelWidth_) + "x" +
-               std::to_string(pixelHeight_) + " RGBA image");
+    fatalError("UIImage: the pixels do not make a " + std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_) +
+               " RGBA image");
   }
 }
 
@@ -170,8 +168,8 @@ Ref<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
 
 Ref<NSData> UIImage::PNGRepresentation() const {
   std::string bytes;
-  const bool ok = stbi_write_png_to_func(appendBytes, &bytes, pixelWidth_, pixelHeight_, 4, pixels_->data(),
-                                         pixelWidth_ * 4) != 0;
+  const bool ok =
+      stbi_write_png_to_func(appendBytes, &bytes, pixelWidth_, pixelHeight_, 4, pixels_->data(), pixelWidth_ * 4) != 0;
   return encoded(ok, bytes);
 }
 
@@ -189,9 +187,8 @@ Ref<UIImage> UIImage::imageByResizingToSize(CGSize size) const {
   if (!pixelSize(size, scale_, width, height)) return nullptr;
   auto pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4);
   const bool ok = stbir_resize_uint8_generic(pixels_->data(), pixelWidth_, pixelHeight_, pixelWidth_ * 4,
-                                             pixels->data(), width, height, width * 4, 4, 3, 0,
-                                             STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR,
-                                             nullptr) != 0;
+                                             pixels->data(), width, height, width * 4, 4, 3, 0, STBIR_EDGE_CLAMP,
+                                             STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr) != 0;
   if (!ok) return nullptr;
   return std::make_shared<UIImage>(width, height, std::move(pixels), scale_, renderingMode_);
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSData;
 class UIColor;
@@ -39,8 +39,7 @@ class UIImage : public NSObject {
   /// The image a PNG, JPEG, GIF (first frame), BMP or other common file
   /// holds; none for data that is not such an image or whose header
   /// announces more than maxPixelCount pixels (checked before decoding).
-  static Ref<UIImage> imageWithData(const Ref<NSData>& data, CGFloat scale = 1,
-                                    int64_t maxPixelCount = MaxPixelCount);
+  static Ref<UIImage> imageWithData(const Ref<NSData>& data, CGFloat scale = 1, int64_t maxPixelCount = MaxPixelCount);
   /// The image in a file (a regular file of 64 MiB at most); none for a
   /// missing or unreadable file, with `reason` saying why when given.
   static Ref<UIImage> imageWithContentsOfFile(const std::string& path, std::string* reason = nullptr);

@@ -70,13 +70,16 @@ Ref<UIImage> remap(const UIImage& image, int width, int height,
     for (int x = 0; x < width; ++x) {
       const auto [sx, sy] = source(x, y);
       const Pixel p = image.pixelAt(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
-      std::copy(p.begin(), p.end(), out.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * width + x) * 4));
+      std::copy(p.begin(), p.end(),
+                out.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * width + x) * 4));
     }
   return make(image, width, height, std::move(out));
 }
 
 /// The same pixels, in a new image.
-Ref<UIImage> copyOf(const UIImage& image) { return make(image, image.pixelWidth(), image.pixelHeight(), image.pixels()); }
+Ref<UIImage> copyOf(const UIImage& image) {
+  return make(image, image.pixelWidth(), image.pixelHeight(), image.pixels());
+}
 
 }  // namespace
 
@@ -180,7 +183,9 @@ Ref<UIImage> UIImageFilters::rotated(UIImage* picture, Value degreesObject) {
   const double degrees = degreesObject.value_or(0);
   const double radians = degrees * std::numbers::pi / 180;
   // Exact sines and cosines at quarter turns keep those rotations lossless.
-  const auto snap = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : std::abs(v - std::round(v)) < 1e-12 ? std::round(v) : v; };
+  const auto snap = [](double v) {
+    return std::abs(v) < 1e-12 ? 0.0 : std::abs(v - std::round(v)) < 1e-12 ? std::round(v) : v;
+  };
   const double c = snap(std::cos(radians)), s = snap(std::sin(radians));
   const double w = image.pixelWidth(), h = image.pixelHeight();
   const int width = std::max(1, static_cast<int>(std::lround(std::abs(w * c) + std::abs(h * s))));
@@ -209,7 +214,9 @@ Ref<UIImage> UIImageFilters::reflection(UIImage* picture, NSInteger height, floa
   const UIImage& image = *picture;
   const int h = image.pixelHeight();
   const int rows = static_cast<int>(std::clamp<NSInteger>(std::llround(height * image.scale()), 1, h));
-  auto mirrored = remap(image, image.pixelWidth(), rows, [&](int x, int y) { return std::pair<double, double>{x, h - 1 - y}; });
+  auto mirrored = remap(image, image.pixelWidth(), rows, [&](int x, int y) {
+    return std::pair<double, double>{x, h - 1 - y};
+  });
   Pixels out = mirrored->pixels();
   for (int y = 0; y < rows; ++y) {
     const double t = rows == 1 ? 0 : static_cast<double>(y) / (rows - 1);

@@ -9,9 +9,9 @@
 // screen until someone dismisses it.
 #include <string>
 
+#include "Platform/Runtime/RuntimeEnum.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIViewController.h"
-#include "Platform/Runtime/RuntimeEnum.h"
 
 class NSDictionary;
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/OutsideFile.h"
-#include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/Worker.h"
 #include "Platform/Network/HTTPFetch.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -40,8 +40,7 @@ LoadResult fetchImage(const HTTPFetchRequest& request, const std::string& filePa
     bytes = std::move(*contents);
   }
   Ref<UIImage> image = UIImage::imageWithData(NSData::dataWithBytes(std::move(bytes)), 1, maxPixelCount);
-  if (!image)
-    return {nullptr, "the data is no image of at most " + std::to_string(maxPixelCount) + " pixels"};
+  if (!image) return {nullptr, "the data is no image of at most " + std::to_string(maxPixelCount) + " pixels"};
   return {std::move(image), {}};
 }
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Runtime/RuntimeEnum.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIView.h"
-#include "Platform/Runtime/RuntimeEnum.h"
 
 /// Horizontal text alignment, with the platform's raw values.
 enum NSTextAlignment : NSInteger {

@@ -5,8 +5,8 @@
 // layout margins; the layout engine keeps them there.
 #include <string>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIView;
 

@@ -60,8 +60,7 @@ Ref<UIViewController> UINavigationController::visibleViewController() const {
   return topViewController();
 }
 
-void UINavigationController::setViewControllers(const std::vector<Ref<UIViewController>>& controllers,
-                                                bool animated) {
+void UINavigationController::setViewControllers(const std::vector<Ref<UIViewController>>& controllers, bool animated) {
   if (!canAdoptChildren(controllers)) return;
   size_t kept = 0;
   while (kept < stack_.size() && kept < controllers.size() && stack_[kept] == controllers[kept]) ++kept;

@@ -31,7 +31,6 @@ void UIPageControl::declareRuntimeFace(objc::ClassDeclaration<UIPageControl>& d)
   d.property("currentPage", &P::currentPage, &P::setCurrentPage);
   d.property("hidesForSinglePage", &P::hidesForSinglePage, &P::setHidesForSinglePage);
   d.property("pageIndicatorTintColor", &P::pageIndicatorTintColor, &P::setPageIndicatorTintColor);
-  d.property("currentPageIndicatorTintColor", &P::currentPageIndicatorTintColor,
-             &P::setCurrentPageIndicatorTintColor);
+  d.property("currentPageIndicatorTintColor", &P::currentPageIndicatorTintColor, &P::setCurrentPageIndicatorTintColor);
   d.method("updateCurrentPageDisplay", &P::updateCurrentPageDisplay);
 }

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool pickerPeerAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool pickerPeerAnswers(const id& object, std::string_view selector) {
+  return object && object->respondsToSelector(selector);
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ void UIPickerView::loadIfNeeded() {
   needsReload_ = false;
   const id source = dataSource();
   const Ref<UIPickerView> me = selfRef();
-  const NSInteger components = source ? std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfComponentsInPickerView:", me)) : 0;
+  const NSInteger components =
+      source ? std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfComponentsInPickerView:", me)) : 0;
   rowCounts_.assign(static_cast<size_t>(components), 0);
   for (size_t c = 0; c < rowCounts_.size(); ++c)
     rowCounts_[c] = std::max<NSInteger>(

@@ -20,10 +20,11 @@ bool UIRefreshControl::pullAsUser() {
 
 void UIRefreshControl::declareRuntimeFace(objc::ClassDeclaration<UIRefreshControl>& d) {
   using R = UIRefreshControl;
-  d.method("init", +[](R* self) {
-    self->initWithFrame(CGRectMake(0, 0, 0, 60));
-    return self->self();
-  });
+  d.method(
+      "init", +[](R* self) {
+        self->initWithFrame(CGRectMake(0, 0, 0, 60));
+        return self->self();
+      });
   d.method("isRefreshing", &R::isRefreshing);
   d.method("beginRefreshing", &R::beginRefreshing);
   d.method("endRefreshing", &R::endRefreshing);

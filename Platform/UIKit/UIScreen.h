@@ -1,8 +1,8 @@
 #pragma once
 // The device screen: a phone-sized portrait screen of 390 x 844 points at
 // scale 3.
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class UIScreen : public NSObject {
   VX_OBJECT(UIScreen, NSObject)

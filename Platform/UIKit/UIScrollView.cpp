@@ -33,7 +33,9 @@ CGPoint UIScrollView::clampedOffset(const CGPoint& offset) const {
 
 CGPoint UIScrollView::pagedOffset(const CGPoint& offset) const {
   const CGSize page = bounds().size;
-  const auto snap = [](CGFloat value, CGFloat length) { return length > 0 ? std::round(value / length) * length : value; };
+  const auto snap = [](CGFloat value, CGFloat length) {
+    return length > 0 ? std::round(value / length) * length : value;
+  };
   return clampedOffset({snap(offset.x, page.width), snap(offset.y, page.height)});
 }
 

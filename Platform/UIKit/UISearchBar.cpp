@@ -6,9 +6,9 @@
 #include "Platform/UIKit/UIColor.h"
 
 namespace {
-constexpr UITextEditing::Selectors kSelectors = {"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
-                                                 "searchBarShouldEndEditing:", "searchBarTextDidEndEditing:",
-                                                 "searchBar:shouldChangeTextInRange:replacementText:"};
+constexpr UITextEditing::Selectors kSelectors = {
+    "searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:", "searchBarShouldEndEditing:",
+    "searchBarTextDidEndEditing:", "searchBar:shouldChangeTextInRange:replacementText:"};
 }  // namespace
 
 UISearchBar::UISearchBar() : editing_(kSelectors) {}

@@ -29,7 +29,9 @@ class UISearchBar : public UIView {
   void setText(std::optional<std::string> text) { searchTextField_->setText(std::move(text)); }
   /// The field's placeholder.
   const std::optional<std::string>& placeholder() const { return searchTextField_->placeholder(); }
-  void setPlaceholder(std::optional<std::string> placeholder) { searchTextField_->setPlaceholder(std::move(placeholder)); }
+  void setPlaceholder(std::optional<std::string> placeholder) {
+    searchTextField_->setPlaceholder(std::move(placeholder));
+  }
   const std::optional<std::string>& prompt() const { return prompt_; }
   void setPrompt(std::optional<std::string> prompt) { prompt_ = std::move(prompt); }
 

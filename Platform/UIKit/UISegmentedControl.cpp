@@ -14,8 +14,8 @@ UISegmentedControl::Segment* UISegmentedControl::segmentAt(NSInteger index) {
 UISegmentedControl::Segment* UISegmentedControl::segmentToChange(NSInteger index, const char* selector) {
   Segment* segment = segmentAt(index);
   if (!segment)
-    UIKitReports::ignored(std::string(selector) + " ignores the index " + std::to_string(index) + " of a control with " +
-                          std::to_string(numberOfSegments()) + " segments");
+    UIKitReports::ignored(std::string(selector) + " ignores the index " + std::to_string(index) +
+                          " of a control with " + std::to_string(numberOfSegments()) + " segments");
   return segment;
 }
 

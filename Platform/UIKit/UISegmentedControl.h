@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/UIKit/NSAttributedStringKeys.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
 #include "Platform/UIKit/UIControl.h"
 
 class UIImage;

@@ -121,8 +121,7 @@ void UIStackView::rebuildArrangement() {
   for (size_t i = 1; i < count; ++i) {
     if (distribution_ == kEqualCentering && spread) {
       relate(shown[i], along.start, NSLayoutRelationGreaterThanOrEqual, shown[i - 1], along.end, spacing_);
-      placements_.push_back(
-          relate(shown[i], along.centre, NSLayoutRelationEqual, stack, along.start, 0, 1, kCentres));
+      placements_.push_back(relate(shown[i], along.centre, NSLayoutRelationEqual, stack, along.start, 0, 1, kCentres));
       continue;
     }
     auto gap = relate(shown[i], along.start, NSLayoutRelationEqual, shown[i - 1], along.end, spacing_);
@@ -182,7 +181,8 @@ void UIStackView::layoutSubviews() {
     // A view's own length: its content's where it has one (its frame may be
     // squeezed by the places set before), else its frame's.
     const CGFloat intrinsic = lengthAlong(view->intrinsicContentSize(), vertical);
-    lengths.push_back(intrinsic >= 0 && std::isfinite(intrinsic) ? intrinsic : lengthAlong(view->frame().size, vertical));
+    lengths.push_back(intrinsic >= 0 && std::isfinite(intrinsic) ? intrinsic
+                                                                 : lengthAlong(view->frame().size, vertical));
     total += lengths.back();
   }
   const auto gaps = static_cast<CGFloat>(shown_.size() - 1);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Platform/Foundation/NSArray.h"
 #include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Foundation/NSArray.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"

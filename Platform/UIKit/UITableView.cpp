@@ -15,7 +15,9 @@ namespace {
 constexpr CGFloat kDefaultRowHeight = 44;
 constexpr int kMaxTableMeasurePasses = 4;
 
-bool tablePeerAnswers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
+bool tablePeerAnswers(const id& object, std::string_view selector) {
+  return object && object->respondsToSelector(selector);
+}
 
 /// Clears a flag when the scope ends, also by an exception.
 class ScopedFlag {
@@ -76,9 +78,8 @@ Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(
                                                                                 const Ref<NSIndexPath>& indexPath) {
   (void)indexPath;
   if (!hasRegisteredClassForIdentifier(identifier))
-    throw NSException(NSException::InternalInconsistency,
-                      "unable to dequeue a cell with identifier " + identifier +
-                          " - must register a nib or a class for the identifier");
+    throw NSException(NSException::InternalInconsistency, "unable to dequeue a cell with identifier " + identifier +
+                                                              " - must register a nib or a class for the identifier");
   return dequeueReusableCellWithIdentifier(identifier);
 }
 
@@ -102,12 +103,16 @@ void UITableView::load() {
   const Ref<UITableView> me = selfRef();
   NSInteger count = 0;
   if (source)
-    count = tablePeerAnswers(source, "numberOfSectionsInTableView:") ? objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me) : 1;
+    count = tablePeerAnswers(source, "numberOfSectionsInTableView:")
+                ? objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me)
+                : 1;
   sections_.assign(static_cast<size_t>(std::max<NSInteger>(count, 0)), Section{});
 
   const bool delegateHeights = tablePeerAnswers(delegate, "tableView:heightForRowAtIndexPath:");
   const bool delegateEstimates = tablePeerAnswers(delegate, "tableView:estimatedHeightForRowAtIndexPath:");
-  const CGFloat uniform = rowHeight_ > 0 ? rowHeight_ : estimatedRowHeight_ > 0 ? estimatedRowHeight_ : kDefaultRowHeight;
+  const CGFloat uniform = rowHeight_ > 0            ? rowHeight_
+                          : estimatedRowHeight_ > 0 ? estimatedRowHeight_
+                                                    : kDefaultRowHeight;
   for (size_t s = 0; s < sections_.size(); ++s) {
     Section& section = sections_[s];
     section.rows = std::max<NSInteger>(
@@ -118,8 +123,9 @@ void UITableView::load() {
     section.automatic.assign(static_cast<size_t>(section.rows), false);
     for (NSInteger r = 0; r < section.rows; ++r) {
       const Ref<NSIndexPath> indexPath = NSIndexPath::indexPathForRowInSection(r, static_cast<NSInteger>(s));
-      CGFloat height = delegateHeights ? objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath)
-                                       : rowHeight_;
+      CGFloat height = delegateHeights
+                           ? objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath)
+                           : rowHeight_;
       if (height < 0) {
         section.automatic[static_cast<size_t>(r)] = true;
         height = delegateEstimates
@@ -227,7 +233,9 @@ UITableView::Row UITableView::rowOf(const Ref<NSIndexPath>& indexPath) {
   return indexPath ? Row{indexPath->section(), indexPath->row()} : Row{-1, -1};
 }
 
-Ref<NSIndexPath> UITableView::indexPathOf(Row row) { return NSIndexPath::indexPathForRowInSection(row.row, row.section); }
+Ref<NSIndexPath> UITableView::indexPathOf(Row row) {
+  return NSIndexPath::indexPathForRowInSection(row.row, row.section);
+}
 
 bool UITableView::contains(Row row) {
   loadIfNeeded();
@@ -469,7 +477,8 @@ void UITableView::setAllowsSelection(bool allows) {
 
 void UITableView::setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
 
-void UITableView::selectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated, UITableViewScrollPosition position) {
+void UITableView::selectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated,
+                                       UITableViewScrollPosition position) {
   const Row row = rowOf(indexPath);
   if (!allowsSelection_ || !contains(row)) return;
   if (!allowsMultipleSelection_)
@@ -545,12 +554,15 @@ void UITableView::declareRuntimeFace(objc::ClassDeclaration<UITableView>& d) {
   d.method("reloadData", &T::reloadData);
   d.method("numberOfSections", &T::numberOfSections);
   d.method("numberOfRowsInSection:", &T::numberOfRowsInSection);
-  d.method("insertRowsAtIndexPaths:withRowAnimation:",
-           +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->insertRowsAtIndexPaths(paths); });
-  d.method("deleteRowsAtIndexPaths:withRowAnimation:",
-           +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->deleteRowsAtIndexPaths(paths); });
-  d.method("reloadRowsAtIndexPaths:withRowAnimation:",
-           +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->reloadRowsAtIndexPaths(paths); });
+  d.method(
+      "insertRowsAtIndexPaths:withRowAnimation:",
+      +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->insertRowsAtIndexPaths(paths); });
+  d.method(
+      "deleteRowsAtIndexPaths:withRowAnimation:",
+      +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->deleteRowsAtIndexPaths(paths); });
+  d.method(
+      "reloadRowsAtIndexPaths:withRowAnimation:",
+      +[](T* self, std::vector<Ref<NSIndexPath>> paths, NSInteger) { self->reloadRowsAtIndexPaths(paths); });
   d.property("rowHeight", &T::rowHeight, &T::setRowHeight);
   d.property("estimatedRowHeight", &T::estimatedRowHeight, &T::setEstimatedRowHeight);
   d.method("indexPathForCell:", &T::indexPathForCell);
@@ -562,10 +574,11 @@ void UITableView::declareRuntimeFace(objc::ClassDeclaration<UITableView>& d) {
   d.method("deselectRowAtIndexPath:animated:", &T::deselectRowAtIndexPath);
   d.method("indexPathForSelectedRow", &T::indexPathForSelectedRow);
   d.method("indexPathsForSelectedRows", &T::indexPathsForSelectedRows);
-  d.method("scrollToRowAtIndexPath:atScrollPosition:animated:",
-           +[](T* self, Ref<NSIndexPath> path, UITableViewScrollPosition position, bool) {
-             self->scrollToRowAtIndexPath(path, position);
-           });
+  d.method(
+      "scrollToRowAtIndexPath:atScrollPosition:animated:",
+      +[](T* self, Ref<NSIndexPath> path, UITableViewScrollPosition position, bool) {
+        self->scrollToRowAtIndexPath(path, position);
+      });
   d.property("allowsSelection", &T::allowsSelection, &T::setAllowsSelection);
   d.property("allowsMultipleSelection", &T::allowsMultipleSelection, &T::setAllowsMultipleSelection);
   d.property("separatorStyle", &T::separatorStyle, &T::setSeparatorStyle);

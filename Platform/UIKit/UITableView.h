@@ -25,14 +25,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIScrollView.h"
 
 class NSIndexPath;
 class UIColor;
 class UITableViewCell;
 
-enum UITableViewStyle : NSInteger { UITableViewStylePlain = 0, UITableViewStyleGrouped = 1, UITableViewStyleInsetGrouped = 2 };
+enum UITableViewStyle : NSInteger {
+  UITableViewStylePlain = 0,
+  UITableViewStyleGrouped = 1,
+  UITableViewStyleInsetGrouped = 2
+};
 VX_RUNTIME_ENUM_OPEN(UITableViewStyle);
 
 enum UITableViewScrollPosition : NSInteger {
@@ -78,7 +82,7 @@ class UITableView : public UIScrollView {
   /// The same; an identifier without a registered class is an
   /// NSInternalInconsistencyException, as on the platform.
   Ref<UITableViewCell> dequeueReusableCellWithIdentifierForIndexPath(const std::string& identifier,
-                                                                    const Ref<NSIndexPath>& indexPath);
+                                                                     const Ref<NSIndexPath>& indexPath);
 
   // Rows ---------------------------------------------------------------------
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "Platform/UIKit/UIView.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/UIView.h"
 
 /// The platform's cell styles; the stand-in lays every style out alike.
 enum UITableViewCellStyle : NSInteger {

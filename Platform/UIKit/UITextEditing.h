@@ -77,21 +77,18 @@ std::optional<Edit> deletingBackward(const EditableText& text);
 /// composed character sequence: each key is one edit, which the delegate
 /// may refuse. `Input` has editableText() and editAsUser(const Edit&).
 /// Answers whether the text changed.
-template <class Input>
-bool typeKeys(Input& input, std::string_view text) {
+template <class Input> bool typeKeys(Input& input, std::string_view text) {
   bool changed = false;
   for (const std::string& key : keystrokes(text)) changed |= input.editAsUser(appending(input.editableText(), key));
   return changed;
 }
 /// A person pastes `text` over the whole text of `input` (see typeKeys):
 /// one edit.
-template <class Input>
-bool paste(Input& input, const std::string& text) {
+template <class Input> bool paste(Input& input, const std::string& text) {
   return input.editAsUser(replacingAll(input.editableText(), text));
 }
 /// A person presses backspace in `input` (see typeKeys).
-template <class Input>
-bool pressBackspace(Input& input) {
+template <class Input> bool pressBackspace(Input& input) {
   const std::optional<Edit> edit = deletingBackward(input.editableText());
   return edit && input.editAsUser(*edit);
 }

@@ -9,9 +9,9 @@
 
 namespace {
 constexpr CGFloat kTextFieldDefaultFontSize = 17;
-constexpr UITextEditing::Selectors kTextFieldSelectors = {"textFieldShouldBeginEditing:", "textFieldDidBeginEditing:",
-                                                 "textFieldShouldEndEditing:", "textFieldDidEndEditing:",
-                                                 "textField:shouldChangeCharactersInRange:replacementString:"};
+constexpr UITextEditing::Selectors kTextFieldSelectors = {
+    "textFieldShouldBeginEditing:", "textFieldDidBeginEditing:", "textFieldShouldEndEditing:",
+    "textFieldDidEndEditing:", "textField:shouldChangeCharactersInRange:replacementString:"};
 
 /// Whether `value` lies in 0...last; else reported as ignored by `selector`.
 bool isCase(NSInteger value, NSInteger last, const char* selector) {

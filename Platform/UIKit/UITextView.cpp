@@ -7,9 +7,9 @@
 
 namespace {
 constexpr CGFloat kTextViewDefaultFontSize = 12;
-constexpr UITextEditing::Selectors kTextViewSelectors = {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
-                                                 "textViewShouldEndEditing:", "textViewDidEndEditing:",
-                                                 "textView:shouldChangeTextInRange:replacementText:"};
+constexpr UITextEditing::Selectors kTextViewSelectors = {
+    "textViewShouldBeginEditing:", "textViewDidBeginEditing:", "textViewShouldEndEditing:", "textViewDidEndEditing:",
+    "textView:shouldChangeTextInRange:replacementText:"};
 }  // namespace
 
 UITextView::UITextView() : editing_(kTextViewSelectors) {}

@@ -160,8 +160,8 @@ bool UIView::endEditing(bool) const { return false; }
 void UIView::exchangeSubviewAtIndexWithSubviewAtIndex(NSInteger index1, NSInteger index2) {
   auto count = static_cast<NSInteger>(subviews_.size());
   if (index1 < 0 || index1 >= count || index2 < 0 || index2 >= count) {
-    logHierarchyIssue("cannot exchange subviews " + std::to_string(index1) + " and " + std::to_string(index2) +
-                      " of " + std::to_string(count));
+    logHierarchyIssue("cannot exchange subviews " + std::to_string(index1) + " and " + std::to_string(index2) + " of " +
+                      std::to_string(count));
     return;
   }
   std::swap(subviews_[index1], subviews_[index2]);
@@ -320,8 +320,7 @@ UILayoutPriority UIView::contentCompressionResistancePriorityForAxis(UILayoutCon
   return compressionResistance_[axis == UILayoutConstraintAxisVertical];
 }
 
-void UIView::setContentCompressionResistancePriorityForAxis(UILayoutPriority priority,
-                                                            UILayoutConstraintAxis axis) {
+void UIView::setContentCompressionResistancePriorityForAxis(UILayoutPriority priority, UILayoutConstraintAxis axis) {
   compressionResistance_[axis == UILayoutConstraintAxisVertical] = priority;
   invalidateIntrinsicContentSize();
 }
@@ -405,10 +404,11 @@ std::string UIView::description() const {
 }
 
 void UIView::declareRuntimeFace(objc::ClassDeclaration<UIView>& d) {
-  d.method("initWithFrame:", +[](UIView* self, CGRect frame) {
-    self->initWithFrame(frame);
-    return self->selfRef();
-  });
+  d.method(
+      "initWithFrame:", +[](UIView* self, CGRect frame) {
+        self->initWithFrame(frame);
+        return self->selfRef();
+      });
   d.property("frame", &UIView::frame, &UIView::setFrame);
   d.method("bounds", &UIView::bounds);
   d.property("alpha", &UIView::alpha, &UIView::setAlpha);

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "Platform/UIKit/CALayer.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/UIKit/NSLayoutEnums.h"
 #include "Platform/UIKit/UIColor.h"
 

@@ -19,7 +19,8 @@ void UIViewAnimation::animateWithDuration(NSTimeInterval duration, const Animati
     currentDuration = duration;
     animations();
   }
-  if (completion) DispatchQueue::main().asyncAfter(duration, [completion = std::move(completion)] { completion(true); });
+  if (completion)
+    DispatchQueue::main().asyncAfter(duration, [completion = std::move(completion)] { completion(true); });
 }
 
 NSTimeInterval UIViewAnimation::inheritedAnimationDuration() { return currentDuration; }

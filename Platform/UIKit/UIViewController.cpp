@@ -22,8 +22,7 @@ bool isFullScreen(UIModalPresentationStyle style) {
   return style == UIModalPresentationFullScreen || style == UIModalPresentationCurrentContext;
 }
 
-template <class T>
-Ref<T> nearestAncestor(Ref<UIViewController> controller) {
+template <class T> Ref<T> nearestAncestor(Ref<UIViewController> controller) {
   for (controller = controller->parentViewController(); controller; controller = controller->parentViewController())
     if (auto typed = cast<T>(controller)) return typed;
   return nullptr;
@@ -99,10 +98,8 @@ void UIViewController::transition(const Ref<UIViewController>& from, const Ref<U
     if (!incomingDidFirst && to) to->endAppearanceTransition();
     if (finish) finish();
   };
-  if (animated)
-    RunLoop::main().post(std::move(did));
-  else
-    did();
+  if (animated) RunLoop::main().post(std::move(did));
+  else did();
 }
 
 // Items ------------------------------------------------------------------
@@ -153,14 +150,11 @@ bool UIViewController::canAdoptChildren(const std::vector<Ref<UIViewController>>
   listed.reserve(controllers.size());
   for (const auto& controller : controllers) {
     std::string problem;
-    if (!controller)
-      problem = "a controller is none";
-    else if (!listed.insert(controller.get()).second)
-      problem = controller->description() + " is listed twice";
+    if (!controller) problem = "a controller is none";
+    else if (!listed.insert(controller.get()).second) problem = controller->description() + " is listed twice";
     else if (auto parent = controller->parentViewController(); parent && parent.get() != this)
       problem = controller->description() + " is in another container";
-    else if (controller->presenting_.lock())
-      problem = controller->description() + " is presented";
+    else if (controller->presenting_.lock()) problem = controller->description() + " is presented";
     else
       for (auto ancestor = selfRef(); ancestor; ancestor = ancestor->parentViewController())
         if (ancestor == controller) problem = controller->description() + " contains " + description();
@@ -236,14 +230,12 @@ void UIViewController::presentViewController(const Ref<UIViewController>& contro
 
 void UIViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
   auto context = presentationContext();
-  if (context->presented_)
-    dismissPresentedOf(context, animated, std::move(completion));
+  if (context->presented_) dismissPresentedOf(context, animated, std::move(completion));
   else if (auto presenting = context->presenting_.lock())
     dismissPresentedOf(presenting, animated, std::move(completion));
 }
 
-void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, bool animated,
-                                          Completion completion) {
+void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, bool animated, Completion completion) {
   // The chain of presentations over the context, bottom first.
   std::vector<Ref<UIViewController>> chain;
   for (auto presented = context->presented_; presented; presented = presented->presented_) chain.push_back(presented);
@@ -273,10 +265,8 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
     }
     if (completion) completion();
   };
-  if (animated)
-    RunLoop::main().post(std::move(did));
-  else
-    did();
+  if (animated) RunLoop::main().post(std::move(did));
+  else did();
 }
 
 void UIViewController::tearDownPresentations() {
@@ -334,8 +324,7 @@ void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewControlle
   d.method("willMoveToParentViewController:", &C::willMoveToParentViewController);
   d.method("didMoveToParentViewController:", &C::didMoveToParentViewController);
   d.method(
-      "motionEnded:withEvent:",
-      +[](C* controller, UIEventSubtype motion, id) { controller->motionEnded(motion); });
+      "motionEnded:withEvent:", +[](C* controller, UIEventSubtype motion, id) { controller->motionEnded(motion); });
   d.method("beginAppearanceTransition:animated:", &C::beginAppearanceTransition);
   d.method("endAppearanceTransition", &C::endAppearanceTransition);
   d.property("title", &C::title, &C::setTitle);

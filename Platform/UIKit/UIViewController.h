@@ -156,12 +156,14 @@ class UIViewController : public NSObject {
   /// controllersInArray.
   template <class Container> static void declareViewControllers(objc::ClassDeclaration<Container>& d) {
     d.method("viewControllers", &Container::viewControllers);
-    d.method("setViewControllers:", +[](Container* container, Ref<NSArray> list) {
-      container->setViewControllers(controllersInArray(list), false);
-    });
-    d.method("setViewControllers:animated:", +[](Container* container, Ref<NSArray> list, bool animated) {
-      container->setViewControllers(controllersInArray(list), animated);
-    });
+    d.method(
+        "setViewControllers:", +[](Container* container, Ref<NSArray> list) {
+          container->setViewControllers(controllersInArray(list), false);
+        });
+    d.method(
+        "setViewControllers:animated:", +[](Container* container, Ref<NSArray> list, bool animated) {
+          container->setViewControllers(controllersInArray(list), animated);
+        });
   }
 
   /// The messages the system sends controllers: life cycle, containment and presentation.

@@ -97,6 +97,6 @@ NSDateComponentsFields UNCalendarNotificationTrigger::componentsOfDate(double da
   const std::time_t time = static_cast<std::time_t>(std::floor(date + NSDate::TimeIntervalSince1970OfReferenceDate));
   std::tm local{};
   localtime_r(&time, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, std::nullopt, local.tm_hour, local.tm_min,
-          local.tm_sec};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, std::nullopt,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -20,9 +21,8 @@
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/PermissionPrompt.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +54,7 @@ constexpr const char* kCalendarFields[] = {"year", "month", "day", "weekday", "h
 
 std::optional<long> NSDateComponentsFields::*calendarField(size_t index) {
   using F = NSDateComponentsFields;
-  static constexpr std::optional<long> F::*fields[] = {&F::year, &F::month, &F::day, &F::weekday,
+  static constexpr std::optional<long> F::*fields[] = {&F::year, &F::month,  &F::day,   &F::weekday,
                                                        &F::hour, &F::minute, &F::second};
   return fields[index];
 }
@@ -127,7 +127,8 @@ Ref<UNNotificationTrigger> decodedTrigger(const NSDictionary& json, std::string&
       if (!fields->objectForKey(kCalendarFields[i])) continue;
       const std::optional<double> value = numberIn(*fields, kCalendarFields[i]);
       if (!value || *value != std::floor(*value) || std::fabs(*value) > 1e9)
-        return problem = std::string("its calendar field \"") + kCalendarFields[i] + "\" is not a whole number", nullptr;
+        return problem = std::string("its calendar field \"") + kCalendarFields[i] + "\" is not a whole number",
+               nullptr;
       components.*calendarField(i) = static_cast<long>(*value);
     }
     return UNCalendarNotificationTrigger::triggerWithDateMatchingComponents(components, repeats);
@@ -161,8 +162,7 @@ std::optional<UNUserNotificationCenter::Pending> decodedPending(const id& entry,
   if (json->objectForKey("nextDate")) {
     nextDate = numberIn(*json, "nextDate");
     // Calendars are asked about dates within some thousand years of now.
-    if (!nextDate || std::fabs(*nextDate) > 1e11)
-      return problem = name + "its next date is not a date", std::nullopt;
+    if (!nextDate || std::fabs(*nextDate) > 1e11) return problem = name + "its next date is not a date", std::nullopt;
   }
   return UNUserNotificationCenter::Pending{
       UNNotificationRequest::requestWithIdentifier(identifier->UTF8String(), std::move(content), std::move(trigger)),
@@ -218,7 +218,7 @@ UNAuthorizationStatus UNUserNotificationCenter::authorizationStatus() const {
 }
 
 void UNUserNotificationCenter::setAuthorizationStatus(UNAuthorizationStatus status) {
-  PermissionPrompt::storeAnswer(PrivacyService, status == UNAuthorizationStatusAuthorized ? "authorized"
+  PermissionPrompt::storeAnswer(PrivacyService, status == UNAuthorizationStatusAuthorized      ? "authorized"
                                                 : status == UNAuthorizationStatusNotDetermined ? ""
                                                                                                : "denied");
 }
@@ -241,13 +241,12 @@ void UNUserNotificationCenter::requestAuthorizationWithOptions(NSUInteger, Autho
           {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
       return answerWaiting(false, NSError::errorWithDomain("UNErrorDomain", 1, info));
     }
-    PermissionPrompt::present(over, "\u201CThe App\u201D Would Like to Send You Notifications",
-                              "Notifications may include alerts, sounds and icon badges.", "Don't Allow", "Allow",
-                              [](bool granted) {
-                                setAuthorizationStatus(granted ? UNAuthorizationStatusAuthorized
-                                                               : UNAuthorizationStatusDenied);
-                                answerWaiting(granted, nullptr);
-                              });
+    PermissionPrompt::present(
+        over, "\u201CThe App\u201D Would Like to Send You Notifications",
+        "Notifications may include alerts, sounds and icon badges.", "Don't Allow", "Allow", [](bool granted) {
+          setAuthorizationStatus(granted ? UNAuthorizationStatusAuthorized : UNAuthorizationStatusDenied);
+          answerWaiting(granted, nullptr);
+        });
   });
 }
 
@@ -278,10 +277,10 @@ void UNUserNotificationCenter::arm(Entry& entry) {
   if (!entry.nextDate) return;
   auto& loop = RunLoop::main();
   entry.key = RunLoop::Key{loop.now() + std::max(0.0, *entry.nextDate - dateNow()), loop.nextOrder()};
-  loop.schedule(*entry.key, [weak = std::weak_ptr(selfAs<UNUserNotificationCenter>()),
-                             identifier = entry.request->identifier()] {
-    if (auto center = weak.lock()) center->fire(identifier);
-  });
+  loop.schedule(*entry.key,
+                [weak = std::weak_ptr(selfAs<UNUserNotificationCenter>()), identifier = entry.request->identifier()] {
+                  if (auto center = weak.lock()) center->fire(identifier);
+                });
 }
 
 void UNUserNotificationCenter::unschedule(Entry& entry) {
@@ -335,9 +334,8 @@ void UNUserNotificationCenter::removeAllPendingNotificationRequests() {
 
 void UNUserNotificationCenter::getDeliveredNotificationsWithCompletionHandler(
     std::function<void(std::vector<Ref<UNNotification>>)> completionHandler) {
-  DispatchQueue::main().async([completionHandler = std::move(completionHandler), delivered = delivered_] {
-    completionHandler(delivered);
-  });
+  DispatchQueue::main().async(
+      [completionHandler = std::move(completionHandler), delivered = delivered_] { completionHandler(delivered); });
 }
 
 void UNUserNotificationCenter::removeAllDeliveredNotifications() { delivered_.clear(); }
@@ -428,8 +426,7 @@ void UNUserNotificationCenter::restorePendingRequests() {
   }
   for (auto& entry : pending_) arm(entry);
   if (problems.empty()) return;
-  std::string skipped = std::to_string(problems.size()) + " request" + (problems.size() == 1 ? "" : "s") +
-                        " skipped (";
+  std::string skipped = std::to_string(problems.size()) + " request" + (problems.size() == 1 ? "" : "s") + " skipped (";
   for (size_t i = 0; i < problems.size(); ++i) skipped += (i ? "; " : "") + problems[i];
   setAside(path, skipped + ")");
   save();

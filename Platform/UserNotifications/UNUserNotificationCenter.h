@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/UserNotifications/UNNotificationRequest.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UserNotifications/UNNotificationRequest.h"
 
 class NSError;
 

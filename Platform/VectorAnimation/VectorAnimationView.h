@@ -83,9 +83,9 @@ class VectorAnimationView : public UIView {
   // The segment being played, and where the current play stands.
   double fromFrame_ = 0, toFrame_ = 0;
   bool playing_ = false;
-  double startTime_ = 0;       // the clock when the play (re)started
-  double startAdvanced_ = 0;   // frames advanced before that
-  double shownFrame_ = 0;      // the frame held while not playing
-  double heldAdvanced_ = 0;    // frames advanced when paused
-  bool finished_ = true;       // the last play reached its end (or none began)
+  double startTime_ = 0;      // the clock when the play (re)started
+  double startAdvanced_ = 0;  // frames advanced before that
+  double shownFrame_ = 0;     // the frame held while not playing
+  double heldAdvanced_ = 0;   // frames advanced when paused
+  bool finished_ = true;      // the last play reached its end (or none began)
 };

@@ -65,8 +65,7 @@ struct WKNavigationDelegate {
   static constexpr std::string_view protocolName = "WKNavigationDelegate";
   /// The web view, a WKNavigationAction and a block taking the policy
   /// (WKNavigationActionPolicy).
-  static constexpr std::string_view decidePolicySelector =
-      "webView:decidePolicyForNavigationAction:decisionHandler:";
+  static constexpr std::string_view decidePolicySelector = "webView:decidePolicyForNavigationAction:decisionHandler:";
   /// The web view and the WKNavigation.
   static constexpr std::string_view didFinishSelector = "webView:didFinishNavigation:";
   /// The web view, the WKNavigation and the NSError.

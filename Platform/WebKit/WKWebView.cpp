@@ -24,10 +24,10 @@ namespace {
 template <class F> Ref<NSBlock> blockOf(F handler) { return handler ? NSBlock::make(std::move(handler)) : nullptr; }
 
 Ref<NSError> errorWith(const char* domain, NSInteger code, const std::string& description) {
-  return NSError::errorWithDomain(domain, code,
-                                  NSDictionary::dictionaryWithObjectsForKeys(
-                                      {NSString::stringWithUTF8String(description)},
-                                      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)}));
+  return NSError::errorWithDomain(
+      domain, code,
+      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String(description)},
+                                                 {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)}));
 }
 
 /// The NSURLErrorDomain error of a failed fetch.
@@ -62,8 +62,8 @@ std::string pageTitle(const std::string& html) {
   if (start == std::string::npos) return "";
   const size_t end = lower.find("</title", start);
   const std::string raw = html.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-  static constexpr std::pair<std::string_view, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}};
+  static constexpr std::pair<std::string_view, char> kEntities[] = {{"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
+                                                                    {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}};
   std::string title;
   bool space = false;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -75,7 +75,8 @@ std::string pageTitle(const std::string& html) {
     if (space) title += ' ';
     space = false;
     if (c == '&') {
-      const auto entity = std::ranges::find_if(kEntities, [&](const auto& e) { return raw.compare(i, e.first.size(), e.first) == 0; });
+      const auto entity =
+          std::ranges::find_if(kEntities, [&](const auto& e) { return raw.compare(i, e.first.size(), e.first) == 0; });
       if (entity != std::end(kEntities)) {
         title += entity->second;
         i += entity->first.size() - 1;
@@ -200,10 +201,11 @@ void WKWebView::start(const Ref<WKNavigation>& navigation, const Ref<NSURLReques
   url_ = request->URL();
   const WeakRef<WKWebView> weakSelf = selfRef();
   if (html || url_->absoluteString() == "about:blank") {
-    DispatchQueue::main().async([weakSelf, navigation, page = Page{url_, html.value_or(""), html.has_value()}, move]() mutable {
-      if (Ref<WKWebView> view = weakSelf.lock(); view && view->loading_ == navigation)
-        view->finish(navigation, std::move(page), move);
-    });
+    DispatchQueue::main().async(
+        [weakSelf, navigation, page = Page{url_, html.value_or(""), html.has_value()}, move]() mutable {
+          if (Ref<WKWebView> view = weakSelf.lock(); view && view->loading_ == navigation)
+            view->finish(navigation, std::move(page), move);
+        });
     return;
   }
   if (!isFetched(url_)) {
@@ -237,7 +239,8 @@ void WKWebView::finish(const Ref<WKNavigation>& navigation, Page page, HistoryMo
   std::optional<std::string> html;
   switch (move) {
     case HistoryMove::push:
-      if (!history_.empty()) history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, history_.end());
+      if (!history_.empty())
+        history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, history_.end());
       history_.push_back({std::make_shared<WKBackForwardListItem>(url_, *title_),
                           page.givenAsHTML ? std::optional(page.content) : std::nullopt});
       current_ = history_.size() - 1;
@@ -279,14 +282,14 @@ void WKWebView::evaluateJavaScript(const std::string& script,
   else if (script == "document.title") answer.value = NSString::stringWithUTF8String(title_.value_or(""));
   else answer.error = errorWith("WKErrorDomain", 4, "JavaScript is not run by this web view");
   if (!completion) return;
-  DispatchQueue::main().async([completion = std::move(completion), answer = std::move(answer)] {
-    completion(answer.value, answer.error);
-  });
+  DispatchQueue::main().async(
+      [completion = std::move(completion), answer = std::move(answer)] { completion(answer.value, answer.error); });
 }
 
 // Panels ------------------------------------------------------------------------
 
-void WKWebView::runJavaScriptAlertPanelWithMessage(const std::string& message, std::function<void()> completionHandler) {
+void WKWebView::runJavaScriptAlertPanelWithMessage(const std::string& message,
+                                                   std::function<void()> completionHandler) {
   id delegate = UIDelegate();
   if (!delegate || !delegate->respondsToSelector(WKUIDelegate::runJavaScriptAlertPanelSelector)) {
     if (completionHandler) completionHandler();
@@ -326,9 +329,10 @@ void WKWebView::declareRuntimeFace(objc::ClassDeclaration<WKWebView>& d) {
   d.method("canGoForward", &W::canGoForward);
   d.method("goBack", &W::goBack);
   d.method("goForward", &W::goForward);
-  d.method("evaluateJavaScript:completionHandler:", +[](W* self, std::string script, Ref<NSBlock> completion) {
-    self->evaluateJavaScript(script, [completion](id result, Ref<NSError> error) {
-      if (completion) (*completion)(result, error);
-    });
-  });
+  d.method(
+      "evaluateJavaScript:completionHandler:", +[](W* self, std::string script, Ref<NSBlock> completion) {
+        self->evaluateJavaScript(script, [completion](id result, Ref<NSError> error) {
+          if (completion) (*completion)(result, error);
+        });
+      });
 }

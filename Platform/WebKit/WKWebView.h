@@ -2,9 +2,8 @@
 // The web view. It runs no page engine: a page is its text, fetched with
 // libcurl (Network/HTTPFetch.h) for "http" and "https" URLs, or given as
 // HTML. A request for a local file fails as an unsupported URL, as a load
-// request does on the platform (files need their own, read-limited call). What the view reports is real: the URL, the page's title
-// (its <title> element), whether it is loading, the back-forward list and
-// the failures of fetching.
+// request does on the platform (files need their own, read-limited call). What the view reports is real: the URL, the
+// page's title (its <title> element), whether it is loading, the back-forward list and the failures of fetching.
 //
 // Navigation, as the platform orders it: a load first asks the navigation
 // delegate (held weakly) "webView:decidePolicyForNavigationAction:

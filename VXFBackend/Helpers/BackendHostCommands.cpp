@@ -16,10 +16,10 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
 
@@ -109,8 +109,7 @@ DatabaseQuery queryArguments(const std::vector<std::string>& arguments, size_t f
       size_t limit = 0;
       try {
         limit = std::stoul(value);
-      } catch (const std::exception&) {
-      }
+      } catch (const std::exception&) {}
       if (limit == 0 || limited) throw std::runtime_error(name + " needs one count above 0");
       (name == "limitToFirst" ? query.limitToFirst : query.limitToLast) = limit;
       limited = true;
@@ -156,7 +155,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     };
     auto answer = std::make_shared<Answer>();
     database->getValue(
-        pathArgument(args[1]), DatabaseQuery(), [answer](const DatabaseSnapshot& s) { answer->value = s.value.toJSON(); },
+        pathArgument(args[1]), DatabaseQuery(),
+        [answer](const DatabaseSnapshot& s) { answer->value = s.value.toJSON(); },
         [answer](const DatabaseError& error) { answer->failure = error.message; });
     if (!database->isConnected()) throw std::runtime_error("not connected: the read waits for the network");
     await(*database, [&] { return answer->value || answer->failure; });
@@ -194,12 +194,11 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     auto watch = std::make_shared<Watch>();
     database->observe(
         path, query, DatabaseEventType::Value,
-        [stream](const DatabaseEvent& event) { *stream << event.snapshot.value.toJSON() << "\n" << std::flush; },
+        [stream](const DatabaseEvent& event) { *stream << event.snapshot.value.toJSON() << "\n"
+                                                       << std::flush; },
         [watch, where = path.toString()](const DatabaseError& error) {
-          if (!watch->started)
-            watch->refusal = error.message;
-          else
-            std::cerr << "backend watch " << where << " cancelled: " << error.message << "\n";
+          if (!watch->started) watch->refusal = error.message;
+          else std::cerr << "backend watch " << where << " cancelled: " << error.message << "\n";
         });
     RunLoop::main().runUntilIdle();
     watch->started = true;

@@ -10,14 +10,14 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
-#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void BackendOfflineHelper::startObserving() {
         auto self = weak.lock();
         if (!self) return;
         auto info = notification->userInfo();
-        auto uniqueId = info ? std::dynamic_pointer_cast<NSString>(info->objectForKey(std::string_view("vxAppUniqueId")))
-                             : nullptr;
+        auto uniqueId =
+            info ? std::dynamic_pointer_cast<NSString>(info->objectForKey(std::string_view("vxAppUniqueId"))) : nullptr;
         auto application = self->application_.lock();
         if (uniqueId && application && uniqueId->UTF8String() == application->uniqueId())
           self->addInfoConnectedObserver();
@@ -78,20 +78,22 @@ void BackendOfflineHelper::addInfoConnectedObserver() {
   }
   std::weak_ptr<BackendOfflineHelper> weak = selfRef();
   // The observation is never ended: it does nothing once the helper is gone.
-  database->reference()->child(".info/connected")->observeEventType(
-      static_cast<NSInteger>(DatabaseEventType::Value),
-      [weak](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (connectedFromValue(snapshot ? snapshot->value() : nullptr)) {
-          VXFLog::log()->verbose("BackendOfflineHelper - Online");
-          self->isOnline_ = true;
-        } else {
-          VXFLog::log()->verbose("BackendOfflineHelper - Offline");
-          self->isOnline_ = false;
-        }
-      },
-      nullptr);
+  database->reference()
+      ->child(".info/connected")
+      ->observeEventType(
+          static_cast<NSInteger>(DatabaseEventType::Value),
+          [weak](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (connectedFromValue(snapshot ? snapshot->value() : nullptr)) {
+              VXFLog::log()->verbose("BackendOfflineHelper - Online");
+              self->isOnline_ = true;
+            } else {
+              VXFLog::log()->verbose("BackendOfflineHelper - Offline");
+              self->isOnline_ = false;
+            }
+          },
+          nullptr);
 }
 
 bool BackendOfflineHelper::connectedFromValue(const id& value) {

@@ -3,10 +3,10 @@
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Foundation/Base64.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
 const std::string& BackendFirebaseAppCreatedNotification() {
   static const std::string name = "BackendFirebaseAppCreatedNotification";
@@ -29,8 +29,8 @@ Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VX
   std::string reason;
   auto options = FIROptions::optionsWithPropertyListData(*bytes, &reason);
   if (!options) {
-    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name +
-                         " cannot be read (" + reason + "): no backend app");
+    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name + " cannot be read (" +
+                         reason + "): no backend app");
     return nullptr;
   }
   FIRApp::configureWithNameOptions(name, options);

@@ -1,16 +1,17 @@
 #include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
 
-#include "VXFClassTypeDisplayableNameHelper/Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
 #include "Platform/Foundation/NSAttributedString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/SelectParameterTypeDTO+ClassTypeDisplayableName.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 constexpr const char* selector = "classTypeDisplayableName";
 }
 
-Ref<NSAttributedString> ClassTypeDisplayableNameProtocol::classTypeDisplayableName(const Ref<VXMethodArgument>& argument) {
+Ref<NSAttributedString> ClassTypeDisplayableNameProtocol::classTypeDisplayableName(
+    const Ref<VXMethodArgument>& argument) {
   return objc::send<Ref<NSAttributedString>>(argument, selector);
 }
 

@@ -1,8 +1,8 @@
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXVariable+ClassTypeDisplayableName.h"
 
-#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 
 Ref<NSAttributedString> VXVariableClassTypeDisplayableName::classTypeDisplayableName(const VXVariable* variable) {
   using Helper = ClassTypeDisplayableNameHelper;

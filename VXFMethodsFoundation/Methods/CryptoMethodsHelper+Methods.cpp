@@ -1,5 +1,5 @@
-#include "VXFMethodsFoundation/Methods/CryptoMethodsHelper.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFMethodsFoundation/Methods/CryptoMethodsHelper.h"
 
 void CryptoMethodsHelper::declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d) {
   using A = VXMethodArgument;

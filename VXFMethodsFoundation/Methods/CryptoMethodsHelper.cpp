@@ -13,6 +13,6 @@ std::string CryptoMethodsHelper::decodeBase64(const std::string& base64) {
 }
 
 std::string CryptoMethodsHelper::encodeUserAndPasswordToBasicBase64Authentication(const std::string& user,
-                                                                                   const std::string& password) {
+                                                                                  const std::string& password) {
   return "Basic " + encodeToBase64(user + ":" + password);
 }

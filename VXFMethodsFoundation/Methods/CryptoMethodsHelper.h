@@ -25,7 +25,7 @@ class CryptoMethodsHelper : public NSObject {
   static std::string decodeBase64(const std::string& base64);
   /// "Basic " and the Base64 of "user:password".
   static std::string encodeUserAndPasswordToBasicBase64Authentication(const std::string& user,
-                                                                       const std::string& password);
+                                                                      const std::string& password);
 
   /// The described methods (a missing text reads as the empty text).
   static void declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d);

@@ -1,7 +1,7 @@
 #include "VXFMethodsFoundation/Methods/NSDateFormatter+Methods.h"
 
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 using DateFormatterMethods = NSDateFormatterVXFMethodsFoundation;
 
@@ -25,14 +25,16 @@ void DateFormatterMethods::setDateFormatString(NSDateFormatter* self, const std:
   self->setDateFormat(dateFormat);
 }
 
-std::string DateFormatterMethods::getStringFromDate(NSDateFormatter* self, Ref<NSDate> date) { return self->stringFromDate(date); }
+std::string DateFormatterMethods::getStringFromDate(NSDateFormatter* self, Ref<NSDate> date) {
+  return self->stringFromDate(date);
+}
 
 namespace {
 // A formatter of the pattern made as the interpreter would make it: by
 // message to the formatter class.
 Ref<NSDateFormatter> oneCallFormatter(const std::string& dateFormat) {
-  return objc::send<Ref<NSDateFormatter>>(NSDateFormatter::staticClass()->self(), "createDateFormatterWithDateFormat:",
-                                          dateFormat);
+  return objc::send<Ref<NSDateFormatter>>(NSDateFormatter::staticClass()->self(),
+                                          "createDateFormatterWithDateFormat:", dateFormat);
 }
 }  // namespace
 
@@ -63,10 +65,12 @@ void DateFormatterMethods::declareRuntimeFace(VXClassDeclaration<NSDateFormatter
   d.classMethod("createDateFormatterWithDateFormat:", &DateFormatterMethods::createDateFormatterWithDateFormat)
       .described("method_createDateFormatterWithFormatWithDateFormat", {format()}, formatter())
       .displayed("Get Date Formatter with Date Format");
-  d.classMethod("createDateFormatterWithYYYMMDDTHHMMSSFormat", &DateFormatterMethods::createDateFormatterWithYYYMMDDTHHMMSSFormat)
+  d.classMethod("createDateFormatterWithYYYMMDDTHHMMSSFormat",
+                &DateFormatterMethods::createDateFormatterWithYYYMMDDTHHMMSSFormat)
       .described("method_createDateFormatterWithYYYMMDDTHHMMSSFormat", {}, formatter())
       .displayed("Get Date Formatter with Year-Month-Day'T'Hour-Minutes-Seconds Format");
-  d.classMethod("createDateFormatterWithYYYYMMDDTHHMMFormat", &DateFormatterMethods::createDateFormatterWithYYYYMMDDTHHMMFormat)
+  d.classMethod("createDateFormatterWithYYYYMMDDTHHMMFormat",
+                &DateFormatterMethods::createDateFormatterWithYYYYMMDDTHHMMFormat)
       .described("method_createDateFormatterWithYYYYMMDDTHHMMFormat", {}, formatter())
       .displayed("Get Date Formatter with Year-Month-Day Hour-Minutes Format");
   d.method("setDateFormatString:", &DateFormatterMethods::setDateFormatString)
@@ -95,7 +99,8 @@ void DateFormatterMethods::declareRuntimeFace(VXClassDeclaration<NSDateFormatter
                                                           {"longDateStyle", NSDateFormatterLongStyle},
                                                           {"noneDateStyle", NSDateFormatterNoStyle}};
   for (const auto& [selector, style] : styles) {
-    d.classMethod(selector, [style]() { return NSNumber::numberWithUnsignedLongLong(style); })
-        .described(std::string("method_") + selector, {}, A::notNullNSNumberClass());
+    d.classMethod(selector, [style]() {
+       return NSNumber::numberWithUnsignedLongLong(style);
+     }).described(std::string("method_") + selector, {}, A::notNullNSNumberClass());
   }
 }

@@ -9,10 +9,10 @@
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 
 using StringMethods = NSStringVXFMethodsFoundation;
 
@@ -68,7 +68,7 @@ std::vector<Ref<NSString>> StringMethods::getComponentsSeparatedBy(NSString* sel
 std::string StringMethods::stringJoinedWith(const std::vector<Ref<NSString>>& texts) { return joined(texts, ""); }
 
 std::string StringMethods::stringJoinedWithStringsArray(const std::vector<Ref<NSString>>& texts,
-                                                  const std::string& separator) {
+                                                        const std::string& separator) {
   return joined(texts, separator);
 }
 
@@ -87,7 +87,7 @@ std::string StringMethods::getCharacterAt(NSString* self, Ref<NSNumber> position
 }
 
 std::string StringMethods::substring(NSString* self, Ref<NSNumber> start, Ref<NSNumber> end,
-                               const std::string& startDescription, const std::string& endDescription) {
+                                     const std::string& startDescription, const std::string& endDescription) {
   const Wide length = self->length(), last = length - 1;
   Wide s, e;
   if (startDescription == "FROM_START") s = integerOf(start);
@@ -198,7 +198,8 @@ void StringMethods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
   d.method("getDecodedHTMLString", &StringMethods::getDecodedHTMLString)
       .described("method_decodeHTML", {}, text())
       .displayed("Decoded HTML Text");
-  d.method("trimSpacesWithSides:", &StringMethods::trimSpacesWithSides).described("method_trimSpaces", {text()}, text());
+  d.method("trimSpacesWithSides:", &StringMethods::trimSpacesWithSides)
+      .described("method_trimSpaces", {text()}, text());
   d.classMethod("stringJoinedWithStringsArray:separator:", &StringMethods::stringJoinedWithStringsArray)
       .described("method_stringFromJoinedStringsArrayWithSeparator",
                  {texts(false, "textsArray"), A::notNullNSStringClass("with Separator")}, text())
@@ -206,7 +207,8 @@ void StringMethods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
   d.method("toInt", &NSString::integerValue).described("method_toInt", {}, A::notNullInt());
   d.method("isEmpty", &StringMethods::isEmpty).described("method_isEmpty", {}, A::notNullBool());
   d.described("method_getLength", "length", {}, A::notNullInt());
-  d.method("toFloatNumber", &StringMethods::toFloatNumber).described("method_toFloatNumber", {}, A::notNullNSNumberClass());
+  d.method("toFloatNumber", &StringMethods::toFloatNumber)
+      .described("method_toFloatNumber", {}, A::notNullNSNumberClass());
   d.described("method_removingPercentEncoding", "stringByRemovingPercentEncoding", {}, maybeText())
       .displayed("Get Text By Removing Percent Encoding");
   d.method("getAddingPercentEncodingWithURLFragmentAllowed",
@@ -225,8 +227,9 @@ void StringMethods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
       .described("method_addingPercentEncoding_urlUserAllowed", {}, maybeText());
   d.described("method_hasSuffix", "hasSuffix:", {text()}, A::notNullBool()).displayed("Has Suffix");
   d.described("method_hasPrefix", "hasPrefix:", {text()}, A::notNullBool()).displayed("Has Prefix");
-  d.described("method_replaceOccurencies", "stringByReplacingOccurrencesOfString:withString:",
-              {text(), A::notNullNSStringClass("With Text")}, text())
+  d.described("method_replaceOccurencies",
+              "stringByReplacingOccurrencesOfString:withString:", {text(), A::notNullNSStringClass("With Text")},
+              text())
       .displayed("Get Text By Replacing Occurrences Of Text");
   d.described("method_contains", "containsString:", {text()}, A::notNullBool()).displayed("Contains");
   d.classMethod("getNewLine", &StringMethods::getNewLine)

@@ -1,10 +1,10 @@
 #include "VXFMethodsFoundation/Methods/NSURL+Methods.h"
 
 #include "Platform/Foundation/NSCharacterSet.h"
-#include "logging/Log.h"
-#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
+#include "logging/Log.h"
 
 using URLMethods = NSURLVXFMethodsFoundation;
 

@@ -3,16 +3,17 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSURL.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
 
 using ActivityMethods = UIActivityViewControllerVXFMethodsFoundation;
 
-void ActivityMethods::present(const Ref<VXViewController>& screen, const id& item, const CompletedBlock& completeBlock) {
+void ActivityMethods::present(const Ref<VXViewController>& screen, const id& item,
+                              const CompletedBlock& completeBlock) {
   if (!screen || !item) {
     VXFLog::log()->error(std::string("The share sheet is not shown: no ") + (screen ? "item" : "screen") + " to share");
     return;
@@ -27,26 +28,30 @@ void ActivityMethods::present(const Ref<VXViewController>& screen, const id& ite
   screen->viewController()->presentViewController(sheet, true, nullptr);
 }
 
-void ActivityMethods::classInitImage(Ref<VXViewController> screen, Ref<UIImage> image) { present(screen, image, nullptr); }
+void ActivityMethods::classInitImage(Ref<VXViewController> screen, Ref<UIImage> image) {
+  present(screen, image, nullptr);
+}
 
-void ActivityMethods::classInitString(Ref<VXViewController> screen, Ref<NSString> text) { present(screen, text, nullptr); }
+void ActivityMethods::classInitString(Ref<VXViewController> screen, Ref<NSString> text) {
+  present(screen, text, nullptr);
+}
 
 void ActivityMethods::classInitFilePath(Ref<VXViewController> screen, std::string path) {
   present(screen, NSURL::fileURLWithPath(path), nullptr);
 }
 
 void ActivityMethods::classInitImageWithCompleteBlock(Ref<VXViewController> screen, Ref<UIImage> image,
-                                              CompletedBlock completeBlock) {
+                                                      CompletedBlock completeBlock) {
   present(screen, image, completeBlock);
 }
 
 void ActivityMethods::classInitStringWithCompleteBlock(Ref<VXViewController> screen, Ref<NSString> text,
-                                               CompletedBlock completeBlock) {
+                                                       CompletedBlock completeBlock) {
   present(screen, text, completeBlock);
 }
 
 void ActivityMethods::classInitFilePathWithCompleteBlock(Ref<VXViewController> screen, std::string path,
-                                                 CompletedBlock completeBlock) {
+                                                         CompletedBlock completeBlock) {
   DispatchQueue::main().async([screen = std::move(screen), path = std::move(path), completeBlock] {
     present(screen, NSURL::fileURLWithPath(path), completeBlock);
   });
@@ -58,8 +63,8 @@ void ActivityMethods::declareRuntimeFace(VXClassDeclaration<UIActivityViewContro
   auto screen = [] { return A::notNullClass(VXViewController::staticClass(), "Screen"); };
   auto image = [] { return A::notNullClass(UIImage::staticClass(), "Image"); };
   auto completed = [] {
-    auto interface = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Completed block",
-                                                             VXFunctionInterface::Arguments{A::notNullBool("Completed")});
+    auto interface = VXFunctionInterface::interfaceWithClass(
+        VXModel::staticClass(), "Completed block", VXFunctionInterface::Arguments{A::notNullBool("Completed")});
     return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, "Completed block");
   };
   d.classMethod("classInitImageWithViewController:image:", &ActivityMethods::classInitImage)
@@ -71,10 +76,12 @@ void ActivityMethods::declareRuntimeFace(VXClassDeclaration<UIActivityViewContro
   d.classMethod("classInitFilePathWithViewController:path:", &ActivityMethods::classInitFilePath)
       .described("method_classInit_filePath", {screen(), A::notNullNSStringClass("File path")})
       .displayed(shown);
-  d.classMethod("classInitImageWithViewController:image:completeBlock:", &ActivityMethods::classInitImageWithCompleteBlock)
+  d.classMethod("classInitImageWithViewController:image:completeBlock:",
+                &ActivityMethods::classInitImageWithCompleteBlock)
       .described("method_classInit_imageWithCompleteBlock", {screen(), image(), completed()})
       .displayed(shown);
-  d.classMethod("classInitStringWithViewController:string:completeBlock:", &ActivityMethods::classInitStringWithCompleteBlock)
+  d.classMethod("classInitStringWithViewController:string:completeBlock:",
+                &ActivityMethods::classInitStringWithCompleteBlock)
       .described("method_classInit_stringWithCompleteBlock", {screen(), A::notNullNSStringClass("Text"), completed()})
       .displayed(shown);
   d.classMethod("classInitFilePathWithViewController:path:completeBlock:",

@@ -29,8 +29,8 @@ void AlertActionMethods::declareRuntimeFace(VXClassDeclaration<UIAlertAction>& d
   using A = VXMethodArgument;
   ObjCClass* button = UIAlertAction::staticClass();
   auto handler = [button] {
-    auto interface = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "",
-                                                             VXFunctionInterface::Arguments{A::notNullClass(button, "alertAction")});
+    auto interface = VXFunctionInterface::interfaceWithClass(
+        VXModel::staticClass(), "", VXFunctionInterface::Arguments{A::notNullClass(button, "alertAction")});
     return VXBlockMethodArgument::blockMethodArgument(std::move(interface));
   };
   auto made = [&](const char* selector, auto constructor, const char* builder) {
@@ -38,8 +38,10 @@ void AlertActionMethods::declareRuntimeFace(VXClassDeclaration<UIAlertAction>& d
         .described(builder, {A::notNullNSStringClass(), handler()}, A::notNullClassMethodArgument(button))
         .forClass(button);
   };
-  made("classInitDefaultStyleWithTitle:handler:", &AlertActionMethods::classInitDefaultStyle, "method_classInit_defaultStyle");
-  made("classInitCancelStyleWithTitle:handler:", &AlertActionMethods::classInitCancelStyle, "method_classInit_cancelStyle");
+  made("classInitDefaultStyleWithTitle:handler:", &AlertActionMethods::classInitDefaultStyle,
+       "method_classInit_defaultStyle");
+  made("classInitCancelStyleWithTitle:handler:", &AlertActionMethods::classInitCancelStyle,
+       "method_classInit_cancelStyle");
   made("classInitDestructiveStyleWithTitle:handler:", &AlertActionMethods::classInitDestructiveStyle,
        "method_classInit_destructiveStyle");
   d.described("method_getTitle", "title", {}, A::notNullNSStringClass()).forClass(button);

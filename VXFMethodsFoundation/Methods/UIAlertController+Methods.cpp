@@ -1,48 +1,51 @@
 #include "VXFMethodsFoundation/Methods/UIAlertController+Methods.h"
 
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
 
 using AlertMethods = UIAlertControllerVXFMethodsFoundation;
 
-Ref<UIAlertController> AlertMethods::classInitAlert(std::optional<std::string> title, std::optional<std::string> message) {
+Ref<UIAlertController> AlertMethods::classInitAlert(std::optional<std::string> title,
+                                                    std::optional<std::string> message) {
   return UIAlertController::alertControllerWithTitle(title.value_or(""), message.value_or(""),
                                                      UIAlertControllerStyleAlert);
 }
 
 Ref<UIAlertController> AlertMethods::classInitActionsheet(std::optional<std::string> title,
-                                                     std::optional<std::string> message) {
+                                                          std::optional<std::string> message) {
   return UIAlertController::alertControllerWithTitle(title.value_or(""), message.value_or(""),
                                                      UIAlertControllerStyleActionSheet);
 }
 
 void AlertMethods::present(std::string title, std::string message, std::initializer_list<Ref<UIAlertAction>> actions,
-                      const Ref<VXViewController>& screen) {
+                           const Ref<VXViewController>& screen) {
   if (!screen) {
     VXFLog::log()->error("The alert \"" + title + "\" is not shown: no screen to show it over");
     return;
   }
-  auto alert = UIAlertController::alertControllerWithTitle(std::move(title), std::move(message),
-                                                           UIAlertControllerStyleAlert);
+  auto alert =
+      UIAlertController::alertControllerWithTitle(std::move(title), std::move(message), UIAlertControllerStyleAlert);
   for (const auto& action : actions) alert->addAction(action);
   screen->presentWithViewController(alert);
 }
 
-void AlertMethods::classInitAlertWithOneActionAndPresent(std::string title, std::string message, Ref<UIAlertAction> action,
-                                                    Ref<VXViewController> screen) {
+void AlertMethods::classInitAlertWithOneActionAndPresent(std::string title, std::string message,
+                                                         Ref<UIAlertAction> action, Ref<VXViewController> screen) {
   present(std::move(title), std::move(message), {action}, screen);
 }
 
 void AlertMethods::classInitAlertWithTwoActionsAndPresent(std::string title, std::string message,
-                                                     Ref<UIAlertAction> firstAction, Ref<UIAlertAction> secondAction,
-                                                     Ref<VXViewController> screen) {
+                                                          Ref<UIAlertAction> firstAction,
+                                                          Ref<UIAlertAction> secondAction,
+                                                          Ref<VXViewController> screen) {
   present(std::move(title), std::move(message), {firstAction, secondAction}, screen);
 }
 
 void AlertMethods::classInitAlertWithOneActionAndPresentEASimple(std::optional<std::string> title,
-                                                            std::optional<std::string> message,
-                                                            std::string actionTitle, Ref<VXViewController> screen) {
+                                                                 std::optional<std::string> message,
+                                                                 std::string actionTitle,
+                                                                 Ref<VXViewController> screen) {
   present(title.value_or(""), message.value_or(""),
           {UIAlertAction::actionWithTitle(std::move(actionTitle), UIAlertActionStyleCancel, nullptr)}, screen);
 }
@@ -60,9 +63,10 @@ void AlertMethods::declareRuntimeFace(VXClassDeclaration<UIAlertController>& d) 
                 &AlertMethods::classInitAlertWithTwoActionsAndPresent)
       .described("method_classInit_alertWithTwoActionsAndPresent",
                  {text(), text(), object(button), object(button), object(screen)});
-  d.classMethod("classInitAlertWithOneActionAndPresentEASimpleWithAlertControllerTitle:alertControllerMessage:"
-                "actionTitle:viewController:",
-                &AlertMethods::classInitAlertWithOneActionAndPresentEASimple)
+  d.classMethod(
+       "classInitAlertWithOneActionAndPresentEASimpleWithAlertControllerTitle:alertControllerMessage:"
+       "actionTitle:viewController:",
+       &AlertMethods::classInitAlertWithOneActionAndPresentEASimple)
       .described("method_classInit_alertWithOneActionAndPresentEASimple",
                  {A::nullableNSString("Alert Screen Title"), A::nullableNSString("Alert Screen Message"),
                   A::notNullNSStringClass("Action Title"), A::notNullClass(screen, "Present In Screen")})

@@ -15,15 +15,15 @@ struct UIAlertControllerVXFMethodsFoundation {
   static Ref<UIAlertController> classInitAlert(std::optional<std::string> title, std::optional<std::string> message);
   static Ref<UIAlertController> classInitActionsheet(std::optional<std::string> title,
                                                      std::optional<std::string> message);
-  static void classInitAlertWithOneActionAndPresent(std::string title, std::string message,
-                                                    Ref<UIAlertAction> action, Ref<VXViewController> screen);
+  static void classInitAlertWithOneActionAndPresent(std::string title, std::string message, Ref<UIAlertAction> action,
+                                                    Ref<VXViewController> screen);
   static void classInitAlertWithTwoActionsAndPresent(std::string title, std::string message,
                                                      Ref<UIAlertAction> firstAction, Ref<UIAlertAction> secondAction,
                                                      Ref<VXViewController> screen);
   /// One cancel-style button titled `actionTitle` that only closes the alert.
   static void classInitAlertWithOneActionAndPresentEASimple(std::optional<std::string> title,
-                                                            std::optional<std::string> message,
-                                                            std::string actionTitle, Ref<VXViewController> screen);
+                                                            std::optional<std::string> message, std::string actionTitle,
+                                                            Ref<VXViewController> screen);
 
   /// Presents an alert with those buttons over the screen; without a
   /// screen nothing is shown (logged).

@@ -1,12 +1,12 @@
 #include "VXFMethodsFoundation/Methods/UIImagePickerController+Methods.h"
 
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
 
 using ImagePickerMethods = UIImagePickerControllerVXFMethodsFoundation;
 
@@ -20,19 +20,23 @@ Ref<UIImagePickerController> pickerWithSource(UIImagePickerControllerSourceType 
 
 }  // namespace
 
-Ref<UIImagePickerController> ImagePickerMethods::classInitCamera() { return pickerWithSource(UIImagePickerControllerSourceTypeCamera); }
+Ref<UIImagePickerController> ImagePickerMethods::classInitCamera() {
+  return pickerWithSource(UIImagePickerControllerSourceTypeCamera);
+}
 
 Ref<UIImagePickerController> ImagePickerMethods::classInitLibrary() {
   return pickerWithSource(UIImagePickerControllerSourceTypePhotoLibrary);
 }
 
 void ImagePickerMethods::createAndAssignBlockDelegate(UIImagePickerController* picker, SuccessBlock successBlock,
-                                           CancelBlock cancelBlock) {
-  picker->setDelegate(UIImagePickerControllerBlocksDelegate::generateDelegate(std::move(successBlock), std::move(cancelBlock)));
+                                                      CancelBlock cancelBlock) {
+  picker->setDelegate(
+      UIImagePickerControllerBlocksDelegate::generateDelegate(std::move(successBlock), std::move(cancelBlock)));
 }
 
-void ImagePickerMethods::presentWithBlocks(UIImagePickerControllerSourceType source, const Ref<VXViewController>& screen,
-                                SuccessBlock successBlock, CancelBlock cancelBlock) {
+void ImagePickerMethods::presentWithBlocks(UIImagePickerControllerSourceType source,
+                                           const Ref<VXViewController>& screen, SuccessBlock successBlock,
+                                           CancelBlock cancelBlock) {
   if (!screen) {
     VXFLog::log()->error("The image picker is not shown: no screen to show it over");
     return;
@@ -42,11 +46,13 @@ void ImagePickerMethods::presentWithBlocks(UIImagePickerControllerSourceType sou
   screen->presentWithViewController(picker);
 }
 
-void ImagePickerMethods::cameraFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
+void ImagePickerMethods::cameraFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock,
+                                          CancelBlock cancelBlock) {
   presentWithBlocks(UIImagePickerControllerSourceTypeCamera, screen, std::move(successBlock), std::move(cancelBlock));
 }
 
-void ImagePickerMethods::libraryFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock, CancelBlock cancelBlock) {
+void ImagePickerMethods::libraryFullHandle(Ref<VXViewController> screen, SuccessBlock successBlock,
+                                           CancelBlock cancelBlock) {
   presentWithBlocks(UIImagePickerControllerSourceTypePhotoLibrary, screen, std::move(successBlock),
                     std::move(cancelBlock));
 }
@@ -63,9 +69,10 @@ void ImagePickerMethods::declareRuntimeFace(VXClassDeclaration<UIImagePickerCont
   ObjCClass* image = UIImage::staticClass();
   ObjCClass* screen = VXViewController::staticClass();
   auto blocks = [image] {
-    auto success = VXFunctionInterface::interfaceWithClass(
-        VXModel::staticClass(), "successBlock",
-        VXFunctionInterface::Arguments{A::notNullClass(image, "originalImage"), A::nullableClass(image, "editedImage")});
+    auto success =
+        VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "successBlock",
+                                                VXFunctionInterface::Arguments{A::notNullClass(image, "originalImage"),
+                                                                               A::nullableClass(image, "editedImage")});
     auto cancel = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "cancelBlock");
     return VXMethod::Arguments{VXBlockMethodArgument::blockMethodArgument(std::move(success), false, "successBlock"),
                                VXBlockMethodArgument::blockMethodArgument(std::move(cancel), false, "cancelBlock")};
@@ -79,7 +86,8 @@ void ImagePickerMethods::declareRuntimeFace(VXClassDeclaration<UIImagePickerCont
       .described("method_classInit_camera", {}, A::notNullClassMethodArgument(picker));
   d.classMethod("classInitLibrary", &ImagePickerMethods::classInitLibrary)
       .described("method_classInit_library", {}, A::notNullClassMethodArgument(picker));
-  d.method("createAndAssignBlockDelegateWithSuccessBlock:cancelBlock:", &ImagePickerMethods::createAndAssignBlockDelegate)
+  d.method("createAndAssignBlockDelegateWithSuccessBlock:cancelBlock:",
+           &ImagePickerMethods::createAndAssignBlockDelegate)
       .described("method_createAndAssignImagePickerBlockDelegate", blocks());
   d.described("method_getAllowsEditing", "allowsEditing", {}, A::notNullBool());
   d.described("method_getDelegate", "delegate", {}, A::notNullClassMethodArgument(screen));

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSDictionary.h"
-#include "logging/Log.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
 using Delegate = UIImagePickerControllerBlocksDelegate;
 
@@ -35,7 +35,8 @@ void Delegate::imagePickerControllerDidFinishPickingMediaWithInfo(const Ref<UIIm
   auto keep = selfAs<Delegate>();  // unlisting must not end this call
   auto original = info ? cast<UIImage>(info->objectForKey(UIImagePickerController::OriginalImage)) : nullptr;
   if (!original) VXFLog::log()->error("The picked media holds no image; the success block does not run");
-  else if (successBlock_) successBlock_(original, info ? cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage)) : nullptr);
+  else if (successBlock_)
+    successBlock_(original, info ? cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage)) : nullptr);
   dismissPickerAndRemoveDelegate(picker);
 }
 
@@ -56,6 +57,7 @@ void Delegate::dismissPickerAndRemoveDelegate(const Ref<UIImagePickerController>
 void Delegate::declareRuntimeFace(objc::ClassDeclaration<Delegate>& d) {
   d.adopts("UIImagePickerControllerDelegate");
   d.adopts("UINavigationControllerDelegate");
-  d.method("imagePickerController:didFinishPickingMediaWithInfo:", &Delegate::imagePickerControllerDidFinishPickingMediaWithInfo);
+  d.method("imagePickerController:didFinishPickingMediaWithInfo:",
+           &Delegate::imagePickerControllerDidFinishPickingMediaWithInfo);
   d.method("imagePickerControllerDidCancel:", &Delegate::imagePickerControllerDidCancel);
 }

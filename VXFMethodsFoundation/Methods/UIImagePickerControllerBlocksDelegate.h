@@ -20,7 +20,8 @@ class UIImagePickerControllerBlocksDelegate : public NSObject {
 
   UIImagePickerControllerBlocksDelegate() = default;
   /// A new delegate, listed in `activeDelegates`.
-  static Ref<UIImagePickerControllerBlocksDelegate> generateDelegate(SuccessBlock successBlock, CancelBlock cancelBlock);
+  static Ref<UIImagePickerControllerBlocksDelegate> generateDelegate(SuccessBlock successBlock,
+                                                                     CancelBlock cancelBlock);
   /// A new delegate, not listed.
   static Ref<UIImagePickerControllerBlocksDelegate> delegateWithBlocks(SuccessBlock successBlock,
                                                                        CancelBlock cancelBlock);

@@ -2,8 +2,8 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "logging/Log.h"
 
 using RequestParameterMethods = VXAPIRequestParameterVXFMethodsFoundation;
 
@@ -31,7 +31,8 @@ void RequestParameterMethods::declareRuntimeFace(VXClassDeclaration<VXAPIRequest
   d.described("method_getParameterDescription", "parameterDescription", {},
               A::nullableClassMethodArgument(NSString::staticClass()));
   d.described("method_setParameterDescription", "setParameterDescription:", {text()});
-  d.method("setParamaterType:", &RequestParameterMethods::setParamaterType).described("method_setParameterTypeClassName", {text()});
+  d.method("setParamaterType:", &RequestParameterMethods::setParamaterType)
+      .described("method_setParameterTypeClassName", {text()});
   d.described("method_setIsRequired", "setIsRequired:", {A::notNullBool()});
   d.described("method_setName", "setName:", {text()});
 }

@@ -1,11 +1,11 @@
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXButton+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Values/IntNumber.h"
-#include "Platform/UIKit/UIImage.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 using namespace VXViewUpdateConformance;
 

@@ -1,10 +1,10 @@
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXImageView+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 using namespace VXViewUpdateConformance;
 
@@ -27,7 +27,7 @@ void VXImageViewVXViewUpdateFromVXVariableProtocol::updateUsingValue(VXImageView
 }
 
 bool VXImageViewVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClass(const ObjCClass* cls,
-                                                                                      bool isArray) {
+                                                                                     bool isArray) {
   return !isArray && isOneOf(cls, {NSURL::staticClass(), NSString::staticClass(), UIImage::staticClass(),
                                    VXImageAsset::staticClass()});
 }

@@ -5,13 +5,13 @@
 // nothing happens. Tables and collections support a list of any element
 // class and any kind of NSArray; pickers only lists whose element class is
 // a kind of NSString or NSNumber.
-#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 template <class View, bool TitlesOnly> struct VXListViewUpdate {
   static void updateUsingValue(View& view, const id& value) { view.updateUsingValue(value); }

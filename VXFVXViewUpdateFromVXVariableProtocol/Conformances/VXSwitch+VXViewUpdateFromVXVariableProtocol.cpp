@@ -1,8 +1,8 @@
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXSwitch+VXViewUpdateFromVXVariableProtocol.h"
 
-#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 using namespace VXViewUpdateConformance;
 

@@ -5,15 +5,15 @@
 // text field also takes a URL, as its absolute string); any other value
 // leaves the view unchanged. They support exactly NSString, NSNumber and
 // IntNumber (a text field also NSURL), never a list.
-#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 template <class View, bool TakesURL> struct VXTextViewUpdate {
   static void updateUsingValue(View& view, const id& value) {
@@ -22,8 +22,8 @@ template <class View, bool TakesURL> struct VXTextViewUpdate {
   }
   static bool isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
     if (isArray) return false;
-    return VXViewUpdateConformance::isOneOf(cls, {NSString::staticClass(), NSNumber::staticClass(),
-                                                  IntNumber::staticClass()}) ||
+    return VXViewUpdateConformance::isOneOf(
+               cls, {NSString::staticClass(), NSNumber::staticClass(), IntNumber::staticClass()}) ||
            (TakesURL && cls == NSURL::staticClass());
   }
   static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {

@@ -11,10 +11,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 class NSString;
 
@@ -35,9 +35,9 @@ template <class Conformance, class View> void declare(objc::ClassDeclaration<Vie
   VXViewUpdateFromVXVariableProtocol::adoptDefaults(View::staticClass());
   d.method("updateUsingValue:", &Conformance::updateUsingValue);
   // A class operation answered by instances.
-  d.method("isSupportingUpdateValueFromClass:isArray:", +[](View*, ObjCClass* cls, bool isArray) {
-    return Conformance::isSupportingUpdateValueFromClass(cls, isArray);
-  });
+  d.method(
+      "isSupportingUpdateValueFromClass:isArray:",
+      +[](View*, ObjCClass* cls, bool isArray) { return Conformance::isSupportingUpdateValueFromClass(cls, isArray); });
 }
 
 }  // namespace VXViewUpdateConformance

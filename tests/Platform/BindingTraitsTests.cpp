@@ -113,9 +113,7 @@ std::string encoding(const Ref<BTFixture>& target, const char* selector) {
 std::string refusal(const std::function<void()>& send) {
   try {
     send();
-  } catch (const NSException& e) {
-    return e.name() + ": " + e.reason();
-  } catch (const BrokenInvariant& e) {
+  } catch (const NSException& e) { return e.name() + ": " + e.reason(); } catch (const BrokenInvariant& e) {
     return "broken invariant: " + e.message();
   }
   return "";
@@ -156,8 +154,7 @@ TEST(BindingTraits, APositionCrossesAsNSIntegerAndANegativeOneIsRefused) {
   auto target = fixture();
   EXPECT_EQ(encoding(target, "removeAt:"), "v@:q");
   objc::send(target, "removeAt:", NSInteger(4));
-  EXPECT_EQ(refusal([&] { objc::send(target, "removeAt:", NSInteger(-1)); }),
-            "NSRangeException: index -1 is negative");
+  EXPECT_EQ(refusal([&] { objc::send(target, "removeAt:", NSInteger(-1)); }), "NSRangeException: index -1 is negative");
   EXPECT_EQ(target->positions, std::vector<size_t>{4});
 }
 
@@ -181,8 +178,7 @@ TEST(BindingTraits, EnumsCrossAsTheirRawValuesCheckedAsTheyDeclare) {
   // refusal when it names one.
   EXPECT_EQ(refusal([&] { objc::send(target, "setShade:", NSInteger(3)); }),
             std::string("broken invariant: ") + kFoundNilWhileUnwrapping);
-  EXPECT_EQ(refusal([&] { objc::send(target, "setStyle:", NSUInteger(7)); }),
-            "NSInvalidArgumentException: no style 7");
+  EXPECT_EQ(refusal([&] { objc::send(target, "setStyle:", NSUInteger(7)); }), "NSInvalidArgumentException: no style 7");
   EXPECT_TRUE(target->shade == BTShade::dark);
   // An open enum stores any raw value.
   objc::send(target, "setAlignment:", NSInteger(9));

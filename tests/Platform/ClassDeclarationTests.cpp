@@ -31,9 +31,9 @@ class CDFigure : public NSObject {
   }
 };
 
-constexpr const char* kShapeNames[] = {"CDShape0", "CDShape1", "CDShape2",  "CDShape3",  "CDShape4",  "CDShape5",
-                                       "CDShape6", "CDShape7", "CDShape8", "CDShape9", "CDShape10", "CDShape11",
-                                       "CDShape12", "CDShape13"};
+constexpr const char* kShapeNames[] = {"CDShape0",  "CDShape1",  "CDShape2",  "CDShape3", "CDShape4",
+                                       "CDShape5",  "CDShape6",  "CDShape7",  "CDShape8", "CDShape9",
+                                       "CDShape10", "CDShape11", "CDShape12", "CDShape13"};
 constexpr size_t kShapes = std::size(kShapeNames);
 std::array<std::atomic<int>, kShapes> shapeDeclarations{};
 
@@ -108,9 +108,7 @@ TEST(ClassDeclaration, AClassFaceIsCompleteOnTheFirstQuestionWhicheverItIs) {
     EXPECT_TRUE(cls->conformsToProtocol(polygon) && cls->conformsToProtocol(drawable));
     EXPECT_EQ(shapeDeclarations[i].load(), 1);
     // Only this class was declared: the next one still waits for its question.
-    if (i + 1 < kShapes) {
-      EXPECT_EQ(shapeDeclarations[i + 1].load(), 0);
-    }
+    if (i + 1 < kShapes) { EXPECT_EQ(shapeDeclarations[i + 1].load(), 0); }
   }
 }
 
@@ -126,7 +124,8 @@ class CDAnimal : public NSObject {
  public:
   static void declareRuntimeFace(objc::ClassDeclaration<CDAnimal>& d) {
     declarationLog().push_back("animal");
-    d.method("speak", +[](CDAnimal*) { return std::string("..."); });
+    d.method(
+        "speak", +[](CDAnimal*) { return std::string("..."); });
   }
 };
 
@@ -136,28 +135,32 @@ class CDDog : public CDAnimal {
   static void declareRuntimeFace(objc::ClassDeclaration<CDDog>& d) {
     // What the superclass declared, its category included, is there already.
     declarationLog().push_back(d.objcClass()->instanceMethod("legs") ? "dog after animal's category" : "dog too early");
-    d.method("speak", +[](CDDog*) { return std::string("woof"); });
+    d.method(
+        "speak", +[](CDDog*) { return std::string("woof"); });
   }
 };
 
 struct CDAnimalLegs {
   static void declareRuntimeFace(objc::ClassDeclaration<CDAnimal>& d) {
     declarationLog().push_back("animal legs");
-    d.method("legs", +[](CDAnimal*) { return 4; });
+    d.method(
+        "legs", +[](CDAnimal*) { return 4; });
   }
 };
 
 struct CDDogTricks {
   static void declareRuntimeFace(objc::ClassDeclaration<CDDog>& d) {
     declarationLog().push_back("dog tricks");
-    d.method("speak", +[](CDDog*) { return std::string("woof, rolling over"); });
+    d.method(
+        "speak", +[](CDDog*) { return std::string("woof, rolling over"); });
   }
 };
 
 struct CDDogManners {
   static void declareRuntimeFace(objc::ClassDeclaration<CDDog>& d) {
     declarationLog().push_back("dog manners");
-    d.method("speak", +[](CDDog*) { return std::string("quiet"); });
+    d.method(
+        "speak", +[](CDDog*) { return std::string("quiet"); });
   }
 };
 
@@ -206,7 +209,8 @@ template <size_t N> class CDHelper : public NSObject {
  public:
   static void declareRuntimeFace(objc::ClassDeclaration<CDHelper>& d) {
     ++helperDeclarations[N];
-    d.method("help", +[](CDHelper*) { return 1; });
+    d.method(
+        "help", +[](CDHelper*) { return 1; });
   }
 };
 
@@ -217,7 +221,8 @@ template <size_t N> class CDRaced : public NSObject {
     ++racedDeclarations[N];
     if (!CDHelper<N>::staticClass()->instanceMethod("help")) fatalError("the helper's face is missing");
     for (int i = 0; i < kRacedMethods; ++i)
-      d.method("m" + std::to_string(i), +[](CDRaced*) { return 2; });
+      d.method(
+          "m" + std::to_string(i), +[](CDRaced*) { return 2; });
   }
 };
 
@@ -239,8 +244,7 @@ TEST(ClassDeclaration, TwoThreadsAskingFirstAtOnceDeclareOnce) {
     std::atomic<int> wrong{0};
     auto ask = [&](bool helperFirst) {
       ++ready;
-      while (ready.load() < 2) {
-      }
+      while (ready.load() < 2) {}
       if (helperFirst && !helper->instanceMethod("help")) ++wrong;
       if (raced->ownInstanceSelectors().size() != kRacedMethods || !raced->instanceMethod(last)) ++wrong;
     };

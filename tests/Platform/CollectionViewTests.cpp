@@ -37,16 +37,19 @@ class CVSource : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<CVSource>& d) {
     d.method("collectionView:numberOfItemsInSection:", &CVSource::numberOfItems);
     d.method("collectionView:cellForItemAtIndexPath:", &CVSource::cell);
-    for (const char* selector : {"collectionView:didSelectItemAtIndexPath:", "collectionView:didDeselectItemAtIndexPath:"})
+    for (const char* selector :
+         {"collectionView:didSelectItemAtIndexPath:", "collectionView:didDeselectItemAtIndexPath:"})
       d.method(selector, [selector](CVSource* self, Ref<UICollectionView>, Ref<NSIndexPath> path) {
         self->heard.push_back(std::string(selector) + " " + std::to_string(path->item()));
       });
-    d.method("collectionView:shouldSelectItemAtIndexPath:",
-             +[](CVSource* self, Ref<UICollectionView>, Ref<NSIndexPath>) { return !self->refuses; });
-    d.method("collectionView:layout:sizeForItemAtIndexPath:",
-             +[](CVSource* self, Ref<UICollectionView>, Ref<UICollectionViewLayout>, Ref<NSIndexPath> path) {
-               return self->sizes[static_cast<size_t>(path->item())];
-             });
+    d.method(
+        "collectionView:shouldSelectItemAtIndexPath:",
+        +[](CVSource* self, Ref<UICollectionView>, Ref<NSIndexPath>) { return !self->refuses; });
+    d.method(
+        "collectionView:layout:sizeForItemAtIndexPath:",
+        +[](CVSource* self, Ref<UICollectionView>, Ref<UICollectionViewLayout>, Ref<NSIndexPath> path) {
+          return self->sizes[static_cast<size_t>(path->item())];
+        });
   }
   bool respondsToSelector(std::string_view selector) const override {
     if (selector == "collectionView:layout:sizeForItemAtIndexPath:") return !sizes.empty();
@@ -84,7 +87,9 @@ class CollectionViewStandInTest : public ::testing::Test {
     for (const auto& path : grid_->indexPathsForVisibleItems()) items.push_back(path->item());
     return items;
   }
-  CGRect frameOf(NSInteger item) { return grid_->frameForItemAtIndexPath(NSIndexPath::indexPathForItemInSection(item, 0)); }
+  CGRect frameOf(NSInteger item) {
+    return grid_->frameForItemAtIndexPath(NSIndexPath::indexPathForItemInSection(item, 0));
+  }
 
   Ref<CVSource> source_;
   Ref<UICollectionViewFlowLayout> layout_;
@@ -103,20 +108,45 @@ TEST_F(CollectionViewStandInTest, TheFlowLayoutPlacesItemsInLines) {
   };
   const Case cases[] = {
       // 100 + 10 + 100 + 10 + 100 = 320: three fit exactly; the last line is packed.
-      {"exact fit", UICollectionViewScrollDirectionVertical, {100, 50}, {}, 5,
-       {{0, 0, 100, 50}, {110, 0, 100, 50}, {220, 0, 100, 50}, {0, 60, 100, 50}, {110, 60, 100, 50}}, {320, 110}},
+      {"exact fit",
+       UICollectionViewScrollDirectionVertical,
+       {100, 50},
+       {},
+       5,
+       {{0, 0, 100, 50}, {110, 0, 100, 50}, {220, 0, 100, 50}, {0, 60, 100, 50}, {110, 60, 100, 50}},
+       {320, 110}},
       // Two of 120 fit in 320: a full line is spread to the width.
-      {"spread", UICollectionViewScrollDirectionVertical, {120, 40}, {}, 3,
-       {{0, 0, 120, 40}, {200, 0, 120, 40}, {0, 50, 120, 40}}, {320, 90}},
+      {"spread",
+       UICollectionViewScrollDirectionVertical,
+       {120, 40},
+       {},
+       3,
+       {{0, 0, 120, 40}, {200, 0, 120, 40}, {0, 50, 120, 40}},
+       {320, 90}},
       // One item wider than half: each line holds one, centred but the last.
-      {"one a line", UICollectionViewScrollDirectionVertical, {200, 40}, {}, 2,
-       {{60, 0, 200, 40}, {0, 50, 200, 40}}, {320, 90}},
+      {"one a line",
+       UICollectionViewScrollDirectionVertical,
+       {200, 40},
+       {},
+       2,
+       {{60, 0, 200, 40}, {0, 50, 200, 40}},
+       {320, 90}},
       // Insets narrow the lines and pad the section.
-      {"insets", UICollectionViewScrollDirectionVertical, {100, 50}, {5, 20, 7, 20}, 3,
-       {{20, 5, 100, 50}, {200, 5, 100, 50}, {20, 65, 100, 50}}, {320, 122}},
+      {"insets",
+       UICollectionViewScrollDirectionVertical,
+       {100, 50},
+       {5, 20, 7, 20},
+       3,
+       {{20, 5, 100, 50}, {200, 5, 100, 50}, {20, 65, 100, 50}},
+       {320, 122}},
       // Horizontal: columns down the height (400), going right.
-      {"horizontal", UICollectionViewScrollDirectionHorizontal, {50, 150}, {}, 5,
-       {{0, 0, 50, 150}, {0, 250, 50, 150}, {60, 0, 50, 150}, {60, 250, 50, 150}, {120, 0, 50, 150}}, {170, 400}},
+      {"horizontal",
+       UICollectionViewScrollDirectionHorizontal,
+       {50, 150},
+       {},
+       5,
+       {{0, 0, 50, 150}, {0, 250, 50, 150}, {60, 0, 50, 150}, {60, 250, 50, 150}, {120, 0, 50, 150}},
+       {170, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +184,7 @@ TEST_F(CollectionViewStandInTest, DelegateSizesAndSelfSizingCellsDecideTheLines)
 
 TEST_F(CollectionViewStandInTest, OnlyVisibleItemsGetCellsAndCellsAreReused) {
   layout_->setItemSize({100, 90});
-  source_->items = 300;  // 100 lines of three, 100 apart
+  source_->items = 300;                   // 100 lines of three, 100 apart
   EXPECT_EQ(visibleItems().size(), 12u);  // lines at 0, 100, 200 and 300 meet 400 points
   std::set<Ref<UICollectionViewCell>> made;
   for (const auto& cell : grid_->visibleCells()) made.insert(cell);
@@ -172,10 +202,9 @@ TEST_F(CollectionViewStandInTest, ATapSelectsAndTellsTheDelegate) {
   const auto item = [](NSInteger i) { return NSIndexPath::indexPathForItemInSection(i, 0); };
   EXPECT_TRUE(grid_->tapItemAsUser(item(1)));
   EXPECT_TRUE(grid_->tapItemAsUser(item(2)));
-  EXPECT_EQ(source_->heard,
-            (std::vector<std::string>{"collectionView:didSelectItemAtIndexPath: 1",
-                                      "collectionView:didDeselectItemAtIndexPath: 1",
-                                      "collectionView:didSelectItemAtIndexPath: 2"}));
+  EXPECT_EQ(source_->heard, (std::vector<std::string>{"collectionView:didSelectItemAtIndexPath: 1",
+                                                      "collectionView:didDeselectItemAtIndexPath: 1",
+                                                      "collectionView:didSelectItemAtIndexPath: 2"}));
   ASSERT_EQ(grid_->indexPathsForSelectedItems().size(), 1u);
   EXPECT_EQ(grid_->indexPathsForSelectedItems()[0]->item(), 2);
   source_->refuses = true;

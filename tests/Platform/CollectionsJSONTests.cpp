@@ -33,9 +33,7 @@ std::string keysOf(const NSDictionary& dictionary) {
 template <class F> NSException thrown(F&& call) {
   try {
     call();
-  } catch (const NSException& exception) {
-    return exception;
-  }
+  } catch (const NSException& exception) { return exception; }
   ADD_FAILURE() << "no exception";
   return NSException("", "");
 }
@@ -86,8 +84,8 @@ TEST(NSArrayTest, NoneIsRefused) {
 }
 
 TEST(NSArrayTest, DescriptionNestsAndQuotes) {
-  auto inner = NSArray::arrayWithObjects({num(1), std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-                                                          {str("k"), str("two words")}})});
+  auto inner = NSArray::arrayWithObjects(
+      {num(1), std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{{str("k"), str("two words")}})});
   auto array = NSArray::arrayWithObjects({str("plain"), inner, NSNull::null(), str("")});
   EXPECT_EQ(array->description(),
             "(\n"
@@ -195,7 +193,8 @@ TEST_P(NSMutableDictionaryTest, ReplacingKeepsThePositionAndRemovingKeepsTheOrde
   std::string expected = "k1,";
   for (int i = 3; i < size(); ++i) expected += "k" + std::to_string(i) + ",";
   EXPECT_EQ(keysOf(*dictionary), expected);
-  for (int i = 3; i < size(); ++i) ASSERT_EQ(cast<NSNumber>(dictionary->objectForKey("k" + std::to_string(i)))->intValue(), i);
+  for (int i = 3; i < size(); ++i)
+    ASSERT_EQ(cast<NSNumber>(dictionary->objectForKey("k" + std::to_string(i)))->intValue(), i);
 
   dictionary->setObject(num(0), "k0");  // a key added back goes at the end
   EXPECT_EQ(cast<NSString>(dictionary->allKeys()->lastObject())->UTF8String(), "k0");
@@ -268,8 +267,9 @@ TEST(NSDictionaryTest, NoneAsKeyOrValueIsRefused) {
   EXPECT_EQ(value.name(), "NSInvalidArgumentException");
   EXPECT_NE(value.reason().find("object cannot be nil (key: k)"), std::string::npos) << value.reason();
   EXPECT_EQ(thrown([&] { dictionary->setObject(str("v"), id()); }).name(), "NSInvalidArgumentException");
-  EXPECT_EQ(thrown([] { NSDictionary::dictionaryWithObjectsForKeys({str("v"), nullptr}, {str("a"), str("b")}); })
-                .name(),
+  EXPECT_EQ(thrown([] {
+              NSDictionary::dictionaryWithObjectsForKeys({str("v"), nullptr}, {str("a"), str("b")});
+            }).name(),
             "NSInvalidArgumentException");
   EXPECT_EQ(thrown([] { NSDictionary::dictionaryWithObjectsForKeys({str("v")}, {}); }).name(),
             "NSInvalidArgumentException");
@@ -277,8 +277,8 @@ TEST(NSDictionaryTest, NoneAsKeyOrValueIsRefused) {
 }
 
 TEST(NSDictionaryTest, Description) {
-  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys(
-      {num(1), NSArray::arrayWithObjects({str("x")})}, {str("b"), str("a key")});
+  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys({num(1), NSArray::arrayWithObjects({str("x")})},
+                                                               {str("b"), str("a key")});
   EXPECT_EQ(dictionary->description(),
             "{\n"
             "    \"a key\" = (\n"
@@ -457,7 +457,8 @@ TEST(JSONReadTest, TextBrokenOnlyByEscapesIsRepaired) {
   auto array = cast<NSArray>(readJSON(R"(["a\udc00b", "\u00e9"])"));
   ASSERT_TRUE(array);
   EXPECT_EQ(cast<NSString>(array->objectAtIndex(0))->UTF8String(),
-            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(cast<NSString>(array->objectAtIndex(1))->UTF8String(), "\xC3\xA9");
   // A bad byte after an escape is reported where it stands in the text.
   Ref<NSError> error;
@@ -469,7 +470,8 @@ TEST(JSONReadTest, TextBrokenOnlyByEscapesIsRepaired) {
 
 TEST(JSONReadTest, EmptyMutableContainersAreEachTheirOwn) {
   for (int round = 0; round < 2; ++round) {
-    auto root = cast<NSMutableDictionary>(readJSON(R"({"a":[],"b":{},"c":[]})", NSJSONSerialization::ReadingMutableContainers));
+    auto root =
+        cast<NSMutableDictionary>(readJSON(R"({"a":[],"b":{},"c":[]})", NSJSONSerialization::ReadingMutableContainers));
     ASSERT_TRUE(root);
     auto a = cast<NSMutableArray>(root->objectForKey("a"));
     auto b = cast<NSMutableDictionary>(root->objectForKey("b"));
@@ -646,8 +648,8 @@ TEST(JSONWriteTest, PrettyOutputIndentsTwoSpaces) {
 }
 
 TEST(JSONWriteTest, SortedKeysFollowCodePoints) {
-  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys(
-      {num(1), num(2), num(3), num(4)}, {str("\xC3\xA9"), str("b"), str("B"), str("ba")});
+  auto dictionary = NSDictionary::dictionaryWithObjectsForKeys({num(1), num(2), num(3), num(4)},
+                                                               {str("\xC3\xA9"), str("b"), str("B"), str("ba")});
   EXPECT_EQ(writeJSON(dictionary, NSJSONSerialization::WritingSortedKeys), "{\"B\":3,\"b\":2,\"ba\":4,\"\xC3\xA9\":1}");
 }
 
@@ -669,7 +671,8 @@ TEST(JSONWriteTest, UnwritableObjectsFailWithAClearError) {
   auto cycle = NSMutableArray::array();
   cycle->addObject(cycle);
   auto deep = NSMutableArray::array();
-  for (unsigned i = 0; i < NSJSONSerialization::MaxDepth; ++i) deep = std::make_shared<NSMutableArray>(std::vector<id>{deep});
+  for (unsigned i = 0; i < NSJSONSerialization::MaxDepth; ++i)
+    deep = std::make_shared<NSMutableArray>(std::vector<id>{deep});
   struct Case {
     id object;
     std::string message;

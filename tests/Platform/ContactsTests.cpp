@@ -11,13 +11,13 @@
 #include <set>
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/CSV/CSVStreamWriter.h"
 #include "Platform/Contacts/CNContactStore.h"
 #include "Platform/Contacts/CNLabeledValue.h"
 #include "Platform/Contacts/VCardReader.h"
 #include "Platform/Foundation/NSError.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 namespace ContactsTests {
 
@@ -34,7 +34,8 @@ struct ReadResult {
 ReadResult read(const std::string& text) {
   ReadResult result;
   std::istringstream in(text);
-  VCardReader::read(in, [&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); }, result.problems);
+  VCardReader::read(
+      in, [&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); }, result.problems);
   return result;
 }
 
@@ -74,8 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"FullNameOnly", card("4.0", "FN:Mononym\r\n"), Field::givenName, "Mononym"},
         FieldCase{"Phonetic", card("3.0", "X-PHONETIC-LAST-NAME:Yamada\r\n"), Field::phoneticFamilyName, "Yamada"},
         FieldCase{"MaidenName", card("3.0", "X-MAIDENNAME:Smith\r\n"), Field::previousFamilyName, "Smith"},
-        FieldCase{"QuotedPrintableLatin1", card("2.1", "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=F6rg\r\n"),
-                  Field::familyName, "M\xC3\xBCller"},
+        FieldCase{"QuotedPrintableLatin1",
+                  card("2.1", "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=F6rg\r\n"), Field::familyName,
+                  "M\xC3\xBCller"},
         FieldCase{"QuotedPrintableSoftBreak",
                   card("2.1", "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:first=0D=0Asec=\r\nond =C3=A9=\r\n\r\n"),
                   Field::note, "first\nsecond \xC3\xA9"},
@@ -84,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ShiftJIS", card("2.1", "TITLE;CHARSET=SHIFT_JIS:\x93\x8C\x8B\x9E\r\n"), Field::jobTitle,
                   "\xE6\x9D\xB1\xE4\xBA\xAC"},
         FieldCase{"Uid", card("4.0", "UID:urn:uuid:1234\r\n"), Field::identifier, "urn:uuid:1234"},
-        FieldCase{"ByteOrderMarkAndLF", "\xEF\xBB\xBF" "BEGIN:VCARD\nVERSION:3.0\nNICKNAME:Bob,Rob\nEND:VCARD\n",
+        FieldCase{"ByteOrderMarkAndLF",
+                  "\xEF\xBB\xBF"
+                  "BEGIN:VCARD\nVERSION:3.0\nNICKNAME:Bob,Rob\nEND:VCARD\n",
                   Field::nickname, "Bob, Rob"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,8 +122,10 @@ TEST(VCardReader, LabelsComeFromTypesAndGroups) {
   EXPECT_EQ(c.part(Group::socialProfiles, 0, 2), "jd");
   EXPECT_EQ(c.part(Group::socialProfiles, 0, 3), "42");
   EXPECT_EQ(c.part(Group::socialProfiles, 0, 4), "Twitter");
-  for (auto [label, shown] : {std::pair{CNLabelPhoneNumberMobile, "mobile"}, {CNLabelPhoneNumberWorkFax, "work fax"},
-                              {"", ""}, {"Assistant", "Assistant"}})
+  for (auto [label, shown] : {std::pair{CNLabelPhoneNumberMobile, "mobile"},
+                              {CNLabelPhoneNumberWorkFax, "work fax"},
+                              {"", ""},
+                              {"Assistant", "Assistant"}})
     EXPECT_EQ(CNLabeledValue::localizedStringForLabel(label), shown);
 }
 
@@ -273,13 +279,26 @@ TEST(VCardReader, ACardWithALineLongerThanTheLimitIsSkippedAndTold) {
     size_t line;  // of the problem
     std::string reason;
   } cases[] = {
-      {"OneLine", before + card("3.0", "NOTE:" + tooLong + "\r\nN:Long;;;;\r\n") + after, {"Before", "After"}, 5,
+      {"OneLine",
+       before + card("3.0", "NOTE:" + tooLong + "\r\nN:Long;;;;\r\n") + after,
+       {"Before", "After"},
+       5,
        "card skipped: line 7 is longer than " + limit},
-      {"FoldedLines", before + card("3.0", folded + "\r\n") + after, {"Before", "After"}, 5,
+      {"FoldedLines",
+       before + card("3.0", folded + "\r\n") + after,
+       {"Before", "After"},
+       5,
        "card skipped: line 7 is longer than " + limit},
-      {"AtTheEndWithoutLineEnd", before + "BEGIN:VCARD\r\nNOTE:" + tooLong, {"Before"}, 5,
+      {"AtTheEndWithoutLineEnd",
+       before + "BEGIN:VCARD\r\nNOTE:" + tooLong,
+       {"Before"},
+       5,
        "card skipped: line 6 is longer than " + limit},
-      {"OutsideACard", before + tooLong + "\r\n" + after, {"Before", "After"}, 5, "text outside a card passed over: xxx"},
+      {"OutsideACard",
+       before + tooLong + "\r\n" + after,
+       {"Before", "After"},
+       5,
+       "text outside a card passed over: xxx"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,8 +331,8 @@ TEST(VCardReader, PropertiesPassedOverAreReadPastAtAnyLengthAndCountTowardsTheId
 }
 
 TEST(VCardReader, TwoCardsWithOneUidGetTwoIdentifiers) {
-  const std::string book = card("3.0", "UID:same\r\nN:A;;;;\r\n") + card("3.0", "UID:same\r\nN:B;;;;\r\n") +
-                           card("3.0", "N:C;;;;\r\n");
+  const std::string book =
+      card("3.0", "UID:same\r\nN:A;;;;\r\n") + card("3.0", "UID:same\r\nN:B;;;;\r\n") + card("3.0", "N:C;;;;\r\n");
   const ReadResult first = read(book), second = read(book);
   ASSERT_EQ(first.contacts.size(), 3u);
   EXPECT_EQ(first.contacts[0]->identifier(), "same");  // the first card keeps it
@@ -361,26 +380,32 @@ class ContactStore : public ::testing::Test {
     CNContactStore::setPermissionPrompt(nullptr);
     CNContactStore::setSourcePath(std::nullopt);
   }
-  static CNAuthorizationStatus status() { return CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts); }
+  static CNAuthorizationStatus status() {
+    return CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts);
+  }
 };
 
 TEST_F(ContactStore, TheFirstRequestAsksOnceAndTheAnswerIsKept) {
   EXPECT_EQ(status(), CNAuthorizationStatusNotDetermined);
   std::vector<bool> answers;
   CNContactStore store;
-  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
-  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  store.requestAccessForEntityType(CNEntityTypeContacts,
+                                   [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  store.requestAccessForEntityType(CNEntityTypeContacts,
+                                   [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
   EXPECT_EQ(asked, 1);  // the second request waits for the same answer
   EXPECT_TRUE(answers.empty());
   pendingAnswer(false);
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
   EXPECT_EQ(status(), CNAuthorizationStatusDenied);
-  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  store.requestAccessForEntityType(CNEntityTypeContacts,
+                                   [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(answers.back(), false);
 
   CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
-  store.requestAccessForEntityType(CNEntityTypeContacts, [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
+  store.requestAccessForEntityType(CNEntityTypeContacts,
+                                   [&](bool granted, Ref<NSError>) { answers.push_back(granted); });
   EXPECT_EQ(answers.back(), true);
 }
 
@@ -392,7 +417,8 @@ TEST_F(ContactStore, EnumeratesOnlyWhenAuthorizedAndFailsOnAnUnreadableSource) {
   auto request = std::make_shared<CNContactFetchRequest>();
   size_t count = 0;
   Ref<NSError> error;
-  EXPECT_FALSE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
+  EXPECT_FALSE(
+      store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
   EXPECT_TRUE(error);
   CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
   EXPECT_TRUE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
@@ -400,7 +426,8 @@ TEST_F(ContactStore, EnumeratesOnlyWhenAuthorizedAndFailsOnAnUnreadableSource) {
 
   CNContactStore::setSourcePath((folder.path / "missing.vcf").string());
   error = nullptr;
-  EXPECT_FALSE(store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
+  EXPECT_FALSE(
+      store.enumerateContactsWithFetchRequest(request, &error, [&](const Ref<CNContact>&, bool*) { ++count; }));
   ASSERT_TRUE(error);
   EXPECT_NE(error->localizedDescription().find("missing.vcf"), std::string::npos);
 }
@@ -424,7 +451,8 @@ TEST_F(ContactStore, AFolderIsReadFileByFileInNameOrder) {
 std::vector<Ref<CNContact>> enumerated(Ref<NSError>* error = nullptr) {
   std::vector<Ref<CNContact>> contacts;
   Ref<NSError> ignored;
-  CNContactStore().enumerateContactsWithFetchRequest(std::make_shared<CNContactFetchRequest>(), error ? error : &ignored,
+  CNContactStore().enumerateContactsWithFetchRequest(std::make_shared<CNContactFetchRequest>(),
+                                                     error ? error : &ignored,
                                                      [&](const Ref<CNContact>& c, bool*) { contacts.push_back(c); });
   return contacts;
 }
@@ -437,7 +465,8 @@ std::vector<std::string> familyNames(const std::vector<Ref<CNContact>>& contacts
 
 TEST_F(ContactStore, EnumerationsShareOneReadWhileTheBookKeepsItsBytes) {
   const auto book = folder.path / "book.vcf";
-  std::ofstream(book) << card("3.0", "N:A;;;;\r\n") << card("3.0", "N:B;;;;\r\nbroken\r\n") << card("3.0", "N:C;;;;\r\n");
+  std::ofstream(book) << card("3.0", "N:A;;;;\r\n") << card("3.0", "N:B;;;;\r\nbroken\r\n")
+                      << card("3.0", "N:C;;;;\r\n");
   CNContactStore::setSourcePath(book.string());
   CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
   std::vector<std::string> told;
@@ -446,11 +475,11 @@ TEST_F(ContactStore, EnumerationsShareOneReadWhileTheBookKeepsItsBytes) {
   // An enumeration stopped early still leaves the whole book read.
   std::vector<Ref<CNContact>> first;
   Ref<NSError> error;
-  EXPECT_TRUE(CNContactStore().enumerateContactsWithFetchRequest(
-      std::make_shared<CNContactFetchRequest>(), &error, [&](const Ref<CNContact>& contact, bool* stop) {
-        first.push_back(contact);
-        *stop = true;
-      }));
+  EXPECT_TRUE(CNContactStore().enumerateContactsWithFetchRequest(std::make_shared<CNContactFetchRequest>(), &error,
+                                                                 [&](const Ref<CNContact>& contact, bool* stop) {
+                                                                   first.push_back(contact);
+                                                                   *stop = true;
+                                                                 }));
   const auto second = enumerated();
   CNContactStore::setProblemReporter(nullptr);
   ASSERT_EQ(first.size(), 1u);
@@ -473,7 +502,8 @@ class AddressBookChanges : public ContactStore, public ::testing::WithParamInter
 
 /// Writes `text` over `path` and puts its times back as they were, so
 /// that only its bytes tell the change.
-void rewriteKeepingTimes(const std::filesystem::path& path, const std::filesystem::path& written, const std::string& text) {
+void rewriteKeepingTimes(const std::filesystem::path& path, const std::filesystem::path& written,
+                         const std::string& text) {
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   std::ofstream(written, std::ios::binary | std::ios::trunc) << text;
@@ -499,15 +529,21 @@ INSTANTIATE_TEST_SUITE_P(
     ContactStore, AddressBookChanges,
     ::testing::Values(
         BookChange{"RewrittenInPlaceWithItsSizeAndTimes",
-                   [](const auto& books) { rewriteKeepingTimes(books / "a.vcf", books / "a.vcf", card("3.0", "N:Anne;;;;\r\n")); },
+                   [](const auto& books) {
+                     rewriteKeepingTimes(books / "a.vcf", books / "a.vcf", card("3.0", "N:Anne;;;;\r\n"));
+                   },
                    {"Anne", "Bert"}},
         BookChange{"ReplacedByAFileOfTheSameSizeAndTimes",
-                   [](const auto& books) { rewriteKeepingTimes(books / "b.vcf", books / "new", card("3.0", "N:Bart;;;;\r\n")); },
+                   [](const auto& books) {
+                     rewriteKeepingTimes(books / "b.vcf", books / "new", card("3.0", "N:Bart;;;;\r\n"));
+                   },
                    {"Anna", "Bart"}},
-        BookChange{"Grown",
-                   [](const auto& books) { std::ofstream(books / "a.vcf", std::ios::app) << card("3.0", "N:Carl;;;;\r\n"); },
-                   {"Anna", "Carl", "Bert"}},
-        BookChange{"AFileAdded", [](const auto& books) { std::ofstream(books / "c.vcf") << card("3.0", "N:Cleo;;;;\r\n"); },
+        BookChange{
+            "Grown",
+            [](const auto& books) { std::ofstream(books / "a.vcf", std::ios::app) << card("3.0", "N:Carl;;;;\r\n"); },
+            {"Anna", "Carl", "Bert"}},
+        BookChange{"AFileAdded",
+                   [](const auto& books) { std::ofstream(books / "c.vcf") << card("3.0", "N:Cleo;;;;\r\n"); },
                    {"Anna", "Bert", "Cleo"}},
         BookChange{"AFileRemoved", [](const auto& books) { std::filesystem::remove(books / "a.vcf"); }, {"Bert"}}),
     [](const auto& info) { return info.param.name; });

@@ -14,9 +14,6 @@
 #include <optional>
 #include <thread>
 
-#include "tests/BrokenLibrary.h"
-#include "tests/LoopbackServer.h"
-#include "tests/TestFolder.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSURL.h"
@@ -32,6 +29,9 @@
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/WebKit/WKNavigation.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "tests/BrokenLibrary.h"
+#include "tests/LoopbackServer.h"
+#include "tests/TestFolder.h"
 
 namespace FetchingViewsTests {
 
@@ -323,7 +323,8 @@ TEST_F(ImageLoadingTest, AFileURLIsReadOnlyWhenItIsARegularFileWithinTheLimit) {
   ScopedTestFolder folder("image-file-urls");
   std::filesystem::create_directories(folder.path);
   const auto png = folder.path / "dot.png", pipe = folder.path / "pipe.png", large = folder.path / "large.png";
-  std::ofstream(png, std::ios::binary) << UIImage::imageWithSize({4, 3}, UIColor::blueColor(), 1)->PNGRepresentation()->bytes();
+  std::ofstream(png, std::ios::binary)
+      << UIImage::imageWithSize({4, 3}, UIColor::blueColor(), 1)->PNGRepresentation()->bytes();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
   std::filesystem::copy_file(png, large);
   std::filesystem::resize_file(large, UIImageView::urlLoading().maxBytes + 1);
@@ -431,9 +432,8 @@ TEST_F(WebViewLoadingTest, LoadsPagesAndKeepsTheirHistory) {
   EXPECT_FALSE(webView_->canGoForward());
   EXPECT_EQ(delegate_->events,
             (std::vector<std::string>{"decide " + server_.url("/one"), "finish First & page",
-                                      "decide " + server_.url("/two"), "finish Second",
-                                      "decide " + server_.url("/one"), "finish First & page",
-                                      "decide " + server_.url("/missing"), "finish Not here"}));
+                                      "decide " + server_.url("/two"), "finish Second", "decide " + server_.url("/one"),
+                                      "finish First & page", "decide " + server_.url("/missing"), "finish Not here"}));
 }
 
 TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
@@ -450,11 +450,10 @@ TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
   settle();
   EXPECT_FALSE(webView_->URL());
   EXPECT_FALSE(webView_->isLoading());
-  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"decide http://127.0.0.1:1/", "fail -1004",
-                                                         "decide " + server_.url("/slow"), "fail -1001",
-                                                         "decide mailto:someone@example.com", "fail -1002",
-                                                         "decide file:///etc/hostname", "fail -1002",
-                                                         "decide " + server_.url("/one")}));
+  EXPECT_EQ(delegate_->events,
+            (std::vector<std::string>{"decide http://127.0.0.1:1/", "fail -1004", "decide " + server_.url("/slow"),
+                                      "fail -1001", "decide mailto:someone@example.com", "fail -1002",
+                                      "decide file:///etc/hostname", "fail -1002", "decide " + server_.url("/one")}));
 }
 
 TEST_F(WebViewLoadingTest, ShowsHTMLAndAnswersScriptsThroughTheEvaluator) {

@@ -46,8 +46,8 @@ class FilesTest : public ::testing::Test {
   void SetUp() override {
     const char* tmp = std::getenv("VX_TEST_TMP");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-             ("files-" + std::to_string(getpid()) + "-" + info->name());
+    folder =
+        (tmp ? fs::path(tmp) : fs::temp_directory_path()) / ("files-" + std::to_string(getpid()) + "-" + info->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     files->setDataRoot((folder / "data").string());
@@ -84,7 +84,8 @@ class ScopedEnvironment {
   }
   ~ScopedEnvironment() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first, it->second->c_str(), 1); else ::unsetenv(it->first);
+      if (it->second) ::setenv(it->first, it->second->c_str(), 1);
+      else ::unsetenv(it->first);
     }
   }
 
@@ -196,7 +197,7 @@ TEST_F(FilesTest, AFullDiskLeavesAtomicallyWrittenFilesAsTheyWereAndSaysWhy) {
       taken = stream->write(std::string(size, 'x'));
       stream->close();
     }
-    EXPECT_EQ(taken < 0, size > 65'536);
+    EXPECT_EQ(taken<0, size> 65'536);
     EXPECT_EQ(stream->streamStatus(), NSStreamStatusError);
     ASSERT_TRUE(stream->streamError());
     EXPECT_NE(stream->streamError()->localizedDescription().find(path("out.csv") + ": File too large"),
@@ -225,7 +226,7 @@ TEST_F(FilesTest, ClaimingTheDataRootRemovesTheTemporaryFilesOfKilledWrites) {
                                          "data/Documents/app/.VXTagsManagerData.json.zz99ZZ.partial"};
   const std::vector<std::string> kept = {"data/Library/Preferences/suite.json", "data/Documents/.notes.Ab12Cd",
                                          "data/Documents/notes.Ab12Cd.partial", "data/Documents/.n.Ab1.partial",
-                                         "data/Documents/.n.Ab12C-.partial", "data/Documents/..Ab12Cd.partial"};
+                                         "data/Documents/.n.Ab12C-.partial",    "data/Documents/..Ab12Cd.partial"};
   for (const auto& relative : left) write(relative, "torn");
   for (const auto& relative : kept) write(relative, "mine");
   ASSERT_TRUE(files->claimDataRoot());
@@ -248,7 +249,8 @@ TEST_F(FilesTest, ADataRootBelongsToOneManagerAtATime) {
   EXPECT_FALSE(other->claimDataRoot(&error));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->localizedDescription(), "The data folder \"" + files->dataRoot() +
-                                               "\" is in use by another process (pid " + std::to_string(getpid()) + ")");
+                                               "\" is in use by another process (pid " + std::to_string(getpid()) +
+                                               ")");
   EXPECT_TRUE(fs::exists(folder / "data" / ".suite.json.Ab12Cd.partial"));
   files->setDataRoot(path("elsewhere"));
   EXPECT_TRUE(other->claimDataRoot(&error)) << error->localizedDescription();
@@ -335,14 +337,10 @@ TEST_F(FilesTest, BundleFindsResourcesInsideItOnly) {
   EXPECT_EQ(bundle->resourcePath(), path("App"));
 
   const std::vector<std::tuple<std::string, std::string, std::optional<std::string>>> cases = {
-      {"logo", "png", path("App/logo.png")},
-      {"logo", ".png", path("App/logo.png")},
-      {"logo.png", "", path("App/logo.png")},
-      {"images/icon", "png", path("App/images/icon.png")},
-      {"logo", "jpg", std::nullopt},
-      {"", "png", std::nullopt},
-      {"../secret", "txt", std::nullopt},
-      {"images/../../secret.txt", "", std::nullopt},
+      {"logo", "png", path("App/logo.png")},  {"logo", ".png", path("App/logo.png")},
+      {"logo.png", "", path("App/logo.png")}, {"images/icon", "png", path("App/images/icon.png")},
+      {"logo", "jpg", std::nullopt},          {"", "png", std::nullopt},
+      {"../secret", "txt", std::nullopt},     {"images/../../secret.txt", "", std::nullopt},
       {path("secret.txt"), "", std::nullopt},
   };
   for (const auto& [name, type, expected] : cases) {

@@ -43,10 +43,11 @@ TEST(FoundationSelectors, MessagesReachFoundationObjects) {
   ASSERT_TRUE(url);
   EXPECT_EQ(objc::send<std::string>(url, "pathExtension"), "csv");
   EXPECT_FALSE(objc::send(NSURL::staticClass()->self(), "URLWithString:", text("not a url")));
-  auto path = objc::send<Ref<NSIndexPath>>(NSIndexPath::staticClass()->self(), "indexPathForRow:inSection:",
-                                           NSInteger(4), NSInteger(1));
+  auto path = objc::send<Ref<NSIndexPath>>(NSIndexPath::staticClass()->self(),
+                                           "indexPathForRow:inSection:", NSInteger(4), NSInteger(1));
   EXPECT_EQ(objc::send<NSInteger>(path, "row"), 4);
-  auto later = objc::send<Ref<NSDate>>(NSDate::dateWithTimeIntervalSinceReferenceDate(10), "dateByAddingTimeInterval:", 5.0);
+  auto later =
+      objc::send<Ref<NSDate>>(NSDate::dateWithTimeIntervalSinceReferenceDate(10), "dateByAddingTimeInterval:", 5.0);
   EXPECT_DOUBLE_EQ(later->timeIntervalSinceReferenceDate(), 15.0);
 }
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/BrokenLibrary.h"
 #include "Platform/Foundation/ICUDateFormat.h"
 #include "Platform/Foundation/ISO8601DateText.h"
+#include "tests/BrokenLibrary.h"
 
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSCharacterSet.h"
@@ -18,10 +18,10 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSString.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUUID.h"
 #include "Platform/Foundation/QuotedText.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace FoundationValuesTests {
 
@@ -71,7 +71,10 @@ TEST(FoundationString, SubstringsTakeCodeUnitRanges) {
 
 TEST(FoundationString, MalformedUtf8IsRepairedOnCreation) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\xFF" "b", "a\uFFFD" "b"},            // not a lead byte
+      {"a\xFF"
+       "b",
+       "a\uFFFD"
+       "b"},                                   // not a lead byte
       {"\xE6\x97", "\uFFFD\uFFFD"},            // cut-off sequence
       {"\xC0\xAF", "\uFFFD\uFFFD"},            // overlong "/"
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
@@ -90,24 +93,24 @@ TEST(FoundationString, WellFormednessHoldsAtTheEdgesOfEachSequenceLength) {
     bool wellFormed;
     NSUInteger length;  // when well-formed
   } cases[] = {
-      {"\xC2\x80", true, 1},                   // U+0080, the first two-byte character
-      {"\xDF\xBF", true, 1},                   // U+07FF
-      {"\xC1\xBF", false, 0},                  // overlong two-byte form
-      {"\xE0\xA0\x80", true, 1},               // U+0800
-      {"\xE0\x9F\xBF", false, 0},              // overlong three-byte form
-      {"\xED\x9F\xBF", true, 1},               // U+D7FF, below the surrogates
-      {"\xED\xBF\xBF", false, 0},              // a trailing surrogate
-      {"\xEE\x80\x80", true, 1},               // U+E000, above them
-      {"\xF0\x90\x80\x80", true, 2},           // U+10000, the first pair
-      {"\xF0\x8F\xBF\xBF", false, 0},          // overlong four-byte form
-      {"\xF4\x8F\xBF\xBF", true, 2},           // U+10FFFF
-      {"\xF4\x90\x80\x80", false, 0},          // past U+10FFFF
-      {"\xF5\x80\x80\x80", false, 0},          // no such lead byte
-      {"\xF0\x9F\x98", false, 0},              // cut off at the end
-      {"\xE2\x80\x41", false, 0},              // an ASCII byte inside a sequence
-      {"\x80", false, 0},                      // a lone continuation byte
+      {"\xC2\x80", true, 1},           // U+0080, the first two-byte character
+      {"\xDF\xBF", true, 1},           // U+07FF
+      {"\xC1\xBF", false, 0},          // overlong two-byte form
+      {"\xE0\xA0\x80", true, 1},       // U+0800
+      {"\xE0\x9F\xBF", false, 0},      // overlong three-byte form
+      {"\xED\x9F\xBF", true, 1},       // U+D7FF, below the surrogates
+      {"\xED\xBF\xBF", false, 0},      // a trailing surrogate
+      {"\xEE\x80\x80", true, 1},       // U+E000, above them
+      {"\xF0\x90\x80\x80", true, 2},   // U+10000, the first pair
+      {"\xF0\x8F\xBF\xBF", false, 0},  // overlong four-byte form
+      {"\xF4\x8F\xBF\xBF", true, 2},   // U+10FFFF
+      {"\xF4\x90\x80\x80", false, 0},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", false, 0},  // no such lead byte
+      {"\xF0\x9F\x98", false, 0},      // cut off at the end
+      {"\xE2\x80\x41", false, 0},      // an ASCII byte inside a sequence
+      {"\x80", false, 0},              // a lone continuation byte
       {run40 + "\xC3\xA9" + run40 + "\xF0\x9F\x98\x80", true, 83},
-      {run40 + "\xFF" + run40, false, 0},      // after a run of blocks
+      {run40 + "\xFF" + run40, false, 0},  // after a run of blocks
       {std::string(7, 'a') + "\xC3", false, 0},
   };
   for (const auto& c : cases) {
@@ -115,9 +118,7 @@ TEST(FoundationString, WellFormednessHoldsAtTheEdgesOfEachSequenceLength) {
     EXPECT_EQ(NSString::isWellFormedUTF8(c.bytes), c.wellFormed);
     auto made = NSString::stringIfWellFormed(c.bytes);
     EXPECT_EQ(made != nullptr, c.wellFormed);
-    if (made) {
-      EXPECT_EQ(made->length(), c.length);
-    }
+    if (made) { EXPECT_EQ(made->length(), c.length); }
   }
 }
 
@@ -297,7 +298,9 @@ TEST(FoundationString, NumericValuesParseLikeThePlatform) {
       {"  -17abc", -17, -17, -17, true},
       {"+3.9e2x", 3, 3, 390, true},
       {"\n\t 0012", 12, 12, 12, true},
-      {"\u00A0\u2003" "7", 7, 7, 7, true},
+      {"\u00A0\u2003"
+       "7",
+       7, 7, 7, true},
       {"abc", 0, 0, 0, false},
       {"", 0, 0, 0, false},
       {"- 5", 0, 0, 0, false},
@@ -426,7 +429,8 @@ TEST(FoundationUUID, RandomVersion4AndText) {
     for (size_t i = 0; i < text.size(); ++i) {
       char c = text[i], p = pattern[i];
       bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-      if (p == 'X' ? !hex : p == 'V' ? std::string_view("89AB").find(c) == std::string_view::npos : c != p) return false;
+      if (p == 'X' ? !hex : p == 'V' ? std::string_view("89AB").find(c) == std::string_view::npos : c != p)
+        return false;
     }
     return true;
   };
@@ -464,7 +468,9 @@ TEST(FoundationUUID, RandomVersion4AndText) {
 class FoundationDate : public ::testing::Test {
  protected:
   double now = 1000;
-  void SetUp() override { NSDate::setNowProvider([this] { return now; }); }
+  void SetUp() override {
+    NSDate::setNowProvider([this] { return now; });
+  }
   void TearDown() override { NSDate::setNowProvider(nullptr); }
 };
 
@@ -533,8 +539,8 @@ TEST(FoundationDateFormatting, NoDatesWhenTheLibraryCannotBeLoaded) {
   const BrokenLibraryRun child =
       runCurrentTestWithBrokenLibrary(ICUDateFormat::kLibraryFile, "VX_TEST_BROKEN_DATE_LIBRARY");
   EXPECT_TRUE(child.passed) << child.output;
-  const std::string reason = std::string("ICUDateFormat: the date formatting library ") +
-                             ICUDateFormat::kLibraryFile + " could not be loaded: ";
+  const std::string reason = std::string("ICUDateFormat: the date formatting library ") + ICUDateFormat::kLibraryFile +
+                             " could not be loaded: ";
   const size_t said = child.output.find(reason);
   EXPECT_NE(said, std::string::npos) << child.output;
   EXPECT_EQ(child.output.find(reason, said + 1), std::string::npos) << child.output;
@@ -544,11 +550,12 @@ TEST(FoundationDateFormatting, NoDatesWhenTheLibraryCannotBeLoaded) {
 
 TEST(FoundationIndexPath, OrderEqualityAndDescription) {
   std::vector<Ref<NSIndexPath>> paths = {
-      NSIndexPath::indexPathForRowInSection(0, 1),  NSIndexPath::indexPathForRowInSection(2, 0),
+      NSIndexPath::indexPathForRowInSection(0, 1),   NSIndexPath::indexPathForRowInSection(2, 0),
       NSIndexPath::indexPathForItemInSection(10, 0), NSIndexPath::indexPathForRowInSection(1, 0),
       NSIndexPath::indexPathWithIndexes({0}),
   };
-  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a->compare(b) == NSOrderedAscending; });
+  std::sort(paths.begin(), paths.end(),
+            [](const auto& a, const auto& b) { return a->compare(b) == NSOrderedAscending; });
   std::vector<std::string> order;
   for (const auto& path : paths) order.push_back(path->description());
   EXPECT_EQ(order, (std::vector<std::string>{"{length = 1, path = 0}", "{length = 2, path = 0 - 1}",
@@ -579,8 +586,8 @@ TEST(FoundationError, LocalizedDescription) {
   EXPECT_EQ(plain->description(),
             "Error Domain=VXTestDomain Code=42 \"The operation couldn\u2019t be completed. (VXTestDomain error 42.)\"");
 
-  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {S(NSError::LocalizedDescriptionKey), S("The file is missing.")}});
+  auto info = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{S(NSError::LocalizedDescriptionKey), S("The file is missing.")}});
   auto described = NSError::errorWithDomain("VXTestDomain", -1, info);
   EXPECT_EQ(described->localizedDescription(), "The file is missing.");
   EXPECT_EQ(described->code(), -1);
@@ -592,8 +599,8 @@ TEST(FoundationError, LocalizedDescription) {
 
 TEST(FoundationAttributedString, PlainTextComparedByText) {
   auto text = NSAttributedString::withString("List of Texts");
-  id made = objc::send(objc::classNamed("NSAttributedString")->createInstance(), "initWithString:",
-                       std::string("List of Texts"));
+  id made = objc::send(objc::classNamed("NSAttributedString")->createInstance(),
+                       "initWithString:", std::string("List of Texts"));
   EXPECT_EQ(objc::send<std::string>(made, "string"), "List of Texts");
   EXPECT_TRUE(text->isEqual(made));
   EXPECT_EQ(text->hash(), made->hash());

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/UIKit/FontRegistry.h"
 #include "Platform/UIKit/HexColorCodec.h"
 #include "Platform/UIKit/ImageBase64Codec.h"
@@ -106,8 +106,7 @@ TEST(CGGeometry, IntersectionAndContainment) {
 }
 
 TEST(CGGeometry, InsetsAndTransforms) {
-  EXPECT_EQ(UIEdgeInsetsInsetRect(CGRectMake(0, 0, 100, 50), UIEdgeInsetsMake(1, 2, 3, 4)),
-            CGRectMake(2, 1, 94, 46));
+  EXPECT_EQ(UIEdgeInsetsInsetRect(CGRectMake(0, 0, 100, 50), UIEdgeInsetsMake(1, 2, 3, 4)), CGRectMake(2, 1, 94, 46));
   EXPECT_EQ(UIEdgeInsetsInsetRect(CGRectMake(3, 4, 5, 6), UIEdgeInsetsZero), CGRectMake(3, 4, 5, 6));
 
   EXPECT_TRUE(CGAffineTransformIsIdentity(CGAffineTransformIdentity));
@@ -144,9 +143,9 @@ TEST(CGGeometry, TextFormsUseTheShortestNumbersAndReadBackExactly) {
 }
 
 TEST(CGGeometry, MalformedTextFormsReadAsZero) {
-  for (const char* text : {"", "{}", "{1, 2, 3, 4}", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}", "{{1, 2}, {3, 4}} x",
-                           "{{1, 2}; {3, 4}}", "{{one, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}", "{{1, 2}, {nan, 4}}",
-                           "{{1, 2}, {inf, 4}}", "{1, 2}"}) {
+  for (const char* text :
+       {"", "{}", "{1, 2, 3, 4}", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}", "{{1, 2}, {3, 4}} x", "{{1, 2}; {3, 4}}",
+        "{{one, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}", "{{1, 2}, {nan, 4}}", "{{1, 2}, {inf, 4}}", "{1, 2}"}) {
     EXPECT_EQ(CGRectFromString(text), CGRectZero) << text;
   }
   for (const char* text : {"", "{1}", "{1, 2} 3", "{{1, 2}, {3, 4}}", "{1, 1e999}"}) {
@@ -246,8 +245,8 @@ TEST(HexColorCodec, ParsesEveryForm) {
 }
 
 TEST(HexColorCodec, RejectsEverythingElse) {
-  for (const char* text : {"", "#", "#1", "#12", "#12345", "#1234567", "#123456789", "#GGGGGG", "#12345g",
-                           " #fff", "#fff ", "##fff", "#+12345", "0x1234", "#-12", "red", "#ff\xff"}) {
+  for (const char* text : {"", "#", "#1", "#12", "#12345", "#1234567", "#123456789", "#GGGGGG", "#12345g", " #fff",
+                           "#fff ", "##fff", "#+12345", "0x1234", "#-12", "red", "#ff\xff"}) {
     EXPECT_FALSE(HexColorCodec::colorFromHex(text)) << '"' << text << '"';
   }
   EXPECT_FALSE(HexColorCodec::colorFromHex(std::string("#ff\0fff", 7)));
@@ -261,9 +260,9 @@ TEST(HexColorCodec, FormatsAndRoundTrips) {
       {UIColor::redColor(), "#FF0000"},
       {UIColor::systemBlueColor(), "#007AFF"},
       {UIColor::clearColor(), "#00000000"},
-      {UIColor::colorWithRed(1, 0, 0, 0.5), "#FF000080"},  // 127.5 rounds up
+      {UIColor::colorWithRed(1, 0, 0, 0.5), "#FF000080"},        // 127.5 rounds up
       {UIColor::colorWithRed(0.2, 0.4, 0.6, 0.999), "#336699"},  // alpha rounds to opaque
-      {UIColor::colorWithRed(1.2, 0, 0, 1), std::nullopt},   // extended range
+      {UIColor::colorWithRed(1.2, 0, 0, 1), std::nullopt},       // extended range
       {UIColor::colorWithRed(0, -0.1, 0, 1), std::nullopt},
       {UIColor::colorWithRed(0, 0, 0, 1.5), std::nullopt},
       {UIColor::colorWithRed(NAN, 0, 0, 1), std::nullopt},
@@ -455,12 +454,12 @@ TEST_F(UIFontMeasuring, OneLine) {
 }
 
 TEST_F(UIFontMeasuring, WrapsOnSpacesAndInsideLongWords) {
-  expectSize("aaa bbb ccc", 7.5 * w, 7, 2);   // "aaa bbb" / "ccc"
-  expectSize("aaa bbb ccc", 3 * w, 3, 3);     // each word alone
-  expectSize("aaa   bbb", 5 * w, 3, 2);       // spaces at the break take no room
-  expectSize("aaaaaaaaaa", 4.5 * w, 4, 3);    // 4 + 4 + 2
-  expectSize("aa aaaaaaaaaa", 4.5 * w, 4, 4); // "aa" then the long word cut
-  expectSize("a", 0.1 * w, 1, 1);             // one character always fits a line
+  expectSize("aaa bbb ccc", 7.5 * w, 7, 2);    // "aaa bbb" / "ccc"
+  expectSize("aaa bbb ccc", 3 * w, 3, 3);      // each word alone
+  expectSize("aaa   bbb", 5 * w, 3, 2);        // spaces at the break take no room
+  expectSize("aaaaaaaaaa", 4.5 * w, 4, 3);     // 4 + 4 + 2
+  expectSize("aa aaaaaaaaaa", 4.5 * w, 4, 4);  // "aa" then the long word cut
+  expectSize("a", 0.1 * w, 1, 1);              // one character always fits a line
 }
 
 TEST_F(UIFontMeasuring, NewlinesBreakLines) {
@@ -552,8 +551,8 @@ TEST_F(FontRegistryTest, BrokenAndMissingFilesGiveErrors) {
 // A 3x2 image with distinct, partly transparent pixels.
 Ref<UIImage> sampleImage() {
   auto pixels = std::make_shared<UIImage::Pixels>(UIImage::Pixels{
-      255, 0,   0,  255,  0,  255, 0,   255, 0,   0,   255, 255,  //
-      10,  20,  30, 0,    40, 50,  60,  128, 255, 255, 255, 1,
+      255, 0,  0,  255, 0,  255, 0,  255, 0,   0,   255, 255,  //
+      10,  20, 30, 0,   40, 50,  60, 128, 255, 255, 255, 1,
   });
   return std::make_shared<UIImage>(3, 2, std::move(pixels));
 }
@@ -634,8 +633,8 @@ TEST(UIImage, FilledImagesAndResizing) {
   ASSERT_TRUE(larger);
   EXPECT_EQ(larger->size(), CGSizeMake(10, 20));
 
-  for (CGSize bad : {CGSizeMake(0, 5), CGSizeMake(5, 0.1), CGSizeMake(-3, 3), CGSizeMake(NAN, 3),
-                     CGSizeMake(1e6, 1e6), CGSizeMake(INFINITY, 1)}) {
+  for (CGSize bad : {CGSizeMake(0, 5), CGSizeMake(5, 0.1), CGSizeMake(-3, 3), CGSizeMake(NAN, 3), CGSizeMake(1e6, 1e6),
+                     CGSizeMake(INFINITY, 1)}) {
     EXPECT_FALSE(image->imageByResizingToSize(bad)) << bad.width << "x" << bad.height;
     EXPECT_FALSE(UIImage::imageWithSize(bad, UIColor::redColor())) << bad.width << "x" << bad.height;
   }
@@ -705,8 +704,13 @@ TEST(Base64, StandardVectors) {
     const char* bytes;
     const char* text;
   } cases[] = {
-      {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Base64::encode(c.bytes), c.text);
@@ -724,8 +728,8 @@ TEST(Base64, StandardVectors) {
 }
 
 TEST(Base64, RejectsGarbage) {
-  for (const char* text : {"Z", "Zm9vY", "Zg=", "Zg===", "Zm9=v", "Zg==Zg==", "=", "====", "Zm9v!", "Zm-v",
-                           "Zm_v", "\xff\xff\xff\xff", "data:image/png;base64,Zm9v"}) {
+  for (const char* text : {"Z", "Zm9vY", "Zg=", "Zg===", "Zm9=v", "Zg==Zg==", "=", "====", "Zm9v!", "Zm-v", "Zm_v",
+                           "\xff\xff\xff\xff", "data:image/png;base64,Zm9v"}) {
     EXPECT_FALSE(Base64::decode(text)) << text;
   }
 }
@@ -748,8 +752,8 @@ TEST(ImageBase64Codec, RoundTripsImages) {
     EXPECT_EQ(again->pixels(), image->pixels());
   }
 
-  const auto jpeg = ImageBase64Codec::encode(*UIImage::imageWithSize({4, 4}, UIColor::redColor()),
-                                             ImageBase64Codec::Format::JPEG);
+  const auto jpeg =
+      ImageBase64Codec::encode(*UIImage::imageWithSize({4, 4}, UIColor::redColor()), ImageBase64Codec::Format::JPEG);
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->substr(0, 4), "/9j/");  // the JPEG signature
   const auto fromJpeg = ImageBase64Codec::decode(*jpeg);
@@ -759,9 +763,9 @@ TEST(ImageBase64Codec, RoundTripsImages) {
 
 TEST(ImageBase64Codec, RejectsTextThatIsNoImage) {
   const std::string png = *ImageBase64Codec::encode(*sampleImage());
-  for (const std::string& text : {std::string(), std::string("not base64 at all!"), std::string("Zm9vYmFy"),
-                                  "data:text/plain;base64," + png, "data:image/png," + png,
-                                  std::string("data:image/png;base64"), png.substr(0, png.size() / 2)}) {
+  for (const std::string& text :
+       {std::string(), std::string("not base64 at all!"), std::string("Zm9vYmFy"), "data:text/plain;base64," + png,
+        "data:image/png," + png, std::string("data:image/png;base64"), png.substr(0, png.size() / 2)}) {
     EXPECT_FALSE(ImageBase64Codec::decode(text)) << text.substr(0, 40);
   }
 }

@@ -29,8 +29,8 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/Host/HeadlessHost.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
+#include "Platform/UIKit/Host/HeadlessHost.h"
 #include "Platform/UIKit/Host/HostFileSave.h"
 #include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/UIAlertController.h"
@@ -50,14 +50,14 @@ namespace {
 
 // What the fixture app did, read by the tests after the host is gone.
 struct AppRecord {
-  std::vector<std::string> calls;  // delegate callbacks, taps, selections
-  std::vector<NSUInteger> events;  // control events sent to "Buy"
+  std::vector<std::string> calls;       // delegate callbacks, taps, selections
+  std::vector<NSUInteger> events;       // control events sent to "Buy"
   std::vector<NSUInteger> fieldEvents;  // and to the text field
   bool fieldFocused = false;
   std::string alertPresentedWhenHandled = "?";
   std::string shareResult;
   int shakes = 0;
-  bool tabs = false;  // the app shows a tab bar controller
+  bool tabs = false;   // the app shows a tab bar controller
   id closingObserver;  // of the app's termination, when "Doom" was tapped
 };
 AppRecord record;
@@ -165,7 +165,8 @@ class HostFixtureDelegate : public NSObject {
     return model;
   }
 
-  template <class T> Ref<T> add(UIView& parent, const CGRect& frame, const std::string& name, const std::string& uniqueId) {
+  template <class T>
+  Ref<T> add(UIView& parent, const CGRect& frame, const std::string& name, const std::string& uniqueId) {
     auto view = UIView::viewWithFrame<T>(frame);
     view->setModelObject(model(name, uniqueId));
     parent.addSubview(view);
@@ -177,9 +178,8 @@ class HostFixtureDelegate : public NSObject {
     add<HostFixtureLabel>(root, CGRectMake(20, 100, 200, 30), "Greeting", "label-1")->text = "Hello";
     auto timerLabel = add<HostFixtureLabel>(root, CGRectMake(20, 140, 200, 30), "Clock", "label-2");
     timerLabel->text = "Waiting";
-    NSTimer::scheduledTimerWithTimeInterval(30, false, [timerLabel](const Ref<NSTimer>&) {
-      timerLabel->text = "Time's up";
-    });
+    NSTimer::scheduledTimerWithTimeInterval(30, false,
+                                            [timerLabel](const Ref<NSTimer>&) { timerLabel->text = "Time's up"; });
 
     auto buy = add<HostFixtureControl>(root, CGRectMake(20, 200, 120, 44), "Buy", "buy-1");
     buy->events = &record.events;
@@ -219,10 +219,9 @@ class HostFixtureDelegate : public NSObject {
     };
     add<HostFixtureControl>(root, CGRectMake(160, 620, 120, 44), "Share", "share-1")->onTap = [weakScreen] {
       auto sheet = std::make_shared<UIActivityViewController>();
-      sheet->initWithActivityItems(
-          NSArray::arrayWithObjects({NSString::stringWithUTF8String("Look at this"),
-                                     NSURL::URLWithString("https://example.com/item")}),
-          nullptr);
+      sheet->initWithActivityItems(NSArray::arrayWithObjects({NSString::stringWithUTF8String("Look at this"),
+                                                              NSURL::URLWithString("https://example.com/item")}),
+                                   nullptr);
       sheet->setCompletionWithItemsHandler(
           [](const std::string& type, bool completed, const Ref<NSArray>&, const Ref<NSError>&) {
             record.shareResult = (completed ? "completed " : "cancelled ") + type;
@@ -230,9 +229,9 @@ class HostFixtureDelegate : public NSObject {
       weakScreen.lock()->presentViewController(sheet, false, nullptr);
     };
     add<HostFixtureControl>(root, CGRectMake(20, 680, 120, 44), "Open", "open-1")->onTap = [] {
-      objc::send<void>(UIApplication::sharedApplication(), "openURL:options:completionHandler:",
-                       NSURL::URLWithString("https://example.org/help?q=1"), std::make_shared<NSDictionary>(),
-                       NSBlock::make([](bool opened) {
+      objc::send<void>(UIApplication::sharedApplication(),
+                       "openURL:options:completionHandler:", NSURL::URLWithString("https://example.org/help?q=1"),
+                       std::make_shared<NSDictionary>(), NSBlock::make([](bool opened) {
                          record.calls.push_back(opened ? "URL opened" : "URL not opened");
                        }));
     };
@@ -262,41 +261,55 @@ void registerFixtureClasses() {
     objc::registerClasses<HostFixtureModel, HostFixtureLabel, HostFixtureControl, HostFixtureField, HostFixtureList,
                           HostFixtureListDelegate, HostFixtureScreen, HostFixtureDelegate, HostFixtureFatalDelegate>();
     ObjCClass* model = HostFixtureModel::staticClass();
-    model->addInstanceMethod("displayName", +[](HostFixtureModel* m) { return m->name; });
-    model->addInstanceMethod("uniqueId", +[](HostFixtureModel* m) { return m->uniqueId; });
-    HostFixtureLabel::staticClass()->addInstanceMethod("text", +[](HostFixtureLabel* l) { return l->text; });
+    model->addInstanceMethod(
+        "displayName", +[](HostFixtureModel* m) { return m->name; });
+    model->addInstanceMethod(
+        "uniqueId", +[](HostFixtureModel* m) { return m->uniqueId; });
+    HostFixtureLabel::staticClass()->addInstanceMethod(
+        "text", +[](HostFixtureLabel* l) { return l->text; });
     HostFixtureLabel::staticClass()->addInstanceMethod(
         "setText:", +[](HostFixtureLabel* l, std::string text) { l->text = std::move(text); });
     ObjCClass* control = HostFixtureControl::staticClass();
     control->addInstanceMethod("sendActionsForControlEvents:", &HostFixtureControl::sendActionsForControlEvents);
-    control->addInstanceMethod("isEnabled", +[](HostFixtureControl* c) { return c->enabled; });
+    control->addInstanceMethod(
+        "isEnabled", +[](HostFixtureControl* c) { return c->enabled; });
     ObjCClass* field = HostFixtureField::staticClass();
-    field->addInstanceMethod("text", +[](HostFixtureField* f) { return f->text; });
-    field->addInstanceMethod("setText:", +[](HostFixtureField* f, std::string text) { f->text = std::move(text); });
-    field->addInstanceMethod("insertText:", +[](HostFixtureField* f, std::string text) { f->text += text; });
-    field->addInstanceMethod("placeholder", +[](HostFixtureField* f) { return f->placeholder; });
-    field->addInstanceMethod("becomeFirstResponder", +[](HostFixtureField*) { return record.fieldFocused = true; });
+    field->addInstanceMethod(
+        "text", +[](HostFixtureField* f) { return f->text; });
+    field->addInstanceMethod(
+        "setText:", +[](HostFixtureField* f, std::string text) { f->text = std::move(text); });
+    field->addInstanceMethod(
+        "insertText:", +[](HostFixtureField* f, std::string text) { f->text += text; });
+    field->addInstanceMethod(
+        "placeholder", +[](HostFixtureField* f) { return f->placeholder; });
+    field->addInstanceMethod(
+        "becomeFirstResponder", +[](HostFixtureField*) { return record.fieldFocused = true; });
     ObjCClass* list = HostFixtureList::staticClass();
-    list->addInstanceMethod("delegate", +[](HostFixtureList* l) { return l->delegate; });
-    list->addInstanceMethod("numberOfSections", +[](HostFixtureList*) -> NSInteger { return 1; });
-    list->addInstanceMethod("numberOfRowsInSection:", +[](HostFixtureList*, NSInteger) -> NSInteger { return 3; });
-    list->addInstanceMethod("selectRowAtIndexPath:animated:scrollPosition:",
-                            +[](HostFixtureList*, Ref<NSIndexPath> path, bool, NSInteger) {
-                              record.calls.push_back("list selected " + std::to_string(path->row()));
-                            });
+    list->addInstanceMethod(
+        "delegate", +[](HostFixtureList* l) { return l->delegate; });
+    list->addInstanceMethod(
+        "numberOfSections", +[](HostFixtureList*) -> NSInteger { return 1; });
+    list->addInstanceMethod(
+        "numberOfRowsInSection:", +[](HostFixtureList*, NSInteger) -> NSInteger { return 3; });
+    list->addInstanceMethod(
+        "selectRowAtIndexPath:animated:scrollPosition:", +[](HostFixtureList*, Ref<NSIndexPath> path, bool, NSInteger) {
+          record.calls.push_back("list selected " + std::to_string(path->row()));
+        });
     HostFixtureListDelegate::staticClass()->addInstanceMethod(
         "tableView:didSelectRowAtIndexPath:", +[](HostFixtureListDelegate*, id, Ref<NSIndexPath> path) {
           record.calls.push_back("delegate heard row " + std::to_string(path->row()));
         });
     ObjCClass* delegate = HostFixtureDelegate::staticClass();
     delegate->addInstanceMethod("window", &HostFixtureDelegate::window);
-    delegate->addInstanceMethod("application:didFinishLaunchingWithOptions:",
-                                +[](HostFixtureDelegate* d, id, id) { return d->didFinishLaunching(); });
+    delegate->addInstanceMethod(
+        "application:didFinishLaunchingWithOptions:",
+        +[](HostFixtureDelegate* d, id, id) { return d->didFinishLaunching(); });
     for (const char* selector : {"application:willFinishLaunchingWithOptions:"}) {
-      delegate->addInstanceMethod(selector, +[](HostFixtureDelegate*, id, id) {
-        record.calls.push_back("willFinishLaunching");
-        return true;
-      });
+      delegate->addInstanceMethod(
+          selector, +[](HostFixtureDelegate*, id, id) {
+            record.calls.push_back("willFinishLaunching");
+            return true;
+          });
     }
     for (const char* selector : {"applicationDidBecomeActive:", "applicationWillResignActive:",
                                  "applicationDidEnterBackground:", "applicationWillTerminate:"}) {
@@ -341,7 +354,7 @@ class HeadlessHostTest : public ::testing::Test {
   /// Runs the fixture app on the virtual clock with the script on standard
   /// input.
   HostRun run(const std::string& script, std::vector<std::string> options = {},
-          std::string_view delegateClass = "HostFixtureDelegate") {
+              std::string_view delegateClass = "HostFixtureDelegate") {
     std::vector<std::string> argv{"app", "--data-dir", (folder / "data").string(), "--virtual-clock"};
     argv.insert(argv.end(), options.begin(), options.end());
     std::istringstream in(script);
@@ -373,7 +386,8 @@ std::string text(const id& object) {
   return string ? string->UTF8String() : "(none)";
 }
 std::string json(const id& object) {
-  return NSJSONSerialization::dataWithJSONObject(object, NSJSONSerialization::WritingFragmentsAllowed).value_or("(none)");
+  return NSJSONSerialization::dataWithJSONObject(object, NSJSONSerialization::WritingFragmentsAllowed)
+      .value_or("(none)");
 }
 
 /// The view of that unique id in a dumped view tree, or none.
@@ -455,11 +469,10 @@ TEST_F(HeadlessHostTest, TargetsPreferUniqueIdsThenTheFirstVisibleMatch) {
   // "buy-1" is Buy's unique id and another control's display name.
   HostRun result = run("tap buy-1\ntap Twin\n");
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(record.calls, (std::vector<std::string>{"willFinishLaunching", "didFinishLaunching",
-                                                    "applicationDidBecomeActive:0", "Buy tapped", "Twin tapped",
-                                                    "applicationWillResignActive:0",
-                                                    "applicationDidEnterBackground:2",
-                                                    "applicationWillTerminate:2"}));
+  EXPECT_EQ(record.calls,
+            (std::vector<std::string>{"willFinishLaunching", "didFinishLaunching", "applicationDidBecomeActive:0",
+                                      "Buy tapped", "Twin tapped", "applicationWillResignActive:0",
+                                      "applicationDidEnterBackground:2", "applicationWillTerminate:2"}));
 }
 
 TEST_F(HeadlessHostTest, FailingCommandStopsTheRunWithItsReason) {
@@ -584,9 +597,7 @@ TEST_F(HeadlessHostTest, ShareSaveOnAFullDiskLeavesTheFileAsItWasAndSaysWhy) {
     try {
       HostFileSave::copyFile(shared.string(), saved.string());
       ADD_FAILURE() << "saved past the limit";
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), why);
-    }
+    } catch (const std::runtime_error& error) { EXPECT_EQ(error.what(), why); }
   }
   EXPECT_EQ(readSaved(), "old");
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"saved.txt", "shared.csv"}));
@@ -665,12 +676,12 @@ TEST_F(HeadlessHostTest, TabsNavigationStacksAndShake) {
                        text(dictionary(screen)->objectForKey("uniqueId")));
     return result;
   };
-  EXPECT_EQ(classesAndIds(all[0]), (std::vector<std::string>{"UITabBarController (none)",
-                                                             "UINavigationController (none)",
-                                                             "HostFixtureScreen home-1"}));
-  EXPECT_EQ(classesAndIds(all[1]), (std::vector<std::string>{"UITabBarController (none)",
-                                                             "UINavigationController (none)",
-                                                             "HostFixtureScreen settings-1"}));
+  EXPECT_EQ(classesAndIds(all[0]),
+            (std::vector<std::string>{"UITabBarController (none)", "UINavigationController (none)",
+                                      "HostFixtureScreen home-1"}));
+  EXPECT_EQ(classesAndIds(all[1]),
+            (std::vector<std::string>{"UITabBarController (none)", "UINavigationController (none)",
+                                      "HostFixtureScreen settings-1"}));
   EXPECT_EQ(record.shakes, 1);
   EXPECT_NE(result.err.find("line 5: tab 2: tab 2 is out of range (2 tabs)"), std::string::npos) << result.err;
 }
@@ -707,8 +718,8 @@ TEST_F(HeadlessHostTest, UnknownDelegateClassFailsTheLaunch) {
 TEST_F(HeadlessHostTest, OptionsSetTheFoldersAndTheScript) {
   fs::create_directories(folder / "bundle");
   std::ofstream(folder / "script.txt") << "tap Buy\n";
-  HostRun result = run("tap Nobody\n", {"--bundle", (folder / "bundle").string(), "--script",
-                                    (folder / "script.txt").string()});
+  HostRun result =
+      run("tap Nobody\n", {"--bundle", (folder / "bundle").string(), "--script", (folder / "script.txt").string()});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(record.events, (std::vector<NSUInteger>{64}));
   EXPECT_EQ(NSBundle::mainBundle()->bundlePath(), (folder / "bundle").string());
@@ -735,10 +746,10 @@ TEST_F(HeadlessHostTest, BadOptionsExitWithUsageStatusAndHelpExplains) {
   }
   HostRun help = run("", {"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* part : {"--script FILE", "--bundle DIR", "--data-dir DIR", "--virtual-clock", "tap TARGET",
-                           "type TARGET TEXT", "select TARGET ROW [SECTION]", "alert BUTTON", "wait SECONDS", "--offline",
-                           "network off", "network on",
-                           "dump --json", "Targets:", "\"screens\"", "Exit status"})
+  for (const char* part :
+       {"--script FILE", "--bundle DIR", "--data-dir DIR", "--virtual-clock", "tap TARGET", "type TARGET TEXT",
+        "select TARGET ROW [SECTION]", "alert BUTTON", "wait SECONDS", "--offline", "network off", "network on",
+        "dump --json", "Targets:", "\"screens\"", "Exit status"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_TRUE(record.calls.empty());
 }

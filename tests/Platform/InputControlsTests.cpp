@@ -44,17 +44,19 @@ Ref<ICTRecorder> recorder() {
   static const bool registered = [] {
     ObjCClass* cls = ICTRecorder::staticClass();
     objc::registerClass(cls);
-    for (const char* selector : {"textFieldShouldBeginEditing:", "textViewShouldBeginEditing:", "searchBarShouldBeginEditing:"})
+    for (const char* selector :
+         {"textFieldShouldBeginEditing:", "textViewShouldBeginEditing:", "searchBarShouldBeginEditing:"})
       cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) {
         r->calls.push_back(name);
         return true;
       });
-    for (const char* selector : {"textFieldDidBeginEditing:", "textViewDidBeginEditing:", "searchBarTextDidBeginEditing:",
-                                 "textViewDidChange:"})
-      cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) { r->calls.push_back(name); });
-    for (const char* selector : {"textField:shouldChangeCharactersInRange:replacementString:",
-                                 "textView:shouldChangeTextInRange:replacementText:",
-                                 "searchBar:shouldChangeTextInRange:replacementText:"})
+    for (const char* selector : {"textFieldDidBeginEditing:", "textViewDidBeginEditing:",
+                                 "searchBarTextDidBeginEditing:", "textViewDidChange:"})
+      cls->addInstanceMethod(selector,
+                             [name = std::string(selector)](ICTRecorder* r, id) { r->calls.push_back(name); });
+    for (const char* selector :
+         {"textField:shouldChangeCharactersInRange:replacementString:",
+          "textView:shouldChangeTextInRange:replacementText:", "searchBar:shouldChangeTextInRange:replacementText:"})
       cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id, Ref<NSValue> range,
                                                                       std::string replacement) {
         r->calls.push_back(name + " " + std::to_string(range->rangeValue().location) + "+" +
@@ -68,9 +70,11 @@ Ref<ICTRecorder> recorder() {
       });
     for (const char* selector : {"searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
                                  "searchBarBookmarkButtonClicked:", "searchBarResultsListButtonClicked:"})
-      cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) { r->calls.push_back(name); });
-    cls->addInstanceMethod("searchBar:textDidChange:",
-                           +[](ICTRecorder* r, id, std::string text) { r->calls.push_back("textDidChange " + text); });
+      cls->addInstanceMethod(selector,
+                             [name = std::string(selector)](ICTRecorder* r, id) { r->calls.push_back(name); });
+    cls->addInstanceMethod(
+        "searchBar:textDidChange:",
+        +[](ICTRecorder* r, id, std::string text) { r->calls.push_back("textDidChange " + text); });
     cls->addInstanceMethod("valueChanged", &ICTRecorder::valueChanged);
     cls->addInstanceMethod("editingChanged", &ICTRecorder::editingChanged);
     return true;
@@ -119,8 +123,8 @@ TEST(InputControls, PastingAsksTheDelegateChangesTheTextThenTellsOfIt) {
        },
        [&] { return textView->text(); },
        {"textViewShouldBeginEditing:", "textViewDidBeginEditing:",
-        "textView:shouldChangeTextInRange:replacementText: 0+2 Ada", "textViewDidChange:",
-        "UITextViewTextDidChangeNotification"}},
+        "textView:shouldChangeTextInRange:replacementText: 0+2 Ada",
+        "textViewDidChange:", "UITextViewTextDidChangeNotification"}},
       {"search bar",
        [&](const Ref<ICTRecorder>& r, const std::string& text) {
          bar->setDelegate(r);
@@ -176,8 +180,8 @@ TEST(InputControls, KeysArePressedOneCharacterAtATimeAtTheEnd) {
        [&](const Ref<ICTRecorder>& r) { textView->setDelegate(r); },
        [&](const std::string& text) { return UITextEditing::typeKeys(*textView, text); },
        [&] { return UITextEditing::pressBackspace(*textView); }, [&] { return textView->text(); }},
-      {"search bar", "searchBar:shouldChangeTextInRange:replacementText:",
-       [&](const Ref<ICTRecorder>& r) { bar->setDelegate(r); },
+      {"search bar",
+       "searchBar:shouldChangeTextInRange:replacementText:", [&](const Ref<ICTRecorder>& r) { bar->setDelegate(r); },
        [&](const std::string& text) { return UITextEditing::typeKeys(*bar, text); },
        [&] { return UITextEditing::pressBackspace(*bar); }, [&] { return bar->text().value_or(""); }},
   };
@@ -220,8 +224,8 @@ TEST(InputControls, ReturnClearAndTheSearchBarsButtonsAskAndTellTheDelegate) {
   EXPECT_TRUE(field->pressReturnAsUser());
   EXPECT_TRUE(field->pressClearAsUser());
   EXPECT_EQ(field->text(), "");
-  EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "value changed", "textFieldShouldClear:",
-                                                "editing changed"}));
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "value changed",
+                                                "textFieldShouldClear:", "editing changed"}));
   // A delegate that answers no keeps the text and sends nothing.
   r->calls.clear();
   r->allowsKeys = false;
@@ -248,10 +252,10 @@ TEST(InputControls, ReturnClearAndTheSearchBarsButtonsAskAndTellTheDelegate) {
   EXPECT_TRUE(bar->pressButtonAsUser(B::cancel));
   EXPECT_TRUE(bar->pressButtonAsUser(B::bookmark));
   EXPECT_TRUE(bar->pressButtonAsUser(B::resultsList));
-  EXPECT_EQ(r->calls, (std::vector<std::string>{"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
-                                                "searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
-                                                "searchBarBookmarkButtonClicked:",
-                                                "searchBarResultsListButtonClicked:"}));
+  EXPECT_EQ(r->calls,
+            (std::vector<std::string>{"searchBarShouldBeginEditing:", "searchBarTextDidBeginEditing:",
+                                      "searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
+                                      "searchBarBookmarkButtonClicked:", "searchBarResultsListButtonClicked:"}));
 }
 
 TEST(InputControls, AnUneditableTextViewTakesNoTyping) {
@@ -284,7 +288,7 @@ TEST(InputControls, PicksSendValueChangedOnlyWhenTheValueChanges) {
   EXPECT_EQ(segments->titleForSegmentAtIndex(2), "C");
   segments->setEnabledForSegmentAtIndex(false, 2);
   EXPECT_TRUE(segments->selectSegmentAsUser(1));
-  EXPECT_TRUE(segments->selectSegmentAsUser(1));  // already selected: no event
+  EXPECT_TRUE(segments->selectSegmentAsUser(1));   // already selected: no event
   EXPECT_FALSE(segments->selectSegmentAsUser(2));  // disabled
   EXPECT_FALSE(segments->selectSegmentAsUser(3));
   EXPECT_EQ(events(), 1u);

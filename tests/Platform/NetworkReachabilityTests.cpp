@@ -4,15 +4,14 @@
 
 #include <fstream>
 
-#include "tests/TestFolder.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "tests/TestFolder.h"
 
 namespace NetworkReachabilityTests {
 
 namespace {
 
-const std::string kIPv4Header =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const std::string kIPv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 std::string ipv4Route(const std::string& interface, const std::string& destination, const std::string& flags,
                       const std::string& mask) {
@@ -21,8 +20,9 @@ std::string ipv4Route(const std::string& interface, const std::string& destinati
 
 std::string ipv6Route(const std::string& destination, const std::string& prefix, const std::string& flags,
                       const std::string& interface) {
-  return destination + " " + prefix + " 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 " +
-         "00000002 00000000 " + flags + "     " + interface + "\n";
+  return destination + " " + prefix +
+         " 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 " + "00000002 00000000 " +
+         flags + "     " + interface + "\n";
 }
 
 const std::string kZero6 = "00000000000000000000000000000000";
@@ -48,8 +48,8 @@ TEST(NetworkReachability, ADefaultRouteThroughAnInterfaceThatIsUpReachesOut) {
       {"IPv6 reject route", kIPv4Header, ipv6Route(kZero6, "00", "00200201", "eth0"), false},
       {"IPv6 loopback", kIPv4Header, ipv6Route(kZero6, "00", "00000001", "lo"), false},
       {"IPv6 prefix only", kIPv4Header, ipv6Route("fd000000000000000000000000000000", "40", "00000001", "eth0"), false},
-      {"broken lines", kIPv4Header + "eth0 zz\n\n\t\t\neth0\t00000000\t0\tnot-hex\t0\t0\t0\t00000000\n",
-       "garbage\n", false},
+      {"broken lines", kIPv4Header + "eth0 zz\n\n\t\t\neth0\t00000000\t0\tnot-hex\t0\t0\t0\t00000000\n", "garbage\n",
+       false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NetworkReachability::hasDefaultRoute(c.ipv4, c.ipv6, up), c.reachable) << c.what;

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSDate.h"
@@ -16,6 +15,7 @@
 #include "Platform/Foundation/NSTimer.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Worker.h"
+#include "tests/TestScopes.h"
 
 namespace RunLoopTests {
 
@@ -65,8 +65,7 @@ TEST_F(MainLoopTest, TimersFireByDueTimeThenCreationEachAtItsDueTime) {
 
   clock->advance(3);
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(log, (std::vector<std::string>{at("t1", 1), at("task", 1), at("after", 1.5), at("t2a", 2),
-                                            at("t2b", 2)}));
+  EXPECT_EQ(log, (std::vector<std::string>{at("t1", 1), at("task", 1), at("after", 1.5), at("t2a", 2), at("t2b", 2)}));
   EXPECT_EQ(clock->now(), 3);
 }
 
@@ -95,7 +94,7 @@ TEST_F(MainLoopTest, AOneShotTimerOfNoTimeFiresOnTheNextTurnWithoutTheClockMovin
   });
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(log, (std::vector<std::string>{"end of task", at("posted", 0), at("now 0.000000", 0),
-                                            at("now -3.000000", 0), at("now nan", 0), at("now -inf", 0)}));
+                                           at("now -3.000000", 0), at("now nan", 0), at("now -inf", 0)}));
 
   // A repeating timer of no time waits the shortest interval between fires.
   log.clear();
@@ -105,7 +104,7 @@ TEST_F(MainLoopTest, AOneShotTimerOfNoTimeFiresOnTheNextTurnWithoutTheClockMovin
   clock->advance(NSTimer::kMinimumInterval * 2.5);
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(log, (std::vector<std::string>{at("tiny", NSTimer::kMinimumInterval), at("rep", NSTimer::kMinimumInterval),
-                                            at("rep", NSTimer::kMinimumInterval * 2)}));
+                                           at("rep", NSTimer::kMinimumInterval * 2)}));
   repeating->invalidate();
 }
 
@@ -223,9 +222,7 @@ TEST_F(MainLoopTest, InlineWorkerCompletesAtNextTurnAndPassesFailures) {
     try {
       if (failure) std::rethrow_exception(failure);
       outcomes.push_back("ok");
-    } catch (const std::exception& error) {
-      outcomes.push_back(error.what());
-    }
+    } catch (const std::exception& error) { outcomes.push_back(error.what()); }
   };
   Worker::shared().run([&] { worked = true; }, record);
   Worker::shared().run([] { throw std::runtime_error("disk gone"); }, record);
@@ -243,9 +240,8 @@ class NotificationTest : public ::testing::Test {
     for (const auto& token : tokens) center->removeObserver(token);
   }
   void observe(std::string_view name, const id& object, std::string tag) {
-    tokens.push_back(center->addObserverForName(name, object, [this, tag](const Ref<NSNotification>& note) {
-      log.push_back(tag + ":" + note->name());
-    }));
+    tokens.push_back(center->addObserverForName(
+        name, object, [this, tag](const Ref<NSNotification>& note) { log.push_back(tag + ":" + note->name()); }));
   }
   Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
   std::vector<id> tokens;

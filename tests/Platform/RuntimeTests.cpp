@@ -34,7 +34,9 @@ class RTFixture : public NSObject {
   unsigned long long ull(unsigned long long v) { return v * 2; }
   float fl(float v) { return v / 2; }
   double db(double v) { return v / 2; }
-  CGRect moved(CGRect r, CGPoint by) { return CGRectMake(r.origin.x + by.x, r.origin.y + by.y, r.size.width, r.size.height); }
+  CGRect moved(CGRect r, CGPoint by) {
+    return CGRectMake(r.origin.x + by.x, r.origin.y + by.y, r.size.width, r.size.height);
+  }
   CGSize doubled(CGSize s) { return CGSizeMake(s.width * 2, s.height * 2); }
   void bump() { ++count; }
   Ref<NSString> greet(Ref<NSString> who) { return NSString::stringWithUTF8String("hi " + who->UTF8String()); }
@@ -67,10 +69,10 @@ void registerFixture() {
     c->addInstanceMethod("bump", &RTFixture::bump);
     c->addInstanceMethod("greet:", &RTFixture::greet);
     c->addProperty("count", &RTFixture::getCount, &RTFixture::setCount);
-    c->addInstanceMethod("callBlock:with:", +[](RTFixture*, Ref<NSBlock> block, int v) {
-      return (*block)(v).as<int>();
-    });
-    c->addClassMethod("make", +[]() -> Ref<RTFixture> { return std::make_shared<RTFixture>(); });
+    c->addInstanceMethod(
+        "callBlock:with:", +[](RTFixture*, Ref<NSBlock> block, int v) { return (*block)(v).as<int>(); });
+    c->addClassMethod(
+        "make", +[]() -> Ref<RTFixture> { return std::make_shared<RTFixture>(); });
     objc::registerClasses<RTFixture, RTSubFixture>();
     return true;
   }();
@@ -126,7 +128,8 @@ TEST(Runtime, DrawingStructuresCrossAsThemselvesAndBoxAsValues) {
   auto target = std::make_shared<RTFixture>();
   auto signature = target->methodSignatureForSelector("moved:by:");
   ASSERT_TRUE(signature);
-  EXPECT_EQ(signature->typeEncoding(), "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGRect={CGPoint=dd}{CGSize=dd}}{CGPoint=dd}");
+  EXPECT_EQ(signature->typeEncoding(),
+            "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGRect={CGPoint=dd}{CGSize=dd}}{CGPoint=dd}");
   auto parsed = NSMethodSignature::signatureWithObjCTypes(signature->typeEncoding());
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->typeEncoding(), signature->typeEncoding());
@@ -205,7 +208,8 @@ class RTLookupSub : public RTLookupBase {
 
 TEST(Runtime, AKeptInvocationReachesTheMethodOfItsCurrentTargetAfterMethodsChange) {
   ObjCClass* base = RTLookupBase::staticClass();
-  base->addInstanceMethod("answer", +[](RTLookupBase*) { return 1; });
+  base->addInstanceMethod(
+      "answer", +[](RTLookupBase*) { return 1; });
   auto baseObject = std::make_shared<RTLookupBase>();
   auto subObject = std::make_shared<RTLookupSub>();
 
@@ -215,19 +219,22 @@ TEST(Runtime, AKeptInvocationReachesTheMethodOfItsCurrentTargetAfterMethodsChang
   invocation.invoke();
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 1);
   // The method is replaced after a first call.
-  base->addInstanceMethod("answer", +[](RTLookupBase*) { return 2; });
+  base->addInstanceMethod(
+      "answer", +[](RTLookupBase*) { return 2; });
   invocation.invoke();
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
   // A target of a subclass first inherits it, then reaches its own override.
   invocation.invokeWithTarget(subObject);
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
-  RTLookupSub::staticClass()->addInstanceMethod("answer", +[](RTLookupSub*) { return 3; });
+  RTLookupSub::staticClass()->addInstanceMethod(
+      "answer", +[](RTLookupSub*) { return 3; });
   invocation.invoke();
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 3);
   invocation.invokeWithTarget(baseObject);
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 2);
   // Another selector is looked up afresh.
-  base->addInstanceMethod("other", +[](RTLookupBase*) { return 4; });
+  base->addInstanceMethod(
+      "other", +[](RTLookupBase*) { return 4; });
   invocation.setSelector("other");
   invocation.invoke();
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 4);
@@ -238,7 +245,8 @@ TEST(Runtime, AKeptInvocationReachesTheMethodOfItsCurrentTargetAfterMethodsChang
   EXPECT_EQ(invocation.target(), baseObject);
   EXPECT_EQ(invocation.selector(), "other");
   // A class object answers its class methods, not its instances' methods.
-  base->addClassMethod("answer", +[]() { return 5; });
+  base->addClassMethod(
+      "answer", +[]() { return 5; });
   ASSERT_TRUE(invocation.initWithTarget(base->self(), "answer"));
   invocation.invoke();
   EXPECT_EQ(invocation.getReturnValue().as<int>(), 5);
@@ -247,9 +255,10 @@ TEST(Runtime, AKeptInvocationReachesTheMethodOfItsCurrentTargetAfterMethodsChang
 
 TEST(Runtime, ObjectArgumentsAndReceiversAreCheckedAlongTheClassChain) {
   ObjCClass* base = RTLookupBase::staticClass();
-  base->addInstanceMethod("isSub:", +[](RTLookupBase*, Ref<RTLookupBase> other) {
-    return other && other->isKindOfClass(RTLookupSub::staticClass());
-  });
+  base->addInstanceMethod(
+      "isSub:", +[](RTLookupBase*, Ref<RTLookupBase> other) {
+        return other && other->isKindOfClass(RTLookupSub::staticClass());
+      });
   auto baseObject = std::make_shared<RTLookupBase>();
   EXPECT_TRUE(objc::send<bool>(baseObject, "isSub:", std::make_shared<RTLookupSub>()));
   EXPECT_FALSE(objc::send<bool>(std::make_shared<RTLookupSub>(), "isSub:", baseObject));
@@ -292,9 +301,7 @@ TEST(Runtime, KeyValueCodingAndObserving) {
   try {
     target->valueForKey("missing");
     FAIL();
-  } catch (const NSException& e) {
-    EXPECT_EQ(e.name(), "NSUnknownKeyException");
-  }
+  } catch (const NSException& e) { EXPECT_EQ(e.name(), "NSUnknownKeyException"); }
   EXPECT_THROW(target->setValueForKey(NSString::stringWithUTF8String("x"), "count"), NSException);
   EXPECT_EQ(target->valueForKeyPath("description.description")->description(), target->description());
 }
@@ -314,7 +321,10 @@ TEST(Runtime, ObservationEndsWithTheObject) {
 TEST(Runtime, BlocksMadeAtRunTime) {
   registerFixture();
   int calls = 0;
-  auto block = NSBlock::make([&calls](int v) { ++calls; return v + 100; });
+  auto block = NSBlock::make([&calls](int v) {
+    ++calls;
+    return v + 100;
+  });
   EXPECT_EQ(block->signature()->methodReturnType(), "i");
   auto target = std::make_shared<RTFixture>();
   EXPECT_EQ(target->methodSignatureForSelector("callBlock:with:")->typeEncoding(), "i@:@?i");
@@ -331,7 +341,8 @@ TEST(Runtime, CategoriesAndProtocolsFromAnotherLibrary) {
   ObjCProtocol* child = objc::protocol("RTLoudGreeting");
   child->addInheritedProtocol(proto);
   EXPECT_FALSE(std::make_shared<RTSubFixture>()->conformsToProtocol(proto));
-  RTFixture::staticClass()->addInstanceMethod("shout", +[](RTFixture* self) { return self->count + 1000; });
+  RTFixture::staticClass()->addInstanceMethod(
+      "shout", +[](RTFixture* self) { return self->count + 1000; });
   RTFixture::staticClass()->addProtocol(child);
   auto sub = std::make_shared<RTSubFixture>();
   EXPECT_TRUE(sub->conformsToProtocol(proto));
@@ -343,9 +354,7 @@ TEST(Runtime, CategoriesAndProtocolsFromAnotherLibrary) {
 TEST(Runtime, ErrorKinds) {
   try {
     fatalError("Need to be implemented at subclass");
-  } catch (const BrokenInvariant& e) {
-    EXPECT_EQ(e.message(), "Need to be implemented at subclass");
-  }
+  } catch (const BrokenInvariant& e) { EXPECT_EQ(e.message(), "Need to be implemented at subclass"); }
   NSException e("SomeName", "some reason");
   EXPECT_EQ(e.name(), "SomeName");
   EXPECT_EQ(e.reason(), "some reason");
@@ -361,11 +370,13 @@ class RTSlotsFixture : public NSObject {
 
 TEST(Runtime, AReadiedInvocationKeepsItsSlotsAndChecksAReplacedMethod) {
   ObjCClass* cls = RTSlotsFixture::staticClass();
-  cls->addInstanceMethod("sum:b:c:d:e:", +[](RTSlotsFixture*, int a, int b, int c, int d, int e) {
-    return a + 10 * b + 100 * c + 1000 * d + 10000 * e;
-  });
-  cls->addInstanceMethod("keep:", +[](RTSlotsFixture*, id) {});
-  cls->addInstanceMethod("twice:", +[](RTSlotsFixture*, int a) { return 2 * a; });
+  cls->addInstanceMethod(
+      "sum:b:c:d:e:",
+      +[](RTSlotsFixture*, int a, int b, int c, int d, int e) { return a + 10 * b + 100 * c + 1000 * d + 10000 * e; });
+  cls->addInstanceMethod(
+      "keep:", +[](RTSlotsFixture*, id) {});
+  cls->addInstanceMethod(
+      "twice:", +[](RTSlotsFixture*, int a) { return 2 * a; });
   auto target = std::make_shared<RTSlotsFixture>();
 
   NSInvocation invocation;
@@ -389,7 +400,8 @@ TEST(Runtime, AReadiedInvocationKeepsItsSlotsAndChecksAReplacedMethod) {
 
   // The method is replaced by one that takes a number of another type: the
   // slots typed for the old one are refused.
-  cls->addInstanceMethod("twice:", +[](RTSlotsFixture*, double a) { return 2 * a; });
+  cls->addInstanceMethod(
+      "twice:", +[](RTSlotsFixture*, double a) { return 2 * a; });
   try {
     invocation.invoke();
     FAIL() << "no exception";
@@ -426,17 +438,21 @@ TEST(Runtime, ALookupCacheFollowsMethodChangesAndTargetClasses) {
   EXPECT_EQ(answerThrough(cache, subObject), -1);
   EXPECT_EQ(answerThrough(cache, nullptr), -1);
   // Added to the superclass after a first lookup on the subclass.
-  base->addInstanceMethod("probe", +[](RTCacheBase*) { return 1; });
+  base->addInstanceMethod(
+      "probe", +[](RTCacheBase*) { return 1; });
   EXPECT_EQ(answerThrough(cache, subObject), 1);
-  base->addInstanceMethod("probe", +[](RTCacheBase*) { return 2; });
+  base->addInstanceMethod(
+      "probe", +[](RTCacheBase*) { return 2; });
   EXPECT_EQ(answerThrough(cache, subObject), 2);
-  RTCacheSub::staticClass()->addInstanceMethod("probe", +[](RTCacheSub*) { return 3; });
+  RTCacheSub::staticClass()->addInstanceMethod(
+      "probe", +[](RTCacheSub*) { return 3; });
   EXPECT_EQ(answerThrough(cache, subObject), 3);
   EXPECT_EQ(answerThrough(cache, baseObject), 2);
   EXPECT_EQ(answerThrough(cache, subObject), 3);
   // A class object answers from its class methods.
   EXPECT_EQ(answerThrough(cache, base->self()), -1);
-  base->addClassMethod("probe", +[]() { return 4; });
+  base->addClassMethod(
+      "probe", +[]() { return 4; });
   EXPECT_EQ(answerThrough(cache, base->self()), 4);
   EXPECT_EQ(answerThrough(cache, RTCacheSub::staticClass()->self()), 4);
   EXPECT_EQ(answerThrough(cache, baseObject), 2);
@@ -455,8 +471,10 @@ class RTSharedB : public NSObject {
 };
 
 TEST(Runtime, ALookupCacheSharedBetweenThreadsAnswersEachTargetsOwnMethod) {
-  RTSharedA::staticClass()->addInstanceMethod("probe", +[](RTSharedA*) { return 1; });
-  RTSharedB::staticClass()->addInstanceMethod("probe", +[](RTSharedB*) { return 2; });
+  RTSharedA::staticClass()->addInstanceMethod(
+      "probe", +[](RTSharedA*) { return 1; });
+  RTSharedB::staticClass()->addInstanceMethod(
+      "probe", +[](RTSharedB*) { return 2; });
   const id targets[] = {std::make_shared<RTSharedA>(), std::make_shared<RTSharedB>()};
   const MethodEntry* expected[] = {RTSharedA::staticClass()->instanceMethod("probe"),
                                    RTSharedB::staticClass()->instanceMethod("probe")};
@@ -488,15 +506,18 @@ class RTStableFixture : public NSObject {
 
 TEST(Runtime, AReadiedInvocationOutlivesChangesOfTheMethodTables) {
   ObjCClass* cls = RTStableFixture::staticClass();
-  cls->addInstanceMethod("plus:", +[](RTStableFixture*, int a) { return a; });
+  cls->addInstanceMethod(
+      "plus:", +[](RTStableFixture*, int a) { return a; });
   auto target = std::make_shared<RTStableFixture>();
   NSInvocation invocation;
   ASSERT_TRUE(invocation.initWithTarget(target, "plus:"));
   const std::string& selector = invocation.selector();
   const Ref<NSMethodSignature>& signature = invocation.methodSignature();
   for (int i = 0; i < 100; ++i)
-    cls->addInstanceMethod("filler" + std::to_string(i), +[](RTStableFixture*) {});
-  cls->addInstanceMethod("plus:", +[](RTStableFixture*, int a) { return a + 1; });
+    cls->addInstanceMethod(
+        "filler" + std::to_string(i), +[](RTStableFixture*) {});
+  cls->addInstanceMethod(
+      "plus:", +[](RTStableFixture*, int a) { return a + 1; });
   EXPECT_EQ(selector, "plus:");
   EXPECT_EQ(signature->typeEncoding(), "i@:i");
   invocation.setArgument(Slot(41), 2);
@@ -508,8 +529,10 @@ TEST(Runtime, AReadiedInvocationOutlivesChangesOfTheMethodTables) {
   EXPECT_EQ(selectors.back(), "filler99");
 
   // Slots in place and on the heap, in turn, let go of what they held.
-  cls->addInstanceMethod("keep:", +[](RTStableFixture*, id) {});
-  cls->addInstanceMethod("five:b:c:d:e:", +[](RTStableFixture*, id, id, id, id, id) {});
+  cls->addInstanceMethod(
+      "keep:", +[](RTStableFixture*, id) {});
+  cls->addInstanceMethod(
+      "five:b:c:d:e:", +[](RTStableFixture*, id, id, id, id, id) {});
   std::weak_ptr<NSObject> watched;
   for (const char* readied : {"keep:", "five:b:c:d:e:", "keep:"}) {
     auto held = std::make_shared<NSObject>();
@@ -530,7 +553,6 @@ TEST(Runtime, AReadiedInvocationOutlivesChangesOfTheMethodTables) {
   EXPECT_THROW(noSignature.invoke(), NSException);
 }
 
-
 // Registration may go on while other threads send messages: a class that
 // keeps gaining methods and protocols still answers every reader with what
 // it had, and ends up with all that was added.
@@ -540,7 +562,8 @@ class RTGrowingFixture : public NSObject {
 
 TEST(Runtime, ClassesGrowWhileOtherThreadsSendMessages) {
   ObjCClass* cls = RTGrowingFixture::staticClass();
-  cls->addInstanceMethod("probe", +[](RTGrowingFixture*) { return 7; });
+  cls->addInstanceMethod(
+      "probe", +[](RTGrowingFixture*) { return 7; });
   ObjCProtocol* first = objc::protocol("RTGrowingFirst");
   cls->addProtocol(first);
   const id target = std::make_shared<RTGrowingFixture>();
@@ -556,7 +579,8 @@ TEST(Runtime, ClassesGrowWhileOtherThreadsSendMessages) {
     });
   constexpr int added = 3000;
   for (int i = 0; i < added; ++i) {
-    cls->addInstanceMethod("grown" + std::to_string(i), +[](RTGrowingFixture*) { return 1; });
+    cls->addInstanceMethod(
+        "grown" + std::to_string(i), +[](RTGrowingFixture*) { return 1; });
     if (i % 10 == 0) cls->addProtocol(objc::protocol("RTGrowing" + std::to_string(i)));
   }
   done = true;

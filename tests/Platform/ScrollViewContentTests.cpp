@@ -31,8 +31,8 @@ Ref<NSLayoutConstraint> size(const id& a, NSLayoutAttribute attr, CGFloat value)
 
 /// The content's four edges on the scroll view's, `inset` points in.
 Constraints pinned(const Ref<UIView>& content, const Ref<UIView>& scroll, CGFloat inset = 0) {
-  return {equal(content, T, scroll, T, inset), equal(content, L, scroll, L, inset),
-          equal(scroll, B, content, B, inset), equal(scroll, R, content, R, inset)};
+  return {equal(content, T, scroll, T, inset), equal(content, L, scroll, L, inset), equal(scroll, B, content, B, inset),
+          equal(scroll, R, content, R, inset)};
 }
 
 Constraints operator+(Constraints a, const Constraints& b) {
@@ -85,32 +85,45 @@ TEST_F(ScrollViewContent, TheContentsConstraintsGiveTheContentSize) {
     CGRect contentFrame;
   };
   const Case cases[] = {
-      {"pinned on four sides, fixed height, the scroll view's width (its frame's)", false,
-       [&](auto content) { return pinned(content, scroll) + Constraints{size(content, H, 2000), equal(content, W, scroll, W)}; },
+      {"pinned on four sides, fixed height, the scroll view's width (its frame's)",
+       false,
+       [&](auto content) {
+         return pinned(content, scroll) + Constraints{size(content, H, 2000), equal(content, W, scroll, W)};
+       },
        {320, 2000},
        {0, 0, 320, 2000}},
-      {"shorter than the frame: not stretched to it", false,
-       [&](auto content) { return pinned(content, scroll) + Constraints{size(content, H, 100), size(content, W, 100)}; },
+      {"shorter than the frame: not stretched to it",
+       false,
+       [&](auto content) {
+         return pinned(content, scroll) + Constraints{size(content, H, 100), size(content, W, 100)};
+       },
        {100, 100},
        {0, 0, 100, 100}},
-      {"wider than the frame, with distances to the edges", false,
-       [&](auto content) { return pinned(content, scroll, 10) + Constraints{size(content, H, 2000), size(content, W, 600)}; },
+      {"wider than the frame, with distances to the edges",
+       false,
+       [&](auto content) {
+         return pinned(content, scroll, 10) + Constraints{size(content, H, 2000), size(content, W, 600)};
+       },
        {620, 2020},
        {10, 10, 600, 2000}},
-      {"no height: nothing of its own, so only the distances", false,
+      {"no height: nothing of its own, so only the distances",
+       false,
        [&](auto content) { return pinned(content, scroll, 10) + Constraints{equal(content, W, scroll, W, -20)}; },
        {320, 20},
        {10, 10, 300, 0}},
-      {"no height: its height from what it holds", false,
+      {"no height: its height from what it holds",
+       false,
        [&](auto content) {
          auto text = inside<SizedView>(content);
-         return pinned(content, scroll) +
-                Constraints{equal(content, W, scroll, W), equal(text, T, content, T, 8), equal(content, B, text, B, 8),
-                            equal(text, L, content, L)};
+         return pinned(content, scroll) + Constraints{equal(content, W, scroll, W), equal(text, T, content, T, 8),
+                                                      equal(content, B, text, B, 8), equal(text, L, content, L)};
        },
        {320, 46},
        {0, 0, 320, 46}},
-      {"no size at all: its intrinsic size", true, [&](auto content) { return pinned(content, scroll); }, {60, 30},
+      {"no size at all: its intrinsic size",
+       true,
+       [&](auto content) { return pinned(content, scroll); },
+       {60, 30},
        {0, 0, 60, 30}},
   };
   for (const auto& c : cases) {
@@ -131,8 +144,8 @@ TEST_F(ScrollViewContent, ContentSizeFollowsChangesAndOnlyFarEdgesSetIt) {
   // Content reaching only the top and left edges leaves the size the app set.
   scroll->setContentSize({500, 700});
   auto content = inside(scroll);
-  NSLayoutConstraint::activateConstraints({equal(content, T, scroll, T), equal(content, L, scroll, L),
-                                           size(content, W, 320), size(content, H, 2000)});
+  NSLayoutConstraint::activateConstraints(
+      {equal(content, T, scroll, T), equal(content, L, scroll, L), size(content, W, 320), size(content, H, 2000)});
   root->layoutIfNeeded();
   EXPECT_EQ(scroll->contentSize(), CGSizeMake(500, 700));
 
@@ -169,8 +182,8 @@ TEST_F(ScrollViewContent, ADragIsHeldWithinTheContentAndItsInsets) {
     CGPoint target, reached;
   };
   // 2,000 high in 400: the end is at 1,600; no horizontal room.
-  for (const auto& [target, reached] : {Case{{0, 1500}, {0, 1500}}, Case{{0, 5000}, {0, 1600}},
-                                         Case{{0, -80}, {0, 0}}, Case{{90, 700}, {0, 700}}}) {
+  for (const auto& [target, reached] :
+       {Case{{0, 1500}, {0, 1500}}, Case{{0, 5000}, {0, 1600}}, Case{{0, -80}, {0, 0}}, Case{{90, 700}, {0, 700}}}) {
     ASSERT_TRUE(scroll->dragTo(target));
     EXPECT_EQ(scroll->contentOffset(), reached) << target.x << " " << target.y;
   }

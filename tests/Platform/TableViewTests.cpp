@@ -37,8 +37,9 @@ class TVSource : public NSObject {
       d.method(selector, [selector](TVSource* self, Ref<UITableView>, Ref<NSIndexPath> path) {
         self->heard.push_back(std::string(selector) + " " + std::to_string(path->row()));
       });
-    d.method("tableView:heightForRowAtIndexPath:",
-             +[](TVSource* self, Ref<UITableView>, Ref<NSIndexPath>) { return *self->height; });
+    d.method(
+        "tableView:heightForRowAtIndexPath:",
+        +[](TVSource* self, Ref<UITableView>, Ref<NSIndexPath>) { return *self->height; });
   }
   bool respondsToSelector(std::string_view selector) const override {
     if (selector == "tableView:heightForRowAtIndexPath:") return height.has_value();
@@ -114,9 +115,9 @@ TEST_F(TableViewStandInTest, ATapSelectsOneRowAndTellsTheDelegate) {
   source_->rows = 5;
   table_->tapRowAsUser(row(1));
   table_->tapRowAsUser(row(3));
-  EXPECT_EQ(source_->heard, (std::vector<std::string>{"tableView:didSelectRowAtIndexPath: 1",
-                                                      "tableView:didDeselectRowAtIndexPath: 1",
-                                                      "tableView:didSelectRowAtIndexPath: 3"}));
+  EXPECT_EQ(source_->heard,
+            (std::vector<std::string>{"tableView:didSelectRowAtIndexPath: 1", "tableView:didDeselectRowAtIndexPath: 1",
+                                      "tableView:didSelectRowAtIndexPath: 3"}));
   EXPECT_TRUE(table_->cellForRowAtIndexPath(row(3))->isSelected());
   EXPECT_FALSE(table_->cellForRowAtIndexPath(row(1))->isSelected());
   source_->heard.clear();

@@ -79,8 +79,8 @@ TEST_F(UserDefaultsTest, ValuesSurviveANewInstanceWithTheirKinds) {
   defaults->setObject(NSData::dataWithBytes(bytes), "blob");
   defaults->setObject(NSDate::dateWithTimeIntervalSinceReferenceDate(123456.789), "when");
   // Nested values, and user dictionaries shaped like the file's own tags.
-  defaults->setObject(NSArray::arrayWithObjects({str("a"), NSData::dataWithBytes("x"), dict({{"$data", str("not base64!")}})}),
-                      "list");
+  defaults->setObject(
+      NSArray::arrayWithObjects({str("a"), NSData::dataWithBytes("x"), dict({{"$data", str("not base64!")}})}), "list");
   defaults->setObject(dict({{"$dict", dict({{"$date", str("text")}})}}), "tricky");
   defaults->setObject(dict({}), "empty");
 
@@ -154,8 +154,8 @@ TEST_F(UserDefaultsTest, TypedReadsConvert) {
 TEST_F(UserDefaultsTest, RefusesWhatIsNotAPropertyListAndKeepsTheOldValue) {
   auto defaults = NSUserDefaults::initWithSuiteName("strict");
   defaults->setInteger(1, "k");
-  auto badKey = std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{NSNumber::numberWithInt(1), str("v")}});
+  auto badKey =
+      std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{{NSNumber::numberWithInt(1), str("v")}});
   auto selfContaining = std::make_shared<NSMutableArray>();
   selfContaining->addObject(selfContaining);
   const std::vector<std::pair<const char*, id>> cases = {
@@ -192,8 +192,8 @@ TEST_F(UserDefaultsTest, StoresACopyOfMutableValues) {
 }
 
 TEST_F(UserDefaultsTest, BadSuiteNamesAreRefused) {
-  const std::vector<std::string> bad = {"", "/", "a/b", "../up", "..", ".", std::string("a\0b", 3),
-                                        std::string(201, 'n')};
+  const std::vector<std::string> bad = {
+      "", "/", "a/b", "../up", "..", ".", std::string("a\0b", 3), std::string(201, 'n')};
   for (const auto& name : bad) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(NSUserDefaults::initWithSuiteName(name));
@@ -225,8 +225,8 @@ TEST_F(UserDefaultsTest, BadFileIsKeptAsideAndTheSuiteStartsEmpty) {
     EXPECT_NE(logged.find("broken.json"), std::string::npos) << logged;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
     // Kept, never overwritten: each bad file under a name of its own.
-    const fs::path aside = i == 0 ? fs::path(file.string() + ".corrupt")
-                                  : fs::path(file.string() + ".corrupt-" + std::to_string(i + 1));
+    const fs::path aside =
+        i == 0 ? fs::path(file.string() + ".corrupt") : fs::path(file.string() + ".corrupt-" + std::to_string(i + 1));
     EXPECT_EQ(readFile(aside), text);
     EXPECT_FALSE(fs::exists(file));
   }

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestScopes.h"
+#include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIActivityViewController.h"
@@ -17,6 +16,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
 
 namespace ViewControllerTests {
 
@@ -131,9 +131,7 @@ TEST_F(ViewControllers, FullScreenPresentAndDismissFollowTheAppearanceOrder) {
     EXPECT_EQ(b->presentingViewController(), a);
     EXPECT_EQ(b->isBeingPresented(), animated);
     RunLoop::main().runUntilIdle();
-    if (animated) {
-      EXPECT_EQ(take(), didPhase);
-    }
+    if (animated) { EXPECT_EQ(take(), didPhase); }
     EXPECT_FALSE(b->isBeingPresented());
     EXPECT_EQ(window->subviews(), (std::vector<Ref<UIView>>{b->view()}));  // A's view left the window
 

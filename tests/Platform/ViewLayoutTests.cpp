@@ -275,8 +275,8 @@ TEST(ViewKVC, PropertiesReadAndWriteByKey) {
   EXPECT_TRUE(view->valueForKey("frame")->isEqual(NSValue::valueWithCGRect(CGRectMake(1, 2, 30, 40)).get()));
   EXPECT_THROW(view->setValueForKey(NSValue::valueWithCGSize(CGSizeMake(30, 40)), "frame"), NSException);
 
-  auto constraint = NSLayoutConstraint::constraintWithItem(view, NSLayoutAttributeWidth, NSLayoutRelationEqual,
-                                                           nullptr, NSLayoutAttributeNotAnAttribute, 1, 10);
+  auto constraint = NSLayoutConstraint::constraintWithItem(view, NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+                                                           NSLayoutAttributeNotAnAttribute, 1, 10);
   constraint->setValueForKey(NSNumber::numberWithDouble(24), "constant");
   constraint->setValueForKey(NSNumber::numberWithBool(true), "active");
   EXPECT_EQ(constraint->constant(), 24);
@@ -408,16 +408,22 @@ TEST_F(ViewLayout, HandWorkedLayouts) {
        CGRectMake(40, 40, 20, 20)},
       {"a weaker constraint yields to a required one",
        [&](auto r, auto v) -> Constraints {
-         return {size(v, W, 80, NSLayoutRelationLessThanOrEqual), size(v, W, 100, NSLayoutRelationEqual, 750),
-                 size(v, H, 10, NSLayoutRelationEqual, 250), size(v, H, 30, NSLayoutRelationEqual, 251),
-                 equal(v, L, r, L), equal(v, T, r, T)};
+         return {size(v, W, 80, NSLayoutRelationLessThanOrEqual),
+                 size(v, W, 100, NSLayoutRelationEqual, 750),
+                 size(v, H, 10, NSLayoutRelationEqual, 250),
+                 size(v, H, 30, NSLayoutRelationEqual, 251),
+                 equal(v, L, r, L),
+                 equal(v, T, r, T)};
        },
        CGRectMake(0, 0, 80, 30)},
       {"an inequality holds against a weaker wish",
        [&](auto r, auto v) -> Constraints {
-         return {rule(v, W, NSLayoutRelationGreaterThanOrEqual, r, W, 0.5), size(v, W, 100, NSLayoutRelationEqual, 500),
-                 rule(v, H, NSLayoutRelationLessThanOrEqual, r, H, 1, -400), size(v, H, 100, NSLayoutRelationEqual, 500),
-                 equal(v, L, r, L), equal(v, T, r, T)};
+         return {rule(v, W, NSLayoutRelationGreaterThanOrEqual, r, W, 0.5),
+                 size(v, W, 100, NSLayoutRelationEqual, 500),
+                 rule(v, H, NSLayoutRelationLessThanOrEqual, r, H, 1, -400),
+                 size(v, H, 100, NSLayoutRelationEqual, 500),
+                 equal(v, L, r, L),
+                 equal(v, T, r, T)};
        },
        CGRectMake(0, 0, 160, 80)},
       {"safe area and margins",
@@ -441,8 +447,8 @@ TEST_F(ViewLayout, HandWorkedLayouts) {
 
 TEST_F(ViewLayout, IntrinsicSizeHugsAndResistsAtItsPriorities) {
   auto view = child<ContentView>(root);
-  NSLayoutConstraint::activateConstraints(
-      {equal(view, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft), equal(view, NSLayoutAttributeTop, root, NSLayoutAttributeTop)});
+  NSLayoutConstraint::activateConstraints({equal(view, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft),
+                                           equal(view, NSLayoutAttributeTop, root, NSLayoutAttributeTop)});
   root->layoutIfNeeded();
   expectFrame(view->frame(), CGRectMake(0, 0, 60, 30));
 
@@ -473,8 +479,8 @@ TEST_F(ViewLayout, ConstantChangeLaysOutOnlyWhatMoves) {
   auto gap = equal(second, NSLayoutAttributeLeft, first, NSLayoutAttributeRight, 10);
   NSLayoutConstraint::activateConstraints(
       {equal(first, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 5), size(first, NSLayoutAttributeWidth, 50),
-       size(first, NSLayoutAttributeHeight, 20), equal(first, NSLayoutAttributeTop, root, NSLayoutAttributeTop),
-       gap, equal(second, NSLayoutAttributeTop, first, NSLayoutAttributeBottom),
+       size(first, NSLayoutAttributeHeight, 20), equal(first, NSLayoutAttributeTop, root, NSLayoutAttributeTop), gap,
+       equal(second, NSLayoutAttributeTop, first, NSLayoutAttributeBottom),
        equal(second, NSLayoutAttributeWidth, first, NSLayoutAttributeWidth),
        equal(second, NSLayoutAttributeHeight, first, NSLayoutAttributeHeight)});
   root->layoutIfNeeded();
@@ -512,7 +518,8 @@ TEST_F(ViewLayout, TreeAndFrameChangesAfterTheFirstLayoutAreFollowed) {
   // A subtree with its own constraints joins after the first layout.
   auto panel = UIView::viewWithFrame(CGRectMake(0, 0, 50, 50));
   auto badge = child(panel);
-  NSLayoutConstraint::activateConstraints({size(badge, NSLayoutAttributeWidth, 12), size(badge, NSLayoutAttributeHeight, 12),
+  NSLayoutConstraint::activateConstraints({size(badge, NSLayoutAttributeWidth, 12),
+                                           size(badge, NSLayoutAttributeHeight, 12),
                                            equal(badge, NSLayoutAttributeRight, panel, NSLayoutAttributeRight),
                                            equal(badge, NSLayoutAttributeTop, panel, NSLayoutAttributeTop)});
   panel->layoutIfNeeded();  // its own engine first, dropped when it joins
@@ -520,7 +527,8 @@ TEST_F(ViewLayout, TreeAndFrameChangesAfterTheFirstLayoutAreFollowed) {
   panel->setFrame(CGRectMake(0, 0, 100, 100));
   auto below = equal(panel, NSLayoutAttributeTop, inner, NSLayoutAttributeBottom);
   panel->setTranslatesAutoresizingMaskIntoConstraints(false);
-  NSLayoutConstraint::activateConstraints({below, size(panel, NSLayoutAttributeWidth, 70), size(panel, NSLayoutAttributeHeight, 70),
+  NSLayoutConstraint::activateConstraints({below, size(panel, NSLayoutAttributeWidth, 70),
+                                           size(panel, NSLayoutAttributeHeight, 70),
                                            equal(panel, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft)});
   root->layoutIfNeeded();
   expectFrame(panel->frame(), CGRectMake(0, 30, 70, 70));
@@ -530,8 +538,8 @@ TEST_F(ViewLayout, TreeAndFrameChangesAfterTheFirstLayoutAreFollowed) {
   container->setTranslatesAutoresizingMaskIntoConstraints(false);
   NSLayoutConstraint::activateConstraints(
       {equal(container, NSLayoutAttributeTop, root->safeAreaLayoutGuide(), NSLayoutAttributeTop),
-       equal(container, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft), size(container, NSLayoutAttributeWidth, 100),
-       size(container, NSLayoutAttributeHeight, 40)});
+       equal(container, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft),
+       size(container, NSLayoutAttributeWidth, 100), size(container, NSLayoutAttributeHeight, 40)});
   root->layoutIfNeeded();
   expectFrame(container->frame(), CGRectMake(0, 20, 100, 40));
   expectFrame(panel->frame(), CGRectMake(0, 40, 70, 70));
@@ -552,7 +560,8 @@ TEST_F(ViewLayout, AnUnconstrainedPositionMovesWithItsSuperview) {
   auto pinned = child(row);
   NSLayoutConstraint::activateConstraints({equal(pinned, NSLayoutAttributeLeft, row, NSLayoutAttributeLeft, 16),
                                            equal(pinned, NSLayoutAttributeTop, row, NSLayoutAttributeTop, 6),
-                                           size(pinned, NSLayoutAttributeWidth, 100), size(pinned, NSLayoutAttributeHeight, 20)});
+                                           size(pinned, NSLayoutAttributeWidth, 100),
+                                           size(pinned, NSLayoutAttributeHeight, 20)});
   root->layoutIfNeeded();
   expectFrame(loose->frame(), CGRectMake(170, 34, 0, 0));
   for (CGFloat y : {1280.0, 64.0, 0.0}) {
@@ -579,18 +588,18 @@ TEST_F(ViewLayout, FittingSizeComesFromTheContentAndChangesNoFrame) {
                                            equal(row, NSLayoutAttributeBottom, badge, NSLayoutAttributeBottom, 8)});
   root->layoutIfNeeded();
   const CGRect textBefore = text->frame();
-  EXPECT_EQ(row->systemLayoutSizeFittingSize(CGSizeMake(320, 0), UILayoutPriorityRequired,
-                                             UILayoutPriorityFittingSizeLevel),
-            CGSizeMake(320, 8 + 30 + 8 + 12 + 8));
+  EXPECT_EQ(
+      row->systemLayoutSizeFittingSize(CGSizeMake(320, 0), UILayoutPriorityRequired, UILayoutPriorityFittingSizeLevel),
+      CGSizeMake(320, 8 + 30 + 8 + 12 + 8));
   // Nothing moved: the frame still rules, and the next layout agrees.
   expectFrame(row->frame(), CGRectMake(0, 100, 320, 44));
   root->layoutIfNeeded();
   expectFrame(row->frame(), CGRectMake(0, 100, 320, 44));
   expectFrame(text->frame(), textBefore);
   // A target the content can meet is kept.
-  EXPECT_EQ(row->systemLayoutSizeFittingSize(CGSizeMake(200, 100), UILayoutPriorityRequired, UILayoutPriorityRequired)
-                .height,
-            100);
+  EXPECT_EQ(
+      row->systemLayoutSizeFittingSize(CGSizeMake(200, 100), UILayoutPriorityRequired, UILayoutPriorityRequired).height,
+      100);
 }
 
 TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
@@ -599,7 +608,8 @@ TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
   auto kept = child(root);
   auto keptTop = equal(kept, NSLayoutAttributeTop, root, NSLayoutAttributeTop, 10);
   NSLayoutConstraint::activateConstraints({keptTop, equal(kept, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 5),
-                                           size(kept, NSLayoutAttributeWidth, 40), size(kept, NSLayoutAttributeHeight, 20)});
+                                           size(kept, NSLayoutAttributeWidth, 40),
+                                           size(kept, NSLayoutAttributeHeight, 20)});
   auto screen = UIView::viewWithFrame(CGRectMake(0, 40, 320, 440));
   root->addSubview(screen);
   Constraints placements;
@@ -607,7 +617,8 @@ TEST_F(ViewLayout, AWideSubtreeLeavesAndComesBackWithTheSameLayout) {
   for (int i = 0; i < 200; ++i) {
     auto label = child<ContentView>(screen);
     placements.push_back(equal(label, NSLayoutAttributeWidth, screen, NSLayoutAttributeWidth, 0, 0.5));
-    placements.push_back(equal(label, NSLayoutAttributeCenterX, screen, NSLayoutAttributeCenterX, 0, 0.25 + i % 3 * 0.5));
+    placements.push_back(
+        equal(label, NSLayoutAttributeCenterX, screen, NSLayoutAttributeCenterX, 0, 0.25 + i % 3 * 0.5));
     placements.push_back(equal(label, NSLayoutAttributeCenterY, screen, NSLayoutAttributeCenterY, 0, (i + 1) / 100.0));
     labels.push_back(label);
   }

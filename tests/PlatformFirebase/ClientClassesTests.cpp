@@ -1,8 +1,6 @@
 // The client's classes through the runtime, as the backend code calls them.
 #include <gtest/gtest.h>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
@@ -20,6 +18,8 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 namespace ClientClassesTests {
 
@@ -136,9 +136,9 @@ TEST(ClientClasses, OptionsAreReadFromThePropertyListInMemory) {
   EXPECT_EQ(options->GCMSenderID(), "42");
   EXPECT_EQ(options->storageBucket(), std::nullopt);
   for (const std::string& bad : {std::string(), std::string("not a list"), std::string("<plist><array/></plist>"),
-                                std::string("<plist version=\"1.0\"><dict><key>API_KEY</key><string>k</string>"
-                                            "</dict></plist>"),
-                                optionsList("x").substr(0, 120)}) {
+                                 std::string("<plist version=\"1.0\"><dict><key>API_KEY</key><string>k</string>"
+                                             "</dict></plist>"),
+                                 optionsList("x").substr(0, 120)}) {
     std::string error;
     EXPECT_FALSE(FIROptions::optionsWithPropertyListData(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
@@ -184,9 +184,10 @@ TEST_F(ClientTest, WritesAndReadsThroughMessages) {
 
   // Update with paths and NSNull, then remove.
   completions.clear();
-  objc::send<void>(users, "updateChildValues:withCompletionBlock:",
-                   dictionary({{"name", text("Bo")}, {"meta/updatedAt", NSNull::null()}, {"age", NSNumber::numberWithInt(3)}}),
-                   completion);
+  objc::send<void>(
+      users, "updateChildValues:withCompletionBlock:",
+      dictionary({{"name", text("Bo")}, {"meta/updatedAt", NSNull::null()}, {"age", NSNumber::numberWithInt(3)}}),
+      completion);
   settle(rootRef);
   EXPECT_EQ(completions, std::vector<std::string>{"ok /users/u1"});
   got = nullptr;
@@ -194,13 +195,13 @@ TEST_F(ClientTest, WritesAndReadsThroughMessages) {
                    NSBlock::make([&](Ref<FIRDataSnapshot> snapshot) { got = snapshot; }));
   settle(rootRef);
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->snapshot().value.toJSON(), R"({"age":3,"createdAt":)" + std::to_string(expected) +
-                                                R"(,"name":"Bo","tags":{"0":"a","1":"b"}})");
+  EXPECT_EQ(got->snapshot().value.toJSON(),
+            R"({"age":3,"createdAt":)" + std::to_string(expected) + R"(,"name":"Bo","tags":{"0":"a","1":"b"}})");
   objc::send<void>(users, "removeValue");
   settle(rootRef);
   got = nullptr;
-  users->observeSingleEventOfType(4, [&](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) { got = snapshot; },
-                                  nullptr);
+  users->observeSingleEventOfType(
+      4, [&](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) { got = snapshot; }, nullptr);
   settle(rootRef);
   ASSERT_TRUE(got);
   EXPECT_FALSE(got->exists());
@@ -221,10 +222,13 @@ TEST_F(ClientTest, QueriesListChildrenInTheirOrder) {
   auto query = objc::send<Ref<FIRDatabaseQuery>>(items, "queryOrderedByChild:", std::string("score"));
   query = objc::send<Ref<FIRDatabaseQuery>>(query, "queryLimitedToLast:", NSUInteger(3));
   std::vector<std::string> order;
-  query->observeSingleEventOfType(4, [&](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) {
-    for (const auto& child : objc::send<std::vector<Ref<FIRDataSnapshot>>>(snapshot, "children"))
-      order.push_back(*child->key());
-  }, nullptr);
+  query->observeSingleEventOfType(
+      4,
+      [&](Ref<FIRDataSnapshot> snapshot, std::optional<std::string>) {
+        for (const auto& child : objc::send<std::vector<Ref<FIRDataSnapshot>>>(snapshot, "children"))
+          order.push_back(*child->key());
+      },
+      nullptr);
   settle(rootRef);
   EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "d"}));
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <set>
 
-#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseDurabilityTests {
 
@@ -22,7 +22,8 @@ constexpr int FieldsPerRecord = 10;
 DatabaseValue record(int n) {
   std::vector<DatabaseValue::Child> fields;
   for (int f = 0; f < FieldsPerRecord; ++f)
-    fields.emplace_back("field" + std::to_string(f), DatabaseValue::string("r" + std::to_string(n) + "f" + std::to_string(f)));
+    fields.emplace_back("field" + std::to_string(f),
+                        DatabaseValue::string("r" + std::to_string(n) + "f" + std::to_string(f)));
   return DatabaseValue::object(std::move(fields));
 }
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 
-#include "tests/TestFolder.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "tests/TestFolder.h"
 
 namespace DatabaseIndexTests {
 
@@ -18,18 +18,14 @@ namespace {
 
 DatabaseValue randomLeaf(std::mt19937& random) {
   switch (random() % 7) {
-    case 0:
-      return DatabaseValue::boolean(random() % 2);
+    case 0: return DatabaseValue::boolean(random() % 2);
     case 1:
     case 2:
       return DatabaseValue::number(static_cast<double>(static_cast<int>(random() % 7)) - 3 + (random() % 2) * 0.5);
     case 3:
-    case 4:
-      return DatabaseValue::string(std::string(1, static_cast<char>('a' + random() % 4)));
-    case 5:
-      return DatabaseValue::object({{"x", DatabaseValue::number(1)}});
-    default:
-      return DatabaseValue();
+    case 4: return DatabaseValue::string(std::string(1, static_cast<char>('a' + random() % 4)));
+    case 5: return DatabaseValue::object({{"x", DatabaseValue::number(1)}});
+    default: return DatabaseValue();
   }
 }
 
@@ -49,12 +45,8 @@ DatabaseValue randomRecord(std::mt19937& random) {
 DatabaseQuery randomQuery(std::mt19937& random) {
   DatabaseQuery q;
   switch (random() % 4) {
-    case 0:
-      q.order = DatabaseQuery::Order::Key;
-      break;
-    case 1:
-      q.order = DatabaseQuery::Order::Value;
-      break;
+    case 0: q.order = DatabaseQuery::Order::Key; break;
+    case 1: q.order = DatabaseQuery::Order::Value; break;
     case 2:
       q.order = DatabaseQuery::Order::Child;
       q.childPath = *DatabasePath::parse("score");
@@ -75,14 +67,9 @@ DatabaseQuery randomQuery(std::mt19937& random) {
   if (random() % 2) q.end = bound();
   if (random() % 3 == 0) q.start = q.end = bound();
   switch (random() % 3) {
-    case 0:
-      q.limitToFirst = 1 + random() % 4;
-      break;
-    case 1:
-      q.limitToLast = 1 + random() % 4;
-      break;
-    default:
-      break;
+    case 0: q.limitToFirst = 1 + random() % 4; break;
+    case 1: q.limitToLast = 1 + random() % 4; break;
+    default: break;
   }
   return q;
 }
@@ -101,18 +88,10 @@ TEST(DatabaseIndexes, AnswerAsTheWholeLocationWouldThroughWrites) {
     // A write: a record, a field of one, the whole list, or a removal.
     store.begin();
     switch (random() % 5) {
-      case 0:
-        store.set(location.child(randomKey(random)), randomRecord(random));
-        break;
-      case 1:
-        store.set(location.child(randomKey(random)).child("score"), randomLeaf(random));
-        break;
-      case 2:
-        store.set(location.child(randomKey(random)).child("meta").child("rank"), randomLeaf(random));
-        break;
-      case 3:
-        store.set(location.child(randomKey(random)), DatabaseValue());
-        break;
+      case 0: store.set(location.child(randomKey(random)), randomRecord(random)); break;
+      case 1: store.set(location.child(randomKey(random)).child("score"), randomLeaf(random)); break;
+      case 2: store.set(location.child(randomKey(random)).child("meta").child("rank"), randomLeaf(random)); break;
+      case 3: store.set(location.child(randomKey(random)), DatabaseValue()); break;
       default: {
         std::vector<DatabaseValue::Child> records;
         for (int i = 0; i < 6; ++i) records.emplace_back(randomKey(random), randomRecord(random));
@@ -137,7 +116,7 @@ namespace {
 DatabaseQuery queryFrom(const DatabaseValue& spec) {
   DatabaseQuery q;
   const std::string order = spec.child("orderBy")->stringValue();
-  q.order = order == "key" ? DatabaseQuery::Order::Key
+  q.order = order == "key"     ? DatabaseQuery::Order::Key
             : order == "value" ? DatabaseQuery::Order::Value
                                : DatabaseQuery::Order::Child;
   if (auto path = spec.child("childPath")) q.childPath = *DatabasePath::parse(path->stringValue());
@@ -219,12 +198,8 @@ TEST(DatabaseIndexes, OneIndexServesEveryLocationOfAShape) {
     store.begin();
     switch (random() % 6) {
       case 0:
-      case 1:
-        store.set(location(group).child(randomKey(random)), randomRecord(random));
-        break;
-      case 2:
-        store.set(location(group).child(randomKey(random)).child("score"), randomLeaf(random));
-        break;
+      case 1: store.set(location(group).child(randomKey(random)), randomRecord(random)); break;
+      case 2: store.set(location(group).child(randomKey(random)).child("score"), randomLeaf(random)); break;
       case 3: {
         std::vector<DatabaseValue::Child> records;
         for (int i = 0; i < 4; ++i) records.emplace_back(randomKey(random), randomRecord(random));
@@ -232,12 +207,14 @@ TEST(DatabaseIndexes, OneIndexServesEveryLocationOfAShape) {
         break;
       }
       case 4:
-        store.set(DatabasePath({"groups", group}), random() % 2 ? DatabaseValue()
-                                                                : DatabaseValue::object({{"list", randomRecord(random)}}));
+        store.set(DatabasePath({"groups", group}),
+                  random() % 2 ? DatabaseValue() : DatabaseValue::object({{"list", randomRecord(random)}}));
         break;
       default:
-        store.set(round % 3 ? DatabasePath({"groups"}) : DatabasePath(),
-                  DatabaseValue::object({{"g1", DatabaseValue::object({{"list", DatabaseValue::object({{"k", randomRecord(random)}})}})}}));
+        store.set(
+            round % 3 ? DatabasePath({"groups"}) : DatabasePath(),
+            DatabaseValue::object(
+                {{"g1", DatabaseValue::object({{"list", DatabaseValue::object({{"k", randomRecord(random)}})}})}}));
         break;
     }
     store.commit();
@@ -245,8 +222,8 @@ TEST(DatabaseIndexes, OneIndexServesEveryLocationOfAShape) {
       const DatabaseValue whole = store.read(location(each));
       auto indexed = store.readWindowIfIndexed(location(each), byScore);
       ASSERT_TRUE(indexed) << each;
-      ASSERT_EQ(indexed->toJSON(), byScore.window(whole).toJSON()) << "round " << round << ", " << each << ": "
-                                                                   << whole.toJSON();
+      ASSERT_EQ(indexed->toJSON(), byScore.window(whole).toJSON())
+          << "round " << round << ", " << each << ": " << whole.toJSON();
     }
   }
   EXPECT_EQ(store.integrityCheck(), "ok");

@@ -4,9 +4,9 @@
 #include <functional>
 #include <thread>
 
-#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 #include "Platform/Firebase/DatabaseEngine.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseListenerTests {
 
@@ -14,17 +14,13 @@ namespace {
 
 std::string describe(const DatabaseEvent& event) {
   switch (event.type) {
-    case DatabaseEventType::Value:
-      return "value " + event.snapshot.value.toJSON();
-    case DatabaseEventType::ChildAdded:
-      return "added " + event.snapshot.key() + "<" + event.previousKey.value_or("");
-    case DatabaseEventType::ChildRemoved:
-      return "removed " + event.snapshot.key();
+    case DatabaseEventType::Value: return "value " + event.snapshot.value.toJSON();
+    case DatabaseEventType::ChildAdded: return "added " + event.snapshot.key() + "<" + event.previousKey.value_or("");
+    case DatabaseEventType::ChildRemoved: return "removed " + event.snapshot.key();
     case DatabaseEventType::ChildChanged:
       return "changed " + event.snapshot.key() + "<" + event.previousKey.value_or("") + " " +
              event.snapshot.value.toJSON();
-    case DatabaseEventType::ChildMoved:
-      return "moved " + event.snapshot.key() + "<" + event.previousKey.value_or("");
+    case DatabaseEventType::ChildMoved: return "moved " + event.snapshot.key() + "<" + event.previousKey.value_or("");
   }
   return "";
 }
@@ -61,19 +57,28 @@ TEST_F(DatabaseTest, ListenerEventsFollowTheWrites) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"empty location: value null, no child", "null", DatabaseQuery(), {"value null"},
+      {"empty location: value null, no child",
+       "null",
+       DatabaseQuery(),
+       {"value null"},
        {{"a", "1", {"added a<", "value {\"a\":1}"}}}},
-      {"children in key order with previous keys", R"({"b": 2, "a": 1, "10": 0})", DatabaseQuery(),
+      {"children in key order with previous keys",
+       R"({"b": 2, "a": 1, "10": 0})",
+       DatabaseQuery(),
        {"added 10<", "added a<10", "added b<a", R"(value {"10":0,"a":1,"b":2})"},
        {{"c", "3", {"added c<b", R"(value {"10":0,"a":1,"b":2,"c":3})"}},
         {"a", "null", {"removed a", R"(value {"10":0,"b":2,"c":3})"}},
         {"b", "5", {"changed b<10 5", R"(value {"10":0,"b":5,"c":3})"}},
         {"b", "5", {}}}},
-      {"a change that reorders is moved, then changed", R"({"a": 1, "b": 2, "c": 3})", byValue(),
+      {"a change that reorders is moved, then changed",
+       R"({"a": 1, "b": 2, "c": 3})",
+       byValue(),
        {"added a<", "added b<a", "added c<b", R"(value {"a":1,"b":2,"c":3})"},
        {{"a", "4", {"moved a<c", "changed a<c 4", R"(value {"a":4,"b":2,"c":3})"}},
         {"b", "3.5", {"moved b<c", "changed b<c 3.5", R"(value {"a":4,"b":3.5,"c":3})"}}}},
-      {"a window: leaving it is removed, entering it added", R"({"a": 1, "b": 2, "c": 3})", lastTwoByValue(),
+      {"a window: leaving it is removed, entering it added",
+       R"({"a": 1, "b": 2, "c": 3})",
+       lastTwoByValue(),
        {"added b<", "added c<b", R"(value {"b":2,"c":3})"},
        {{"a", "9", {"removed b", "added a<c", R"(value {"a":9,"c":3})"}},
         {"z", "0", {}},
@@ -215,10 +220,9 @@ TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
   ManualMainLoop loop;
   std::filesystem::create_directories(folder.path);
   std::vector<std::pair<int64_t, std::string>> updates;
-  DatabaseEngine engine((folder.path / "backend.sqlite").string(),
-                        [&](uint64_t, int64_t sequence, DatabaseValue value) {
-                          updates.emplace_back(sequence, value.toJSON());
-                        });
+  DatabaseEngine engine(
+      (folder.path / "backend.sqlite").string(),
+      [&](uint64_t, int64_t sequence, DatabaseValue value) { updates.emplace_back(sequence, value.toJSON()); });
   engine.watch(1, pathOf("/n"), DatabaseQuery());
   engine.waitUntilIdle();
   RunLoop::main().runUntilIdle();

@@ -27,9 +27,9 @@ std::string keys(const std::vector<DatabaseValue::Child>& children) {
 TEST(DatabaseOrder, KeysSortIntegersFirstThenTexts) {
   // Ascending, as documented: keys that parse as 32-bit integers by value,
   // then the others by their characters.
-  const std::vector<std::string> ascending = {"-2147483648", "-10", "-1", "0", "1", "2", "9", "10", "2147483647",
-                                              "-0", "-2147483649", "00", "01", "1.5", "2147483648", "A", "Z",
-                                              "a", "aa", "b", "\xC3\xA9"};
+  const std::vector<std::string> ascending = {"-2147483648", "-10",        "-1", "0",           "1",  "2",  "9",
+                                              "10",          "2147483647", "-0", "-2147483649", "00", "01", "1.5",
+                                              "2147483648",  "A",          "Z",  "a",           "aa", "b",  "\xC3\xA9"};
   for (size_t i = 0; i + 1 < ascending.size(); ++i) {
     EXPECT_LT(DatabaseSortKey::forKey(ascending[i]), DatabaseSortKey::forKey(ascending[i + 1]))
         << ascending[i] << " before " << ascending[i + 1];
@@ -39,9 +39,9 @@ TEST(DatabaseOrder, KeysSortIntegersFirstThenTexts) {
 
 TEST(DatabaseOrder, ValuesSortByKindThenValue) {
   // null < false < true < numbers < texts < objects.
-  const std::vector<const char*> ascending = {"null", "false", "true", "-1e300", "-2.5", "-1", "0",
-                                              "0.001", "1", "2", "1e300", "\"\"", "\"1\"", "\"A\"",
-                                              "\"a\"", "\"a\\u0000b\"", "\"ab\"", "\"b\"", "{\"a\":1}"};
+  const std::vector<const char*> ascending = {
+      "null", "false", "true",  "-1e300", "-2.5",          "-1",     "0",     "0.001",    "1", "2", "1e300",
+      "\"\"", "\"1\"", "\"A\"", "\"a\"",  "\"a\\u0000b\"", "\"ab\"", "\"b\"", "{\"a\":1}"};
   for (size_t i = 0; i + 1 < ascending.size(); ++i)
     EXPECT_LT(DatabaseSortKey::forValue(json(ascending[i])), DatabaseSortKey::forValue(json(ascending[i + 1])))
         << ascending[i] << " before " << ascending[i + 1];
@@ -83,8 +83,7 @@ TEST(DatabaseOrder, QueriesSelectAndOrderAsDocumented) {
   };
   const Case cases[] = {
       {"by key", Q(), "1,a,b,c,d,e,f,g,h"},
-      {"by child: missing, false, true, numbers (ties by key), texts, objects", byChild("score"),
-       "e,h,d,b,f,1,a,c,g"},
+      {"by child: missing, false, true, numbers (ties by key), texts, objects", byChild("score"), "e,h,d,b,f,1,a,c,g"},
       {"nested child path", byChild("meta/rank"), "1,c,e,f,g,h,d,a,b"},
       {"startAt value", with(byChild("score"), [&](Q& q) { q.start = bound("1"); }), "b,f,1,a,c,g"},
       {"startAt value and key", with(byChild("score"), [&](Q& q) { q.start = bound("1", "f"); }), "f,1,a,c,g"},
@@ -98,21 +97,27 @@ TEST(DatabaseOrder, QueriesSelectAndOrderAsDocumented) {
       {"limitToLast", with(byChild("score"), [&](Q& q) { q.limitToLast = 2; }), "c,g"},
       {"limit larger than the children", with(byChild("score"), [&](Q& q) { q.limitToLast = 20; }),
        "e,h,d,b,f,1,a,c,g"},
-      {"startAt then limitToLast", with(byChild("score"), [&](Q& q) {
-         q.start = bound("1");
-         q.limitToLast = 3;
-       }),
+      {"startAt then limitToLast",
+       with(byChild("score"),
+            [&](Q& q) {
+              q.start = bound("1");
+              q.limitToLast = 3;
+            }),
        "a,c,g"},
-      {"bounds then limitToFirst", with(byChild("score"), [&](Q& q) {
-         q.start = bound("true");
-         q.end = bound("3");
-         q.limitToFirst = 3;
-       }),
+      {"bounds then limitToFirst",
+       with(byChild("score"),
+            [&](Q& q) {
+              q.start = bound("true");
+              q.end = bound("3");
+              q.limitToFirst = 3;
+            }),
        "d,b,f"},
-      {"by key with bounds", with(Q(), [&](Q& q) {
-         q.start = bound("\"b\"");
-         q.end = bound("\"d\"");
-       }),
+      {"by key with bounds",
+       with(Q(),
+            [&](Q& q) {
+              q.start = bound("\"b\"");
+              q.end = bound("\"d\"");
+            }),
        "b,c,d"},
       {"by key, integer keys first", with(Q(), [&](Q& q) { q.end = bound("\"a\""); }), "1,a"},
       {"by key, limitToLast", with(Q(), [&](Q& q) { q.limitToLast = 3; }), "f,g,h"},

@@ -2,8 +2,8 @@
 // rules file that cannot be read does (refuse everything).
 #include <fstream>
 
-#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 #include "Platform/Firebase/DatabaseRules.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseRulesTests {
 
@@ -35,16 +35,16 @@ TEST(DatabaseRules, AllowByLocationAndUser) {
   };
   const Case cases[] = {
       {"/", nobody, false, false},
-      {"/public", nobody, true, false},        // read granted; writing needs a user
-      {"/public/a/b", nobody, true, false},    // granted above, so below too
+      {"/public", nobody, true, false},      // read granted; writing needs a user
+      {"/public/a/b", nobody, true, false},  // granted above, so below too
       {"/public/a/b", ada, true, true},
-      {"/users", ada, false, false},           // a grant below never opens the location above
-      {"/users/ada", nobody, false, false},    // auth.uid of nobody grants nothing
+      {"/users", ada, false, false},         // a grant below never opens the location above
+      {"/users/ada", nobody, false, false},  // auth.uid of nobody grants nothing
       {"/users/ada", ada, true, true},
       {"/users/ada/posts/p1", ada, true, true},
       {"/users/ada", bob, false, false},
-      {"/users/ada/inbox/m1", bob, false, true},   // others may write to ada's inbox
-      {"/users/ada/inbox", ada, true, true},       // her own grant above still holds
+      {"/users/ada/inbox/m1", bob, false, true},  // others may write to ada's inbox
+      {"/users/ada/inbox", ada, true, true},      // her own grant above still holds
       {"/users/ada/shared", bob, true, false},
       {"/users/ada/shared", nobody, false, false},
       {"/closed/inner/x", nobody, true, false},  // a rule below takes no grant back
@@ -165,8 +165,8 @@ TEST_F(RulesTest, RefusedWritesWriteNothingAndRefusedReadsAreCancelled) {
   EXPECT_EQ(update("/", {{pathOf("open/c"), parseJSON("3")}, {pathOf("seen/c"), parseJSON("3")}}), Denied);
   EXPECT_EQ(read("/open"), std::make_pair(std::string(R"({"a":1})"), std::string(R"({"a":1})")));
   EXPECT_EQ(read("/seen"), std::make_pair(std::string("null"), std::string("null")));
-  EXPECT_EQ(read("/"), std::make_pair(std::string("cancelled: Permission denied"),
-                                      std::string("cancelled: Permission denied")));
+  EXPECT_EQ(read("/"),
+            std::make_pair(std::string("cancelled: Permission denied"), std::string("cancelled: Permission denied")));
   EXPECT_TRUE(database->listeners().empty());
   // The connection state is the client's own: always readable.
   EXPECT_EQ(read("/.info/connected").first, "true");

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/DatabaseValue.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 inline DatabaseValue parseJSON(const std::string& text) {
   auto value = DatabaseValue::fromJSON(text);
@@ -44,8 +44,7 @@ class DatabaseTest : public ::testing::Test {
   /// Sets a value and waits for its completion; answers the error text.
   std::string setNow(const std::string& path, const std::string& json) {
     std::string result = "pending";
-    database->set(pathOf(path), parseJSON(json),
-                  [&](DatabaseResult error) { result = error ? error->message : "ok"; });
+    database->set(pathOf(path), parseJSON(json), [&](DatabaseResult error) { result = error ? error->message : "ok"; });
     settle();
     return result;
   }

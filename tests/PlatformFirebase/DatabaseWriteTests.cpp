@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseWriteTests {
 

@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDatabase.h"
@@ -16,14 +14,16 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "logging/Log.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
-#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "logging/Log.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 namespace BackendTests {
 
@@ -168,9 +168,7 @@ TEST_F(BackendTest, OfflineHelperUnderTestsIsOnlineAndObservesNothing) {
   try {
     helper->setOverridenIsOnline(true);
     ADD_FAILURE() << "no broken invariant";
-  } catch (const BrokenInvariant& e) {
-    EXPECT_EQ(e.message(), "Should only be used for testing");
-  }
+  } catch (const BrokenInvariant& e) { EXPECT_EQ(e.message(), "Should only be used for testing"); }
   EXPECT_THROW(BackendOfflineHelper::setOverridenDatabase(nullptr), BrokenInvariant);
 }
 
@@ -228,9 +226,12 @@ TEST_F(BackendTest, OfflineHelperWithoutConfigurationKeepsReachability) {
 
 TEST(BackendOfflineHelperValues, OnlyABooleanTrueIsConnected) {
   const std::pair<id, bool> cases[] = {
-      {NSNumber::numberWithBool(true), true},   {NSNumber::numberWithBool(false), false},
-      {nullptr, false},                         {NSNull::null(), false},
-      {NSNumber::numberWithInt(1), false},      {NSString::stringWithUTF8String("true"), false},
+      {NSNumber::numberWithBool(true), true},
+      {NSNumber::numberWithBool(false), false},
+      {nullptr, false},
+      {NSNull::null(), false},
+      {NSNumber::numberWithInt(1), false},
+      {NSString::stringWithUTF8String("true"), false},
   };
   for (const auto& [value, connected] : cases)
     EXPECT_EQ(BackendOfflineHelper::connectedFromValue(value), connected) << (value ? value->description() : "none");

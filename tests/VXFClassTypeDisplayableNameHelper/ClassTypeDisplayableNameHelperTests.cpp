@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Inflection/EnglishPluralizer.h"
+#include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "tests/VXFClassTypeDisplayableNameHelper/TestClasses.h"
 

@@ -3,24 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
-#include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
-#include "tests/VXFClassTypeDisplayableNameHelper/FixtureApp.h"
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "tests/VXFClassTypeDisplayableNameHelper/FixtureApp.h"
 
 namespace DisplayNameConformancesTests {
 
@@ -37,9 +37,7 @@ template <class T> std::string typeName(const T& slot) {
 template <class F> std::string brokenInvariantMessage(F&& action) {
   try {
     action();
-  } catch (const BrokenInvariant& error) {
-    return error.message();
-  }
+  } catch (const BrokenInvariant& error) { return error.message(); }
   return "(no broken invariant)";
 }
 
@@ -77,10 +75,12 @@ TEST(DisplayNameConformances, VariablesOfTheFixtureApp) {
 
 TEST(DisplayNameConformances, ArgumentsOfTheFixtureAppsFunction) {
   CurrentApplication current;
-  auto function = cast<VXFunction>(VXApplication::current()->archivedFunctionsIndexer()->getFunctionWithKey("VXFunction_SHARE"));
+  auto function =
+      cast<VXFunction>(VXApplication::current()->archivedFunctionsIndexer()->getFunctionWithKey("VXFunction_SHARE"));
   ASSERT_TRUE(function);
   const std::vector<std::string> expected = {
-      "Text", "Int", "True/False (Boolean)", "Number", "Date-Time", "Contact", "List of Urls", "List of People", "Screen",
+      "Text",    "Int",          "True/False (Boolean)", "Number", "Date-Time",
+      "Contact", "List of Urls", "List of People",       "Screen",
   };
   std::vector<std::string> names;
   for (const Ref<VXMethodArgument>& argument : function->functionArgumentsArray()) {
@@ -123,7 +123,8 @@ TEST(DisplayNameConformances, ArgumentKinds) {
       {argument(VXMethodArgumentTypeVXObject, nullptr, nullptr), "(none)"},
       {argument(VXMethodArgumentTypeVXObject, nullptr, nullptr, "VXModel_MISSING"), "(none)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(typeName(c.argument), c.typeName) << c.argument->jsonDictionary()->description();
+  for (const Case& c : cases)
+    EXPECT_EQ(typeName(c.argument), c.typeName) << c.argument->jsonDictionary()->description();
 
   EXPECT_EQ(brokenInvariantMessage([&] { typeName(argument(VXMethodArgumentTypeBlock, nullptr, nullptr)); }),
             "Cannot create classTypeDisplayableName for block types");

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "tests/TestScopes.h"
 
 inline Ref<VXApplication> typeNamesApp() {
   std::ifstream file(std::string(VX_FIXTURES_DIR) + "/type_names/app.json", std::ios::binary);

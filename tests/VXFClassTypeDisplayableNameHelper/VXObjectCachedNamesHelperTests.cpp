@@ -3,18 +3,18 @@
 #include <optional>
 #include <string>
 
-#include "tests/VXFClassTypeDisplayableNameHelper/FixtureApp.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFClassTypeDisplayableNameHelper/VXObjectCachedNamesHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/Tags/VXTag.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "VXFClassTypeDisplayableNameHelper/VXObjectCachedNamesHelper.h"
+#include "tests/VXFClassTypeDisplayableNameHelper/FixtureApp.h"
 
 namespace VXObjectCachedNamesHelperTests {
 

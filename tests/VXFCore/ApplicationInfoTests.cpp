@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
 #include <unistd.h>
+#include "tests/VXFCore/TestSupport.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,13 +11,13 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
-#include "Platform/Runtime/NSBlock.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace ApplicationInfoTests {
 
@@ -44,8 +44,8 @@ class ApplicationInfoWithApplication : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(root / "main"); }
   static Ref<VXApplication> makeCurrentApplication() {
-    auto application =
-        VXApplication::applicationWithJSONDictionary(json(R"({"uniqueId":"VXApplication_0123456789ABCDEF0123456789ABCDEF"})"));
+    auto application = VXApplication::applicationWithJSONDictionary(
+        json(R"({"uniqueId":"VXApplication_0123456789ABCDEF0123456789ABCDEF"})"));
     VXApplication::setCurrent(application);
     return application;
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
 #include <unistd.h>
+#include "tests/VXFCore/TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
@@ -34,7 +35,6 @@
 #include "VXFCore/Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationStudioDelegate.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace ApplicationTests {
 

@@ -10,7 +10,9 @@ namespace ArchiveReadContextTests {
 
 namespace {
 
-Ref<NSDictionary> json(std::string_view text) { return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text)); }
+Ref<NSDictionary> json(std::string_view text) {
+  return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));
+}
 
 TEST(ArchiveReadContext, AStopNamesTheInnermostObjectAndItsPathFromItsArchivedObject) {
   const Ref<NSDictionary> screen = json(R"({"class": "VXViewController", "uniqueId": "VXViewController_1"})");
@@ -32,9 +34,7 @@ TEST(ArchiveReadContext, AStopNamesTheInnermostObjectAndItsPathFromItsArchivedOb
       {[&] { inView([] { ArchiveReadContext::failOnKey(kFoundNilWhileUnwrapping, "alpha"); }); },
        std::string(kFoundNilWhileUnwrapping) +
            " under \"alpha\", in VXView VXView_B at VXViewController_1/rootVXView/subviews/0"},
-      {[&] {
-         inView([&] { ArchiveReadContext::readNested(*constraint, "constraints/1", [] { fatalError("x"); }); });
-       },
+      {[&] { inView([&] { ArchiveReadContext::readNested(*constraint, "constraints/1", [] { fatalError("x"); }); }); },
        "x, in an object at VXViewController_1/rootVXView/subviews/0/constraints/1"},
       // An archived object read while another is built has a path of its own.
       {[&] {

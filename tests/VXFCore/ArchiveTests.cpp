@@ -11,6 +11,7 @@
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
@@ -30,7 +31,6 @@
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXApplication/VXApplicationStudioDelegate.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace ArchiveTests {
 
@@ -111,8 +111,7 @@ Ref<NSDictionary> json(std::string_view text) {
   return dictionary;
 }
 
-template <class Archive>
-Ref<Archive> archive(std::string_view members) {
+template <class Archive> Ref<Archive> archive(std::string_view members) {
   auto result = std::make_shared<Archive>();
   result->initWithJSONDictionary(json(members));
   return result;
@@ -268,9 +267,10 @@ TEST_F(ArchiveWithApplication, MembersMustBeStoredUnderTheirOwnUniqueId) {
   // A text stored under another key is refused when it is first read.
   auto models = archive<ArchivedVXModelsIndexer>("{}");
   models->setArchivedObjectJSONString(R"({"class": "VXModel", "uniqueId": "VXModel_B"})", "VXModel_A");
-  EXPECT_EQ(brokenInvariantMessage([&] { models->getModelWithKey("VXModel_A"); }),
-            "The archived object under \"VXModel_A\" has the unique id \"VXModel_B\": an object must be stored under its "
-            "own unique id");
+  EXPECT_EQ(
+      brokenInvariantMessage([&] { models->getModelWithKey("VXModel_A"); }),
+      "The archived object under \"VXModel_A\" has the unique id \"VXModel_B\": an object must be stored under its "
+      "own unique id");
 }
 
 TEST_F(ArchiveWithApplication, TypedLookupsBuildFreshObjectsOfTheirClassOnly) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
 #include <unistd.h>
+#include "tests/VXFCore/TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,16 +14,19 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/FontRegistry.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Tags/VXTag.h"
 #include "VXFCore/Models/Tags/VXTagsManager.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
@@ -31,10 +34,7 @@
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/FontRegistry.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/UniqueIdForm.h"
 
 namespace AssetsFontsTagsTests {
@@ -234,8 +234,8 @@ TEST_F(ImageAssets, SetImageAndTheOverrideTableReplaceTheFiles) {
   for (const auto& asset : {listed, unlisted})
     writeFile(applicationFolder() / "VXImageAssets" / (asset->uniqueId() + ".png"), pngOfSize(3));
   auto replacement = UIImage::imageWithSize({5, 5}, UIColor::colorWithWhite(0, 1));
-  VXImageAsset::setOverridenGetUIImages(std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String(listed->uniqueId()), replacement}}));
+  VXImageAsset::setOverridenGetUIImages(std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(listed->uniqueId()), replacement}}));
   EXPECT_EQ(listed->image(), replacement);
   EXPECT_EQ(unlisted->image(), nullptr);  // its file is not read while the table is set
 }
@@ -260,11 +260,13 @@ TEST_F(ImageAssets, OnlyTheImageIsADescribedMethod) {
 
 /// A signature of VXModel taking one boolean named `argument`.
 Ref<VXFunctionInterface> signature(const char* name, const char* argument = "flag") {
-  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name, {{VXMethodArgument::notNullBool(argument)}});
+  return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), name,
+                                                 {{VXMethodArgument::notNullBool(argument)}});
 }
 
 size_t count(const VXProtocol::FunctionInterfaces& interfaces, const Ref<VXFunctionInterface>& interface) {
-  return std::count_if(interfaces.begin(), interfaces.end(), [&](const auto& element) { return element->isEqual(interface); });
+  return std::count_if(interfaces.begin(), interfaces.end(),
+                       [&](const auto& element) { return element->isEqual(interface); });
 }
 
 TEST(VXProtocol, ReadingKeepsEachSignatureOncePerSetAndWritesThemBack) {
@@ -272,9 +274,10 @@ TEST(VXProtocol, ReadingKeepsEachSignatureOncePerSetAndWritesThemBack) {
   auto form = NSMutableDictionary::dictionary();
   form->setObject(NSString::stringWithUTF8String("VXProtocol_1"), "uniqueId");
   form->setObject(NSString::stringWithUTF8String("Tappable"), "displayName");
-  form->setObject(NSArray::arrayWithObjects(std::vector<id>{signature("a", "x")->jsonDictionary(),
-                                                            signature("a", "y")->jsonDictionary(), b->jsonDictionary()}),
-                  "requiredFunctionInterfacesSet");
+  form->setObject(
+      NSArray::arrayWithObjects(std::vector<id>{signature("a", "x")->jsonDictionary(),
+                                                signature("a", "y")->jsonDictionary(), b->jsonDictionary()}),
+      "requiredFunctionInterfacesSet");
   form->setObject(NSArray::arrayWithObjects(std::vector<id>{signature("a")->jsonDictionary()}),
                   "optionalFunctionInterfacesSet");
   auto protocol = std::make_shared<VXProtocol>();
@@ -292,9 +295,9 @@ TEST(VXProtocol, ReadingKeepsEachSignatureOncePerSetAndWritesThemBack) {
 
   auto log = std::make_shared<ErrorLog>();
   ScopedLog scope(log);
-  for (const char* malformed : {R"("x")", R"([1, {"functionName":"a"}])", R"({"a":1})",
-                                R"([{"objectClass":"NoSuchClass","functionName":"a"}])",
-                                R"([{"objectClass":"VXModel"}])"}) {
+  for (const char* malformed :
+       {R"("x")", R"([1, {"functionName":"a"}])", R"({"a":1})", R"([{"objectClass":"NoSuchClass","functionName":"a"}])",
+        R"([{"objectClass":"VXModel"}])"}) {
     auto read = std::make_shared<VXProtocol>();
     read->initWithJSONDictionary(
         json(std::string(R"({"uniqueId":"VXProtocol_2","requiredFunctionInterfacesSet":)") + malformed + "}"));
@@ -390,7 +393,7 @@ TEST_F(CustomFonts, FolderFontsAreRegisteredRecordedAndUnregistered) {
   helper.unloadFonts();
   EXPECT_TRUE(helper.installedFontFamilies().empty());
   EXPECT_FALSE(FontRegistry::shared().unregisterFontFile((folder / "DejaVuSans.ttf").string()));  // already gone
-  EXPECT_FALSE(FontRegistry::shared().unregisterFontFile((folder / ".Hidden.ttf").string()));  // never registered
+  EXPECT_FALSE(FontRegistry::shared().unregisterFontFile((folder / ".Hidden.ttf").string()));     // never registered
 }
 
 TEST_F(CustomFonts, UnloadEmptiesTheRecordEvenWhenNothingUnregisters) {
@@ -430,8 +433,8 @@ TEST_F(Tags, TheTagsFileIsReadWhenTheApplicationIsMade) {
 
 TEST_F(Tags, UnreadableTagsFilesGiveAnEmptyRegistryAndAreLeftAlone) {
   const fs::path file = applicationFolder() / "VXTagsManagerData.json";
-  for (const char* content : {R"({"VXModel_M":["VXTag_1")", "[]", R"({"VXModel_M":"VXTag_1"})",
-                              R"({"VXModel_M":[1]})"}) {
+  for (const char* content :
+       {R"({"VXModel_M":["VXTag_1")", "[]", R"({"VXModel_M":"VXTag_1"})", R"({"VXModel_M":[1]})"}) {
     SCOPED_TRACE(content);
     writeFile(file, content);
     log->entries.clear();
@@ -453,7 +456,8 @@ TEST_F(Tags, TagsAreAddedOnceAndEntriesWithoutTagsGo) {
   manager.addTag(*urgent, *model);
   manager.addTag(*urgent, *model);
   manager.addTag(*later, *model);
-  EXPECT_EQ(manager.objectsTagsDict().at("VXModel_M"), (std::vector<std::string>{urgent->uniqueId(), later->uniqueId()}));
+  EXPECT_EQ(manager.objectsTagsDict().at("VXModel_M"),
+            (std::vector<std::string>{urgent->uniqueId(), later->uniqueId()}));
 
   manager.deleteTag(*urgent, *other);  // no entry: nothing happens
   manager.deleteTag(*urgent, *model);

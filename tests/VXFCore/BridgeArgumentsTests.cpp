@@ -27,7 +27,9 @@ Ref<VXMethod> probeMethod(std::string selector, VXMethod::Arguments arguments, R
   static const bool registered = [] {
     ObjCClass* c = ArgumentsProbe::staticClass();
     c->addInstanceMethod(
-        "pair:with:", +[](ArgumentsProbe* self, id first, id second) { self->received = {first, second}; });
+        "pair:with:", +[](ArgumentsProbe* self, id first, id second) {
+          self->received = {first, second};
+        });
     c->addInstanceMethod(
         "poke", +[](ArgumentsProbe* self) -> id {
           if (self->hook) self->hook();
@@ -56,10 +58,17 @@ TEST(BridgeArguments, ACallKeepsTheArgumentsItBeganWithWhenItsStatementReplacesT
   };
   const Case cases[] = {
       {"one argument", [&] { statement->setArgumentObject(text("new"), 1); }},
-      {"the whole list", [&] { statement->setArgumentsArray({text("new"), text("new")}); }},
-      {"a new start", [&] { statement->initWithInvocationObject(receiver, {text("new"), text("new")}, nullptr); }},
+      {"the whole list",
+       [&] {
+         statement->setArgumentsArray({text("new"), text("new")});
+       }},
+      {"a new start",
+       [&] {
+         statement->initWithInvocationObject(receiver, {text("new"), text("new")}, nullptr);
+       }},
       // The statement alone holds its method: the call keeps it alive.
-      {"the method", [&] {
+      {"the method",
+       [&] {
          statement->setMethod(probeMethod("pair:with:", {object, object}, nullptr));
          statement->setArgumentObject(text("new"), 1);
        }},

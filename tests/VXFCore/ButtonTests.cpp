@@ -14,6 +14,11 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
@@ -21,11 +26,6 @@
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/VXViews/VXButton/VXButton.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UILabel.h"
 
 namespace ButtonTests {
 
@@ -64,7 +64,9 @@ class BTDatedControl : public VXControl {
   VX_OBJECT(BTDatedControl, VXControl)
  public:
   std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::dateChanged()}; }
-  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override { return UIView::viewWithFrame<UIControl>(frame); }
+  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override {
+    return UIView::viewWithFrame<UIControl>(frame);
+  }
 };
 
 /// The unique ids of the functions and the kinds of the other actions of a
@@ -200,8 +202,8 @@ TEST(ButtonTest, NewButtonsHaveEmptyMapsAndOfferOnClick) {
   auto wrapped = std::make_shared<VXButton>();
   wrapped->initWithView(UIView::viewWithFrame<UIButton>(CGRectZero));
   for (const Ref<VXButton>& button : {buttons[0], buttons[1], wrapped}) {
-    for (UIControlState state : {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled,
-                                 UIControlStateSelected}) {
+    for (UIControlState state :
+         {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected}) {
       EXPECT_FALSE(button->imageAssetFor(state));
       EXPECT_FALSE(button->backgroundImageAssetFor(state));
       EXPECT_FALSE(button->backgroundColorFor(state));
@@ -215,8 +217,8 @@ TEST(ButtonTest, NewButtonsHaveEmptyMapsAndOfferOnClick) {
 TEST(ButtonTest, TheNormalBackgroundColourPassesToStatesWithoutTheirOwn) {
   Ref<VXButton> button = newButton();
   button->setBackgroundColorFor(UIColor::redColor(), UIControlStateNormal);
-  for (UIControlState state : {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled,
-                               UIControlStateSelected}) {
+  for (UIControlState state :
+       {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected}) {
     EXPECT_TRUE(sameColor(button->backgroundColorFor(state), UIColor::redColor())) << state;
     EXPECT_EQ(backgroundPixel(*button, state), kRed) << state;
     Ref<UIImage> image = button->buttonView()->backgroundImageForState(state);

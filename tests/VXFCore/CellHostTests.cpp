@@ -3,6 +3,9 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
@@ -14,10 +17,7 @@
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 #include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/NSLayoutConstraint.h"
-#include "Platform/UIKit/UIColor.h"
 
 namespace CellHostTests {
 
@@ -222,9 +222,9 @@ TEST_F(CellHostTest, TableSelectionPassesUIKitsValuesAfterStoringTheState) {
   objc::send<void>(host, "setSelected:animated:", true, true);
   objc::send<void>(host, "setSelected:animated:", false, true);
   objc::send<void>(host, "setSelected:", true);
-  EXPECT_EQ(take(), (std::vector<std::string>{"setSelected true false [selected]", "setSelected true true [selected]",
-                                              "setSelected false true [not selected]",
-                                              "setSelected true false [selected]"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"setSelected true false [selected]", "setSelected true true [selected]",
+                                      "setSelected false true [not selected]", "setSelected true false [selected]"}));
 }
 
 TEST_F(CellHostTest, CollectionSelectionReadsTheStateBackAndAlwaysSaysAnimated) {
@@ -235,8 +235,9 @@ TEST_F(CellHostTest, CollectionSelectionReadsTheStateBackAndAlwaysSaysAnimated) 
   objc::send<void>(host, "setSelected:", true);
   objc::send<void>(host, "setSelected:", false);
   objc::send<void>(host, "setSelected:", false);
-  EXPECT_EQ(take(), (std::vector<std::string>{"setSelected true true [selected]", "setSelected false true [not selected]",
-                                              "setSelected false true [not selected]"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"setSelected true true [selected]", "setSelected false true [not selected]",
+                                      "setSelected false true [not selected]"}));
 }
 
 TEST_F(CellHostTest, ReuseRunsPrepareForReuseAndKeepsTheHostedModel) {

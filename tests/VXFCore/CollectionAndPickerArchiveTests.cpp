@@ -8,6 +8,9 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
@@ -18,9 +21,6 @@
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 #include "tests/VXFCore/SegueSupport.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
-#include "Platform/UIKit/UIPickerView.h"
 
 namespace CollectionAndPickerArchiveTests {
 
@@ -75,9 +75,10 @@ TEST_F(CollectionAndPickerArchiveTest, AGridReadsItsLayoutBeforeTheViewAndWrites
   EXPECT_EQ(number(*json, "scrollDirection")->integerValue(), 0);
   EXPECT_EQ(number(*json, "minimumLineSpacing")->doubleValue(), 0.25);
   EXPECT_EQ(number(*json, "minimumInteritemSpacing")->doubleValue(), 0);
-  EXPECT_EQ(cast<NSString>(cast<NSDictionary>(json->objectForKey("automatedArrayDatasource"))->objectForKey("vxCellUniqueId"))
-                ->UTF8String(),
-            std::string("VXCell_TILE"));
+  EXPECT_EQ(
+      cast<NSString>(cast<NSDictionary>(json->objectForKey("automatedArrayDatasource"))->objectForKey("vxCellUniqueId"))
+          ->UTF8String(),
+      std::string("VXCell_TILE"));
   EXPECT_FALSE(json->objectForKey("selectItemEventActions"));
   EXPECT_EQ(layout->scrollDirection(), UICollectionViewScrollDirectionHorizontal);
   numbers->updateCollectionViewFlowLayout(false);
@@ -90,13 +91,15 @@ TEST_F(CollectionAndPickerArchiveTest, AGridReadsItsLayoutBeforeTheViewAndWrites
   EXPECT_EQ(copy->getScrollDirectionRawValue(), 0);
   EXPECT_EQ(copy->minimumLineSpacing(), 0.25);
   json->setObject(NSNumber::numberWithInteger(2), "scrollDirection");
-  EXPECT_NE(brokenInvariantMessage([&] { std::make_shared<VXCollectionView>()->initWithJSONDictionary(json); })
-                .find("\"scrollDirection\""),
+  EXPECT_NE(brokenInvariantMessage([&] {
+              std::make_shared<VXCollectionView>()->initWithJSONDictionary(json);
+            }).find("\"scrollDirection\""),
             std::string::npos);
   json->removeObjectForKey("minimumInteritemSpacing");
   json->setObject(NSNumber::numberWithInteger(1), "scrollDirection");
-  EXPECT_NE(brokenInvariantMessage([&] { std::make_shared<VXCollectionView>()->initWithJSONDictionary(json); })
-                .find("\"minimumInteritemSpacing\""),
+  EXPECT_NE(brokenInvariantMessage([&] {
+              std::make_shared<VXCollectionView>()->initWithJSONDictionary(json);
+            }).find("\"minimumInteritemSpacing\""),
             std::string::npos);
 }
 
@@ -118,8 +121,9 @@ TEST_F(CollectionAndPickerArchiveTest, GridsAndPickersOfferTheirDescribedMethods
   EXPECT_EQ(colours->pickerView()->numberOfRowsInComponent(0), 3);
   invoke(colours, "method_selectRowEASimple", {NSNumber::numberWithInteger(1), NSNumber::numberWithBool(false)});
   EXPECT_EQ(colours->pickerView()->selectedRowInComponent(0), 1);
-  EXPECT_EQ(cast<NSDictionary>(colours->jsonDictionary()->objectForKey("automatedArrayDatasource"))->objectForKey("enabled"),
-            NSNumber::numberWithBool(true));
+  EXPECT_EQ(
+      cast<NSDictionary>(colours->jsonDictionary()->objectForKey("automatedArrayDatasource"))->objectForKey("enabled"),
+      NSNumber::numberWithBool(true));
   // "Sizes" keeps the list's rows and the named delegate.
   Ref<VXPickerView> sizes = running<VXPickerView>("VXPickerView_SIZES");
   EXPECT_EQ(sizes->pickerView()->dataSource(), sizes->automatedArrayDatasource());

@@ -8,11 +8,10 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
 #include "VXFCore/Models/EventAction/EventActionParameterBlockMethodArgumentHandleValueHelper.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -23,12 +22,13 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace ControlFlowTests {
@@ -71,7 +71,10 @@ class CFRecorder : public NSObject {
   VX_OBJECT(CFRecorder, NSObject)
  public:
   static void declareRuntimeFace(VXClassDeclaration<CFRecorder>& d) {
-    d.classMethod("record:at:", +[](id element, id index) { records.push_back({element, index}); });
+    d.classMethod(
+        "record:at:", +[](id element, id index) {
+          records.push_back({element, index});
+        });
     d.described("method_record", "record:at:",
                 {A::nullableClassMethodArgument(NSObject::staticClass()),
                  A::nullableClassMethodArgument(NSObject::staticClass())});
@@ -94,10 +97,11 @@ void registerTestClasses() {
     objc::declareClasses<CFRecorder>();
     ObjCClass* view = CFView::staticClass();
     view->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
-    view->addInstanceMethod("updateUsingVXVariable:", +[](CFView* self, Ref<VXVariable> variable) {
-      self->shownVariable = variable;
-      self->shown = variable->value();
-    });
+    view->addInstanceMethod(
+        "updateUsingVXVariable:", +[](CFView* self, Ref<VXVariable> variable) {
+          self->shownVariable = variable;
+          self->shown = variable->value();
+        });
     objc::registerClasses<CFStatement, CFView>();
     return true;
   }();
@@ -188,8 +192,9 @@ TEST_F(ControlFlow, FirstHoldingBranchRunsAloneElseOtherwise) {
   auto first = CFStatement::answering(nullptr);
   auto second = CFStatement::answering(nullptr);
   auto otherwise = CFStatement::answering(nullptr);
-  auto statement = VXIfInvocation::ifInvocation(
-      nullptr, {branch(firstCondition, {first}), branch(secondCondition, {second})}, VXIfInvocation::Invocations{otherwise});
+  auto statement =
+      VXIfInvocation::ifInvocation(nullptr, {branch(firstCondition, {first}), branch(secondCondition, {second})},
+                                   VXIfInvocation::Invocations{otherwise});
   Ref<Frame> running = frame();
   statement->setEvaluatedParentFunctionInvocationParameters(running);
   statement->invoke();
@@ -256,7 +261,8 @@ TEST_F(ControlFlow, LoopListFromVariableOrInvocationAndChangedByTheBody) {
   listVariable->setValue(std::make_shared<NSMutableArray>(std::vector<id>{number(1), number(2), number(3)}));
   total_->setValue(number(0));
   VXForInvocation::Dictionaries body{json(recordBody), json(append), json(accumulate)};
-  VXForInvocation::forInvocation(nullptr, listVariable, element_, index_, body, {element_, index_, total_, listVariable})
+  VXForInvocation::forInvocation(nullptr, listVariable, element_, index_, body,
+                                 {element_, index_, total_, listVariable})
       ->invoke();
   EXPECT_EQ(records.size(), 3u);
   EXPECT_EQ(cast<NSArray>(listVariable->value())->count(), 6u);
@@ -366,7 +372,8 @@ TEST_F(ControlFlow, BlocksRunFreshCopiesOfIfAndForStatements) {
 // --- available methods table ------------------------------------------------
 
 TEST_F(ControlFlow, AvailableMethodsTable) {
-  auto helper = cast<AvailableMethodsHelper>(objc::send(AvailableMethodsHelper::staticClass()->createInstance(), "init"));
+  auto helper =
+      cast<AvailableMethodsHelper>(objc::send(AvailableMethodsHelper::staticClass()->createInstance(), "init"));
   ASSERT_TRUE(helper);
   std::vector<std::string> names = helper->classNamesWithMethodsArray();
   EXPECT_EQ(helper->numberOfClassesWithMethods(), 75);
@@ -393,7 +400,8 @@ TEST_F(ControlFlow, AvailableMethodsTable) {
     helper->numberOfMethods(CFStatement::staticClass());
     ADD_FAILURE() << "a class without described methods was accepted";
   } catch (const NSException& exception) {
-    EXPECT_EQ(exception.reason(), "AvailableMethodsHelper works only with classes that conform to AvailableMethodsProtocol");
+    EXPECT_EQ(exception.reason(),
+              "AvailableMethodsHelper works only with classes that conform to AvailableMethodsProtocol");
   }
   EXPECT_THROW(helper->classWithMethods(75), NSException);
 }
@@ -404,8 +412,8 @@ class BlockValues : public ControlFlow {
  protected:
   Ref<EventActionParameter> boundTo(const BindableValuePlaceholderEnum& binding) {
     auto parameter = EventActionParameter::parameter(
-        EventActionParameter::StaticText{"input"}, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false),
-        "arg0-0", true, false);
+        EventActionParameter::StaticText{"input"},
+        SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), "arg0-0", true, false);
     parameter->bindWithBindableValuePlaceholder(binding);
     return parameter;
   }
@@ -428,8 +436,8 @@ TEST_F(BlockValues, ValuesReachVariablesFunctionsAndViews) {
   EXPECT_EQ(target->value(), nullptr);
 
   // A user function runs once per delivery with the value as its argument.
-  auto function = VXFunction::functionWithClass(VXModel::staticClass(), "take",
-                                                VXFunction::Arguments{A::nullableClassMethodArgument(NSObject::staticClass())});
+  auto function = VXFunction::functionWithClass(
+      VXModel::staticClass(), "take", VXFunction::Arguments{A::nullableClassMethodArgument(NSObject::staticClass())});
   function->addInvocation(VXMethodInvocation::methodInvocationWithObject(
       CFRecorder::staticClass()->self(), describedMethod(CFRecorder::staticClass(), "method_record"),
       {VXFunctionParameter::functionParameterWithIndex(0), VXFunctionParameter::functionParameterWithIndex(-1)}));

@@ -16,8 +16,8 @@
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 inline id call(const id& receiver, std::string_view identifier, VXInvocation::Arguments arguments = {}) {
-  return VXMethodInvocation::methodInvocationWithObject(receiver, VXMethod::methodWithMethodUniqueIdentifier(identifier),
-                                                        std::move(arguments))
+  return VXMethodInvocation::methodInvocationWithObject(
+             receiver, VXMethod::methodWithMethodUniqueIdentifier(identifier), std::move(arguments))
       ->invokeAndGetReturnedObject();
 }
 

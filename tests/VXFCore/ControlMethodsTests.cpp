@@ -8,17 +8,17 @@
 
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
-#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
 
 namespace ControlMethodsTests {
 
@@ -33,20 +33,44 @@ TEST(ControlMethodsTest, TheButtonListsTheViewsEntriesThenItsOwnNamingTheClassAs
   for (ObjCClass* cls : {VXButton::staticClass(), CMTButton::staticClass()}) {
     const std::string c = cls->name();
     std::vector<std::string> expected;
-    for (const char* entry :
-         {"isEnabled|view", "setEnabled:|view", "titleForState:|view", "getTitleForNormalState", "setTitle:forState:|view",
-          "setTitleForNormalStateWithTitle:", "imageAssetFor:", "getImageAssetForNormalState", "setImageAsset:for:",
-          "setImageAssetForNormalStateWithImageAsset:", "backgroundImageAssetFor:",
-          "getBackgroundImageAssetForNormalState", "setBackgroundImageAsset:for:",
-          "setBackgroundImageAssetForNormalStateWithImageAsset:", "imageForState:|view", "getImageForNormalState",
-          "setImage:forState:|view", "setImageForNormalStateWithImage:", "backgroundImageForState:|view",
-          "getBackgroundImageForNormalState", "setBackgroundImage:forState:|view",
-          "setBackgroundImageForNormalStateWithImage:", "titleColorForState:|view", "getTitleColorForNormalState",
-          "setTitleColor:forState:|view", "setTitleColorForNormalStateWithColor:", "backgroundColorFor:",
-          "getBackgroundColorForNormalState", "setBackgroundColor:for:", "setBackgroundColorForNormalStateWithColor:",
-          "font|view.titleLabel", "setFont:|view.titleLabel", "isSelected|view", "setSelected:|view",
-          "adjustsImageWhenDisabled|view", "setAdjustsImageWhenDisabled:|view", "adjustsImageWhenHighlighted|view",
-          "setAdjustsImageWhenHighlighted:|view"})
+    for (const char* entry : {"isEnabled|view",
+                              "setEnabled:|view",
+                              "titleForState:|view",
+                              "getTitleForNormalState",
+                              "setTitle:forState:|view",
+                              "setTitleForNormalStateWithTitle:",
+                              "imageAssetFor:",
+                              "getImageAssetForNormalState",
+                              "setImageAsset:for:",
+                              "setImageAssetForNormalStateWithImageAsset:",
+                              "backgroundImageAssetFor:",
+                              "getBackgroundImageAssetForNormalState",
+                              "setBackgroundImageAsset:for:",
+                              "setBackgroundImageAssetForNormalStateWithImageAsset:",
+                              "imageForState:|view",
+                              "getImageForNormalState",
+                              "setImage:forState:|view",
+                              "setImageForNormalStateWithImage:",
+                              "backgroundImageForState:|view",
+                              "getBackgroundImageForNormalState",
+                              "setBackgroundImage:forState:|view",
+                              "setBackgroundImageForNormalStateWithImage:",
+                              "titleColorForState:|view",
+                              "getTitleColorForNormalState",
+                              "setTitleColor:forState:|view",
+                              "setTitleColorForNormalStateWithColor:",
+                              "backgroundColorFor:",
+                              "getBackgroundColorForNormalState",
+                              "setBackgroundColor:for:",
+                              "setBackgroundColorForNormalStateWithColor:",
+                              "font|view.titleLabel",
+                              "setFont:|view.titleLabel",
+                              "isSelected|view",
+                              "setSelected:|view",
+                              "adjustsImageWhenDisabled|view",
+                              "setAdjustsImageWhenDisabled:|view",
+                              "adjustsImageWhenHighlighted|view",
+                              "setAdjustsImageWhenHighlighted:|view"})
       expected.push_back(c + "|" + entry);
     EXPECT_EQ(ownEntries(cls), expected);
     for (const auto& method : AvailableMethodsProtocol::availableMethods(cls))

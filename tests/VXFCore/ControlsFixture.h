@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "tests/TestScopes.h"
 #include "tests/VXFCore/TestSupport.h"
 
 inline const std::string kControls = std::string(VX_FIXTURES_DIR) + "/apps/controls";

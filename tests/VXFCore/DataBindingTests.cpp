@@ -14,6 +14,8 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
@@ -26,12 +28,10 @@
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace DataBindingTests {
@@ -76,14 +76,17 @@ void registerFixtures() {
   static const bool done = [] {
     ObjCClass* view = RecordingView::staticClass();
     view->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
-    view->addInstanceMethod("updateUsingValue:", +[](RecordingView* self, id value) { self->received.push_back(value); });
+    view->addInstanceMethod(
+        "updateUsingValue:", +[](RecordingView* self, id value) { self->received.push_back(value); });
     ObjCClass* variableView = VariableView::staticClass();
     variableView->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
-    variableView->addInstanceMethod("updateUsingVXVariable:",
-                                    +[](VariableView* self, Ref<VXVariable> variable) { self->received.push_back(variable); });
+    variableView->addInstanceMethod(
+        "updateUsingVXVariable:",
+        +[](VariableView* self, Ref<VXVariable> variable) { self->received.push_back(variable); });
     ObjCClass* list = ListView::staticClass();
     list->addProtocol(objc::protocol("AutomatedArrayDatasourceProtocol"));
-    list->addInstanceMethod("disableAutomatedArrayDatasource", +[](ListView* self) { ++self->disabled; });
+    list->addInstanceMethod(
+        "disableAutomatedArrayDatasource", +[](ListView* self) { ++self->disabled; });
     RunApplication::staticClass()->addInstanceMethod(
         "singletonsHelper", +[](RunApplication* self) { return std::static_pointer_cast<NSObject>(self->singletons); });
     objc::registerClasses<RecordingView, VariableView, InertView, ListView, RunApplication>();
@@ -110,9 +113,7 @@ void expectBrokenInvariant(const std::function<void()>& action, const std::strin
   try {
     action();
     ADD_FAILURE() << "no broken invariant, expected: " << messagePrefix;
-  } catch (const BrokenInvariant& error) {
-    EXPECT_TRUE(error.message().starts_with(messagePrefix)) << error.message();
-  }
+  } catch (const BrokenInvariant& error) { EXPECT_TRUE(error.message().starts_with(messagePrefix)) << error.message(); }
 }
 
 Ref<VXVariable> textVariable(const std::string& name) {
@@ -290,8 +291,7 @@ TEST_F(DataBinderTest, ArchiveForm) {
   binder->bind(*view, join({a->uniqueId(), b->uniqueId()}));
   binder->bind(*view, a->uniqueId());
   auto form = binder->jsonDictionary();
-  auto read = VXModelDataBinderHelper::binderWithJSONDictionary(
-      json(*NSJSONSerialization::dataWithJSONObject(form)));
+  auto read = VXModelDataBinderHelper::binderWithJSONDictionary(json(*NSJSONSerialization::dataWithJSONObject(form)));
   EXPECT_EQ(read->dataBindingPathsDict(), binder->dataBindingPathsDict());
   EXPECT_EQ(read->model(), nullptr);
 
@@ -335,9 +335,7 @@ TEST(BindableValues, EveryKindRoundTrips) {
       B::ResponseParameter{"result", "VXVariable_5"},
       B::ResponseParameter{"result", std::nullopt},
   };
-  for (const B& value : values) {
-    EXPECT_EQ(throughJSON(value), value) << value.jsonDictionary()->description();
-  }
+  for (const B& value : values) { EXPECT_EQ(throughJSON(value), value) << value.jsonDictionary()->description(); }
   auto noPath = B(B::ResponseParameter{"result", std::nullopt}).jsonDictionary();
   EXPECT_EQ(cast<NSDictionary>(noPath->objectForKey("responseParameter"))->count(), 1u);
 }
@@ -357,11 +355,17 @@ TEST(BindableValues, ObjectConstantsRoundTripThroughTheirForms) {
   auto dateOnly = std::make_shared<NSDateOnly>(86400.0);
   const std::vector<Case> cases = {
       {color, UIColor::staticClass(),
-       [&](const id& read) { return UIColorVXFCore::hexaText(*cast<UIColor>(read)) == UIColorVXFCore::hexaText(*color); }},
+       [&](const id& read) {
+         return UIColorVXFCore::hexaText(*cast<UIColor>(read)) == UIColorVXFCore::hexaText(*color);
+       }},
       {font, UIFont::staticClass(),
-       [&](const id& read) { return UIFontVXFCore::jsonDictionary(*cast<UIFont>(read))->isEqual(UIFontVXFCore::jsonDictionary(*font)); }},
+       [&](const id& read) {
+         return UIFontVXFCore::jsonDictionary(*cast<UIFont>(read))->isEqual(UIFontVXFCore::jsonDictionary(*font));
+       }},
       {asset, VXImageAsset::staticClass(),
-       [&](const id& read) { return read != asset && cast<VXImageAsset>(read)->jsonDictionary()->isEqual(asset->jsonDictionary()); }},
+       [&](const id& read) {
+         return read != asset && cast<VXImageAsset>(read)->jsonDictionary()->isEqual(asset->jsonDictionary());
+       }},
       {size, VXSize::staticClass(),
        [&](const id& read) { return cast<VXSize>(read)->width() == static_cast<float>(10.1); }},
       {url, NSURL::staticClass(),

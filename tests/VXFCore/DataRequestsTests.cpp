@@ -8,6 +8,9 @@
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/UIKit/Host/HostDump.h"
+#include "Platform/UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/UIViewController.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/API/VXAPIResponse.h"
@@ -20,9 +23,6 @@
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "tests/VXFCore/SegueSupport.h"
-#include "Platform/UIKit/Host/HostDump.h"
-#include "Platform/UIKit/ProgressOverlay.h"
-#include "Platform/UIKit/UIViewController.h"
 
 namespace DataRequestsTests {
 
@@ -51,11 +51,13 @@ void registerProbeView() {
   static const bool done = [] {
     ObjCClass* probe = DRTProbeView::staticClass();
     VXViewUpdateFromVXVariableProtocol::adoptDefaults(probe);
-    probe->addInstanceMethod("updateUsingValue:", +[](DRTProbeView* self, id value) {
-      self->shown = value;
-      self->updated = true;
-    });
-    probe->addInstanceMethod("isSupportingUpdateValueFromClass:isArray:", +[](DRTProbeView*, id, bool) { return true; });
+    probe->addInstanceMethod(
+        "updateUsingValue:", +[](DRTProbeView* self, id value) {
+          self->shown = value;
+          self->updated = true;
+        });
+    probe->addInstanceMethod(
+        "isSupportingUpdateValueFromClass:isArray:", +[](DRTProbeView*, id, bool) { return true; });
     return true;
   }();
   (void)done;
@@ -99,7 +101,8 @@ class DataRequests : public RunningApplicationTest {
     return screen;
   }
   Ref<VXViewController> archivedScreen() {
-    return cast<VXViewController>(application_->archivedViewControllersIndexer()->getViewController("VXViewController_DR"));
+    return cast<VXViewController>(
+        application_->archivedViewControllersIndexer()->getViewController("VXViewController_DR"));
   }
   static Ref<HandleDataRequestHelper> holder(const Ref<VXViewController>& screen, size_t index = 0) {
     return screen->handleDataRequestHelpersArray()->at(index);
@@ -173,12 +176,13 @@ TEST_F(DataRequests, TheHolderBuildsTheRESTKindAndWritesItsBindingsBack) {
   auto bindings = cast<NSDictionary>(written->objectForKey("requestParameters"));
   EXPECT_EQ(jsonOf(bindings->allKeys()), R"(["Fixed","label","list","q","token"])");
   EXPECT_EQ(jsonOf(cast<NSDictionary>(written->objectForKey("responses"))->allKeys()), R"(["Found - 200"])");
-  for (const char* key : {"type", "extraInfoDict", "autoShowInProgressSpinner", "autoStartRequestWhenViewDidLoad", "uniqueId",
-                          "displayName", "class"})
+  for (const char* key : {"type", "extraInfoDict", "autoShowInProgressSpinner", "autoStartRequestWhenViewDidLoad",
+                          "uniqueId", "displayName", "class"})
     EXPECT_TRUE(isEqualObjects(written->objectForKey(key), archived->objectForKey(key))) << key;
   EXPECT_TRUE(isEqualObjects(written->objectForKey("responses"), archived->objectForKey("responses")));
   // Read back, it writes the same again.
-  EXPECT_EQ(jsonOf(HandleDataRequestHelper::helperWithJSONDictionary(written, screen)->jsonDictionary()), jsonOf(written));
+  EXPECT_EQ(jsonOf(HandleDataRequestHelper::helperWithJSONDictionary(written, screen)->jsonDictionary()),
+            jsonOf(written));
 
   // A holder without bindings writes neither key; one required parameter
   // is unbound until it is bound.
@@ -186,7 +190,8 @@ TEST_F(DataRequests, TheHolderBuildsTheRESTKindAndWritesItsBindingsBack) {
   EXPECT_FALSE(onLoad->jsonDictionary()->objectForKey("requestParameters"));
   EXPECT_FALSE(onLoad->jsonDictionary()->objectForKey("responses"));
   EXPECT_FALSE(search->isFullyImplemented());
-  search->dataRequest()->requestParameters()[1]->bindWithBindableValuePlaceholder(Binding(Binding::StaticValue{NSNumber::numberWithInteger(5)}));
+  search->dataRequest()->requestParameters()[1]->bindWithBindableValuePlaceholder(
+      Binding(Binding::StaticValue{NSNumber::numberWithInteger(5)}));
   EXPECT_TRUE(search->isFullyImplemented());
 }
 
@@ -202,9 +207,11 @@ TEST_F(DataRequests, HoldersThatCannotMakeTheirKindKeepTheirArchive) {
       {R"({"uniqueId": "H1", "autoStartRequestWhenViewDidLoad": true})", false},
       {R"({"uniqueId": "H2", "type": "graphql", "autoStartRequestWhenViewDidLoad": false, "extra": [1]})", false},
       {R"({"uniqueId": "H3", "type": "api", "extraInfoDict": {"apiRequestUniqueId": "VXAPIRequest_GONE"},
-           "requestParameters": {"q": {"staticValue": 1}}, "autoStartRequestWhenViewDidLoad": false})", true},
+           "requestParameters": {"q": {"staticValue": 1}}, "autoStartRequestWhenViewDidLoad": false})",
+       true},
       {R"({"uniqueId": "H4", "type": "api", "autoStartRequestWhenViewDidLoad": false})", true},
-      {R"({"uniqueId": "H5", "type": "vxBackend", "editableAndLocalGroup": {"a": 1}, "autoStartRequestWhenViewDidLoad": 1})", true},
+      {R"({"uniqueId": "H5", "type": "vxBackend", "editableAndLocalGroup": {"a": 1}, "autoStartRequestWhenViewDidLoad": 1})",
+       true},
   };
   for (const Case& c : cases) {
     errors->errors.clear();
@@ -225,11 +232,13 @@ TEST_F(DataRequests, HoldersThatCannotMakeTheirKindKeepTheirArchive) {
       screen);
   ASSERT_TRUE(quiet->dataRequest());
   EXPECT_FALSE(quiet->dataRequest()->autoShowInProgressSpinner());
-  EXPECT_EQ(brokenInvariantMessage([&] { std::make_shared<HandleDataRequestHelper>()->initWithJSONDictionary(parseJSON("{}")); }),
+  EXPECT_EQ(brokenInvariantMessage(
+                [&] { std::make_shared<HandleDataRequestHelper>()->initWithJSONDictionary(parseJSON("{}")); }),
             "init(jsonDictionary:) has not been implemented");
   auto orphan = std::make_shared<HandleDataRequestHelper>()->initWithParentVc(nullptr);
   EXPECT_EQ(brokenInvariantMessage([&] {
-              orphan->setVXAPIRequest(cast<VXAPIRequest>(application_->archivedRequestsIndexer()->getRequestWithUniqueId("VXAPIRequest_SEARCH")));
+              orphan->setVXAPIRequest(cast<VXAPIRequest>(
+                  application_->archivedRequestsIndexer()->getRequestWithUniqueId("VXAPIRequest_SEARCH")));
             }),
             "Cannot set apiRequest without parentVC");
 }
@@ -237,7 +246,8 @@ TEST_F(DataRequests, HoldersThatCannotMakeTheirKindKeepTheirArchive) {
 TEST_F(DataRequests, AResponseObjectWithoutItsParametersKeyBindsByName) {
   auto response = holder(archivedScreen())->dataRequest()->responses()[2];  // "Failed - 4xx"
   response->updateWithJSONDictionary(*parseJSON(R"({"error": {"modelVariablePath": "VXVariable_NAME"}})"));
-  EXPECT_EQ(jsonOf(response->jsonDictionary()), R"({"responseParameters":{"error":{"modelVariablePath":"VXVariable_NAME"}}})");
+  EXPECT_EQ(jsonOf(response->jsonDictionary()),
+            R"({"responseParameters":{"error":{"modelVariablePath":"VXVariable_NAME"}}})");
   auto found = holder(archivedScreen())->dataRequest()->responses()[0];
   found->updateWithJSONDictionary(*parseJSON(R"({"responseParameters": {}})"));  // no "eventActions": kept
   EXPECT_EQ(found->eventActions().size(), 1u);
@@ -252,7 +262,8 @@ TEST_F(DataRequests, RequestParametersReadTheirSourcesWhenAsked) {
   Ref<NSMutableDictionary> values = request->parameterValues();
   // The list leaves out the element whose variable does not exist; the
   // unbound "id" is left out.
-  EXPECT_EQ(jsonOf(values), R"({"Fixed":7,"label":"from label","list":{"updateType":1,"values":[1,3]},"q":"ada","token":"secret"})");
+  EXPECT_EQ(jsonOf(values),
+            R"({"Fixed":7,"label":"from label","list":{"updateType":1,"values":[1,3]},"q":"ada","token":"secret"})");
   screen->getVariableWithName("query")->setValue(NSString::stringWithUTF8String("grace"));
   EXPECT_EQ(jsonOf(request->parameterValues()->objectForKey("q")), "grace");
 
@@ -261,7 +272,8 @@ TEST_F(DataRequests, RequestParametersReadTheirSourcesWhenAsked) {
   ScopedLog log(errors);
   auto parameter = HandleDataRequestHelper::RequestParameter::parameterWithDisplayName(
       "p", std::nullopt, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), false);
-  for (Binding binding : {Binding(Binding::ResponseParameter{"x", std::nullopt}), Binding(Binding::CurrentUserBackend{"a"})}) {
+  for (Binding binding :
+       {Binding(Binding::ResponseParameter{"x", std::nullopt}), Binding(Binding::CurrentUserBackend{"a"})}) {
     parameter->bindWithBindableValuePlaceholder(binding);
     EXPECT_FALSE(parameter->getCurrentValue(screen));
   }
@@ -342,12 +354,14 @@ TEST_F(DataRequests, TheErrorAlertShowsOnlyForAnUnhandledFailureWithAnErrorText)
   };
   for (const Case& c : cases) {
     // Fresh responses for each case, bound as the case says.
-    auto fake = DRTFakeRequest::standingInFor(*HandleDataRequestHelper::helperWithJSONDictionary(
-        holder(archivedScreen())->jsonDictionary(), screen)->dataRequest());
+    auto fake = DRTFakeRequest::standingInFor(
+        *HandleDataRequestHelper::helperWithJSONDictionary(holder(archivedScreen())->jsonDictionary(), screen)
+             ->dataRequest());
     auto failed = fake->responses()[2];
     failed->responseParameters()[0]->unbindCurrentValuePlaceholder();
     if (c.bindParameter)
-      failed->responseParameters()[0]->bindWithBindableValuePlaceholder(Binding(Binding::ModelVariablePath{"VXVariable_NAME"}));
+      failed->responseParameters()[0]->bindWithBindableValuePlaceholder(
+          Binding(Binding::ModelVariablePath{"VXVariable_NAME"}));
     if (c.addAction) failed->setEventActions(fake->responses()[0]->eventActions());
     fake->outcomeName = c.name;
     fake->outcomeValues = valuesOf(c.values);
@@ -361,7 +375,8 @@ TEST_F(DataRequests, TheErrorAlertShowsOnlyForAnUnhandledFailureWithAnErrorText)
     std::vector<std::string> expected;
     if (c.alert) expected.push_back(R"(Error|Nope|["OK"])");
     EXPECT_EQ(alertsInDump(), expected) << c.name << " " << c.values;
-    if (auto alert = screen->viewController()->presentedViewController()) alert->dismissViewControllerAnimated(false, nullptr);
+    if (auto alert = screen->viewController()->presentedViewController())
+      alert->dismissViewControllerAnimated(false, nullptr);
     RunLoop::main().runUntilIdle();
   }
 }
@@ -385,7 +400,8 @@ TEST_F(DataRequests, RESTOutcomesAreMatchedAndUnhandledStatusesAlert) {
     const char* alert;
   };
   const Case cases[] = {
-      {APIDataResponse::responseWith(nullptr, 302, nullptr, nullptr), R"(Unhandled response|Request completed with status code: 302|["OK"])"},
+      {APIDataResponse::responseWith(nullptr, 302, nullptr, nullptr),
+       R"(Unhandled response|Request completed with status code: 302|["OK"])"},
       {APIDataResponse::responseWith(nullptr, 400, nullptr, nullptr), R"(Error|Status code: 400|["OK"])"},
       {APIDataResponse::urlFailure(nullptr, APIDataResponse::NSURLErrorNotConnectedToInternet), nullptr},
   };
@@ -397,7 +413,8 @@ TEST_F(DataRequests, RESTOutcomesAreMatchedAndUnhandledStatusesAlert) {
     clock_->advance(0.1);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(alertsInDump(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
-    if (auto alert = screen->viewController()->presentedViewController()) alert->dismissViewControllerAnimated(false, nullptr);
+    if (auto alert = screen->viewController()->presentedViewController())
+      alert->dismissViewControllerAnimated(false, nullptr);
     RunLoop::main().runUntilIdle();
   }
 }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/TypeEncoding.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/Runtime/TypeEncoding.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace DescribedMethodsCatalogueTests {
@@ -28,8 +28,7 @@ bool carries(TypeCode code, const VXMethodArgument& descriptor) {
   switch (descriptor.type()) {
     case VXMethodArgumentTypeInteger: return isIntegerCode(code) || code == TypeCode::Object;
     case VXMethodArgumentTypeBool: return code == TypeCode::Bool || code == TypeCode::Char || code == TypeCode::Object;
-    case VXMethodArgumentTypeFloat:
-      return isFloatingCode(code) || code == TypeCode::Object;
+    case VXMethodArgumentTypeFloat: return isFloatingCode(code) || code == TypeCode::Object;
     case VXMethodArgumentTypeBlock: return code == TypeCode::Block;
     case VXMethodArgumentTypeObject:
     case VXMethodArgumentTypeVXObject:
@@ -101,8 +100,8 @@ TEST(DescribedMethodsCatalogue, EveryListedEntryResolvesOnItsTargetWithTheDescri
 }
 
 TEST(DescribedMethodsCatalogue, TheWalkFindsAnEntryThatResolvesNowhere) {
-  auto missing = VXMethod::methodWithObjectClass(NSNumber::staticClass(), std::nullopt, "noSuchSelector:",
-                                                 {VXMethodArgument::notNullInt()});
+  auto missing = VXMethod::methodWithObjectClass(NSNumber::staticClass(), std::nullopt,
+                                                 "noSuchSelector:", {VXMethodArgument::notNullInt()});
   EXPECT_THAT(faultOf(*missing), testing::HasSubstr("no method \"noSuchSelector:\""));
   auto badChain = VXMethod::methodWithObjectClass(NSNumber::staticClass(), "noSuchProperty", "description");
   EXPECT_THAT(faultOf(*badChain), testing::HasSubstr("no property \"noSuchProperty\""));

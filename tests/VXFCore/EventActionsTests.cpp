@@ -5,7 +5,8 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
@@ -20,22 +21,21 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/SegueSupport.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UINavigationController.h"
 
 namespace EventActionsTests {
 
@@ -116,9 +116,12 @@ class EventActionsTest : public SegueApplicationTest {
     static const bool registered = [] {
       objc::declareClasses<EATLamp>();
       EATRecorder::staticClass()->addInstanceMethod(
-          "JSONDictionary", +[](EATRecorder*) -> Ref<NSDictionary> { return dict({{"class", text("EATRecorder")}}); });
+          "JSONDictionary", +[](EATRecorder*) -> Ref<NSDictionary> {
+            return dict({{"class", text("EATRecorder")}});
+          });
       EATRootModel::staticClass()->addProtocol(objc::protocol("HasRootVXViewProtocol"));
-      EATRootModel::staticClass()->addInstanceMethod("rootVXView", +[](EATRootModel* self) { return self->root; });
+      EATRootModel::staticClass()->addInstanceMethod(
+          "rootVXView", +[](EATRootModel* self) { return self->root; });
       EATRootModel::staticClass()->addInstanceMethod(
           "set_rootVXView:", +[](EATRootModel* self, Ref<VXView> view) { self->root = std::move(view); });
       objc::registerClasses<EATRecorder, EATRootModel, EATRequest>();
@@ -147,8 +150,9 @@ class EventActionsTest : public SegueApplicationTest {
   }
 
   ScopedValue<VXInvocation::JSONReader> reader_{
-      VXInvocation::jsonReader,
-      [](const Ref<NSDictionary>&, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> { return EATRecorder::make(); }};
+      VXInvocation::jsonReader, [](const Ref<NSDictionary>&, const std::vector<Ref<VXVariable>>&) -> Ref<VXInvocation> {
+        return EATRecorder::make();
+      }};
   Ref<ErrorLog> log_ = std::make_shared<ErrorLog>();
   ScopedLog scopedLog_{log_};
   Ref<VXVariable> title_;
@@ -186,7 +190,8 @@ TEST_F(EventActionsTest, FactoryReadsEachKindByItsExactRuntimeName) {
       {dict({{"handleDataRequestHelperUniqueId", text("HandleDataRequestHelper_1")}}),
        EventActionHandleDataRequestHelperStart::staticClass(), Type::HandleDataRequestHelperStart},
       {dict({{"segueUniqueId", text("VXSegue_missing")}}), EventActionSeguePerform::staticClass(), Type::SeguePerform},
-      {dict({{"methodUniqueIdentifier", text(describedMethod(VXVariable::staticClass(), "method_setValue")->methodUniqueIdentifier())},
+      {dict({{"methodUniqueIdentifier",
+              text(describedMethod(VXVariable::staticClass(), "method_setValue")->methodUniqueIdentifier())},
              {"vxVariable", variable->jsonDictionary()}}),
        EventActionUpdateVXVariableValue::staticClass(), Type::UpdateVXVariableValue},
   };
@@ -203,15 +208,19 @@ TEST_F(EventActionsTest, FactoryReadsEachKindByItsExactRuntimeName) {
     EXPECT_EQ(again->displayName(), "Tap");
     EXPECT_TRUE(action->jsonDictionary()->isEqual(again->jsonDictionary())) << c.kind->name();
   }
-  EXPECT_TRUE(EventAction::unarchiveEventAction(cases[4].json)->isKindOfClass(EventActionMethodInvocation::staticClass()));
+  EXPECT_TRUE(
+      EventAction::unarchiveEventAction(cases[4].json)->isKindOfClass(EventActionMethodInvocation::staticClass()));
 
   for (const char* name : {"eventActionMethodInvocation", "VXFCore.EventActionMethodInvocation", "EventAction"}) {
-    auto json = dict({{"class", text(name)}, {"uniqueId", text("EventAction_1")},
+    auto json = dict({{"class", text(name)},
+                      {"uniqueId", text("EventAction_1")},
                       {"methodUniqueIdentifier", text("EATLamp|setTitle:")}});
     EXPECT_EQ(brokenInvariantMessage([&] { EventAction::unarchiveEventAction(json); }),
               std::string("Cannot unarchive EventAction with class: ") + name);
   }
-  EXPECT_EQ(brokenInvariantMessage([] { EventAction::unarchiveEventAction(dict({{"uniqueId", text("x")}})); }),
+  EXPECT_EQ(brokenInvariantMessage([] {
+              EventAction::unarchiveEventAction(dict({{"uniqueId", text("x")}}));
+            }),
             "Cannot unarchive EventAction with class: (none)");
 }
 
@@ -270,8 +279,8 @@ TEST_F(EventActionsTest, ParameterCompletenessAndAutoBindingToTheFiringScreen) {
 
   auto screenTyped = EventActionParameter::parameter(
       EventActionParameter::StaticText{"screen"},
-      SelectParameterTypeDTO::withMethodArg(A::notNullClassMethodArgument(VXViewController::staticClass())),
-      "screen", false, true);
+      SelectParameterTypeDTO::withMethodArg(A::notNullClassMethodArgument(VXViewController::staticClass())), "screen",
+      false, true);
   EXPECT_TRUE(screenTyped->isFullyImplemented());
   auto screen = screenWithTitle();
   EXPECT_EQ(screenTyped->getCurrentValue(screen, std::nullopt), screen);
@@ -287,12 +296,14 @@ TEST_F(EventActionsTest, ParameterValuesByBinding) {
   auto view = VXView::viewWithFrame(CGRectMake(0, 0, 10, 10));
   view->setObjectUniqueIdIndexer(screen->objectUniqueIdIndexer());
   screen->objectUniqueIdIndexer()->reIndexVXView(view);
-  auto selected = EventAction::ExtraFireValues{EventAction::SelectedAutomatedArrayIndexPath{NSIndexPath::indexPathForRowInSection(3, 1)}};
+  auto selected = EventAction::ExtraFireValues{
+      EventAction::SelectedAutomatedArrayIndexPath{NSIndexPath::indexPathForRowInSection(3, 1)}};
   auto response = EventAction::ExtraFireValues{EventAction::ResponseValues{dict({{"name", text("Ada")}})}};
-  auto value = [&](ObjCClass* typeClass, Binding binding, std::optional<EventAction::ExtraFireValues> extra = std::nullopt) {
-    auto parameter = EventActionParameter::parameter(EventActionParameter::StaticText{"p"},
-                                                     SelectParameterTypeDTO::withTypeClass(typeClass, std::nullopt, false),
-                                                     "p", false, true);
+  auto value = [&](ObjCClass* typeClass, Binding binding,
+                   std::optional<EventAction::ExtraFireValues> extra = std::nullopt) {
+    auto parameter = EventActionParameter::parameter(
+        EventActionParameter::StaticText{"p"}, SelectParameterTypeDTO::withTypeClass(typeClass, std::nullopt, false),
+        "p", false, true);
     parameter->bindWithBindableValuePlaceholder(binding);
     return parameter->getCurrentValue(screen, extra);
   };
@@ -304,10 +315,14 @@ TEST_F(EventActionsTest, ParameterValuesByBinding) {
   EXPECT_FALSE(value(string, Binding::VxView{view->uniqueId()}));  // a plain view gives no values
   EXPECT_EQ(textOf(value(string, Binding::StaticValue{text("x")})), "x");
   using Item = Binding::SelectedAutomatedArrayItem;
-  EXPECT_EQ(cast<NSNumber>(value(nullptr, Item{"list", Binding::AutomatedArrayBindedTypeEnum::IndexPathRow{}}, selected))
-                ->integerValue(), 3);
-  EXPECT_EQ(cast<NSNumber>(value(nullptr, Item{"list", Binding::AutomatedArrayBindedTypeEnum::IndexPathSection{}}, selected))
-                ->integerValue(), 1);
+  EXPECT_EQ(
+      cast<NSNumber>(value(nullptr, Item{"list", Binding::AutomatedArrayBindedTypeEnum::IndexPathRow{}}, selected))
+          ->integerValue(),
+      3);
+  EXPECT_EQ(
+      cast<NSNumber>(value(nullptr, Item{"list", Binding::AutomatedArrayBindedTypeEnum::IndexPathSection{}}, selected))
+          ->integerValue(),
+      1);
   EXPECT_EQ(textOf(value(string, Binding::ResponseParameter{"name", std::nullopt}, response)), "Ada");
   EXPECT_EQ(textOf(value(string, Binding::ResponseParameter{"name", "VXVariable_x"}, response)), "Ada");
   EXPECT_FALSE(value(string, Binding::ResponseParameter{"missing", std::nullopt}, response));
@@ -317,11 +332,13 @@ TEST_F(EventActionsTest, ParameterValuesByBinding) {
   EXPECT_FALSE(value(nullptr, Item{"list", Binding::AutomatedArrayBindedTypeEnum::IndexPathRow{}}));
   EXPECT_FALSE(value(string, Binding::ResponseParameter{"name", std::nullopt}));
   EXPECT_FALSE(value(string, Binding::Array{Binding::ArrayUpdateType::set, {}}));
-  EXPECT_FALSE(value(string, Item{view->uniqueId(), Binding::AutomatedArrayBindedTypeEnum::CellModelVariable{"p"}}, selected));
-  EXPECT_EQ(log_->errors, (std::vector<std::string>{
-                              "Cannot get value from selectedAutomatedArrayItem without a selected index path",
-                              "Cannot get value from responseParameter without response values", "Not supported",
-                              "Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView"}));
+  EXPECT_FALSE(
+      value(string, Item{view->uniqueId(), Binding::AutomatedArrayBindedTypeEnum::CellModelVariable{"p"}}, selected));
+  EXPECT_EQ(log_->errors,
+            (std::vector<std::string>{
+                "Cannot get value from selectedAutomatedArrayItem without a selected index path",
+                "Cannot get value from responseParameter without response values", "Not supported",
+                "Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView"}));
 }
 
 TEST_F(EventActionsTest, FunctionBindingRunsTheFunctionOnEveryRead) {
@@ -363,7 +380,8 @@ TEST_F(EventActionsTest, MethodActionCallsTheBoundTargetWithItsArguments) {
   action->invocationObject()->unbindCurrentValuePlaceholder();
   action->fireEventAction(screen);
   EXPECT_EQ(lamp->calls.size(), 2u);
-  EXPECT_EQ(log_->errors, std::vector<std::string>{"EventActionMethodInvocation EATLamp|setTitle: has no target object"});
+  EXPECT_EQ(log_->errors,
+            std::vector<std::string>{"EventActionMethodInvocation EATLamp|setTitle: has no target object"});
 }
 
 TEST_F(EventActionsTest, ClassMethodActionHasNoTargetAndCallsTheClass) {
@@ -519,7 +537,8 @@ TEST_F(EventActionsTest, DataRequestActionStartsTheScreensRequestOnlyInScreens) 
   auto action = EventActionHandleDataRequestHelperStart::actionWithHandleDataRequestHelper(users);
   EXPECT_EQ(action->displayName(), "Start Users request");
   EXPECT_TRUE(action->isFullyImplemented());
-  auto read = cast<EventActionHandleDataRequestHelperStart>(EventAction::unarchiveEventAction(action->jsonDictionary()));
+  auto read =
+      cast<EventActionHandleDataRequestHelperStart>(EventAction::unarchiveEventAction(action->jsonDictionary()));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->handleDataRequestHelperUniqueId(), users->uniqueId());
 
@@ -527,7 +546,8 @@ TEST_F(EventActionsTest, DataRequestActionStartsTheScreensRequestOnlyInScreens) 
   read->fireEventAction(screen, EventAction::ExtraFireValues{EventAction::ResponseValues{dict({})}});
   EXPECT_EQ(EATRequest::started, std::vector<std::string>{users->uniqueId()});
   // An id the screen does not have starts nothing, silently.
-  EventActionHandleDataRequestHelperStart::actionWithHandleDataRequestHelper(request("HandleDataRequestHelper_GONE", "Gone"))
+  EventActionHandleDataRequestHelperStart::actionWithHandleDataRequestHelper(
+      request("HandleDataRequestHelper_GONE", "Gone"))
       ->fireEventAction(screen);
   EXPECT_EQ(EATRequest::started.size(), 1u);
   EXPECT_TRUE(log_->errors.empty());
@@ -535,7 +555,8 @@ TEST_F(EventActionsTest, DataRequestActionStartsTheScreensRequestOnlyInScreens) 
   // Outside a screen nothing starts and the misuse is logged.
   read->fireEventAction(VXModel::model());
   EXPECT_EQ(EATRequest::started.size(), 1u);
-  EXPECT_EQ(log_->errors, std::vector<std::string>{"EventActionHandleDataRequestHelperStart should only fire in VXViewControllers"});
+  EXPECT_EQ(log_->errors,
+            std::vector<std::string>{"EventActionHandleDataRequestHelperStart should only fire in VXViewControllers"});
 }
 
 TEST_F(EventActionsTest, SegueActionStoresBoundValuesInTheDestinationScreen) {
@@ -583,7 +604,8 @@ TEST_F(EventActionsTest, SegueActionStoresBoundValuesInTheDestinationScreen) {
 
   // The JSON keeps the bindings of existing variables only.
   auto json = action->jsonDictionary();
-  cast<NSMutableDictionary>(json->objectForKey("destinationVcModelVars"))->setObject(staticBinding(text("x")), "VXVariable_gone");
+  cast<NSMutableDictionary>(json->objectForKey("destinationVcModelVars"))
+      ->setObject(staticBinding(text("x")), "VXVariable_gone");
   Ref<NSDictionary> written = EventAction::unarchiveEventAction(json)->jsonDictionary();
   EXPECT_TRUE(written->isEqual(action->jsonDictionary())) << written->description();
 
@@ -591,8 +613,10 @@ TEST_F(EventActionsTest, SegueActionStoresBoundValuesInTheDestinationScreen) {
   action->fireEventAction(VXModel::model());
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(navigationController->viewControllers().size(), 2u);
-  EXPECT_EQ(log_->errors, std::vector<std::string>{
-                              "EventActionSeguePerform should only fire in VXViewControllers or Cells should have VXViewControllers"});
+  EXPECT_EQ(
+      log_->errors,
+      std::vector<std::string>{
+          "EventActionSeguePerform should only fire in VXViewControllers or Cells should have VXViewControllers"});
 }
 
 }  // namespace

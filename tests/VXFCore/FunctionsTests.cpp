@@ -9,7 +9,8 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -19,13 +20,12 @@
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace FunctionsTests {
@@ -67,7 +67,8 @@ class FTCalculator : public NSObject {
   std::string label() { return "calculator"; }
 
   static void declareRuntimeFace(VXClassDeclaration<FTCalculator>& d) {
-    d.method("add:to:", &FTCalculator::add).described("method_add", {A::notNullInt(), A::notNullInt()}, A::notNullInt());
+    d.method("add:to:", &FTCalculator::add)
+        .described("method_add", {A::notNullInt(), A::notNullInt()}, A::notNullInt());
     d.method("label", &FTCalculator::label).described("method_label", {}, A::notNullNSStringClass());
   }
 };
@@ -127,8 +128,8 @@ Ref<VXInvocation> readStatement(const Ref<NSDictionary>& json, const std::vector
     });
   } else {
     std::string functionUniqueId = textOf(*json, "functionUniqueId");
-    auto call = std::make_shared<VXFunctionInvocation>()->initWithObject(NSNull::null(), functionUniqueId,
-                                                                        {number(0)}, nullptr);
+    auto call = std::make_shared<VXFunctionInvocation>()->initWithObject(NSNull::null(), functionUniqueId, {number(0)},
+                                                                         nullptr);
     statement = FTStatement::make([call, result](FTStatement& self) {
       NSInteger n = integerOf(self.frameSeen->evaluatedObjectForFunctionParameter(*parameter(0)));
       result->setValue(number(n));
@@ -146,7 +147,8 @@ class FunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = [] {
-      FTStatement::staticClass()->addInstanceMethod("JSONDictionary", +[](FTStatement* self) { return self->json; });
+      FTStatement::staticClass()->addInstanceMethod(
+          "JSONDictionary", +[](FTStatement* self) { return self->json; });
       objc::registerClasses<FTStatement>();
       objc::declareClasses<FTCalculator>();
       return true;
@@ -176,7 +178,8 @@ class FunctionsTest : public ::testing::Test {
 // Invocation base: re-mapping the arguments to a signature.
 
 TEST_F(FunctionsTest, ArgumentsFitTheFunctionAtConstruction) {
-  auto two = VXFunction::functionWithClass(VXObject::staticClass(), "two", VXFunction::Arguments{A::notNullInt(), A::notNullInt()});
+  auto two = VXFunction::functionWithClass(VXObject::staticClass(), "two",
+                                           VXFunction::Arguments{A::notNullInt(), A::notNullInt()});
   auto call = VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), two, {number(7)});
   ASSERT_EQ(call->argumentsArray().size(), 2u);
   EXPECT_EQ(integerOf(call->argumentsArray()[0]), 7);
@@ -240,8 +243,8 @@ TEST_F(FunctionsTest, ChangedDescriptorsReplaceTheirValues) {
   }
 
   auto call = VXFunctionInvocation::functionInvocationWithObject(
-      NSNull::null(), VXFunction::functionWithClass(VXObject::staticClass(), "f", VXFunction::Arguments{A::notNullInt()}),
-      {number(3)});
+      NSNull::null(),
+      VXFunction::functionWithClass(VXObject::staticClass(), "f", VXFunction::Arguments{A::notNullInt()}), {number(3)});
   call->setFunction(VXFunction::functionWithClass(VXObject::staticClass(), "g"));
   EXPECT_TRUE(call->argumentsArray().empty());
 }
@@ -251,9 +254,7 @@ TEST_F(FunctionsTest, BaseInvocationIsAbstractAndGuardsItsPositions) {
   try {
     base->invoke();
     FAIL() << "the base's invoke() ran";
-  } catch (const BrokenInvariant& error) {
-    EXPECT_EQ(error.message(), "Need to be implemented at subclass");
-  }
+  } catch (const BrokenInvariant& error) { EXPECT_EQ(error.message(), "Need to be implemented at subclass"); }
   VXInvocation::SearchedFunctions searched;
   EXPECT_THROW(base->nestedMethodInvocations(searched), BrokenInvariant);
   base->setArgumentObject(number(2), 0);
@@ -281,7 +282,8 @@ TEST_F(FunctionsTest, InterfaceEqualityAcrossRelatedClassesAgreesWithHash) {
   };
   const Case cases[] = {
       {"subclass", make(VXModel::staticClass(), "tap", {A::notNullInt()}, A::nullableNSStringClass()), true},
-      {"function with a body", [&] {
+      {"function with a body",
+       [&] {
          auto f = VXFunction::functionWithClass(VXObject::staticClass(), "tap", VXFunction::Arguments{A::notNullInt()},
                                                 A::nullableNSStringClass());
          f->addInvocation(FTStatement::make());
@@ -291,15 +293,14 @@ TEST_F(FunctionsTest, InterfaceEqualityAcrossRelatedClassesAgreesWithHash) {
       {"unrelated class", make(NSNumber::staticClass(), "tap", {A::notNullInt()}, A::nullableNSStringClass()), false},
       {"letter case", make(VXObject::staticClass(), "Tap", {A::notNullInt()}, A::nullableNSStringClass()), false},
       {"no result", make(VXObject::staticClass(), "tap", {A::notNullInt()}, nullptr), false},
-      {"longer list", make(VXObject::staticClass(), "tap", {A::notNullInt(), A::notNullInt()}, A::nullableNSStringClass()), false},
+      {"longer list",
+       make(VXObject::staticClass(), "tap", {A::notNullInt(), A::notNullInt()}, A::nullableNSStringClass()), false},
       {"other argument", make(VXObject::staticClass(), "tap", {A::notNullBool()}, A::nullableNSStringClass()), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(base->isEqual(c.other), c.equal) << c.what;
     EXPECT_EQ(c.other->isEqual(base), c.equal) << c.what;
-    if (c.equal) {
-      EXPECT_EQ(base->hash(), c.other->hash()) << c.what;
-    }
+    if (c.equal) { EXPECT_EQ(base->hash(), c.other->hash()) << c.what; }
   }
   EXPECT_TRUE(make(VXObject::staticClass(), "f", {}, nullptr)->isEqual(make(VXModel::staticClass(), "f", {}, nullptr)));
   EXPECT_FALSE(base->isEqual(id(NSNull::null())));
@@ -318,9 +319,10 @@ TEST_F(FunctionsTest, InterfaceJSONRoundTripAndLenientValues) {
   EXPECT_TRUE(read->isEqual(interface));
   EXPECT_EQ(read->uniqueId(), interface->uniqueId());
 
-  auto full = VXFunctionInterface::interfaceWithClass(VXObject::staticClass(), "f", VXFunctionInterface::Arguments{A::notNullInt("n")},
-                                                      A::nullableNSStringClass());
-  read = cast<VXFunctionInterface>(std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(full->jsonDictionary()));
+  auto full = VXFunctionInterface::interfaceWithClass(
+      VXObject::staticClass(), "f", VXFunctionInterface::Arguments{A::notNullInt("n")}, A::nullableNSStringClass());
+  read = cast<VXFunctionInterface>(
+      std::make_shared<VXFunctionInterface>()->initWithJSONDictionary(full->jsonDictionary()));
   EXPECT_TRUE(read->isEqual(full));
   EXPECT_TRUE(read->returnFunctionArgument());
 
@@ -334,7 +336,9 @@ TEST_F(FunctionsTest, InterfaceJSONRoundTripAndLenientValues) {
 TEST_F(FunctionsTest, MalformedInterfaceJSONIsRefused) {
   const Ref<NSDictionary> forms[] = {
       dict({{"uniqueId", text("VXFunctionInterface_1")}, {"functionName", text("f")}}),
-      dict({{"uniqueId", text("VXFunctionInterface_1")}, {"functionName", text("f")}, {"objectClass", text("NoSuchClass")}}),
+      dict({{"uniqueId", text("VXFunctionInterface_1")},
+            {"functionName", text("f")},
+            {"objectClass", text("NoSuchClass")}}),
       dict({{"uniqueId", text("VXFunctionInterface_1")}, {"objectClass", text("VXModel")}}),
       dict({{"objectClass", text("VXModel")}, {"functionName", text("f")}}),
   };
@@ -448,8 +452,8 @@ TEST_F(FunctionsTest, FrameEvaluatesInvocationsAndKeepsVariables) {
   Ref<VXVariable> variable = VXVariable::variableWithClass(NSString::staticClass());
   auto computed = FTStatement::make([](FTStatement& self) { self.setReturnedObject(number(42)); });
   auto empty = FTStatement::make();
-  auto call = std::make_shared<VXInvocation>()->initWithInvocationObject(NSNull::null(), {variable, computed, empty},
-                                                                         nullptr);
+  auto call =
+      std::make_shared<VXInvocation>()->initWithInvocationObject(NSNull::null(), {variable, computed, empty}, nullptr);
   auto frame = std::make_shared<VXEvaluatedFunctionInvocationParameters>()->initWithFunctionInvocation(*call);
   ASSERT_EQ(frame->argumentsArray().size(), 3u);
   EXPECT_EQ(frame->argumentsArray()[0], variable);
@@ -479,8 +483,8 @@ TEST_F(FunctionsTest, FrameTakesTheIndexOfTheObjectOrOfTheModelAVariableHolds) {
   // Unevaluated frames (for blocks) count only the object's own index.
   auto blockFrame = std::make_shared<VXEvaluatedFunctionInvocationParameters>()->initWithInvocationObject(holder, {});
   EXPECT_NE(blockFrame->objectUniqueIdIndexer(), model->objectUniqueIdIndexer());
-  auto frameOfFrame = std::make_shared<VXEvaluatedFunctionInvocationParameters>()->initWithInvocationObject(
-      frameFor(model), {});
+  auto frameOfFrame =
+      std::make_shared<VXEvaluatedFunctionInvocationParameters>()->initWithInvocationObject(frameFor(model), {});
   EXPECT_EQ(frameOfFrame->objectUniqueIdIndexer(), model->objectUniqueIdIndexer());
 }
 
@@ -556,7 +560,8 @@ TEST_F(FunctionsTest, RecursiveFunctionReadsOnceAndEachCallKeepsItsOwnVariables)
   auto stored = VXFunction::functionWithClass(VXObject::staticClass(), "sum", VXFunction::Arguments{A::notNullInt("n")},
                                               A::notNullInt());
   auto statement = FTStatement::make();
-  statement->json = dict({{"class", text("FTStatement")}, {"op", text("sum")}, {"functionUniqueId", text(stored->uniqueId())}});
+  statement->json =
+      dict({{"class", text("FTStatement")}, {"op", text("sum")}, {"functionUniqueId", text(stored->uniqueId())}});
   stored->addInvocation(statement);
   Ref<VXFunction> function = archived(stored);  // reading the body does not read the function again
   ASSERT_TRUE(function);
@@ -567,9 +572,10 @@ TEST_F(FunctionsTest, RecursiveFunctionReadsOnceAndEachCallKeepsItsOwnVariables)
 }
 
 TEST_F(FunctionsTest, DeferredFunctionIsLookedUpWhenFirstNeeded) {
-  auto stored = VXFunction::functionWithClass(VXObject::staticClass(), "f", VXFunction::Arguments{A::notNullInt(), A::notNullInt()});
+  auto stored = VXFunction::functionWithClass(VXObject::staticClass(), "f",
+                                              VXFunction::Arguments{A::notNullInt(), A::notNullInt()});
   auto call = std::make_shared<VXFunctionInvocation>()->initWithObject(NSNull::null(), stored->uniqueId(), {number(3)},
-                                                                      nullptr);
+                                                                       nullptr);
   EXPECT_EQ(call->functionUniqueId(), stored->uniqueId());
   EXPECT_EQ(call->argumentsArray().size(), 1u);
   Ref<VXFunction> function = archived(stored);
@@ -584,7 +590,7 @@ TEST_F(FunctionsTest, DeferredFunctionIsLookedUpWhenFirstNeeded) {
 
   // A function the archive does not hold stops the run, not the app.
   auto missing = std::make_shared<VXFunctionInvocation>()->initWithObject(NSNull::null(), "VXFunction_missing",
-                                                                         VXInvocation::Arguments{}, nullptr);
+                                                                          VXInvocation::Arguments{}, nullptr);
   missing->invoke();
   EXPECT_FALSE(missing->returnedObject());
   ASSERT_EQ(log_->errors.size(), 1u);
@@ -635,9 +641,9 @@ TEST_F(FunctionsTest, PlatformExceptionStopsOnlyTheFunctionThatRaisedIt) {
 TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {
   // sum(a, b) on a calculator: return add(a, b) of self.
   auto makeSum = [] {
-    auto function = VXFunction::functionWithClass(FTCalculator::staticClass(), "sum",
-                                                  VXFunction::Arguments{A::notNullInt("a"), A::notNullInt("b")},
-                                                  A::notNullInt());
+    auto function =
+        VXFunction::functionWithClass(FTCalculator::staticClass(), "sum",
+                                      VXFunction::Arguments{A::notNullInt("a"), A::notNullInt("b")}, A::notNullInt());
     function->addInvocation(VXMethodInvocation::methodInvocationWithObject(
         parameter(-1), calculatorMethod("method_add"), {parameter(0), parameter(1)}, function->getReturnVariable()));
     return function;
@@ -665,12 +671,12 @@ TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {
     EXPECT_EQ(integerOf(result), c.expected) << c.what;
   }
 
-  auto labelFunction = VXFunction::functionWithClass(FTCalculator::staticClass(), "label", std::nullopt,
-                                                     A::notNullNSStringClass());
+  auto labelFunction =
+      VXFunction::functionWithClass(FTCalculator::staticClass(), "label", std::nullopt, A::notNullNSStringClass());
   labelFunction->addInvocation(VXMethodInvocation::methodInvocationWithObject(
       parameter(-1), calculatorMethod("method_label"), {}, labelFunction->getReturnVariable()));
-  auto result = cast<NSString>(VXFunctionInvocation::functionInvocationWithObject(nullptr, labelFunction)
-                                   ->invokeAndGetReturnedObject());
+  auto result = cast<NSString>(
+      VXFunctionInvocation::functionInvocationWithObject(nullptr, labelFunction)->invokeAndGetReturnedObject());
   ASSERT_TRUE(result);
   EXPECT_EQ(result->UTF8String(), "");
   EXPECT_TRUE(log_->errors.empty());
@@ -691,11 +697,12 @@ TEST_F(FunctionsTest, CollectingMethodInvocationsSearchesEachFunctionOnce) {
   EXPECT_EQ(searched, (VXInvocation::SearchedFunctions{function->uniqueId()}));
   // An invocation among the call's arguments is searched before the body.
   auto argument = VXMethodInvocation::methodInvocationWithObject(nullptr, calculatorMethod("method_label"));
-  auto withArgument = VXFunction::functionWithClass(VXObject::staticClass(), "g", VXFunction::Arguments{A::nullableNSStringClass()});
+  auto withArgument =
+      VXFunction::functionWithClass(VXObject::staticClass(), "g", VXFunction::Arguments{A::nullableNSStringClass()});
   withArgument->addInvocation(outer);
-  Ref<NSArray> viaRuntime = objc::send<Ref<NSArray>>(
-      VXFunctionInvocation::functionInvocationWithObject(nullptr, withArgument, {argument}),
-      "nestedMethodInvocationsWithSearchedFunctions:", NSMutableArray::array());
+  Ref<NSArray> viaRuntime =
+      objc::send<Ref<NSArray>>(VXFunctionInvocation::functionInvocationWithObject(nullptr, withArgument, {argument}),
+                               "nestedMethodInvocationsWithSearchedFunctions:", NSMutableArray::array());
   ASSERT_EQ(viaRuntime->count(), 3u);
   EXPECT_EQ(viaRuntime->objectAtIndex(0), argument);
   function->removeAllInvocations();  // the body held a call of its own function

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXForInvocation.h"
@@ -28,7 +29,6 @@
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIColor.h"
 
 namespace InvocationArchiveTests {
 
@@ -92,8 +92,9 @@ TEST_F(InvocationArchive, FunctionsWithIfForAndNestedCallsRunFromTheirJSON) {
   EXPECT_EQ(doubleOf(run("VXFunction_sumTo", number(4))), 10);
   EXPECT_EQ(doubleOf(run("VXFunction_sumTo", number(0))), 0);
   // Each even element adds sumTo(element), each odd one adds 1000.
-  EXPECT_EQ(doubleOf(run("VXFunction_evenTotal", NSArray::arrayWithObjects({number(1), number(2), number(3), number(4)}))),
-            3 + 10 + 2000);
+  EXPECT_EQ(
+      doubleOf(run("VXFunction_evenTotal", NSArray::arrayWithObjects({number(1), number(2), number(3), number(4)}))),
+      3 + 10 + 2000);
   // A function that ran is read afresh: a second run starts from 0 again.
   EXPECT_EQ(doubleOf(run("VXFunction_evenTotal", NSArray::arrayWithObjects({number(2)}))), 3);
 }
@@ -131,9 +132,7 @@ TEST_F(InvocationArchive, RecursionStopsWhenTheThreadsStackRunsShort) {
     auto& outcome = *static_cast<Outcome*>(argument);
     try {
       outcome.test->run("VXFunction_sumTo", number(VXCallDepth::kMaximumDepth - 10));
-    } catch (const NSException& exception) {
-      outcome.reason = exception.reason();
-    }
+    } catch (const NSException& exception) { outcome.reason = exception.reason(); }
     outcome.depthAfter = VXCallDepth::depth();
     return nullptr;
   };
@@ -150,8 +149,8 @@ TEST_F(InvocationArchive, FunctionsWrittenBackKeepTheirDictionaries) {
   for (const char* uniqueId : {"VXFunction_sumTo", "VXFunction_evenTotal"}) {
     Ref<NSDictionary> stored = cast<NSDictionary>(functions->objectForKey(uniqueId));
     Ref<NSMutableDictionary> written = function(uniqueId)->jsonDictionary();
-    EXPECT_TRUE(written->isEqual(stored)) << uniqueId << "\nwritten: " << jsonText(written)
-                                          << "\nstored:  " << jsonText(stored);
+    EXPECT_TRUE(written->isEqual(stored))
+        << uniqueId << "\nwritten: " << jsonText(written) << "\nstored:  " << jsonText(stored);
   }
 }
 
@@ -173,9 +172,8 @@ TEST_F(InvocationArchive, SelfCallIsReadWithoutReadingTheFunctionAgain) {
 TEST_F(InvocationArchive, ValuesRoundTripThroughTheirForms) {
   Ref<VXVariable> own = variableWithId("VXVariable_own");
   auto model = VXModel::model();
-  auto nestedList = NSArray::arrayWithObjects(
-      {NSDictionary::dictionaryWithObjectsForKeys({NSArray::arrayWithObjects({number(1)}), text("x")},
-                                                  {text("list"), text("text")})});
+  auto nestedList = NSArray::arrayWithObjects({NSDictionary::dictionaryWithObjectsForKeys(
+      {NSArray::arrayWithObjects({number(1)}), text("x")}, {text("list"), text("text")})});
   struct Case {
     const char* what;
     id value;
@@ -184,22 +182,24 @@ TEST_F(InvocationArchive, ValuesRoundTripThroughTheirForms) {
       {"text", text("hi"), R"({"foundationObject":"hi"})"},
       {"empty list", NSArray::arrayWithObjects({}), R"({"empty":"NSMutableArray"})"},
       {"empty dictionary", std::make_shared<NSDictionary>(), R"({"empty":"NSMutableDictionary"})"},
-      {"nested containers", nestedList, R"([{"dictionary":{"list":[{"foundationObject":1}],"text":{"foundationObject":"x"}}}])"},
+      {"nested containers", nestedList,
+       R"([{"dictionary":{"list":[{"foundationObject":1}],"text":{"foundationObject":"x"}}}])"},
       {"class", NSNumber::staticClass()->self(), R"({"className":"NSNumber"})"},
       {"own variable", own, R"({"uniqueId":"VXVariable_own"})"},
       {"model", model, nullptr},
-      {"archived placeholder", VXObjectPlaceholder::placeholder("VXModel_x", true), R"({"uniqueId":"VXModel_x","isArchived":true})"},
-      {"function parameter", VXFunctionParameter::functionParameterWithIndex(-1), R"({"functionParameter":{"parameterIndex":-1}})"},
+      {"archived placeholder", VXObjectPlaceholder::placeholder("VXModel_x", true),
+       R"({"uniqueId":"VXModel_x","isArchived":true})"},
+      {"function parameter", VXFunctionParameter::functionParameterWithIndex(-1),
+       R"({"functionParameter":{"parameterIndex":-1}})"},
       {"null", NSNull::null(), R"({"foundationObjectDict":{"class":"NSNull"}})"},
       {"none", nullptr, R"({"foundationObjectDict":{"class":"NSNull"}})"},
-      {"colour", UIColor::colorWithWhite(1.0, 1.0), R"({"foundationObjectDict":{"class":"UIColor","HEXA":"#FFFFFFFF"}})"},
+      {"colour", UIColor::colorWithWhite(1.0, 1.0),
+       R"({"foundationObjectDict":{"class":"UIColor","HEXA":"#FFFFFFFF"}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     id form = VXInvocation::archiveValue(c.value);
-    if (c.form) {
-      EXPECT_TRUE(form->isEqual(jsonValue(c.form))) << jsonText(form);
-    }
+    if (c.form) { EXPECT_TRUE(form->isEqual(jsonValue(c.form))) << jsonText(form); }
     id read = VXInvocation::unarchiveValue(form, {own});
     if (c.value == own) {
       EXPECT_EQ(read, own);  // the very variable of the function
@@ -217,7 +217,8 @@ TEST_F(InvocationArchive, ValuesRoundTripThroughTheirForms) {
   }
   // Empty containers come back as new mutable ones, others as fixed ones.
   EXPECT_TRUE(cast<NSMutableArray>(VXInvocation::unarchiveValue(jsonValue(R"({"empty":"NSMutableArray"})"), {})));
-  EXPECT_TRUE(cast<NSMutableDictionary>(VXInvocation::unarchiveValue(jsonValue(R"({"empty":"NSMutableDictionary"})"), {})));
+  EXPECT_TRUE(
+      cast<NSMutableDictionary>(VXInvocation::unarchiveValue(jsonValue(R"({"empty":"NSMutableDictionary"})"), {})));
   EXPECT_FALSE(cast<NSMutableArray>(VXInvocation::unarchiveValue(jsonValue(R"([{"foundationObject":1}])"), {})));
 }
 
@@ -233,15 +234,18 @@ TEST_F(InvocationArchive, ObjectReferencesResolveAgainstTheFunctionsVariablesOnl
     EXPECT_FALSE(placeholder->isArchived());
   }
   // "uniqueId" is tried before "className".
-  EXPECT_EQ(VXInvocation::unarchiveValue(jsonValue(R"({"uniqueId":"VXVariable_same","className":"NSNumber"})"), {first}),
-            first);
+  EXPECT_EQ(
+      VXInvocation::unarchiveValue(jsonValue(R"({"uniqueId":"VXVariable_same","className":"NSNumber"})"), {first}),
+      first);
 }
 
 TEST_F(InvocationArchive, StatementsReadAndWriteByKind) {
   Ref<VXVariable> result = variableWithId("VXVariable_result");
   // No "argumentsArray": the method's descriptors give the defaults.
-  auto read = VXInvocation::invocation(json(R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_result"},
-      "methodUniqueIdentifier":"NSNumber|roundToDecimal:"})"), {result});
+  auto read = VXInvocation::invocation(
+      json(R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_result"},
+      "methodUniqueIdentifier":"NSNumber|roundToDecimal:"})"),
+      {result});
   auto method = cast<VXMethodInvocation>(read);
   ASSERT_TRUE(method);
   EXPECT_EQ(method->invocationObject(), result);
@@ -249,22 +253,27 @@ TEST_F(InvocationArchive, StatementsReadAndWriteByKind) {
   EXPECT_FALSE(method->returnValueVariable());
 
   // A return variable that is not the function's is a separate variable of its own.
-  auto withForeignReturn = VXInvocation::invocation(json(R"({"class":"VXMethodInvocation","invocationObject":{"foundationObject":2},
+  auto withForeignReturn =
+      VXInvocation::invocation(json(R"({"class":"VXMethodInvocation","invocationObject":{"foundationObject":2},
       "argumentsArray":[{"foundationObject":1}],"methodUniqueIdentifier":"NSNumber|roundToDecimal:",
-      "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_elsewhere","variableClass":"NSNumber"}})"), {result});
+      "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_elsewhere","variableClass":"NSNumber"}})"),
+                               {result});
   ASSERT_TRUE(withForeignReturn->returnValueVariable());
   EXPECT_EQ(withForeignReturn->returnValueVariable()->uniqueId(), "VXVariable_elsewhere");
   EXPECT_NE(withForeignReturn->returnValueVariable(), result);
 
   // An if without branches or else writes an empty branch list and no else.
   auto emptyIf = VXInvocation::invocation(json(R"({"class":"VXIfInvocation","invocationObject":{"foundationObject":0},
-      "elseInvocations":[]})"), {});
+      "elseInvocations":[]})"),
+                                          {});
   Ref<NSMutableDictionary> written = emptyIf->jsonDictionary();
-  EXPECT_TRUE(written->isEqual(json(R"({"class":"VXIfInvocation","invocationObject":{"foundationObject":0},"conditionalInvocations":[]})")))
+  EXPECT_TRUE(written->isEqual(
+      json(R"({"class":"VXIfInvocation","invocationObject":{"foundationObject":0},"conditionalInvocations":[]})")))
       << jsonText(written);
 
   // A statement used as a value nests whole, with the same variables; each read is a new object.
-  const char* nested = R"({"foundationObjectDict":{"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_result"},
+  const char* nested =
+      R"({"foundationObjectDict":{"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_result"},
       "argumentsArray":[{"foundationObject":2}],"methodUniqueIdentifier":"NSNumber|roundToDecimal:"}})";
   auto once = cast<VXMethodInvocation>(VXInvocation::unarchiveValue(jsonValue(nested), {result}));
   auto twice = cast<VXMethodInvocation>(VXInvocation::unarchiveValue(jsonValue(nested), {result}));
@@ -277,7 +286,8 @@ TEST_F(InvocationArchive, StatementsReadAndWriteByKind) {
   auto loop = VXInvocation::invocation(json(R"({"class":"VXForInvocation","invocationObject":{"foundationObject":0},
       "argumentsArray":[{"empty":"NSMutableArray"},{"uniqueId":"VXVariable_result"},{"uniqueId":"VXVariable_result"}],
       "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_result","variableClass":"NSNumber"},
-      "invocationsArray":[]})"), {result});
+      "invocationsArray":[]})"),
+                                       {result});
   ASSERT_TRUE(cast<VXForInvocation>(loop));
   EXPECT_FALSE(loop->returnValueVariable());
 
@@ -296,7 +306,8 @@ TEST_F(InvocationArchive, BrokenStatementsStopWithAClearMessage) {
   } cases[] = {
       {R"({"class":"VXMethodInvocation"})", "VXInvocation without \"invocationObject\""},
       {R"({"invocationObject":{"foundationObject":0}})", "VXInvocation without a \"class\" text"},
-      {R"({"class":"VXNothing","invocationObject":{"foundationObject":0}})", "Cannot unarchive VXInvocation with class: VXNothing"},
+      {R"({"class":"VXNothing","invocationObject":{"foundationObject":0}})",
+       "Cannot unarchive VXInvocation with class: VXNothing"},
       {R"({"class":"VXMethodInvocation","invocationObject":{"foundationObject":0}})",
        "VXMethodInvocation without a \"methodUniqueIdentifier\" text"},
       {R"({"class":"VXFunctionInvocation","invocationObject":{"foundationObject":0},"functionUniqueId":"VXFunction_none"})",
@@ -311,8 +322,10 @@ TEST_F(InvocationArchive, BrokenStatementsStopWithAClearMessage) {
           "argumentsArray":[{"empty":"NSMutableArray"},{"uniqueId":"VXVariable_element"},{"uniqueId":"VXVariable_element"}]})",
        "VXForInvocation without an \"invocationsArray\" list of dictionaries"},
       {R"({"class":"VXIfInvocation","invocationObject":{"empty":"NSSet"}})", "Empty type NSSet"},
-      {R"({"class":"VXIfInvocation","invocationObject":{"className":"NoSuchClass"}})", "VXInvocation value names no class: NoSuchClass"},
-      {R"({"class":"VXIfInvocation","invocationObject":{"other":1}})", "VXInvocation value without \"foundationObject\": "},
+      {R"({"class":"VXIfInvocation","invocationObject":{"className":"NoSuchClass"}})",
+       "VXInvocation value names no class: NoSuchClass"},
+      {R"({"class":"VXIfInvocation","invocationObject":{"other":1}})",
+       "VXInvocation value without \"foundationObject\": "},
       {R"({"class":"VXIfInvocation","invocationObject":{"foundationObjectDict":{"class":"NSNumber"}}})",
        "unarchive failed "},
       {R"({"class":"VXIfInvocation","invocationObject":{"foundationObject":0},"conditionalInvocations":[{"successInvocationsArray":[]}]})",

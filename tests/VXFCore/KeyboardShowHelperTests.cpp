@@ -16,12 +16,12 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSValue.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFCore/Models/VXViewController/KeyboardShowHelper.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewAnimation.h"
+#include "VXFCore/Models/VXViewController/KeyboardShowHelper.h"
 
 namespace KeyboardShowHelperTests {
 
@@ -43,7 +43,9 @@ Ref<NSDictionary> details(const id& frame, const id& duration) {
   return userInfo;
 }
 
-Ref<NSValue> keyboardOfHeight(CGFloat height) { return NSValue::valueWithCGRect(CGRectMake(0, 480 - height, 320, height)); }
+Ref<NSValue> keyboardOfHeight(CGFloat height) {
+  return NSValue::valueWithCGRect(CGRectMake(0, 480 - height, 320, height));
+}
 
 void post(const char* name, Ref<NSDictionary> userInfo = nullptr, const id& sender = nullptr) {
   NSNotificationCenter::defaultCenter()->postNotificationName(name, sender, std::move(userInfo));
@@ -171,9 +173,8 @@ TEST_F(KeyboardShowHelperTest, AnimationsRunAtOnceAndCompleteAfterTheirDuration)
       0.3,
       [&] {
         log.push_back("animations " + std::to_string(UIViewAnimation::inheritedAnimationDuration()));
-        UIViewAnimation::animateWithDuration(0.1, [&] {
-          log.push_back("nested " + std::to_string(UIViewAnimation::inheritedAnimationDuration()));
-        });
+        UIViewAnimation::animateWithDuration(
+            0.1, [&] { log.push_back("nested " + std::to_string(UIViewAnimation::inheritedAnimationDuration())); });
         log.push_back("after nested " + std::to_string(UIViewAnimation::inheritedAnimationDuration()));
       },
       [&](bool finished) { log.push_back(finished ? "finished" : "cut short"); });

@@ -10,11 +10,11 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/NSString+VXFCore.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
 
 namespace LabelAutoAdjustTests {
 
@@ -55,7 +55,8 @@ struct Screen {
   }
   /// Sets the text as a user function does.
   void setText(const std::string& text) const {
-    VXMethodInvocation::methodInvocationWithObject(label, VXMethod::methodWithMethodUniqueIdentifier("VXLabel|setText:|view"),
+    VXMethodInvocation::methodInvocationWithObject(label,
+                                                   VXMethod::methodWithMethodUniqueIdentifier("VXLabel|setText:|view"),
                                                    {NSString::stringWithUTF8String(text)})
         ->invokeAndGetReturnedObject();
   }
@@ -117,26 +118,39 @@ TEST_F(LabelAutoAdjust, ATextChangeFitsTheFrameAndKeepsThePinnedEdge) {
     std::function<CGRect(const Screen&)> expected;
   };
   const Case cases[] = {
-      {"auto width keeps the left edge", CGRectMake(20, 100, 50, 30), {{1, 20}, {3, 100}, {8, 30}}, shortText,
+      {"auto width keeps the left edge",
+       CGRectMake(20, 100, 50, 30),
+       {{1, 20}, {3, 100}, {8, 30}},
+       shortText,
        [&](const Screen& s) {
          CGFloat w = s.width(shortText);
          return CGRectMake(20, 100, w, s.height(shortText, w));
        }},
-      {"auto width pinned right grows to the left", CGRectMake(320, 100, 50, 30), {{2, 20}, {3, 100}, {8, 30}},
+      {"auto width pinned right grows to the left",
+       CGRectMake(320, 100, 50, 30),
+       {{2, 20}, {3, 100}, {8, 30}},
        shortText,
        [&](const Screen& s) {
          CGFloat w = s.width(shortText);
          return CGRectMake(370 - w, 100, w, s.height(shortText, w));
        }},
-      {"auto height keeps the width and grows downwards", CGRectMake(20, 100, 200, 30), {{1, 20}, {3, 100}, {7, 200}},
-       kLongText, [&](const Screen& s) { return CGRectMake(20, 100, 200, s.height(kLongText, 200)); }},
-      {"auto height pinned at the bottom grows upwards", CGRectMake(20, 500, 200, 30), {{1, 20}, {4, 314}, {7, 200}},
+      {"auto height keeps the width and grows downwards",
+       CGRectMake(20, 100, 200, 30),
+       {{1, 20}, {3, 100}, {7, 200}},
+       kLongText,
+       [&](const Screen& s) { return CGRectMake(20, 100, 200, s.height(kLongText, 200)); }},
+      {"auto height pinned at the bottom grows upwards",
+       CGRectMake(20, 500, 200, 30),
+       {{1, 20}, {4, 314}, {7, 200}},
        kLongText,
        [&](const Screen& s) {
          CGFloat h = s.height(kLongText, 200);
          return CGRectMake(20, 530 - h, 200, h);
        }},
-      {"four pins keep the frame", CGRectMake(20, 100, 200, 30), {{1, 20}, {2, 170}, {3, 100}, {4, 714}}, kLongText,
+      {"four pins keep the frame",
+       CGRectMake(20, 100, 200, 30),
+       {{1, 20}, {2, 170}, {3, 100}, {4, 714}},
+       kLongText,
        [](const Screen&) { return CGRectMake(20, 100, 200, 30); }},
   };
   for (const Case& c : cases) {

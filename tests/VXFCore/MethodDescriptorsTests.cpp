@@ -11,6 +11,7 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionParameter.h"
@@ -18,7 +19,6 @@
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace MethodDescriptorsTests {
 
@@ -58,7 +58,8 @@ const AvailableMethodsProtocol::List& modelEntries(ObjCClass* cls) {
   auto& list = lists[cls];
   if (list.empty()) {
     list = {
-        VXMethod::methodWithObjectClass(cls, std::nullopt, "getVariableWithName:", {VXMethodArgument::notNullNSStringClass()},
+        VXMethod::methodWithObjectClass(cls, std::nullopt,
+                                        "getVariableWithName:", {VXMethodArgument::notNullNSStringClass()},
                                         VXMethodArgument::nullableClassMethodArgument(MDTModel::staticClass()))
             ->withCustomDisplaySelector("Get Variable"),
         VXMethod::methodWithObjectClass(cls, "view", "URL", {}, VXMethodArgument::nullableNSStringClass())
@@ -66,7 +67,8 @@ const AvailableMethodsProtocol::List& modelEntries(ObjCClass* cls) {
         // Same identifier as the first entry: never reached by lookup.
         VXMethod::methodWithObjectClass(cls, std::nullopt, "getVariableWithName:", {}, VXMethodArgument::notNullInt()),
         VXMethod::methodWithObjectClass(cls, "", "reload"),
-        VXMethod::methodWithObjectClass(cls, std::nullopt, "make", {}, VXMethodArgument::notNullClassMethodArgument(cls)),
+        VXMethod::methodWithObjectClass(cls, std::nullopt, "make", {},
+                                        VXMethodArgument::notNullClassMethodArgument(cls)),
     };
   }
   return list;
@@ -75,14 +77,19 @@ const AvailableMethodsProtocol::List& modelEntries(ObjCClass* cls) {
 void registerAll() {
   static const bool done = [] {
     AvailableMethodsProtocol::adopt(MDTModel::staticClass(), [](ObjCClass* asked) { return modelEntries(asked); });
-    MDTModel::staticClass()->addClassMethod("make", +[] { return std::make_shared<MDTModel>(); });
+    MDTModel::staticClass()->addClassMethod(
+        "make", +[] { return std::make_shared<MDTModel>(); });
     ObjCClass* variable = MDTVariable::staticClass();
-    variable->addInstanceMethod("variableClass", +[](MDTVariable* v) { return classObject(v->variableClass); });
-    variable->addInstanceMethod("arrayClass", +[](MDTVariable* v) { return classObject(v->arrayClass); });
-    variable->addInstanceMethod("vxObjectUniqueId", +[](MDTVariable* v) -> id {
-      return v->vxObjectUniqueId ? NSString::stringWithUTF8String(*v->vxObjectUniqueId) : nullptr;
-    });
-    variable->addInstanceMethod("displayName", +[](MDTVariable* v) { return v->displayName; });
+    variable->addInstanceMethod(
+        "variableClass", +[](MDTVariable* v) { return classObject(v->variableClass); });
+    variable->addInstanceMethod(
+        "arrayClass", +[](MDTVariable* v) { return classObject(v->arrayClass); });
+    variable->addInstanceMethod(
+        "vxObjectUniqueId", +[](MDTVariable* v) -> id {
+          return v->vxObjectUniqueId ? NSString::stringWithUTF8String(*v->vxObjectUniqueId) : nullptr;
+        });
+    variable->addInstanceMethod(
+        "displayName", +[](MDTVariable* v) { return v->displayName; });
     objc::registerClasses<MDTModel, MDTSubModel, MDTPlain, MDTExtended, MDTVariable>();
     return true;
   }();
@@ -143,7 +150,8 @@ TEST(VXMethodArgument, NullablePrimitiveSlotsAreRefused) {
   }
   EXPECT_TRUE(make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true)->canBeNil());
   // The same rule through the JSON reader and through a message.
-  EXPECT_EQ(brokenInvariantMessage([] { VXMethodArgument::argumentWithJSONDictionary(json(R"({"type":1,"canBeNil":true})")); }),
+  EXPECT_EQ(brokenInvariantMessage(
+                [] { VXMethodArgument::argumentWithJSONDictionary(json(R"({"type":1,"canBeNil":true})")); }),
             "Cannot create nil primitive type method argument");
   EXPECT_EQ(brokenInvariantMessage([] {
               objc::send(VXMethodArgument::staticClass()->createInstance(),
@@ -182,7 +190,8 @@ TEST(VXMethodArgument, JSONFormOfEveryShapeReadsBackEqual) {
     EXPECT_EQ(read->type(), c.argument->type());
   }
   // An object slot without a class cannot be written.
-  EXPECT_EQ(brokenInvariantMessage([] { make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeObject, false)->jsonDictionary(); }),
+  EXPECT_EQ(brokenInvariantMessage(
+                [] { make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeObject, false)->jsonDictionary(); }),
             "Cannot write VXMethodArgument of type object without argumentClass");
 }
 
@@ -206,21 +215,23 @@ TEST(VXMethodArgument, JSONReaderRulesAndFailures) {
       {R"({"arrayClass":"NoSuchClass"})", "VXMethodArgument arrayClass NoSuchClass not found"},
   };
   for (const auto& [text, message] : failures)
-    EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(json(text)); }), message) << text;
+    EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(json(text)); }), message)
+        << text;
 }
 
 TEST(VXMethodArgument, BlockFormGoesThroughTheBlockReader) {
   registerAll();
   auto blockForm = json(R"({"blockFuncInterface":{"x":1},"arrayClass":"NSString","canBeNil":false,"name":"Done"})");
   ScopedValue<decltype(VXMethodArgument::blockMethodArgumentReader)> reader(VXMethodArgument::blockMethodArgumentReader,
-                                                                           nullptr);
+                                                                            nullptr);
   EXPECT_EQ(brokenInvariantMessage([&] { VXMethodArgument::argumentWithJSONDictionary(blockForm); }),
             "VXMethodArgument cannot read a block form: no block reader is set");
 
   Ref<NSDictionary> seenInterface;
   VXMethodArgument::Name seenName;
   auto made = make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true);
-  VXMethodArgument::blockMethodArgumentReader = [&](const Ref<NSDictionary>& interface, const VXMethodArgument::Name& name) {
+  VXMethodArgument::blockMethodArgumentReader = [&](const Ref<NSDictionary>& interface,
+                                                    const VXMethodArgument::Name& name) {
     seenInterface = interface;
     seenName = name;
     return made;
@@ -266,17 +277,15 @@ TEST(VXMethodArgument, EqualityAndHashAgree) {
     SCOPED_TRACE(i);
     EXPECT_EQ(c.a->isEqual(c.b.get()), c.equal);
     EXPECT_EQ(c.b->isEqual(c.a.get()), c.equal);
-    if (c.equal) {
-      EXPECT_EQ(c.a->hash(), c.b->hash());
-    }
+    if (c.equal) { EXPECT_EQ(c.a->hash(), c.b->hash()); }
   }
   EXPECT_FALSE(intObject->isEqual(NSString::stringWithUTF8String("IntNumber").get()));
 }
 
 TEST(VXMethodArgument, UpdateOrInitRetypesFromATypeDescriptor) {
   registerAll();
-  auto fresh = VXMethodArgument::updateOrInit(nullptr, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false),
-                                              "Title");
+  auto fresh = VXMethodArgument::updateOrInit(
+      nullptr, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), "Title");
   EXPECT_EQ(fresh->type(), VXMethodArgumentTypeObject);
   EXPECT_EQ(fresh->argumentClass(), NSString::staticClass());
   EXPECT_FALSE(fresh->canBeNil());
@@ -294,9 +303,9 @@ TEST(VXMethodArgument, UpdateOrInitRetypesFromATypeDescriptor) {
   EXPECT_EQ(retyped->name(), "Keep");
 
   EXPECT_EQ(brokenInvariantMessage([] {
-              VXMethodArgument::updateOrInit(nullptr, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt,
-                                                                                            std::nullopt),
-                                             std::nullopt);
+              VXMethodArgument::updateOrInit(
+                  nullptr, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, std::nullopt),
+                  std::nullopt);
             }),
             "Cannot update VXMethodArgument from SelectParameterTypeDTO without isArray");
   // The protocol's class message reaches the same operation.
@@ -345,15 +354,16 @@ TEST(VXMethodArgument, RuntimeMessages) {
   EXPECT_EQ(integer->methodSignatureForSelector("type")->methodReturnType(), "q");
   objc::send(integer, "setName:", NSString::stringWithUTF8String("Count"));
   EXPECT_EQ(objc::send<std::string>(integer, "name"), "Count");
-  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(integer, "setType:", NSInteger{9}); }), "Not a VXMethodArgumentType: 9");
+  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(integer, "setType:", NSInteger{9}); }),
+            "Not a VXMethodArgumentType: 9");
 
   auto text = objc::send(cls, "nullableClassWith:andName:", NSString::staticClass()->self(), std::string("Label"));
   EXPECT_EQ(objc::send(text, "argumentClass"), NSString::staticClass()->self());
-  auto list = objc::send(VXMethodArgument::staticClass()->createInstance(), "initWithArrayClass:andCanBeNil:",
-                         NSString::staticClass()->self(), true);
+  auto list = objc::send(VXMethodArgument::staticClass()->createInstance(),
+                         "initWithArrayClass:andCanBeNil:", NSString::staticClass()->self(), true);
   EXPECT_EQ(objc::send(list, "arrayClass"), NSString::staticClass()->self());
-  auto read = objc::send(VXMethodArgument::staticClass()->createInstance(), "initWithJSONDictionary:",
-                         objc::send(list, "JSONDictionary"));
+  auto read = objc::send(VXMethodArgument::staticClass()->createInstance(),
+                         "initWithJSONDictionary:", objc::send(list, "JSONDictionary"));
   EXPECT_TRUE(read->isEqual(list));
   EXPECT_THROW(objc::send(cls, "notNullClassMethodArgumentWithClass:", NSString::stringWithUTF8String("NSString")),
                NSException);
@@ -427,8 +437,9 @@ TEST(VXMethod, IdentifierEqualityAndHash) {
   EXPECT_EQ(plain->methodUniqueIdentifier(), "MDTModel|reload");
   EXPECT_EQ(emptyChain->methodUniqueIdentifier(), "MDTModel|reload|");
   EXPECT_FALSE(plain->isEqual(emptyChain.get()));
-  EXPECT_EQ(VXMethod::methodWithObjectClass(SelectParameterTypeDTO::staticClass(), "a.b", "copy")->methodUniqueIdentifier(),
-            "VXFCore.SelectParameterTypeDTO|copy|a.b");
+  EXPECT_EQ(
+      VXMethod::methodWithObjectClass(SelectParameterTypeDTO::staticClass(), "a.b", "copy")->methodUniqueIdentifier(),
+      "VXFCore.SelectParameterTypeDTO|copy|a.b");
 
   // Display text and descriptors take no part.
   auto other = VXMethod::methodWithObjectClass(cls, std::nullopt, "reload", {VXMethodArgument::notNullInt()},
@@ -447,7 +458,8 @@ TEST(VXMethod, ArgumentNamesAndClassMethods) {
   EXPECT_EQ(method->argumentName(1), "andB");
   EXPECT_EQ(method->argumentName(2), "");
   EXPECT_EQ(method->argumentName(3), std::nullopt);
-  EXPECT_EQ(VXMethod::methodWithObjectClass(MDTModel::staticClass(), std::nullopt, "reload")->argumentName(0), "reload");
+  EXPECT_EQ(VXMethod::methodWithObjectClass(MDTModel::staticClass(), std::nullopt, "reload")->argumentName(0),
+            "reload");
 
   EXPECT_TRUE(VXMethod::methodWithMethodUniqueIdentifier("MDTModel|make")->isClassMethod());
   EXPECT_FALSE(VXMethod::methodWithMethodUniqueIdentifier("MDTModel|URL|view")->isClassMethod());
@@ -458,10 +470,11 @@ TEST(VXMethod, JSONFormRoundTripAndFailures) {
   registerAll();
   auto method = VXMethod::methodWithMethodUniqueIdentifier("MDTModel|getVariableWithName:");
   method->setCustomDisplaySelector("Shown");
-  EXPECT_EQ(jsonText(method->jsonDictionary()),
-            R"({"methodArgumentsArray":[{"argumentClassName":"NSString","canBeNil":false,"type":0}],)"
-            R"("objectClassName":"MDTModel","returnMethodArgument":{"argumentClassName":"MDTModel","canBeNil":true,"type":0},)"
-            R"("selector":"getVariableWithName:"})");
+  EXPECT_EQ(
+      jsonText(method->jsonDictionary()),
+      R"({"methodArgumentsArray":[{"argumentClassName":"NSString","canBeNil":false,"type":0}],)"
+      R"("objectClassName":"MDTModel","returnMethodArgument":{"argumentClassName":"MDTModel","canBeNil":true,"type":0},)"
+      R"("selector":"getVariableWithName:"})");
   auto read = VXMethod::methodWithJSONDictionary(method->jsonDictionary());
   EXPECT_TRUE(read->isEqual(method.get()));
   EXPECT_EQ(read->customDisplaySelector(), std::nullopt);
@@ -469,15 +482,16 @@ TEST(VXMethod, JSONFormRoundTripAndFailures) {
   EXPECT_TRUE(read->methodArgumentsArray()[0]->isEqual(method->methodArgumentsArray()[0].get()));
   EXPECT_TRUE(read->returnMethodArgument()->isEqual(method->returnMethodArgument().get()));
 
-  auto lenient = VXMethod::methodWithJSONDictionary(json(
-      R"({"objectClassName":"MDTModel","selector":"URL","targetProperty":"view",)"
-      R"("methodArgumentsArray":[{"type":1},7],"returnMethodArgument":"bad"})"));
+  auto lenient = VXMethod::methodWithJSONDictionary(
+      json(R"({"objectClassName":"MDTModel","selector":"URL","targetProperty":"view",)"
+           R"("methodArgumentsArray":[{"type":1},7],"returnMethodArgument":"bad"})"));
   EXPECT_EQ(lenient->methodUniqueIdentifier(), "MDTModel|URL|view");
   EXPECT_TRUE(lenient->methodArgumentsArray().empty());
   EXPECT_EQ(lenient->returnMethodArgument(), nullptr);
-  EXPECT_EQ(VXMethod::methodWithJSONDictionary(json(R"({"objectClassName":"MDTModel","selector":"a","targetProperty":1})"))
-                ->targetPropertyKey(),
-            std::nullopt);
+  EXPECT_EQ(
+      VXMethod::methodWithJSONDictionary(json(R"({"objectClassName":"MDTModel","selector":"a","targetProperty":1})"))
+          ->targetPropertyKey(),
+      std::nullopt);
 
   const std::pair<const char*, const char*> failures[] = {
       {R"({"selector":"URL"})", "VXMethod JSON without objectClassName"},
@@ -494,8 +508,9 @@ TEST(VXMethod, RuntimeMessages) {
   id cls = VXMethod::staticClass()->self();
   id model = MDTModel::staticClass()->self();
   auto argument = VXMethodArgument::notNullInt();
-  auto made = objc::send<Ref<VXMethod>>(cls, "methodWithObjectClass:andSelfTargetPropertyAndSelector:andMethodArgument:",
-                                        model, std::string("reload:"), id());
+  auto made =
+      objc::send<Ref<VXMethod>>(cls, "methodWithObjectClass:andSelfTargetPropertyAndSelector:andMethodArgument:", model,
+                                std::string("reload:"), id());
   EXPECT_TRUE(made->methodArgumentsArray().empty());
   EXPECT_EQ(made->targetPropertyKey(), std::nullopt);
 
@@ -510,8 +525,8 @@ TEST(VXMethod, RuntimeMessages) {
   EXPECT_EQ(objc::send(full, "withCustomDisplaySelector:", std::string("Load")), full);
   EXPECT_EQ(objc::send<std::string>(full, "customDisplaySelector"), "Load");
 
-  auto found = objc::send(VXMethod::staticClass()->createInstance(), "initWithMethodUniqueIdentifier:",
-                          std::string("MDTModel|URL|view"));
+  auto found = objc::send(VXMethod::staticClass()->createInstance(),
+                          "initWithMethodUniqueIdentifier:", std::string("MDTModel|URL|view"));
   EXPECT_EQ(objc::send<std::string>(found, "targetPropertyKey"), "view");
   // Argument lists must hold descriptors.
   EXPECT_THROW(objc::send(cls, "methodWithObjectClass:andSelfTargetPropertyAndSelector:andMethodArgumentsArray:", model,
@@ -529,7 +544,8 @@ TEST(VXFunctionParameter, EqualityJSONAndDescribedMethod) {
   EXPECT_EQ(self->hash(), VXFunctionParameter::functionParameterWithIndex(-1)->hash());
   EXPECT_FALSE(self->isEqual(VXFunctionParameter::functionParameterWithIndex(0).get()));
   EXPECT_EQ(jsonText(self->jsonDictionary()), R"({"parameterIndex":-1})");
-  EXPECT_EQ(VXFunctionParameter::functionParameterWithJSONDictionary(json(R"({"parameterIndex":2})"))->parameterIndex(), 2);
+  EXPECT_EQ(VXFunctionParameter::functionParameterWithJSONDictionary(json(R"({"parameterIndex":2})"))->parameterIndex(),
+            2);
   for (const char* text : {R"({})", R"({"parameterIndex":"2"})", R"({"parameterIndex":true})"})
     EXPECT_EQ(brokenInvariantMessage([&] { VXFunctionParameter::functionParameterWithJSONDictionary(json(text)); }),
               "VXFunctionParameter JSON without a numeric parameterIndex")
@@ -539,7 +555,8 @@ TEST(VXFunctionParameter, EqualityJSONAndDescribedMethod) {
   EXPECT_EQ(objc::send<NSInteger>(cls, "VXFunctionParameterSelf"), -1);
   EXPECT_TRUE(objc::send(cls, "functionParameterForSelf")->isEqual(self));
   auto method = VXMethod::methodWithMethodUniqueIdentifier("VXFunctionParameter|returnValueOf:");
-  EXPECT_TRUE(method->returnMethodArgument()->isEqual(VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass()).get()));
+  EXPECT_TRUE(method->returnMethodArgument()->isEqual(
+      VXMethodArgument::notNullClassMethodArgument(NSObject::staticClass()).get()));
   auto parameter = VXFunctionParameter::functionParameterWithIndex(3);
   EXPECT_EQ(objc::send(method->objectClass()->self(), method->selector(), id(parameter)), parameter);
 }
@@ -573,10 +590,11 @@ TEST(SelectParameterTypeDTO, DescribesMethodArguments) {
     auto dto = SelectParameterTypeDTO::withMethodArg(c.argument);
     EXPECT_TRUE(dto->isEqual(SelectParameterTypeDTO::withTypeClass(c.typeClass, c.uniqueId, c.isArray).get()));
   }
-  EXPECT_EQ(brokenInvariantMessage([] {
-              SelectParameterTypeDTO::withMethodArg(make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true));
-            }),
-            "SelectParameterTypeDTO not sypporting type .block");
+  EXPECT_EQ(
+      brokenInvariantMessage([] {
+        SelectParameterTypeDTO::withMethodArg(make()->initWithArgumentClass(nullptr, VXMethodArgumentTypeBlock, true));
+      }),
+      "SelectParameterTypeDTO not sypporting type .block");
 }
 
 TEST(SelectParameterTypeDTO, DescribesVariablesComparesAndCopies) {
@@ -594,7 +612,8 @@ TEST(SelectParameterTypeDTO, DescribesVariablesComparesAndCopies) {
   auto dto = SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, true);
   EXPECT_TRUE(dto->ready());
   EXPECT_FALSE(SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), "X_1", std::nullopt)->ready());
-  EXPECT_FALSE(dto->isEqual(SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, std::nullopt).get()));
+  EXPECT_FALSE(
+      dto->isEqual(SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, std::nullopt).get()));
   EXPECT_FALSE(dto->isEqual(SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false).get()));
   EXPECT_FALSE(dto->isEqual(NSString::stringWithUTF8String("NSString").get()));
   auto copy = cast<SelectParameterTypeDTO>(objc::send(dto, "copyWithZone:", id()));
@@ -613,7 +632,9 @@ class MDTDeduced : public NSObject {
  public:
   float scaled(NSInteger factor, bool rounded) const { return rounded ? float(factor) : 0.5f; }
   std::optional<std::string> title(std::string_view key) const { return std::string(key); }
-  Ref<NSArray> wrap(const NSString& text, Ref<NSString> spare) const { return NSArray::arrayWithObjects({text.self(), spare}); }
+  Ref<NSArray> wrap(const NSString& text, Ref<NSString> spare) const {
+    return NSArray::arrayWithObjects({text.self(), spare});
+  }
   void clear() {}
   static void declareRuntimeFace(VXClassDeclaration<MDTDeduced>& d) {
     d.method("scaled:rounded:", &MDTDeduced::scaled).listed("method_scaled", {"", "Rounded"}, "Scaled");
@@ -636,7 +657,8 @@ TEST(VXMethod, ListedEntriesTakeTheDescriptorsTheirSignaturesImply) {
       {"method_scaled", {A::notNullInt(), A::notNullBool("Rounded")}, A::notNullFloat("Scaled")},
       {"method_title", {A::notNullNSStringClass()}, A::nullableNSStringClass()},
       {"method_wrap",
-       {A::notNullClassMethodArgument(NSString::staticClass()), A::nullableClassMethodArgument(NSString::staticClass())},
+       {A::notNullClassMethodArgument(NSString::staticClass()),
+        A::nullableClassMethodArgument(NSString::staticClass())},
        A::nullableClassMethodArgument(NSArray::staticClass())},
       {"method_clear", {}, nullptr},
   };

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "Platform/Runtime/Errors.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace MethodIdentitiesTests {
@@ -38,133 +38,126 @@ struct Listing {
   const char* baseClassName = nullptr;
 };
 
-const Rows kView = {
-    {"alpha", "view"},
-    {"isHidden", "view"},
-    {"tag", "view"},
-    {"isUserInteractionEnabled", self},
-    {"backgroundColor", "view"},
-    {"contentMode", self},
-    {"setAlpha:", "view"},
-    {"setHidden:", "view"},
-    {"setTag:", "view"},
-    {"setUserInteractionEnabled:", self},
-    {"setBackgroundColor:", "view"},
-    {"setContentMode:", self},
-    {"endEditing:", "view"},
-    {"masksToBounds", "view.layer"},
-    {"borderWidth", "view.layer"},
-    {"getBorderColor", self},
-    {"cornerRadius", "view.layer"},
-    {"setMasksToBounds:", "view.layer"},
-    {"setBorderWidth:", "view.layer"},
-    {"setBorderColor:", self},
-    {"setCornerRadius:", "view.layer"},
-    {"getShadowUIColor", self},
-    {"getShadowRadius", self},
-    {"shadowOpacity", "view.layer"},
-    {"getShadowOffsetWidth", self},
-    {"getShadowOffsetHeight", self},
-    {"setShadowUIColor:", self},
-    {"setShadowRadius:", self},
-    {"setShadowOpacity:", "view.layer"},
-    {"setShadowOffsetWidth:", self},
-    {"setShadowOffsetHeight:", self},
-    {"getFrameSize", self},
-    {"getFrameHeight", self},
-    {"getFrameWidth", self},
-    {"getFrameX", self},
-    {"getFrameY", self},
-    {"view", self},
-    {"removeFromSuperview", self}};
+const Rows kView = {{"alpha", "view"},
+                    {"isHidden", "view"},
+                    {"tag", "view"},
+                    {"isUserInteractionEnabled", self},
+                    {"backgroundColor", "view"},
+                    {"contentMode", self},
+                    {"setAlpha:", "view"},
+                    {"setHidden:", "view"},
+                    {"setTag:", "view"},
+                    {"setUserInteractionEnabled:", self},
+                    {"setBackgroundColor:", "view"},
+                    {"setContentMode:", self},
+                    {"endEditing:", "view"},
+                    {"masksToBounds", "view.layer"},
+                    {"borderWidth", "view.layer"},
+                    {"getBorderColor", self},
+                    {"cornerRadius", "view.layer"},
+                    {"setMasksToBounds:", "view.layer"},
+                    {"setBorderWidth:", "view.layer"},
+                    {"setBorderColor:", self},
+                    {"setCornerRadius:", "view.layer"},
+                    {"getShadowUIColor", self},
+                    {"getShadowRadius", self},
+                    {"shadowOpacity", "view.layer"},
+                    {"getShadowOffsetWidth", self},
+                    {"getShadowOffsetHeight", self},
+                    {"setShadowUIColor:", self},
+                    {"setShadowRadius:", self},
+                    {"setShadowOpacity:", "view.layer"},
+                    {"setShadowOffsetWidth:", self},
+                    {"setShadowOffsetHeight:", self},
+                    {"getFrameSize", self},
+                    {"getFrameHeight", self},
+                    {"getFrameWidth", self},
+                    {"getFrameX", self},
+                    {"getFrameY", self},
+                    {"view", self},
+                    {"removeFromSuperview", self}};
 
 // The scroll view's list is the view's and then its own; a collection view's
 // starts with the scroll view's.
 const Rows kScrollView = [] {
   Rows rows = kView;
-  const Rows own = {
-      {"isScrollEnabled", "view"},
-      {"isDirectionalLockEnabled", "view"},
-      {"isPagingEnabled", "view"},
-      {"scrollsToTop", "view"},
-      {"bounces", "view"},
-      {"alwaysBounceVertical", "view"},
-      {"alwaysBounceHorizontal", "view"},
-      {"setScrollEnabled:", "view"},
-      {"setDirectionalLockEnabled:", "view"},
-      {"setPagingEnabled:", "view"},
-      {"setScrollsToTop:", "view"},
-      {"setBounces:", "view"},
-      {"setAlwaysBounceVertical:", "view"},
-      {"setAlwaysBounceHorizontal:", "view"},
-      {"isTracking", "view"},
-      {"isDragging", "view"},
-      {"isDecelerating", "view"},
-      {"getIndicatorStyleRawValue", self},
-      {"showsHorizontalScrollIndicator", "view"},
-      {"showsVerticalScrollIndicator", "view"},
-      {"setIndicatorStyleWith:", self},
-      {"setShowsHorizontalScrollIndicator:", "view"},
-      {"setShowsVerticalScrollIndicator:", "view"},
-      {"getContentOffsetX", self},
-      {"getContentOffsetY", self},
-      {"setContentOffsetWithX:y:animated:", self}};
+  const Rows own = {{"isScrollEnabled", "view"},
+                    {"isDirectionalLockEnabled", "view"},
+                    {"isPagingEnabled", "view"},
+                    {"scrollsToTop", "view"},
+                    {"bounces", "view"},
+                    {"alwaysBounceVertical", "view"},
+                    {"alwaysBounceHorizontal", "view"},
+                    {"setScrollEnabled:", "view"},
+                    {"setDirectionalLockEnabled:", "view"},
+                    {"setPagingEnabled:", "view"},
+                    {"setScrollsToTop:", "view"},
+                    {"setBounces:", "view"},
+                    {"setAlwaysBounceVertical:", "view"},
+                    {"setAlwaysBounceHorizontal:", "view"},
+                    {"isTracking", "view"},
+                    {"isDragging", "view"},
+                    {"isDecelerating", "view"},
+                    {"getIndicatorStyleRawValue", self},
+                    {"showsHorizontalScrollIndicator", "view"},
+                    {"showsVerticalScrollIndicator", "view"},
+                    {"setIndicatorStyleWith:", self},
+                    {"setShowsHorizontalScrollIndicator:", "view"},
+                    {"setShowsVerticalScrollIndicator:", "view"},
+                    {"getContentOffsetX", self},
+                    {"getContentOffsetY", self},
+                    {"setContentOffsetWithX:y:animated:", self}};
   rows.insert(rows.end(), own.begin(), own.end());
   return rows;
 }();
 
 const Rows kNone;
 
-const Rows kModel = {
-    {"getVariableWithName:", self},
-    {"getVariableWithUniqueId:", self},
-    {"uniqueId", self}};
+const Rows kModel = {{"getVariableWithName:", self}, {"getVariableWithUniqueId:", self}, {"uniqueId", self}};
 
 // A screen's list is its own: it does not start with the model's.
-const Rows kScreen = {
-    {"getTopVisibleVXViewController", self},
-    {"presentWithViewController:", self},
-    {"setTitle:", "viewController"},
-    {"setNavigationBarHidden:animated:", "viewController.navigationController"},
-    {"hideNavigationBar", self},
-    {"hidesBarsOnTap", "viewController.navigationController"},
-    {"setHidesBarsOnTap:", "viewController.navigationController"},
-    {"hidesBarsOnSwipe", "viewController.navigationController"},
-    {"setHidesBarsOnSwipe:", "viewController.navigationController"},
-    {"hidesBarsWhenVerticallyCompact", "viewController.navigationController"},
-    {"setHidesBarsWhenVerticallyCompact:", "viewController.navigationController"},
-    {"hidesBarsWhenKeyboardAppears", "viewController.navigationController"},
-    {"setHidesBarsWhenKeyboardAppears:", "viewController.navigationController"},
-    {"setBarStyleToDefault", self},
-    {"setBarStyleToBlack", self},
-    {"isNavigationBarHidden", "viewController.navigationController"},
-    {"setNavigationBarHidden:", "viewController.navigationController"},
-    {"setBarTintColor:", "viewController.navigationController.navigationBar"},
-    {"tintColor", "viewController.navigationController.navigationBar"},
-    {"setTintColor:", "viewController.navigationController.navigationBar"},
-    {"isTranslucent", "viewController.navigationController.navigationBar"},
-    {"setTranslucent:", "viewController.navigationController.navigationBar"},
-    {"presentViewController:animated:completion:", "viewController"},
-    {"dismiss", self},
-    {"dismissViewControllerAnimated:completion:", "viewController"},
-    {"popViewControllerAnimated:", "viewController.navigationController"},
-    {"presentWithVxviewController:", self},
-    {"startRequestOfHandleDataRequestHelperWithUniqueId:", self}};
+const Rows kScreen = {{"getTopVisibleVXViewController", self},
+                      {"presentWithViewController:", self},
+                      {"setTitle:", "viewController"},
+                      {"setNavigationBarHidden:animated:", "viewController.navigationController"},
+                      {"hideNavigationBar", self},
+                      {"hidesBarsOnTap", "viewController.navigationController"},
+                      {"setHidesBarsOnTap:", "viewController.navigationController"},
+                      {"hidesBarsOnSwipe", "viewController.navigationController"},
+                      {"setHidesBarsOnSwipe:", "viewController.navigationController"},
+                      {"hidesBarsWhenVerticallyCompact", "viewController.navigationController"},
+                      {"setHidesBarsWhenVerticallyCompact:", "viewController.navigationController"},
+                      {"hidesBarsWhenKeyboardAppears", "viewController.navigationController"},
+                      {"setHidesBarsWhenKeyboardAppears:", "viewController.navigationController"},
+                      {"setBarStyleToDefault", self},
+                      {"setBarStyleToBlack", self},
+                      {"isNavigationBarHidden", "viewController.navigationController"},
+                      {"setNavigationBarHidden:", "viewController.navigationController"},
+                      {"setBarTintColor:", "viewController.navigationController.navigationBar"},
+                      {"tintColor", "viewController.navigationController.navigationBar"},
+                      {"setTintColor:", "viewController.navigationController.navigationBar"},
+                      {"isTranslucent", "viewController.navigationController.navigationBar"},
+                      {"setTranslucent:", "viewController.navigationController.navigationBar"},
+                      {"presentViewController:animated:completion:", "viewController"},
+                      {"dismiss", self},
+                      {"dismissViewControllerAnimated:completion:", "viewController"},
+                      {"popViewControllerAnimated:", "viewController.navigationController"},
+                      {"presentWithVxviewController:", self},
+                      {"startRequestOfHandleDataRequestHelperWithUniqueId:", self}};
 
 // Asked of a boolean number, the five truth-value methods follow.
-const Rows kNumber = {
-    {"binaryOperationWithSecondNum:operation:", self},
-    {"unaryOperation:", self},
-    {"roundToDecimal:", self},
-    {"numberCheckWithOperation:", self},
-    {"roundNumberWithOperation:", self},
-    {"numberListOperationWithListOfNums:operation:", self},
-    {"remainderOfNumber1:number2:", self},
-    {"randomNumberFrom:to:", self},
-    {"stringValue", self},
-    {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:", self},
-    {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:decimalSeparator:", self},
-    {"integerValue", self}};
+const Rows kNumber = {{"binaryOperationWithSecondNum:operation:", self},
+                      {"unaryOperation:", self},
+                      {"roundToDecimal:", self},
+                      {"numberCheckWithOperation:", self},
+                      {"roundNumberWithOperation:", self},
+                      {"numberListOperationWithListOfNums:operation:", self},
+                      {"remainderOfNumber1:number2:", self},
+                      {"randomNumberFrom:to:", self},
+                      {"stringValue", self},
+                      {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:", self},
+                      {"stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:decimalSeparator:", self},
+                      {"integerValue", self}};
 
 const std::vector<Listing>& listings() {
   static const std::vector<Listing> all = {
@@ -173,8 +166,7 @@ const std::vector<Listing>& listings() {
       {"VXStackView", &kView, {}},
       {"VXActivityIndicatorView",
        &kView,
-       {
-        {"startAnimating", "view"},
+       {{"startAnimating", "view"},
         {"stopAnimating", "view"},
         {"hidesWhenStopped", "view"},
         {"activityIndicatorViewStyle", "view"},
@@ -184,8 +176,7 @@ const std::vector<Listing>& listings() {
         {"setActivityIndicatorViewStyle:", "view"}}},
       {"VXButton",
        &kView,
-       {
-        {"isEnabled", "view"},
+       {{"isEnabled", "view"},
         {"setEnabled:", "view"},
         {"titleForState:", "view"},
         {"getTitleForNormalState", self},
@@ -225,8 +216,7 @@ const std::vector<Listing>& listings() {
         {"setAdjustsImageWhenHighlighted:", "view"}}},
       {"VXLabel",
        &kView,
-       {
-        {"text", "view"},
+       {{"text", "view"},
         {"textColor", "view"},
         {"font", "view"},
         {"textAlignment", self},
@@ -240,8 +230,7 @@ const std::vector<Listing>& listings() {
         {"setVerticalTextAlignment:", self}}},
       {"VXImageView",
        &kView,
-       {
-        {"imageAsset", self},
+       {{"imageAsset", self},
         {"image", "view"},
         {"setImageAsset:", self},
         {"setImage:", "view"},
@@ -250,8 +239,7 @@ const std::vector<Listing>& listings() {
         {"cancelImageRequest", self}}},
       {"VXTextField",
        &kView,
-       {
-        {"text", "view"},
+       {{"text", "view"},
         {"placeholder", self},
         {"placeholderColor", self},
         {"font", "view"},
@@ -275,8 +263,7 @@ const std::vector<Listing>& listings() {
         {"setSecureTextEntry:", "view"}}},
       {"VXTextView",
        &kView,
-       {
-        {"text", "view"},
+       {{"text", "view"},
         {"font", "view"},
         {"textAlignment", self},
         {"textColor", "view"},
@@ -291,8 +278,7 @@ const std::vector<Listing>& listings() {
         {"resignFirstResponder", "view"}}},
       {"VXSegmentedControl",
        &kView,
-       {
-        {"imageAssetFor:", self},
+       {{"imageAssetFor:", self},
         {"setImageAsset:at:", self},
         {"titleForSegmentAtIndex:", "view"},
         {"setTitle:at:", self},
@@ -327,8 +313,7 @@ const std::vector<Listing>& listings() {
         {"setFontForNormalState:", self}}},
       {"VXSearchBar",
        &kView,
-       {
-        {"placeholder", "view"},
+       {{"placeholder", "view"},
         {"setPlaceholder:", "view"},
         {"prompt", "view"},
         {"setPrompt:", "view"},
@@ -349,8 +334,7 @@ const std::vector<Listing>& listings() {
         {"setSearchResultsButtonSelected:", "view"}}},
       {"VXPageControl",
        &kView,
-       {
-        {"currentPage", "view"},
+       {{"currentPage", "view"},
         {"setCurrentPage:", "view"},
         {"numberOfPages", "view"},
         {"setNumberOfPages:", "view"},
@@ -363,8 +347,7 @@ const std::vector<Listing>& listings() {
         {"updateCurrentPageDisplay", "view"}}},
       {"VXDatePicker",
        &kView,
-       {
-        {"setDate:animated:", "view"},
+       {{"setDate:animated:", "view"},
         {"date", "view"},
         {"maximumDate", "view"},
         {"minimumDate", "view"},
@@ -379,8 +362,7 @@ const std::vector<Listing>& listings() {
         {"setCountDownDurationWith:", self}}},
       {"VXWebView",
        &kView,
-       {
-        {"URL", "view"},
+       {{"URL", "view"},
         {"title", "view"},
         {"loadURLRequestWith:", self},
         {"loadURLRequest\u0395\u0391SimpleWith:", self},
@@ -404,8 +386,7 @@ const std::vector<Listing>& listings() {
         {"setAutoHeightBasedOnContent:", self}}},
       {"VXSwitch",
        &kView,
-       {
-        {"isOn", "view"},
+       {{"isOn", "view"},
         {"tintColor", "view"},
         {"onTintColor", "view"},
         {"thumbTintColor", "view"},
@@ -415,8 +396,7 @@ const std::vector<Listing>& listings() {
         {"setThumbTintColor:", "view"}}},
       {"VXMapView",
        &kView,
-       {
-        {"addAnnotation:", "view"},
+       {{"addAnnotation:", "view"},
         {"addVXAnnotationEASimpleWithLatitude:longitude:title:", self},
         {"getMapType", self},
         {"setMapTypeWith:", self},
@@ -443,8 +423,7 @@ const std::vector<Listing>& listings() {
       {"VXScrollView", &kScrollView, {}},
       {"VXPickerView",
        &kView,
-       {
-        {"reloadComponent:", "view"},
+       {{"reloadComponent:", "view"},
         {"reloadAllComponents", "view"},
         {"selectedRowInComponent:", "view"},
         {"selectRow:inComponent:animated:", "view"},
@@ -453,8 +432,7 @@ const std::vector<Listing>& listings() {
         {"numberOfRowsInComponent:", "view"}}},
       {"VXTableView",
        &kView,
-       {
-        {"reloadData", "view"},
+       {{"reloadData", "view"},
         {"getRowAndSectionOfCell:", self},
         {"getRowAndSectionOfRowWithXPoint:yPoint:", self},
         {"separatorStyle", "view"},
@@ -476,8 +454,7 @@ const std::vector<Listing>& listings() {
         {"setScrollEnabled:", "view"}}},
       {"VXCollectionView",
        &kScrollView,
-       {
-        {"reloadData", "view"},
+       {{"reloadData", "view"},
         {"selectItemWithItem:section:animated:", self},
         {"selectItemEASimpleWithItem:animated:", self},
         {"numberOfSections", "view"},
@@ -507,8 +484,7 @@ const std::vector<Listing>& listings() {
       // The other six builders of a segue are not listed.
       {"VXSegue",
        &kNone,
-       {
-        {"performSegueInViewController:", self},
+       {{"performSegueInViewController:", self},
         {"performSegueInViewController:withAfterInitInvocations:andDestinationVcVariable:", self}}},
       {"VXVariable", &kNone, {{"value", self}, {"setValue:", self}}},
       {"VXSize",
@@ -522,16 +498,13 @@ const std::vector<Listing>& listings() {
       {"SingletonsHelper", &kNone, {{"getSingletonVariableFromCurrentApplicationWithVxModelUniqueId:", self}}},
       {"VXModelJSONMapper",
        &kNone,
-       {
-        {"decodeJSONtoVXModelWithUniqueId:jsonDict:", self},
-        {"encodeVXModelToJSON:", self}}},
+       {{"decodeJSONtoVXModelWithUniqueId:jsonDict:", self}, {"encodeVXModelToJSON:", self}}},
       {"VXFunctionParameter", &kNone, {{"returnValueOf:", self}}},
       {"NSNumber", &kNone, kNumber},
       {"IntNumber", &kNumber, {}, "NSNumber"},
       {"BooleanNumber",
        &kNumber,
-       {
-        {"boolCompareWithFirstObject:secondObject:compareOperation:", self},
+       {{"boolCompareWithFirstObject:secondObject:compareOperation:", self},
         {"boolLogicOperationWithFirstBool:secondBool:logicOperation:", self},
         {"boolNotWithBool:", self},
         {"boolConstantWithConstant:", self},
@@ -539,8 +512,7 @@ const std::vector<Listing>& listings() {
        "NSNumber"},
       {"NSMutableArray",
        &kNone,
-       {
-        {"createEmptyList", self},
+       {{"createEmptyList", self},
         {"insertObject:at:", self},
         {"addObject:", self},
         {"count", self},
@@ -555,8 +527,7 @@ const std::vector<Listing>& listings() {
       {"NSNull", &kNone, {{"nullObject", self}}},
       {"VXUserDefaults",
        &kNone,
-       {
-        {"objectExistsForKey:", self},
+       {{"objectExistsForKey:", self},
         {"getStringForKey:", self},
         {"getStringsArrayForKey:", self},
         {"getIntegerForKey:", self},
@@ -575,8 +546,7 @@ const std::vector<Listing>& listings() {
         {"resetUserDefaults", self}}},
       {"UIColor",
        &kNone,
-       {
-        {"classInitWithRed255:green255:blue255:alpha:", self},
+       {{"classInitWithRed255:green255:blue255:alpha:", self},
         {"classInitWithHex:alpha:", self},
         {"getRedComponent", self},
         {"getBlueComponent", self},
@@ -584,8 +554,7 @@ const std::vector<Listing>& listings() {
         {"getAlphaComponent", self}}},
       {"VXAPICall",
        &kNone,
-       {
-        {"classInitWithRequest:", self},
+       {{"classInitWithRequest:", self},
         {"createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:", self},
         {"startRequestWithDelegate:", self},
         {"isConnectedToInternet", self}}},
@@ -618,9 +587,7 @@ TEST(MethodIdentities, EveryCoreClassListsItsDescribedMethodsByTheirFullIdentiti
     for (const std::string& identity : expected) {
       try {
         EXPECT_EQ(VXMethod::methodWithMethodUniqueIdentifier(identity)->methodUniqueIdentifier(), identity);
-      } catch (const BrokenInvariant& error) {
-        ADD_FAILURE() << error.what();
-      }
+      } catch (const BrokenInvariant& error) { ADD_FAILURE() << error.what(); }
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
@@ -11,9 +12,6 @@
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/IntNumber.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
@@ -26,7 +24,9 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariableBackendDelegate.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace ModelVariableTests {
@@ -75,12 +75,14 @@ class CountingDelegate : public VXVariableDidSetDelegate {
 
 void registerFixtures() {
   static const bool done = [] {
-    RunningApplication::staticClass()->addInstanceMethod("isRunning", +[](RunningApplication* self) { return self->running; });
+    RunningApplication::staticClass()->addInstanceMethod(
+        "isRunning", +[](RunningApplication* self) { return self->running; });
     ObjCClass* backend = BackendVariable::staticClass();
     backend->addProtocol(VXVariableBackendDelegate::protocol());
-    backend->addInstanceMethod(VXVariableBackendDelegate::backendValueNeedsUpdate, +[](BackendVariable* self) {
-      if (self->onWriteBack) self->onWriteBack();
-    });
+    backend->addInstanceMethod(
+        VXVariableBackendDelegate::backendValueNeedsUpdate, +[](BackendVariable* self) {
+          if (self->onWriteBack) self->onWriteBack();
+        });
     ScreenLikeModel::staticClass()->addProtocol(objc::protocol("HasRootVXViewProtocol"));
     objc::registerClasses<RunningApplication, BackendVariable, ScreenLikeModel, RecordingBinder>();
     return true;
@@ -120,9 +122,7 @@ void expectBrokenInvariant(const std::function<void()>& action, const std::strin
   try {
     action();
     ADD_FAILURE() << "no broken invariant, expected: " << message;
-  } catch (const BrokenInvariant& error) {
-    EXPECT_EQ(error.message(), message);
-  }
+  } catch (const BrokenInvariant& error) { EXPECT_EQ(error.message(), message); }
 }
 
 // Each test starts without a current application and with the hooks that
@@ -177,7 +177,8 @@ TEST_F(ModelVariableTest, SettingAValueTellsOwnerThenNestedModelsThenBinderThenB
   auto binder = std::make_shared<RecordingBinder>();
   child->setDataBindingHelper(binder);
   std::vector<std::string> events;
-  VXModelHooks::shared().invokeFunction = [&](const Ref<VXModel>& object, const Ref<VXObject>& function, const id& argument) {
+  VXModelHooks::shared().invokeFunction = [&](const Ref<VXModel>& object, const Ref<VXObject>& function,
+                                              const id& argument) {
     EXPECT_EQ(object, owner);
     EXPECT_EQ(argument, child);
     EXPECT_EQ(inner->dataBindingHelper(), nullptr) << "the nested model is handed the binder after the owner runs";
@@ -223,7 +224,9 @@ TEST_F(ModelVariableTest, OwnerRunsOnlyTheDidSetFunctionOfTheChangedVariable) {
   addFunction(*owner, "didSet other", {VXMethodArgument::nullableClassMethodArgument(NSNumber::staticClass())});
 
   std::vector<Ref<VXObject>> runs;
-  VXModelHooks::shared().invokeFunction = [&](auto&&, const Ref<VXObject>& function, auto&&) { runs.push_back(function); };
+  VXModelHooks::shared().invokeFunction = [&](auto&&, const Ref<VXObject>& function, auto&&) {
+    runs.push_back(function);
+  };
   score->setValue(NSNumber::numberWithInt(3));
   other->setValue(text("x"));
   ASSERT_EQ(runs.size(), 1u);
@@ -381,13 +384,16 @@ TEST_F(ModelVariableTest, ArchiveFormRoundTrips) {
   };
   const std::string id = "\"uniqueId\": \"VXVariable_1\", \"displayName\": \"v\", \"class\": \"VXVariable\"";
   for (const Case& c : std::vector<Case>{
-           {"{" + id + ", \"variableClass\": \"NSString\", \"initValue\": \"hello\"}", NSString::staticClass(), nullptr, false},
-           {"{" + id + ", \"variableClass\": \"NSString\", \"initValue\": \"\"}", NSString::staticClass(), nullptr, false},
-           {"{" + id + ", \"variableClass\": \"NSMutableArray\", \"initValue\": []}", NSMutableArray::staticClass(), nullptr,
+           {"{" + id + ", \"variableClass\": \"NSString\", \"initValue\": \"hello\"}", NSString::staticClass(), nullptr,
             false},
+           {"{" + id + ", \"variableClass\": \"NSString\", \"initValue\": \"\"}", NSString::staticClass(), nullptr,
+            false},
+           {"{" + id + ", \"variableClass\": \"NSMutableArray\", \"initValue\": []}", NSMutableArray::staticClass(),
+            nullptr, false},
            {"{" + id + ", \"arrayClass\": \"NSString\", \"initValue\": [\"a\"]}", NSMutableArray::staticClass(),
             NSString::staticClass(), false},
-           {"{" + id + ", \"arrayClass\": \"NSNumber\"}", NSMutableArray::staticClass(), NSNumber::staticClass(), false},
+           {"{" + id + ", \"arrayClass\": \"NSNumber\"}", NSMutableArray::staticClass(), NSNumber::staticClass(),
+            false},
            {"{" + id + ", \"vxObjectUniqueId\": \"" + modelId + "\"}", VXModel::staticClass(), nullptr, true},
            {"{" + id + ", \"vxObjectUniqueId\": \"" + modelId + "\", \"arrayClass\": \"VXModel\"}",
             NSMutableArray::staticClass(), VXModel::staticClass(), true},
@@ -408,8 +414,8 @@ TEST_F(ModelVariableTest, ArchiveFormRoundTrips) {
 TEST_F(ModelVariableTest, ArchiveReadingRules) {
   const std::string modelId = VXModel::model()->uniqueId();
   // The model id's prefix names the class; "variableClass" is then ignored.
-  auto typed = VXVariable::variableWithJSONDictionary(json(
-      "{\"uniqueId\": \"VXVariable_2\", \"vxObjectUniqueId\": \"" + modelId + "\", \"variableClass\": \"NSString\"}"));
+  auto typed = VXVariable::variableWithJSONDictionary(json("{\"uniqueId\": \"VXVariable_2\", \"vxObjectUniqueId\": \"" +
+                                                           modelId + "\", \"variableClass\": \"NSString\"}"));
   EXPECT_EQ(typed->variableClass(), VXModel::staticClass());
   EXPECT_EQ(typed->jsonDictionary()->objectForKey("variableClass"), nullptr);
 
@@ -423,8 +429,9 @@ TEST_F(ModelVariableTest, ArchiveReadingRules) {
   // and a missing unique id are broken invariants.
   auto untyped = VXVariable::variableWithJSONDictionary(json("{\"uniqueId\": \"VXVariable_3\", \"variableClass\": 4}"));
   EXPECT_EQ(untyped->variableClass(), nullptr);
-  expectBrokenInvariant([] { VXVariable::variableWithJSONDictionary(json("{\"uniqueId\": \"V_1\", \"variableClass\": \"Nope\"}")); },
-                        "VXVariable of unknown class \"Nope\"");
+  expectBrokenInvariant(
+      [] { VXVariable::variableWithJSONDictionary(json("{\"uniqueId\": \"V_1\", \"variableClass\": \"Nope\"}")); },
+      "VXVariable of unknown class \"Nope\"");
   EXPECT_THROW(VXVariable::variableWithJSONDictionary(json("{\"variableClass\": \"NSString\"}")), BrokenInvariant);
   EXPECT_THROW(VXVariable::variableWithClass(NSString::staticClass())->init(), BrokenInvariant);
 }
@@ -467,8 +474,9 @@ TEST_F(ModelVariableTest, CreationFromMethodArgumentsAndTypeDescriptors) {
       nullptr, SelectParameterTypeDTO::withTypeClass(IntNumber::staticClass(), std::nullopt, false), "count");
   EXPECT_EQ(created->variableClass(), IntNumber::staticClass());
   EXPECT_EQ(created->displayName(), "count");
-  EXPECT_THROW(VXVariable::updateOrInit(variable, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), {}, {}), {}),
-               BrokenInvariant);
+  EXPECT_THROW(
+      VXVariable::updateOrInit(variable, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), {}, {}), {}),
+      BrokenInvariant);
 
   // A copy without value is the same variable to a model.
   auto owner = VXModel::model();
@@ -513,8 +521,8 @@ TEST_F(ModelVariableTest, ModelArchiveKeepsTheLaterVariableOfOneName) {
   EXPECT_EQ(cast<NSArray>(written->objectForKey("variablesSet"))->count(), 3u);
 
   // A list holding anything but dictionaries gives no variables.
-  auto none = VXModel::modelWithJSONDictionary(
-      json(R"({"uniqueId": "VXModel_B", "variablesSet": [{"uniqueId": "VXVariable_1", "variableClass": "NSString"}, 3]})"));
+  auto none = VXModel::modelWithJSONDictionary(json(
+      R"({"uniqueId": "VXModel_B", "variablesSet": [{"uniqueId": "VXVariable_1", "variableClass": "NSString"}, 3]})"));
   EXPECT_TRUE(none->variablesSet().empty());
 }
 
@@ -627,8 +635,10 @@ TEST_F(ModelVariableTest, RespondsToDelegateSelectorsFromItsFunctions) {
   const std::string textChangeSelector = "textField:shouldChangeCharactersInRange:replacementString:";
   VXModelHooks& hooks = VXModelHooks::shared();
   hooks.foundationFunctionInterface = [&](std::string_view selector) -> id {
-    if (selector == heightSelector) return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "heightForRow");
-    if (selector == textChangeSelector) return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "textChange");
+    if (selector == heightSelector)
+      return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "heightForRow");
+    if (selector == textChangeSelector)
+      return VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "textChange");
     return nullptr;
   };
   hooks.foundationShouldAlwaysRespond = [&](std::string_view selector) { return selector == textChangeSelector; };
@@ -725,7 +735,8 @@ TEST_F(VariablePathTest, LiveVariablesResolveThroughNestedModels) {
   EXPECT_EQ(VXVariablePath::getVariableIfExists("VXVariable_none", *model), nullptr);
   EXPECT_EQ(VXVariablePath::getVariableIfExists(Path::appendingPath(b->uniqueId(), x->uniqueId()), *model), nullptr)
       << "through a plain value";
-  EXPECT_EQ(VXVariablePath::getVariableIfExists(Path::appendingPath(a->uniqueId(), "VXVariable_none"), *model), nullptr);
+  EXPECT_EQ(VXVariablePath::getVariableIfExists(Path::appendingPath(a->uniqueId(), "VXVariable_none"), *model),
+            nullptr);
 
   EXPECT_EQ(VXVariablePath::findPathIfExists(*b, *model), b->uniqueId());
   EXPECT_EQ(VXVariablePath::findPathIfExists(*x, *model), ax);
@@ -747,7 +758,8 @@ TEST_F(VariablePathTest, LiveVariablesResolveThroughNestedModels) {
   for (const Ref<VXVariable>& holder : {list, untyped, empty}) {
     auto other = VXModel::model();
     other->setVariable(holder);
-    EXPECT_EQ(VXVariablePath::getVariableIfExists(Path::appendingPath(holder->uniqueId(), x->uniqueId()), *other), nullptr);
+    EXPECT_EQ(VXVariablePath::getVariableIfExists(Path::appendingPath(holder->uniqueId(), x->uniqueId()), *other),
+              nullptr);
     EXPECT_EQ(VXVariablePath::findPathIfExists(*x, *other), std::nullopt);
   }
 }
@@ -767,7 +779,8 @@ TEST_F(VariablePathTest, FakeVariablesComeFromTheArchivedDefinitions) {
   auto user = modelVariable("user", *person);  // no live value anywhere
   screen->setVariable(user);
 
-  const std::string path = Path::appendingPath(Path::appendingPath(user->uniqueId(), home->uniqueId()), street->uniqueId());
+  const std::string path =
+      Path::appendingPath(Path::appendingPath(user->uniqueId(), home->uniqueId()), street->uniqueId());
   auto fakeStreet = VXVariablePath::getFakeVariable(path, *screen);
   EXPECT_TRUE(fakeStreet->isEqual(street));
   EXPECT_NE(fakeStreet, street);
@@ -885,8 +898,9 @@ TEST_F(JSONMapperTest, DecodesWithConversions) {
   auto friends = cast<NSMutableArray>(decoded->getVariableWithName("friends")->value());
   ASSERT_TRUE(friends);
   ASSERT_EQ(friends->count(), 2u);
-  EXPECT_EQ(cast<NSString>(cast<VXModel>(friends->objectAtIndex(1))->getVariableWithName("name")->value())->UTF8String(),
-            "Cy");
+  EXPECT_EQ(
+      cast<NSString>(cast<VXModel>(friends->objectAtIndex(1))->getVariableWithName("name")->value())->UTF8String(),
+      "Cy");
 
   // Round trip through the plain form.
   Ref<NSMutableDictionary> plain = VXModelJSONMapper::encodeVXModelToJSON(*decoded);
@@ -909,10 +923,13 @@ TEST_F(ModelVariableTest, DescribedMethodsAndRuntimeNames) {
     return result;
   };
   EXPECT_EQ(identifiers(VXModel::staticClass()),
-            (std::vector<std::string>{"VXModel|getVariableWithName:", "VXModel|getVariableWithUniqueId:", "VXModel|uniqueId"}));
-  EXPECT_EQ(identifiers(ScreenLikeModel::staticClass()).front(), "ModelVariableTests.ScreenLikeModel|getVariableWithName:")
+            (std::vector<std::string>{
+                "VXModel|getVariableWithName:", "VXModel|getVariableWithUniqueId:", "VXModel|uniqueId"}));
+  EXPECT_EQ(identifiers(ScreenLikeModel::staticClass()).front(),
+            "ModelVariableTests.ScreenLikeModel|getVariableWithName:")
       << "inherited entries name the class asked";
-  EXPECT_EQ(identifiers(VXVariable::staticClass()), (std::vector<std::string>{"VXVariable|value", "VXVariable|setValue:"}));
+  EXPECT_EQ(identifiers(VXVariable::staticClass()),
+            (std::vector<std::string>{"VXVariable|value", "VXVariable|setValue:"}));
   EXPECT_EQ(identifiers(VXModelJSONMapper::staticClass()),
             (std::vector<std::string>{"VXModelJSONMapper|decodeJSONtoVXModelWithUniqueId:jsonDict:",
                                       "VXModelJSONMapper|encodeVXModelToJSON:"}));

@@ -9,11 +9,11 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace NumberValuesTests {
 
@@ -64,7 +64,8 @@ TEST(NumberClasses, InitialisersKeepTheClassAndTheValue) {
   // No check or conversion: a BooleanNumber may hold 7.5.
   auto odd = cast<NSNumber>(objc::send(BooleanNumber::staticClass()->createInstance(), "initWithDouble:", 7.5));
   EXPECT_EQ(odd->doubleValue(), 7.5);
-  auto whole = cast<NSNumber>(objc::send(IntNumber::staticClass()->createInstance(), "initWithInteger:", NSInteger{42}));
+  auto whole =
+      cast<NSNumber>(objc::send(IntNumber::staticClass()->createInstance(), "initWithInteger:", NSInteger{42}));
   EXPECT_TRUE(whole->isMemberOfClass(IntNumber::staticClass()));
   EXPECT_EQ(whole->kind(), TypeCode::LongLong);
   EXPECT_TRUE(whole->isEqual(num(42.0).get()));
@@ -111,7 +112,8 @@ TEST(NumberMethods, BinaryOperations) {
     expectSameDouble(result->doubleValue(), c.expected);
   }
   // Every computed number is a plain double number, whatever its operands.
-  auto sum = perform<Ref<NSNumber>>(Binary, IntNumber::numberWithInteger(2), IntNumber::numberWithInteger(3), std::string("ADD"));
+  auto sum = perform<Ref<NSNumber>>(Binary, IntNumber::numberWithInteger(2), IntNumber::numberWithInteger(3),
+                                    std::string("ADD"));
   EXPECT_TRUE(sum->isMemberOfClass(NSNumber::staticClass()));
   EXPECT_EQ(sum->kind(), TypeCode::Double);
   EXPECT_EQ(brokenInvariantMessage([] { perform(Binary, integer(1), integer(2), std::string("add")); }),
@@ -120,9 +122,10 @@ TEST(NumberMethods, BinaryOperations) {
 
 TEST(NumberMethods, UnaryOperations) {
   const std::tuple<double, const char*, double> cases[] = {
-      {16, "ROOT", 4},          {-4, "ROOT", NaN},     {-2.5, "ABS", 2.5}, {3, "NEG", -3},
-      {1, "LN", 0},             {1000, "LOG10", 2.9999999999999996},         {100, "LOG10", 2},
-      {0, "LN", -Infinity},     {0, "EXP", 1},         {2, "POW10", 100},
+      {16, "ROOT", 4},   {-4, "ROOT", NaN},    {-2.5, "ABS", 2.5},
+      {3, "NEG", -3},    {1, "LN", 0},         {1000, "LOG10", 2.9999999999999996},
+      {100, "LOG10", 2}, {0, "LN", -Infinity}, {0, "EXP", 1},
+      {2, "POW10", 100},
   };
   for (const auto& [x, operation, expected] : cases) {
     SCOPED_TRACE(operation);
@@ -134,9 +137,15 @@ TEST(NumberMethods, UnaryOperations) {
 
 TEST(NumberMethods, Rounding) {
   const std::tuple<double, NSInteger, double> decimals[] = {
-      {1.005, 2, 1.0}, {0.125, 2, 0.13}, {2.5, 0, 3.0}, {-0.125, 2, -0.13}, {1234.5, -2, 1200},
+      {1.005, 2, 1.0},
+      {0.125, 2, 0.13},
+      {2.5, 0, 3.0},
+      {-0.125, 2, -0.13},
+      {1234.5, -2, 1200},
       // Beyond what a double holds nothing changes; far left everything is 0.
-      {0, 400, 0}, {1e300, 400, 1e300}, {5, -400, 0},
+      {0, 400, 0},
+      {1e300, 400, 1e300},
+      {5, -400, 0},
   };
   for (const auto& [x, places, expected] : decimals) {
     SCOPED_TRACE(x);
@@ -145,9 +154,14 @@ TEST(NumberMethods, Rounding) {
 
   constexpr NSInteger max = std::numeric_limits<NSInteger>::max(), min = std::numeric_limits<NSInteger>::min();
   const std::tuple<double, const char*, NSInteger> whole[] = {
-      {2.5, "ROUND", 3},      {-2.5, "ROUND", -3},       {2.1, "ROUNDUP", 3}, {-2.1, "ROUNDDOWN", -3},
+      {2.5, "ROUND", 3},
+      {-2.5, "ROUND", -3},
+      {2.1, "ROUNDUP", 3},
+      {-2.1, "ROUNDDOWN", -3},
       // Values without an integer form saturate; NaN gives 0.
-      {1e300, "ROUND", max},  {-Infinity, "ROUNDUP", min}, {NaN, "ROUNDDOWN", 0},
+      {1e300, "ROUND", max},
+      {-Infinity, "ROUNDUP", min},
+      {NaN, "ROUNDDOWN", 0},
   };
   for (const auto& [x, operation, expected] : whole) {
     SCOPED_TRACE(operation);
@@ -159,13 +173,23 @@ TEST(NumberMethods, Rounding) {
 
 TEST(NumberMethods, NumberChecks) {
   const std::tuple<Ref<NSNumber>, const char*, bool> cases[] = {
-      {integer(-4), "EVEN", true},     {integer(0), "EVEN", true},       {num(2.5), "ODD", true},
-      {integer(3), "ODD", true},       {num(3.0), "WHOLE", true},        {num(3.5), "WHOLE", false},
-      {integer(2), "PRIME", true},     {integer(1), "PRIME", false},     {integer(9), "PRIME", false},
-      {num(7.9), "PRIME", true},       {integer(-7), "PRIME", false},    {integer(1000000007), "PRIME", true},
+      {integer(-4), "EVEN", true},
+      {integer(0), "EVEN", true},
+      {num(2.5), "ODD", true},
+      {integer(3), "ODD", true},
+      {num(3.0), "WHOLE", true},
+      {num(3.5), "WHOLE", false},
+      {integer(2), "PRIME", true},
+      {integer(1), "PRIME", false},
+      {integer(9), "PRIME", false},
+      {num(7.9), "PRIME", true},
+      {integer(-7), "PRIME", false},
+      {integer(1000000007), "PRIME", true},
       {integer(9223372036854775783), "PRIME", true},  // the largest 64-bit prime
       {integer(3215031751), "PRIME", false},          // a strong pseudoprime to bases 2, 3, 5 and 7
-      {integer(0), "POSITIVE", true},  {num(-0.5), "POSITIVE", true},    {num(-0.5), "NEGATIVE", false},
+      {integer(0), "POSITIVE", true},
+      {num(-0.5), "POSITIVE", true},
+      {num(-0.5), "NEGATIVE", false},
       {integer(-1), "NEGATIVE", true},
   };
   for (const auto& [x, operation, expected] : cases) {
@@ -180,7 +204,8 @@ TEST(NumberMethods, ListOperationsRemainderAndRandom) {
   auto three = integer(3), one = integer(1), oneAgain = num(1.0);
   auto list = NSMutableArray::array();
   for (const auto& n : {three, one, oneAgain}) list->addObject(n);
-  EXPECT_EQ(perform(ListOperation, nullptr, id(list), std::string("MIN")), one);  // the element itself, the first of equals
+  EXPECT_EQ(perform(ListOperation, nullptr, id(list), std::string("MIN")),
+            one);  // the element itself, the first of equals
   EXPECT_EQ(perform(ListOperation, nullptr, id(list), std::string("MAX")), three);
   EXPECT_EQ(asDouble(perform(ListOperation, nullptr, id(list), std::string("SUM"))), 5);
   auto empty = NSMutableArray::array();
@@ -210,15 +235,17 @@ TEST(NumberMethods, ListOperationsRemainderAndRandom) {
 
 TEST(NumberMethods, TextForms) {
   const std::tuple<double, NSInteger, NSInteger, const char*> cases[] = {
-      {3.14159, 2, 2, "3.14"}, {5, 1, 3, "5.0"}, {2.5, 0, 0, "2"}, {3.5, 0, 0, "4"}, {0.125, 0, 2, "0.12"},
-      {1234567.891, 0, 1, "1234567.9"}, {-1.5, 0, 3, "-1.5"}, {7, 3, 1, "7.0"},  // the maximum wins
+      {3.14159, 2, 2, "3.14"}, {5, 1, 3, "5.0"},      {2.5, 0, 0, "2"},
+      {3.5, 0, 0, "4"},        {0.125, 0, 2, "0.12"}, {1234567.891, 0, 1, "1234567.9"},
+      {-1.5, 0, 3, "-1.5"},    {7, 3, 1, "7.0"},  // the maximum wins
       {NaN, 0, 2, "NaN"},
   };
   for (const auto& [x, minimum, maximum, expected] : cases) {
     SCOPED_TRACE(expected);
     EXPECT_EQ(perform<std::string>(FractionText, num(x), minimum, maximum), expected);
   }
-  EXPECT_EQ(perform<std::string>(FractionTextWithSeparator, num(3.14159), NSInteger{2}, NSInteger{2}, std::string(",")), "3,14");
+  EXPECT_EQ(perform<std::string>(FractionTextWithSeparator, num(3.14159), NSInteger{2}, NSInteger{2}, std::string(",")),
+            "3,14");
   EXPECT_EQ(perform<std::string>("NSNumber|stringValue", num(2.5)), "2.5");
   EXPECT_EQ(perform<NSInteger>("NSNumber|integerValue", num(-7.9)), -7);
 }
@@ -289,8 +316,9 @@ TEST(BooleanOperations, LogicNotConstantAndNull) {
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolNotWithBool:", nullptr, num(0.1)));
   EXPECT_TRUE(perform<bool>("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("TRUE")));
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("FALSE")));
-  EXPECT_EQ(brokenInvariantMessage([] { perform("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("true")); }),
-            "Not supported constant true");
+  EXPECT_EQ(
+      brokenInvariantMessage([] { perform("BooleanNumber|boolConstantWithConstant:", nullptr, std::string("true")); }),
+      "Not supported constant true");
   EXPECT_FALSE(perform<bool>("BooleanNumber|boolIsNullWithObj:", nullptr, id(NSNull::null())));
   EXPECT_TRUE(perform<bool>("BooleanNumber|boolIsNullWithObj:", nullptr, id()));
 }

@@ -10,11 +10,11 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/WebKit/WKWebView.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
-#include "Platform/WebKit/WKWebView.h"
 
 namespace QueuedSetupCallsTests {
 
@@ -40,7 +40,8 @@ void registerCountedWebView() {
 std::string viewMembers(const char* cls, const char* uniqueId, bool withHidden) {
   return std::string(R"("class": ")") + cls + R"(", "uniqueId": ")" + uniqueId + R"(", "displayName": "V",
       "frame": "{{0, 0}, {200, 40}}", "alpha": 1, "contentMode": 0, "tag": 0, "userInteractionEnabled": true,
-      "masksToBounds": false)" + (withHidden ? R"(, "hidden": false)" : "");
+      "masksToBounds": false)" +
+         (withHidden ? R"(, "hidden": false)" : "");
 }
 
 Ref<NSDictionary> dictionary(const std::string& text) {

@@ -5,11 +5,17 @@
 // retry alerts of failed attempts, on the manual clock.
 #include <gtest/gtest.h>
 
-#include "tests/LoopbackServer.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/Worker.h"
+#include "Platform/Network/NetworkReachability.h"
+#include "Platform/UIKit/Host/HostDump.h"
+#include "Platform/UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIViewController.h"
 #include "VXFCore/Models/API/VXAPICall.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
@@ -19,21 +25,15 @@
 #include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Network/NetworkReachability.h"
+#include "tests/LoopbackServer.h"
 #include "tests/VXFCore/SegueSupport.h"
-#include "Platform/UIKit/Host/HostDump.h"
-#include "Platform/UIKit/ProgressOverlay.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIViewController.h"
 
 namespace RESTCallTests {
 
@@ -144,25 +144,69 @@ TEST_F(RESTCalls, EachLocationAndEncodingReachesTheWireAsTheServerReadsIt) {
   using E = VXAPIRequest::BodyParametersEncoding;
   const Case cases[] = {
       {"a path value is one segment; numbers are decimal; query names and values are encoded apart",
-       "/api", "items/{id}/{n}", "GET",
-       {{"id", text, Location::path}, {"n", number, Location::path}, {"q", text, Location::query},
-        {"flag", boolean, Location::query}, {"pre", text, Location::query}, {"page", number, Location::query}},
-       R"({"id": "a b/c?d", "n": 7, "q": "x&y=z+1 %", "flag": true, "pre": "caf%C3%A9", "page": 2})", E::json, {},
-       "/api/items/a%20b%2Fc%3Fd/7?q=x%26y%3Dz%2B1%20%25&flag=true&pre=caf%C3%A9&page=2", "", {}},
-      {"a server URL with a query gets the pairs after \"&\"", "/api/v1?key=k", "list", "GET",
-       {{"q", text, Location::query}}, R"({"q": "a"})", E::json, {}, "/api/v1/list?key=k&q=a", "", {}},
-      {"a GET sends no body; a parameter without a value is left out", "/api", "get", "GET",
-       {{"name", text, Location::body}, {"q", text, Location::query}}, R"({"name": "Ada"})", E::json, {}, "/api/get",
-       "", {{"Content-Type", "(none)"}}},
-      {"a JSON body keeps numbers and Booleans; headers take text and decimal numbers", "/api", "post", "POST",
-       {{"name", text, Location::body}, {"count", number, Location::body}, {"on", boolean, Location::body},
-        {"Token", number, Location::header}, {"X-Fixed", text, Location::header}, {"X-Gone", text, Location::header}},
-       R"({"name": "Ada", "count": 3, "on": true, "Token": 42, "X-Fixed": "mine"})", E::json,
-       {{"X-Fixed", "theirs"}, {"X-Gone", "set"}}, "/api/post", R"({"name":"Ada","count":3,"on":true})",
+       "/api",
+       "items/{id}/{n}",
+       "GET",
+       {{"id", text, Location::path},
+        {"n", number, Location::path},
+        {"q", text, Location::query},
+        {"flag", boolean, Location::query},
+        {"pre", text, Location::query},
+        {"page", number, Location::query}},
+       R"({"id": "a b/c?d", "n": 7, "q": "x&y=z+1 %", "flag": true, "pre": "caf%C3%A9", "page": 2})",
+       E::json,
+       {},
+       "/api/items/a%20b%2Fc%3Fd/7?q=x%26y%3Dz%2B1%20%25&flag=true&pre=caf%C3%A9&page=2",
+       "",
+       {}},
+      {"a server URL with a query gets the pairs after \"&\"",
+       "/api/v1?key=k",
+       "list",
+       "GET",
+       {{"q", text, Location::query}},
+       R"({"q": "a"})",
+       E::json,
+       {},
+       "/api/v1/list?key=k&q=a",
+       "",
+       {}},
+      {"a GET sends no body; a parameter without a value is left out",
+       "/api",
+       "get",
+       "GET",
+       {{"name", text, Location::body}, {"q", text, Location::query}},
+       R"({"name": "Ada"})",
+       E::json,
+       {},
+       "/api/get",
+       "",
+       {{"Content-Type", "(none)"}}},
+      {"a JSON body keeps numbers and Booleans; headers take text and decimal numbers",
+       "/api",
+       "post",
+       "POST",
+       {{"name", text, Location::body},
+        {"count", number, Location::body},
+        {"on", boolean, Location::body},
+        {"Token", number, Location::header},
+        {"X-Fixed", text, Location::header},
+        {"X-Gone", text, Location::header}},
+       R"({"name": "Ada", "count": 3, "on": true, "Token": 42, "X-Fixed": "mine"})",
+       E::json,
+       {{"X-Fixed", "theirs"}, {"X-Gone", "set"}},
+       "/api/post",
+       R"({"name":"Ada","count":3,"on":true})",
        {{"Content-Type", "application/json"}, {"Token", "42"}, {"X-Fixed", "mine"}, {"X-Gone", "(none)"}}},
-      {"a form body encodes each field, lists as name[]", "/api", "form", "PUT",
-       {{"who", text, Location::body}, {"ids", number, Location::body}}, R"({"who": "a b&c=d", "ids": [1, 2]})",
-       E::formData, {}, "/api/form", "who=a%20b%26c%3Dd&ids%5B%5D=1&ids%5B%5D=2",
+      {"a form body encodes each field, lists as name[]",
+       "/api",
+       "form",
+       "PUT",
+       {{"who", text, Location::body}, {"ids", number, Location::body}},
+       R"({"who": "a b&c=d", "ids": [1, 2]})",
+       E::formData,
+       {},
+       "/api/form",
+       "who=a%20b%26c%3Dd&ids%5B%5D=1&ids%5B%5D=2",
        {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}}},
   };
   for (const Case& c : cases) {
@@ -196,7 +240,8 @@ TEST_F(RESTCalls, EachLocationAndEncodingReachesTheWireAsTheServerReadsIt) {
   settle();
   ASSERT_EQ(server_.received().size(), 1u);
   const std::string screenJSON = R"({"count":1,"name":"before","query":"ada"})";
-  EXPECT_EQ(server_.received()[0].body, R"({"owner":)" + screenJSON + R"(,"team":[)" + screenJSON + R"(],"who":"before"})");
+  EXPECT_EQ(server_.received()[0].body,
+            R"({"owner":)" + screenJSON + R"(,"team":[)" + screenJSON + R"(],"who":"before"})");
 }
 
 TEST_F(RESTCalls, ACallRefusedBeforeSendingEndsAsAFailedExchangeForTheApp) {
@@ -224,15 +269,26 @@ TEST_F(RESTCalls, ACallRefusedBeforeSendingEndsAsAFailedExchangeForTheApp) {
     const char* reason;
   };
   const Case cases[] = {
-      {server_.url("/api"), "items/{id}", "GET", {{"id", A::notNullNSStringClass(), Location::path}},
-       values("id", nullptr), "its path parameter \"id\" has no text or number value"},
+      {server_.url("/api"),
+       "items/{id}",
+       "GET",
+       {{"id", A::notNullNSStringClass(), Location::path}},
+       values("id", nullptr),
+       "its path parameter \"id\" has no text or number value"},
       // A relative server address with a path whose first segment reads as a scheme.
       {"?q", "1:x", "GET", {}, values("", nullptr), "its URL does not parse once its path parameters are filled in"},
-      {server_.url("/api"), "items", "GET", {{"X-Evil", A::notNullNSStringClass(), Location::header}},
+      {server_.url("/api"),
+       "items",
+       "GET",
+       {{"X-Evil", A::notNullNSStringClass(), Location::header}},
        values("X-Evil", NSString::stringWithUTF8String("a\r\nSet-Cookie: b=c")),
        "its header \"X-Evil\" holds a line break or is not a header name"},
-      {server_.url("/api"), "items", "POST", {{"ratio", A::notNullNSNumberClass(), Location::body}},
-       values("ratio", NSNumber::numberWithDouble(std::nan(""))), "its body cannot be written as JSON"},
+      {server_.url("/api"),
+       "items",
+       "POST",
+       {{"ratio", A::notNullNSNumberClass(), Location::body}},
+       values("ratio", NSNumber::numberWithDouble(std::nan(""))),
+       "its body cannot be written as JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -332,9 +388,9 @@ TEST_F(RESTCalls, AUserFunctionsCallHandsTheMatchedResponseToTheDelegatesFunctio
   // The screen's function show(text:) takes the declared response.
   call->setResponse(VXAPIResponse::responseWithStatusCode(
       "200", "show",
-      {VXAPIResponseParameter::parameterWithPath("greeting", VXAPIResponseParameter::ObjectType::of(
-                                                                 VXAPIResponseParameter::ObjectType::Kind::string),
-                                                 false, "text")}));
+      {VXAPIResponseParameter::parameterWithPath(
+          "greeting", VXAPIResponseParameter::ObjectType::of(VXAPIResponseParameter::ObjectType::Kind::string), false,
+          "text")}));
   call->save();
   auto shown = [&] {
     id label = screen_->objectUniqueIdIndexer()->actualObject("VXLabel_SHOWN");
@@ -344,10 +400,10 @@ TEST_F(RESTCalls, AUserFunctionsCallHandsTheMatchedResponseToTheDelegatesFunctio
   std::vector<std::string> selectors;
   for (const auto& method : AvailableMethodsProtocol::availableMethods(VXAPICall::staticClass()))
     selectors.push_back(method->selector() + "/" + std::to_string(method->methodArgumentsArray().size()));
-  EXPECT_EQ(selectors, (std::vector<std::string>{
-                           "classInitWithRequest:/1",
-                           "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:/3",
-                           "startRequestWithDelegate:/1", "isConnectedToInternet/0"}));
+  EXPECT_EQ(selectors,
+            (std::vector<std::string>{"classInitWithRequest:/1",
+                                      "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:/3",
+                                      "startRequestWithDelegate:/1", "isConnectedToInternet/0"}));
 
   // Through the runtime, as a user function sends it.
   const id callClass = VXAPICall::staticClass()->self();
@@ -365,8 +421,8 @@ TEST_F(RESTCalls, AUserFunctionsCallHandsTheMatchedResponseToTheDelegatesFunctio
 }
 
 TEST_F(RESTCalls, ADataRequestsCallFillsItsResponseOrAlertsAnUnmatchedStatus) {
-  auto holderRequest = cast<HandleDataRequestHelper::VXAPIDataRequest>(
-      screen_->handleDataRequestHelpersArray()->at(0)->dataRequest());
+  auto holderRequest =
+      cast<HandleDataRequestHelper::VXAPIDataRequest>(screen_->handleDataRequestHelpersArray()->at(0)->dataRequest());
   auto search = holderRequest->apiRequest();
   search->setServer(VXAPIServer::serverWithUrl(server_.url("/dr")));
   holderRequest->apiRequest()->deleteParameter(*search->parametersArray().back());  // the path parameter "id"
@@ -404,7 +460,8 @@ TEST_F(RESTCalls, OfflineAttemptsAskToRetryAfterTwoSecondsUntilTheUserGivesUp) {
   call->setResponse(VXAPIResponse::responseWithStatusCode("200", "Ok"));
   call->save();
   auto dataRequest = HandleDataRequestHelper::VXAPIDataRequest::requestWithAPIRequest(call, screen_);
-  const std::string alert = R"(No Internet connection|Please check your Internet connection and try again.|["Retry","OK"])";
+  const std::string alert =
+      R"(No Internet connection|Please check your Internet connection and try again.|["Retry","OK"])";
   EXPECT_TRUE(VXAPICall::isConnectedToInternet());
   NetworkReachability::setReachable(false);
   EXPECT_FALSE(VXAPICall::isConnectedToInternet());
@@ -448,8 +505,9 @@ TEST_F(RESTCalls, TimeoutsAndOtherFailuresHaveTheirOwnAlertsAndOnlyScreensAsk) {
   VXAPICall::createAndImmediateStart(slow, screen_, nullptr);
   settle();
   showAlerts();
-  EXPECT_EQ(alerts(), std::vector<std::string>{
-                          R"(Slow Internet connection|Please check your Internet connection and try again.|["Retry","OK"])"});
+  EXPECT_EQ(alerts(),
+            std::vector<std::string>{
+                R"(Slow Internet connection|Please check your Internet connection and try again.|["Retry","OK"])"});
   answerAlert("OK");
 
   // Nothing listens on the port of a stopped server.

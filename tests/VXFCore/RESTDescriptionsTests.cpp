@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
@@ -30,7 +31,6 @@
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIImage.h"
 
 namespace RESTDescriptionsTests {
 
@@ -100,9 +100,12 @@ TEST_F(RESTDescriptions, EveryServerRequestAndAPIWritesBackItsDescriptionKeyByKe
     std::function<Ref<VXObject>(const std::string&)> build;
   };
   const Archive archives[] = {
-      {"archivedServersIndexer", [&](const std::string& id) { return application->archivedServersIndexer()->getServerWithUniqueId(id); }},
-      {"archivedRequestsIndexer", [&](const std::string& id) { return application->archivedRequestsIndexer()->getRequestWithUniqueId(id); }},
-      {"archivedAPIsIndexer", [&](const std::string& id) { return application->archivedAPIsIndexer()->getAPIWithUniqueId(id); }},
+      {"archivedServersIndexer",
+       [&](const std::string& id) { return application->archivedServersIndexer()->getServerWithUniqueId(id); }},
+      {"archivedRequestsIndexer",
+       [&](const std::string& id) { return application->archivedRequestsIndexer()->getRequestWithUniqueId(id); }},
+      {"archivedAPIsIndexer",
+       [&](const std::string& id) { return application->archivedAPIsIndexer()->getAPIWithUniqueId(id); }},
   };
   size_t objects = 0;
   for (const Archive& archive : archives)
@@ -143,7 +146,8 @@ TEST_F(RESTDescriptions, RequestFieldsComeFromTheirKeys) {
   EXPECT_EQ(login->bodyParametersEncoding(), VXAPIRequest::BodyParametersEncoding::json);
 
   // Optional keys of another kind are ignored; the digit as text is not an encoding.
-  auto lenient = std::make_shared<NSMutableDictionary>(archived("archivedRequestsIndexer", "VXAPIRequest_LOGIN")->entries());
+  auto lenient =
+      std::make_shared<NSMutableDictionary>(archived("archivedRequestsIndexer", "VXAPIRequest_LOGIN")->entries());
   lenient->setObject(NSString::stringWithUTF8String("5"), "timeoutInterval");
   lenient->setObject(NSString::stringWithUTF8String("1"), "bodyParametersEncoding");
   lenient->setObject(parseObject(R"({"a": 1})"), "httpHeaders");
@@ -172,7 +176,9 @@ TEST_F(RESTDescriptions, ParametersAreUniqueByNameAndResponsesByStatusCode) {
   // A list of images and a subclass of UIImage are no image.
   auto imageList = std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(UIImage::staticClass(), false);
   EXPECT_FALSE(VXAPIRequestParameter::parameterWithName("a", imageList, L::body, false)->isImage());
-  EXPECT_FALSE(VXAPIRequestParameter::parameterWithName("b", VXMethodArgument::notNullClassMethodArgument(RDTImage::staticClass()), L::body, false)->isImage());
+  EXPECT_FALSE(VXAPIRequestParameter::parameterWithName(
+                   "b", VXMethodArgument::notNullClassMethodArgument(RDTImage::staticClass()), L::body, false)
+                   ->isImage());
 
   auto replacement = VXAPIResponse::responseWithStatusCode("401", "Denied again");
   login->setResponse(replacement);
@@ -182,10 +188,12 @@ TEST_F(RESTDescriptions, ParametersAreUniqueByNameAndResponsesByStatusCode) {
   EXPECT_EQ(login->responsesDict().size(), 1u);
 
   // Duplicate names in an archive: the first stays.
-  auto duplicate = std::make_shared<NSMutableDictionary>(archived("archivedRequestsIndexer", "VXAPIRequest_LOGIN")->entries());
+  auto duplicate =
+      std::make_shared<NSMutableDictionary>(archived("archivedRequestsIndexer", "VXAPIRequest_LOGIN")->entries());
   duplicate->setObject(cast<NSDictionary>(parseObject(R"({"p": [
       {"name": "x", "location": "query", "isRequired": true, "type": {"type": 1}},
-      {"name": "x", "location": "body", "isRequired": false, "type": {"type": 2}}]})"))->objectForKey("p"),
+      {"name": "x", "location": "body", "isRequired": false, "type": {"type": 2}}]})"))
+                           ->objectForKey("p"),
                        "parametersArray");
   auto read = cast<VXAPIRequest>(std::make_shared<VXAPIRequest>()->initWithJSONDictionary(duplicate));
   ASSERT_EQ(read->parametersArray().size(), 1u);
@@ -207,7 +215,8 @@ TEST_F(RESTDescriptions, APIsHoldTheirRequestsAndSaveIntoTheArchives) {
   EXPECT_NE(reread->getRequest(extra->uniqueId()), extra);  // built afresh
   reread->deleteRequest(*extra);
   EXPECT_FALSE(application->archivedRequestsIndexer()->archivedObjectJSONString(extra->uniqueId()));
-  EXPECT_EQ(cast<VXAPI>(application->archivedAPIsIndexer()->getAPIWithUniqueId("VXAPI_MAIN"))->requestsDict().size(), 2u);
+  EXPECT_EQ(cast<VXAPI>(application->archivedAPIsIndexer()->getAPIWithUniqueId("VXAPI_MAIN"))->requestsDict().size(),
+            2u);
 
   // Ids that are not all texts: no requests.
   auto numbers = std::make_shared<NSMutableDictionary>(archived("archivedAPIsIndexer", "VXAPI_MAIN")->entries());
@@ -225,21 +234,26 @@ TEST_F(RESTDescriptions, BrokenDescriptionsAreReadErrorsNamingTheObject) {
     const char* message;
   };
   const Case cases[] = {
-      {"archivedServersIndexer", "VXAPIServer_AUTH", R"({"class": "VXAPIServer", "uniqueId": "VXAPIServer_AUTH", "activeUrl": "not a url"})",
-       "The REST server VXAPIServer_AUTH needs \"activeUrl\" as a URL text, not \"not a url\", in VXAPIServer VXAPIServer_AUTH"},
+      {"archivedServersIndexer", "VXAPIServer_AUTH",
+       R"({"class": "VXAPIServer", "uniqueId": "VXAPIServer_AUTH", "activeUrl": "not a url"})",
+       "The REST server VXAPIServer_AUTH needs \"activeUrl\" as a URL text, not \"not a url\", in VXAPIServer "
+       "VXAPIServer_AUTH"},
       {"archivedRequestsIndexer", "VXAPIRequest_LOGIN",
        R"({"class": "VXAPIRequest", "uniqueId": "VXAPIRequest_LOGIN", "serverUniqueId": "VXAPIServer_GONE", "path": "", "httpMethod": "GET"})",
-       "The REST request VXAPIRequest_LOGIN needs \"serverUniqueId\" as the unique id of a server of the application, not "
+       "The REST request VXAPIRequest_LOGIN needs \"serverUniqueId\" as the unique id of a server of the application, "
+       "not "
        "\"VXAPIServer_GONE\", in VXAPIRequest VXAPIRequest_LOGIN"},
       {"archivedRequestsIndexer", "VXAPIRequest_LOGIN",
        R"({"class": "VXAPIRequest", "uniqueId": "VXAPIRequest_LOGIN", "serverUniqueId": "VXAPIServer_AUTH", "path": "", "httpMethod": "GET",
            "parametersArray": [{"name": "a", "location": "Query", "isRequired": true, "type": {"type": 1}}]})",
-       "The REST request parameter \"a\" needs \"location\" as \"path\", \"query\", \"header\" or \"body\", in an object "
+       "The REST request parameter \"a\" needs \"location\" as \"path\", \"query\", \"header\" or \"body\", in an "
+       "object "
        "at VXAPIRequest_LOGIN/parametersArray/0"},
       {"archivedRequestsIndexer", "VXAPIRequest_LOGIN",
        R"({"class": "VXAPIRequest", "uniqueId": "VXAPIRequest_LOGIN", "serverUniqueId": "VXAPIServer_AUTH", "path": "", "httpMethod": "GET",
            "bodyParametersEncoding": 2})",
-       "The REST request VXAPIRequest_LOGIN needs \"bodyParametersEncoding\" as 0 (JSON) or 1 (form data), in VXAPIRequest VXAPIRequest_LOGIN"},
+       "The REST request VXAPIRequest_LOGIN needs \"bodyParametersEncoding\" as 0 (JSON) or 1 (form data), in "
+       "VXAPIRequest VXAPIRequest_LOGIN"},
       {"archivedRequestsIndexer", "VXAPIRequest_LOGIN",
        R"({"class": "VXAPIRequest", "uniqueId": "VXAPIRequest_LOGIN", "serverUniqueId": "VXAPIServer_AUTH", "httpMethod": "GET"})",
        "The REST request VXAPIRequest_LOGIN needs \"path\" as a text, in VXAPIRequest VXAPIRequest_LOGIN"},
@@ -265,9 +279,7 @@ TEST_F(RESTDescriptions, BrokenDescriptionsAreReadErrorsNamingTheObject) {
     std::string message;
     try {
       VXAPI::checkArchivedDescriptions(*broken);
-    } catch (const ArchiveReadError& error) {
-      message = error.message();
-    }
+    } catch (const ArchiveReadError& error) { message = error.message(); }
     EXPECT_EQ(message, c.message) << c.json;
   }
 }
@@ -277,9 +289,7 @@ TEST_F(RESTDescriptions, RuntimeMessagesRefuseMissingObjectsWithoutStopping) {
   auto refused = [](auto&& send) {
     try {
       send();
-    } catch (const NSException& exception) {
-      return exception.name() == NSException::InvalidArgument;
-    }
+    } catch (const NSException& exception) { return exception.name() == NSException::InvalidArgument; }
     return false;
   };
   EXPECT_TRUE(refused([&] { objc::send<void>(login, "setServer:", id()); }));
@@ -287,7 +297,8 @@ TEST_F(RESTDescriptions, RuntimeMessagesRefuseMissingObjectsWithoutStopping) {
   EXPECT_TRUE(refused([&] { objc::send<id>(std::make_shared<VXAPIServer>(), "initWithUrl:", std::string("a b")); }));
   EXPECT_TRUE(refused([&] { objc::send<void>(login->parametersArray()[0], "setParameterType:", id()); }));
   EXPECT_EQ(login->server()->uniqueId(), "VXAPIServer_AUTH");
-  auto server = cast<VXAPIServer>(objc::send<id>(std::make_shared<VXAPIServer>(), "initWithUrl:", std::string("https://x.example")));
+  auto server = cast<VXAPIServer>(
+      objc::send<id>(std::make_shared<VXAPIServer>(), "initWithUrl:", std::string("https://x.example")));
   EXPECT_EQ(server->activeUrl()->absoluteString(), "https://x.example");
 }
 
@@ -348,7 +359,8 @@ TEST_F(RESTDescriptions, TheResponseThatTakesAnOutcome) {
   auto info = std::make_shared<NSMutableDictionary>();
   info->setObject(NSError::errorWithDomain(APIDataResponse::NSURLErrorDomain, APIDataResponse::NSURLErrorTimedOut),
                   "NSUnderlyingError");
-  auto wrappedTimeout = APIDataResponse::responseWith(nullptr, std::nullopt, nullptr, NSError::errorWithDomain("Client", 13, info));
+  auto wrappedTimeout =
+      APIDataResponse::responseWith(nullptr, std::nullopt, nullptr, NSError::errorWithDomain("Client", 13, info));
   struct Case {
     std::vector<std::string> declared;
     Ref<APIDataResponse> outcome;
@@ -381,8 +393,13 @@ TEST_F(RESTDescriptions, TheResponseThatTakesAnOutcome) {
 }
 
 TEST_F(RESTDescriptions, SuccessIsADecimalCodeBelow400) {
-  for (const auto& [code, success] : std::vector<std::pair<const char*, bool>>{
-           {"200", true}, {"399", true}, {"+201", true}, {"400", false}, {"4xx", false}, {"offline", false}, {"xxx", false}})
+  for (const auto& [code, success] : std::vector<std::pair<const char*, bool>>{{"200", true},
+                                                                               {"399", true},
+                                                                               {"+201", true},
+                                                                               {"400", false},
+                                                                               {"4xx", false},
+                                                                               {"offline", false},
+                                                                               {"xxx", false}})
     EXPECT_EQ(VXAPIResponse::responseWithStatusCode(code, "f")->hasSuccessStatusCode(), success) << code;
 }
 
@@ -427,9 +444,9 @@ TEST_F(RESTDescriptions, DotPathsReadScalarsModelsAndNull) {
       {R"({"a": {"b": 5}})", "a.c", Type::of(Kind::number), false, "null"},    // missing segment
       {R"({"a": [{"b": 5}]})", "a.b", Type::of(Kind::number), false, "null"},  // no list indexing
       {R"({"a": 5})", "a.b", Type::of(Kind::number), false, "null"},           // a segment through a number
-      {"", "a", Type::of(Kind::string), false, "null"},                         // no body
+      {"", "a", Type::of(Kind::string), false, "null"},                        // no body
       {"not json", "", Type::vxObject("VXModel_USER"), false, "null"},
-      {R"("text")", "", Type::of(Kind::string), false, "null"},                 // a fragment is no document
+      {R"("text")", "", Type::of(Kind::string), false, "null"},  // a fragment is no document
       {R"({"u": "text"})", "u", Type::vxObject("VXModel_USER"), false, "null"},
       {R"({"u": "text"})", "u", Type::vxObject("VXModel_USER"), true, "[]"},
       {R"({"u": [{"name": "A"}, 3]})", "u", Type::vxObject("VXModel_USER"), true, "[]"},
@@ -439,7 +456,10 @@ TEST_F(RESTDescriptions, DotPathsReadScalarsModelsAndNull) {
     auto parameter = VXAPIResponseParameter::parameterWithPath(c.path, c.type, c.isArray, "p");
     id value = ok->getResponseObject(*parameter, *status(200, c.body));
     ASSERT_TRUE(value) << c.body;
-    EXPECT_EQ(cast<VXModel>(value) ? "model" : NSNull::isNull(value) ? "null" : jsonText(value), c.value)
+    EXPECT_EQ(cast<VXModel>(value)    ? "model"
+              : NSNull::isNull(value) ? "null"
+                                      : jsonText(value),
+              c.value)
         << c.body << " at " << c.path;
   }
 }
@@ -477,23 +497,26 @@ TEST_F(RESTDescriptions, ResponsesDescribeTheirDelegateFunctions) {
   EXPECT_EQ(protocol->displayName(), "API-Get user");
   EXPECT_EQ(protocol->requiredFunctionInterfacesSet().size(), 6u);
   EXPECT_TRUE(protocol->optionalFunctionInterfacesSet().empty());
-  EXPECT_TRUE(VXAPIRequest::requestWithServer(user->server())->responsesProtocol()->requiredFunctionInterfacesSet().empty());
+  EXPECT_TRUE(
+      VXAPIRequest::requestWithServer(user->server())->responsesProtocol()->requiredFunctionInterfacesSet().empty());
 }
 
 TEST_F(RESTDescriptions, ResponseParametersRetypeFromTypeDescriptors) {
   using Kind = VXAPIResponseParameter::ObjectType::Kind;
   using Type = VXAPIResponseParameter::ObjectType;
   auto text = VXAPIResponseParameter::parameterWithPath("a.b", Type::of(Kind::string), false, "t");
-  VXAPIResponseParameter::updateOrInit(text, SelectParameterTypeDTO::withTypeClass(IntNumber::staticClass(), std::nullopt, true),
-                                       std::nullopt);
+  VXAPIResponseParameter::updateOrInit(
+      text, SelectParameterTypeDTO::withTypeClass(IntNumber::staticClass(), std::nullopt, true), std::nullopt);
   EXPECT_EQ(text->objectType(), Type::of(Kind::intNumber));
   EXPECT_TRUE(text->isArray());
   EXPECT_EQ(text->path(), "a.b");
-  VXAPIResponseParameter::updateOrInit(text, SelectParameterTypeDTO::withTypeClass(UIImage::staticClass(), std::nullopt, false), "n");
+  VXAPIResponseParameter::updateOrInit(
+      text, SelectParameterTypeDTO::withTypeClass(UIImage::staticClass(), std::nullopt, false), "n");
   EXPECT_EQ(text->objectType(), Type::of(Kind::intNumber));
   EXPECT_FALSE(text->isArray());
   EXPECT_EQ(text->parameterName(), "n");
-  auto fresh = VXAPIResponseParameter::updateOrInit(nullptr, SelectParameterTypeDTO::withTypeClass(nullptr, "VXModel_USER", true), std::nullopt);
+  auto fresh = VXAPIResponseParameter::updateOrInit(
+      nullptr, SelectParameterTypeDTO::withTypeClass(nullptr, "VXModel_USER", true), std::nullopt);
   EXPECT_EQ(fresh->objectType(), Type::vxObject("VXModel_USER"));
   EXPECT_EQ(fresh->path(), "");
   EXPECT_EQ(fresh->parameterName(), "");
@@ -502,7 +525,8 @@ TEST_F(RESTDescriptions, ResponseParametersRetypeFromTypeDescriptors) {
   for (Type type : {Type::of(Kind::boolean), Type::of(Kind::string), Type::of(Kind::number), Type::of(Kind::intNumber),
                     Type::vxObject("VXModel_USER")}) {
     auto source = VXAPIResponseParameter::parameterWithPath("", type, true, "s");
-    auto copy = VXAPIResponseParameter::updateOrInit(nullptr, SelectParameterTypeDTO::withResponseParameter(source), std::nullopt);
+    auto copy = VXAPIResponseParameter::updateOrInit(nullptr, SelectParameterTypeDTO::withResponseParameter(source),
+                                                     std::nullopt);
     EXPECT_EQ(copy->objectType(), type) << type.jsonText();
     EXPECT_TRUE(copy->isArray());
     // And its JSON reads back equal; a kind word in other letters is a model id.
@@ -510,8 +534,9 @@ TEST_F(RESTDescriptions, ResponseParametersRetypeFromTypeDescriptors) {
     EXPECT_EQ(read->objectType(), type);
   }
   EXPECT_EQ(Type::fromJSONText("string"), Type::vxObject("string"));
-  EXPECT_EQ(objc::send<id>(VXAPIResponseParameter::staticClass()->self(), "updateOrInitWithCurrentArg:selectParameterTypeDTO:name:",
-                           id(), SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), id())
+  EXPECT_EQ(objc::send<id>(VXAPIResponseParameter::staticClass()->self(),
+                           "updateOrInitWithCurrentArg:selectParameterTypeDTO:name:", id(),
+                           SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), id())
                 ->className(),
             "VXAPIResponseParameter");
 }

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 
-#include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIWindow.h"
 
 namespace RunLifecycleTests {
 

@@ -4,6 +4,11 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIActivityViewController.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
@@ -15,13 +20,8 @@
 #include "VXFCore/Models/VXViewController/VXNavigationController.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/SegueSupport.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIActivityViewController.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UITabBarController.h"
 
 namespace ScreenMethodsTests {
 
@@ -40,7 +40,8 @@ class SMTRequest : public HandleDataRequestHelper {
 /// function's statement does, and answers its result.
 id call(const Ref<VXViewController>& screen, const std::string& identifier, VXInvocation::Arguments arguments = {}) {
   auto method = VXMethod::methodWithMethodUniqueIdentifier(identifier);
-  return VXMethodInvocation::methodInvocationWithObject(screen, method, std::move(arguments))->invokeAndGetReturnedObject();
+  return VXMethodInvocation::methodInvocationWithObject(screen, method, std::move(arguments))
+      ->invokeAndGetReturnedObject();
 }
 
 Ref<NSNumber> flag(bool value) { return NSNumber::numberWithBool(value); }
@@ -54,7 +55,9 @@ class ScreenMethodsTest : public SegueApplicationTest {
     started.clear();
   }
 
-  Ref<VXViewController> top() { return objc::send<Ref<VXViewController>>(VXViewController::staticClass()->self(), "getTopVisibleVXViewController"); }
+  Ref<VXViewController> top() {
+    return objc::send<Ref<VXViewController>>(VXViewController::staticClass()->self(), "getTopVisibleVXViewController");
+  }
   std::string topId() { return uniqueIdOf(top()); }
   void perform(const char* segueId, const Ref<VXViewController>& source) {
     cast<VXSegue>(application_->archivedSeguesIndexer()->getSegueWithKey(segueId))->performSegueIn(source);
@@ -74,19 +77,18 @@ TEST_F(ScreenMethodsTest, ListHoldsTheScreensOwn28EntriesInOrder) {
   EXPECT_TRUE(methods[0]->isClassMethod());
   EXPECT_EQ(methods[0]->customDisplaySelector(), "Get Top Visible Screen");
   EXPECT_EQ(methods[4]->customDisplaySelector(), "Hide Navigation Bar");
-  EXPECT_EQ(methods[17]->methodUniqueIdentifier(), "VXViewController|setBarTintColor:|viewController.navigationController.navigationBar");
-  EXPECT_EQ(methods[22]->methodUniqueIdentifier(), "VXViewController|presentViewController:animated:completion:|viewController");
-  EXPECT_EQ(methods[27]->methodUniqueIdentifier(), "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:");
+  EXPECT_EQ(methods[17]->methodUniqueIdentifier(),
+            "VXViewController|setBarTintColor:|viewController.navigationController.navigationBar");
+  EXPECT_EQ(methods[22]->methodUniqueIdentifier(),
+            "VXViewController|presentViewController:animated:completion:|viewController");
+  EXPECT_EQ(methods[27]->methodUniqueIdentifier(),
+            "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:");
   for (size_t i = 0; i < methods.size(); ++i) {
-    if (i != 0 && i != 4) {
-      EXPECT_FALSE(methods[i]->customDisplaySelector()) << i;
-    }
+    if (i != 0 && i != 4) { EXPECT_FALSE(methods[i]->customDisplaySelector()) << i; }
     EXPECT_FALSE(methods[i]->selector() == "getBarStyle" || methods[i]->selector() == "setBarStyle:" ||
                  methods[i]->selector() == "barTintColor")
         << i;
-    if (i != 0) {
-      EXPECT_FALSE(methods[i]->isClassMethod()) << i;
-    }
+    if (i != 0) { EXPECT_FALSE(methods[i]->isClassMethod()) << i; }
   }
   // A screen subclass inheriting the list names itself; the data request
   // entry that event actions build is a class message of the screen class.
@@ -129,14 +131,16 @@ TEST_F(ScreenMethodsTest, TopVisibleScreenNeedsARunningApplication) {
 
 TEST_F(ScreenMethodsTest, NavigationEntriesDriveTheScreensNavigationController) {
   runApplication();
-  Ref<VXViewController> home = screenOf(
-      cast<UINavigationController>(application_->sharedAppDelegate()->uiWindow()->rootViewController())->topViewController());
+  Ref<VXViewController> home =
+      screenOf(cast<UINavigationController>(application_->sharedAppDelegate()->uiWindow()->rootViewController())
+                   ->topViewController());
   auto navigationController = home->viewController()->navigationController();
   ASSERT_TRUE(navigationController);
 
   call(home, "VXViewController|setHidesBarsOnTap:|viewController.navigationController", {flag(true)});
   EXPECT_TRUE(navigationController->hidesBarsOnTap());
-  EXPECT_TRUE(cast<NSNumber>(call(home, "VXViewController|hidesBarsOnTap|viewController.navigationController"))->boolValue());
+  EXPECT_TRUE(
+      cast<NSNumber>(call(home, "VXViewController|hidesBarsOnTap|viewController.navigationController"))->boolValue());
   call(home, "VXViewController|setTitle:|viewController", {NSString::stringWithUTF8String("Welcome")});
   EXPECT_EQ(home->viewController()->title(), "Welcome");
   call(home, "VXViewController|setTranslucent:|viewController.navigationController.navigationBar", {flag(true)});
@@ -160,7 +164,9 @@ TEST_F(ScreenMethodsTest, NavigationEntriesDriveTheScreensNavigationController) 
   // Outside a navigation controller nothing is reached and getters answer their defaults.
   Ref<VXViewController> settings = present("VXViewController_SETTINGS", home);
   ASSERT_TRUE(settings);
-  EXPECT_FALSE(cast<NSNumber>(call(settings, "VXViewController|isNavigationBarHidden|viewController.navigationController"))->boolValue());
+  EXPECT_FALSE(
+      cast<NSNumber>(call(settings, "VXViewController|isNavigationBarHidden|viewController.navigationController"))
+          ->boolValue());
   EXPECT_NO_THROW(call(settings, "VXViewController|hideNavigationBar"));
   EXPECT_NO_THROW(call(settings, "VXViewController|setBarStyleToBlack"));
   EXPECT_EQ(objc::send<Ref<NSNumber>>(settings, "getBarStyle"), nullptr);
@@ -195,8 +201,10 @@ TEST_F(ScreenMethodsTest, DataRequestEntryStartsTheFirstRequestWithThatId) {
     requests.push_back(request);
   }
   screen->setHandleDataRequestHelpersArray(requests);
-  call(screen, "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R1")});
-  call(screen, "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R9")});
+  call(screen,
+       "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R1")});
+  call(screen,
+       "VXViewController|startRequestOfHandleDataRequestHelperWithUniqueId:", {NSString::stringWithUTF8String("R9")});
   EXPECT_EQ(started, std::vector<std::string>{"R1"});
 }
 
@@ -215,7 +223,8 @@ TEST(UnlistedDescribedMethods, BuildersAnswerEntriesOutsideTheLists) {
        "VXViewController|barTintColor|viewController.navigationController.navigationBar"},
       {VXNavigationController::staticClass(), "method_getBarStyle", "VXFCore.VXNavigationController|getBarStyle"},
       {VXSegue::staticClass(), "method_setDestinationViewController", "VXSegue|setDestinationViewContoller:"},
-      {VXSegue::staticClass(), "method_setDestinationViewControllerUniqueId", "VXSegue|setDestinationViewControllerUniqueId:"},
+      {VXSegue::staticClass(), "method_setDestinationViewControllerUniqueId",
+       "VXSegue|setDestinationViewControllerUniqueId:"},
       {VXSegue::staticClass(), "method_setPresentationStyle", "VXSegue|setPresentationStyle:"},
       {VXSegue::staticClass(), "method_setAnimated", "VXSegue|setAnimated:"},
       {VXSegue::staticClass(), "method_setInitNavigationController", "VXSegue|setInitNavigationController:"},

@@ -8,8 +8,12 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNull.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
@@ -25,11 +29,7 @@
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViewController/VXWindow.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
 
 namespace ScreenTests {
 
@@ -38,7 +38,9 @@ namespace {
 // Everything the tests watch happen, in order.
 std::vector<std::string> events;
 
-Ref<NSDictionary> parse(const std::string& text) { return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text)); }
+Ref<NSDictionary> parse(const std::string& text) {
+  return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));
+}
 
 Ref<NSDictionary> fixture(const char* name) {
   std::ifstream file(std::string(VX_FIXTURES_DIR) + "/screens/" + name, std::ios::binary);
@@ -115,17 +117,21 @@ void registerTestClasses() {
     for (const char* name : {"HasExpectedVXFoundationProtocolsProtocol", "VXViewThatCanFireEventActions",
                              "NeedLoadedUIViewControllerReferenceProtocol"})
       probe->addProtocol(objc::protocol(name));
-    probe->addInstanceMethod("setAllFoundationProtocolsTo:", +[](SCRProbeView*, id model) {
-      events.push_back(std::string("delegate ") + (cast<VXViewController>(model) ? "screen" : "other"));
-    });
-    probe->addInstanceMethod("addHandlersToFireEventActionsWithParentModel:", +[](SCRProbeView*, id model) {
-      events.push_back(std::string("handlers ") + (cast<VXViewController>(model) ? "screen" : "other"));
-    });
-    probe->addInstanceMethod("setLoadedUIViewControllerReferenceTo:", +[](SCRProbeView* self, id controller) {
-      self->controller = controller;
-      events.push_back("controller");
-    });
-    SCRAfterSetup::staticClass()->addInstanceMethod("invoke", +[](SCRAfterSetup*) { events.push_back("after setup"); });
+    probe->addInstanceMethod(
+        "setAllFoundationProtocolsTo:", +[](SCRProbeView*, id model) {
+          events.push_back(std::string("delegate ") + (cast<VXViewController>(model) ? "screen" : "other"));
+        });
+    probe->addInstanceMethod(
+        "addHandlersToFireEventActionsWithParentModel:", +[](SCRProbeView*, id model) {
+          events.push_back(std::string("handlers ") + (cast<VXViewController>(model) ? "screen" : "other"));
+        });
+    probe->addInstanceMethod(
+        "setLoadedUIViewControllerReferenceTo:", +[](SCRProbeView* self, id controller) {
+          self->controller = controller;
+          events.push_back("controller");
+        });
+    SCRAfterSetup::staticClass()->addInstanceMethod(
+        "invoke", +[](SCRAfterSetup*) { events.push_back("after setup"); });
     objc::registerClasses<SCRRecorder, SCRAction, SCRRequest, SCRProbeView, SCRAfterSetup>();
     return true;
   }();
@@ -180,8 +186,8 @@ class ScreenTest : public ::testing::Test {
     using E = VXViewController::ViewEvent;
     for (E event : E::all()) screen->addViewEventAction(SCRAction::make(std::string(event.rawValue())), event);
     auto request = std::make_shared<SCRRequest>();
-    request->initWithJSONDictionaryParentVc(
-        parse(R"({"uniqueId": "R1", "autoStartRequestWhenViewDidLoad": true})"), screen);
+    request->initWithJSONDictionaryParentVc(parse(R"({"uniqueId": "R1", "autoStartRequestWhenViewDidLoad": true})"),
+                                            screen);
     auto idle = std::make_shared<SCRRequest>();
     idle->initWithJSONDictionaryParentVc(parse(R"({"uniqueId": "R2"})"), screen);
     screen->setHandleDataRequestHelpersArray(VXViewController::HandleDataRequestHelpers{request, idle});
@@ -339,8 +345,11 @@ TEST_F(ScreenTest, VariablesJoinTheScreensBinder) {
 TEST_F(ScreenTest, FirstAppearanceOrderWhileRunning) {
   Ref<VXWindow> window = runApplication();
   // viewWillAppear without its flag does not match the lifecycle call.
-  auto screen = screenWithFunctions({{"viewDidLoad", false}, {"viewWillAppear", false}, {"viewDidAppear", true},
-                                     {"viewWillDisappear", true}, {"viewDidDisappear", true}});
+  auto screen = screenWithFunctions({{"viewDidLoad", false},
+                                     {"viewWillAppear", false},
+                                     {"viewDidAppear", true},
+                                     {"viewWillDisappear", true},
+                                     {"viewDidDisappear", true}});
   addActionsAndRequest(screen);
   window->setRootViewController(screen);
   EXPECT_EQ(events, (std::vector<std::string>{"function viewDidLoad", "request R1", "action viewLoaded",
@@ -364,7 +373,8 @@ TEST_F(ScreenTest, ShakePostsOneNotificationAndParentChangesKeepTheListener) {
   auto controller = cast<UIFunctionsObserverViewController>(screen->viewController());
   int shakes = 0;
   id token = NSNotificationCenter::defaultCenter()->addObserverForName(
-      UIFunctionsObserverViewController::MotionShakeNotificationName, nullptr, [&](const Ref<NSNotification>&) { ++shakes; });
+      UIFunctionsObserverViewController::MotionShakeNotificationName, nullptr,
+      [&](const Ref<NSNotification>&) { ++shakes; });
   objc::send<void>(controller, "motionEnded:withEvent:", NSInteger(UIEventSubtypeMotionShake), id());
   objc::send<void>(controller, "motionEnded:withEvent:", NSInteger(UIEventSubtypeNone), id());
   NSNotificationCenter::defaultCenter()->removeObserver(token);
@@ -398,7 +408,10 @@ TEST_F(ScreenTest, WindowInstallsItsRootScreen) {
   window->setRootViewController(nullptr);
   EXPECT_EQ(uiWindow->rootViewController(), screen->viewController());
 
-  EXPECT_EQ(brokenInvariantMessage([&] { window->setRootViewController(VXViewController::screen()); }).find("has no view controller") != std::string::npos, true);
+  EXPECT_EQ(brokenInvariantMessage([&] {
+              window->setRootViewController(VXViewController::screen());
+            }).find("has no view controller") != std::string::npos,
+            true);
   EXPECT_EQ(brokenInvariantMessage([&] { std::make_shared<VXWindow>()->initWithJSONDictionary(parse("{}")); }),
             "init(jsonDictionary:) has not been implemented");
 }

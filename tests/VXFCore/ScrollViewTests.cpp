@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
@@ -11,7 +12,6 @@
 #include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIScrollView.h"
 
 namespace ScrollViewTests {
 
@@ -36,7 +36,8 @@ class ScrollViewTest : public ::testing::Test {
 TEST_F(ScrollViewTest, TheSettingsReadBackAsWrittenButScrollingIsNotArchived) {
   Ref<VXScrollView> view = scrollView();
   Ref<NSMutableDictionary> defaults = view->jsonDictionary();
-  for (const char* key : {"isPagingEnabled", "isDirectionalLockEnabled", "alwaysBounceVertical", "alwaysBounceHorizontal"})
+  for (const char* key :
+       {"isPagingEnabled", "isDirectionalLockEnabled", "alwaysBounceVertical", "alwaysBounceHorizontal"})
     EXPECT_EQ(defaults->objectForKey(key), NSNumber::numberWithBool(false)) << key;
   for (const char* key : {"scrollsToTop", "bounces", "showsHorizontalScrollIndicator", "showsVerticalScrollIndicator"})
     EXPECT_EQ(defaults->objectForKey(key), NSNumber::numberWithBool(true)) << key;
@@ -67,7 +68,8 @@ TEST_F(ScrollViewTest, OffsetsCrossInSinglePrecision) {
 TEST_F(ScrollViewTest, DescribedMethodsFollowTheViewsAndNameTheClassAsked) {
   auto identifiers = [](ObjCClass* cls) {
     std::vector<std::string> result;
-    for (const auto& method : AvailableMethodsProtocol::availableMethods(cls)) result.push_back(method->methodUniqueIdentifier());
+    for (const auto& method : AvailableMethodsProtocol::availableMethods(cls))
+      result.push_back(method->methodUniqueIdentifier());
     return result;
   };
   const size_t viewCount = identifiers(VXView::staticClass()).size();

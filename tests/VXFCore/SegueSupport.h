@@ -9,15 +9,15 @@
 
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViewController/VXWindow.h"
-#include "Platform/UIKit/UIScreen.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIWindow.h"
 
 inline Ref<NSDictionary> parseJSON(const std::string& text) {
   return cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text));

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/EventAction/EventActionSeguePerform.h"
@@ -13,10 +15,8 @@
 #include "VXFCore/Models/VXViewController/VXNavigationController.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/SegueSupport.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UINavigationController.h"
 
 namespace SegueTests {
 
@@ -36,7 +36,8 @@ Ref<NSMutableDictionary> mutableCopy(const Ref<NSDictionary>& dictionary) {
 }
 
 Ref<VXSegue> segueTo(std::optional<std::string> destination, Style style, bool initNavigationController = false) {
-  return VXSegue::segueWithDestinationViewControllerUniqueId(std::move(destination), style, false, initNavigationController);
+  return VXSegue::segueWithDestinationViewControllerUniqueId(std::move(destination), style, false,
+                                                             initNavigationController);
 }
 
 /// Sets the destination screen's "name" variable to `value`, reaching the
@@ -106,7 +107,8 @@ TEST_F(SegueTest, ModalStylesPresentAFreshScreenWithTheirTransition) {
   Ref<VXViewController> previous;
   for (const Case& c : cases) {
     SCOPED_TRACE(VXSeguePresentationStyleRawValue(c.style));
-    auto segue = VXSegue::segueWithDestinationViewControllerUniqueId("VXViewController_DETAILS", c.style, c.animated, false);
+    auto segue =
+        VXSegue::segueWithDestinationViewControllerUniqueId("VXViewController_DETAILS", c.style, c.animated, false);
     segue->setIsTransparent(c.transparent);
     segue->performSegueIn(source);
     Ref<UIViewController> presented = source->viewController()->presentedViewController();
@@ -150,8 +152,9 @@ TEST_F(SegueTest, PushingANavigationControllerIsRefusedBeforeAnythingIsBuilt) {
   // The destination does not even exist: the refusal comes first.
   auto segue = segueTo("VXViewController_MISSING", Style::push, true);
   EXPECT_EQ(brokenInvariantMessage([&] { segue->performSegueIn(home()); }), "Cannot push a navigationController");
-  EXPECT_NE(brokenInvariantMessage([&] { segueTo("VXViewController_MISSING", Style::present)->performSegueIn(home()); }),
-            "(no broken invariant)");
+  EXPECT_NE(
+      brokenInvariantMessage([&] { segueTo("VXViewController_MISSING", Style::present)->performSegueIn(home()); }),
+      "(no broken invariant)");
 }
 
 TEST_F(SegueTest, SetRootReplacesTheWindowsRootWithTheWrappedScreen) {
@@ -181,7 +184,8 @@ TEST_F(SegueTest, AfterInitInvocationsSeeTheDestinationNotItsWrapper) {
 TEST_F(SegueTest, WithoutSourceModalSeguesRunTheirInvocationsButShowNothing) {
   run();
   auto destination = VXVariable::variableWithVxObjectUniqueId("VXViewController_DETAILS");
-  segueTo("VXViewController_DETAILS", Style::dissolve)->performSegueIn(nullptr, {setNameInvocation(destination, "Bo")}, destination);
+  segueTo("VXViewController_DETAILS", Style::dissolve)
+      ->performSegueIn(nullptr, {setNameInvocation(destination, "Bo")}, destination);
   auto screen = cast<VXViewController>(destination->value());
   ASSERT_TRUE(screen);
   EXPECT_EQ(nameOf(screen), "Bo");
@@ -232,14 +236,16 @@ TEST_F(SegueTest, ArchiveRoundTripsItsKeys) {
     EXPECT_EQ(json(VXSegue::segueWithJSONDictionary(written)->jsonDictionary()), json(written));
   }
   // "isTransparent" is optional; each style reads only its own target.
-  Ref<NSMutableDictionary> push = mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_PUSH"));
+  Ref<NSMutableDictionary> push =
+      mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_PUSH"));
   push->removeObjectForKey("isTransparent");
   push->setObject(parseJSON(R"({"isTranslucent": true})"), "extraTabBarSegueInfo");
   auto read = VXSegue::segueWithJSONDictionary(push);
   EXPECT_FALSE(read->isTransparent());
   EXPECT_EQ(read->extraTabBarSegueInfo(), nullptr);
   EXPECT_EQ(read->jsonDictionary()->objectForKey("extraTabBarSegueInfo"), nullptr);
-  Ref<NSMutableDictionary> tabs = mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_TABS"));
+  Ref<NSMutableDictionary> tabs =
+      mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_TABS"));
   tabs->setObject(NSString::stringWithUTF8String("VXViewController_HOME"), "destinationViewControllerUniqueId");
   EXPECT_EQ(VXSegue::segueWithJSONDictionary(tabs)->destinationViewControllerUniqueId(), std::nullopt);
 }
@@ -247,22 +253,18 @@ TEST_F(SegueTest, ArchiveRoundTripsItsKeys) {
 TEST_F(SegueTest, ArchiveErrorsAreBrokenInvariants) {
   const Ref<NSDictionary> archive = application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_PUSH");
   const std::pair<const char*, const char*> changes[] = {
-      {"animated", nullptr},
-      {"initNavigationController", nullptr},
-      {"presentationStyle", "7"},
-      {"presentationStyle", "0"},
-      {"presentationStyle", "\"2\""},
+      {"animated", nullptr},      {"initNavigationController", nullptr}, {"presentationStyle", "7"},
+      {"presentationStyle", "0"}, {"presentationStyle", "\"2\""},
   };
   for (const auto& [key, value] : changes) {
     SCOPED_TRACE(std::string(key) + " " + (value ? value : "removed"));
     Ref<NSMutableDictionary> broken = mutableCopy(archive);
-    if (value)
-      broken->setObject(parseJSON(std::string(R"({"v": )") + value + "}")->objectForKey("v"), key);
-    else
-      broken->removeObjectForKey(key);
+    if (value) broken->setObject(parseJSON(std::string(R"({"v": )") + value + "}")->objectForKey("v"), key);
+    else broken->removeObjectForKey(key);
     EXPECT_NE(brokenInvariantMessage([&] { VXSegue::segueWithJSONDictionary(broken); }), "(no broken invariant)");
   }
-  Ref<NSMutableDictionary> tabs = mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_TABS"));
+  Ref<NSMutableDictionary> tabs =
+      mutableCopy(application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_TABS"));
   tabs->removeObjectForKey("extraTabBarSegueInfo");
   EXPECT_EQ(brokenInvariantMessage([&] { VXSegue::segueWithJSONDictionary(tabs); }),
             "The segue VXSegue_TABS has no \"extraTabBarSegueInfo\" object");

@@ -13,15 +13,6 @@
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
-#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
-#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
-#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
-#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
-#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIDatePicker.h"
 #include "Platform/UIKit/UIFont.h"
@@ -30,6 +21,15 @@
 #include "Platform/UIKit/UISegmentedControl.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 
 namespace StandardControlMethodsTests {
 
@@ -84,7 +84,8 @@ TEST(StandardControlMethodsTest, SegmentedControlSettersAreReadBackByTheirGetter
        NSNumber::numberWithDouble(30.5), number(1)},
       {"VXSegmentedControl|setApportionsSegmentWidthsByContent:|view",
        "VXSegmentedControl|apportionsSegmentWidthsByContent|view", flag(true)},
-      {"VXSegmentedControl|setSelectedSegmentTintColor:|view", "VXSegmentedControl|selectedSegmentTintColor|view", red()},
+      {"VXSegmentedControl|setSelectedSegmentTintColor:|view", "VXSegmentedControl|selectedSegmentTintColor|view",
+       red()},
       {"VXSegmentedControl|setTitleColorSelected:", "VXSegmentedControl|getTitleColorSelected", blue()},
       {"VXSegmentedControl|setTitleColorNotSelected:", "VXSegmentedControl|getTitleColorNotSelected", red()},
       {"VXSegmentedControl|setFontForSelectedState:", "VXSegmentedControl|getFontForSelectedState", font()},
@@ -108,10 +109,12 @@ TEST(StandardControlMethodsTest, SegmentInsertionsAndRemovalsKeepTheAssetTableBy
   call(control, "VXSegmentedControl|setNumberOfSegments:", {number(1)});
   call(control, "VXSegmentedControl|setImageAsset:at:", {dot, number(0)});
   // A title inserted straight into the view in front of it: the table keeps index 0.
-  call(control, "VXSegmentedControl|insertSegmentWithTitle:atIndex:animated:|view", {text("New"), number(0), flag(false)});
+  call(control, "VXSegmentedControl|insertSegmentWithTitle:atIndex:animated:|view",
+       {text("New"), number(0), flag(false)});
   EXPECT_EQ(call(control, "VXSegmentedControl|imageAssetFor:", {number(0)}), dot);
   EXPECT_FALSE(call(control, "VXSegmentedControl|imageAssetFor:", {number(1)}));
-  EXPECT_EQ(text("New")->description(), call(control, "VXSegmentedControl|titleForSegmentAtIndex:|view", {number(0)})->description());
+  EXPECT_EQ(text("New")->description(),
+            call(control, "VXSegmentedControl|titleForSegmentAtIndex:|view", {number(0)})->description());
   // An insertion without an asset clears the index's entry; a removal drops it.
   call(control, "VXSegmentedControl|insertImageAsset:at:animated:", {nullptr, number(0), flag(false)});
   EXPECT_FALSE(call(control, "VXSegmentedControl|imageAssetFor:", {number(0)}));
@@ -261,48 +264,112 @@ Ref<VXSegmentedControl> twoSegments() {
 
 TEST(StandardControlMethodsTest, ValuesThatNameNothingAreIgnoredWithALogLine) {
   const std::vector<Refused> cases = {
-      {"title past the segments", twoSegments, "VXSegmentedControl|setTitle:at:", {text("X"), number(7)},
+      {"title past the segments",
+       twoSegments,
+       "VXSegmentedControl|setTitle:at:",
+       {text("X"), number(7)},
        "VXSegmentedControl|numberOfSegments|view"},
-      {"negative title index", twoSegments, "VXSegmentedControl|setTitle:at:", {text("X"), number(-1)},
-       "VXSegmentedControl|titleForSegmentAtIndex:|view", {number(0)}},
-      {"asset past the segments", twoSegments, "VXSegmentedControl|setImageAsset:at:", {asset(), number(2)},
-       "VXSegmentedControl|imageAssetFor:", {number(2)}},
-      {"insertion past the end", twoSegments, "VXSegmentedControl|insertImageAsset:at:animated:",
-       {nullptr, number(3), flag(false)}, "VXSegmentedControl|numberOfSegments|view"},
-      {"removal past the segments", twoSegments, "VXSegmentedControl|removeSegmentAt:animated:",
-       {number(2), flag(false)}, "VXSegmentedControl|numberOfSegments|view"},
-      {"offset past the segments", twoSegments, "VXSegmentedControl|setContentOffsetWidth:forSegmentAt:",
-       {NSNumber::numberWithDouble(4), number(5)}, "VXSegmentedControl|numberOfSegments|view"},
-      {"a count beyond any row", twoSegments, "VXSegmentedControl|setNumberOfSegments:", {number(1000000000)},
+      {"negative title index",
+       twoSegments,
+       "VXSegmentedControl|setTitle:at:",
+       {text("X"), number(-1)},
+       "VXSegmentedControl|titleForSegmentAtIndex:|view",
+       {number(0)}},
+      {"asset past the segments",
+       twoSegments,
+       "VXSegmentedControl|setImageAsset:at:",
+       {asset(), number(2)},
+       "VXSegmentedControl|imageAssetFor:",
+       {number(2)}},
+      {"insertion past the end",
+       twoSegments,
+       "VXSegmentedControl|insertImageAsset:at:animated:",
+       {nullptr, number(3), flag(false)},
        "VXSegmentedControl|numberOfSegments|view"},
-      {"width past the segments, on the view", twoSegments, "VXSegmentedControl|setWidth:forSegmentAtIndex:|view",
-       {NSNumber::numberWithDouble(9), number(2)}, "VXSegmentedControl|numberOfSegments|view"},
-      {"selection past the segments, on the view", twoSegments, "VXSegmentedControl|setSelectedSegmentIndex:|view",
-       {number(9)}, "VXSegmentedControl|selectedSegmentIndex|view"},
-      {"enabled flag past the segments, on the view", twoSegments,
-       "VXSegmentedControl|setEnabled:forSegmentAtIndex:|view", {flag(false), number(-3)},
+      {"removal past the segments",
+       twoSegments,
+       "VXSegmentedControl|removeSegmentAt:animated:",
+       {number(2), flag(false)},
        "VXSegmentedControl|numberOfSegments|view"},
-      {"page past the pages", [] { return made<VXPageControl>(); }, "VXPageControl|setCurrentPage:|view", {number(9)},
+      {"offset past the segments",
+       twoSegments,
+       "VXSegmentedControl|setContentOffsetWidth:forSegmentAt:",
+       {NSNumber::numberWithDouble(4), number(5)},
+       "VXSegmentedControl|numberOfSegments|view"},
+      {"a count beyond any row",
+       twoSegments,
+       "VXSegmentedControl|setNumberOfSegments:",
+       {number(1000000000)},
+       "VXSegmentedControl|numberOfSegments|view"},
+      {"width past the segments, on the view",
+       twoSegments,
+       "VXSegmentedControl|setWidth:forSegmentAtIndex:|view",
+       {NSNumber::numberWithDouble(9), number(2)},
+       "VXSegmentedControl|numberOfSegments|view"},
+      {"selection past the segments, on the view",
+       twoSegments,
+       "VXSegmentedControl|setSelectedSegmentIndex:|view",
+       {number(9)},
+       "VXSegmentedControl|selectedSegmentIndex|view"},
+      {"enabled flag past the segments, on the view",
+       twoSegments,
+       "VXSegmentedControl|setEnabled:forSegmentAtIndex:|view",
+       {flag(false), number(-3)},
+       "VXSegmentedControl|numberOfSegments|view"},
+      {"page past the pages",
+       [] { return made<VXPageControl>(); },
+       "VXPageControl|setCurrentPage:|view",
+       {number(9)},
        "VXPageControl|currentPage|view"},
-      {"negative page count", [] { return made<VXPageControl>(); }, "VXPageControl|setNumberOfPages:|view",
-       {number(-3)}, "VXPageControl|numberOfPages|view"},
-      {"minute interval 7", [] { return made<VXDatePicker>(); }, "VXDatePicker|setMinuteInterval:|view", {number(7)},
+      {"negative page count",
+       [] { return made<VXPageControl>(); },
+       "VXPageControl|setNumberOfPages:|view",
+       {number(-3)},
+       "VXPageControl|numberOfPages|view"},
+      {"minute interval 7",
+       [] { return made<VXDatePicker>(); },
+       "VXDatePicker|setMinuteInterval:|view",
+       {number(7)},
        "VXDatePicker|minuteInterval|view"},
-      {"border style 8", [] { return made<VXTextField>(); }, "VXTextField|setBorderStyle:|view", {number(8)},
+      {"border style 8",
+       [] { return made<VXTextField>(); },
+       "VXTextField|setBorderStyle:|view",
+       {number(8)},
        "VXTextField|borderStyle|view"},
-      {"capitalisation 5", [] { return made<VXTextField>(); }, "VXTextField|setAutocapitalizationType:|view",
-       {number(5)}, "VXTextField|autocapitalizationType|view"},
-      {"no selected font", twoSegments, "VXSegmentedControl|setFontForSelectedState:", {nullptr},
+      {"capitalisation 5",
+       [] { return made<VXTextField>(); },
+       "VXTextField|setAutocapitalizationType:|view",
+       {number(5)},
+       "VXTextField|autocapitalizationType|view"},
+      {"no selected font",
+       twoSegments,
+       "VXSegmentedControl|setFontForSelectedState:",
+       {nullptr},
        "VXSegmentedControl|getFontForSelectedState"},
-      {"date picker mode 7", [] { return made<VXDatePicker>(); }, "VXDatePicker|setDatePickerModeWith:", {number(7)},
+      {"date picker mode 7",
+       [] { return made<VXDatePicker>(); },
+       "VXDatePicker|setDatePickerModeWith:",
+       {number(7)},
        "VXDatePicker|getDatePickerModeRawValue"},
-      {"negative count-down", [] { return made<VXDatePicker>(); }, "VXDatePicker|setCountDownDurationWith:",
-       {number(-5)}, "VXDatePicker|getCountDownDuration"},
-      {"text field alignment 9", [] { return made<VXTextField>(); }, "VXTextField|setTextAlignment:", {number(9)},
+      {"negative count-down",
+       [] { return made<VXDatePicker>(); },
+       "VXDatePicker|setCountDownDurationWith:",
+       {number(-5)},
+       "VXDatePicker|getCountDownDuration"},
+      {"text field alignment 9",
+       [] { return made<VXTextField>(); },
+       "VXTextField|setTextAlignment:",
+       {number(9)},
        "VXTextField|textAlignment"},
-      {"keyboard type 42", [] { return made<VXTextField>(); }, "VXTextField|setKeyboardType:", {number(42)},
+      {"keyboard type 42",
+       [] { return made<VXTextField>(); },
+       "VXTextField|setKeyboardType:",
+       {number(42)},
        "VXTextField|getKeyboardType"},
-      {"text view alignment -1", [] { return made<VXTextView>(); }, "VXTextView|setTextAlignment:", {number(-1)},
+      {"text view alignment -1",
+       [] { return made<VXTextView>(); },
+       "VXTextView|setTextAlignment:",
+       {number(-1)},
        "VXTextView|textAlignment"},
   };
   for (const Refused& refused : cases) {

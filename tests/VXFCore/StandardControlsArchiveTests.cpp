@@ -17,19 +17,6 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/IntNumber.h"
-#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
-#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
-#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
-#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
-#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
-#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
-#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
-#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIDatePicker.h"
 #include "Platform/UIKit/UIFont.h"
@@ -39,6 +26,19 @@
 #include "Platform/UIKit/UISwitch.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
+#include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
+#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
 
 namespace StandardControlsArchiveTests {
 
@@ -91,9 +91,12 @@ TEST(StandardControlsArchiveTest, TheControlsFixtureHoldsEachControlWithItsEvent
         shown.push_back(event.archiveKey() + " " + event.displayName());
   }
   const std::map<std::string, std::vector<std::string>> expected = {
-      {"VXSwitch", {"Raw-4096 On Value Change"}},     {"VXSegmentedControl", {"Raw-4096 On Segment Change"}},
-      {"VXPageControl", {"Raw-4096 On Page Change"}}, {"VXDatePicker", {"Raw-4096 On Date Change"}},
-      {"VXTextField", {}},                            {"VXTextView", {}},
+      {"VXSwitch", {"Raw-4096 On Value Change"}},
+      {"VXSegmentedControl", {"Raw-4096 On Segment Change"}},
+      {"VXPageControl", {"Raw-4096 On Page Change"}},
+      {"VXDatePicker", {"Raw-4096 On Date Change"}},
+      {"VXTextField", {}},
+      {"VXTextView", {}},
       {"VXSearchBar", {}},
   };
   for (const auto& [cls, shown] : expected) {
@@ -113,8 +116,8 @@ TEST(StandardControlsArchiveTest, ASwitchWithOnlyItsStateKeepsThePlatformColours
   EXPECT_FALSE(json->objectForKey("onTintColor"));
   EXPECT_FALSE(json->objectForKey("thumbTintColor"));
   // A colour that is no object is ignored; one that makes no colour clears it.
-  control = read<VXSwitch>("VXSwitch", std::string(R"("isOn": false, "onTintColor": "red", "thumbTintColor": )") +
-                                           kColor);
+  control =
+      read<VXSwitch>("VXSwitch", std::string(R"("isOn": false, "onTintColor": "red", "thumbTintColor": )") + kColor);
   EXPECT_FALSE(control->switchView()->onTintColor());
   EXPECT_TRUE(control->switchView()->thumbTintColor()->isEqual(UIColor::redColor().get()));
 }
@@ -180,9 +183,9 @@ TEST(StandardControlsArchiveTest, SegmentsTakeTheirContentAndSinglePrecisionGeom
   ControlsApp app;  // its image assets
   auto control = read<VXSegmentedControl>(
       "VXSegmentedControl",
-      R"("numberOfSegments": 4, )" + segments({segment(R"("title": "One")", 20.1),
-                                               segment(R"("image": "VXImageAsset_DOT", "title": "Two")", 30),
-                                               segment(R"("image": "VXImageAsset_NONE", "title": "Three")", 0)}));
+      R"("numberOfSegments": 4, )" +
+          segments({segment(R"("title": "One")", 20.1), segment(R"("image": "VXImageAsset_DOT", "title": "Two")", 30),
+                    segment(R"("image": "VXImageAsset_NONE", "title": "Three")", 0)}));
   const Ref<UISegmentedControl> view = control->segmentedControlView();
   ASSERT_EQ(view->numberOfSegments(), 4);
   EXPECT_EQ(view->widthForSegmentAtIndex(0), 20.100000381469727);
@@ -217,10 +220,12 @@ TEST(StandardControlsArchiveTest, SegmentArchivesThatCannotBeUsedAreSkippedWithA
       {"more entries than segments",
        R"("numberOfSegments": 1, )" + segments({segment(R"("title": "A")", 10), segment(R"("title": "B")", 10)}), 1, 1},
       {"an entry without a width", R"("numberOfSegments": 1, )" + segments({R"({"title": "A", "widthContentOffset": 0,
-           "heightContentOffset": 0})"}), 1, 1},
+           "heightContentOffset": 0})"}),
+       1, 1},
       {"a font without a name", R"("numberOfSegments": 0, "normalStateFont": {"fontSize": 12}, )" + segments({}), 1, 0},
       {"a count of 0 reads no list", R"("numberOfSegments": 0, "segments": 7, "selectedSegmentIndex": -1,
-           "isMomentary": false, "apportionsSegmentWidthsByContent": false)", 0, 0},
+           "isMomentary": false, "apportionsSegmentWidthsByContent": false)",
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +241,8 @@ TEST(StandardControlsArchiveTest, SegmentArchivesThatCannotBeUsedAreSkippedWithA
 
 TEST(StandardControlsArchiveTest, APageControlSetsItsCountBeforeItsPage) {
   auto pages = read<VXPageControl>("VXPageControl", std::string(R"("numberOfPages": 5, "currentPage": 3,
-      "hidesForSinglePage": true, "pageIndicatorTintColor": "red", "currentPageIndicatorTintColor": )") + kColor);
+      "hidesForSinglePage": true, "pageIndicatorTintColor": "red", "currentPageIndicatorTintColor": )") +
+                                                        kColor);
   EXPECT_EQ(pages->pageControlView()->currentPage(), 3);
   Ref<NSMutableDictionary> json = pages->jsonDictionary();
   EXPECT_TRUE(json->objectForKey("numberOfPages")->isEqual(NSNumber::numberWithInteger(5).get()));
@@ -259,7 +265,10 @@ TEST(StandardControlsArchiveTest, ADatePickerKeepsTheKeysOfItsMode) {
   EXPECT_FALSE(json->objectForKey("dateTimeIntervalSinceReferenceDate"));
 
   EXPECT_EQ(read<VXDatePicker>("VXDatePicker", R"("datePickerModeRawValue": 3, "minuteInterval": 1,
-      "countDownDuration": 60.5)")->datePickerView()->countDownDuration(), 0);
+      "countDownDuration": 60.5)")
+                ->datePickerView()
+                ->countDownDuration(),
+            0);
 
   auto date = read<VXDatePicker>("VXDatePicker", R"("datePickerModeRawValue": 1, "minuteInterval": 1,
       "countDownDuration": 600, "dateTimeIntervalSinceReferenceDate": -86400)");
@@ -298,11 +307,16 @@ TEST(StandardControlsArchiveTest, ATextFieldAnswersItsTextAsTheClassAsked) {
     std::optional<std::string> value;  // the answer's description; none: no answer
   };
   const Case cases[] = {
-      {"12", NSString::staticClass(), "12"},     {"12", NSNumber::staticClass(), "12"},
-      {"12", IntNumber::staticClass(), "12"},    {"12.5", IntNumber::staticClass(), std::nullopt},
-      {"12.5", NSNumber::staticClass(), "12.5"}, {"abc", NSNumber::staticClass(), std::nullopt},
-      {"", NSString::staticClass(), ""},         {"", IntNumber::staticClass(), std::nullopt},
-      {"", NSURL::staticClass(), std::nullopt},  {"https://example.org/a", NSURL::staticClass(), "https://example.org/a"},
+      {"12", NSString::staticClass(), "12"},
+      {"12", NSNumber::staticClass(), "12"},
+      {"12", IntNumber::staticClass(), "12"},
+      {"12.5", IntNumber::staticClass(), std::nullopt},
+      {"12.5", NSNumber::staticClass(), "12.5"},
+      {"abc", NSNumber::staticClass(), std::nullopt},
+      {"", NSString::staticClass(), ""},
+      {"", IntNumber::staticClass(), std::nullopt},
+      {"", NSURL::staticClass(), std::nullopt},
+      {"https://example.org/a", NSURL::staticClass(), "https://example.org/a"},
       {"12", BooleanNumber::staticClass(), std::nullopt},
   };
   auto field = read<VXTextField>("VXTextField", kBorder);
@@ -318,11 +332,14 @@ TEST(StandardControlsArchiveTest, ATextFieldAnswersItsTextAsTheClassAsked) {
 }
 
 TEST(StandardControlsArchiveTest, ATextFieldShowsItsPlaceholderInItsColour) {
-  auto field = read<VXTextField>("VXTextField", std::string(R"("placeholder": "Name", "placeholderColor": )") + kColor +
-                                                    ", " + kBorder);
+  auto field = read<VXTextField>(
+      "VXTextField", std::string(R"("placeholder": "Name", "placeholderColor": )") + kColor + ", " + kBorder);
   const Ref<UITextField> view = field->textFieldView();
   ASSERT_TRUE(view->attributedPlaceholder());
-  EXPECT_TRUE(view->attributedPlaceholder()->attributesAtIndex(0)->objectForKey(NSForegroundColorAttributeName)->isEqual(UIColor::redColor().get()));
+  EXPECT_TRUE(view->attributedPlaceholder()
+                  ->attributesAtIndex(0)
+                  ->objectForKey(NSForegroundColorAttributeName)
+                  ->isEqual(UIColor::redColor().get()));
   field->setPlaceholderColor(nullptr);
   EXPECT_EQ(view->placeholder(), "Name");
   EXPECT_FALSE(view->attributedPlaceholder()->attributesAtIndex(0)->objectForKey(NSForegroundColorAttributeName));
@@ -331,7 +348,10 @@ TEST(StandardControlsArchiveTest, ATextFieldShowsItsPlaceholderInItsColour) {
   // A colour first, then a text: the text shows in the colour.
   field->setPlaceholderColor(UIColor::blueColor());
   field->setPlaceholder("Later");
-  EXPECT_TRUE(view->attributedPlaceholder()->attributesAtIndex(0)->objectForKey(NSForegroundColorAttributeName)->isEqual(UIColor::blueColor().get()));
+  EXPECT_TRUE(view->attributedPlaceholder()
+                  ->attributesAtIndex(0)
+                  ->objectForKey(NSForegroundColorAttributeName)
+                  ->isEqual(UIColor::blueColor().get()));
 }
 
 TEST(StandardControlsArchiveTest, ATextFieldKeepsItsBackgroundWhateverItsBorder) {
@@ -347,9 +367,12 @@ TEST(StandardControlsArchiveTest, ATextFieldKeepsItsBackgroundWhateverItsBorder)
 TEST(StandardControlsArchiveTest, ATextFieldSkipsValuesItCannotUseWithALogLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "VXTextField VXTextField_1 skips \"borderStyle\": it needs a whole number"},
-      {R"("textAlingment": 7, "borderStyle": 0)", "VXTextField VXTextField_1 skips \"textAlingment\": it needs a whole number 0...4"},
-      {R"("textColor": {"class": "UIColor"}, "borderStyle": 0)", "VXTextField VXTextField_1 skips \"textColor\": it needs a colour object"},
-      {R"("font": {"fontSize": 3}, "borderStyle": 0)", "VXTextField VXTextField_1 skips \"font\": it needs a \"fontName\" text"},
+      {R"("textAlingment": 7, "borderStyle": 0)",
+       "VXTextField VXTextField_1 skips \"textAlingment\": it needs a whole number 0...4"},
+      {R"("textColor": {"class": "UIColor"}, "borderStyle": 0)",
+       "VXTextField VXTextField_1 skips \"textColor\": it needs a colour object"},
+      {R"("font": {"fontSize": 3}, "borderStyle": 0)",
+       "VXTextField VXTextField_1 skips \"font\": it needs a \"fontName\" text"},
   };
   for (const auto& [members, error] : cases) {
     SCOPED_TRACE(members);
@@ -457,10 +480,10 @@ TEST(StandardControlsArchiveTest, ASearchBarClearsTheTextsItsArchiveLacks) {
 TEST(StandardControlsArchiveTest, ASearchBarAnswersItsTextAsTheClassAsked) {
   auto bar = read<VXSearchBar>("VXSearchBar", kBar);
   const std::tuple<std::optional<std::string>, ObjCClass*, std::optional<std::string>> cases[] = {
-      {"42", NSString::staticClass(), "42"},        {"42", NSNumber::staticClass(), "42"},
-      {"42", IntNumber::staticClass(), "42"},       {"4.5", IntNumber::staticClass(), std::nullopt},
-      {"4.5", NSNumber::staticClass(), "4.5"},      {" 7", NSNumber::staticClass(), std::nullopt},
-      {std::nullopt, NSString::staticClass(), ""},  {std::nullopt, IntNumber::staticClass(), std::nullopt},
+      {"42", NSString::staticClass(), "42"},       {"42", NSNumber::staticClass(), "42"},
+      {"42", IntNumber::staticClass(), "42"},      {"4.5", IntNumber::staticClass(), std::nullopt},
+      {"4.5", NSNumber::staticClass(), "4.5"},     {" 7", NSNumber::staticClass(), std::nullopt},
+      {std::nullopt, NSString::staticClass(), ""}, {std::nullopt, IntNumber::staticClass(), std::nullopt},
       {"42", NSDate::staticClass(), std::nullopt},
   };
   for (const auto& [text, cls, expected] : cases) {

@@ -5,13 +5,21 @@
 #include <cmath>
 
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/MapKit/MKMapView.h"
+#include "Platform/UIKit/UIActivityIndicatorView.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UIStackView.h"
+#include "Platform/UIKit/UIVisualEffectView.h"
+#include "Platform/WebKit/WKWebView.h"
+#include "Platform/WebKit/WKWebViewConfiguration.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
@@ -24,14 +32,6 @@
 #include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIActivityIndicatorView.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UIScrollView.h"
-#include "Platform/UIKit/UIStackView.h"
-#include "Platform/UIKit/UIVisualEffectView.h"
-#include "Platform/WebKit/WKWebView.h"
-#include "Platform/WebKit/WKWebViewConfiguration.h"
 
 namespace StandardViewsTests {
 
@@ -56,7 +56,8 @@ id perform(const id& view, ObjCClass* cls, const char* builder, VXInvocation::Ar
 
 std::vector<std::string> identifiers(ObjCClass* cls) {
   std::vector<std::string> result;
-  for (const auto& method : AvailableMethodsProtocol::availableMethods(cls)) result.push_back(method->methodUniqueIdentifier());
+  for (const auto& method : AvailableMethodsProtocol::availableMethods(cls))
+    result.push_back(method->methodUniqueIdentifier());
   return result;
 }
 
@@ -172,9 +173,8 @@ TEST(StackView, SpacingComesBackFromTheArchiveTextAsItWasWritten) {
                     "spacing");
     Ref<VXStackView> stack = readFrom<VXStackView>(json);
     EXPECT_EQ(stack->stackView()->spacing(), std::stod(spacing));
-    const std::optional<std::string> written =
-        NSJSONSerialization::dataWithJSONObject(stack->jsonDictionary()->objectForKey("spacing"),
-                                                NSJSONSerialization::WritingFragmentsAllowed);
+    const std::optional<std::string> written = NSJSONSerialization::dataWithJSONObject(
+        stack->jsonDictionary()->objectForKey("spacing"), NSJSONSerialization::WritingFragmentsAllowed);
     EXPECT_EQ(written, spacing);
   }
 }
@@ -246,7 +246,8 @@ TEST(WebView, ArchiveRoundTripsItsOptionsAndTheHardcodedURL) {
 
 TEST(WebView, SimpleVariantsAreNamedWithGreekLettersAndDelegatesFollowTheModel) {
   EXPECT_TRUE(VXMethod::methodWithMethodUniqueIdentifier("VXWebView|loadURLRequest\u0395\u0391SimpleWith:"));
-  EXPECT_NE(brokenInvariantMessage([] { VXMethod::methodWithMethodUniqueIdentifier("VXWebView|loadURLRequestEASimpleWith:"); }),
+  EXPECT_NE(brokenInvariantMessage(
+                [] { VXMethod::methodWithMethodUniqueIdentifier("VXWebView|loadURLRequestEASimpleWith:"); }),
             "(no broken invariant)");
   ASSERT_EQ(identifiers(VXWebView::staticClass()).size(), identifiers(VXView::staticClass()).size() + 22);
 
@@ -275,7 +276,9 @@ TEST(MapView, ArchiveRoundTripsTypeRegionAndSwitches) {
   auto written = map->jsonDictionary();
   for (const char* key : {"mapType", "centerLatitude", "centerLongitude", "spanLatitudeDelta", "spanLongitudeDelta",
                           "isRotateEnabled", "showsTraffic", "isZoomEnabled"})
-    EXPECT_EQ(cast<NSNumber>(written->objectForKey(key))->doubleValue(), cast<NSNumber>(json->objectForKey(key))->doubleValue()) << key;
+    EXPECT_EQ(cast<NSNumber>(written->objectForKey(key))->doubleValue(),
+              cast<NSNumber>(json->objectForKey(key))->doubleValue())
+        << key;
 
   // A region with a key missing keeps the map's region (logged).
   auto log = std::make_shared<ErrorLog>();

@@ -3,23 +3,23 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "VXFCore/Models/VXViewController/VXNavigationController.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarController.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "tests/VXFCore/SegueSupport.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
-#include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UITabBarController.h"
 
 namespace TabBarTests {
 
@@ -42,16 +42,18 @@ class TabBarTest : public SegueApplicationTest {
   void SetUp() override {
     SegueApplicationTest::SetUp();
     savedImages_ = VXImageAsset::overridenGetUIImages();
-    VXImageAsset::setOverridenGetUIImages(std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-        {NSString::stringWithUTF8String("VXImageAsset_BIG"), squareImage(56)},
-        {NSString::stringWithUTF8String("VXImageAsset_SMALL"), squareImage(14)}}));
+    VXImageAsset::setOverridenGetUIImages(std::make_shared<NSDictionary>(
+        std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String("VXImageAsset_BIG"), squareImage(56)},
+                                         {NSString::stringWithUTF8String("VXImageAsset_SMALL"), squareImage(14)}}));
   }
   void TearDown() override {
     SegueApplicationTest::TearDown();
     VXImageAsset::setOverridenGetUIImages(savedImages_);
   }
 
-  Ref<VXSegue> tabsSegue() { return cast<VXSegue>(application_->archivedSeguesIndexer()->getSegueWithKey("VXSegue_TABS")); }
+  Ref<VXSegue> tabsSegue() {
+    return cast<VXSegue>(application_->archivedSeguesIndexer()->getSegueWithKey("VXSegue_TABS"));
+  }
   Ref<VXTabBarSegueInfo> tabsInfo() { return tabsSegue()->extraTabBarSegueInfo(); }
 
   Ref<NSDictionary> savedImages_;
@@ -158,8 +160,9 @@ TEST_F(TabBarTest, ItemsFitTheirIconsAndStyleTheirTitles) {
 }
 
 TEST_F(TabBarTest, ArchiveRoundTripsAndReadsDefaults) {
-  Ref<NSDictionary> archive = cast<NSDictionary>(
-      application_->archivedSeguesIndexer()->archivedObjectJSONDictionary("VXSegue_TABS")->objectForKey("extraTabBarSegueInfo"));
+  Ref<NSDictionary> archive = cast<NSDictionary>(application_->archivedSeguesIndexer()
+                                                     ->archivedObjectJSONDictionary("VXSegue_TABS")
+                                                     ->objectForKey("extraTabBarSegueInfo"));
   auto info = VXTabBarSegueInfo::infoWithJSONDictionary(archive);
   Ref<NSMutableDictionary> written = info->jsonDictionary();
   EXPECT_EQ(json(written->objectForKey("backgroundColor")), json(archive->objectForKey("backgroundColor")));
@@ -177,10 +180,12 @@ TEST_F(TabBarTest, ArchiveRoundTripsAndReadsDefaults) {
   EXPECT_EQ(json(VXTabBarSegueInfo::infoWithJSONDictionary(written)->jsonDictionary()), json(written));
 
   // Defaults: no tabs (also for a list that is not all objects), a white bar, the default font.
-  auto bare = VXTabBarSegueInfo::infoWithJSONDictionary(parseJSON(R"({"isTranslucent": false, "tabBarItems": [{}, 3]})"));
+  auto bare =
+      VXTabBarSegueInfo::infoWithJSONDictionary(parseJSON(R"({"isTranslucent": false, "tabBarItems": [{}, 3]})"));
   EXPECT_TRUE(bare->tabBarItems().empty());
   EXPECT_EQ(hexa(bare->backgroundColor()), "#FFFFFFFF");
-  auto item = VXTabBarItem::itemWithJSONDictionary(parseJSON(R"({"initNavigationController": 0, "presentInModal": "yes"})"));
+  auto item =
+      VXTabBarItem::itemWithJSONDictionary(parseJSON(R"({"initNavigationController": 0, "presentInModal": "yes"})"));
   ASSERT_TRUE(item->titleFont());
   EXPECT_DOUBLE_EQ(item->titleFont()->pointSize(), UIFontVXFCore::SystemFontSize);
   EXPECT_FALSE(item->presentInModal());
@@ -189,13 +194,15 @@ TEST_F(TabBarTest, ArchiveRoundTripsAndReadsDefaults) {
   ASSERT_TRUE(presentInModal && presentInModal->isBoolean());
   EXPECT_FALSE(presentInModal->boolValue());
   // An icon the archive lacks, a colour object that is no colour: none.
-  auto odd = VXTabBarItem::itemWithJSONDictionary(
-      parseJSON(R"({"initNavigationController": true, "iconUniqueId": "VXImageAsset_GONE", "titleColor": {"HEXA": "nope"}})"));
+  auto odd = VXTabBarItem::itemWithJSONDictionary(parseJSON(
+      R"({"initNavigationController": true, "iconUniqueId": "VXImageAsset_GONE", "titleColor": {"HEXA": "nope"}})"));
   EXPECT_EQ(odd->icon(), nullptr);
   EXPECT_EQ(odd->titleColor(), nullptr);
 
-  EXPECT_NE(brokenInvariantMessage([] { VXTabBarItem::itemWithJSONDictionary(parseJSON("{}")); }), "(no broken invariant)");
-  EXPECT_NE(brokenInvariantMessage([] { VXTabBarSegueInfo::infoWithJSONDictionary(parseJSON("{}")); }), "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([] { VXTabBarItem::itemWithJSONDictionary(parseJSON("{}")); }),
+            "(no broken invariant)");
+  EXPECT_NE(brokenInvariantMessage([] { VXTabBarSegueInfo::infoWithJSONDictionary(parseJSON("{}")); }),
+            "(no broken invariant)");
 }
 
 TEST_F(TabBarTest, TabsWithoutAScreenAndUnavailableInitialisers) {
@@ -209,7 +216,8 @@ TEST_F(TabBarTest, TabsWithoutAScreenAndUnavailableInitialisers) {
   EXPECT_NE(brokenInvariantMessage([&] { VXTabBarController::tabBarControllerWithTabBarSegueInfo(info); }),
             "(no broken invariant)");
 
-  EXPECT_EQ(brokenInvariantMessage([] { std::make_shared<VXTabBarController>()->initWithVXView(nullptr); }), "Unavailable");
+  EXPECT_EQ(brokenInvariantMessage([] { std::make_shared<VXTabBarController>()->initWithVXView(nullptr); }),
+            "Unavailable");
   EXPECT_EQ(brokenInvariantMessage([] { std::make_shared<VXTabBarController>()->initWithJSONDictionary(nullptr); }),
             "init(jsonDictionary:) has not been implemented");
   EXPECT_TRUE(AvailableMethodsProtocol::availableMethods(VXTabBarItem::staticClass()).empty());

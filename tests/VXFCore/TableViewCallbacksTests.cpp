@@ -15,16 +15,25 @@
 #include "Platform/Foundation/NSURLRequest.h"
 #include "Platform/Foundation/NSValue.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "logging/Log.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/Runtime/NSBlock.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImagePickerController.h"
+#include "Platform/UIKit/UIPickerView.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UISearchBar.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Platform/WebKit/WKNavigation.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
+#include "Platform/WebKit/WKWebView.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
@@ -33,6 +42,9 @@
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+PickerViewCallbacks.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
@@ -42,9 +54,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
@@ -59,20 +70,9 @@
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImagePickerController.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
-#include "Platform/UIKit/UIPickerView.h"
-#include "Platform/UIKit/UIScrollView.h"
-#include "Platform/UIKit/UISearchBar.h"
-#include "Platform/UIKit/UITableView.h"
-#include "Platform/UIKit/UITextField.h"
-#include "Platform/UIKit/UITextView.h"
-#include "Platform/WebKit/WKWebView.h"
 
 namespace TableViewCallbacksTests {
 
@@ -110,7 +110,8 @@ class TCStatement : public VXInvocation {
     if (result == results.end() || !returnVariable) return;
     id value = result->second;
     if (auto text = cast<NSString>(value); text && std::string(text->UTF8String()).starts_with("cell:"))
-      value = VXApplication::current()->archivedCellsIndexer()->getCellWithKey(std::string(text->UTF8String()).substr(5));
+      value =
+          VXApplication::current()->archivedCellsIndexer()->getCellWithKey(std::string(text->UTF8String()).substr(5));
     if (auto text = cast<NSString>(value); text && std::string(text->UTF8String()) == "label")
       value = VXLabel::viewWithFrame(CGRectMake(0, 0, 10, 10));
     returnVariable->setValue(value);
@@ -279,9 +280,9 @@ TEST(FoundationProtocolForms, ImagePickerAndWebNavigationSetsAsTheyAreWritten) {
   EXPECT_EQ(interfaceForms(picker, "optionalFunctionInterfacesSet"), Forms{});
   const Ref<VXProtocol> web = VXWebViewDelegateProtocol::protocol();
   EXPECT_EQ(interfaceForms(web, "requiredFunctionInterfacesSet"), Forms{});
-  EXPECT_EQ(interfaceForms(web, "optionalFunctionInterfacesSet"),
-            (Forms{"webView:didFinishNavigation", "webView:didFailNavigation:withError",
-                   "webview:handleOpenOfUrl: []"}));
+  EXPECT_EQ(
+      interfaceForms(web, "optionalFunctionInterfacesSet"),
+      (Forms{"webView:didFinishNavigation", "webView:didFailNavigation:withError", "webview:handleOpenOfUrl: []"}));
   // The other tables keep their named results.
   EXPECT_EQ(interfaceForms(VXTableViewDatasourceProtocol::protocol(), "requiredFunctionInterfacesSet"),
             (Forms{"listView:cellForRow:andSection: [RETURN]", "listView:numberOfRowsInSection: [RETURN]"}));
@@ -296,21 +297,24 @@ TEST_F(TableViewCallbacksTest, WithoutFunctionsATableShowsOneEmptySection) {
   EXPECT_TRUE(table->visibleCells().empty());
   EXPECT_TRUE(log->messages.empty());
   // The defaults of callbacks called without a function.
-  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(0)), UITableViewAutomaticDimension);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(0)),
+            UITableViewAutomaticDimension);
   EXPECT_EQ(VXModelTableViewCallbacks::tableViewEstimatedHeightForRowAtIndexPath(screen_.get(), table, row(0)), 44.0);
   EXPECT_TRUE(VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(screen_.get(), table, row(0)));
   EXPECT_EQ(VXModelTableViewCallbacks::numberOfSectionsInTableView(screen_.get(), table), 1);
 }
 
 TEST_F(TableViewCallbacksTest, TableFunctionsGiveRowsCellsHeightsAndSelections) {
-  auto cell = VXCell::cellWithContentView(VXView::viewWithFrame(CGRectMake(0, 0, 320, 60)), std::make_shared<VXSize>(0, 60));
+  auto cell =
+      VXCell::cellWithContentView(VXView::viewWithFrame(CGRectMake(0, 0, 320, 60)), std::make_shared<VXSize>(0, 60));
   application_->archivedCellsIndexer()->setCell(cell);
   table_->enableAutomatedArrayDatasource(cell->uniqueId());  // registers the templates' identifiers
   table_->disableAutomatedArrayDatasource();
   addFunction("listView:numberOfRowsInSection:",
               {A::notNullClass(VXTableView::staticClass(), "t"), A::notNullInt(std::string("s"))},
               A::notNullNSNumberClass(std::string("RETURN")), "rows");
-  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"), "cell");
+  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"),
+              "cell");
   addFunction("listView:heightForRow:andSection:", rowArguments(), A::notNullNSNumberClass(std::string("RETURN")),
               "height");
   addFunction("listView:didSelectRow:andSection:", rowArguments(), nullptr, "selected");
@@ -319,7 +323,8 @@ TEST_F(TableViewCallbacksTest, TableFunctionsGiveRowsCellsHeightsAndSelections) 
   results["height"] = NSNumber::numberWithDouble(0.1);
 
   Ref<UITableView> table = tableShowingTheScreen();
-  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(1)), 0.10000000149011612);
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(screen_.get(), table, row(1)),
+            0.10000000149011612);
   results["height"] = NSNumber::numberWithInteger(60);
   table->reloadData();
   calls.clear();
@@ -347,7 +352,8 @@ TEST_F(TableViewCallbacksTest, AnswersOfAnotherKindGiveTheDefaults) {
   addFunction("listView:numberOfRowsInSection:",
               {A::notNullClass(VXTableView::staticClass(), "t"), A::notNullInt(std::string("s"))},
               A::notNullNSNumberClass(std::string("RETURN")), "rows");
-  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"), "cell");
+  addFunction("listView:cellForRow:andSection:", rowArguments(), A::notNullClass(VXCell::staticClass(), "RETURN"),
+              "cell");
   addFunction("listView:shouldHighlightRow:andSection:", rowArguments(), A::notNullNSNumberClass(std::string("RETURN")),
               "highlight");
   Ref<UITableView> table = tableShowingTheScreen();
@@ -363,7 +369,8 @@ TEST_F(TableViewCallbacksTest, AnswersOfAnotherKindGiveTheDefaults) {
   EXPECT_EQ(log->messages, std::vector<std::string>{"Couldn't find vxCell at cellForRow"});
   // A cell model with an unregistered unique id: a plain cell, no entry.
   results["cell"] = VXCell::tableViewCell();
-  EXPECT_EQ(VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(screen_.get(), table, row(0))->objcClass(), UITableViewCell::staticClass());
+  EXPECT_EQ(VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(screen_.get(), table, row(0))->objcClass(),
+            UITableViewCell::staticClass());
   EXPECT_EQ(log->messages.size(), 1u);
 }
 
@@ -380,18 +387,16 @@ TEST_F(TableViewCallbacksTest, ScrollFunctionsHearTheDragInUIKitsOrder) {
   view->setPagingEnabled(true);
 
   ASSERT_TRUE(view->dragTo({0, 500}));  // paging settles on 440
-  EXPECT_EQ(calls, (std::vector<std::string>{"scrollViewWillBeginDragging: VXScrollView",
-                                             "scrollViewDidScroll: VXScrollView",
-                                             "scrollViewDidEndDragging:willDecelerate: VXScrollView 1",
-                                             "scrollViewWillBeginDecelerating: VXScrollView",
-                                             "scrollViewDidScroll: VXScrollView",
-                                             "scrollViewDidEndDecelerating: VXScrollView"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "scrollViewWillBeginDragging: VXScrollView", "scrollViewDidScroll: VXScrollView",
+                       "scrollViewDidEndDragging:willDecelerate: VXScrollView 1",
+                       "scrollViewWillBeginDecelerating: VXScrollView", "scrollViewDidScroll: VXScrollView",
+                       "scrollViewDidEndDecelerating: VXScrollView"}));
   EXPECT_EQ(cast<NSNumber>(objc::send<id>(scroll_, "getContentOffsetY"))->doubleValue(), 440);
 
   // The strict boolean: false refuses, 2 is no answer and keeps the default.
-  const std::pair<id, double> answers[] = {{NSNumber::numberWithBool(false), 440},
-                                           {NSNumber::numberWithInteger(2), 0},
-                                           {NSNumber::numberWithInteger(1), 0}};
+  const std::pair<id, double> answers[] = {
+      {NSNumber::numberWithBool(false), 440}, {NSNumber::numberWithInteger(2), 0}, {NSNumber::numberWithInteger(1), 0}};
   for (const auto& [answer, offset] : answers) {
     view->setContentOffset({0, 440});
     results["should"] = answer;
@@ -447,8 +452,8 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   EXPECT_FALSE(screen_->respondsToSelector("webView:didFailNavigation:withError:"));
 
   addFunction("mapView:regionDidChangeAnimated:",
-              {A::notNullClass(VXMapView::staticClass(), "map view"), A::notNullBool(std::string("animated"))},
-              nullptr, "region");
+              {A::notNullClass(VXMapView::staticClass(), "map view"), A::notNullBool(std::string("animated"))}, nullptr,
+              "region");
   addFunction("coordinate", {}, A::notNullClass(VXLocationCoordinate2D::staticClass(), "RETURN"));
   addFunction("title", {}, A::notNullNSStringClass(std::string("RETURN")));
   results["coordinate"] = VXLocationCoordinate2D::coordinate(52.5, 13.4);
@@ -473,8 +478,9 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   web->webView()->loadHTMLStringBaseURL("<title>Shown</title>", nullptr);
   web->webView()->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("mailto:nobody@example.com")));
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(calls, (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
-                                             "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
+                                      "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
 }
 
 }  // namespace
@@ -501,7 +507,8 @@ TEST_F(TableViewCallbacksTest, TheLinkFunctionDecidesEachNavigationWithAURL) {
   };
   const Ref<NSURL> url = NSURL::URLWithString("https://example.com/a");
   // A function of the selector's name is not the link function.
-  addFunction(decide, {A::notNullClass(VXWebView::staticClass(), "web view"), A::notNullClass(NSURL::staticClass(), "url")},
+  addFunction(decide,
+              {A::notNullClass(VXWebView::staticClass(), "web view"), A::notNullClass(NSURL::staticClass(), "url")},
               A::notNullBool(), "misnamed");
   EXPECT_TRUE(screen_->respondsToSelector(decide)) << "always answered";
   EXPECT_EQ(decision(url), WKNavigationActionPolicyAllow);
@@ -596,13 +603,13 @@ TEST_F(MapCallbacksTest, TheDelegateModelHearsEachMapEventWithItsFunctionAndTheM
   map_->mapView()->setRegionAnimated({{1, 2}, {3, 4}}, false);
   map_->mapView()->setShowsUserLocation(true);
   map_->mapView()->setShowsUserLocation(false);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "mapViewWillStartLoadingMap: VXMapView", "mapViewDidFinishLoadingMap: VXMapView",
-                       "mapViewWillStartRenderingMap: VXMapView",
-                       "mapViewDidFinishRenderingMap:fullyRendered: VXMapView 1",
-                       "mapView:regionWillChangeAnimated: VXMapView 0", "mapViewDidChangeVisibleRegion: VXMapView",
-                       "mapView:regionDidChangeAnimated: VXMapView 0", "mapViewWillStartLocatingUser: VXMapView",
-                       "mapViewDidStopLocatingUser: VXMapView"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{
+                "mapViewWillStartLoadingMap: VXMapView", "mapViewDidFinishLoadingMap: VXMapView",
+                "mapViewWillStartRenderingMap: VXMapView", "mapViewDidFinishRenderingMap:fullyRendered: VXMapView 1",
+                "mapView:regionWillChangeAnimated: VXMapView 0", "mapViewDidChangeVisibleRegion: VXMapView",
+                "mapView:regionDidChangeAnimated: VXMapView 0", "mapViewWillStartLocatingUser: VXMapView",
+                "mapViewDidStopLocatingUser: VXMapView"}));
   for (const id& object : callObjects) EXPECT_EQ(object, screen_);
 }
 
@@ -660,8 +667,7 @@ TEST_F(MapCallbacksTest, EachModelPinGetsANewViewFromItsOwnFunctions) {
 TEST_F(MapCallbacksTest, APlainPointKeepsTheStandardViewAndAPinWithoutCoordinateIsInvalid) {
   auto log = std::make_shared<ErrorLog>();
   ScopedLog scope(log);
-  map_->addAnnotationWithLatitude(NSNumber::numberWithDouble(1), NSNumber::numberWithDouble(2),
-                                  std::string("Shop"));
+  map_->addAnnotationWithLatitude(NSNumber::numberWithDouble(1), NSNumber::numberWithDouble(2), std::string("Shop"));
   ASSERT_EQ(map_->mapView()->annotations().size(), 1u);
   EXPECT_FALSE(map_->mapView()->viewForAnnotationAt(0));
   EXPECT_EQ(map_->mapView()->annotationTitles(), (std::vector<std::optional<std::string>>{std::string("Shop")}));
@@ -686,8 +692,8 @@ TEST(AnnotationProtocol, NamesTheCoordinateTitleAndImageFunctions) {
   ASSERT_TRUE(optional);
   std::vector<std::string> names;
   for (const Ref<VXFunctionInterface>& interface : *optional) {
-    names.push_back(interface->functionName() + " -> " + interface->returnFunctionArgument()->name().value_or("") + " " +
-                    interface->returnFunctionArgument()->argumentClass()->name());
+    names.push_back(interface->functionName() + " -> " + interface->returnFunctionArgument()->name().value_or("") +
+                    " " + interface->returnFunctionArgument()->argumentClass()->name());
     EXPECT_TRUE(interface->functionArgumentsArray().empty());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"title -> RETURN NSString", "coordinate -> RETURN VXLocationCoordinate2D",
@@ -702,12 +708,11 @@ TEST(MapViewDelegateProtocol, ListsTheNineEventsInTheirOrder) {
   std::vector<std::string> names;
   for (const Ref<VXFunctionInterface>& interface : *optional)
     names.push_back(interface->functionName() + " " + std::to_string(interface->functionArgumentsArray().size()));
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "mapView:regionWillChangeAnimated: 2", "mapViewDidChangeVisibleRegion: 1",
-                       "mapView:regionDidChangeAnimated: 2", "mapViewWillStartLoadingMap: 1",
-                       "mapViewDidFinishLoadingMap: 1", "mapViewWillStartRenderingMap: 1",
-                       "mapViewDidFinishRenderingMap:fullyRendered: 2", "mapViewWillStartLocatingUser: 1",
-                       "mapViewDidStopLocatingUser: 1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"mapView:regionWillChangeAnimated: 2", "mapViewDidChangeVisibleRegion: 1",
+                                             "mapView:regionDidChangeAnimated: 2", "mapViewWillStartLoadingMap: 1",
+                                             "mapViewDidFinishLoadingMap: 1", "mapViewWillStartRenderingMap: 1",
+                                             "mapViewDidFinishRenderingMap:fullyRendered: 2",
+                                             "mapViewWillStartLocatingUser: 1", "mapViewDidStopLocatingUser: 1"}));
   EXPECT_TRUE(VXMapViewDelegateProtocol::protocol()->allRequiredFunctionInterfacesSet()->empty());
   EXPECT_FALSE(VXMapViewDelegateProtocol::functionInterface("mapView:viewForAnnotation:"));
 }
@@ -760,8 +765,8 @@ TEST_F(ImagePickerCallbacksTest, TheScreensFunctionRunsWithThePickAndThenThePick
 
   addFunction(finish,
               {A::notNullClass(UIImagePickerController::staticClass(), "picker"),
-               A::notNullClass(NSDictionary::staticClass(), "info"), A::notNullClass(UIImage::staticClass(), "original"),
-               A::nullableClass(UIImage::staticClass(), "edited")},
+               A::notNullClass(NSDictionary::staticClass(), "info"),
+               A::notNullClass(UIImage::staticClass(), "original"), A::nullableClass(UIImage::staticClass(), "edited")},
               nullptr, "picked");
   addFunction(cancel, {A::notNullClass(UIImagePickerController::staticClass(), "picker")}, nullptr, "cancelled");
   auto noImage = NSMutableDictionary::dictionary();
@@ -774,10 +779,16 @@ TEST_F(ImagePickerCallbacksTest, TheScreensFunctionRunsWithThePickAndThenThePick
     size_t errors;
   };
   const std::vector<Case> cases = {
-      {"picked", [&](auto& p) { p->pick(image_); }, false,
-       {"picked UIImagePickerController NSMutableDictionary UIImage NSNull"}, 0},
-      {"picked and edited", [&](auto& p) { p->pick(image_); }, true,
-       {"picked UIImagePickerController NSMutableDictionary UIImage UIImage"}, 0},
+      {"picked",
+       [&](auto& p) { p->pick(image_); },
+       false,
+       {"picked UIImagePickerController NSMutableDictionary UIImage NSNull"},
+       0},
+      {"picked and edited",
+       [&](auto& p) { p->pick(image_); },
+       true,
+       {"picked UIImagePickerController NSMutableDictionary UIImage UIImage"},
+       0},
       {"cancelled", [&](auto& p) { p->cancel(); }, false, {"cancelled UIImagePickerController"}, 0},
       {"a movie", [&](auto& p) { objc::send<void>(screen_, finish, p, Ref<NSDictionary>(noImage)); }, false, {}, 1},
   };
@@ -844,12 +855,19 @@ TEST_F(GridAndPickerCallbacksTest, WithoutFunctionsTheCallbacksGiveTheirDefaults
   EXPECT_EQ(VXModelCollectionViewCallbacks::numberOfSectionsInCollectionView(screen_.get(), grid), 0);
   EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewNumberOfItemsInSection(screen_.get(), grid, 0), 0);
   EXPECT_TRUE(VXModelCollectionViewCallbacks::collectionViewShouldSelectItemAtIndexPath(screen_.get(), grid, item(0)));
-  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutSizeForItemAtIndexPath(screen_.get(), grid, layout, item(0)), (CGSize{50, 50}));
-  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid, layout, 0), 10.0);
-  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(screen_.get(), grid, layout, 0), CGSizeZero);
+  EXPECT_EQ(
+      VXModelCollectionViewCallbacks::collectionViewLayoutSizeForItemAtIndexPath(screen_.get(), grid, layout, item(0)),
+      (CGSize{50, 50}));
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid,
+                                                                                                    layout, 0),
+            10.0);
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(screen_.get(), grid,
+                                                                                                layout, 0),
+            CGSizeZero);
   // No cell model: an empty cell of the common identifier, logged.
   grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
-  auto empty = cast<UIMasterCollectionViewCell>(VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(screen_.get(), grid, item(0)));
+  auto empty = cast<UIMasterCollectionViewCell>(
+      VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(screen_.get(), grid, item(0)));
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->vxCell());
   EXPECT_EQ(log->messages.size(), 1u);
@@ -884,7 +902,9 @@ TEST_F(GridAndPickerCallbacksTest, GridFunctionsGiveItemsSizesSpacingsAndSelecti
   Ref<UICollectionView> grid = grid_->collectionView();
   grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
   const Ref<UICollectionViewLayout> layout = grid->collectionViewLayout();
-  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid, layout, 0), 0.1);  // not narrowed
+  EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(screen_.get(), grid,
+                                                                                                    layout, 0),
+            0.1);  // not narrowed
   EXPECT_FALSE(screen_->respondsToSelector("collectionView:shouldHighlightItemAtIndexPath:"));
   calls.clear();
   std::vector<Ref<UICollectionViewCell>> cells = grid->visibleCells();
@@ -1056,10 +1076,10 @@ TEST_F(TextInputCallbacksTest, TheDidChangeFunctionSeesTheWouldBeTextBeforeTheCh
     const char* newText;
   };
   const Case cases[] = {
-      {"ab", 2, 0, "c", "abc"},                // typing at the end
-      {"abc", 2, 1, "", "ab"},                 // deleting the last character
+      {"ab", 2, 0, "c", "abc"},                       // typing at the end
+      {"abc", 2, 1, "", "ab"},                        // deleting the last character
       {"Hello world", 6, 5, "there", "Hello there"},  // pasting over a selection
-      {"a\U0001F600b", 1, 2, "x", "axb"},      // the range counts UTF-16 code units
+      {"a\U0001F600b", 1, 2, "x", "axb"},             // the range counts UTF-16 code units
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.newText);
@@ -1170,9 +1190,9 @@ TEST_F(TextInputCallbacksTest, SearchBarFunctionsHearTextEditingAndButtons) {
               "text");
   addFunction("searchBarShouldBeginEditing:", {barArgument}, A::notNullBool(std::string("RETURN")), "shouldBegin");
   addFunction("searchBarShouldEndEditing:", {barArgument}, A::notNullBool(std::string("RETURN")), "shouldEnd");
-  for (const char* name : {"searchBarTextDidBeginEditing:", "searchBarTextDidEndEditing:",
-                           "searchBarBookmarkButtonClicked:", "searchBarCancelButtonClicked:",
-                           "searchBarSearchButtonClicked:", "searchBarResultsListButtonClicked:"})
+  for (const char* name :
+       {"searchBarTextDidBeginEditing:", "searchBarTextDidEndEditing:", "searchBarBookmarkButtonClicked:",
+        "searchBarCancelButtonClicked:", "searchBarSearchButtonClicked:", "searchBarResultsListButtonClicked:"})
     addFunction(name, {barArgument});
 
   results["shouldBegin"] = NSNumber::numberWithBool(false);
@@ -1188,12 +1208,13 @@ TEST_F(TextInputCallbacksTest, SearchBarFunctionsHearTextEditingAndButtons) {
   for (const char* button : {"searchBarBookmarkButtonClicked:", "searchBarCancelButtonClicked:",
                              "searchBarSearchButtonClicked:", "searchBarResultsListButtonClicked:"})
     objc::send<void>(screen_, button, bar);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "shouldBegin VXSearchBar", "shouldBegin VXSearchBar", "searchBarTextDidBeginEditing: VXSearchBar",
-                       "text VXSearchBar NSString", "text VXSearchBar NSString", "shouldEnd VXSearchBar",
-                       "shouldEnd VXSearchBar", "searchBarTextDidEndEditing: VXSearchBar",
-                       "searchBarBookmarkButtonClicked: VXSearchBar", "searchBarCancelButtonClicked: VXSearchBar",
-                       "searchBarSearchButtonClicked: VXSearchBar", "searchBarResultsListButtonClicked: VXSearchBar"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{
+                "shouldBegin VXSearchBar", "shouldBegin VXSearchBar", "searchBarTextDidBeginEditing: VXSearchBar",
+                "text VXSearchBar NSString", "text VXSearchBar NSString", "shouldEnd VXSearchBar",
+                "shouldEnd VXSearchBar", "searchBarTextDidEndEditing: VXSearchBar",
+                "searchBarBookmarkButtonClicked: VXSearchBar", "searchBarCancelButtonClicked: VXSearchBar",
+                "searchBarSearchButtonClicked: VXSearchBar", "searchBarResultsListButtonClicked: VXSearchBar"}));
   EXPECT_EQ(texts, (std::vector<std::string>{"Ada", ""}));
 }
 

@@ -3,14 +3,15 @@
 // "rows" through the cell template "VXCell_ROW").
 #include <gtest/gtest.h>
 
-
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
@@ -25,10 +26,8 @@
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
+#include "logging/Log.h"
 #include "tests/VXFCore/SegueSupport.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UITableView.h"
 
 namespace TableViewTests {
 
@@ -51,7 +50,9 @@ class TableViewTest : public RunningApplicationTest {
     Ref<VXViewController> screen = screenOf(window->rootViewController());
     return cast<VXTableView>(screen->objectUniqueIdIndexer()->actualObject("VXTableView_LIST"));
   }
-  Ref<VXCell> rowTemplate() const { return cast<VXCell>(application_->archivedCellsIndexer()->getCellWithKey("VXCell_ROW")); }
+  Ref<VXCell> rowTemplate() const {
+    return cast<VXCell>(application_->archivedCellsIndexer()->getCellWithKey("VXCell_ROW"));
+  }
 
   Ref<UIWindow> window_;
 };
@@ -108,7 +109,8 @@ TEST_F(TableViewTest, ACellTemplateReadsBackAsWritten) {
   }
   auto badType = mutableCopy(cell->jsonDictionary());
   badType->setObject(NSNumber::numberWithInteger(3), "type");
-  EXPECT_NE(brokenInvariantMessage([&] { VXCell::cellWithJSONDictionary(badType); }).find("\"type\""), std::string::npos);
+  EXPECT_NE(brokenInvariantMessage([&] { VXCell::cellWithJSONDictionary(badType); }).find("\"type\""),
+            std::string::npos);
 }
 
 TEST_F(TableViewTest, ARunningScreenWiresItsTableToTheArrayDatasourceAndTheFireDelegate) {
@@ -125,9 +127,10 @@ TEST_F(TableViewTest, ARunningScreenWiresItsTableToTheArrayDatasourceAndTheFireD
   // The archive keeps the data source form and the actions.
   Ref<NSMutableDictionary> json = table->jsonDictionary();
   EXPECT_FALSE(json->objectForKey("datasourceUniqueId"));
-  EXPECT_EQ(cast<NSString>(cast<NSDictionary>(json->objectForKey("automatedArrayDatasource"))->objectForKey("vxCellUniqueId"))
-                ->UTF8String(),
-            std::string("VXCell_ROW"));
+  EXPECT_EQ(
+      cast<NSString>(cast<NSDictionary>(json->objectForKey("automatedArrayDatasource"))->objectForKey("vxCellUniqueId"))
+          ->UTF8String(),
+      std::string("VXCell_ROW"));
   EXPECT_EQ(cast<NSArray>(json->objectForKey("selectItemEventActions"))->count(), 1u);
   EXPECT_EQ(cast<NSNumber>(json->objectForKey("separatorStyle"))->integerValue(), 1);
   EXPECT_EQ(json->objectForKey("allowsSelection"), NSNumber::numberWithBool(true));
@@ -139,7 +142,8 @@ TEST_F(TableViewTest, ARunningScreenWiresItsTableToTheArrayDatasourceAndTheFireD
   EXPECT_EQ(std::set(before.begin(), before.end()), std::set(after.begin(), after.end()));
   auto first = cast<UIMasterTableViewCell>(view->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(10, 0)));
   ASSERT_TRUE(first);
-  EXPECT_EQ(cast<NSString>(first->vxCell()->getVariableWithName("name")->value())->UTF8String(), std::string("Contact 11"));
+  EXPECT_EQ(cast<NSString>(first->vxCell()->getVariableWithName("name")->value())->UTF8String(),
+            std::string("Contact 11"));
 
   // A list of another length through the bound variable: one reload.
   table->updateUsingValue(NSArray::arrayWithObjects({NSString::stringWithUTF8String("Only")}));
@@ -165,9 +169,7 @@ TEST_F(TableViewTest, SelfSizingRowsAreAsHighAsTheirContent) {
     auto label = cast<UILabel>(cell->vxCell()->rootVXView()->subviews().front()->view());
     ASSERT_TRUE(label);
     const CGFloat expected = dynamicSize ? 3 * label->intrinsicContentSize().height : 100;
-    if (dynamicSize) {
-      ASSERT_NE(expected, 100);
-    }
+    if (dynamicSize) { ASSERT_NE(expected, 100); }
     for (NSInteger index : {0, 1, 5})
       EXPECT_EQ(view->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(index, 0)).size.height, expected)
           << index;
@@ -185,7 +187,9 @@ TEST_F(TableViewTest, FireDelegatesKeepNeitherTheirViewNorTheirModelAlive) {
   EXPECT_TRUE(weakModel.expired());
   EXPECT_FALSE(delegate->parentModel());
   delegate->fireSelectItemEventActions(NSIndexPath::indexPathForRowInSection(0, 0));  // nothing fires
-  EXPECT_EQ(brokenInvariantMessage([&] { objc::send<id>(std::make_shared<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>(), "init"); }),
+  EXPECT_EQ(brokenInvariantMessage([&] {
+              objc::send<id>(std::make_shared<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>(), "init");
+            }),
             "AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate needs a view and a model");
 }
 
@@ -223,9 +227,8 @@ TEST_F(TableViewTest, ArrayDatasourcesOnTablesMadeInCode) {
   auto base = std::make_shared<AutomatedArrayDatasource>();
   base->setArray(nullptr);
   EXPECT_EQ(base->array()->count(), 0u);
-  EXPECT_EQ(brokenInvariantMessage([] {
-              TableViewAutomatedArrayDatasource::datasource(nullptr, "VXCell_ROW")->setArray(nullptr);
-            }),
+  EXPECT_EQ(brokenInvariantMessage(
+                [] { TableViewAutomatedArrayDatasource::datasource(nullptr, "VXCell_ROW")->setArray(nullptr); }),
             "Should have tableView");
 }
 
@@ -283,11 +286,12 @@ TEST_F(TableViewTest, EverySelectActionFiresInOrderWithTheTappedRow) {
   EXPECT_EQ(std::string(labelText("VXLabel_PICKEDROW")), "4");
   EXPECT_EQ(std::string(labelText("VXLabel_PICKEDNAME")), "Contact 5");
 
-  EXPECT_EQ(table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10), NSNumber::numberWithInteger(130))
-                ->description(),
-            NSArray::arrayWithObjects({NSNumber::numberWithInteger(2), NSNumber::numberWithInteger(0)})->description());
-  EXPECT_FALSE(table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10),
-                                                              NSNumber::numberWithInteger(3000)));
+  EXPECT_EQ(
+      table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10), NSNumber::numberWithInteger(130))
+          ->description(),
+      NSArray::arrayWithObjects({NSNumber::numberWithInteger(2), NSNumber::numberWithInteger(0)})->description());
+  EXPECT_FALSE(
+      table->getRowAndSectionOfRowWithXPointYPoint(NSNumber::numberWithInteger(10), NSNumber::numberWithInteger(3000)));
 }
 
 TEST_F(TableViewTest, ACellReadWhileTheAppRunsWiresTheListsInItsContent) {

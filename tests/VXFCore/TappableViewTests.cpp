@@ -6,14 +6,14 @@
 
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/UIControl.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXTappableView/UITappableView.h"
 #include "VXFCore/Models/VXViews/VXTappableView/VXTappableView.h"
-#include "Platform/UIKit/UIControl.h"
-#include "Platform/UIKit/UIWindow.h"
 
 namespace TappableViewTests {
 
@@ -53,7 +53,8 @@ constexpr const char* kTwoBumps =
                    {"class": "EventActionMethodInvocation", "uniqueId": "EventAction_2", "methodUniqueIdentifier": "TVTCounter|bump"}]})";
 
 Ref<VXTappableView> tappable(std::string_view eventActions = "") {
-  return cast<VXTappableView>(std::make_shared<VXTappableView>()->initWithJSONDictionary(tappableArchive(eventActions)));
+  return cast<VXTappableView>(
+      std::make_shared<VXTappableView>()->initWithJSONDictionary(tappableArchive(eventActions)));
 }
 
 class TappableView : public ::testing::Test {

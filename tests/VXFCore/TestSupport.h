@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/Invocations/VXMethod.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "logging/Log.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 /// A log that keeps the messages of its error entries.
 class ErrorLog : public VXFLog::LogWriter {
@@ -38,8 +38,7 @@ class CurrentApplication : ScopedSetting<Ref<VXApplication>> {
 /// The log every framework writes to (none: a silent one).
 class ScopedLog : ScopedSetting<Ref<VXFLog::LogWriter>> {
  public:
-  explicit ScopedLog(Ref<VXFLog::LogWriter> writer)
-      : ScopedSetting(&VXFLog::log, &VXFLog::setLog, std::move(writer)) {}
+  explicit ScopedLog(Ref<VXFLog::LogWriter> writer) : ScopedSetting(&VXFLog::log, &VXFLog::setLog, std::move(writer)) {}
 };
 
 /// The message of the broken invariant that `action` stops with, or
@@ -50,9 +49,7 @@ const std::vector<ObjCClass*>& classesOfTheLibraries();
 template <class F> std::string brokenInvariantMessage(F&& action) {
   try {
     action();
-  } catch (const BrokenInvariant& error) {
-    return error.message();
-  }
+  } catch (const BrokenInvariant& error) { return error.message(); }
   return "(no broken invariant)";
 }
 

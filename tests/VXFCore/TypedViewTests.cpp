@@ -8,6 +8,9 @@
 #include <string>
 
 #include "Platform/MapKit/MKMapView.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UILabel.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 #include "VXFCore/Models/VXViews/VXBlurView/VXBlurView.h"
@@ -21,10 +24,7 @@
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/TestSupport.h"
-#include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UILabel.h"
 
 namespace TypedViewTests {
 
@@ -43,15 +43,15 @@ TEST(TypedView, EachClassMakesItsUIKitViewAndAnswersItAsView) {
     std::function<Ref<VXView>()> make;
     const char* uiKitClass;
   } cases[] = {
-      {typedViewFramed<VXControl>, "UIControl"},                       // by name
-      {typedViewFramed<VXButton>, "UIButton"},                         // by name, under a typed base
-      {typedViewFramed<VXSwitch>, "UISwitch"},                         // by name
+      {typedViewFramed<VXControl>, "UIControl"},  // by name
+      {typedViewFramed<VXButton>, "UIButton"},    // by name, under a typed base
+      {typedViewFramed<VXSwitch>, "UISwitch"},    // by name
       {typedViewFramed<VXActivityIndicatorView>, "UIActivityIndicatorView"},
-      {typedViewFramed<VXLabel>, "VXFCore.UILabelCustom"},             // its own class: the name gives UILabel
-      {typedViewFramed<VXMapView>, "MKMapView"},                       // its own class: the name finds none
-      {typedViewFramed<VXBlurView>, "UIVisualEffectView"},             // an override
-      {typedViewFramed<VXCollectionView>, "UICollectionView"},         // an override, under a typed base
-      {typedViewFramed<VXWebView>, "WKWebView"},                       // an override
+      {typedViewFramed<VXLabel>, "VXFCore.UILabelCustom"},      // its own class: the name gives UILabel
+      {typedViewFramed<VXMapView>, "MKMapView"},                // its own class: the name finds none
+      {typedViewFramed<VXBlurView>, "UIVisualEffectView"},      // an override
+      {typedViewFramed<VXCollectionView>, "UICollectionView"},  // an override, under a typed base
+      {typedViewFramed<VXWebView>, "WKWebView"},                // an override
   };
   for (const auto& c : cases) {
     Ref<VXView> view = c.make();
@@ -75,8 +75,10 @@ TEST(TypedView, ClassesWithoutAViewInitialiserRefuseItWithTheirMessage) {
   } cases[] = {
       {[&] { std::make_shared<VXImageView>()->initWithView(uiView); },
        "Use of unimplemented initializer 'init(view:)' for class 'VXFCore.VXImageView'"},
-      {[&] { std::make_shared<VXTextField>()->initWithView(uiView); }, "VXFCore.VXTextField does not support init(view:)"},
-      {[&] { std::make_shared<VXTextView>()->initWithView(uiView); }, "VXFCore.VXTextView does not support init(view:)"},
+      {[&] { std::make_shared<VXTextField>()->initWithView(uiView); },
+       "VXFCore.VXTextField does not support init(view:)"},
+      {[&] { std::make_shared<VXTextView>()->initWithView(uiView); },
+       "VXFCore.VXTextView does not support init(view:)"},
   };
   for (const auto& c : cases) EXPECT_EQ(brokenInvariantMessage(c.init), c.message);
   // A class that offers it takes the view.
@@ -87,9 +89,8 @@ TEST(TypedView, ClassesWithoutAViewInitialiserRefuseItWithTheirMessage) {
 
 TEST(TypedView, AViewOfAnotherUIKitClassIsAFailedCast) {
   // Given to the initialiser: the button reads it back as its UIButton.
-  EXPECT_EQ(brokenInvariantMessage([] {
-              std::make_shared<VXButton>()->initWithView(UIView::viewWithFrame<UILabel>(kTypedViewFrame));
-            }),
+  EXPECT_EQ(brokenInvariantMessage(
+                [] { std::make_shared<VXButton>()->initWithView(UIView::viewWithFrame<UILabel>(kTypedViewFrame)); }),
             "Could not cast value of type 'UILabel' to 'UIButton'");
   // Set in place of the button's view later: every reading of a typed view
   // stops the same way, the base's own included.
@@ -97,10 +98,12 @@ TEST(TypedView, AViewOfAnotherUIKitClassIsAFailedCast) {
   auto button = cast<VXButton>(view);
   ASSERT_TRUE(button);
   button->setStoredView(UIView::viewWithFrame<UILabel>(kTypedViewFrame));
-  EXPECT_EQ(brokenInvariantMessage([&] { button->buttonView(); }), "Could not cast value of type 'UILabel' to 'UIButton'");
+  EXPECT_EQ(brokenInvariantMessage([&] { button->buttonView(); }),
+            "Could not cast value of type 'UILabel' to 'UIButton'");
   EXPECT_EQ(brokenInvariantMessage([&] { objc::send<id>(button, "view"); }),
             "Could not cast value of type 'UILabel' to 'UIButton'");
-  EXPECT_EQ(brokenInvariantMessage([&] { button->controlView(); }), "Could not cast value of type 'UILabel' to 'UIControl'");
+  EXPECT_EQ(brokenInvariantMessage([&] { button->controlView(); }),
+            "Could not cast value of type 'UILabel' to 'UIControl'");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/VXFCore/UniqueIdForm.h"
 
 namespace VXObjectTests {

@@ -10,16 +10,16 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/KeyValueObserving.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UILayoutGuide.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace VXViewTests {
 
@@ -31,9 +31,9 @@ using Constraints = VXView::Constraints;
 
 Ref<VXView> makeView(CGRect frame = CGRectMake(0, 0, 100, 100)) { return VXView::viewWithFrame(frame); }
 
-Ref<VXLayoutConstraint> rule(const Ref<VXView>& first, A firstAttribute, const Ref<VXView>& second,
-                             A secondAttribute, CGFloat constant = 0, CGFloat multiplier = 1,
-                             R relation = R::equal, float priority = 1000) {
+Ref<VXLayoutConstraint> rule(const Ref<VXView>& first, A firstAttribute, const Ref<VXView>& second, A secondAttribute,
+                             CGFloat constant = 0, CGFloat multiplier = 1, R relation = R::equal,
+                             float priority = 1000) {
   return VXLayoutConstraint::constraint(first->uniqueId(), firstAttribute, relation,
                                         second ? std::optional(second->uniqueId()) : std::nullopt, secondAttribute,
                                         multiplier, constant, std::nullopt, priority);
@@ -311,9 +311,9 @@ TEST(VXLayoutConstraint, ReadsAndWritesItsArchive) {
   EXPECT_EQ(cast<NSNumber>(written->objectForKey("relation"))->integerValue(), 1);
   EXPECT_TRUE(VXLayoutConstraint::constraintWithJSONDictionary(written)->isEqual(constraint.get()));
 
-  auto minimal = VXLayoutConstraint::constraintWithJSONDictionary(json(
-      R"({"firstViewUniqueId":"A","firstLayoutAttribute":7,"relation":0,"secondViewUniqueId":5,)"
-      R"("secondLayoutAttribute":0,"multiplier":1,"constant":40,"priority":"high"})"));
+  auto minimal = VXLayoutConstraint::constraintWithJSONDictionary(
+      json(R"({"firstViewUniqueId":"A","firstLayoutAttribute":7,"relation":0,"secondViewUniqueId":5,)"
+           R"("secondLayoutAttribute":0,"multiplier":1,"constant":40,"priority":"high"})"));
   EXPECT_EQ(minimal->secondViewUniqueId(), std::nullopt);
   EXPECT_EQ(minimal->priority(), 1000);
   EXPECT_FALSE(minimal->hasSecondView());
@@ -330,15 +330,22 @@ TEST(VXLayoutConstraint, RefusesBrokenArchives) {
   };
   const Case cases[] = {
       {R"({"firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})", true},
-      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":11,"relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})", true},
-      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":2,"secondLayoutAttribute":0,"multiplier":1,"constant":0})", true},
-      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"constant":0})", true},
-      {R"({"firstViewUniqueId":7,"firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})", false},
-      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":"3","relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})", false},
-      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":true,"constant":0})", false},
+      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":11,"relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})",
+       true},
+      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":2,"secondLayoutAttribute":0,"multiplier":1,"constant":0})",
+       true},
+      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"constant":0})",
+       true},
+      {R"({"firstViewUniqueId":7,"firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})",
+       false},
+      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":"3","relation":0,"secondLayoutAttribute":0,"multiplier":1,"constant":0})",
+       false},
+      {R"({"firstViewUniqueId":"A","firstLayoutAttribute":3,"relation":0,"secondLayoutAttribute":0,"multiplier":true,"constant":0})",
+       false},
   };
   for (const Case& c : cases) {
-    std::string message = brokenInvariantMessage([&] { VXLayoutConstraint::constraintWithJSONDictionary(json(c.archive)); });
+    std::string message =
+        brokenInvariantMessage([&] { VXLayoutConstraint::constraintWithJSONDictionary(json(c.archive)); });
     if (c.foundNil) EXPECT_EQ(message, nilMessage) << c.archive;
     else EXPECT_TRUE(message.starts_with("Could not cast value")) << c.archive << ": " << message;
   }
@@ -462,8 +469,8 @@ TEST_F(VXLayoutApplyTest, LayoutConstraintsWithMultipliersPrioritiesAndAnInequal
 TEST_F(VXLayoutApplyTest, SafeAreaSideUsesTheGuide) {
   root->view()->setSafeAreaInsets(UIEdgeInsetsMake(50, 0, 0, 0));
   auto a = add(CGRectMake(0, 0, 10, 10));
-  auto top = VXLayoutConstraint::constraint(a->uniqueId(), A::top, R::equal, root->uniqueId(), A::top, 1, 8,
-                                            root->uniqueId());
+  auto top =
+      VXLayoutConstraint::constraint(a->uniqueId(), A::top, R::equal, root->uniqueId(), A::top, 1, 8, root->uniqueId());
   a->addConstraint(top);
   a->addConstraint(rule(a, A::left, root, A::left));
   a->addConstraint(size(a, A::width, 10));
@@ -495,7 +502,8 @@ TEST_F(VXLayoutApplyTest, ApplyingIsRepeatableAndPicksUpChanges) {
   EXPECT_EQ(heldConstraints(*root->view()), installed);
   expectFrame(right, CGRectMake(90, 10, 50, 50));
   EXPECT_TRUE(root->view()->translatesAutoresizingMaskIntoConstraints());
-  for (const auto& view : {container, left, right}) EXPECT_FALSE(view->view()->translatesAutoresizingMaskIntoConstraints());
+  for (const auto& view : {container, left, right})
+    EXPECT_FALSE(view->view()->translatesAutoresizingMaskIntoConstraints());
 }
 
 TEST_F(VXLayoutApplyTest, ViewsPlacedByLayoutConstraintsInstallNoPins) {

@@ -6,11 +6,14 @@
 #include <limits>
 
 #include "Platform/Foundation/NSJSONSerialization.h"
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSAttributedStringKeys.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
@@ -18,8 +21,8 @@
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/Values/CGColor+VXFCore.h"
 #include "VXFCore/Models/Values/CGFloat+VXFCore.h"
-#include "VXFCore/Models/Values/NSAttributedString+VXFCore.h"
 #include "VXFCore/Models/Values/Double+VXFCore.h"
+#include "VXFCore/Models/Values/NSAttributedString+VXFCore.h"
 #include "VXFCore/Models/Values/NSDate+VXFCore.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
 #include "VXFCore/Models/Values/NSMutableArray+VXFCore.h"
@@ -31,9 +34,6 @@
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "VXFCore/Models/Values/UIImage+VXFCore.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/NSAttributedStringKeys.h"
-#include "Platform/UIKit/UIApplication.h"
 
 namespace ValueClassesTests {
 
@@ -41,7 +41,8 @@ namespace {
 
 std::vector<std::string> identifiers(ObjCClass* cls) {
   std::vector<std::string> result;
-  for (const auto& method : AvailableMethodsProtocol::availableMethods(cls)) result.push_back(method->methodUniqueIdentifier());
+  for (const auto& method : AvailableMethodsProtocol::availableMethods(cls))
+    result.push_back(method->methodUniqueIdentifier());
   return result;
 }
 
@@ -85,7 +86,8 @@ TEST(SizeValue, ArchiveFormRoundTripsThroughSinglePrecision) {
   EXPECT_FALSE(readBack->isEqual(inexact));
 
   // Through the runtime, as archive readers reach it.
-  auto made = objc::send(VXSize::staticClass()->createInstance(), "initWithJSONDictionary:", json(R"({"width":3,"height":4})"));
+  auto made =
+      objc::send(VXSize::staticClass()->createInstance(), "initWithJSONDictionary:", json(R"({"width":3,"height":4})"));
   EXPECT_TRUE(made->isEqual(std::make_shared<VXSize>(3, 4)));
   EXPECT_EQ(objc::send<CGSize>(made, "toCGSize"), CGSizeMake(3, 4));
 }
@@ -110,8 +112,9 @@ TEST(SizeValue, RecognisesOnlyExactSizeDictionaries) {
     SCOPED_TRACE(c.json);
     auto dictionary = json(c.json);
     EXPECT_EQ(VXSize::isValidVXSizeJSONDictionary(dictionary), c.valid);
-    EXPECT_EQ(objc::send<bool>(VXSize::staticClass()->self(), "isValidVXSizeJSONDictionaryWithJsonDictionary:", dictionary),
-              c.valid);
+    EXPECT_EQ(
+        objc::send<bool>(VXSize::staticClass()->self(), "isValidVXSizeJSONDictionaryWithJsonDictionary:", dictionary),
+        c.valid);
     std::string stop = brokenInvariantMessage([&] { VXSize::sizeWithJSONDictionary(dictionary); });
     EXPECT_EQ(stop, c.readable ? "(no broken invariant)" : dictionary->description());
   }
@@ -138,7 +141,8 @@ TEST(SizeValue, DescribedMethodsRunThroughTheRuntime) {
   auto classInit = describedMethod(VXSize::staticClass(), "method_classInit");
   EXPECT_EQ(classInit->methodArgumentsArray().size(), 2u);
   EXPECT_EQ(classInit->returnMethodArgument()->argumentClass(), VXSize::staticClass());
-  EXPECT_EQ(describedMethod(VXSize::staticClass(), "method_getWidth")->returnMethodArgument()->type(), VXMethodArgumentTypeFloat);
+  EXPECT_EQ(describedMethod(VXSize::staticClass(), "method_getWidth")->returnMethodArgument()->type(),
+            VXMethodArgumentTypeFloat);
   EXPECT_EQ(cast<VXMethod>(objc::send(VXSize::staticClass()->self(), "method_setHeight"))->selector(), "setHeight:");
 
   auto size = perform<Ref<VXSize>>("VXSize|classInitWithWidth:height:", nullptr, 320.0f, 480.0f);
@@ -205,13 +209,13 @@ TEST(RetryBlock, AnyTwoAreEqualAndEachRunsItsOwnAction) {
 std::vector<id> elements(const Ref<NSMutableArray>& list) { return list->objects(); }
 
 TEST(ListValues, DescriptorsInOrder) {
-  EXPECT_EQ(identifiers(NSMutableArray::staticClass()),
-            (std::vector<std::string>{
-                "NSMutableArray|createEmptyList", "NSMutableArray|insertObject:at:", "NSMutableArray|addObject:",
-                "NSMutableArray|count", "NSMutableArray|objectAtIndex:",
-                "NSMutableArray|replaceObjectAtIndex:withObject:", "NSMutableArray|removeObjectAtIndex:",
-                "NSMutableArray|removeAllObjects", "NSMutableArray|removeLastObject",
-                "NSMutableArray|customRemoveObject:", "NSMutableArray|customContains:", "NSMutableArray|indexOfObject:"}));
+  EXPECT_EQ(
+      identifiers(NSMutableArray::staticClass()),
+      (std::vector<std::string>{
+          "NSMutableArray|createEmptyList", "NSMutableArray|insertObject:at:", "NSMutableArray|addObject:",
+          "NSMutableArray|count", "NSMutableArray|objectAtIndex:", "NSMutableArray|replaceObjectAtIndex:withObject:",
+          "NSMutableArray|removeObjectAtIndex:", "NSMutableArray|removeAllObjects", "NSMutableArray|removeLastObject",
+          "NSMutableArray|customRemoveObject:", "NSMutableArray|customContains:", "NSMutableArray|indexOfObject:"}));
   auto methods = AvailableMethodsProtocol::availableMethods(NSMutableArray::staticClass());
   EXPECT_EQ(methods[9]->customDisplaySelector(), "Remove Object");
   EXPECT_EQ(methods[10]->customDisplaySelector(), "Contains Object");
@@ -280,7 +284,8 @@ Ref<VXObject> archivedObject(const std::string& uniqueId) {
 TEST(ListValues, CustomRemoveAndContainsUseIdentityOnlyForArchivedObjects) {
   constexpr const char* Remove = "NSMutableArray|customRemoveObject:";
   constexpr const char* Contains = "NSMutableArray|customContains:";
-  auto first = archivedObject("VXObject_1"), second = archivedObject("VXObject_1"), third = archivedObject("VXObject_1");
+  auto first = archivedObject("VXObject_1"), second = archivedObject("VXObject_1"),
+       third = archivedObject("VXObject_1");
   ASSERT_TRUE(first->isEqual(second));
 
   auto models = std::make_shared<NSMutableArray>(std::vector<id>{first, second});
@@ -320,7 +325,8 @@ TEST(NullValue, ArchiveFormAndDescribedMethod) {
     EXPECT_EQ(objc::send(null, "initWithJSONDictionary:", json(form)), null) << form;
 
   EXPECT_EQ(identifiers(NSNull::staticClass()), std::vector<std::string>{"NSNull|nullObject"});
-  EXPECT_EQ(describedMethod(NSNull::staticClass(), "method_null")->returnMethodArgument()->argumentClass(), NSNull::staticClass());
+  EXPECT_EQ(describedMethod(NSNull::staticClass(), "method_null")->returnMethodArgument()->argumentClass(),
+            NSNull::staticClass());
   EXPECT_EQ(perform("NSNull|nullObject", nullptr), null);
 }
 
@@ -371,10 +377,11 @@ TEST(ColorValue, EqualityComparesTheHexTexts) {
 }
 
 TEST(ColorValue, DescribedMethodsRunThroughTheRuntime) {
-  EXPECT_EQ(identifiers(UIColor::staticClass()),
-            (std::vector<std::string>{"UIColor|classInitWithRed255:green255:blue255:alpha:", "UIColor|classInitWithHex:alpha:",
-                                      "UIColor|getRedComponent", "UIColor|getBlueComponent", "UIColor|getGreenComponent",
-                                      "UIColor|getAlphaComponent"}));
+  EXPECT_EQ(
+      identifiers(UIColor::staticClass()),
+      (std::vector<std::string>{"UIColor|classInitWithRed255:green255:blue255:alpha:",
+                                "UIColor|classInitWithHex:alpha:", "UIColor|getRedComponent",
+                                "UIColor|getBlueComponent", "UIColor|getGreenComponent", "UIColor|getAlphaComponent"}));
   auto rgb = describedMethod(UIColor::staticClass(), "method_classinit_RedGreenBlue255Alpha");
   EXPECT_EQ(rgb->customDisplaySelector(), "Class Init Red (0-255)");
   const auto& arguments = rgb->methodArgumentsArray();
@@ -384,7 +391,8 @@ TEST(ColorValue, DescribedMethodsRunThroughTheRuntime) {
   EXPECT_EQ(arguments[2]->name(), "Blue (0-255)");
   EXPECT_EQ(arguments[3]->name(), "Alpha (0.0-1.0)");
   EXPECT_EQ(arguments[3]->type(), VXMethodArgumentTypeFloat);
-  EXPECT_EQ(describedMethod(UIColor::staticClass(), "method_classinit_HEXAlpha")->customDisplaySelector(), "Class Init HEX");
+  EXPECT_EQ(describedMethod(UIColor::staticClass(), "method_classinit_HEXAlpha")->customDisplaySelector(),
+            "Class Init HEX");
 
   auto red = perform("UIColor|classInitWithRed255:green255:blue255:alpha:", nullptr, NSInteger{255}, NSInteger{0},
                      NSInteger{0}, 1.0f);
@@ -452,14 +460,15 @@ TEST(ValueHelpers, FirebaseTimestamps) {
   EXPECT_EQ(NSDateVXFCore::firebaseTimestamp(*date), 1500.0);
   EXPECT_TRUE(NSDateVXFCore::dateWithFirebaseTimestamp(1500.0)->isEqual(date));
   auto now = NSDate::dateWithTimeIntervalSinceReferenceDate(760000000.123);
-  EXPECT_NEAR(NSDateVXFCore::dateWithFirebaseTimestamp(NSDateVXFCore::firebaseTimestamp(*now))->timeIntervalSinceReferenceDate(),
+  EXPECT_NEAR(NSDateVXFCore::dateWithFirebaseTimestamp(NSDateVXFCore::firebaseTimestamp(*now))
+                  ->timeIntervalSinceReferenceDate(),
               now->timeIntervalSinceReferenceDate(), 1e-6);
 }
 
 TEST(ValueHelpers, RoundedToDecimalPlaces) {
   const std::tuple<double, NSInteger, double> cases[] = {
-      {2.5, 0, 3.0},      {-2.5, 0, -3.0},      {0.125, 2, 0.13}, {1.005, 2, 1.0},
-      {1234.5678, -2, 1200.0}, {1.5, 400, 1.5},  {123.0, -400, 0.0},
+      {2.5, 0, 3.0},           {-2.5, 0, -3.0}, {0.125, 2, 0.13},   {1.005, 2, 1.0},
+      {1234.5678, -2, 1200.0}, {1.5, 400, 1.5}, {123.0, -400, 0.0},
   };
   for (const auto& [value, places, expected] : cases)
     EXPECT_EQ(DoubleVXFCore::rounded(value, places), expected) << value << " to " << places;
@@ -484,7 +493,8 @@ TEST(ValueHelpers, DrawingColourEqualsAColourByHexText) {
 
 TEST(ValueHelpers, AttributedTextFromColouredPieces) {
   // Checks each run: its range and exactly the attributes it should have.
-  auto expectRuns = [](const NSAttributedString& text, std::vector<std::tuple<NSRange, Ref<UIColor>, Ref<UIFont>>> runs) {
+  auto expectRuns = [](const NSAttributedString& text,
+                       std::vector<std::tuple<NSRange, Ref<UIColor>, Ref<UIFont>>> runs) {
     NSUInteger index = 0;
     for (const auto& [range, color, font] : runs) {
       NSRange effective;
@@ -521,13 +531,22 @@ TEST(ValueHelpers, AttributedTextFromColouredPieces) {
 
 TEST(ValueHelpers, SafeTextToNumber) {
   const std::pair<const char*, NSInteger> integers[] = {
-      {"42", 42}, {"+7", 7}, {"-3", -3}, {"-9223372036854775808", std::numeric_limits<NSInteger>::min()},
-      {"", 0},    {" 42", 0}, {"4.2", 0}, {"42a", 0}, {"+-3", 0}, {"-", 0}, {"12345678901234567890", 0},
+      {"42", 42},
+      {"+7", 7},
+      {"-3", -3},
+      {"-9223372036854775808", std::numeric_limits<NSInteger>::min()},
+      {"", 0},
+      {" 42", 0},
+      {"4.2", 0},
+      {"42a", 0},
+      {"+-3", 0},
+      {"-", 0},
+      {"12345678901234567890", 0},
   };
   for (const auto& [input, expected] : integers) EXPECT_EQ(NSStringVXFCore::safeInt(input), expected) << input;
 
   const std::pair<const char*, float> floats[] = {
-      {"2.5", 2.5f}, {"-1e3", -1000.0f}, {"+.5", 0.5f}, {"abc", 0}, {"", 0},
+      {"2.5", 2.5f}, {"-1e3", -1000.0f}, {"+.5", 0.5f}, {"abc", 0},  {"", 0},
       {"inf", 0},    {"nan", 0},         {"1e39", 0},   {"2.5 ", 0},
   };
   for (const auto& [input, expected] : floats) EXPECT_EQ(NSStringVXFCore::safeFloat(input), expected) << input;

@@ -11,13 +11,13 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/CALayer.h"
-#include "Platform/UIKit/UIView.h"
 
 namespace ViewArchiveTests {
 
@@ -156,11 +156,15 @@ TEST(ViewArchive, OptionalKeysOfAnotherKindReadAsAbsent) {
       {R"("subviews": [1])", [](const VXView& v) { EXPECT_TRUE(v.subviews().empty()); }},
       {R"("subviews": {"a": 1})", [](const VXView& v) { EXPECT_TRUE(v.subviews().empty()); }},
       {R"("borderWidth": "3")", [](const VXView& v) { EXPECT_EQ(v.view()->layer()->borderWidth(), 0); }},
-      {R"("borderColor": 3)", [](const VXView& v) { EXPECT_EQ(v.view()->layer()->borderColor()->hexString(), "#000000"); }},
-      {R"("backgroundColor": {"class": "UIColor"})", [](const VXView& v) { EXPECT_FALSE(v.view()->backgroundColor()); }},
+      {R"("borderColor": 3)",
+       [](const VXView& v) { EXPECT_EQ(v.view()->layer()->borderColor()->hexString(), "#000000"); }},
+      {R"("backgroundColor": {"class": "UIColor"})",
+       [](const VXView& v) { EXPECT_FALSE(v.view()->backgroundColor()); }},
       {R"("importedFrom": "2")", [](const VXView& v) { EXPECT_EQ(v.importedFrom(), VXViewImportedFrom::notImported); }},
       {R"("pinConstraintsDict": {"Raw-1": "16", "Wdth7": 30})",
-       [](const VXView& v) { EXPECT_EQ(v.enabledPinConstraintsDictionary(), (VXView::PinConstraintsDictionary{{1, 0}, {7, 30}})); }},
+       [](const VXView& v) {
+         EXPECT_EQ(v.enabledPinConstraintsDictionary(), (VXView::PinConstraintsDictionary{{1, 0}, {7, 30}}));
+       }},
       {R"("pinConstraintsDict": 4)", [](const VXView& v) { EXPECT_TRUE(v.enabledPinConstraintsDictionary().empty()); }},
   };
   for (const Case& c : cases) {
@@ -237,24 +241,27 @@ TEST(ViewArchive, InAnArchivedScreenAStopNamesTheViewAndItsPath) {
       {R"("class": "VXView")", std::string(kFoundNilWhileUnwrapping) + " under \"alpha\", in VXView" + at},
       {R"("alpha": 1)", std::string(kFoundNilWhileUnwrapping) + " under \"class\", in" + at},
       {R"("class": "VXFCore.VXLayoutConstraint")",
-       "Could not cast value of type 'VXFCore.VXLayoutConstraint.Type' to 'VXView.Type', in VXFCore.VXLayoutConstraint" +
+       "Could not cast value of type 'VXFCore.VXLayoutConstraint.Type' to 'VXView.Type', in "
+       "VXFCore.VXLayoutConstraint" +
            at},
   };
   for (const Case& c : cases) {
     const std::string view = R"("alpha": 1, "contentMode": 0, "hidden": false, "tag": 0, "userInteractionEnabled": true,
                                  "masksToBounds": false)";
-    const std::string screens = R"({"VXViewController_1": {"class": "VXViewController", "uniqueId": "VXViewController_1",
-        "rootVXView": {"uniqueId": "VXView_A", )" + view + R"(, "subviews": [
-          {"class": "VXView", "uniqueId": "VXView_B", )" + view + R"(, "subviews": [
-            {"uniqueId": "VXView_C", )" + c.grandchild + "}]}]}}}";
+    const std::string screens =
+        R"({"VXViewController_1": {"class": "VXViewController", "uniqueId": "VXViewController_1",
+        "rootVXView": {"uniqueId": "VXView_A", )" +
+        view + R"(, "subviews": [
+          {"class": "VXView", "uniqueId": "VXView_B", )" +
+        view + R"(, "subviews": [
+            {"uniqueId": "VXView_C", )" +
+        c.grandchild + "}]}]}}}";
     auto archive = std::make_shared<ArchivedVXViewControllersIndexer>();
     archive->initWithJSONDictionary(parse(screens));
     try {
       archive->getViewController("VXViewController_1");
       ADD_FAILURE() << "no stop for " << c.grandchild;
-    } catch (const ArchiveReadError& error) {
-      EXPECT_EQ(error.message(), c.message);
-    }
+    } catch (const ArchiveReadError& error) { EXPECT_EQ(error.message(), c.message); }
   }
 }
 

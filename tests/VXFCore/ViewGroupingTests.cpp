@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "VXFCore/Models/VXViews/GroupVXViewsHelper.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/VXViews/GroupVXViewsHelper.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace ViewGroupingTests {
 

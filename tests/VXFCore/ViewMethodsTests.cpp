@@ -11,8 +11,12 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXFunctionParameter.h"
@@ -21,14 +25,10 @@
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "VXFCore/Models/EventAction/EventAction.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/CALayer.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIView.h"
 
 namespace ViewMethodsTests {
 
@@ -42,11 +42,11 @@ class VMTCardView : public VXView {
 void registerCardView() {
   static const bool done = [] {
     auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-    VMTCardView::staticClass()->addClassMethod(MethodEntry{
-        "method_getTag", signature, [](NSObject* receiver, std::span<const Slot>) -> Slot {
-          return Slot(VXMethod::methodWithObjectClass(static_cast<ObjCClass*>(receiver), "view", "cardTag", {},
-                                                      VXMethodArgument::notNullInt()));
-        }});
+    VMTCardView::staticClass()->addClassMethod(
+        MethodEntry{"method_getTag", signature, [](NSObject* receiver, std::span<const Slot>) -> Slot {
+                      return Slot(VXMethod::methodWithObjectClass(static_cast<ObjCClass*>(receiver), "view", "cardTag",
+                                                                  {}, VXMethodArgument::notNullInt()));
+                    }});
     objc::registerClasses<VMTCardView>();
     return true;
   }();
@@ -94,7 +94,8 @@ TEST(ViewMethods, BuildersOutsideTheListAreRegisteredButNotFound) {
   for (const char* builder : {"method_getVisibleInCode", "method_setVisibleInCode", "method_addSubview",
                               "method_removeSubviewAtIndex", "method_getSubviewAtIndex", "method_getSuperview"})
     EXPECT_TRUE(VXView::staticClass()->respondsToSelector(builder)) << builder;
-  EXPECT_EQ(describedMethod(VXView::staticClass(), "method_addSubview")->methodUniqueIdentifier(), "VXView|addSubview:");
+  EXPECT_EQ(describedMethod(VXView::staticClass(), "method_addSubview")->methodUniqueIdentifier(),
+            "VXView|addSubview:");
   EXPECT_EQ(brokenInvariantMessage([] { VXMethod::methodWithMethodUniqueIdentifier("VXView|addSubview:"); }),
             "VXMethod with VXView|addSubview: not found");
 }
@@ -246,8 +247,8 @@ TEST(LabelVerticalAlignment, DrawsAtTheTopUntilToldOtherwiseAndEverySetRedraws) 
 TEST(LabelVerticalAlignment, StructureMessagesReachTheLabelThroughTheRuntime) {
   // Made and placed by name, as a library that knows only the class's name
   // would: the label's own initialiser and text placement answer.
-  id made = objc::send(objc::classNamed("VXFCore.UILabelCustom")->createInstance(), "initWithFrame:",
-                       CGRectMake(0, 0, 100, 45));
+  id made = objc::send(objc::classNamed("VXFCore.UILabelCustom")->createInstance(),
+                       "initWithFrame:", CGRectMake(0, 0, 100, 45));
   auto hello = cast<UILabelCustom>(made);
   ASSERT_TRUE(hello);
   EXPECT_EQ(objc::send<CGRect>(hello, "frame"), CGRectMake(0, 0, 100, 45));
@@ -262,7 +263,8 @@ TEST(LabelVerticalAlignment, StructureMessagesReachTheLabelThroughTheRuntime) {
   EXPECT_EQ(hello->drawnTextRect()->origin.y, std::ceil(45 - hello->font()->lineHeight()));
 
   for (const char* model : {"VXView", "VXTappableView"}) {
-    auto view = cast<VXView>(objc::send(objc::classNamed(model)->createInstance(), "initWithFrame:", CGRectMake(5, 6, 70, 80)));
+    auto view =
+        cast<VXView>(objc::send(objc::classNamed(model)->createInstance(), "initWithFrame:", CGRectMake(5, 6, 70, 80)));
     ASSERT_TRUE(view) << model;
     EXPECT_EQ(view->view()->frame(), CGRectMake(5, 6, 70, 80)) << model;
   }
@@ -295,11 +297,13 @@ class VMTValueView : public VXView {
 TEST(ViewValueProtocols, VariableDefaultsHandOnTheValueAndItsClass) {
   static const bool registered = [] {
     ObjCClass* c = VMTValueView::staticClass();
-    c->addInstanceMethod("updateUsingValue:", +[](VMTValueView* self, id value) { self->shown.push_back(value); });
-    c->addInstanceMethod("isSupportingUpdateValueFromClass:isArray:", +[](VMTValueView* self, id cls, bool isArray) {
-      self->asked.push_back({static_cast<ObjCClass*>(cls.get()), isArray});
-      return isArray;
-    });
+    c->addInstanceMethod(
+        "updateUsingValue:", +[](VMTValueView* self, id value) { self->shown.push_back(value); });
+    c->addInstanceMethod(
+        "isSupportingUpdateValueFromClass:isArray:", +[](VMTValueView* self, id cls, bool isArray) {
+          self->asked.push_back({static_cast<ObjCClass*>(cls.get()), isArray});
+          return isArray;
+        });
     VXViewUpdateFromVXVariableProtocol::adoptDefaults(c);
     objc::registerClasses<VMTValueView>();
     return true;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace WebPanelsTests {
 
@@ -29,7 +29,8 @@ class WebPanelsTest : public ::testing::Test {
 
   /// A page's window.confirm(message); its answers land in `answers`.
   void confirm(const std::string& message) {
-    webView_->runJavaScriptConfirmPanelWithMessage(message, [this](bool ok) { answers.push_back(ok ? "true" : "false"); });
+    webView_->runJavaScriptConfirmPanelWithMessage(message,
+                                                   [this](bool ok) { answers.push_back(ok ? "true" : "false"); });
     RunLoop::main().runUntilIdle();
   }
   /// A page's window.alert(message); its completions land in `answers`.

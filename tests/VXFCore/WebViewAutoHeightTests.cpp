@@ -10,10 +10,10 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/WebKit/WKWebView.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 #include "tests/VXFCore/SegueSupport.h"
-#include "Platform/WebKit/WKWebView.h"
 
 namespace WebViewAutoHeightTests {
 
@@ -66,8 +66,8 @@ TEST_F(WebViewAutoHeightTest, KeepsTheLastFiniteNonNegativeHeightThePageGives) {
 
   // The page's answers, one per measurement: only 300 and 450 are heights.
   const std::vector<id> answers = {NSString::stringWithUTF8String("300"), NSNumber::numberWithDouble(NAN),
-                                   NSNumber::numberWithDouble(-5), NSString::stringWithUTF8String("12px"),
-                                   NSNumber::numberWithDouble(INFINITY), NSNumber::numberWithInteger(450)};
+                                   NSNumber::numberWithDouble(-5),        NSString::stringWithUTF8String("12px"),
+                                   NSNumber::numberWithDouble(INFINITY),  NSNumber::numberWithInteger(450)};
   size_t asked = 0;
   WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string& script) {
     EXPECT_EQ(script, "document.documentElement.scrollHeight");

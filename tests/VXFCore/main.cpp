@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Platform/Foundation/NSBundle.h"
-#include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/Runtime/ObjCRuntime.h"
-#include "tests/VXFCore/TestSupport.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFCore/VXFCoreRegistration.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace {
 std::vector<ObjCClass*> libraryClasses;

@@ -3,8 +3,8 @@
 
 #include <condition_variable>
 
-#include "tests/VXFLog/FakeLogTransport.h"
 #include "logging/RemoteLogDestination.h"
+#include "tests/VXFLog/FakeLogTransport.h"
 
 namespace RemoteLogDestinationTests {
 
@@ -27,8 +27,7 @@ LogEntry entryWithMessage(std::string message) {
 /// Holds every send until the test opens it, and tells when a send began.
 class GatedTransport : public LogTransport {
  public:
-  explicit GatedTransport(std::shared_ptr<FakeLogTransport::Received> received)
-      : inner_(std::move(received)) {}
+  explicit GatedTransport(std::shared_ptr<FakeLogTransport::Received> received) : inner_(std::move(received)) {}
 
   bool send(const std::string& line) override {
     std::unique_lock lock(mutex_);
@@ -86,8 +85,7 @@ TEST(RemoteLogDestinationTest, FullQueueDropsTheOldestLines) {
 
   destination.write(entryWithMessage("first"));
   gate.waitForSends(1);  // "first" is with the transport, the queue is empty
-  for (const char* message : {"second", "third", "fourth"})
-    destination.write(entryWithMessage(message));
+  for (const char* message : {"second", "third", "fourth"}) destination.write(entryWithMessage(message));
   EXPECT_EQ(destination.droppedCount(), 1u);
 
   gate.open();

@@ -40,14 +40,12 @@ class TlsLogTransportTest : public ::testing::Test {
     X509_gmtime_adj(X509_getm_notAfter(certificate_), 3600);
     X509_set_pubkey(certificate_, key_);
     X509_NAME* name = X509_get_subject_name(certificate_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("log test"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("log test"), -1, -1, 0);
     X509_set_issuer_name(certificate_, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate_, certificate_, nullptr, nullptr, 0);
-    X509_EXTENSION* names =
-        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
+    X509_EXTENSION* names = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
     ASSERT_NE(names, nullptr);
     X509_add_ext(certificate_, names, -1);
     X509_EXTENSION_free(names);
@@ -174,27 +172,23 @@ struct Refusal {
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.what; }
 
-class TlsLogTransportRefusalTest : public TlsLogTransportTest,
-                                   public ::testing::WithParamInterface<Refusal> {};
+class TlsLogTransportRefusalTest : public TlsLogTransportTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(TlsLogTransportRefusalTest, SendsNothingToAServerItCannotTrust) {
   const Refusal& refusal = GetParam();
   startServer(1);
   {
-    TlsLogTransport transport(refusal.host, port_, Timeout,
-                              refusal.trustTestCertificate ? certificateFile_ : "");
+    TlsLogTransport transport(refusal.host, port_, Timeout, refusal.trustTestCertificate ? certificateFile_ : "");
     EXPECT_FALSE(transport.send(R"({"message":"secret"})"));
-    EXPECT_NE(transport.lastError().find(refusal.reason), std::string::npos)
-        << transport.lastError();
+    EXPECT_NE(transport.lastError().find(refusal.reason), std::string::npos) << transport.lastError();
   }
   EXPECT_EQ(received(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Certificates, TlsLogTransportRefusalTest,
-    ::testing::Values(Refusal{"untrusted", "127.0.0.1", false, "self-signed"},
-                      Refusal{"otherHost", "localhost", true, "mismatch"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Certificates, TlsLogTransportRefusalTest,
+                         ::testing::Values(Refusal{"untrusted", "127.0.0.1", false, "self-signed"},
+                                           Refusal{"otherHost", "localhost", true, "mismatch"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "tests/VXFLog/FakeLogTransport.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -11,6 +10,7 @@
 #include "logging/RemoteLogger.h"
 #include "logging/SilentLogWriter.h"
 #include "logging/VXFLogHelper.h"
+#include "tests/VXFLog/FakeLogTransport.h"
 
 namespace VXFLogHelperTests {
 
@@ -43,8 +43,7 @@ class VXFLogHelperTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::shared_ptr<FakeLogTransport::Received> received_ =
-      std::make_shared<FakeLogTransport::Received>();
+  std::shared_ptr<FakeLogTransport::Received> received_ = std::make_shared<FakeLogTransport::Received>();
   std::shared_ptr<int> transportsMade_ = std::make_shared<int>(0);
 };
 
@@ -74,8 +73,7 @@ TEST_F(VXFLogHelperTest, SetupForLogRecordsAndClearsTheUser) {
   ASSERT_NE(remote, nullptr);
 
   VXFLogHelper::setupForLog("user-42");
-  EXPECT_EQ(logger->defaultUserInfo(),
-            (RemoteLogger::UserInfo{{"environment", "prod"}, {"userId", "user-42"}}));
+  EXPECT_EQ(logger->defaultUserInfo(), (RemoteLogger::UserInfo{{"environment", "prod"}, {"userId", "user-42"}}));
   EXPECT_EQ(remote->userIdentification(), "user-42");
   log()->info("signed in");
   remote->flush();
@@ -140,7 +138,8 @@ TEST_F(VXFLogHelperTest, ConsoleLineShowsLevelCallSiteMessageAndUserInfo) {
   const std::string function = std::source_location::current().function_name();
 
   ::testing::internal::CaptureStderr();
-  const unsigned line = __LINE__; const std::string message = log()->warning("disk\nlow", error, userInfo);
+  const unsigned line = __LINE__;
+  const std::string message = log()->warning("disk\nlow", error, userInfo);
   log()->verbose("plain");
   const std::string output = ::testing::internal::GetCapturedStderr();
 
@@ -148,8 +147,8 @@ TEST_F(VXFLogHelperTest, ConsoleLineShowsLevelCallSiteMessageAndUserInfo) {
   EXPECT_EQ(output, "[WARNING] VXFLogHelperTests.cpp:" + std::to_string(line) + " " + function +
                         " - disk\\nlow error: " + error->description() +
                         " {environment=overridden, free=12, userId=user-1}\n"
-                        "[VERBOSE] VXFLogHelperTests.cpp:" + std::to_string(line + 1) + " " +
-                        function + " - plain {environment=dev, userId=user-1}\n");
+                        "[VERBOSE] VXFLogHelperTests.cpp:" +
+                        std::to_string(line + 1) + " " + function + " - plain {environment=dev, userId=user-1}\n");
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // screen, and the plain closing button of the simple alert.
 #include <gtest/gtest.h>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
@@ -13,11 +17,7 @@
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/NSBlock.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "tests/TestScopes.h"
 
 namespace AlertTests {
 
@@ -105,9 +105,9 @@ class Alerts : public ::testing::Test {
     return cast<UIAlertController>(screen->viewController()->presentedViewController());
   }
   Ref<UIAlertAction> button(const char* constructor, const char* title) {
-    return objc::send<Ref<UIAlertAction>>(alertAction, constructor, std::string(title), NSBlock::make([this](id button) {
-      tapped.push_back(cast<UIAlertAction>(button)->title());
-    }));
+    return objc::send<Ref<UIAlertAction>>(
+        alertAction, constructor, std::string(title),
+        NSBlock::make([this](id button) { tapped.push_back(cast<UIAlertAction>(button)->title()); }));
   }
   /// What the user does: the alert goes, then the button's handler runs.
   void tap(const Ref<UIAlertAction>& action) {
@@ -156,11 +156,12 @@ TEST_F(Alerts, TheSimpleAlertHasOneCancelButtonThatRunsNothing) {
 }
 
 TEST_F(Alerts, MadeControllersAreNotShownAndTakeButtonsAndAPreferredOne) {
-  auto sheet = objc::send<Ref<UIAlertController>>(alertController, "classInitActionsheetWithTitle:message:",
-                                                   NSString::stringWithUTF8String("Share"), nullptr);
+  auto sheet = objc::send<Ref<UIAlertController>>(
+      alertController, "classInitActionsheetWithTitle:message:", NSString::stringWithUTF8String("Share"), nullptr);
   EXPECT_EQ(sheet->preferredStyle(), UIAlertControllerStyleActionSheet);
   EXPECT_EQ(sheet->title(), "Share");
-  auto alert = objc::send<Ref<UIAlertController>>(alertController, "classInitAlertWithTitle:message:", nullptr, nullptr);
+  auto alert =
+      objc::send<Ref<UIAlertController>>(alertController, "classInitAlertWithTitle:message:", nullptr, nullptr);
   EXPECT_EQ(alert->preferredStyle(), UIAlertControllerStyleAlert);
   EXPECT_FALSE(shown());
   auto ok = button("classInitDefaultStyleWithTitle:handler:", "OK");
@@ -171,9 +172,9 @@ TEST_F(Alerts, MadeControllersAreNotShownAndTakeButtonsAndAPreferredOne) {
 }
 
 TEST_F(Alerts, NoScreenShowsNothing) {
-  objc::send<void>(alertController, "classInitAlertWithOneActionAndPresentWithTitle:message:action:viewController:",
-                   std::string("T"), std::string("M"), button("classInitDefaultStyleWithTitle:handler:", "OK"),
-                   Ref<VXViewController>());
+  objc::send<void>(alertController,
+                   "classInitAlertWithOneActionAndPresentWithTitle:message:action:viewController:", std::string("T"),
+                   std::string("M"), button("classInitDefaultStyleWithTitle:handler:", "OK"), Ref<VXViewController>());
   EXPECT_FALSE(shown());
 }
 

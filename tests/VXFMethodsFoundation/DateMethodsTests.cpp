@@ -11,12 +11,12 @@
 
 #include <memory>
 
-#include "tests/TestScopes.h"
-#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 #include "Platform/Foundation/NSDateFormatter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 
 namespace DateMethodsTests {
 
@@ -158,8 +158,8 @@ TEST(DateMethods, FormattersTheAppKeepsFormatAndReadWholeTexts) {
   EXPECT_FALSE(read("yyyy-MM-dd HH:mm", "2021-03-05T09:07"));
 
   // A new pattern changes later calls of that formatter only.
-  auto other = objc::send<Ref<NSDateFormatter>>(formatterClass(), "createDateFormatterWithDateFormat:",
-                                                text("yyyy-MM-dd'T'HH:mm:ss"));
+  auto other = objc::send<Ref<NSDateFormatter>>(formatterClass(),
+                                                "createDateFormatterWithDateFormat:", text("yyyy-MM-dd'T'HH:mm:ss"));
   objc::send<void>(isoLike, "setDateFormatString:", text("d MMM yyyy"));
   EXPECT_EQ(toText(isoLike, march5()), "5 Mar 2021");
   EXPECT_EQ(toText(other, march5()), "2021-03-05T09:07:02");

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "Platform/Foundation/NSString.h"
-#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFMethodsFoundation/Methods/String+HTMLDecoding.h"
 
 namespace HTMLDecodingTests {
 
@@ -42,9 +42,9 @@ TEST(HTMLDecoding, ReferencesInText) {
   };
   for (const auto& c : {
            Case{"&quot;&amp;&apos;&lt;&gt;", "\"&'<>"},
-           Case{"&amp;lt;", "&lt;"},                          // one pass
-           Case{"fish & chips", "fish & chips"},              // no ";" after the "&"
-           Case{"& amp &lt;", "& amp &lt;"},                  // "&" pairs with the first ";"
+           Case{"&amp;lt;", "&lt;"},              // one pass
+           Case{"fish & chips", "fish & chips"},  // no ";" after the "&"
+           Case{"& amp &lt;", "& amp &lt;"},      // "&" pairs with the first ";"
            Case{"&#65;&#x41;&#X41;&#x0x41;&#65abc;", "AAAAA"},
            Case{"&#x1F600;", "😀"},
            Case{"&#; &#0; &#abc;", std::string("\0 \0 \0", 5)},

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIImage.h"
 
 namespace ImageFilterTests {
 
@@ -95,20 +95,38 @@ TEST(ImageFilters, ComputeTheirPixelsAndLeaveTheImageUnchanged) {
       {"vertical flip of one row", send("verticallyFlippedImage"), 2, source},
       {"rotate 90 stands the row up", send("rotatedImageInDegrees:", number(90)), 1, {source[1], source[0]}},
       {"rotate 180", send("rotatedImageInDegrees:", number(180)), 2, {source[1], source[0]}},
-      {"auto enhance stretches to the full range", send("autoEnhancedImage"), 2, {{89, 0, 0, 255}, {144, 200, 255, 128}}},
-      {"red eye: only strongly red pixels change", [](const Ref<UIImage>& image) {
-         return objc::send<Ref<UIImage>>(imageOf(2, {{200, 40, 30, 255}, image->pixelAt(0, 0)}), "redEyeCorrectedImage");
-       }, 2, {{35, 40, 30, 255}, source[0]}},
-      {"blur of a flat image is flat", [](const Ref<UIImage>&) {
-         return objc::send<Ref<UIImage>>(imageOf(2, {{9, 9, 9, 255}, {9, 9, 9, 255}}), "gaussianBlurredImageWithBias:", number(0));
-       }, 2, {{9, 9, 9, 255}, {9, 9, 9, 255}}},
-      {"edges of a flat image are the bias", [](const Ref<UIImage>&) {
-         return objc::send<Ref<UIImage>>(imageOf(2, {{9, 9, 9, 255}, {9, 9, 9, 255}}), "edgeDetectedImageWithBias:", number(0.5));
-       }, 2, {{128, 128, 128, 255}, {128, 128, 128, 255}}},
-      {"mask: white keeps, black hides", [](const Ref<UIImage>& image) {
+      {"auto enhance stretches to the full range",
+       send("autoEnhancedImage"),
+       2,
+       {{89, 0, 0, 255}, {144, 200, 255, 128}}},
+      {"red eye: only strongly red pixels change",
+       [](const Ref<UIImage>& image) {
+         return objc::send<Ref<UIImage>>(imageOf(2, {{200, 40, 30, 255}, image->pixelAt(0, 0)}),
+                                         "redEyeCorrectedImage");
+       },
+       2,
+       {{35, 40, 30, 255}, source[0]}},
+      {"blur of a flat image is flat",
+       [](const Ref<UIImage>&) {
+         return objc::send<Ref<UIImage>>(imageOf(2, {{9, 9, 9, 255}, {9, 9, 9, 255}}),
+                                         "gaussianBlurredImageWithBias:", number(0));
+       },
+       2,
+       {{9, 9, 9, 255}, {9, 9, 9, 255}}},
+      {"edges of a flat image are the bias",
+       [](const Ref<UIImage>&) {
+         return objc::send<Ref<UIImage>>(imageOf(2, {{9, 9, 9, 255}, {9, 9, 9, 255}}),
+                                         "edgeDetectedImageWithBias:", number(0.5));
+       },
+       2,
+       {{128, 128, 128, 255}, {128, 128, 128, 255}}},
+      {"mask: white keeps, black hides",
+       [](const Ref<UIImage>& image) {
          auto mask = imageOf(2, {{255, 255, 255, 255}, {0, 0, 0, 255}});
          return objc::send<Ref<UIImage>>(image, "maskedImageWithImage:", mask);
-       }, 2, {source[0], {150, 200, 250, 0}}},
+       },
+       2,
+       {source[0], {150, 200, 250, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,10 +142,14 @@ TEST(ImageFilters, ComputeTheirPixelsAndLeaveTheImageUnchanged) {
 
 TEST(ImageFilters, SharpeningAndBlurringWorkAcrossAnEdge) {
   // A dark column beside a light one, three rows high.
-  auto image = imageOf(2, {{0, 0, 0, 255}, {240, 240, 240, 255}, {0, 0, 0, 255}, {240, 240, 240, 255},
-                           {0, 0, 0, 255}, {240, 240, 240, 255}});
+  auto image = imageOf(2, {{0, 0, 0, 255},
+                           {240, 240, 240, 255},
+                           {0, 0, 0, 255},
+                           {240, 240, 240, 255},
+                           {0, 0, 0, 255},
+                           {240, 240, 240, 255}});
   auto blurred = objc::send<Ref<UIImage>>(image, "gaussianBlurredImageWithBias:", number(0));
-  EXPECT_EQ(blurred->pixelAt(0, 1)[0], 60);   // a quarter of the light side bleeds in
+  EXPECT_EQ(blurred->pixelAt(0, 1)[0], 60);  // a quarter of the light side bleeds in
   EXPECT_EQ(blurred->pixelAt(1, 1)[0], 180);
   auto sharp = objc::send<Ref<UIImage>>(image, "sharpenedImageWithBias:", number(0));
   EXPECT_EQ(sharp->pixelAt(0, 1)[0], 0);  // pushed apart, held in range
@@ -136,7 +158,8 @@ TEST(ImageFilters, SharpeningAndBlurringWorkAcrossAnEdge) {
   EXPECT_EQ(unsharp->pixelAt(0, 1)[0], 0);
   EXPECT_EQ(unsharp->pixelAt(1, 1)[0], 255);
   auto flat = imageOf(1, {{50, 50, 50, 255}});
-  EXPECT_EQ(objc::send<Ref<UIImage>>(flat, "embossedImageWithBias:", number(0))->pixelAt(0, 0), (Pixel{128, 128, 128, 255}));
+  EXPECT_EQ(objc::send<Ref<UIImage>>(flat, "embossedImageWithBias:", number(0))->pixelAt(0, 0),
+            (Pixel{128, 128, 128, 255}));
   auto emboss = objc::send<Ref<UIImage>>(imageOf(1, {{0, 0, 0, 255}, {0, 0, 0, 255}, {40, 40, 40, 255}}),
                                          "embossedImageWithBias:", number(0));
   EXPECT_EQ(emboss->pixelAt(0, 1)[0], 208);  // lighter below: 128 + 2 x 40
@@ -144,14 +167,18 @@ TEST(ImageFilters, SharpeningAndBlurringWorkAcrossAnEdge) {
 
 TEST(ImageFilters, TheReflectionMirrorsTheBottomRowsWithFadingOpacity) {
   auto image = imageOf(1, {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}});
-  auto reflection = objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{2},
-                                             1.0f, 0.0f);
+  auto reflection =
+      objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{2}, 1.0f, 0.0f);
   EXPECT_EQ(pixelsOf(*reflection), (std::vector<Pixel>{{30, 0, 0, 255}, {20, 0, 0, 0}}));
   // A height beyond the image reflects all of it; none reflects one row.
-  EXPECT_EQ(objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{9}, 1.0f, 1.0f)
-                ->pixelHeight(), 3);
-  EXPECT_EQ(objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{-4}, 1.0f, 1.0f)
-                ->pixelHeight(), 1);
+  EXPECT_EQ(
+      objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{9}, 1.0f, 1.0f)
+          ->pixelHeight(),
+      3);
+  EXPECT_EQ(
+      objc::send<Ref<UIImage>>(image, "reflectionImageWithHeight:startOpacity:endOpacity:", NSInteger{-4}, 1.0f, 1.0f)
+          ->pixelHeight(),
+      1);
 }
 
 }  // namespace

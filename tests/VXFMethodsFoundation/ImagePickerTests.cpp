@@ -2,20 +2,20 @@
 // picker goes, and how long a block delegate lives.
 #include <gtest/gtest.h>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/NSDictionary.h"
-#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "VXFMethodsFoundation/Methods/UIImagePickerController+Methods.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
-#include "VXFCore/Models/Invocations/VXMethod.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXImagePickerControllerDelegate.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFMethodsFoundation/Methods/UIImagePickerController+Methods.h"
+#include "tests/TestScopes.h"
 
 namespace ImagePickerTests {
 
@@ -101,7 +101,8 @@ TEST_F(ImagePicker, PickingRunsTheSuccessBlockBeforeThePickerGoesAndUnlistsTheDe
 }
 
 TEST_F(ImagePicker, AnEditingPickerPassesTheEditedImageAndCancelRunsOnlyTheCancelBlock) {
-  auto picker = objc::send<Ref<UIImagePickerController>>(UIImagePickerController::staticClass()->self(), "classInitCamera");
+  auto picker =
+      objc::send<Ref<UIImagePickerController>>(UIImagePickerController::staticClass()->self(), "classInitCamera");
   EXPECT_EQ(picker->sourceType(), UIImagePickerControllerSourceTypeCamera);
   EXPECT_FALSE(picker->presentingViewController());  // not shown
   objc::send<void>(picker, "setAllowsEditing:", true);

@@ -2,16 +2,16 @@
 // shared, from which controller, when, and what the completion block gets.
 #include <gtest/gtest.h>
 
-#include "tests/TestScopes.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFMethodsFoundation/Methods/UIActivityViewController+Methods.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFMethodsFoundation/Methods/UIActivityViewController+Methods.h"
+#include "tests/TestScopes.h"
 
 namespace ShareSheetTests {
 
@@ -69,7 +69,7 @@ TEST_F(ShareSheet, TheFilePathWithABlockPresentsOnALaterTurnAndTellsTheOutcome) 
 
   auto text = NSString::stringWithUTF8String("hello");
   objc::send<void>(cls, "classInitStringWithViewController:string:completeBlock:", screen, text, completionBlock());
-  ASSERT_TRUE(shown());  // at once
+  ASSERT_TRUE(shown());                                         // at once
   EXPECT_EQ(shown()->activityItems()->objectAtIndex(0), text);  // the text object itself
   finish(false);
   EXPECT_EQ(completions, (std::vector<std::string>{"completed", "not completed"}));

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
-#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 
 namespace StringMethodsTests {
 
@@ -34,40 +34,41 @@ template <class... A> std::string sendText(const std::string& receiver, const ch
 }
 
 TEST(StringMethods, TheCatalogueListsItsTwentySevenEntriesInOrder) {
-  EXPECT_EQ(catalogue_rows::rowsOf("NSString"),
-            (Rows{
-                "+appendWithFirstString:secondString:(NSString First Text, NSString Second Text) -> NSString 'Get Text "
-                "From Appending First Text'",
-                "-getComponentsSeparatedBy:(NSString) -> [NSString]? 'Get Sub-Texts Separated By'",
-                "+stringJoinedWith:([NSString]) -> NSString 'Get Text By Joining Array Of Texts'",
-                "-indexOfText:end:(NSString, NSString) -> int",
-                "-getCharacterAt:fromWhere:(NSNumber, NSString) -> NSString",
-                "-substringWithStart:end:startDescription:endDescription:(NSNumber?, NSNumber?, NSString, NSString) -> "
-                "NSString 'Get Sub-Text'",
-                "-changeCaseTo:(NSString) -> NSString",
-                "-getDecodedHTMLString() -> NSString 'Decoded HTML Text'",
-                "-trimSpacesWithSides:(NSString) -> NSString",
-                "+stringJoinedWithStringsArray:separator:([NSString] textsArray, NSString with Separator) -> NSString "
-                "'Get Text By Joining Array of Texts'",
-                "-toInt() -> int",
-                "-isEmpty() -> bool",
-                "-length() -> int",
-                "-toFloatNumber() -> NSNumber",
-                "-stringByRemovingPercentEncoding() -> NSString? 'Get Text By Removing Percent Encoding'",
-                "-getAddingPercentEncodingWithURLFragmentAllowed() -> NSString?",
-                "-getAddingPercentEncodingWithURLHostAllowed() -> NSString?",
-                "-getAddingPercentEncodingWithURLPasswordAllowed() -> NSString?",
-                "-getAddingPercentEncodingWithURLPathAllowed() -> NSString?",
-                "-getAddingPercentEncodingWithURLQueryAllowed() -> NSString?",
-                "-getAddingPercentEncodingWithURLUserAllowed() -> NSString?",
-                "-hasSuffix:(NSString) -> bool 'Has Suffix'",
-                "-hasPrefix:(NSString) -> bool 'Has Prefix'",
-                "-stringByReplacingOccurrencesOfString:withString:(NSString, NSString With Text) -> NSString 'Get Text By "
-                "Replacing Occurrences Of Text'",
-                "-containsString:(NSString) -> bool 'Contains'",
-                "+getNewLine() -> NSString 'Get New Line'",
-                "+convertCustomFontToBase64String:(NSString) -> NSString? 'Get Base 64 of Installed Font With Name'",
-            }));
+  EXPECT_EQ(
+      catalogue_rows::rowsOf("NSString"),
+      (Rows{
+          "+appendWithFirstString:secondString:(NSString First Text, NSString Second Text) -> NSString 'Get Text "
+          "From Appending First Text'",
+          "-getComponentsSeparatedBy:(NSString) -> [NSString]? 'Get Sub-Texts Separated By'",
+          "+stringJoinedWith:([NSString]) -> NSString 'Get Text By Joining Array Of Texts'",
+          "-indexOfText:end:(NSString, NSString) -> int",
+          "-getCharacterAt:fromWhere:(NSNumber, NSString) -> NSString",
+          "-substringWithStart:end:startDescription:endDescription:(NSNumber?, NSNumber?, NSString, NSString) -> "
+          "NSString 'Get Sub-Text'",
+          "-changeCaseTo:(NSString) -> NSString",
+          "-getDecodedHTMLString() -> NSString 'Decoded HTML Text'",
+          "-trimSpacesWithSides:(NSString) -> NSString",
+          "+stringJoinedWithStringsArray:separator:([NSString] textsArray, NSString with Separator) -> NSString "
+          "'Get Text By Joining Array of Texts'",
+          "-toInt() -> int",
+          "-isEmpty() -> bool",
+          "-length() -> int",
+          "-toFloatNumber() -> NSNumber",
+          "-stringByRemovingPercentEncoding() -> NSString? 'Get Text By Removing Percent Encoding'",
+          "-getAddingPercentEncodingWithURLFragmentAllowed() -> NSString?",
+          "-getAddingPercentEncodingWithURLHostAllowed() -> NSString?",
+          "-getAddingPercentEncodingWithURLPasswordAllowed() -> NSString?",
+          "-getAddingPercentEncodingWithURLPathAllowed() -> NSString?",
+          "-getAddingPercentEncodingWithURLQueryAllowed() -> NSString?",
+          "-getAddingPercentEncodingWithURLUserAllowed() -> NSString?",
+          "-hasSuffix:(NSString) -> bool 'Has Suffix'",
+          "-hasPrefix:(NSString) -> bool 'Has Prefix'",
+          "-stringByReplacingOccurrencesOfString:withString:(NSString, NSString With Text) -> NSString 'Get Text By "
+          "Replacing Occurrences Of Text'",
+          "-containsString:(NSString) -> bool 'Contains'",
+          "+getNewLine() -> NSString 'Get New Line'",
+          "+convertCustomFontToBase64String:(NSString) -> NSString? 'Get Base 64 of Installed Font With Name'",
+      }));
 }
 
 TEST(StringMethods, IndexOfTheFirstOrLastOccurrence) {
@@ -75,10 +76,10 @@ TEST(StringMethods, IndexOfTheFirstOrLastOccurrence) {
     std::string receiver, find, end;
     NSInteger index;
   };
-  for (const auto& c : {Case{"banana", "an", "FIRST", 1}, Case{"banana", "an", "LAST", 3},
-                        Case{"banana", "x", "FIRST", -1}, Case{"banana", "x", "LAST", -1},
-                        Case{"😀banana", "an", "FIRST", 3},  // UTF-16 positions
-                        Case{"banana", "an", "MIDDLE", -1}, Case{"banana", "", "FIRST", -1}}) {
+  for (const auto& c :
+       {Case{"banana", "an", "FIRST", 1}, Case{"banana", "an", "LAST", 3}, Case{"banana", "x", "FIRST", -1},
+        Case{"banana", "x", "LAST", -1}, Case{"😀banana", "an", "FIRST", 3},  // UTF-16 positions
+        Case{"banana", "an", "MIDDLE", -1}, Case{"banana", "", "FIRST", -1}}) {
     SCOPED_TRACE(c.receiver + " " + c.find + " " + c.end);
     EXPECT_EQ(objc::send<NSInteger>(text(c.receiver), "indexOfText:end:", text(c.find), text(c.end)), c.index);
   }
@@ -90,14 +91,14 @@ TEST(StringMethods, OneCodeUnitFromTheStartOrTheEnd) {
     NSInteger position;
     std::string side, unit;
   };
-  for (const auto& c : {Case{"abc", 0, "FROM_START", "a"}, Case{"abc", 0, "FROM_END", "c"},
-                        Case{"abc", 2, "FROM_END", "a"}, Case{"abc", 3, "FROM_START", ""},
-                        Case{"abc", 3, "FROM_END", ""}, Case{"abc", -1, "FROM_START", ""},
-                        Case{"abc", -1, "FROM_END", ""}, Case{"abc", 1, "SIDEWAYS", ""}, Case{"", 0, "FROM_START", ""},
-                        Case{"aé", 1, "FROM_START", "é"},          // the whole unit, not a truncated byte
-                        Case{"a€", 0, "FROM_END", "€"},            // three UTF-8 bytes, one unit
-                        Case{"😀", 0, "FROM_START", "\uFFFD"},     // half of a surrogate pair
-                        Case{"x😀", 0, "FROM_END", "\uFFFD"}}) {
+  for (const auto& c :
+       {Case{"abc", 0, "FROM_START", "a"}, Case{"abc", 0, "FROM_END", "c"}, Case{"abc", 2, "FROM_END", "a"},
+        Case{"abc", 3, "FROM_START", ""}, Case{"abc", 3, "FROM_END", ""}, Case{"abc", -1, "FROM_START", ""},
+        Case{"abc", -1, "FROM_END", ""}, Case{"abc", 1, "SIDEWAYS", ""}, Case{"", 0, "FROM_START", ""},
+        Case{"aé", 1, "FROM_START", "é"},       // the whole unit, not a truncated byte
+        Case{"a€", 0, "FROM_END", "€"},         // three UTF-8 bytes, one unit
+        Case{"😀", 0, "FROM_START", "\uFFFD"},  // half of a surrogate pair
+        Case{"x😀", 0, "FROM_END", "\uFFFD"}}) {
     SCOPED_TRACE(c.receiver + " " + std::to_string(c.position) + " " + c.side);
     EXPECT_EQ(sendText(c.receiver, "getCharacterAt:fromWhere:", number(c.position), text(c.side)), c.unit);
   }
@@ -121,7 +122,7 @@ TEST(StringMethods, PartsOfATextBetweenDescribedPositions) {
            Case{"abcdef", 0, std::nullopt, "FROM_START", "FROM_START", "a"},
            Case{"abcdef", 0, 0, "FROM_START", "FROM_START", "a"},
            Case{"abcdef", 2, 1, "FROM_END", "FROM_END", "de"},
-           Case{"abcdef", 0, 6, "FROM_START", "FROM_END", ""},   // an end before the text
+           Case{"abcdef", 0, 6, "FROM_START", "FROM_END", ""},         // an end before the text
            Case{"abcdef", 0, -3, "FROM_START", "FROM_END", "abcdef"},  // cut back to the last unit
            Case{"abcdef", -1, 2, "FROM_START", "FROM_START", ""},
            Case{"abcdef", 0, INT64_MAX, "FROM_END", "FROM_START", "f"},
@@ -181,9 +182,9 @@ TEST(StringMethods, JoiningSplittingAndNewLines) {
                 ->UTF8String(),
             "only");
   // A list element that is not a text is refused, not read.
-  EXPECT_THROW(objc::send<Ref<NSString>>(stringClass(), "stringJoinedWith:",
-                                         NSArray::arrayWithObjects({text("a"), number(1)})),
-               NSException);
+  EXPECT_THROW(
+      objc::send<Ref<NSString>>(stringClass(), "stringJoinedWith:", NSArray::arrayWithObjects({text("a"), number(1)})),
+      NSException);
   auto pieces = objc::send<Ref<NSArray>>(text(",a,,b"), "getComponentsSeparatedBy:", text(","));
   ASSERT_EQ(pieces->count(), 4u);
   EXPECT_EQ(cast<NSString>(pieces->objectAtIndex(3))->UTF8String(), "b");

@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/TestScopes.h"
-#include "tests/VXFMethodsFoundation/CatalogueRows.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
-#include "VXFCore/Models/API/VXAPIRequestParameter.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
@@ -18,6 +14,10 @@
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIPasteboard.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsHelper.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 
 namespace SystemMethodsTests {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace TextMethodsTests {
 
@@ -45,9 +45,10 @@ TEST(TextMethods, AppendJoinsTheFirstTextAndTheSecond) {
     const char* joined;
     NSUInteger length;  // UTF-16 units
   };
-  for (const Case& c : {Case{"Exported ", "50", "Exported 50", 11}, Case{"", "", "", 0}, Case{"Jörg ", "Schäfer", "Jörg Schäfer", 12},
-                        Case{"山田", "😀", "山田😀", 4}, Case{nullptr, "only second", "only second", 11},
-                        Case{"only first", nullptr, "only first", 10}}) {
+  for (const Case& c :
+       {Case{"Exported ", "50", "Exported 50", 11}, Case{"", "", "", 0}, Case{"Jörg ", "Schäfer", "Jörg Schäfer", 12},
+        Case{"山田", "😀", "山田😀", 4}, Case{nullptr, "only second", "only second", 11},
+        Case{"only first", nullptr, "only first", 10}}) {
     SCOPED_TRACE(c.joined);
     auto joined = objc::send<Ref<NSString>>(cls, "appendWithFirstString:secondString:", text(c.first), text(c.second));
     ASSERT_TRUE(joined);

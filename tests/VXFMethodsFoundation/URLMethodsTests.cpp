@@ -9,16 +9,16 @@
 
 #include <filesystem>
 
-#include "tests/TestFolder.h"
-#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
-#include "VXFMethodsFoundation/Methods/NSURL+Methods.h"
-#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "VXFMethodsFoundation/Methods/NSURL+Methods.h"
+#include "VXFMethodsFoundation/Methods/UIApplicationMethodsHelper.h"
+#include "logging/Log.h"
+#include "tests/TestFolder.h"
+#include "tests/VXFMethodsFoundation/CatalogueRows.h"
 
 namespace URLMethodsTests {
 
@@ -47,16 +47,15 @@ TEST(URLMethods, TheCatalogueListsItsThirtyFourEntriesInOrder) {
   };
   for (const char* part : {"fragment", "host", "lastPathComponent", "password", "path", "pathExtension"})
     expected.push_back(std::string("-") + part + "() -> NSString?");
-  for (const char* row : {"-port() -> NSNumber?", "-query() -> NSString?", "-relativePath() -> NSString?",
-                          "-relativeString() -> NSString 'Get Relative Text'", "-resourceSpecifier() -> NSString?",
-                          "-scheme() -> NSString?", "-getStandardized() -> NSURL?", "-user() -> NSString?",
-                          "-filePathURL() -> NSURL?", "-fileReferenceURL() -> NSURL?",
-                          "-URLByAppendingPathComponent:(NSString) -> NSURL?",
-                          "-URLByAppendingPathComponent:isDirectory:(NSString, bool) -> NSURL?",
-                          "-URLByAppendingPathExtension:(NSString) -> NSURL?",
-                          "-URLByDeletingLastPathComponent() -> NSURL?",
-                          "-URLByDeletingPathExtension() -> NSURL?", "-URLByResolvingSymlinksInPath() -> NSURL?",
-                          "-URLByStandardizingPath() -> NSURL?", "-hasDirectoryPath() -> bool"})
+  for (const char* row :
+       {"-port() -> NSNumber?", "-query() -> NSString?", "-relativePath() -> NSString?",
+        "-relativeString() -> NSString 'Get Relative Text'", "-resourceSpecifier() -> NSString?",
+        "-scheme() -> NSString?", "-getStandardized() -> NSURL?", "-user() -> NSString?", "-filePathURL() -> NSURL?",
+        "-fileReferenceURL() -> NSURL?", "-URLByAppendingPathComponent:(NSString) -> NSURL?",
+        "-URLByAppendingPathComponent:isDirectory:(NSString, bool) -> NSURL?",
+        "-URLByAppendingPathExtension:(NSString) -> NSURL?", "-URLByDeletingLastPathComponent() -> NSURL?",
+        "-URLByDeletingPathExtension() -> NSURL?", "-URLByResolvingSymlinksInPath() -> NSURL?",
+        "-URLByStandardizingPath() -> NSURL?", "-hasDirectoryPath() -> bool"})
     expected.push_back(row);
   EXPECT_EQ(catalogue_rows::rowsOf("NSURL"), expected);
 }
@@ -134,9 +133,9 @@ TEST(URLMethods, TextThatDoesNotDecodeIsLoggedWithoutItsUserInformation) {
   EXPECT_FALSE(fallback);  // the text as it stands is no URL either
   EXPECT_FALSE(fits);
   EXPECT_FALSE(plain);
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"Couldnt encode for url - https://***@h/100%25%",
-                                                  "Couldnt encode for url - https://h/a%zz",
-                                                  "Couldnt encode for url - ab%c"}));
+  EXPECT_EQ(log->lines,
+            (std::vector<std::string>{"Couldnt encode for url - https://***@h/100%25%",
+                                      "Couldnt encode for url - https://h/a%zz", "Couldnt encode for url - ab%c"}));
 }
 
 // RFC 3986 section 5.4's examples against its base, through urljoin.
@@ -260,9 +259,7 @@ TEST(URLMethods, ReplacingTheOpenerOutsideTestsIsABrokenInvariant) {
   std::string message;
   try {
     UIApplicationMethodsHelper::setApplication(std::make_shared<RecordingOpener>());
-  } catch (const BrokenInvariant& error) {
-    message = error.message();
-  }
+  } catch (const BrokenInvariant& error) { message = error.message(); }
   VXFRunningTestsHelper::setRunningTests(true);
   UIApplicationMethodsHelper::setApplication(nullptr);
   EXPECT_EQ(message, "Cannot bypass when not in tests");

@@ -4,8 +4,6 @@
 
 #include <fstream>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/Analytics/KISSmetricsClient.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -14,8 +12,10 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSUserDefaults.h"
-#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFPlugins/Methods/Analytics/KISSmetricsClient+VXFPlugins.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 namespace AnalyticsTests {
 
@@ -73,8 +73,8 @@ TEST_F(Analytics, RecordsLandInTheFileInOrderWithTheirProperties) {
       {NSNumber::numberWithInteger(7), NSNumber::numberWithBool(true)},
       {NSString::stringWithUTF8String("n"), NSString::stringWithUTF8String("flag")});
   // As the interpreter calls it, with a dictionary passed on untouched.
-  objc::send<void>(KISSmetricsClient::staticClass()->self(), "recordEventWithEventName:andProperties:",
-                   NSString::stringWithUTF8String("Counted"), properties);
+  objc::send<void>(KISSmetricsClient::staticClass()->self(),
+                   "recordEventWithEventName:andProperties:", NSString::stringWithUTF8String("Counted"), properties);
   P::clearCurrentIdentity();
   P::recordEventName("Anonymous");
 

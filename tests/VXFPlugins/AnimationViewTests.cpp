@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "tests/LoopbackServer.h"
-#include "tests/SmallAnimation.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/Worker.h"
-#include "tests/VXFPlugins/PluginViewsSupport.h"
 #include "Platform/VectorAnimation/VectorAnimation.h"
 #include "VXFPlugins/Views/VXLottieAnimationView/VXLottieAnimationView.h"
+#include "tests/LoopbackServer.h"
+#include "tests/SmallAnimation.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
 
 namespace AnimationViewTests {
 
@@ -37,7 +37,10 @@ TEST(AnimationLoopModes, AreReadAndWrittenWithTheirCounts) {
   } cases[] = {
       {"repeat", NSNumber::numberWithInteger(3), {Kind::repeat, 3}, NSNumber::numberWithFloat(3)},
       {"loop", NSNumber::numberWithInteger(3), {Kind::repeat, 3}, NSNumber::numberWithFloat(3)},
-      {"repeatBackwards", NSNumber::numberWithDouble(2.5), {Kind::repeatBackwards, 2.5}, NSNumber::numberWithFloat(2.5)},
+      {"repeatBackwards",
+       NSNumber::numberWithDouble(2.5),
+       {Kind::repeatBackwards, 2.5},
+       NSNumber::numberWithFloat(2.5)},
       {"autoReverse", nullptr, {Kind::autoReverse, 0}, nullptr},
       {"playOnce", nullptr, {Kind::playOnce, 0}, nullptr},
       {"spin", nullptr, {Kind::playOnce, 0}, nullptr},  // names no mode
@@ -53,7 +56,8 @@ TEST(AnimationLoopModes, AreReadAndWrittenWithTheirCounts) {
   // "Set Repeat Times" keeps a repeating kind.
   auto view = viewWithFrame<VXLottieAnimationView>();
   ObjCClass* cls = VXLottieAnimationView::staticClass();
-  invokeDescribed(view, cls, "method_setLoopModeArchivableValue", {invokeDescribed(view, cls, "method_getRepeatBackwardsLoopMode")});
+  invokeDescribed(view, cls, "method_setLoopModeArchivableValue",
+                  {invokeDescribed(view, cls, "method_getRepeatBackwardsLoopMode")});
   invokeDescribed(view, cls, "method_setLoopModeRepeatTime", {NSNumber::numberWithInteger(2)});
   EXPECT_EQ(view->animationView()->loopMode(), (VectorAnimationLoopMode{Kind::repeatBackwards, 2}));
 }
@@ -161,7 +165,7 @@ TEST(AnimationPlayer, ShowsTheFrameOfItsLoopModeAtEachTime) {
       // 90 frames at 30 a second: frames 0...89, one pass is 89 frames.
       {{Kind::playOnce, 0}, 1, 1, 30, true},
       {{Kind::playOnce, 0}, 1, 3, 89, false},
-      {{Kind::loop, 0}, 1, 4, 31, true},  // 120 frames: one pass and 31
+      {{Kind::loop, 0}, 1, 4, 31, true},         // 120 frames: one pass and 31
       {{Kind::autoReverse, 0}, 1, 4, 58, true},  // back from 89 by 31
       {{Kind::repeat, 2}, 2, 1, 60, true},
       {{Kind::repeat, 2}, 2, 4, 89, false},
@@ -217,10 +221,8 @@ TEST(AnimationFile, OnlyARegularFileWithinTheCapIsRead) {
   const auto large = writeSmallAnimation(folder.path / "large.json", 90, 30);
   std::filesystem::resize_file(large, OutsideFile::MaxAnimationBytes + 1);  // trailing NULs
   const std::pair<std::filesystem::path, std::string> cases[] = {
-      {"/dev/zero", "it is a device, not a regular file"},
-      {pipe, "it is a named pipe, not a regular file"},
-      {folder.path, "it is a folder, not a regular file"},
-      {large, "it is larger than 20 MiB"},
+      {"/dev/zero", "it is a device, not a regular file"},         {pipe, "it is a named pipe, not a regular file"},
+      {folder.path, "it is a folder, not a regular file"},         {large, "it is larger than 20 MiB"},
       {writeSmallAnimation(folder.path / "dot.json", 90, 30), ""},
   };
   for (const auto& [path, reason] : cases) {

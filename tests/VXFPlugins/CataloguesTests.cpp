@@ -51,25 +51,27 @@ TEST_P(PluginCatalogues, ListEveryEntryInOrderAsANewDescriptor) {
     EXPECT_EQ(methods[i]->isClassMethod(), entry.classMethod);
     EXPECT_FALSE(methods[i]->targetPropertyKey());
     // The core finds it again from its identifier.
-    EXPECT_TRUE(VXMethod::methodWithMethodUniqueIdentifier(methods[i]->methodUniqueIdentifier())->isEqual(methods[i].get()));
+    EXPECT_TRUE(
+        VXMethod::methodWithMethodUniqueIdentifier(methods[i]->methodUniqueIdentifier())->isEqual(methods[i].get()));
   }
   EXPECT_NE(AvailableMethodsProtocol::availableMethods(cls)[0], methods[0]);  // built anew
 }
 
 std::vector<Entry> contactEntries() {
   std::vector<Entry> entries;
-  for (const char* selector : {"identifier", "namePrefix", "givenName", "middleName", "familyName", "previousFamilyName",
-                               "nameSuffix", "nickname", "phoneticGivenName", "phoneticMiddleName", "phoneticFamilyName",
-                               "jobTitle", "departmentName", "organizationName", "phoneticOrganizationName",
-                               "getPostalAddresses", "getEmailAddresses", "getUrlAddresses", "getPhoneNumbers"})
+  for (const char* selector :
+       {"identifier", "namePrefix", "givenName", "middleName", "familyName", "previousFamilyName", "nameSuffix",
+        "nickname", "phoneticGivenName", "phoneticMiddleName", "phoneticFamilyName", "jobTitle", "departmentName",
+        "organizationName", "phoneticOrganizationName", "getPostalAddresses", "getEmailAddresses", "getUrlAddresses",
+        "getPhoneNumbers"})
     entries.push_back({selector, std::nullopt, false});
   return entries;
 }
 
 std::vector<Entry> addressEntries() {
   std::vector<Entry> entries;
-  for (const char* selector : {"street", "city", "state", "postalCode", "country", "ISOCountryCode",
-                               "subAdministrativeArea", "subLocality"})
+  for (const char* selector :
+       {"street", "city", "state", "postalCode", "country", "ISOCountryCode", "subAdministrativeArea", "subLocality"})
     entries.push_back({selector, std::nullopt, false});
   return entries;
 }
@@ -94,7 +96,8 @@ std::vector<Entry> analyticsEntries() {
 INSTANTIATE_TEST_SUITE_P(
     Providers, PluginCatalogues,
     ::testing::Values(
-        Catalogue{"Contacts", "VXFPlugins.VPLContacts",
+        Catalogue{"Contacts",
+                  "VXFPlugins.VPLContacts",
                   {{"isAccessGranted", std::nullopt, true},
                    {"requestAccess:", "Request Access To Contacts", true},
                    {"hasRequestedAccess", std::nullopt, true},
@@ -102,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"getAllContactsCountWithSuccessBlock:", "Fetch Contacts", true},
                    {"getAllContactsInCSVWithCustomCsvName:successBlock:errorBlock:noAuthorizationBlock:",
                     "Fetch Contacts", true}}},
-        Catalogue{"MailComposer", "MFMailComposeViewController",
+        Catalogue{"MailComposer",
+                  "MFMailComposeViewController",
                   {{"createMailComposeScreenAndPresentIfPossibleTo:", std::nullopt, true},
                    {"presentMailComposeScreenTo:subject:toRecipients:ccRecipients:bccRecipients:messageBody:",
                     "Present Mail Compose Screen If Able To", true},
@@ -114,18 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"setBccRecipients:", std::nullopt, false},
                    {"setMessageBody:isHTML:", std::nullopt, false},
                    {"setPreferredSendingEmailAddress:", std::nullopt, false}}},
-        Catalogue{"Player", "AVPlayer",
+        Catalogue{"Player",
+                  "AVPlayer",
                   {{"classInitWithUrl:", std::nullopt, true},
                    {"play", std::nullopt, false},
                    {"pause", std::nullopt, false},
                    {"setRate:", std::nullopt, false},
                    {"rate", std::nullopt, false}}},
-        Catalogue{"SystemSounds", "VXFPlugins.AudioToolboxPlaySystemSoundHelper",
+        Catalogue{"SystemSounds",
+                  "VXFPlugins.AudioToolboxPlaySystemSoundHelper",
                   {{"playSystemSound:", "with System Sound ID", true},
                    {"playClickSystemSound", "Play Click System Sound", true},
                    {"playVibrateSystemSound", "Vibrate Device", true},
                    {"playKeyPressedSystemSound", "Play Key Pressed System Sound", true}}},
-        Catalogue{"Haptics", "HapticGeneratorsHelper",
+        Catalogue{"Haptics",
+                  "HapticGeneratorsHelper",
                   {{"selectionFeedbackHaptic", std::nullopt, true},
                    {"errorNotificationFeedbackHaptic", std::nullopt, true},
                    {"successNotificationFeedbackHaptic", std::nullopt, true},
@@ -133,60 +140,68 @@ INSTANTIATE_TEST_SUITE_P(
                    {"lightImpactFeedbackHaptic", std::nullopt, true},
                    {"mediumImpactFeedbackHaptic", std::nullopt, true},
                    {"heavyImpactFeedbackHaptic", std::nullopt, true}}},
-        Catalogue{"ProgressOverlay", "ProgressOverlay",
+        Catalogue{"ProgressOverlay",
+                  "ProgressOverlay",
                   {{"showInVxView:animated:", std::nullopt, true}, {"hideFromVxView:animated:", std::nullopt, true}}},
-        Catalogue{"QRCodeReader", "VPLQRCodeReader",
+        Catalogue{"QRCodeReader",
+                  "VPLQRCodeReader",
                   {{"presentQRCodeReaderViewControllerWithSuccessBlock:cancelBlock:readerHasNoAuthorizationBlock:in:",
                     std::nullopt, true}}},
         Catalogue{"Contact", "CNContact", contactEntries()},
         Catalogue{"PostalAddress", "CNPostalAddress", addressEntries()},
-        Catalogue{"CSVWriter", "CSVStreamWriter",
+        Catalogue{"CSVWriter",
+                  "CSVStreamWriter",
                   {{"createCSVAt:", "Create CSV At Path", true},
                    {"beginRow", std::nullopt, false},
                    {"writeField:quoted:", "Write Field", false},
                    {"generateRandomCSVTempPath", "Generate Random CSV Temp Path", true},
                    {"saveCsv", "Save CSV", false}}},
-        Catalogue{"LocalNotifications", "VXFPlugins.VXLocalNotificationsHelper",
-                  {{"requestAuthorizationWhenGrantedBlock:whenDeniedBlock:",
-                    "Local Push Notifications Authorization Granted", true},
-                   {"getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:",
-                    "Local Push Notifications Authorization Status Authorized", true},
-                   {"scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:month:day:hour:"
-                    "minute:second:repeats:errorBlock:",
-                    "Schedule Annual Local Push Notification With Title", true},
-                   {"scheduleMonthlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:day:hour:minute:"
-                    "second:repeats:errorBlock:",
-                    "Schedule Month Local Push Notification With Title", true},
-                   {"scheduleWeeklyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:weekday:hour:"
-                    "minute:second:repeats:errorBlock:",
-                    "Schedule Week Local Push Notification With Title", true},
-                   {"scheduleDailyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:hour:minute:second:"
-                    "repeats:errorBlock:",
-                    "Schedule Day Local Push Notification With Title", true},
-                   {"scheduleHourlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:minute:second:"
-                    "repeats:errorBlock:",
-                    "Schedule Hour Local Push Notification With Title", true},
-                   {"scheduleLocalPushNotificationAtDateWithTitle:body:sound:notificationIdentifier:date:errorBlock:",
-                    "Schedule Local Push Notification With Title", true},
-                   {"scheduleLocalPushNotificationInSecondsWithTitle:body:sound:notificationIdentifier:seconds:repeats:"
-                    "errorBlock:",
-                    "Schedule Local Push Notification In Seconds With Title", true},
-                   {"removePendingNotificationRequestWithIdentifier:",
-                    "Remove Pending Notification Request With Identifier", true},
-                   {"removePendingNotificationRequestsWithIdentifiers:",
-                    "Remove Pending Notification Requests With Identifiers", true},
-                   {"removeAllPendingNotificationRequests", "Remove All Pending Notification Requests", true},
-                   {"getPendingNotificationRequestsIdentifiersWithCompletion:",
-                    "Get Pending Notification Request Identifiers", true}}},
-        Catalogue{"SignIn", "VXFPlugins.VXAppleAuthorizationHelper",
+        Catalogue{
+            "LocalNotifications",
+            "VXFPlugins.VXLocalNotificationsHelper",
+            {{"requestAuthorizationWhenGrantedBlock:whenDeniedBlock:", "Local Push Notifications Authorization Granted",
+              true},
+             {"getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:",
+              "Local Push Notifications Authorization Status Authorized", true},
+             {"scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:month:day:hour:"
+              "minute:second:repeats:errorBlock:",
+              "Schedule Annual Local Push Notification With Title", true},
+             {"scheduleMonthlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:day:hour:minute:"
+              "second:repeats:errorBlock:",
+              "Schedule Month Local Push Notification With Title", true},
+             {"scheduleWeeklyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:weekday:hour:"
+              "minute:second:repeats:errorBlock:",
+              "Schedule Week Local Push Notification With Title", true},
+             {"scheduleDailyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:hour:minute:second:"
+              "repeats:errorBlock:",
+              "Schedule Day Local Push Notification With Title", true},
+             {"scheduleHourlyLocalPushNotificationWithTitle:body:sound:notificationIdentifier:minute:second:"
+              "repeats:errorBlock:",
+              "Schedule Hour Local Push Notification With Title", true},
+             {"scheduleLocalPushNotificationAtDateWithTitle:body:sound:notificationIdentifier:date:errorBlock:",
+              "Schedule Local Push Notification With Title", true},
+             {"scheduleLocalPushNotificationInSecondsWithTitle:body:sound:notificationIdentifier:seconds:repeats:"
+              "errorBlock:",
+              "Schedule Local Push Notification In Seconds With Title", true},
+             {"removePendingNotificationRequestWithIdentifier:", "Remove Pending Notification Request With Identifier",
+              true},
+             {"removePendingNotificationRequestsWithIdentifiers:",
+              "Remove Pending Notification Requests With Identifiers", true},
+             {"removeAllPendingNotificationRequests", "Remove All Pending Notification Requests", true},
+             {"getPendingNotificationRequestsIdentifiersWithCompletion:",
+              "Get Pending Notification Request Identifiers", true}}},
+        Catalogue{"SignIn",
+                  "VXFPlugins.VXAppleAuthorizationHelper",
                   {{"requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:errorCompletion:",
                     "Start Sign in with Apple - When Success", true}}},
-        Catalogue{"SignInSuccess", "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel",
+        Catalogue{"SignInSuccess",
+                  "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel",
                   {{"identityToken", std::nullopt, false},
                    {"email", std::nullopt, false},
                    {"firstName", std::nullopt, false},
                    {"lastName", std::nullopt, false}}},
-        Catalogue{"Localized", "VXFPlugins.VPLLocalizedPlugin",
+        Catalogue{"Localized",
+                  "VXFPlugins.VPLLocalizedPlugin",
                   {{"setCurrentLangWithIdentifier:", "Set Current Language Identifier", true},
                    {"getSystemLang", "Get System Language Identifier", true},
                    {"setDefaultLocaleWithIdentifier:", "Set Default Language Identifier", true},
@@ -194,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"getLocalizedStringForKey:", "Get Localized Text for Key", true},
                    {"setWithImageAsset:forKey:andLocale:", std::nullopt, true},
                    {"getLocalizedImageAssetForKey:", "Get Localized Image Asset for Key", true}}},
-        Catalogue{"WeatherIcons", "VXFPlugins.VPLWeatherIconsPlugin",
+        Catalogue{"WeatherIcons",
+                  "VXFPlugins.VPLWeatherIconsPlugin",
                   {{"getUtfCodeFromWeatherIcon:", std::nullopt, true},
                    {"getWeatherIconCodeFromOpenWeatherMapId:", std::nullopt, true},
                    {"getWeatherIconCodeFromOpenWeatherMapIdForDay:", std::nullopt, true},
@@ -222,7 +238,8 @@ TEST(PluginCatalogues, TheExportDescribesItsBlocksOnModels) {
 
   auto fetch = VXMethod::methodWithMethodUniqueIdentifier(
       "VXFPlugins.VPLContacts|fetchContactsWithSuccessBlock:errorBlock:noAuthorizationBlock:");
-  const auto& list = cast<VXBlockMethodArgument>(fetch->methodArgumentsArray()[0])->blockFuncInterface()->functionArgumentsArray()[0];
+  const auto& list =
+      cast<VXBlockMethodArgument>(fetch->methodArgumentsArray()[0])->blockFuncInterface()->functionArgumentsArray()[0];
   EXPECT_EQ(list->argumentClass(), NSMutableArray::staticClass());
   EXPECT_EQ(list->arrayClass(), CNContact::staticClass());
   EXPECT_TRUE(list->canBeNil());
@@ -262,7 +279,7 @@ TEST(PluginCatalogues, BlocksOfTheServicesRunOnModelsWithTheirInputs) {
 TEST(PluginCatalogues, TheCoreTableNamesEveryProviderOfTheLibrary) {
   const auto table = AvailableMethodsHelper().classNamesWithMethodsArray();
   for (std::string_view name : PluginsClassNames::registered) {
-    if (name == PluginsClassNames::CSVStreamWriter) continue;  // reached only through identifiers
+    if (name == PluginsClassNames::CSVStreamWriter) continue;                      // reached only through identifiers
     if (name == PluginsClassNames::VXMailComposeViewControllerDelegate) continue;  // a protocol, not a provider
     EXPECT_NE(std::find(table.begin(), table.end(), name), table.end()) << name;
   }

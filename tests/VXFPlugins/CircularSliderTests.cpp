@@ -6,10 +6,10 @@
 
 #include "Platform/CircularSlider/CircularSlider.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
-#include "tests/VXFPlugins/PluginViewsSupport.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
 
 namespace CircularSliderTests {
 
@@ -17,9 +17,7 @@ namespace {
 
 class SliderAnimation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    slider->sliderView()->setMaximumValue(100);
-  }
+  void SetUp() override { slider->sliderView()->setMaximumValue(100); }
   float value() const { return slider->sliderView()->currentValue(); }
   /// The value at each 50 ms step from now, for `steps` steps.
   std::vector<float> valuesEveryStep(int steps) {
@@ -65,8 +63,8 @@ TEST_F(SliderAnimation, GoesDownStepByStepAndStaysInTheRange) {
 }
 
 TEST_F(SliderAnimation, ADurationWithoutStepsIsOneStepAtOnce) {
-  for (float duration : {0.0f, 0.04f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity()}) {
+  for (float duration :
+       {0.0f, 0.04f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     slider->sliderView()->setCurrentValue(0);
     slider->animateToValue(42, duration);
     RunLoop::main().runUntilIdle();
@@ -110,7 +108,8 @@ TEST(CircularSliderArchive, ReadsAndChecksItsKeys) {
       {"minimumValue", nullptr, "\"minimumValue\""},
   };
   for (const auto& b : broken) {
-    const std::string stop = brokenInvariantMessage([&] { viewFromArchive<VXCircularSlider>(withKey(archive, b.key, b.value)); });
+    const std::string stop =
+        brokenInvariantMessage([&] { viewFromArchive<VXCircularSlider>(withKey(archive, b.key, b.value)); });
     EXPECT_NE(stop.find(b.stop), std::string::npos) << stop;
   }
 }

@@ -6,18 +6,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/FileSizeLimit.h"
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
 #include "Platform/Contacts/CNContactStore.h"
 #include "Platform/Contacts/CNLabeledValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "tests/FileSizeLimit.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 namespace ContactsExportTests {
 
@@ -172,7 +172,8 @@ TEST_F(ContactsExport, TheFileTakesItsPathOnlyWhenComplete) {
   fs::create_directories(temporary(""));
   std::ofstream(temporary("kept.csv")) << "old";
   int succeeded = 0;
-  VPLContacts::getAllContactsInCSV("kept", [&](std::string, Ref<NSNumber>) { ++succeeded; }, nullptr, nullptr);
+  VPLContacts::getAllContactsInCSV(
+      "kept", [&](std::string, Ref<NSNumber>) { ++succeeded; }, nullptr, nullptr);
   // Until the rows are written the path keeps what it held; the export
   // writes a temporary file beside it, which a start removes if the
   // process dies meanwhile.
@@ -188,7 +189,8 @@ TEST_F(ContactsExport, TheFileTakesItsPathOnlyWhenComplete) {
 
 TEST_F(ContactsExport, AFullDiskEndsInTheErrorBlockAndLeavesNoPartOfAFile) {
   std::string cards;
-  for (int i = 0; i < 20; ++i) cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family" + std::to_string(i) + ";Given;;;\r\nEND:VCARD\r\n";
+  for (int i = 0; i < 20; ++i)
+    cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family" + std::to_string(i) + ";Given;;;\r\nEND:VCARD\r\n";
   writeBook(cards);
   fs::create_directories(temporary(""));
   std::ofstream(temporary("full.csv")) << "old";
@@ -241,8 +243,9 @@ TEST_F(ContactsExport, StatusTestsAnswerFromTheStatusOfTheMoment) {
 }
 
 TEST_F(ContactsExport, TheFetchAndTheCountSeeEveryContactInOrder) {
-  writeBook("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nTEL:1\r\nTEL:2\r\nEND:VCARD\r\n"
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;;;;\r\nEND:VCARD\r\n");
+  writeBook(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nTEL:1\r\nTEL:2\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;;;;\r\nEND:VCARD\r\n");
   std::vector<Ref<CNContact>> contacts;
   long long count = -1;
   VPLContacts::fetchContacts([&](std::vector<Ref<CNContact>> all) { contacts = std::move(all); }, nullptr, nullptr);

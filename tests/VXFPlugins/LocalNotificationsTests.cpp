@@ -17,10 +17,10 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
-#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 
 namespace LocalNotificationsTests {
 
@@ -169,12 +169,12 @@ TEST_F(LocalNotifications, CalendarTriggersFallDueAtTheNextMatchingLocalTime) {
   h->scheduleLocalPushNotificationAtDate("t", "b", false, "at date",
                                          NSDate::dateWithTimeIntervalSinceReferenceDate(TuesdayMorning + 90.4), none);
   h->scheduleMonthlyLocalPushNotification("t", "b", false, "never", 31, 25, 0, 0, false, none);
-  EXPECT_EQ(dueIn("daily"), 1800);         // 09:00 today
-  EXPECT_EQ(dueIn("hourly"), 2700);        // 09:15
-  EXPECT_EQ(dueIn("sunday"), 437400);      // Sunday 15 March, 10:00
-  EXPECT_EQ(dueIn("new year"), 25630200);  // 1 January 2027, no year set
-  EXPECT_EQ(dueIn("first"), 1895709);      // 1 April, 07:05:09
-  EXPECT_EQ(dueIn("at date"), 90);         // its whole second
+  EXPECT_EQ(dueIn("daily"), 1800);          // 09:00 today
+  EXPECT_EQ(dueIn("hourly"), 2700);         // 09:15
+  EXPECT_EQ(dueIn("sunday"), 437400);       // Sunday 15 March, 10:00
+  EXPECT_EQ(dueIn("new year"), 25630200);   // 1 January 2027, no year set
+  EXPECT_EQ(dueIn("first"), 1895709);       // 1 April, 07:05:09
+  EXPECT_EQ(dueIn("at date"), 90);          // its whole second
   EXPECT_EQ(dueIn("never"), std::nullopt);  // hour 25 never comes
   EXPECT_EQ(pending().size(), 7u);
   EXPECT_FALSE(center()->pendingRequests()[0].request->content()->sound());  // silent when asked so
@@ -192,7 +192,8 @@ TEST_F(LocalNotifications, RemovalTakesTheNamedRequestsOrAll) {
   inSeconds("a", 200, false);  // the same identifier replaces the first
   EXPECT_EQ(pending(), (std::vector<std::string>{"b", "c", "d", "a"}));
   helper()->removePendingNotificationRequest("c");
-  helper()->removePendingNotificationRequests({NSString::stringWithUTF8String("a"), NSString::stringWithUTF8String("x")});
+  helper()->removePendingNotificationRequests(
+      {NSString::stringWithUTF8String("a"), NSString::stringWithUTF8String("x")});
   EXPECT_EQ(pending(), (std::vector<std::string>{"b", "d"}));
   // Through the described class method, as an app's function calls it.
   objc::send<void>(VXLocalNotificationsHelper::staticClass()->self(), "removeAllPendingNotificationRequests");
@@ -379,7 +380,9 @@ TEST_F(DevelopmentNotifications, EveryCallShowsItsAlertAndSchedulesNothing) {
        "DEV MODE - Notification Scheduled in 30 seconds"},
       {[&] { h->removePendingNotificationRequest("x"); },
        "DEV MODE - Removed Scheduled Notification with identifier x"},
-      {[&] { h->removePendingNotificationRequests({s("a"), s("b")}); },
+      {[&] {
+         h->removePendingNotificationRequests({s("a"), s("b")});
+       },
        "DEV MODE - Removed Scheduled Notifications with identifiers a,b"},
       {[&] { h->removePendingNotificationRequests({}); },
        "DEV MODE - Removed Scheduled Notifications with identifiers "},

@@ -5,8 +5,8 @@
 
 #include <unicode/locid.h>
 
-#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 
 namespace LocalizedTests {
 
@@ -97,9 +97,9 @@ TEST_F(Localized, ImageAssetsAreTheObjectsStored) {
   EXPECT_EQ(P::getLocalizedImageAsset("flag"), flag);
   EXPECT_EQ(P::getLocalizedImageAsset("other"), nullptr);
   // As the interpreter calls it.
-  EXPECT_EQ(objc::send<id>(P::staticClass()->self(), "getLocalizedImageAssetForKey:",
-                           NSString::stringWithUTF8String("flag")),
-            flag);
+  EXPECT_EQ(
+      objc::send<id>(P::staticClass()->self(), "getLocalizedImageAssetForKey:", NSString::stringWithUTF8String("flag")),
+      flag);
 }
 
 }  // namespace

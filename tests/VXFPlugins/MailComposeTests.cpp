@@ -8,13 +8,13 @@
 
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFPlugins/Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
-#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFPlugins/Methods/MailCompose/MFMailComposeViewController+VXFPlugins.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 
 namespace MailComposeTests {
 
@@ -63,8 +63,8 @@ TEST(MailFile, AttachedFilesAreTypedByTheirExtension) {
   M::addAttachmentFilePath(composer.get(), "/nonexistent/file.csv");
   EXPECT_TRUE(composer->attachments().empty());  // nothing to read, nothing attached
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("attached-" + std::to_string(::getpid()) + ".CSV");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("attached-" + std::to_string(::getpid()) + ".CSV");
   std::ofstream(file) << "a,b\n";
   M::addAttachmentFilePath(composer.get(), file.string());
   std::filesystem::remove(file);
@@ -89,9 +89,9 @@ TEST(MailComposeProtocol, FourOptionalFunctionsOnTheComposerAndAFixedName) {
     EXPECT_EQ(interface->functionArgumentsArray()[0]->name(), "Mail Compose Screen");
     EXPECT_EQ(interface->functionArgumentsArray()[0]->argumentClass(), MFMailComposeViewController::staticClass());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Mail Compose Screen Did Sent Email", "Mail Compose Screen Sent Email Failed",
-                                             "Mail Compose Screen Sent Email Cancelled",
-                                             "Mail Compose Screen Email Saved"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Mail Compose Screen Did Sent Email", "Mail Compose Screen Sent Email Failed",
+                                      "Mail Compose Screen Sent Email Cancelled", "Mail Compose Screen Email Saved"}));
   EXPECT_FALSE(VXMailComposeViewControllerDelegate::functionInterface("tableView:didSelectRowAtIndexPath:"));
   EXPECT_THROW(protocol->setFunctionInterface(optional->at(0), true), BrokenInvariant);
 

@@ -5,10 +5,10 @@
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/AudioToolbox/AudioServices.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFPlugins/Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
-#include "VXFPlugins/Methods/Media/HapticGeneratorsHelper.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIFeedbackGenerator.h"
+#include "VXFPlugins/Methods/Media/AudioToolboxPlaySystemSoundHelper.h"
+#include "VXFPlugins/Methods/Media/HapticGeneratorsHelper.h"
 
 namespace MediaTests {
 
@@ -47,7 +47,8 @@ TEST(SystemSounds, TheFixedSoundsAndAnyIdInRangePlay) {
   objc::send<void>(helper, "playSystemSound:", NSInteger{4294967295});
   EXPECT_EQ(AudioServices::lastPlayedSound(), 4294967295u);
   // Ids no 32-bit sound id holds play nothing.
-  for (NSInteger outside : {NSInteger{-1}, NSInteger{4294967296}}) objc::send<void>(helper, "playSystemSound:", outside);
+  for (NSInteger outside : {NSInteger{-1}, NSInteger{4294967296}})
+    objc::send<void>(helper, "playSystemSound:", outside);
   EXPECT_EQ(AudioServices::playedSoundsCount(), played + 1);
 }
 

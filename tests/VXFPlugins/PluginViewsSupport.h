@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
-#include "tests/VXFCore/TestSupport.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+#include "tests/VXFCore/TestSupport.h"
 
 /// A view of class V made in code with a frame.
 template <class V> Ref<V> viewWithFrame(CGRect frame = {{0, 0}, {200, 40}}) {

@@ -2,9 +2,9 @@
 // the blocks get.
 #include <gtest/gtest.h>
 
-#include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"
 
 namespace QRCodeReaderTests {
 

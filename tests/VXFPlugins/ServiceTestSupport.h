@@ -9,20 +9,20 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
-#include "Platform/AuthenticationServices/ASAuthorizationController.h"
 #include "Platform/Analytics/KISSmetricsClient.h"
+#include "Platform/AuthenticationServices/ASAuthorizationController.h"
 #include "Platform/Foundation/NSUserDefaults.h"
-#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
-#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
-#include "VXFPlugins/Methods/Localized/VPLLocalizedPlugin.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFPlugins/Methods/Localized/VPLLocalizedPlugin.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
 
 /// The machine's time zone, for as long as the scope lives.
 class ScopedTimeZone {

@@ -118,8 +118,9 @@ TEST_F(SignIn, AFailureOtherThanACancelGivesItsReason) {
   VXAppleAuthorizationHelper::setSandboxMode(VXAppleAuthorizationHelper::SandboxMode::vexlunePlayer_live);
   Answers answers;
   answers.request();
-  auto info = NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String("The network is down")},
-                                                         {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
+  auto info =
+      NSDictionary::dictionaryWithObjectsForKeys({NSString::stringWithUTF8String("The network is down")},
+                                                 {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
   helper->authorizationControllerDidCompleteWithError(sheets().back(),
                                                       NSError::errorWithDomain("SomeDomain", 1000, info));
   EXPECT_EQ(answers.received, std::vector<std::string>{"error The network is down"});

@@ -5,9 +5,9 @@
 
 #include "Platform/Foundation/NSNumber.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
-#include "tests/VXFPlugins/PluginViewsSupport.h"
 #include "VXFPlugins/Views/VXStopwatch/VXStopwatch.h"
 #include "VXFPlugins/Views/VXTimer/VXTimer.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
 
 namespace TimerLabelsTests {
 
@@ -28,12 +28,13 @@ TEST(CountdownLabel, ShowsTheTimeLeftInEachStyle) {
     NSInteger seconds;
     const char* text;
   } cases[] = {
-      {Style::HHmmss, 3909, "01:05:09"}, {Style::HHmmss, 309, "05:09"},   {Style::HHmmss, 9, "00:09"},
-      {Style::HHmmss, 360000, "100:00:00"},
-      {Style::Hmmss, 3909, "1:05:09"},   {Style::Hmmss, 309, "05:09"},    {Style::Hmmss, 0, "00:00"},
-      {Style::mmss, 3909, "65:09"},      {Style::mmss, 309, "05:09"},     {Style::mmss, 9, "09"},
-      {Style::mmss, 7200, "120:00"},
-      {Style::seconds, 3909, "3909"},    {Style::seconds, 9, "09"},       {Style::seconds, 0, "00"},
+      {Style::HHmmss, 3909, "01:05:09"}, {Style::HHmmss, 309, "05:09"},
+      {Style::HHmmss, 9, "00:09"},       {Style::HHmmss, 360000, "100:00:00"},
+      {Style::Hmmss, 3909, "1:05:09"},   {Style::Hmmss, 309, "05:09"},
+      {Style::Hmmss, 0, "00:00"},        {Style::mmss, 3909, "65:09"},
+      {Style::mmss, 309, "05:09"},       {Style::mmss, 9, "09"},
+      {Style::mmss, 7200, "120:00"},     {Style::seconds, 3909, "3909"},
+      {Style::seconds, 9, "09"},         {Style::seconds, 0, "00"},
   };
   auto timer = viewWithFrame<VXTimer>();
   for (const auto& c : cases) {

@@ -3,11 +3,11 @@
 // ad banner placeholder (its text, sizes and targeting).
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "tests/VXFPlugins/PluginViewsSupport.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/VideoPlayer/VideoPlayerView.h"
 #include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 #include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
+#include "tests/VXFPlugins/PluginViewsSupport.h"
 
 namespace VideoAndBannerTests {
 
@@ -18,7 +18,8 @@ std::vector<std::string> playerVars(const VideoPlayerView& player) {
   std::vector<std::string> vars;
   if (player.playerVars())
     for (const auto& entry : *player.playerVars())
-      vars.push_back(cast<NSString>(entry.key)->UTF8String() + "=" + std::to_string(cast<NSNumber>(entry.value)->longLongValue()));
+      vars.push_back(cast<NSString>(entry.key)->UTF8String() + "=" +
+                     std::to_string(cast<NSNumber>(entry.value)->longLongValue()));
   return vars;
 }
 
@@ -41,7 +42,8 @@ TEST(VideoView, LoadsTheArchivedVideoWithItsPlayerVariables) {
   EXPECT_EQ(player->requests(), (Requests{"load abc_DEF-123", "load abc_DEF-123"}));
 
   // Without an id nothing loads and none is written back.
-  auto empty = viewFromArchive<VXYouTubePlayerView>(withKey(fixtureView("VXYouTubePlayerView_VIDEO"), "youtubeVideoId", nullptr));
+  auto empty = viewFromArchive<VXYouTubePlayerView>(
+      withKey(fixtureView("VXYouTubePlayerView_VIDEO"), "youtubeVideoId", nullptr));
   EXPECT_TRUE(empty->playerView()->requests().empty());
   EXPECT_FALSE(empty->jsonDictionary()->objectForKey("youtubeVideoId"));
 }

@@ -11,9 +11,18 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIButton.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UILabel.h"
+#include "Platform/UIKit/UIPickerView.h"
+#include "Platform/UIKit/UISearchBar.h"
+#include "Platform/UIKit/UISwitch.h"
+#include "Platform/UIKit/UITextField.h"
+#include "Platform/UIKit/UITextView.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXButton/VXButton.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
@@ -26,17 +35,8 @@
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIButton.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
-#include "Platform/UIKit/UILabel.h"
-#include "Platform/UIKit/UIPickerView.h"
-#include "Platform/UIKit/UISearchBar.h"
-#include "Platform/UIKit/UISwitch.h"
-#include "Platform/UIKit/UITextField.h"
-#include "Platform/UIKit/UITextView.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
 
 namespace ViewUpdateConformancesTests {
 
@@ -159,7 +159,8 @@ TEST(ViewUpdateConformances, APickerShowsListsOfTextsOrOfNumbersAsTitles) {
     std::vector<std::string> shown;
     for (NSInteger row = 0; row < uiPicker->numberOfRowsInComponent(0); ++row)
       shown.push_back(objc::send<Ref<NSString>>(uiPicker->delegate(), "pickerView:titleForRow:forComponent:", uiPicker,
-                                                row, NSInteger(0))->UTF8String());
+                                                row, NSInteger(0))
+                          ->UTF8String());
     return shown;
   };
   update(picker, NSArray::arrayWithObjects({NSNumber::numberWithInt(1), NSNumber::numberWithDouble(2.5)}));

@@ -5,17 +5,10 @@
 
 #include <sstream>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "Zendry_Export/AppDelegatePlayer.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/UIKit/Host/HeadlessHost.h"
 #include "Platform/UIKit/Host/HeadlessHostOptions.h"
@@ -24,6 +17,13 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace AppDelegateTests {
 
@@ -73,9 +73,8 @@ const id& registrationHelper() {
 }
 
 template <class T> void offerSandboxMode(const char* name) {
-  T::staticClass()->addClassMethod("setSandboxMode:", [name](NSInteger mode) {
-    calls.push_back(std::string(name) + " " + std::to_string(mode));
-  });
+  T::staticClass()->addClassMethod(
+      "setSandboxMode:", [name](NSInteger mode) { calls.push_back(std::string(name) + " " + std::to_string(mode)); });
   objc::registerClass(T::staticClass());
 }
 
@@ -86,23 +85,28 @@ void registerStandIns() {
     offerSandboxMode<ADTAnalytics>("analytics");
     offerSandboxMode<ADTSignIn>("sign in");
     ObjCClass* messaging = ADTMessaging::staticClass();
-    messaging->addClassMethod("messaging", +[] { return ADTMessaging::messaging(); });
-    messaging->addInstanceMethod("setDelegate:", +[](ADTMessaging* self, id delegate) {
-      calls.push_back("messaging delegate");
-      self->delegate = std::move(delegate);
-    });
-    messaging->addInstanceMethod("setAPNSToken:", +[](ADTMessaging* self, Ref<NSData> token) { self->token = token; });
+    messaging->addClassMethod(
+        "messaging", +[] { return ADTMessaging::messaging(); });
+    messaging->addInstanceMethod(
+        "setDelegate:", +[](ADTMessaging* self, id delegate) {
+          calls.push_back("messaging delegate");
+          self->delegate = std::move(delegate);
+        });
+    messaging->addInstanceMethod(
+        "setAPNSToken:", +[](ADTMessaging* self, Ref<NSData> token) { self->token = token; });
     ObjCClass* handler = ADTPushHandler::staticClass();
-    handler->addClassMethod("shared", +[] { return ADTPushHandler::shared(); });
-    handler->addInstanceMethod("handlePushNotificationWhileAppIsForegroundWithUserInfo:",
-                               +[](ADTPushHandler* self, Ref<NSDictionary> userInfo) {
-                                 calls.push_back("push handled");
-                                 self->userInfo = userInfo;
-                               });
+    handler->addClassMethod(
+        "shared", +[] { return ADTPushHandler::shared(); });
+    handler->addInstanceMethod(
+        "handlePushNotificationWhileAppIsForegroundWithUserInfo:",
+        +[](ADTPushHandler* self, Ref<NSDictionary> userInfo) {
+          calls.push_back("push handled");
+          self->userInfo = userInfo;
+        });
     objc::registerClasses<ADTMessaging, ADTPushHandler>();
     // What the backend adds to every application.
-    VXApplication::staticClass()->addInstanceMethod("backendPushNotificationRegisterHelper",
-                                                    +[](VXApplication*) { return registrationHelper(); });
+    VXApplication::staticClass()->addInstanceMethod(
+        "backendPushNotificationRegisterHelper", +[](VXApplication*) { return registrationHelper(); });
     return true;
   }();
   (void)done;
@@ -123,7 +127,8 @@ class AppDelegateTest : public ::testing::Test {
     options.virtualClock = true;
     host_.configure(options);
     const id token = NSNotificationCenter::defaultCenter()->addObserverForName(
-        VXApplication::StateNotification::DidStart, nullptr, [](const auto&) { calls.push_back("application started"); });
+        VXApplication::StateNotification::DidStart, nullptr,
+        [](const auto&) { calls.push_back("application started"); });
     const bool launched = host_.launch("", "Zendry_Export.AppDelegate");
     NSNotificationCenter::defaultCenter()->removeObserver(token);
     ASSERT_TRUE(launched) << err_.str();
@@ -175,8 +180,8 @@ TEST_F(AppDelegateTest, HandsPushEventsOnAndClearsTheBadge) {
     results.push_back(result);
   });
   calls.clear();
-  objc::send<void>(delegate_, "application:didReceiveRemoteNotification:fetchCompletionHandler:", application,
-                   userInfo, completion);
+  objc::send<void>(delegate_, "application:didReceiveRemoteNotification:fetchCompletionHandler:", application, userInfo,
+                   completion);
   EXPECT_EQ(ADTPushHandler::shared()->userInfo, userInfo);
   EXPECT_EQ(calls, (std::vector<std::string>{"push handled", "completion"}));
   EXPECT_EQ(results, std::vector<NSUInteger>{AppDelegate::BackgroundFetchResultNoData});

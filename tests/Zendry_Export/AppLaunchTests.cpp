@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace AppLaunchTests {
 

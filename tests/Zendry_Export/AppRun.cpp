@@ -1,7 +1,7 @@
 #include "tests/Zendry_Export/AppRun.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,11 +12,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/FileSizeLimit.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/FileSizeLimit.h"
 
 extern char** environ;
 
@@ -141,8 +141,9 @@ namespace {
 /// Runs one of the Python checks beside this file; answers its exit status
 /// and what it printed.
 std::pair<int, std::string> runPython(const char* script, const std::string& arguments, const fs::path& scratch) {
-  const std::string command = "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export" / script).string() +
-                              " " + arguments + " > " + scratch.string() + " 2>&1";
+  const std::string command = "/usr/bin/python3 " +
+                              (fs::path(VX_SOURCE_DIR) / "tests/Zendry_Export" / script).string() + " " + arguments +
+                              " > " + scratch.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::string printed = readFile(scratch);
   fs::remove(scratch);

@@ -92,7 +92,8 @@ struct Step {
   std::vector<Shown> shown;
 };
 /// How a test reads a view's key from a dump.
-using Field = std::function<std::optional<std::string>(const NSDictionary& dump, const std::string& view, const char* key)>;
+using Field =
+    std::function<std::optional<std::string>(const NSDictionary& dump, const std::string& view, const char* key)>;
 /// Each command, then "dump --json".
 std::string script(const std::vector<Step>& steps);
 /// Checks the run's dumps, one a step, against what each step shows.

@@ -2,8 +2,8 @@
 // fixture app "backend" (whose information names the project
 // "backend-demo"), its "backend" dump section, and two app processes
 // sharing one backend folder.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +15,13 @@
 #include <set>
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace BackendEndToEndTests {
 
@@ -93,7 +93,8 @@ std::set<std::string> mappedLibraries(pid_t process) {
   std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
   for (std::string line; std::getline(maps, line);) {
     const size_t slash = line.rfind('/');
-    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) names.insert(line.substr(slash + 1));
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+      names.insert(line.substr(slash + 1));
   }
   return names;
 }
@@ -122,8 +123,7 @@ TEST(BackendEndToEnd, OnlyAnAppWithABackendMapsTheBackendLibraries) {
     // The app waits for its next command meanwhile.
     const std::set<std::string> libraries = mappedLibraries(app);
     fclose(in);
-    while (fgets(line, sizeof line, out)) {
-    }
+    while (fgets(line, sizeof line, out)) {}
     fclose(out);
     int status = 0;
     waitpid(app, &status, 0);
@@ -170,7 +170,9 @@ TEST(BackendEndToEnd, TheRulesFileRefusesThroughTheHost) {
                            {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}});
   EXPECT_EQ(all.out, "{\"a\":1}\n") << all.err;
   FILE* rows = popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() +
-                      "' \"SELECT count(*) FROM nodes WHERE path LIKE '/inbox%'\" 2>&1").c_str(), "r");
+                      "' \"SELECT count(*) FROM nodes WHERE path LIKE '/inbox%'\" 2>&1")
+                         .c_str(),
+                     "r");
   ASSERT_TRUE(rows);
   char answer[64] = {};
   ASSERT_TRUE(fgets(answer, sizeof answer, rows));
@@ -240,7 +242,8 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
       {"", {"--backend-dir"}, 2, "needs a value"},
   };
   for (const auto& c : cases) {
-    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script, {.dataDirectory = std::nullopt, .arguments = c.arguments});
+    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script,
+                             {.dataDirectory = std::nullopt, .arguments = c.arguments});
     EXPECT_EQ(app.status, c.status) << c.script << app.err;
     EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;
   }
@@ -289,7 +292,8 @@ namespace {
 
 std::string recordJSON(int n) {
   std::string json = "{\"n\": " + std::to_string(n);
-  for (int f = 1; f < 10; ++f) json += ", \"f" + std::to_string(f) + "\": \"r" + std::to_string(n) + "-" + std::to_string(f) + "\"";
+  for (int f = 1; f < 10; ++f)
+    json += ", \"f" + std::to_string(f) + "\": \"r" + std::to_string(n) + "-" + std::to_string(f) + "\"";
   return json + "}";
 }
 
@@ -350,8 +354,10 @@ TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
     ASSERT_TRUE(field) << *entry.keyText;
     EXPECT_EQ(field->UTF8String(), "r" + std::to_string(n) + "-9");
   }
-  FILE* check = popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() +
-                       "' 'PRAGMA integrity_check' 2>&1").c_str(), "r");
+  FILE* check =
+      popen(("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() + "' 'PRAGMA integrity_check' 2>&1")
+                .c_str(),
+            "r");
   ASSERT_TRUE(check);
   char answer[256] = {};
   ASSERT_TRUE(fgets(answer, sizeof answer, check));

@@ -5,10 +5,10 @@
 // before the change function).
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace BindingEndToEndTests {
 
@@ -57,7 +57,8 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
       {"paste Search \"\"", {{"Query", "text", ""}}},
       // Typing is a change a key, at the end of the text: the change
       // function hears the last key; backspace takes the last character.
-      {"type Name \" Ada\"", {{"Name", "value", "Bob Ada"}, {"Greeting", "text", "Bob Ada"}, {"Last edit", "text", "a"}}},
+      {"type Name \" Ada\"",
+       {{"Name", "value", "Bob Ada"}, {"Greeting", "text", "Bob Ada"}, {"Last edit", "text", "a"}}},
       {"key Name backspace", {{"Name", "value", "Bob Ad"}, {"Greeting", "text", "Bob Ad"}, {"Last edit", "text", ""}}},
   };
   AppRun app = AppRun::run(testFolder("zendry-binding"), AppRun::fixture("binding"), Journey::script(steps));
@@ -84,7 +85,8 @@ TEST(BindingEndToEndTest, TheKeyboardsKeysAndTheSearchButtonReachTheScreensFunct
   AppRun app = AppRun::run(testFolder("zendry-keyboard"), AppRun::fixture("keyboard"), Journey::script(steps));
   Journey::check(app, steps, field);
   // Buttons the bar does not show cannot be pressed.
-  AppRun cancel = AppRun::run(testFolder("zendry-keyboard-cancel"), AppRun::fixture("keyboard"), "search Search cancel\n");
+  AppRun cancel =
+      AppRun::run(testFolder("zendry-keyboard-cancel"), AppRun::fixture("keyboard"), "search Search cancel\n");
   EXPECT_EQ(cancel.status, 1);
   EXPECT_NE(cancel.err.find("'Search' shows no cancel button"), std::string::npos) << cancel.err;
 }

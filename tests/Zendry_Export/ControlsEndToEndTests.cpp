@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace ControlsEndToEndTests {
 
@@ -48,13 +48,14 @@ class ControlsEndToEndTest : public ::testing::Test {
 TEST_F(ControlsEndToEndTest, TapsFireTheOnClickActionsInOrder) {
   // "Add" sets Status, then copies Status into Echo (which shows the new
   // text only when the first action ran first), then retitles itself.
-  follow("add", {{"",
-                  {{"Status", "text", "Waiting"},
-                   {"Echo", "text", std::nullopt},
-                   {"Add", "title", "Add"},
-                   {"Off", "title", "Unavailable"},  // disabled: its disabled title
-                   {"Picture", "title", std::nullopt}}},
-                 {"tap Add", {{"Status", "text", "Clicked"}, {"Echo", "text", "Clicked"}, {"Add", "title", "Clicked once"}}}});
+  follow("add",
+         {{"",
+           {{"Status", "text", "Waiting"},
+            {"Echo", "text", std::nullopt},
+            {"Add", "title", "Add"},
+            {"Off", "title", "Unavailable"},  // disabled: its disabled title
+            {"Picture", "title", std::nullopt}}},
+          {"tap Add", {{"Status", "text", "Clicked"}, {"Echo", "text", "Clicked"}, {"Add", "title", "Clicked once"}}}});
   // "Legacy" keeps its user function in the older "controlEvents" form.
   follow("legacy", {{"tap Legacy", {{"Status", "text", "Legacy"}, {"Legacy", "title", "Legacy"}}}});
 }
@@ -91,29 +92,30 @@ TEST_F(ControlsEndToEndTest, PicksAndTypingChangeTheValuesAndFireTheirActionsInO
   // The switch, the segments and the pages each run a screen function that
   // reads the control's new value into Echo; the date picker sets Status,
   // then copies the text field's text into Echo.
-  follow("values", {{"",
-                     {{"Toggle", "value", "off"},
-                      {"Size", "value", "0"},
-                      {"Pages", "value", "1"},
-                      {"Day", "value", "2026-03-14T00:00:00Z"},
-                      {"Name", "value", ""},
-                      {"Notes", "value", "Notes here"},
-                      {"Find", "value", ""}}},
-                    {"tap Toggle", {{"Toggle", "value", "on"}, {"Status", "text", "Switch changed"}, {"Echo", "text", "1"}}},
-                    {"select Toggle on", {{"Toggle", "value", "on"}, {"Echo", "text", "1"}}},
-                    {"select Toggle off", {{"Toggle", "value", "off"}, {"Echo", "text", "0"}}},
-                    {"select Size 2", {{"Size", "value", "2"}, {"Echo", "text", "2"}}},
-                    {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "3"}}},
-                    {"select Size 1", {{"Size", "value", "1"}, {"Echo", "text", "1"}}},
-                    {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "1"}}},  // no change, no action
-                    {"paste Name \"Ada Lovelace\"", {{"Name", "value", "Ada Lovelace"}, {"Name", "text", "Ada Lovelace"}}},
-                    {"select Day 2026-05-01T10:30:00+02:00",
-                     {{"Day", "value", "2026-05-01T08:30:00Z"},
-                      {"Status", "text", "Date changed"},
-                      {"Echo", "text", "Ada Lovelace"}}},
-                    {"select Day 2027-06-01", {{"Day", "value", "2026-12-31T00:00:00Z"}}},  // the picker's maximum
-                    {"paste Notes \"New notes\"", {{"Notes", "value", "New notes"}, {"Notes", "text", "New notes"}}},
-                    {"type Find abc", {{"Find", "value", "abc"}}}});
+  follow("values",
+         {{"",
+           {{"Toggle", "value", "off"},
+            {"Size", "value", "0"},
+            {"Pages", "value", "1"},
+            {"Day", "value", "2026-03-14T00:00:00Z"},
+            {"Name", "value", ""},
+            {"Notes", "value", "Notes here"},
+            {"Find", "value", ""}}},
+          {"tap Toggle", {{"Toggle", "value", "on"}, {"Status", "text", "Switch changed"}, {"Echo", "text", "1"}}},
+          {"select Toggle on", {{"Toggle", "value", "on"}, {"Echo", "text", "1"}}},
+          {"select Toggle off", {{"Toggle", "value", "off"}, {"Echo", "text", "0"}}},
+          {"select Size 2", {{"Size", "value", "2"}, {"Echo", "text", "2"}}},
+          {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "3"}}},
+          {"select Size 1", {{"Size", "value", "1"}, {"Echo", "text", "1"}}},
+          {"select Pages 3", {{"Pages", "value", "3"}, {"Echo", "text", "1"}}},  // no change, no action
+          {"paste Name \"Ada Lovelace\"", {{"Name", "value", "Ada Lovelace"}, {"Name", "text", "Ada Lovelace"}}},
+          {"select Day 2026-05-01T10:30:00+02:00",
+           {{"Day", "value", "2026-05-01T08:30:00Z"},
+            {"Status", "text", "Date changed"},
+            {"Echo", "text", "Ada Lovelace"}}},
+          {"select Day 2027-06-01", {{"Day", "value", "2026-12-31T00:00:00Z"}}},  // the picker's maximum
+          {"paste Notes \"New notes\"", {{"Notes", "value", "New notes"}, {"Notes", "text", "New notes"}}},
+          {"type Find abc", {{"Find", "value", "abc"}}}});
 }
 
 TEST_F(ControlsEndToEndTest, ASecureTextFieldShowsDotsAndNeverItsText) {
@@ -164,8 +166,8 @@ TEST_F(ControlsEndToEndTest, LongTextsOfEveryKindOfCharacterAreShownAndTypedWhol
     app.replace(app.find(pin), pin.size(), "\"text\": \"" + text + "\"");
     std::ofstream(bundle / "app.json", std::ios::binary) << app;
 
-    AppRun run = AppRun::run(folder.path / "run", folder.path / "bundle",
-                             "dump --json\ntype Name " + text + "\ndump --json\n");
+    AppRun run =
+        AppRun::run(folder.path / "run", folder.path / "bundle", "dump --json\ntype Name " + text + "\ndump --json\n");
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 1000);
     auto dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 2u);

@@ -76,18 +76,21 @@ TEST_P(Crasher, StopsWithItsStatusAndMessage) {
   fs::remove_all(bundle);
   fs::create_directories(bundle / "VXApplication.bundle");
   fs::copy_file(appJSON, bundle / "VXApplication.bundle" / "app.json");
-  const AppRun app = AppRun::run(folder / "run", bundle, expected.script, {.scriptOnStandardInput = true, .dataDirectory = std::nullopt, .arguments = {}});
+  const AppRun app = AppRun::run(folder / "run", bundle, expected.script,
+                                 {.scriptOnStandardInput = true, .dataDirectory = std::nullopt, .arguments = {}});
 
   EXPECT_EQ(app.status, expected.status) << app.err;
   EXPECT_NE((app.out + app.err).find(expected.message), std::string::npos)
-      << "expected \"" << expected.message << "\" in:\n" << app.out << app.err;
+      << "expected \"" << expected.message << "\" in:\n"
+      << app.out << app.err;
   fs::remove_all(folder);
 }
 
 /// Test names allow letters, digits and '_' only.
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 }
 

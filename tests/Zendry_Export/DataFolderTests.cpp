@@ -1,7 +1,7 @@
 // The app's data folder at start: one run at a time, writable, and rid of
 // what atomic writes of a killed run left.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -61,7 +61,10 @@ class DataFolderTest : public ::testing::Test {
     fs::remove_all(folder_.path);
     fs::create_directories(data_);
   }
-  AppRun run() { return AppRun::run(folder_.path / "run", AppRun::fixture("launch"), "dump\n", {.scriptOnStandardInput = false, .dataDirectory = data_, .arguments = {}}); }
+  AppRun run() {
+    return AppRun::run(folder_.path / "run", AppRun::fixture("launch"), "dump\n",
+                       {.scriptOnStandardInput = false, .dataDirectory = data_, .arguments = {}});
+  }
 
   ScopedTestFolder folder_{"zendry-data"};
   const fs::path data_ = folder_.path / "data";

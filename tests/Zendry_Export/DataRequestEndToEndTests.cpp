@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace DataRequestEndToEndTests {
 
@@ -58,9 +58,10 @@ TEST(DataRequestEndToEnd, ABrokenRESTDescriptionStopsTheLaunchNamingIt) {
   broken.replace(at, server.size(), "\"serverUniqueId\": \"VXAPIServer_GONE\",\n      \"path\": \"search\"");
   AppRun app = AppRun::run(testFolder("zendry-datarequests-broken"), bundleWith("broken", broken), "dump --json\n");
   EXPECT_EQ(app.status, 1);
-  EXPECT_NE(app.err.find("Fatal error: The REST request VXAPIRequest_SEARCH needs \"serverUniqueId\" as the unique id "
-                         "of a server of the application, not \"VXAPIServer_GONE\", in VXAPIRequest VXAPIRequest_SEARCH"),
-            std::string::npos)
+  EXPECT_NE(
+      app.err.find("Fatal error: The REST request VXAPIRequest_SEARCH needs \"serverUniqueId\" as the unique id "
+                   "of a server of the application, not \"VXAPIServer_GONE\", in VXAPIRequest VXAPIRequest_SEARCH"),
+      std::string::npos)
       << app.err;
   EXPECT_TRUE(app.dumps().empty());
 }

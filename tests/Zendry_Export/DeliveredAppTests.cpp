@@ -10,12 +10,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace DeliveredAppTests {
 
@@ -164,7 +164,8 @@ TEST_F(DeliveredApp, EachOutcomeLandsInTheStatusLabel) {
   };
   const Case cases[] = {
       {"refused", "alert \"Don't Allow\"\ntap Export\ndump --json\n", "", "-", "No access to contacts", 0},
-      {"not shared", "alert OK\ntap Export\nshare cancel\ndump --json\n", "", "50 contacts", "Exported, not shared", 11},
+      {"not shared", "alert OK\ntap Export\nshare cancel\ndump --json\n", "", "50 contacts", "Exported, not shared",
+       11},
       {"empty book", "alert OK\ntap Export\nshare save " + (folder.string() + "-empty.csv") + "\ndump --json\n", "\n",
        "0 contacts", "Exported 0 contacts", 0},
   };

@@ -9,22 +9,21 @@
 #include <algorithm>
 #include <fstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
-#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace DevicesEndToEndTests {
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 /// Each entry of the dump's list `key` as "field=value" texts joined by ";".
 std::vector<std::string> entries(const NSDictionary& dump, const char* key, std::vector<const char*> fields) {
@@ -90,8 +89,7 @@ TEST_F(DevicesEndToEnd, AnAlertsTwoButtonsRunTheTappedOnesBlock) {
   AppRun wrong = AppRun::run(folder.path / "wrong", AppRun::fixture("devices"), "tap Ask\nalert Maybe\n",
                              {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(wrong.status, 1);
-  EXPECT_NE(wrong.err.find("the alert has no button 'Maybe'; it has [Keep] [Delete]"), std::string::npos)
-      << wrong.err;
+  EXPECT_NE(wrong.err.find("the alert has no button 'Maybe'; it has [Keep] [Delete]"), std::string::npos) << wrong.err;
 }
 
 TEST_F(DevicesEndToEnd, ASentMailIsWrittenWithItsRecipientsSubjectAndBody) {
@@ -151,7 +149,7 @@ TEST_F(DevicesEndToEnd, SoundsHapticsAndTheProgressOverlayShowInTheDump) {
     auto entry = cast<NSDictionary>(dump.objectForKey(key));
     return entry ? entry->objectForKey("last")->description() + " x" + entry->objectForKey("count")->description() : "";
   };
-  EXPECT_EQ(fired(*dumps[1], "systemSounds"), "1306 x1");  // the click
+  EXPECT_EQ(fired(*dumps[1], "systemSounds"), "1306 x1");             // the click
   EXPECT_EQ(fired(*dumps[1], "haptics"), "notification success x2");  // after a heavy impact
   // Two overlays shown, each hidden once.
   auto overlays = [](const NSDictionary& dump) {
@@ -173,7 +171,8 @@ TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCance
     auto value = button ? button->objectForKey("imageSize") : nullptr;
     return value ? value->description() : "none";
   };
-  auto dumps = run("tap Library\ndump --json\npick " + photo.string() + "\ndump --json\ntap Camera\ndump --json\n"
+  auto dumps = run("tap Library\ndump --json\npick " + photo.string() +
+                   "\ndump --json\ntap Camera\ndump --json\n"
                    "cancel\ndump --json\n")
                    .dumps();
   ASSERT_EQ(dumps.size(), 4u);
@@ -181,8 +180,9 @@ TEST_F(DevicesEndToEnd, APickedImageReachesTheAppsSuccessBlockAndACancelItsCance
   EXPECT_EQ(size(*dumps[0]), "none");
   EXPECT_EQ(entries(*dumps[1], "imagePickers", {"source"}).size(), 0u);  // gone once picked
   EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Picked");
-  EXPECT_EQ(size(*dumps[1]), (NSArray::arrayWithObjects({NSNumber::numberWithDouble(30), NSNumber::numberWithDouble(20)})
-                                  ->description()));
+  EXPECT_EQ(
+      size(*dumps[1]),
+      (NSArray::arrayWithObjects({NSNumber::numberWithDouble(30), NSNumber::numberWithDouble(20)})->description()));
   EXPECT_EQ(entries(*dumps[2], "imagePickers", {"source"}), std::vector<std::string>{"source=camera"});
   EXPECT_EQ(Dump::textOf(*dumps[3], "Status"), "Cancelled");
   EXPECT_EQ(entries(*dumps[3], "imagePickers", {"source"}).size(), 0u);
@@ -202,7 +202,8 @@ TEST_F(DevicesEndToEnd, AScreenMadeThePickersDelegateRunsItsFinishFunction) {
   const fs::path photo = folder.path / "photo.png";
   std::ofstream(photo, std::ios::binary)
       << UIImage::imageWithSize(CGSizeMake(12, 8), UIColor::colorWithRed(0, 1, 0, 1))->PNGRepresentation()->bytes();
-  auto dumps = run("tap \"Screen picker\"\npick " + photo.string() + "\ndump --json\ntap \"Screen picker\"\ncancel\n"
+  auto dumps = run("tap \"Screen picker\"\npick " + photo.string() +
+                   "\ndump --json\ntap \"Screen picker\"\ncancel\n"
                    "dump --json\n")
                    .dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -244,8 +245,8 @@ TEST_F(DevicesEndToEnd, AScannedQRCodesTextReachesTheApp) {
   const fs::path blank = folder.path / "blank.png";
   std::ofstream(blank, std::ios::binary)
       << UIImage::imageWithSize(CGSizeMake(40, 40), UIColor::colorWithRed(1, 1, 1, 1))->PNGRepresentation()->bytes();
-  AppRun nothing = AppRun::run(folder.path / "nothing", AppRun::fixture("devices"), "tap Scan\nscan " + blank.string() + "\n",
-                               {.dataDirectory = data, .arguments = {}});
+  AppRun nothing = AppRun::run(folder.path / "nothing", AppRun::fixture("devices"),
+                               "tap Scan\nscan " + blank.string() + "\n", {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(nothing.status, 1);
   EXPECT_NE(nothing.err.find("no QR code was found in"), std::string::npos) << nothing.err;
 }

@@ -6,12 +6,12 @@
 // `dump --json` shows each outcome (tests/fixtures/apps/foundation).
 #include <gtest/gtest.h>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace FoundationMethodsEndToEndTests {
 

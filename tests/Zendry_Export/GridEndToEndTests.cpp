@@ -20,12 +20,12 @@
 
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace GridEndToEndTests {
 
@@ -65,9 +65,7 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& na
     }
     return text;
   }
-  if (wanted == "offset") {
-    return numbersOf(*cast<NSArray>(view->objectForKey("contentOffset")));
-  }
+  if (wanted == "offset") { return numbersOf(*cast<NSArray>(view->objectForKey("contentOffset"))); }
   std::vector<std::pair<NSInteger, Ref<NSDictionary>>> items;
   if (auto subviews = cast<NSArray>(view->objectForKey("subviews")))
     for (const id& entry : *subviews)
@@ -102,7 +100,10 @@ TEST(GridEndToEndTest, AGridFromAnArrayVariableIsLaidOutAsAFlowAndAnswersSelecti
         {"Picked item", "text", ""},
         {"Callback", "text", ""}}},
       {"select Grid 4",
-       {{"Grid", "offset", "0 0"}, {"Picked item", "text", "4"}, {"Picked name", "text", "Item 5"}, {"Callback", "text", ""}}},
+       {{"Grid", "offset", "0 0"},
+        {"Picked item", "text", "4"},
+        {"Picked name", "text", "Item 5"},
+        {"Callback", "text", ""}}},
       // The last item comes into view at the bottom; the last line is packed.
       {"select Grid 0:29",
        {{"Grid", "offset", "0 490"},
@@ -115,8 +116,7 @@ TEST(GridEndToEndTest, AGridFromAnArrayVariableIsLaidOutAsAFlowAndAnswersSelecti
       {"scroll Grid 90", {{"Grid", "items", "3-17 15"}, {"Grid", "item 3", "0 100 120 80"}}},
       // The screen's callback, with the item as a number; the last column
       // (item 29) is packed to the top.
-      {"select Numbers 5",
-       {{"Callback", "text", "5"}, {"Numbers", "offset", "350 0"}, {"Picked item", "text", "29"}}},
+      {"select Numbers 5", {{"Callback", "text", "5"}, {"Numbers", "offset", "350 0"}, {"Picked item", "text", "29"}}},
       {"select Numbers 29", {{"Callback", "text", "29"}, {"Numbers", "item 29", "270 520 120 80"}}},
       {"scroll Numbers 248 0", {{"Numbers", "offset", "248 0"}, {"Numbers", "items", "2-5 4"}}},
       // Pickers fed by "colours" (Red, Green, Blue): "Colours" takes its

@@ -18,11 +18,11 @@
 #include <set>
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/OutsideFile.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace HostileFileTests {
 
@@ -100,8 +100,12 @@ std::vector<HostileCase> cases() {
       {"AddressBookClassicMacLineEnds", Kind::addressBook, given("classic_mac_line_ends.vcf"), 0, "", kAllThree},
       {"AddressBookNulAfterEachCard", Kind::addressBook, given("nul_after_each_card.vcf"), 0, "", kAllThree},
       {"AddressBookOneUidTwice", Kind::addressBook, given("one_uid_twice.vcf"), 0, "", {{"Ada", "Bo"}}},
-      {"AddressBookFiftyMegabyteLine", Kind::addressBook, fiftyMegabyteLine, 0,
-       ":5: card skipped: " + tooLong, {{"Ada", "Cy"}}},
+      {"AddressBookFiftyMegabyteLine",
+       Kind::addressBook,
+       fiftyMegabyteLine,
+       0,
+       ":5: card skipped: " + tooLong,
+       {{"Ada", "Cy"}}},
       {"AddressBookDevZero", Kind::addressBook, path("/dev/zero"), 0,
        "cannot read the contacts file /dev/zero: it is a device, not a regular file"},
       {"AddressBookNamedPipe", Kind::addressBook, namedPipe, 0, "it is a named pipe, not a regular file"},
@@ -158,7 +162,8 @@ AppRun runWith(Kind kind, const fs::path& input, const fs::path& folder) {
       const std::string placeholder = "@ANIMATION_URL@";
       app.replace(app.find(placeholder), placeholder.size(), "file://" + input.string());
       std::ofstream(bundle / "VXApplication.bundle" / "app.json", std::ios::binary) << app;
-      return AppRun::run(folder / "run", bundle, "dump --json\nwait 2\ndump --json\n", {.dataDirectory = data, .arguments = {}});
+      return AppRun::run(folder / "run", bundle, "dump --json\nwait 2\ndump --json\n",
+                         {.dataDirectory = data, .arguments = {}});
     }
     case Kind::image:
       return AppRun::run(folder / "run", AppRun::fixture("devices"), "tap Library\npick " + input.string() + "\n",
@@ -237,7 +242,9 @@ TEST_P(HostileFile, EndsWithItsStatusAndMessageWithinBoundedMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 

@@ -2,21 +2,21 @@
 // read from it and its described methods.
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "tests/VXFCore/TestSupport.h"
 
 namespace LabelTests {
 
@@ -27,7 +27,8 @@ class LBTLabel : public VXLabel {
 };
 
 Ref<NSMutableDictionary> json(std::string_view text) {
-  auto object = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingMutableContainers));
+  auto object =
+      cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingMutableContainers));
   return cast<NSMutableDictionary>(object);
 }
 
@@ -107,7 +108,8 @@ TEST(LabelTest, ArchiveWithoutARequiredValueStopsWithTheKey) {
       {"textColor", json(R"({"class": "UIColor"})"), "The label VXLabel_1 needs \"textColor\" as a colour object"},
       {"font", NSString::stringWithUTF8String("big"), "The label VXLabel_1 needs \"font\" as a font object"},
       {"numberOfLines", nullptr, "The label VXLabel_1 needs \"numberOfLines\" as a whole number"},
-      {"textAlingment", NSNumber::numberWithInt(5), "The label VXLabel_1 needs \"textAlingment\" as a whole number 0...4"},
+      {"textAlingment", NSNumber::numberWithInt(5),
+       "The label VXLabel_1 needs \"textAlingment\" as a whole number 0...4"},
       {"verticalTextAlignment", NSNumber::numberWithInt(3),
        "The label VXLabel_1 needs \"verticalTextAlignment\" as a whole number 0...2"},
   };
@@ -161,9 +163,7 @@ TEST(LabelTest, CurrentValueReadsTheTextAsTextOrNumber) {
     id integer = label->getCurrentValueForClass(IntNumber::staticClass());
     EXPECT_EQ(integer ? std::optional<long long>(cast<NSNumber>(integer)->longLongValue()) : std::nullopt, c.asInteger)
         << name;
-    if (integer) {
-      EXPECT_FALSE(integer->isKindOfClass(IntNumber::staticClass())) << name;
-    }
+    if (integer) { EXPECT_FALSE(integer->isKindOfClass(IntNumber::staticClass())) << name; }
   }
   Ref<VXLabel> label = labelWithText("12");
   // The runtime messages answer the same, and only for the three classes.
@@ -194,8 +194,8 @@ TEST(LabelTest, DescribedMethodsFollowTheViewsAndNameTheClassAsked) {
     EXPECT_EQ(own, (std::vector<std::string>{
                        c + "|text|view", c + "|textColor|view", c + "|font|view", c + "|textAlignment",
                        c + "|numberOfLines|view", c + "|verticalTextAlignment", c + "|setText:|view",
-                       c + "|setTextColor:|view", c + "|setFont:|view", c + "|setTextAlignment:",
-                       c + "|setNumberOfLines:|view", c + "|setVerticalTextAlignment:"}));
+                       c + "|setTextColor:|view", c + "|setFont:|view",
+                       c + "|setTextAlignment:", c + "|setNumberOfLines:|view", c + "|setVerticalTextAlignment:"}));
     for (const auto& method : methods) EXPECT_EQ(method->objectClass(), cls) << method->methodUniqueIdentifier();
   }
 }

@@ -6,15 +6,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/SmallAnimation.h"
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "tests/SmallAnimation.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace PluginViewsEndToEndTests {
 
@@ -38,8 +38,9 @@ class PluginViewsEndToEndTest : public ::testing::Test {
  protected:
   /// Follows the steps in the app of `bundle` (none: the plugins fixture).
   void follow(const std::vector<Step>& steps, const std::optional<std::filesystem::path>& bundle = std::nullopt) {
-    Journey::check(AppRun::run(folder.path / "run", bundle.value_or(AppRun::fixture("plugins")), Journey::script(steps)),
-                   steps, field);
+    Journey::check(
+        AppRun::run(folder.path / "run", bundle.value_or(AppRun::fixture("plugins")), Journey::script(steps)), steps,
+        field);
   }
 
   ScopedTestFolder folder{"zendry-plugin-views"};
@@ -57,7 +58,10 @@ TEST_F(PluginViewsEndToEndTest, CountdownStopwatchAndDialRunOnTheClock) {
       {"tap Start", {{"Countdown", "text", "05"}, {"Dial", "value", "0.5"}}},
       {"wait 0.5", {{"Dial", "value", "5.5"}}},
       {"wait 3.5",
-       {{"Countdown", "text", "01"}, {"Stopwatch", "text", "00:04"}, {"Status", "text", "Waiting"}, {"Dial", "value", "10.0"}}},
+       {{"Countdown", "text", "01"},
+        {"Stopwatch", "text", "00:04"},
+        {"Status", "text", "Waiting"},
+        {"Dial", "value", "10.0"}}},
       {"wait 1", {{"Countdown", "text", "00"}, {"Stopwatch", "text", "00:05"}, {"Status", "text", "Time is up"}}},
       // "Pause" stops the stopwatch (and pauses the video).
       {"tap Pause", {{"Stopwatch", "text", "00:05"}, {"Video", "state/state", "paused"}}},

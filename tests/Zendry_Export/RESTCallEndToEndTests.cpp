@@ -11,13 +11,13 @@
 #include <set>
 #include <sstream>
 
-#include "tests/LoopbackServer.h"
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/LoopbackServer.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace RESTCallEndToEndTests {
 
@@ -61,13 +61,13 @@ TEST(RESTCallEndToEnd, ButtonsSendRequestsWhoseResponsesFillLabelsAndWhoseFailur
   const std::string retryAlert = R"(|Please check your Internet connection and try again.|["Retry","OK"])";
 
   const std::vector<std::string> script = {
-      "tap Search", "tap Save", "tap Send", "tap Upload",                                    // dump 0
-      "tap Fail", "wait 0.1",                                                                 // dump 1
-      "alert OK", "tap Slow", "wait 0.1",                                                     // dump 2
-      "alert Retry", "wait 0.1",                                                              // dump 3
-      "alert OK", "network off", "tap Search", "wait 0.1",                                    // dump 4
-      "alert Retry", "wait 2", "wait 0.1",                                                    // dump 5
-      "network on", "alert Retry", "wait 2", "tap Evil", "wait 0.1",                          // dump 6
+      "tap Search",  "tap Save",    "tap Send",   "tap Upload",              // dump 0
+      "tap Fail",    "wait 0.1",                                             // dump 1
+      "alert OK",    "tap Slow",    "wait 0.1",                              // dump 2
+      "alert Retry", "wait 0.1",                                             // dump 3
+      "alert OK",    "network off", "tap Search", "wait 0.1",                // dump 4
+      "alert Retry", "wait 2",      "wait 0.1",                              // dump 5
+      "network on",  "alert Retry", "wait 2",     "tap Evil",   "wait 0.1",  // dump 6
   };
   const std::set<size_t> dumpAfter = {3, 5, 8, 10, 14, 17, 22};
   std::string text;
@@ -96,7 +96,8 @@ TEST(RESTCallEndToEnd, ButtonsSendRequestsWhoseResponsesFillLabelsAndWhoseFailur
 
   auto received = server.received();
   std::map<std::string, std::vector<LoopbackServer::Received>> byTarget;
-  for (const auto& request : received) byTarget[request.method + " " + request.target.substr(0, request.target.find('?'))].push_back(request);
+  for (const auto& request : received)
+    byTarget[request.method + " " + request.target.substr(0, request.target.find('?'))].push_back(request);
   // Search: the path value is one segment; query names and values keep
   // their "&", "=", "+" and "%"; the Boolean is "true"; the number header
   // is decimal text. Sent twice (before and after going offline).

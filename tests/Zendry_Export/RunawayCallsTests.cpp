@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace RunawayCallsTests {
 
@@ -61,8 +61,8 @@ TEST(RunawayCalls, EndlessRecursionStopsTheEventOnceAndTheNextEventRunsAgain) {
     AppRun app = runCrasher(c.fixture, tap + "dump --json\n" + tap + "dump --json\n");
     EXPECT_EQ(app.status, 0) << app.err;
     // One line per event, not one per level: the whole call unwinds.
-    const std::string line = "uncaught exception VXCallDepthExceeded: Stopped the user function " +
-                             std::string(c.function) + ": " + tooDeep;
+    const std::string line =
+        "uncaught exception VXCallDepthExceeded: Stopped the user function " + std::string(c.function) + ": " + tooDeep;
     EXPECT_EQ(occurrences(app.err, line), 2u) << app.err;
     EXPECT_EQ(occurrences(app.err, "\n"), 2u) << app.err;
     ASSERT_EQ(app.dumps().size(), 2u);

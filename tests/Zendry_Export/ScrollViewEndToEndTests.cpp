@@ -9,11 +9,11 @@
 
 #include <sstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace ScrollViewEndToEndTests {
 

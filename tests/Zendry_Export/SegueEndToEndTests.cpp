@@ -3,12 +3,12 @@
 // from `dump --json` after every step.
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace SegueEndToEndTests {
 
@@ -59,7 +59,8 @@ class SegueEndToEndTest : public ::testing::Test {
   void follow(const Journey& journey) {
     SCOPED_TRACE(journey.name);
     std::string script;
-    for (const Step& step : journey.steps) script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
+    for (const Step& step : journey.steps)
+      script += (step.command.empty() ? "" : step.command + "\n") + "dump --json\n";
     AppRun app = run(journey.fixture, script);
     ASSERT_EQ(app.status, 0) << app.err;
     auto dumps = app.dumps();
@@ -68,8 +69,10 @@ class SegueEndToEndTest : public ::testing::Test {
       const Step& step = journey.steps[i];
       SCOPED_TRACE(step.command.empty() ? "launch" : step.command);
       EXPECT_EQ(screenNames(*dumps[i]), step.screens);
-      for (const auto& view : step.inWindow) EXPECT_TRUE(Dump::view(*dumps[i], view)) << view << " is not in the window";
-      for (const auto& view : step.notInWindow) EXPECT_FALSE(Dump::view(*dumps[i], view)) << view << " is in the window";
+      for (const auto& view : step.inWindow)
+        EXPECT_TRUE(Dump::view(*dumps[i], view)) << view << " is not in the window";
+      for (const auto& view : step.notInWindow)
+        EXPECT_FALSE(Dump::view(*dumps[i], view)) << view << " is in the window";
     }
   }
 };
@@ -89,12 +92,16 @@ TEST_F(SegueEndToEndTest, EachStyleShowsTheDestinationScreen) {
       {"flip horizontal presents the destination in its own navigation controller",
        "segues",
        {{"tap Flip", {Nav, "Home", Nav, "Flipped"}, {"Flipped text"}, {"Home text"}}}},
-      {"cross dissolve presents", "segues", {{"tap Dissolve", {Nav, "Home", "Dissolved"}, {"Dissolved text"}, {"Home text"}}}},
+      {"cross dissolve presents",
+       "segues",
+       {{"tap Dissolve", {Nav, "Home", "Dissolved"}, {"Dissolved text"}, {"Home text"}}}},
       {"transparent presents over full screen, then set root clears the presentation",
        "segues",
        {{"tap Transparent", {Nav, "Home", "Overlay"}, {"Overlay text", "Home text"}},
         {"tap Swap", {"Second"}, {"Second text"}, {"Overlay text", "Home text"}}}},
-      {"push grows the navigation stack", "segues", {{"tap Push", {Nav, "Home", "Details"}, {"Details text"}, {"Home text"}}}},
+      {"push grows the navigation stack",
+       "segues",
+       {{"tap Push", {Nav, "Home", "Details"}, {"Details text"}, {"Home text"}}}},
       {"set root replaces the navigation controller and its screen",
        "segues",
        {{"tap Replace", {"Second"}, {"Second text"}, {"Home text"}}}},
@@ -117,11 +124,12 @@ TEST_F(SegueEndToEndTest, ATabBarSegueBuildsTheTabsAndTheUserSwitchesThem) {
         {"tab 0", {Tabs, Nav, "Home", "Details"}, {"Details text"}, {"Feed text"}}}},
       {"a modal tab presents full screen and the first tab stays selected",
        "tabs",
-       {{"tap Tabs", {Tabs, Nav, "Home"}},
-        {"tab 2", {Tabs, Nav, "Home", "Compose"}, {"Compose text"}, {"Home text"}}}},
+       {{"tap Tabs", {Tabs, Nav, "Home"}}, {"tab 2", {Tabs, Nav, "Home", "Compose"}, {"Compose text"}, {"Home text"}}}},
       {"a modal tab keeps the tab selected before it",
        "tabs",
-       {{"tap Tabs", {Tabs, Nav, "Home"}}, {"tab 1", {Tabs, "Feed"}}, {"tab 2", {Tabs, "Feed", "Compose"}, {"Compose text"}}}},
+       {{"tap Tabs", {Tabs, Nav, "Home"}},
+        {"tab 1", {Tabs, "Feed"}},
+        {"tab 2", {Tabs, "Feed", "Compose"}, {"Compose text"}}}},
   };
   for (const Journey& journey : journeys) follow(journey);
 }

@@ -7,20 +7,19 @@
 
 #include <fstream>
 
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace ServicesEndToEndTests {
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 /// The identifiers of the dump's pending or delivered notifications.
 std::vector<std::string> notifications(const NSDictionary& dump, const char* list) {
@@ -60,8 +59,7 @@ class ServicesEndToEnd : public ::testing::Test {
 };
 
 TEST_F(ServicesEndToEnd, ANotificationIsPendingThenDeliveredAsTimePasses) {
-  auto dumps = run(
-                   "tap Allow\ndump --json\nalert Allow\ntap Schedule\ndump --json\nwait 9\ndump --json\n"
+  auto dumps = run("tap Allow\ndump --json\nalert Allow\ntap Schedule\ndump --json\nwait 9\ndump --json\n"
                    "wait 1\ndump --json\ntap \"Bad interval\"\ndump --json\n")
                    .dumps();
   ASSERT_EQ(dumps.size(), 5u);
@@ -123,8 +121,7 @@ TEST_F(ServicesEndToEnd, TheGivenPermissionIsNotAskedForAgain) {
 }
 
 TEST_F(ServicesEndToEnd, SignInSuccessAndCancelReachTheAppsBlocks) {
-  auto dumps = run(
-                   "tap \"Sign in\"\ndump --json\nsignin OK\ndump --json\ntap \"Sign in\"\nsignin cancel\n"
+  auto dumps = run("tap \"Sign in\"\ndump --json\nsignin OK\ndump --json\ntap \"Sign in\"\nsignin cancel\n"
                    "dump --json\n")
                    .dumps();
   ASSERT_EQ(dumps.size(), 3u);
@@ -134,7 +131,8 @@ TEST_F(ServicesEndToEnd, SignInSuccessAndCancelReachTheAppsBlocks) {
   EXPECT_EQ(Dump::textOf(*dumps[1], "Account"), "Local");
   EXPECT_EQ(Dump::textOf(*dumps[2], "Account"), "Cancelled");
 
-  AppRun unanswered = AppRun::run(folder, AppRun::fixture("services"), "signin OK\n", {.dataDirectory = data, .arguments = {}});
+  AppRun unanswered =
+      AppRun::run(folder, AppRun::fixture("services"), "signin OK\n", {.dataDirectory = data, .arguments = {}});
   EXPECT_EQ(unanswered.status, 1);
   EXPECT_NE(unanswered.err.find("no sign-in sheet is shown"), std::string::npos) << unanswered.err;
 }

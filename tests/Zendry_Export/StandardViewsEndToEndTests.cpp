@@ -10,13 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/LoopbackServer.h"
-#include "tests/TestFolder.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/LoopbackServer.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace StandardViewsEndToEndTests {
 
@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 fs::path viewsAppServedBy(const LoopbackServer& server, const fs::path& folder) {
   const fs::path bundle = folder / "app";
   fs::create_directories(bundle);
-  fs::copy(AppRun::fixture("views") / "VXApplication.bundle", bundle / "VXApplication.bundle", fs::copy_options::recursive);
+  fs::copy(AppRun::fixture("views") / "VXApplication.bundle", bundle / "VXApplication.bundle",
+           fs::copy_options::recursive);
   const fs::path description = bundle / "VXApplication.bundle" / "app.json";
   std::stringstream text;
   text << std::ifstream(description).rdbuf();

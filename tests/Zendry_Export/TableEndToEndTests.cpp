@@ -10,12 +10,12 @@
 // refresh action counts pulls in "Refreshes"; "Done" ends the refreshing.
 #include <gtest/gtest.h>
 
-#include "tests/VXFCore/TestSupport.h"
-#include "tests/Zendry_Export/AppRun.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/VXFCore/TestSupport.h"
+#include "tests/Zendry_Export/AppRun.h"
 
 namespace TableEndToEndTests {
 
@@ -38,7 +38,8 @@ struct ListState {
 
 /// The row's label text, depth first under a cell.
 std::string rowName(const NSDictionary& view) {
-  if (auto name = cast<NSString>(view.objectForKey("displayName")); name && std::string(name->UTF8String()) == "Row name")
+  if (auto name = cast<NSString>(view.objectForKey("displayName"));
+      name && std::string(name->UTF8String()) == "Row name")
     return textOf(view);
   if (auto subviews = subviewsOf(view))
     for (const id& subview : *subviews)

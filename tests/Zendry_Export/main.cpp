@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Zendry_Export/AppDelegatePlayer.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFCore/VXFCoreRegistration.h"
+#include "Zendry_Export/AppDelegatePlayer.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -24,9 +24,9 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/SystemClock.h"
 #include "Platform/Foundation/Worker.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
@@ -41,18 +41,18 @@
 #include "Platform/UIKit/Host/HeadlessHostMessages.h"
 #include "Platform/UIKit/Host/HeadlessHostOptions.h"
 #include "Platform/UIKit/Host/HeadlessHostScreens.h"
-#include "Platform/UIKit/UIPasteboard.h"
 #include "Platform/UIKit/Host/HeadlessHostTarget.h"
 #include "Platform/UIKit/Host/HostDump.h"
 #include "Platform/UIKit/Host/HostFileSave.h"
 #include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIImagePickerController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UIDatePicker.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 #include "Platform/UIKit/UIPageControl.h"
+#include "Platform/UIKit/UIPasteboard.h"
 #include "Platform/UIKit/UIPickerView.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UISearchBar.h"
@@ -218,7 +218,9 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
     err_ << "contacts: " << message << "\n" << std::flush;
   });
   // So are files the app could not store (a full disk, a refused folder).
-  FileWriteReports::setListener([this](const std::string& message) { err_ << "files: " << message << "\n" << std::flush; });
+  FileWriteReports::setListener([this](const std::string& message) {
+    err_ << "files: " << message << "\n" << std::flush;
+  });
   // No page engine runs scripts: pages answer the height the user chose.
   WKWebView::setScriptEvaluator(nullptr);
   if (auto height = options.pageHeight) {
@@ -310,11 +312,8 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         deliver([&] { goOn = perform(command); });
         drain();
         if (!goOn) break;
-      } catch (const BrokenInvariant&) {
-        throw;
-      } catch (const std::exception& error) {
-        err_ << context_ << ": " << (command.isEmpty() ? line : command.description()) << ": " << error.what()
-             << "\n";
+      } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
+        err_ << context_ << ": " << (command.isEmpty() ? line : command.description()) << ": " << error.what() << "\n";
         terminate();
         return ExitFailure;
       }
@@ -341,7 +340,9 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     usage(1, 1, "tap TARGET");
     tap(args[0]);
   } else if (name == "type" || name == "paste") {
-    usage(2, 2, name == "type" ? "type TARGET TEXT (quote a TEXT with blanks)" : "paste TARGET TEXT (quote a TEXT with blanks)");
+    usage(2, 2,
+          name == "type" ? "type TARGET TEXT (quote a TEXT with blanks)"
+                         : "paste TARGET TEXT (quote a TEXT with blanks)");
     type(args[0], args[1], name == "type" ? Entry::keys : Entry::paste);
   } else if (name == "key") {
     if (args.size() != 2 || (args[1] != "return" && args[1] != "clear" && args[1] != "backspace"))
@@ -408,8 +409,7 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     if (args[0] == "auto")
       NetworkReachability::followMachine(routeTable_ ? NetworkReachability::RouteTables{*routeTable_, ""}
                                                      : NetworkReachability::RouteTables{});
-    else
-      NetworkReachability::setReachable(args[0] == "on");
+    else NetworkReachability::setReachable(args[0] == "on");
   } else if (name == "wait") {
     usage(1, 1, "wait SECONDS");
     wait(parseSeconds(args[0]));
@@ -448,9 +448,7 @@ void HeadlessHost::drain() {
 template <class F> void HeadlessHost::deliver(F&& event) {
   try {
     event();
-  } catch (const NSException& exception) {
-    logException(exception);
-  }
+  } catch (const NSException& exception) { logException(exception); }
 }
 
 void HeadlessHost::logException(const NSException& exception) {
@@ -478,9 +476,7 @@ bool HeadlessHost::terminate() {
     // Timers and finished work still run here: what fails in them ends
     // the run as a failed command does, never the process.
     drain();
-  } catch (const BrokenInvariant&) {
-    throw;
-  } catch (const std::exception& error) {
+  } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
     err_ << context_ << ": " << error.what() << "\n";
     return false;
   }
@@ -558,7 +554,8 @@ void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& co
   if (!control->isEnabled()) throw std::runtime_error(quoted(name) + " is disabled");
   requireTouches(name, control);
   if (auto toggle = cast<UISwitch>(control)) {
-    if (value != "on" && value != "off") throw std::runtime_error("a switch is set 'on' or 'off', not " + quoted(value));
+    if (value != "on" && value != "off")
+      throw std::runtime_error("a switch is set 'on' or 'off', not " + quoted(value));
     // A switch already in that state is left as it is.
     if (toggle->isOn() != (value == "on") && !toggle->toggleAsUser())
       throw std::runtime_error(quoted(name) + " does not take touches");
@@ -576,7 +573,8 @@ void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& co
     pages->selectPageAsUser(page);
   } else if (auto picker = cast<UIDatePicker>(control)) {
     Ref<NSDate> date = ISO8601DateText::parse(value);
-    if (!date) throw std::runtime_error("DATE must be ISO 8601 (2026-12-13 or 2026-12-13T09:30:00Z), not " + quoted(value));
+    if (!date)
+      throw std::runtime_error("DATE must be ISO 8601 (2026-12-13 or 2026-12-13T09:30:00Z), not " + quoted(value));
     if (picker->datePickerMode() == UIDatePickerModeCountDownTimer)
       throw std::runtime_error(quoted(name) + " counts down: it takes no date");
     picker->pickDateAsUser(date);
@@ -585,8 +583,8 @@ void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& co
 
 Ref<UIView> HeadlessHost::textInput(const std::string& name) {
   auto view = target(name);
-  const bool takesText = Messages::responds(view, "insertText:") || cast<UITextField>(view) ||
-                         cast<UITextView>(view) || cast<UISearchBar>(view);
+  const bool takesText = Messages::responds(view, "insertText:") || cast<UITextField>(view) || cast<UITextView>(view) ||
+                         cast<UISearchBar>(view);
   if (!takesText) throw std::runtime_error(quoted(name) + " does not take text");
   if (answersFalse(view, "isEnabled")) throw std::runtime_error(quoted(name) + " is disabled");
   if (answersFalse(view, "isEditable")) throw std::runtime_error(quoted(name) + " is not editable");
@@ -597,12 +595,9 @@ namespace {
 /// Enters `value` into one of the platform's text inputs as a person does:
 /// a key a character, or one paste over the whole text. Its delegate may
 /// refuse each change; the text then stays.
-template <class Input>
-void enter(Input& input, const std::string& value, HeadlessHost::Entry entry) {
-  if (entry == HeadlessHost::Entry::keys)
-    UITextEditing::typeKeys(input, value);
-  else
-    UITextEditing::paste(input, value);
+template <class Input> void enter(Input& input, const std::string& value, HeadlessHost::Entry entry) {
+  if (entry == HeadlessHost::Entry::keys) UITextEditing::typeKeys(input, value);
+  else UITextEditing::paste(input, value);
 }
 }  // namespace
 
@@ -650,9 +645,10 @@ void HeadlessHost::pressSearchBarButton(const std::string& name, const std::stri
   const auto bar = cast<UISearchBar>(target(name));
   if (!bar) throw std::runtime_error(quoted(name) + " is not a search bar");
   using B = UISearchBar::Button;
-  const B which = button == "search" ? B::search : button == "cancel" ? B::cancel
-                  : button == "bookmark"                              ? B::bookmark
-                                                                      : B::resultsList;
+  const B which = button == "search"     ? B::search
+                  : button == "cancel"   ? B::cancel
+                  : button == "bookmark" ? B::bookmark
+                                         : B::resultsList;
   if (!bar->pressButtonAsUser(which)) throw std::runtime_error(quoted(name) + " shows no " + button + " button");
 }
 
@@ -661,7 +657,8 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   static constexpr const char* CollectionSelect = "selectItemAtIndexPath:animated:scrollPosition:";
   Ref<UIView> list;
   for (auto v = target(name); v && !list; v = v->superview())
-    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect) || cast<UIPickerView>(v)) list = v;
+    if (Messages::responds(v, TableSelect) || Messages::responds(v, CollectionSelect) || cast<UIPickerView>(v))
+      list = v;
   if (auto picker = cast<UIPickerView>(list)) return pick(*picker, row, section);
   if (!list) throw std::runtime_error(quoted(name) + " is not a list");
   const bool isTable = Messages::responds(list, TableSelect);
@@ -675,8 +672,9 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   if (Messages::responds(list, countSelector)) {
     const auto rows = cast<NSNumber>(Messages::send(list, countSelector, {number(section)}));
     if (rows && row >= rows->integerValue())
-      throw std::runtime_error(std::string(isTable ? "row " : "item ") + std::to_string(row) + " is out of range (section " +
-                               std::to_string(section) + " has " + std::to_string(rows->integerValue()) + ")");
+      throw std::runtime_error(std::string(isTable ? "row " : "item ") + std::to_string(row) +
+                               " is out of range (section " + std::to_string(section) + " has " +
+                               std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
   if (auto table = cast<UITableView>(list)) {
@@ -701,8 +699,8 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
       Messages::send(delegate, "tableView:didSelectRowAtIndexPath:", {list, indexPath});
   } else {
     if (Messages::responds(delegate, "collectionView:shouldSelectItemAtIndexPath:")) {
-      const auto should = cast<NSNumber>(
-          Messages::send(delegate, "collectionView:shouldSelectItemAtIndexPath:", {list, indexPath}));
+      const auto should =
+          cast<NSNumber>(Messages::send(delegate, "collectionView:shouldSelectItemAtIndexPath:", {list, indexPath}));
       if (should && !should->boolValue()) return;
     }
     Messages::send(list, CollectionSelect, {indexPath, number(false), number(0)});
@@ -729,7 +727,8 @@ Ref<UIScrollView> HeadlessHost::scrollViewAt(const std::string& name) {
 
 void HeadlessHost::scroll(const std::string& name, std::optional<double> x, double y) {
   Ref<UIScrollView> scrollView = scrollViewAt(name);
-  if (!scrollView->dragTo({x.value_or(scrollView->contentOffset().x), y})) throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
+  if (!scrollView->dragTo({x.value_or(scrollView->contentOffset().x), y}))
+    throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
 }
 
 void HeadlessHost::refresh(const std::string& name) {
@@ -808,7 +807,8 @@ void HeadlessHost::pickImage(const std::string& file) {
   if (!picker) throw std::runtime_error("no image picker is shown");
   std::string reason;
   auto image = UIImage::imageWithContentsOfFile(file, &reason);
-  if (!image) throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file (" + reason + ")");
+  if (!image)
+    throw std::runtime_error("cannot pick " + quoted(file) + ": it is not a readable image file (" + reason + ")");
   picker->pick(image);
 }
 
@@ -823,11 +823,13 @@ void HeadlessHost::scanFrame(const std::string& file) {
   const HeadlessHostScreens screens(window());
   const auto scanner = cast<QRCodeReaderViewController>(screens.topPresented());
   if (!scanner) throw std::runtime_error("no QR scanner is shown");
-  if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) != AVAuthorizationStatusAuthorized)
+  if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) !=
+      AVAuthorizationStatusAuthorized)
     throw std::runtime_error("the camera is not permitted: the scanner sees nothing");
   std::string reason;
   auto frame = UIImage::imageWithContentsOfFile(file, &reason);
-  if (!frame) throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file (" + reason + ")");
+  if (!frame)
+    throw std::runtime_error("cannot scan " + quoted(file) + ": it is not a readable image file (" + reason + ")");
   if (!scanner->scanFrame(*frame)) throw std::runtime_error("no QR code was found in " + quoted(file));
 }
 
@@ -889,8 +891,6 @@ void HeadlessHost::wait(double seconds) {
     try {
       loop.run();
       return;
-    } catch (const NSException& exception) {
-      logException(exception);
-    }
+    } catch (const NSException& exception) { logException(exception); }
   }
 }

@@ -16,8 +16,8 @@
 // next command reads the screen.
 #include <iosfwd>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +48,8 @@ class HeadlessHost {
   /// A whole run: reads the options (`argv`: the program, then the
   /// options), sets up, launches the delegate class and runs the script,
   /// from --script or else `standardInput`. Answers the exit status.
-  int main(std::span<const std::string> argv, std::string_view principalClassName,
-           std::string_view delegateClassName, std::istream& standardInput);
+  int main(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
+           std::istream& standardInput);
 
   /// Sets the main bundle, the data root (made when missing, then claimed:
   /// NSFileManager::claimDataRoot) and the run loop's clock. Throws

@@ -10,12 +10,12 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
   HeadlessHostOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    std::optional<std::string>* valued = option == "--script"     ? &options.scriptPath
-                                         : option == "--bundle"   ? &options.bundlePath
-                                         : option == "--data-dir" ? &options.dataDirectory
-                                         : option == "--contacts" ? &options.contactsPath
+    std::optional<std::string>* valued = option == "--script"        ? &options.scriptPath
+                                         : option == "--bundle"      ? &options.bundlePath
+                                         : option == "--data-dir"    ? &options.dataDirectory
+                                         : option == "--contacts"    ? &options.contactsPath
                                          : option == "--route-table" ? &options.routeTable
-                                                                  : nullptr;
+                                                                     : nullptr;
     if (valued) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
         throw std::invalid_argument("option " + option + " needs a value");

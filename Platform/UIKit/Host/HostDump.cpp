@@ -10,8 +10,8 @@
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/AudioToolbox/AudioServices.h"
 #include "Platform/AuthenticationServices/ASAuthorizationController.h"
-#include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/ISO8601DateText.h"
+#include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSIndexPath.h"
@@ -29,8 +29,8 @@
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/Host/HeadlessHostMessages.h"
 #include "Platform/UIKit/Host/HeadlessHostScreens.h"
-#include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIButton.h"
@@ -154,7 +154,8 @@ void addDeviceOutput(NSMutableDictionary& snapshot) {
   if (auto haptic = UIFeedbackGenerator::lastFeedback()) {
     auto entry = NSMutableDictionary::dictionary();
     entry->setObject(string(*haptic), "last");
-    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(UIFeedbackGenerator::feedbackCount())), "count");
+    entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(UIFeedbackGenerator::feedbackCount())),
+                     "count");
     snapshot.setObject(entry, "haptics");
   }
 }
@@ -224,12 +225,14 @@ Ref<NSString> shownText(const id& view) {
 /// switch "on" or "off", a date in ISO 8601); a text input's text as shown
 /// (`shown`).
 id valueOf(const id& view, const Ref<NSString>& shown) {
-  for (const char* selector : {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
+  for (const char* selector :
+       {"isOn", "selectedSegmentIndex", "currentPage", "value", "progress", "date", "isRefreshing"}) {
     if (!HeadlessHostMessages::responds(view, selector)) continue;
     id value = view->performSelector(selector);
     if (std::string_view(selector) == "isOn") return string(cast<NSNumber>(value)->boolValue() ? "on" : "off");
     if (auto date = cast<NSDate>(value)) return string(ISO8601DateText::format(*date));
-    if (auto numeric = cast<NSNumber>(value)) return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
+    if (auto numeric = cast<NSNumber>(value))
+      return numeric->isFloatingPoint() ? number(numeric->doubleValue()) : value;
     if (!value || cast<NSString>(value)) return value;
     return string(value->description());
   }
@@ -293,8 +296,8 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   entry->setObject(string(view->className()), "class");
   setModel(entry, view->modelObject(), true);
   const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
-  entry->setObject(NSArray::arrayWithObjects({number(frame.origin.x), number(frame.origin.y),
-                                              number(frame.size.width), number(frame.size.height)}),
+  entry->setObject(NSArray::arrayWithObjects({number(frame.origin.x), number(frame.origin.y), number(frame.size.width),
+                                              number(frame.size.height)}),
                    "frame");
   entry->setObject(NSNumber::numberWithBool(view->isHidden()), "hidden");
   entry->setObject(number(view->alpha()), "alpha");
@@ -310,7 +313,9 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   Ref<UIImage> image;
   if (auto button = cast<UIButton>(view)) image = button->currentImage();
   else if (auto imageView = cast<UIImageView>(view)) image = imageView->image();
-  if (image) entry->setObject(NSArray::arrayWithObjects({number(image->size().width), number(image->size().height)}), "imageSize");
+  if (image)
+    entry->setObject(NSArray::arrayWithObjects({number(image->size().width), number(image->size().height)}),
+                     "imageSize");
   if (auto scrollView = cast<UIScrollView>(view)) {
     const CGPoint offset = scrollView->contentOffset();
     const CGSize size = scrollView->contentSize();
@@ -421,7 +426,8 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   snapshot->setObject(alerts, "alerts");
   snapshot->setObject(shareSheets, "shareSheets");
   auto openedURLs = NSMutableArray::array();
-  for (const auto& url : UIApplication::sharedApplication()->openedURLs()) openedURLs->addObject(string(url->absoluteString()));
+  for (const auto& url : UIApplication::sharedApplication()->openedURLs())
+    openedURLs->addObject(string(url->absoluteString()));
   snapshot->setObject(openedURLs, "openedURLs");
   if (auto notifications = notificationsEntry()) snapshot->setObject(notifications, "notifications");
   if (!chain.mailComposers().empty()) {
@@ -433,8 +439,9 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
     auto pickers = NSMutableArray::array();
     for (const auto& picker : chain.imagePickers()) {
       auto entry = NSMutableDictionary::dictionary();
-      entry->setObject(string(picker->sourceType() == UIImagePickerControllerSourceTypeCamera ? "camera" : "photoLibrary"),
-                       "source");
+      entry->setObject(
+          string(picker->sourceType() == UIImagePickerControllerSourceTypeCamera ? "camera" : "photoLibrary"),
+          "source");
       entry->setObject(NSNumber::numberWithBool(picker->allowsEditing()), "allowsEditing");
       pickers->addObject(entry);
     }
@@ -517,10 +524,11 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
     std::initializer_list<const char*> fields;
     std::initializer_list<const char*> lists;
   };
-  for (const Listed& listed : {Listed{"mailComposers", "Mail composers", {"subject"}, {"to", "cc", "bcc", "attachments"}},
-                               Listed{"imagePickers", "Image pickers", {"source", "allowsEditing"}, {}},
-                               Listed{"qrScanners", "QR scanners", {"camera", "torchButton"}, {}},
-                               Listed{"players", "Players", {"url", "rate"}, {}}}) {
+  for (const Listed& listed :
+       {Listed{"mailComposers", "Mail composers", {"subject"}, {"to", "cc", "bcc", "attachments"}},
+        Listed{"imagePickers", "Image pickers", {"source", "allowsEditing"}, {}},
+        Listed{"qrScanners", "QR scanners", {"camera", "torchButton"}, {}},
+        Listed{"players", "Players", {"url", "rate"}, {}}}) {
     auto entries = arrayFor(*snapshot, listed.key);
     if (!entries) continue;
     out += std::string(listed.title) + ":\n";

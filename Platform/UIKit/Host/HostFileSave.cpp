@@ -93,7 +93,8 @@ class Save {
 
 void HostFileSave::copyFile(const std::string& source, const std::string& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw std::runtime_error("cannot read the shared file " + quotedPath(source) + ": " + std::strerror(errno));
+  if (in < 0)
+    throw std::runtime_error("cannot read the shared file " + quotedPath(source) + ": " + std::strerror(errno));
   try {
     Save save(target);
     std::string chunk(kChunk, '\0');

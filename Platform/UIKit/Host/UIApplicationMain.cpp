@@ -6,8 +6,7 @@
 
 #include "Platform/UIKit/Host/HeadlessHost.h"
 
-int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
-                      std::string_view delegateClassName) {
+int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName, std::string_view delegateClassName) {
   const std::vector<std::string> arguments(argv, argv + argc);
   HeadlessHost host(std::cout, std::cerr);
   return host.main(arguments, principalClassName, delegateClassName, std::cin);

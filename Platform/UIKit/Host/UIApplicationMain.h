@@ -9,5 +9,4 @@
 // that name ("AppDelegate" finds "Module.AppDelegate").
 #include <string_view>
 
-int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
-                      std::string_view delegateClassName);
+int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName, std::string_view delegateClassName);

@@ -50,75 +50,75 @@
 namespace vxsolver {
 
 class LayoutSolver {
-public:
-    // Numbers whose magnitude is below this are treated as zero.
-    static constexpr double kEpsilon = 1e-8;
-    // See removeConstraints.
-    static constexpr std::size_t kRebuildShare = 8;
+ public:
+  // Numbers whose magnitude is below this are treated as zero.
+  static constexpr double kEpsilon = 1e-8;
+  // See removeConstraints.
+  static constexpr std::size_t kRebuildShare = 8;
 
-    LayoutSolver();
-    ~LayoutSolver();
-    // A moved-from solver may only be destroyed or assigned to.
-    LayoutSolver(LayoutSolver&&) noexcept;
-    LayoutSolver& operator=(LayoutSolver&&) noexcept;
-    LayoutSolver(const LayoutSolver&) = delete;
-    LayoutSolver& operator=(const LayoutSolver&) = delete;
+  LayoutSolver();
+  ~LayoutSolver();
+  // A moved-from solver may only be destroyed or assigned to.
+  LayoutSolver(LayoutSolver&&) noexcept;
+  LayoutSolver& operator=(LayoutSolver&&) noexcept;
+  LayoutSolver(const LayoutSolver&) = delete;
+  LayoutSolver& operator=(const LayoutSolver&) = delete;
 
-    // Throws DuplicateConstraint if this very object is already added, and
-    // UnsatisfiableConstraint if it is required and contradicts the required
-    // constraints already present.
-    void addConstraint(const SolverConstraint& constraint);
-    // Removes this very object. Throws UnknownConstraint otherwise.
-    void removeConstraint(const SolverConstraint& constraint);
-    // Removes all of them at once, with the same result as one at a time.
-    // When at least 1/kRebuildShare of the constraints leave, the tableau is
-    // rebuilt from those that stay (in the order they were added) instead:
-    // removing one can cost about the tableau's size, so many of them would
-    // cost the square of it. Throws UnknownConstraint, changing nothing, when
-    // one is not in the solver or is listed twice.
-    void removeConstraints(const std::vector<SolverConstraint>& constraints);
-    // Puts `replacement` in the place of `constraint`. When the two differ
-    // in their constant only (same terms, relation and strength), the
-    // tableau moves by the difference: only the rows that mention the
-    // constraint change, so an edit costs what it changes. Otherwise, or
-    // when a required constraint cannot move in place (it would contradict
-    // the others), this is removeConstraint then addConstraint, with their
-    // errors. Throws UnknownConstraint or DuplicateConstraint first,
-    // changing nothing.
-    void replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement);
-    bool hasConstraint(const SolverConstraint& constraint) const;
-    std::size_t constraintCount() const;
-    // Removals and suggestions completed by a rebuild after a pivot failed.
-    std::size_t recoveryCount() const;
-    // Nodes of the shared bookkeeping of required equalities, for
-    // diagnostics: what a removal may walk.
-    std::size_t bookkeepingSize() const;
-    // Whether a constraint or an edit uses `variable`; the solver writes
-    // only these in updateVariables().
-    bool hasVariable(const SolverVariable& variable) const;
+  // Throws DuplicateConstraint if this very object is already added, and
+  // UnsatisfiableConstraint if it is required and contradicts the required
+  // constraints already present.
+  void addConstraint(const SolverConstraint& constraint);
+  // Removes this very object. Throws UnknownConstraint otherwise.
+  void removeConstraint(const SolverConstraint& constraint);
+  // Removes all of them at once, with the same result as one at a time.
+  // When at least 1/kRebuildShare of the constraints leave, the tableau is
+  // rebuilt from those that stay (in the order they were added) instead:
+  // removing one can cost about the tableau's size, so many of them would
+  // cost the square of it. Throws UnknownConstraint, changing nothing, when
+  // one is not in the solver or is listed twice.
+  void removeConstraints(const std::vector<SolverConstraint>& constraints);
+  // Puts `replacement` in the place of `constraint`. When the two differ
+  // in their constant only (same terms, relation and strength), the
+  // tableau moves by the difference: only the rows that mention the
+  // constraint change, so an edit costs what it changes. Otherwise, or
+  // when a required constraint cannot move in place (it would contradict
+  // the others), this is removeConstraint then addConstraint, with their
+  // errors. Throws UnknownConstraint or DuplicateConstraint first,
+  // changing nothing.
+  void replaceConstant(const SolverConstraint& constraint, const SolverConstraint& replacement);
+  bool hasConstraint(const SolverConstraint& constraint) const;
+  std::size_t constraintCount() const;
+  // Removals and suggestions completed by a rebuild after a pivot failed.
+  std::size_t recoveryCount() const;
+  // Nodes of the shared bookkeeping of required equalities, for
+  // diagnostics: what a removal may walk.
+  std::size_t bookkeepingSize() const;
+  // Whether a constraint or an edit uses `variable`; the solver writes
+  // only these in updateVariables().
+  bool hasVariable(const SolverVariable& variable) const;
 
-    // Makes `variable` suggestible at `strength`, initially holding
-    // variable.value(). Throws DuplicateEditVariable, or BadRequiredStrength
-    // for a required strength.
-    void addEditVariable(const SolverVariable& variable, Strength strength = Strength(999.0));
-    void removeEditVariable(const SolverVariable& variable);  // UnknownEditVariable
-    bool hasEditVariable(const SolverVariable& variable) const;
-    std::size_t editVariableCount() const;
-    // Throws UnknownEditVariable if `variable` is not an edit variable.
-    void suggestValue(const SolverVariable& variable, double value);
+  // Makes `variable` suggestible at `strength`, initially holding
+  // variable.value(). Throws DuplicateEditVariable, or BadRequiredStrength
+  // for a required strength.
+  void addEditVariable(const SolverVariable& variable, Strength strength = Strength(999.0));
+  void removeEditVariable(const SolverVariable& variable);  // UnknownEditVariable
+  bool hasEditVariable(const SolverVariable& variable) const;
+  std::size_t editVariableCount() const;
+  // Throws UnknownEditVariable if `variable` is not an edit variable.
+  void suggestValue(const SolverVariable& variable, double value);
 
-    // Writes the current solution into every variable the solver knows.
-    void updateVariables();
+  // Writes the current solution into every variable the solver knows.
+  void updateVariables();
 
-    // Forgets all constraints and edit variables.
-    void reset();
+  // Forgets all constraints and edit variables.
+  void reset();
 
-    // Dump of the tableau, for debugging.
-    std::string debugDescription() const;
+  // Dump of the tableau, for debugging.
+  std::string debugDescription() const;
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace vxsolver

@@ -13,40 +13,40 @@
 namespace vxsolver {
 
 struct LinearTerm {
-    SolverVariable variable;
-    double coefficient = 1.0;
+  SolverVariable variable;
+  double coefficient = 1.0;
 };
 
 class LinearExpression {
-public:
-    LinearExpression(double constant = 0.0) : constant_(constant) {}  // NOLINT: implicit on purpose
-    LinearExpression(const SolverVariable& variable, double coefficient = 1.0)  // NOLINT: implicit
-        : terms_{LinearTerm{variable, coefficient}} {}
-    explicit LinearExpression(std::vector<LinearTerm> terms, double constant = 0.0)
-        : terms_(std::move(terms)), constant_(constant) {}
+ public:
+  LinearExpression(double constant = 0.0) : constant_(constant) {}            // NOLINT: implicit on purpose
+  LinearExpression(const SolverVariable& variable, double coefficient = 1.0)  // NOLINT: implicit
+      : terms_{LinearTerm{variable, coefficient}} {}
+  explicit LinearExpression(std::vector<LinearTerm> terms, double constant = 0.0)
+      : terms_(std::move(terms)), constant_(constant) {}
 
-    const std::vector<LinearTerm>& terms() const noexcept { return terms_; }
-    double constant() const noexcept { return constant_; }
+  const std::vector<LinearTerm>& terms() const noexcept { return terms_; }
+  double constant() const noexcept { return constant_; }
 
-    // Evaluates with the variables' current values.
-    double value() const;
+  // Evaluates with the variables' current values.
+  double value() const;
 
-    // Same expression with each variable appearing once (coefficients summed,
-    // first-appearance order kept) and exact-zero terms dropped.
-    LinearExpression reduced() const;
-    void reduce();  // in place
+  // Same expression with each variable appearing once (coefficients summed,
+  // first-appearance order kept) and exact-zero terms dropped.
+  LinearExpression reduced() const;
+  void reduce();  // in place
 
-    // Human-readable form, e.g. "x + 2*y - 10".
-    std::string description() const;
+  // Human-readable form, e.g. "x + 2*y - 10".
+  std::string description() const;
 
-    LinearExpression& operator+=(const LinearExpression& other);
-    LinearExpression& operator-=(const LinearExpression& other);
-    LinearExpression& operator*=(double factor);
-    LinearExpression& operator/=(double divisor);
+  LinearExpression& operator+=(const LinearExpression& other);
+  LinearExpression& operator-=(const LinearExpression& other);
+  LinearExpression& operator*=(double factor);
+  LinearExpression& operator/=(double divisor);
 
-private:
-    std::vector<LinearTerm> terms_;
-    double constant_ = 0.0;
+ private:
+  std::vector<LinearTerm> terms_;
+  double constant_ = 0.0;
 };
 
 LinearExpression operator+(LinearExpression a, const LinearExpression& b);

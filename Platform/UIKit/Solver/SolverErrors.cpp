@@ -3,9 +3,7 @@
 namespace vxsolver {
 
 namespace {
-std::string variableName(const SolverVariable& v) {
-    return v.name().empty() ? std::string("<unnamed>") : v.name();
-}
+std::string variableName(const SolverVariable& v) { return v.name().empty() ? std::string("<unnamed>") : v.name(); }
 }  // namespace
 
 UnsatisfiableConstraint::UnsatisfiableConstraint(SolverConstraint constraint)
@@ -21,14 +19,11 @@ UnknownConstraint::UnknownConstraint(SolverConstraint constraint)
       constraint_(std::move(constraint)) {}
 
 DuplicateEditVariable::DuplicateEditVariable(SolverVariable variable)
-    : SolverError("vxsolver: already an edit variable: " + variableName(variable)),
-      variable_(std::move(variable)) {}
+    : SolverError("vxsolver: already an edit variable: " + variableName(variable)), variable_(std::move(variable)) {}
 
 UnknownEditVariable::UnknownEditVariable(SolverVariable variable)
-    : SolverError("vxsolver: not an edit variable: " + variableName(variable)),
-      variable_(std::move(variable)) {}
+    : SolverError("vxsolver: not an edit variable: " + variableName(variable)), variable_(std::move(variable)) {}
 
-BadRequiredStrength::BadRequiredStrength()
-    : SolverError("vxsolver: an edit variable cannot have required strength") {}
+BadRequiredStrength::BadRequiredStrength() : SolverError("vxsolver: an edit variable cannot have required strength") {}
 
 }  // namespace vxsolver

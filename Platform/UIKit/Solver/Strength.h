@@ -29,31 +29,31 @@
 namespace vxsolver {
 
 class Strength {
-public:
-    static constexpr double kRequiredPriority = 1000.0;
-    static constexpr double kMinimumPriority = 1.0;
+ public:
+  static constexpr double kRequiredPriority = 1000.0;
+  static constexpr double kMinimumPriority = 1.0;
 
-    // Required.
-    constexpr Strength() noexcept = default;
-    explicit Strength(double priority, double weight = 1.0);
+  // Required.
+  constexpr Strength() noexcept = default;
+  explicit Strength(double priority, double weight = 1.0);
 
-    static Strength required() { return Strength(); }
-    static Strength defaultHigh() { return Strength(750.0); }       // UILayoutPriorityDefaultHigh
-    static Strength defaultLow() { return Strength(250.0); }        // UILayoutPriorityDefaultLow
-    static Strength fittingSizeLevel() { return Strength(50.0); }   // UILayoutPriorityFittingSizeLevel
+  static Strength required() { return Strength(); }
+  static Strength defaultHigh() { return Strength(750.0); }      // UILayoutPriorityDefaultHigh
+  static Strength defaultLow() { return Strength(250.0); }       // UILayoutPriorityDefaultLow
+  static Strength fittingSizeLevel() { return Strength(50.0); }  // UILayoutPriorityFittingSizeLevel
 
-    constexpr double priority() const noexcept { return priority_; }
-    constexpr double weight() const noexcept { return weight_; }
-    constexpr bool isRequired() const noexcept { return priority_ >= kRequiredPriority; }
+  constexpr double priority() const noexcept { return priority_; }
+  constexpr double weight() const noexcept { return weight_; }
+  constexpr bool isRequired() const noexcept { return priority_ >= kRequiredPriority; }
 
-    // Orders by priority, then by weight.
-    friend constexpr auto operator<=>(const Strength&, const Strength&) = default;
+  // Orders by priority, then by weight.
+  friend constexpr auto operator<=>(const Strength&, const Strength&) = default;
 
-    std::string description() const;
+  std::string description() const;
 
-private:
-    double priority_ = kRequiredPriority;
-    double weight_ = 1.0;
+ private:
+  double priority_ = kRequiredPriority;
+  double weight_ = 1.0;
 };
 
 }  // namespace vxsolver

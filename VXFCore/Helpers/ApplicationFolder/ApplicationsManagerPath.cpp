@@ -16,8 +16,7 @@ Ref<NSURL> ApplicationsManagerPath::documentsFolderUrl(NSFileManager& fileManage
 Ref<NSURL> ApplicationsManagerPath::pathForApplication(const VXObject& application, NSFileManager& fileManager) {
   if (auto bundle = NSBundle::mainBundle()->URLForResource("VXApplication", "bundle")) return bundle;
   const std::string& uniqueId = application.uniqueId();
-  if (!isSafePathComponent(uniqueId))
-    fatalError("The application unique id \"" + uniqueId + "\" cannot name a folder");
+  if (!isSafePathComponent(uniqueId)) fatalError("The application unique id \"" + uniqueId + "\" cannot name a folder");
   return documentsFolderUrl(fileManager)->URLByAppendingPathComponent(uniqueId);
 }
 
@@ -25,8 +24,7 @@ Ref<NSURL> ApplicationsManagerPath::imageAssetFolderURL(const VXObject& applicat
   return pathForApplication(application, fileManager)->URLByAppendingPathComponent("VXImageAssets");
 }
 
-std::string ApplicationsManagerPath::pathForImageAssetUniqueId(std::string_view uniqueId,
-                                                               const VXObject& application,
+std::string ApplicationsManagerPath::pathForImageAssetUniqueId(std::string_view uniqueId, const VXObject& application,
                                                                NSFileManager& fileManager) {
   if (!isSafePathComponent(uniqueId))
     fatalError("The image asset unique id \"" + std::string(uniqueId) + "\" cannot name a file");
@@ -34,8 +32,8 @@ std::string ApplicationsManagerPath::pathForImageAssetUniqueId(std::string_view 
 }
 
 bool ApplicationsManagerPath::isSafePathComponent(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) ==
-                                                            std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 std::string ApplicationsManagerPath::filePath(const NSURL& url) {

@@ -6,11 +6,11 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 const std::string& ArchiveHelper::DidCreateJSONStringForVXObjectNotificationName() {
   static const std::string name = "ArchiveHelper_DidCreateJSONStringForVXObjectNotificationName";

@@ -27,12 +27,9 @@ std::string location() {
   const std::string* className = JSONRead::text(json, "class");
   const std::string* uniqueId = JSONRead::text(json, "uniqueId");
   std::string where = ", in ";
-  if (className && uniqueId)
-    where += *className + " " + *uniqueId;
-  else if (className)
-    where += "a " + *className;
-  else
-    where += uniqueId ? *uniqueId : "an object";
+  if (className && uniqueId) where += *className + " " + *uniqueId;
+  else if (className) where += "a " + *className;
+  else where += uniqueId ? *uniqueId : "an object";
   auto archived = std::find_if(readings.rbegin(), readings.rend(), [](const Reading& r) { return r.archived; }).base();
   if (archived != readings.begin() && archived != readings.end()) {
     where += " at " + std::prev(archived)->key;
@@ -59,9 +56,7 @@ void ArchiveReadContext::failOnKey(const std::string& report, std::string_view k
 void ArchiveReadContext::rethrowLocated() {
   try {
     throw;
-  } catch (const ArchiveReadError&) {
-    throw;
-  } catch (const BrokenInvariant& error) {
+  } catch (const ArchiveReadError&) { throw; } catch (const BrokenInvariant& error) {
     throw ArchiveReadError(error.message() + location());
   }
 }

@@ -29,7 +29,8 @@ class ArchiveReadContext {
  public:
   /// Runs `read`, which builds the archived object stored under `key` (its
   /// unique id) from `json`.
-  template <class F> static decltype(auto) readArchivedObject(const NSDictionary& json, std::string_view key, F&& read) {
+  template <class F>
+  static decltype(auto) readArchivedObject(const NSDictionary& json, std::string_view key, F&& read) {
     return reading(json, key, true, std::forward<F>(read));
   }
 
@@ -53,13 +54,12 @@ class ArchiveReadContext {
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
   };
-  template <class F> static decltype(auto) reading(const NSDictionary& json, std::string_view key, bool archived, F&& read) {
+  template <class F>
+  static decltype(auto) reading(const NSDictionary& json, std::string_view key, bool archived, F&& read) {
     const Frame frame(json, key, archived);
     try {
       return std::forward<F>(read)();
-    } catch (const BrokenInvariant&) {
-      rethrowLocated();
-    }
+    } catch (const BrokenInvariant&) { rethrowLocated(); }
   }
   static bool isReading();
   /// Rethrows the broken invariant being handled as an ArchiveReadError

@@ -25,8 +25,18 @@ inline constexpr std::string_view VXAPIServer = "VXAPIServer";
 
 /// Checked at registration.
 inline constexpr std::array registered = {
-    VXModel, VXVariable, VXFunction, VXCell, VXSegue, VXViewController, VXWindow, EventActionParameter,
-    EventActionParameterBlockMethodArgumentHandleValueHelper, VXAPIRequest, VXAPI, VXAPIServer,
+    VXModel,
+    VXVariable,
+    VXFunction,
+    VXCell,
+    VXSegue,
+    VXViewController,
+    VXWindow,
+    EventActionParameter,
+    EventActionParameterBlockMethodArgumentHandleValueHelper,
+    VXAPIRequest,
+    VXAPI,
+    VXAPIServer,
 };
 
 }  // namespace CoreClassNames

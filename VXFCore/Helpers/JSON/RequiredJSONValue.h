@@ -64,7 +64,8 @@ class RequiredJSONValue {
   struct PlatformReports {};
   RequiredJSONValue(const NSDictionary& json, PlatformReports);
   id valueFor(std::string_view key, std::string_view what) const;
-  [[noreturn]] void wrongKind(const id& value, std::string_view key, std::string_view what, std::string_view type) const;
+  [[noreturn]] void wrongKind(const id& value, std::string_view key, std::string_view what,
+                              std::string_view type) const;
 
   const NSDictionary& json_;
   std::optional<std::string> owner_;  // none: platform reports

@@ -1,11 +1,11 @@
 #include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
 
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<VXVariable> SingletonsHelper::getSingletonVariable(const std::string& vxModelUniqueId) {
   Ref<VXVariable> variable = VXVariable::variableWithVxObjectUniqueId(vxModelUniqueId);

@@ -8,8 +8,8 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSUserDefaults.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ void updateView(const Ref<VXObject>& view, const Ref<VXVariable>& variable) {
 
 }  // namespace
 
-Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::binderWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::binderWithJSONDictionary(
+    const Ref<NSDictionary>& jsonDictionary) {
   return std::make_shared<VXModelDataBinderHelper>()->initWithJSONDictionary(jsonDictionary);
 }
 
@@ -148,16 +149,20 @@ void VXModelDataBinderHelper::declareRuntimeFace(objc::ClassDeclaration<VXModelD
       +[](B* self, Ref<NSDictionary> paths) {
         self->setDataBindingPathsDict(B::binderWithJSONDictionary(paths)->dataBindingPathsDict());
       });
-  d.method("isVxViewBinded:", +[](B* self, Ref<VXObject> view) { return self->isVxViewBinded(view.get()); });
-  d.method("getPathBindedToVXView:", +[](B* self, Ref<VXObject> view) {
-    const std::string* path = self->getPathBindedToVXView(view.get());
-    return path ? std::optional<std::string>(*path) : std::nullopt;
-  });
+  d.method(
+      "isVxViewBinded:", +[](B* self, Ref<VXObject> view) { return self->isVxViewBinded(view.get()); });
+  d.method(
+      "getPathBindedToVXView:", +[](B* self, Ref<VXObject> view) {
+        const std::string* path = self->getPathBindedToVXView(view.get());
+        return path ? std::optional<std::string>(*path) : std::nullopt;
+      });
   // No variable updates nothing.
-  d.method("updateBindedVxViews:", +[](B* self, Ref<VXVariable> variable) {
-    if (variable) self->updateBindedVxViews(variable);
-  });
+  d.method(
+      "updateBindedVxViews:", +[](B* self, Ref<VXVariable> variable) {
+        if (variable) self->updateBindedVxViews(variable);
+      });
   d.method("JSONDictionary", &B::jsonDictionary);
   d.method("initWithJSONDictionary:", &B::initWithJSONDictionary);
-  d.method("init", +[](B* self) { return self->initWithJSONDictionary(nullptr); });
+  d.method(
+      "init", +[](B* self) { return self->initWithJSONDictionary(nullptr); });
 }

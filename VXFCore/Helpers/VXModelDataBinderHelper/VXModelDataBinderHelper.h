@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "VXFCore/Models/VXVariable/VXDataBindingHelperProtocol.h"
-#include "Platform/Runtime/ObjCClass.h"
 
 class VXModel;
 class VXObject;

@@ -6,10 +6,14 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UINavigationController.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Helpers/ClassObjects/RuntimeLists.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
@@ -24,11 +28,7 @@
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViewController/VXWindow.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UINavigationController.h"
-#include "Platform/UIKit/UITabBarController.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -38,14 +38,15 @@ using S = VXViewController;
 /// The "completion" block of the presenting and dismissing entries: no
 /// arguments, no result, may be nil.
 Ref<A> completion() {
-  return VXBlockMethodArgument::blockMethodArgument(VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "completion"),
-                                                    true, "completion");
+  return VXBlockMethodArgument::blockMethodArgument(
+      VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "completion"), true, "completion");
 }
 
 // "_viewEventActionsDict": event raw value to an NSArray of its actions.
 Ref<NSDictionary> eventActionsDictionary(const S::ViewEventActionsDict& dict) {
   std::vector<NSDictionary::Entry> entries;
-  for (const auto& [event, actions] : dict) entries.push_back({NSString::stringWithUTF8String(event), objectArray(actions)});
+  for (const auto& [event, actions] : dict)
+    entries.push_back({NSString::stringWithUTF8String(event), objectArray(actions)});
   return std::make_shared<NSDictionary>(std::move(entries));
 }
 
@@ -118,14 +119,18 @@ void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& 
       .on(kNavigationController);
   d.method("setBarStyleToDefault", &S::setBarStyleToDefault).described("method_setNavigationBarStyleToDefault");
   d.method("setBarStyleToBlack", &S::setBarStyleToBlack).described("method_setNavigationBarStyleToBlack");
-  d.described("method_getIsNavigationBarHidden", "isNavigationBarHidden", {}, A::notNullBool()).on(kNavigationController);
-  d.described("method_setIsNavigationBarHidden", "setNavigationBarHidden:", {A::notNullBool()}).on(kNavigationController);
-  d.described("method_setNavigationBarBarTintColor", "setBarTintColor:",
-              {A::nullableClassMethodArgument(UIColor::staticClass())})
+  d.described("method_getIsNavigationBarHidden", "isNavigationBarHidden", {}, A::notNullBool())
+      .on(kNavigationController);
+  d.described("method_setIsNavigationBarHidden", "setNavigationBarHidden:", {A::notNullBool()})
+      .on(kNavigationController);
+  d.described("method_setNavigationBarBarTintColor",
+              "setBarTintColor:", {A::nullableClassMethodArgument(UIColor::staticClass())})
       .on(kNavigationBar);
-  d.described("method_getNavigationBarTintColor", "tintColor", {}, A::nullableClassMethodArgument(UIColor::staticClass()))
+  d.described("method_getNavigationBarTintColor", "tintColor", {},
+              A::nullableClassMethodArgument(UIColor::staticClass()))
       .on(kNavigationBar);
-  d.described("method_setNavigationBarTintColor", "setTintColor:", {A::notNullClassMethodArgument(UIColor::staticClass())})
+  d.described("method_setNavigationBarTintColor",
+              "setTintColor:", {A::notNullClassMethodArgument(UIColor::staticClass())})
       .on(kNavigationBar);
   d.described("method_getIsTranslucent", "isTranslucent", {}, A::notNullBool()).on(kNavigationBar);
   d.described("method_setIsTranslucent", "setTranslucent:", {A::notNullBool()}).on(kNavigationBar);
@@ -133,8 +138,8 @@ void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& 
               {A::notNullClass(UIViewController::staticClass(), "viewController"), A::notNullBool(), completion()})
       .on(kViewController);
   d.method("dismiss", &S::dismiss).described("method_dismissViewController");
-  d.described("method_dismissViewControllerAnimatedWithCompletion", "dismissViewControllerAnimated:completion:",
-              {A::notNullBool(), completion()})
+  d.described("method_dismissViewControllerAnimatedWithCompletion",
+              "dismissViewControllerAnimated:completion:", {A::notNullBool(), completion()})
       .on(kViewController);
   d.described("method_navigationControllerPopViewControllerAnimated", "popViewControllerAnimated:", {A::notNullBool()})
       .on(kNavigationController);
@@ -162,10 +167,8 @@ Ref<UINavigationBar> navigationBarOf(const S& screen) {
 }
 
 void styleNavigationBar(const S& screen, NSInteger style) {
-  if (Ref<UINavigationBar> bar = navigationBarOf(screen))
-    bar->setBarStyle(style);
-  else
-    VXFLog::log()->info("The screen " + screen.uniqueId() + " has no navigation bar to style");
+  if (Ref<UINavigationBar> bar = navigationBarOf(screen)) bar->setBarStyle(style);
+  else VXFLog::log()->info("The screen " + screen.uniqueId() + " has no navigation bar to style");
 }
 
 /// The screen a controller shows: its own for a screen host, else that of
@@ -173,9 +176,11 @@ void styleNavigationBar(const S& screen, NSInteger style) {
 Ref<VXViewController> hostedScreen(const Ref<UIViewController>& controller) {
   if (auto host = cast<UIFunctionsObserverViewController>(controller)) return host->storedListenerVxViewController();
   if (auto navigationController = cast<UINavigationController>(controller))
-    return navigationController->topViewController() ? hostedScreen(navigationController->topViewController()) : nullptr;
+    return navigationController->topViewController() ? hostedScreen(navigationController->topViewController())
+                                                     : nullptr;
   if (auto tabBarController = cast<UITabBarController>(controller))
-    return tabBarController->selectedViewController() ? hostedScreen(tabBarController->selectedViewController()) : nullptr;
+    return tabBarController->selectedViewController() ? hostedScreen(tabBarController->selectedViewController())
+                                                      : nullptr;
   return nullptr;
 }
 
@@ -202,7 +207,9 @@ std::optional<NSInteger> VXViewController::getBarStyle() const {
   return std::nullopt;
 }
 
-void VXViewController::setBarStyle(const Ref<NSNumber>& style) { styleNavigationBar(*this, unwrap(style)->integerValue()); }
+void VXViewController::setBarStyle(const Ref<NSNumber>& style) {
+  styleNavigationBar(*this, unwrap(style)->integerValue());
+}
 void VXViewController::setBarStyleToDefault() { styleNavigationBar(*this, UIBarStyleDefault); }
 void VXViewController::setBarStyleToBlack() { styleNavigationBar(*this, UIBarStyleBlack); }
 
@@ -246,8 +253,8 @@ Ref<VXViewController> VXViewController::getTopVisibleVXViewController() {
 
 Ref<VXProtocol> RecommendedVXModelFunctionsProtocol::viewControllerRecommendedFunctionsProtocol() {
   static constexpr std::pair<const char*, bool> functions[] = {
-      {"viewDidLoad", false},      {"viewWillAppear", true},          {"viewDidAppear", true},
-      {"viewWillDisappear", true}, {"viewDidDisappear", true},        {"viewWillLayoutSubviews", false},
+      {"viewDidLoad", false},           {"viewWillAppear", true},   {"viewDidAppear", true},
+      {"viewWillDisappear", true},      {"viewDidDisappear", true}, {"viewWillLayoutSubviews", false},
       {"viewDidLayoutSubviews", false},
   };
   Ref<VXProtocol> protocol = VXProtocol::emptyProtocol();

@@ -29,7 +29,8 @@ class APIDataResponse : public NSObject {
   }
   /// A failure without any HTTP response: a URL-loading error of that code.
   static Ref<APIDataResponse> urlFailure(Ref<NSURL> url, NSInteger urlErrorCode) {
-    return responseWith(std::move(url), std::nullopt, nullptr, NSError::errorWithDomain(NSURLErrorDomain, urlErrorCode));
+    return responseWith(std::move(url), std::nullopt, nullptr,
+                        NSError::errorWithDomain(NSURLErrorDomain, urlErrorCode));
   }
 
   const Ref<NSURL>& url() const { return url_; }

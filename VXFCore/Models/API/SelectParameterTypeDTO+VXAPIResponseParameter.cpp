@@ -16,14 +16,11 @@ Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithResponseParameter(
   switch (type.kind) {
     case Kind::boolean:
       return initWithTypeClass(BooleanNumber::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::string:
-      return initWithTypeClass(NSString::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::number:
-      return initWithTypeClass(NSNumber::staticClass(), std::nullopt, responseParameter->isArray());
+    case Kind::string: return initWithTypeClass(NSString::staticClass(), std::nullopt, responseParameter->isArray());
+    case Kind::number: return initWithTypeClass(NSNumber::staticClass(), std::nullopt, responseParameter->isArray());
     case Kind::intNumber:
       return initWithTypeClass(IntNumber::staticClass(), std::nullopt, responseParameter->isArray());
-    case Kind::vxObject:
-      break;
+    case Kind::vxObject: break;
   }
   return initWithTypeClass(VXMethodArgument::classForVXObjectUniqueId(type.uniqueId), type.uniqueId,
                            responseParameter->isArray());

@@ -35,7 +35,8 @@ id VXAPI::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     const Ref<VXCurrentApplication>& application = VXCurrentApplication::current();
     for (const std::string& requestUniqueId : *ids) {
       if (getRequest(requestUniqueId)) continue;
-      auto request = cast<VXAPIRequest>(application->archivedRequestsIndexer()->getRequestWithUniqueId(requestUniqueId));
+      auto request =
+          cast<VXAPIRequest>(application->archivedRequestsIndexer()->getRequestWithUniqueId(requestUniqueId));
       if (!request)
         required.fail("requestUniqueIdsArray",
                       "unique ids of requests of the application; \"" + requestUniqueId + "\" names none");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
@@ -11,15 +14,13 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "Platform/Foundation/NSMutableDictionary.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
 Ref<VXCurrentApplication> currentApplication(const VXAPI& api, const char* operation) {
   Ref<VXCurrentApplication> application = VXCurrentApplication::current();
-  if (!application) fatalError("The REST API " + api.uniqueId() + " cannot " + operation + " without a current application");
+  if (!application)
+    fatalError("The REST API " + api.uniqueId() + " cannot " + operation + " without a current application");
   return application;
 }
 
@@ -50,10 +51,8 @@ void VXAPI::setRequest(const Ref<VXAPIRequest>& request) {
   currentApplication(*this, "store a request")->archivedRequestsIndexer()->setRequest(request);
   auto it = std::find_if(requestsDict_.begin(), requestsDict_.end(),
                          [&](const auto& entry) { return entry.first == request->uniqueId(); });
-  if (it != requestsDict_.end())
-    it->second = request;
-  else
-    requestsDict_.emplace_back(request->uniqueId(), request);
+  if (it != requestsDict_.end()) it->second = request;
+  else requestsDict_.emplace_back(request->uniqueId(), request);
   save();
 }
 

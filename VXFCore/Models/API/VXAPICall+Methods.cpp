@@ -10,14 +10,16 @@ void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
   using A = VXMethodArgument;
   d.property("request", &C::request, objc::nonNull<&C::setRequest>);
   d.method("initWithRequest:", objc::nonNull<&C::initWithRequest>);
-  d.classMethod("classInitWithRequest:", objc::nonNull<&C::classInitWithRequest>).described("method_classinit_withRequest", {A::notNullClassMethodArgument(VXAPIRequest::staticClass())},
-               A::notNullClassMethodArgument(C::staticClass()));
-  d.classMethod("createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:",
-                // Only the request is required.
-                +[](Ref<VXAPIRequest> request, Ref<VXModel> delegate, Ref<NSDictionary> values) {
-                  requiredArgument(request, "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:");
-                  C::createAndImmediateStart(std::move(request), std::move(delegate), std::move(values));
-                })
+  d.classMethod("classInitWithRequest:", objc::nonNull<&C::classInitWithRequest>)
+      .described("method_classinit_withRequest", {A::notNullClassMethodArgument(VXAPIRequest::staticClass())},
+                 A::notNullClassMethodArgument(C::staticClass()));
+  d.classMethod(
+       "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:",
+       // Only the request is required.
+       +[](Ref<VXAPIRequest> request, Ref<VXModel> delegate, Ref<NSDictionary> values) {
+         requiredArgument(request, "createAndImmediateStartWithRequest:withDelegate:andParameterValuesDict:");
+         C::createAndImmediateStart(std::move(request), std::move(delegate), std::move(values));
+       })
       .described("method_createAndImmediateStartWithDelegateAndParameterValuesDict",
                  {A::notNullClassMethodArgument(VXAPIRequest::staticClass()),
                   A::notNullClassMethodArgument(VXModel::staticClass()),

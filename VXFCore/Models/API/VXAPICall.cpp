@@ -12,25 +12,25 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/Network/NetworkReachability.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequestVXAPI.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXModel/VXModelJSONMapper.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/Network/NetworkReachability.h"
-#include "Platform/UIKit/UIAlertAction.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIImage.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ void setHeader(std::vector<std::pair<std::string, std::string>>& headers, const 
 
 void setHeaderUnlessSet(std::vector<std::pair<std::string, std::string>>& headers, const std::string& name,
                         const std::string& value) {
-  if (std::none_of(headers.begin(), headers.end(), [&](const auto& header) { return sameHeaderName(header.first, name); }))
+  if (std::none_of(headers.begin(), headers.end(),
+                   [&](const auto& header) { return sameHeaderName(header.first, name); }))
     headers.emplace_back(name, value);
 }
 
@@ -147,9 +148,9 @@ NSInteger urlErrorCode(HTTPFetchResult::Failure failure) {
     case F::timedOut: return APIDataResponse::NSURLErrorTimedOut;
     case F::invalidURL:
     case F::invalidRequest: return APIDataResponse::NSURLErrorBadURL;
-    case F::tooLarge: return -1103;        // data length exceeds maximum
+    case F::tooLarge: return -1103;  // data length exceeds maximum
     case F::cancelled: return -999;
-    default: return -1004;                 // cannot connect to host
+    default: return -1004;  // cannot connect to host
   }
 }
 
@@ -157,9 +158,8 @@ Ref<APIDataResponse> responseOf(const Ref<NSURL>& url, HTTPFetchResult& result) 
   using F = HTTPFetchResult::Failure;
   // Every HTTP status is a finished exchange.
   if (result.failure == F::none || result.failure == F::httpStatus)
-    return APIDataResponse::responseWith(url, result.statusCode,
-                                         result.body.empty() ? nullptr : NSData::dataWithBytes(std::move(result.body)),
-                                         nullptr);
+    return APIDataResponse::responseWith(
+        url, result.statusCode, result.body.empty() ? nullptr : NSData::dataWithBytes(std::move(result.body)), nullptr);
   auto userInfo = NSMutableDictionary::dictionary();
   userInfo->setObject(NSString::stringWithUTF8String(result.errorDescription), NSError::LocalizedDescriptionKey);
   return APIDataResponse::responseWith(
@@ -218,16 +218,17 @@ id VXAPICall::parameterValue(const VXAPIRequestParameter& parameter) const {
   if (auto variable = cast<VXVariable>(value)) value = variable->value();
   if (auto model = cast<VXModel>(value)) {
     value = VXModelJSONMapper::encodeVXModelToJSON(*model);
-  } else if (auto list = cast<NSArray>(value); list && list->count() > 0 &&
-                                               std::all_of(list->begin(), list->end(),
-                                                           [](const id& element) { return cast<VXModel>(element); })) {
+  } else if (auto list = cast<NSArray>(value);
+             list && list->count() > 0 &&
+             std::all_of(list->begin(), list->end(), [](const id& element) { return cast<VXModel>(element); })) {
     std::vector<Ref<VXModel>> models;
     for (const id& element : *list) models.push_back(cast<VXModel>(element));
     std::vector<id> encoded;
     for (auto& json : VXModelJSONMapper::encodeVXModelArrayToJSONArray(models)) encoded.push_back(std::move(json));
     value = NSArray::arrayWithObjects(std::move(encoded));
   }
-  if (parameter.location() == Location::query && parameter.parameterType()->isEqual(VXMethodArgument::notNullBool().get())) {
+  if (parameter.location() == Location::query &&
+      parameter.parameterType()->isEqual(VXMethodArgument::notNullBool().get())) {
     auto number = cast<NSNumber>(value);
     if (!number) return nullptr;  // a Boolean is sent only from a number
     value = NSString::stringWithUTF8String(number->boolValue() ? "true" : "false");
@@ -250,11 +251,10 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
         if (id value = parameterValue(*parameter)) body->setObject(value, key);
         break;
       case Location::query:
-        if (id value = parameterValue(*parameter)) query.emplace_back(key, textForm(value).value_or(value->description()));
+        if (id value = parameterValue(*parameter))
+          query.emplace_back(key, textForm(value).value_or(value->description()));
         break;
-      case Location::header:
-        setHeader(headers, key, scalarText(parameterValue(*parameter)));
-        break;
+      case Location::header: setHeader(headers, key, scalarText(parameterValue(*parameter))); break;
       case Location::path: {
         std::optional<std::string> text = scalarText(parameterValue(*parameter));
         if (!text) {
@@ -284,7 +284,9 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
       pairs += (pairs.empty() ? "" : "&") + queryComponent(key) + "=" + queryComponent(value);
     const size_t fragment = urlText.find('#');
     const std::string head = urlText.substr(0, fragment);
-    const std::string separator = head.find('?') == std::string::npos ? "?" : head.ends_with('?') || head.ends_with('&') ? "" : "&";
+    const std::string separator = head.find('?') == std::string::npos          ? "?"
+                                  : head.ends_with('?') || head.ends_with('&') ? ""
+                                                                               : "&";
     urlText = head + separator + pairs + (fragment == std::string::npos ? "" : urlText.substr(fragment));
   }
   built.url = NSURL::URLWithString(urlText);
@@ -377,8 +379,7 @@ void VXAPICall::send(std::shared_ptr<const HTTPFetchRequest> fetch, Ref<NSURL> u
 void VXAPICall::reportNotSent(const std::string& reason) {
   if (Ref<HandleDataRequestHelperDataRequestVXAPI> dataRequest = parentHandleDataRequestHelperDataRequest())
     dataRequest->handleUnsentAPICall(reason);
-  else
-    VXFLog::log()->error(reason);
+  else VXFLog::log()->error(reason);
 }
 
 void VXAPICall::handleResponse(const Ref<APIDataResponse>& response, const Ref<VXModel>& delegate) {
@@ -417,7 +418,8 @@ VXAPICall::Retrier VXAPICall::makeRetrier(const Ref<VXModel>& delegate) {
       title = "Slow Internet connection";
       message = "Please check your Internet connection and try again.";
     }
-    Ref<UIAlertController> alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    Ref<UIAlertController> alert =
+        UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle("Retry", UIAlertActionStyleDefault,
                                                     [answer, retry](const Ref<UIAlertAction>&) { answer(retry); }));
     alert->addAction(UIAlertAction::actionWithTitle(

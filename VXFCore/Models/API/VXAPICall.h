@@ -44,8 +44,8 @@
 #include <string>
 
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/VXObject/VXObject.h"
 #include "Platform/Network/HTTPFetch.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class APIDataResponse;
 class HandleDataRequestHelperDataRequestVXAPI;

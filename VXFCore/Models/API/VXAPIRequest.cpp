@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "logging/Log.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/API/VXAPI.h"
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
 #include "VXFCore/Models/API/VXAPIResponse.h"
@@ -10,13 +11,13 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIsIndexer.h"
-#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "Platform/Foundation/NSMutableDictionary.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
-std::optional<VXAPIRequest::BodyParametersEncoding> VXAPIRequest::bodyParametersEncodingFromRawValue(NSInteger rawValue) {
+std::optional<VXAPIRequest::BodyParametersEncoding> VXAPIRequest::bodyParametersEncodingFromRawValue(
+    NSInteger rawValue) {
   if (rawValue == 0) return BodyParametersEncoding::json;
   if (rawValue == 1) return BodyParametersEncoding::formData;
   return std::nullopt;
@@ -59,8 +60,8 @@ Ref<NSURL> VXAPIRequest::fullUrlReplacingPathParameters(const PathParameterValue
     if (parameter->location() != VXAPIRequestParameter::ParameterLocation::path) continue;
     // The placeholder as the full URL spells it: its braces percent-encoded.
     const std::string placeholder = NSURL::percentEncodedPathSegment("{" + parameter->name() + "}");
-    auto value = std::find_if(values.begin(), values.end(),
-                              [&](const auto& entry) { return entry.first == parameter->name(); });
+    auto value =
+        std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == parameter->name(); });
     const std::string replacement =
         value != values.end() && value->second ? NSURL::percentEncodedPathSegment(*value->second) : "";
     for (size_t at = text.find(placeholder); at != std::string::npos;

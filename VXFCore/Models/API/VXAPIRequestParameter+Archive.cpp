@@ -13,10 +13,11 @@ id VXAPIRequestParameter::initWithJSONDictionary(const Ref<NSDictionary>& jsonDi
   const RequiredJSONValue required(
       json, "The REST request parameter " + (knownName ? "\"" + *knownName + "\"" : std::string("without name")));
   std::string name = required.text("name");
-  Ref<VXMethodArgument> type = VXMethodArgument::argumentWithJSONDictionary(required.dictionary("type", "a type object"));
+  Ref<VXMethodArgument> type =
+      VXMethodArgument::argumentWithJSONDictionary(required.dictionary("type", "a type object"));
   const std::string& locationText = required.text("location", "\"path\", \"query\", \"header\" or \"body\"");
-  const ParameterLocation location = required.enumCase(locationFromRawValue(locationText), "location",
-                                                       "\"path\", \"query\", \"header\" or \"body\"");
+  const ParameterLocation location =
+      required.enumCase(locationFromRawValue(locationText), "location", "\"path\", \"query\", \"header\" or \"body\"");
   const bool isRequired = required.boolean("isRequired");
   return initWithName(std::move(name), std::move(type), location, isRequired,
                       JSONRead::optionalText(json, "description"));

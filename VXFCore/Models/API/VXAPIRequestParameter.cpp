@@ -1,9 +1,9 @@
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
 
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 namespace {
 constexpr std::string_view kLocationRawValues[] = {"path", "query", "header", "body"};

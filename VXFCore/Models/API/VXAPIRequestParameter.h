@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class VXMethodArgument;
 
@@ -47,7 +47,9 @@ class VXAPIRequestParameter : public NSObject, public JSONDictCodable {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::optional<std::string>& parameterDescription() const { return parameterDescription_; }
-  void setParameterDescription(std::optional<std::string> description) { parameterDescription_ = std::move(description); }
+  void setParameterDescription(std::optional<std::string> description) {
+    parameterDescription_ = std::move(description);
+  }
   const Ref<VXMethodArgument>& parameterType() const { return parameterType_; }
   /// None is a broken invariant: a parameter always has a type.
   void setParameterType(Ref<VXMethodArgument> parameterType);

@@ -5,8 +5,10 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
@@ -16,8 +18,6 @@
 #include "VXFCore/Models/VXModel/VXModelJSONMapper.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
-#include "Platform/Foundation/NSMutableDictionary.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 

@@ -17,8 +17,10 @@ id VXAPIResponseParameter::initWithJSONDictionary(const Ref<NSDictionary>& jsonD
   return initWithPath(std::move(path), std::move(objectType), isArray, required.text("parameterName"));
 }
 
-Ref<VXAPIResponseParameter> VXAPIResponseParameter::parameterWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
-  return cast<VXAPIResponseParameter>(std::make_shared<VXAPIResponseParameter>()->initWithJSONDictionary(jsonDictionary));
+Ref<VXAPIResponseParameter> VXAPIResponseParameter::parameterWithJSONDictionary(
+    const Ref<NSDictionary>& jsonDictionary) {
+  return cast<VXAPIResponseParameter>(
+      std::make_shared<VXAPIResponseParameter>()->initWithJSONDictionary(jsonDictionary));
 }
 
 Ref<NSMutableDictionary> VXAPIResponseParameter::jsonDictionary() const {

@@ -1,12 +1,12 @@
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
 
+#include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
-#include "Platform/Foundation/NSMutableDictionary.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -61,14 +61,10 @@ Ref<VXAPIResponseParameter> VXAPIResponseParameter::updateOrInit(
     target->objectType_ = ObjectType::vxObject(*uniqueId);
   } else if (ObjCClass* cls = selectParameterTypeDTO->typeClass()) {
     // The class itself decides; a subclass does not count.
-    if (cls == NSString::staticClass())
-      target->objectType_ = ObjectType::of(Kind::string);
-    else if (cls == NSNumber::staticClass())
-      target->objectType_ = ObjectType::of(Kind::number);
-    else if (cls == BooleanNumber::staticClass())
-      target->objectType_ = ObjectType::of(Kind::boolean);
-    else if (cls == IntNumber::staticClass())
-      target->objectType_ = ObjectType::of(Kind::intNumber);
+    if (cls == NSString::staticClass()) target->objectType_ = ObjectType::of(Kind::string);
+    else if (cls == NSNumber::staticClass()) target->objectType_ = ObjectType::of(Kind::number);
+    else if (cls == BooleanNumber::staticClass()) target->objectType_ = ObjectType::of(Kind::boolean);
+    else if (cls == IntNumber::staticClass()) target->objectType_ = ObjectType::of(Kind::intNumber);
   }
   if (name) target->parameterName_ = *name;
   return target;
@@ -81,24 +77,28 @@ void VXAPIResponseParameter::declareRuntimeFace(objc::ClassDeclaration<VXAPIResp
   d.property("path", &P::path, &P::setPath);
   d.property("isArray", &P::isArray, &P::setIsArray);
   d.property("parameterName", &P::parameterName, &P::setParameterName);
-  d.method("initWithPath:vxObjectUniqueId:isArray:parameterName:",
-           +[](P* self, std::string path, std::string uniqueId, bool isArray, std::string name) {
-             return self->initWithPath(std::move(path), ObjectType::vxObject(std::move(uniqueId)), isArray,
-                                       std::move(name));
-           });
-  d.method("initWithBooleanWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
-    return self->initWithPath(std::move(path), ObjectType::of(Kind::boolean), isArray, std::move(name));
-  });
-  d.method("initWithStringWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
-    return self->initWithPath(std::move(path), ObjectType::of(Kind::string), isArray, std::move(name));
-  });
-  d.method("initWithNumberWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
-    return self->initWithPath(std::move(path), ObjectType::of(Kind::number), isArray, std::move(name));
-  });
-  d.method("initWithIntNumberWithPath:isArray:parameterName:",
-           +[](P* self, std::string path, bool isArray, std::string name) {
-             return self->initWithPath(std::move(path), ObjectType::of(Kind::intNumber), isArray, std::move(name));
-           });
+  d.method(
+      "initWithPath:vxObjectUniqueId:isArray:parameterName:",
+      +[](P* self, std::string path, std::string uniqueId, bool isArray, std::string name) {
+        return self->initWithPath(std::move(path), ObjectType::vxObject(std::move(uniqueId)), isArray, std::move(name));
+      });
+  d.method(
+      "initWithBooleanWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
+        return self->initWithPath(std::move(path), ObjectType::of(Kind::boolean), isArray, std::move(name));
+      });
+  d.method(
+      "initWithStringWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
+        return self->initWithPath(std::move(path), ObjectType::of(Kind::string), isArray, std::move(name));
+      });
+  d.method(
+      "initWithNumberWithPath:isArray:parameterName:", +[](P* self, std::string path, bool isArray, std::string name) {
+        return self->initWithPath(std::move(path), ObjectType::of(Kind::number), isArray, std::move(name));
+      });
+  d.method(
+      "initWithIntNumberWithPath:isArray:parameterName:",
+      +[](P* self, std::string path, bool isArray, std::string name) {
+        return self->initWithPath(std::move(path), ObjectType::of(Kind::intNumber), isArray, std::move(name));
+      });
   d.method("initWithJSONDictionary:", &P::initWithJSONDictionary);
   d.method("JSONDictionary", &P::jsonDictionary);
   d.classMethod(SelectParameterTypeProtocol::updateOrInitSelector, &P::updateOrInit);

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class SelectParameterTypeDTO;
 

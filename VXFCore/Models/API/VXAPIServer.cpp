@@ -25,11 +25,12 @@ void VXAPIServer::setActiveUrl(Ref<NSURL> activeUrl) {
 void VXAPIServer::declareRuntimeFace(objc::ClassDeclaration<VXAPIServer>& d) {
   d.property("activeUrl", &VXAPIServer::activeUrl, objc::nonNull<&VXAPIServer::setActiveUrl>);
   // Text from a caller that is not a URL is refused, not a stop.
-  d.method("initWithUrl:", +[](VXAPIServer* self, std::string url) {
-    if (!NSURL::URLWithString(url))
-      throw NSException(NSException::InvalidArgument, "initWithUrl: needs a URL, not \"" + url + "\"");
-    return self->initWithUrl(url);
-  });
+  d.method(
+      "initWithUrl:", +[](VXAPIServer* self, std::string url) {
+        if (!NSURL::URLWithString(url))
+          throw NSException(NSException::InvalidArgument, "initWithUrl: needs a URL, not \"" + url + "\"");
+        return self->initWithUrl(url);
+      });
   d.method("initWithJSONDictionary:", &VXAPIServer::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPIServer::jsonDictionary);
 }

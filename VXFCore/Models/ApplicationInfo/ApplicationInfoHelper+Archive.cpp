@@ -66,7 +66,8 @@ void ApplicationInfoHelper::updateWith(const Ref<NSDictionary>& jsonDictionary,
     setFirebaseUserBackendModelUniqueId(JSONRead::optionalText(json, "firebaseUserBackendModelUniqueId"));
     // A boolean, or the numbers 1 and 0; anything else is false.
     auto created = cast<NSNumber>(json.objectForKey("firebaseProjectFullyCreated"));
-    setFirebaseProjectFullyCreated(created && (created->isBoolean() ? created->boolValue() : created->doubleValue() == 1));
+    setFirebaseProjectFullyCreated(created &&
+                                   (created->isBoolean() ? created->boolValue() : created->doubleValue() == 1));
     setPushNotificationsHandleVXModelUniqueId(JSONRead::optionalText(json, "pushNotificationsHandleVXModelUniqueId"));
   }
   if (completionBlock) completionBlock();

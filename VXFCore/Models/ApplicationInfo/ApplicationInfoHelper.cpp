@@ -7,14 +7,14 @@
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 
@@ -151,7 +151,8 @@ std::vector<ApplicationInfoHelper::DeviceOrientation> ApplicationInfoHelper::ori
 void ApplicationInfoHelper::setOrientations(InfoPropertyKey key, const std::vector<DeviceOrientation>& orientations) {
   std::vector<id> texts;
   texts.reserve(orientations.size());
-  for (DeviceOrientation orientation : orientations) texts.push_back(NSString::stringWithUTF8String(rawValue(orientation)));
+  for (DeviceOrientation orientation : orientations)
+    texts.push_back(NSString::stringWithUTF8String(rawValue(orientation)));
   setInfoValue(NSArray::arrayWithObjects(std::move(texts)), key);
 }
 
@@ -297,7 +298,8 @@ void ApplicationInfoHelper::setLaunchSegueUniqueId(const std::optional<std::stri
 Ref<VXSegue> ApplicationInfoHelper::launchSegue() const {
   if (auto segueId = launchSegueUniqueId()) {
     auto application = VXApplication::current();
-    if (auto segue = application ? cast<VXSegue>(application->archivedSeguesIndexer()->getSegueWithKey(*segueId)) : nullptr)
+    if (auto segue =
+            application ? cast<VXSegue>(application->archivedSeguesIndexer()->getSegueWithKey(*segueId)) : nullptr)
       return segue;
   }
   if (auto screenId = launchSegueVcUniqueId())

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
-#include "Platform/Runtime/ObjCClass.h"
 
 class ArchivedVXImageAssetsIndexer;
 class VXImageAsset;

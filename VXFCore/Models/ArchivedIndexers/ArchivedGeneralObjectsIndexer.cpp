@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
@@ -15,7 +16,6 @@
 #include "VXFCore/Helpers/JSON/ReaderMadeJSON.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ bool isImmutableJSON(const NSObject& value) {
 // object under another key would stand in for the object of that id.
 void checkUniqueId(const std::string& key, const NSDictionary& object) {
   const std::string* uniqueId = JSONRead::text(object, "uniqueId");
-  if (!uniqueId)
-    fatalError("The archived object under \"" + key + "\" has no \"uniqueId\" text");
+  if (!uniqueId) fatalError("The archived object under \"" + key + "\" has no \"uniqueId\" text");
   if (*uniqueId != key)
     fatalError("The archived object under \"" + key + "\" has the unique id \"" + *uniqueId +
                "\": an object must be stored under its own unique id");
@@ -64,8 +63,7 @@ const Ref<NSDictionary>& ArchivedGeneralObjectsIndexer::Entry::jsonObject(bool r
     Ref<NSDictionary> parsed = ArchiveHelper::jsonDictionaryFromString(*text, "Archived object " + key);
     checkUniqueId(key, *parsed);
     json = std::move(parsed);
-  } else
-    json = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(*text));
+  } else json = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(*text));
   return json;
 }
 
@@ -87,8 +85,7 @@ id ArchivedGeneralObjectsIndexer::initWithJSONDictionary(const Ref<NSDictionary>
     checkUniqueId(*member.keyText, *object);
     // A dictionary that may still change is copied as text, so later changes
     // to it do not reach the archive.
-    if (readerMade || isImmutableJSON(*object))
-      append({*member.keyText, std::nullopt, std::move(object)});
+    if (readerMade || isImmutableJSON(*object)) append({*member.keyText, std::nullopt, std::move(object)});
     else
       append({*member.keyText, ArchiveHelper::prettyJSONString(object, "archived object " + *member.keyText), nullptr});
   }
@@ -221,10 +218,8 @@ const ArchivedGeneralObjectsIndexer::Entry* ArchivedGeneralObjectsIndexer::find(
 
 void ArchivedGeneralObjectsIndexer::append(Entry entry) {
   auto [it, added] = index_.try_emplace(entry.key, entries_.size());
-  if (added)
-    entries_.push_back(std::move(entry));
-  else
-    entries_[it->second] = std::move(entry);
+  if (added) entries_.push_back(std::move(entry));
+  else entries_[it->second] = std::move(entry);
 }
 
 void ArchivedGeneralObjectsIndexer::removeAll() {
@@ -243,9 +238,10 @@ void ArchivedGeneralObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<Ar
   d.method("init", &G::init);
   d.method("initWithJSONDictionary:", &G::initWithJSONDictionary);
   d.method("JSONDictionary", &G::jsonDictionary);
-  d.property("jsonStringsDict", &G::jsonStringsDict, +[](G* self, Ref<NSDictionary> texts) {
-    self->setJsonStringsDict(*ArchivedIndexerMessages::required(texts, "setJsonStringsDict:"));
-  });
+  d.property(
+      "jsonStringsDict", &G::jsonStringsDict, +[](G* self, Ref<NSDictionary> texts) {
+        self->setJsonStringsDict(*ArchivedIndexerMessages::required(texts, "setJsonStringsDict:"));
+      });
   d.method("displayNameForKey:", &G::displayName);
   d.method("setArchivedObjectJSONString:forKey:",
            static_cast<void (G::*)(std::string, std::string_view)>(&G::setArchivedObjectJSONString));
@@ -255,9 +251,11 @@ void ArchivedGeneralObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<Ar
   d.method("deleteArchivedObjectForKey:withFirebaseSync:",
            static_cast<void (G::*)(std::string_view, bool)>(&G::deleteArchivedObject));
   d.method("allKeys", &G::allKeys);
-  d.method("numberOfKeys", +[](G* self) { return static_cast<NSInteger>(self->numberOfKeys()); });
-  d.method("keyAtIndex:", +[](G* self, NSInteger index) {
-    if (index < 0) fatalError("Negative key index " + std::to_string(index));
-    return self->keyAtIndex(static_cast<size_t>(index));
-  });
+  d.method(
+      "numberOfKeys", +[](G* self) { return static_cast<NSInteger>(self->numberOfKeys()); });
+  d.method(
+      "keyAtIndex:", +[](G* self, NSInteger index) {
+        if (index < 0) fatalError("Negative key index " + std::to_string(index));
+        return self->keyAtIndex(static_cast<size_t>(index));
+      });
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class VXObject;
 
@@ -87,8 +87,7 @@ class ArchivedGeneralObjectsIndexer : public NSObject, public JSONDictCodable {
   /// broken invariant. No class (none is registered under the name the
   /// caller looked up) answers none.
   Ref<VXObject> buildObject(std::string_view key, ObjCClass* cls, bool classRequired) const;
-  template <class T>
-  Ref<T> buildObjectOf(std::string_view key, bool classRequired) const {
+  template <class T> Ref<T> buildObjectOf(std::string_view key, bool classRequired) const {
     return std::dynamic_pointer_cast<T>(buildObject(key, T::staticClass(), classRequired));
   }
   /// Deletes the object's text.

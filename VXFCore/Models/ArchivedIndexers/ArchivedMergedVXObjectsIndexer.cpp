@@ -1,5 +1,6 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedBackendModelsIndexerGettersProtocol.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
@@ -8,7 +9,6 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ Ref<VXCurrentApplication> ArchivedMergedVXObjectsIndexer::application() const {
   return application;
 }
 
-const ArchivedGeneralObjectsIndexer* ArchivedMergedVXObjectsIndexer::modelArchive(const VXCurrentApplication& application,
-                                                                                  std::string_view uniqueId) const {
+const ArchivedGeneralObjectsIndexer* ArchivedMergedVXObjectsIndexer::modelArchive(
+    const VXCurrentApplication& application, std::string_view uniqueId) const {
   if (uniqueId.starts_with(modelPrefix)) return application.archivedModelsIndexer().get();
   if (uniqueId.starts_with(viewControllerPrefix)) return application.archivedViewControllersIndexer().get();
   if (uniqueId.starts_with(cellPrefix)) return application.archivedCellsIndexer().get();
@@ -110,8 +110,9 @@ const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexe
 void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
   ArchivedBackendModelsIndexerGettersProtocol::protocol();
   // "initWithApplication:" is declared with the application (ApplicationArgumentMethods).
-  d.method("init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
-    fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
-  });
+  d.method(
+      "init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
+        fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
+      });
   d.method("getVxObjectWithUniqueId:", &ArchivedMergedVXObjectsIndexer::getVxObject);
 }

@@ -60,7 +60,8 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
  private:
   Ref<VXCurrentApplication> application() const;
   /// The archive of a model-kind unique id, or none.
-  const ArchivedGeneralObjectsIndexer* modelArchive(const VXCurrentApplication& application, std::string_view uniqueId) const;
+  const ArchivedGeneralObjectsIndexer* modelArchive(const VXCurrentApplication& application,
+                                                    std::string_view uniqueId) const;
   /// The backend's models archive; a broken invariant when the backend has
   /// not provided one.
   static const ArchivedBackendModelsIndexerGettersProtocol& backendModels(const VXCurrentApplication& application);

@@ -1,10 +1,10 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedIndexerMessages.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

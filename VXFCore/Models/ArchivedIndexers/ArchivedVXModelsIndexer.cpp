@@ -15,7 +15,6 @@ void ArchivedVXModelsIndexer::deleteModel(const VXObject& model) { deleteObject(
 
 void ArchivedVXModelsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXModelsIndexer>& d) {
   using A = ArchivedVXModelsIndexer;
-  ArchivedIndexerMessages::declareTyped(d, "setModel:", &A::setModel,
-                                        "getModelWithKey:", &A::getModelWithKey,
+  ArchivedIndexerMessages::declareTyped(d, "setModel:", &A::setModel, "getModelWithKey:", &A::getModelWithKey,
                                         "deleteModel:", &A::deleteModel);
 }

@@ -15,7 +15,6 @@ void ArchivedVXSeguesIndexer::deleteSegue(const VXObject& segue) { deleteObject(
 
 void ArchivedVXSeguesIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedVXSeguesIndexer>& d) {
   using A = ArchivedVXSeguesIndexer;
-  ArchivedIndexerMessages::declareTyped(d, "setSegue:", &A::setSegue,
-                                        "getSegueWithKey:", &A::getSegueWithKey,
+  ArchivedIndexerMessages::declareTyped(d, "setSegue:", &A::setSegue, "getSegueWithKey:", &A::getSegueWithKey,
                                         "deleteSegue:", &A::deleteSegue);
 }

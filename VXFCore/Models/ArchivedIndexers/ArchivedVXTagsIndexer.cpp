@@ -1,7 +1,7 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
 
-#include "VXFCore/Models/Tags/VXTagsManager.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Tags/VXTagsManager.h"
 
 void ArchivedVXTagsIndexer::setTag(const Ref<VXTag>& vxTag) { setObject(vxTag); }
 

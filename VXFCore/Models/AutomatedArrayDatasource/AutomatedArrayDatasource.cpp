@@ -1,6 +1,6 @@
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
@@ -8,7 +8,7 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
 AutomatedArrayDatasource::AutomatedArrayDatasource() : array_(NSArray::arrayWithObjects({})) {}
 
@@ -38,7 +38,9 @@ Ref<VXCell> AutomatedArrayDatasource::newCellModel(const std::string& vxCellUniq
         break;
       }
   if (screen) cell->objectUniqueIdIndexer()->setObject(screen);
-  else VXFLog::log()->error("The " + std::string(kind) + " array data source finds no screen for the cell " + vxCellUniqueId);
+  else
+    VXFLog::log()->error("The " + std::string(kind) + " array data source finds no screen for the cell " +
+                         vxCellUniqueId);
   return cell;
 }
 
@@ -54,7 +56,8 @@ void AutomatedArrayDatasource::showElement(VXCell& cellModel, NSInteger index) c
 
 void AutomatedArrayDatasource::declareRuntimeFace(objc::ClassDeclaration<AutomatedArrayDatasource>& d) {
   using D = AutomatedArrayDatasource;
-  d.method("init", +[](D* self) { return self->self(); });
+  d.method(
+      "init", +[](D* self) { return self->self(); });
   d.property("array", &D::array, &D::setArray);
   d.method("setArray:", &D::setArray);
 }

@@ -1,13 +1,13 @@
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 
 #include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UIView.h"
 
 using FireDelegate = AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate;
 
@@ -36,12 +36,17 @@ void FireDelegate::fireSelectItemEventActions(const Ref<NSIndexPath>& indexPath)
 void FireDelegate::declareRuntimeFace(objc::ClassDeclaration<FireDelegate>& d) {
   d.adopts("UITableViewDelegate");
   d.adopts("UICollectionViewDelegate");
-  d.method("init", +[](FireDelegate*) -> id {
-    fatalError("AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate needs a view and a model");
-  });
+  d.method(
+      "init", +[](FireDelegate*) -> id {
+        fatalError("AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate needs a view and a model");
+      });
   d.method("initWithAutomatedArrayVXView:parentModel:", &FireDelegate::initWithAutomatedArrayVXView);
-  d.method("tableView:didSelectRowAtIndexPath:",
-           +[](FireDelegate* self, Ref<UIView>, Ref<NSIndexPath> indexPath) { self->fireSelectItemEventActions(indexPath); });
-  d.method("collectionView:didSelectItemAtIndexPath:",
-           +[](FireDelegate* self, Ref<UIView>, Ref<NSIndexPath> indexPath) { self->fireSelectItemEventActions(indexPath); });
+  d.method(
+      "tableView:didSelectRowAtIndexPath:", +[](FireDelegate* self, Ref<UIView>, Ref<NSIndexPath> indexPath) {
+        self->fireSelectItemEventActions(indexPath);
+      });
+  d.method(
+      "collectionView:didSelectItemAtIndexPath:", +[](FireDelegate* self, Ref<UIView>, Ref<NSIndexPath> indexPath) {
+        self->fireSelectItemEventActions(indexPath);
+      });
 }

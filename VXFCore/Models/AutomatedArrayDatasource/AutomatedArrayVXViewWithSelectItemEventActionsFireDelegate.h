@@ -27,7 +27,7 @@ class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate : public NSObje
   Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate> initWithAutomatedArrayVXView(
       const Ref<VXView>& view, const Ref<VXModel>& parentModel);
   static Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate> fireDelegate(const Ref<VXView>& view,
-                                                                                     const Ref<VXModel>& parentModel);
+                                                                                      const Ref<VXModel>& parentModel);
 
   Ref<VXView> automatedArrayVXView() const { return view_.lock(); }
   Ref<VXModel> parentModel() const { return parentModel_.lock(); }
@@ -36,8 +36,7 @@ class AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate : public NSObje
   /// the model is gone.
   void fireSelectItemEventActions(const Ref<NSIndexPath>& indexPath);
 
-  static void declareRuntimeFace(
-      objc::ClassDeclaration<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& d);
+  static void declareRuntimeFace(objc::ClassDeclaration<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& d);
 
  private:
   WeakRef<VXView> view_;

@@ -1,8 +1,8 @@
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/EventAction/EventActionList.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 using Protocol = AutomatedArrayVXViewWithSelectItemEventActionsProtocol;
 

@@ -5,18 +5,18 @@
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "logging/Log.h"
 
 using Datasource = CollectionViewAutomatedArrayDatasource;
 
@@ -124,8 +124,9 @@ Ref<UICollectionViewCell> Datasource::collectionViewCellForItemAtIndexPath(const
 
 void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
   d.adopts("UICollectionViewDataSource");
-  d.method("init",
-           +[](Datasource*) -> id { fatalError("CollectionViewAutomatedArrayDatasource needs its collection view"); });
+  d.method(
+      "init",
+      +[](Datasource*) -> id { fatalError("CollectionViewAutomatedArrayDatasource needs its collection view"); });
   d.method("initWithJSONDictionary:collectionView:", &Datasource::initWithJSONDictionary);
   d.method("JSONDictionary", &Datasource::jsonDictionary);
   d.method("collectionView:numberOfItemsInSection:", &Datasource::collectionViewNumberOfItemsInSection);

@@ -3,13 +3,13 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UIPickerView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
+#include "logging/Log.h"
 
 using PickerDatasource = PickerViewAutomatedArrayDatasource;
 
@@ -32,8 +32,8 @@ void PickerDatasource::setArray(const Ref<NSArray>& array) {
   Ref<VXPickerView> picker = pickerView();
   if (!picker) fatalError("Should have pickerView");
   AutomatedArrayDatasource::setArray(array);
-  VXMethodInvocation::methodInvocationWithObject(picker, describedMethod(VXPickerView::staticClass(),
-                                                                         "method_reloadAllComponents"))
+  VXMethodInvocation::methodInvocationWithObject(
+      picker, describedMethod(VXPickerView::staticClass(), "method_reloadAllComponents"))
       ->invoke();
 }
 
@@ -50,13 +50,18 @@ Ref<NSString> PickerDatasource::titleForRow(NSInteger row) const {
 void PickerDatasource::declareRuntimeFace(objc::ClassDeclaration<PickerDatasource>& d) {
   d.adopts("UIPickerViewDataSource");
   d.adopts("UIPickerViewDelegate");
-  d.method("init", +[](PickerDatasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
-  d.method("initWithJSONDictionary:pickerView:",
-           +[](PickerDatasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });
+  d.method(
+      "init", +[](PickerDatasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
+  d.method(
+      "initWithJSONDictionary:pickerView:",
+      +[](PickerDatasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });
   d.method("JSONDictionary", &PickerDatasource::jsonDictionary);
-  d.method("numberOfComponentsInPickerView:", +[](PickerDatasource*, id) -> NSInteger { return 1; });
-  d.method("pickerView:numberOfRowsInComponent:",
-           +[](PickerDatasource* self, id, NSInteger) { return static_cast<NSInteger>(self->array()->count()); });
-  d.method("pickerView:titleForRow:forComponent:",
-           +[](PickerDatasource* self, id, NSInteger row, NSInteger) { return self->titleForRow(row); });
+  d.method(
+      "numberOfComponentsInPickerView:", +[](PickerDatasource*, id) -> NSInteger { return 1; });
+  d.method(
+      "pickerView:numberOfRowsInComponent:",
+      +[](PickerDatasource* self, id, NSInteger) { return static_cast<NSInteger>(self->array()->count()); });
+  d.method(
+      "pickerView:titleForRow:forComponent:",
+      +[](PickerDatasource* self, id, NSInteger row, NSInteger) { return self->titleForRow(row); });
 }

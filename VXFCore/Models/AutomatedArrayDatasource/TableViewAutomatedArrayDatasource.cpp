@@ -3,14 +3,14 @@
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UITableView.h"
 
 using TableDatasource = TableViewAutomatedArrayDatasource;
 
@@ -25,7 +25,7 @@ Ref<TableDatasource> TableDatasource::datasource(const Ref<VXTableView>& tableVi
 }
 
 Ref<TableDatasource> TableDatasource::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
-                                                   const Ref<VXTableView>& tableView) {
+                                                             const Ref<VXTableView>& tableView) {
   const RequiredJSONValue required(*jsonDictionary, "The table array data source of " +
                                                         (tableView ? tableView->uniqueId() : std::string("no table")));
   return initWithTableView(tableView, required.text("vxCellUniqueId"));
@@ -41,7 +41,8 @@ void TableDatasource::setArray(const Ref<NSArray>& array) {
   Ref<VXTableView> table = tableView();
   if (!table) fatalError("Should have tableView");
   AutomatedArrayDatasource::setArray(array);
-  VXMethodInvocation::methodInvocationWithObject(table, describedMethod(VXTableView::staticClass(), "method_reloadData"))
+  VXMethodInvocation::methodInvocationWithObject(table,
+                                                 describedMethod(VXTableView::staticClass(), "method_reloadData"))
       ->invoke();
 }
 
@@ -50,7 +51,7 @@ NSInteger TableDatasource::tableViewNumberOfRowsInSection(const Ref<UITableView>
 }
 
 Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
-                                                                const Ref<NSIndexPath>& indexPath) const {
+                                                                     const Ref<NSIndexPath>& indexPath) const {
   Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
   auto host = cast<UIMasterTableViewCell>(cell);
   if (!host) return cell;
@@ -65,7 +66,8 @@ Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<U
 
 void TableDatasource::declareRuntimeFace(objc::ClassDeclaration<TableDatasource>& d) {
   d.adopts("UITableViewDataSource");
-  d.method("init", +[](TableDatasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
+  d.method(
+      "init", +[](TableDatasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
   d.method("initWithJSONDictionary:tableView:", &TableDatasource::initWithJSONDictionary);
   d.method("JSONDictionary", &TableDatasource::jsonDictionary);
   d.method("tableView:numberOfRowsInSection:", &TableDatasource::tableViewNumberOfRowsInSection);

@@ -25,8 +25,10 @@ class TableViewAutomatedArrayDatasource : public AutomatedArrayDatasource {
   VX_OBJECT_NAMED(TableViewAutomatedArrayDatasource, AutomatedArrayDatasource,
                   "VXFCore.TableViewAutomatedArrayDatasource")
  public:
-  Ref<TableViewAutomatedArrayDatasource> initWithTableView(const Ref<VXTableView>& tableView, std::string vxCellUniqueId);
-  static Ref<TableViewAutomatedArrayDatasource> datasource(const Ref<VXTableView>& tableView, std::string vxCellUniqueId);
+  Ref<TableViewAutomatedArrayDatasource> initWithTableView(const Ref<VXTableView>& tableView,
+                                                           std::string vxCellUniqueId);
+  static Ref<TableViewAutomatedArrayDatasource> datasource(const Ref<VXTableView>& tableView,
+                                                           std::string vxCellUniqueId);
   /// Reads the required text "vxCellUniqueId" (a broken invariant without it).
   Ref<TableViewAutomatedArrayDatasource> initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
                                                                 const Ref<VXTableView>& tableView);

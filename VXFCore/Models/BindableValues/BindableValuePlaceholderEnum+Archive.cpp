@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
@@ -14,7 +15,6 @@
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ id staticValueForm(const id& value) {
   if (auto asset = cast<VXImageAsset>(value)) return asset->jsonDictionary();
   if (auto date = cast<NSDate>(value)) {
     auto form = oneKey("class", text("Date"));
-    form->setObject(NSNumber::numberWithDouble(date->timeIntervalSinceReferenceDate()), "timeIntervalSinceReferenceDate");
+    form->setObject(NSNumber::numberWithDouble(date->timeIntervalSinceReferenceDate()),
+                    "timeIntervalSinceReferenceDate");
     return form;
   }
   if (auto size = cast<VXSize>(value)) return size->jsonDictionary();
@@ -87,9 +88,8 @@ id staticValueFromForm(const Ref<NSDictionary>& form) {
 Ref<NSDictionary> dictionaryOfTexts(const NSDictionary& form, std::string_view key) {
   auto dictionary = JSONRead::dictionary(form, key);
   if (!dictionary) return nullptr;
-  bool allTexts = std::ranges::all_of(*dictionary, [](const NSDictionary::Entry& entry) {
-    return cast<NSString>(entry.value) != nullptr;
-  });
+  bool allTexts = std::ranges::all_of(
+      *dictionary, [](const NSDictionary::Entry& entry) { return cast<NSString>(entry.value) != nullptr; });
   return allTexts ? dictionary : nullptr;
 }
 
@@ -137,7 +137,9 @@ Ref<NSMutableDictionary> BindableValuePlaceholderEnum::jsonDictionary() const {
     Ref<NSMutableDictionary> operator()(const Function& kind) const {
       return oneKey("functionUniqueId", text(kind.functionUniqueId));
     }
-    Ref<NSMutableDictionary> operator()(const VxView& kind) const { return oneKey("vxViewUniqueId", text(kind.vxViewUniqueId)); }
+    Ref<NSMutableDictionary> operator()(const VxView& kind) const {
+      return oneKey("vxViewUniqueId", text(kind.vxViewUniqueId));
+    }
     Ref<NSMutableDictionary> operator()(const StaticValue& kind) const {
       return oneKey("staticValue", staticValueForm(kind.value));
     }

@@ -29,8 +29,8 @@ std::string_view BindableValuePlaceholderEnum::rawValue(ArrayUpdateType type) {
   return {};
 }
 
-std::optional<BindableValuePlaceholderEnum::ArrayUpdateType>
-BindableValuePlaceholderEnum::arrayUpdateTypeFromRawValue(std::string_view rawValue) {
+std::optional<BindableValuePlaceholderEnum::ArrayUpdateType> BindableValuePlaceholderEnum::arrayUpdateTypeFromRawValue(
+    std::string_view rawValue) {
   for (ArrayUpdateType type : {ArrayUpdateType::set, ArrayUpdateType::append, ArrayUpdateType::remove})
     if (BindableValuePlaceholderEnum::rawValue(type) == rawValue) return type;
   return std::nullopt;

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/NSObject.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class BindableValuePlaceholderEnum : public JSONDictEncodable {
  public:

@@ -1,18 +1,18 @@
 #include "VXFCore/Models/BindableValues/BindableValueSources.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIImage.h"
+#include "logging/Log.h"
 
 id BindableValueSources::variableValue(const id& model, const std::string& path) {
   auto vxModel = cast<VXModel>(model);

@@ -6,8 +6,8 @@
 // gives none.
 #include <string>
 
-#include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 
 class VXFunction;
 class VXModel;

@@ -6,13 +6,13 @@
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/FontRegistry.h"
 #include "Platform/UIKit/UIFont.h"
+#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -97,9 +97,11 @@ void CustomFontsHelper::loadFonts() {
   VXFLog::log()->debug("Load fonts finished - " + applicationUniqueId());
 }
 
-void CustomFontsHelper::addInstalledFont(const Ref<NSURL>& url, const std::vector<std::string>& registeredPostScriptNames) {
+void CustomFontsHelper::addInstalledFont(const Ref<NSURL>& url,
+                                         const std::vector<std::string>& registeredPostScriptNames) {
   // The first face of the file stands for it, as the first descriptor would.
-  auto font = registeredPostScriptNames.empty() ? nullptr : UIFont::fontWithName(registeredPostScriptNames.front(), 10.0);
+  auto font =
+      registeredPostScriptNames.empty() ? nullptr : UIFont::fontWithName(registeredPostScriptNames.front(), 10.0);
   if (!font) {
     VXFLog::log()->error("No font found in font file " + url->lastPathComponent());
     return;

@@ -39,7 +39,8 @@ class CustomFontsHelper : public NSObject {
   CustomFontsHelper() = default;  // not initialised yet: use initWithApplication
   /// The runtime's initialiser ("initWithApplication:fileManager:"); no file
   /// manager means the default one.
-  Ref<CustomFontsHelper> initWithApplication(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager);
+  Ref<CustomFontsHelper> initWithApplication(const Ref<VXCurrentApplication>& application,
+                                             Ref<NSFileManager> fileManager);
   static Ref<CustomFontsHelper> helperWithApplication(const Ref<VXCurrentApplication>& application,
                                                       Ref<NSFileManager> fileManager);
   /// The same, then hands the archived dictionary (or none) to the editor

@@ -1,8 +1,8 @@
-#include "VXFCore/Models/EventAction/EventAction.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
 id EventAction::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   return VXObject::initWithJSONDictionary(jsonDictionary);
@@ -12,9 +12,9 @@ Ref<NSMutableDictionary> EventAction::jsonDictionary() const { return VXObject::
 
 Ref<EventAction> EventAction::unarchiveEventAction(const Ref<NSDictionary>& jsonDictionary) {
   // The kinds, in the order their names are compared.
-  static constexpr std::string_view kindNames[] = {
-      "EventActionMethodInvocation", "EventActionFunctionInvocation", "EventActionHandleDataRequestHelperStart",
-      "EventActionSeguePerform", "EventActionUpdateVXVariableValue"};
+  static constexpr std::string_view kindNames[] = {"EventActionMethodInvocation", "EventActionFunctionInvocation",
+                                                   "EventActionHandleDataRequestHelperStart", "EventActionSeguePerform",
+                                                   "EventActionUpdateVXVariableValue"};
   const std::string* className = jsonDictionary ? JSONRead::text(*jsonDictionary, "class") : nullptr;
   if (className) {
     for (std::string_view kindName : kindNames) {

@@ -1,8 +1,8 @@
 #include "VXFCore/Models/EventAction/EventAction.h"
 
-#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
 
 id EventActionFunctionInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetArguments();

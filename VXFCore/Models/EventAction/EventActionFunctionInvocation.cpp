@@ -1,16 +1,16 @@
 #include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 
 #include "Platform/Foundation/NSNull.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ Ref<VXFunction> archivedFunction(const std::string& functionUniqueId) {
 
 }  // namespace
 
-Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::initWithVxFunction(const Ref<VXFunction>& vxFunction) {
+Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::initWithVxFunction(
+    const Ref<VXFunction>& vxFunction) {
   if (!vxFunction) fatalError("EventActionFunctionInvocation needs a VXFunction");
   resetArguments();
   functionUniqueId_ = vxFunction->uniqueId();
@@ -32,7 +33,8 @@ Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::initWithVxFunc
   return selfRef();
 }
 
-Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::actionWithVxFunction(const Ref<VXFunction>& vxFunction) {
+Ref<EventActionFunctionInvocation> EventActionFunctionInvocation::actionWithVxFunction(
+    const Ref<VXFunction>& vxFunction) {
   return std::make_shared<EventActionFunctionInvocation>()->initWithVxFunction(vxFunction);
 }
 
@@ -42,9 +44,8 @@ EventActionFunctionInvocation::Parameters EventActionFunctionInvocation::makeArg
     for (const auto& argument : function->functionArgumentsArray()) {
       // An argument without a name is keyed and shown by the empty text.
       std::string name = argument->name().value_or("");
-      parameters.push_back(EventActionParameter::parameter(EventActionParameter::StaticText{name},
-                                                           SelectParameterTypeDTO::withMethodArg(argument), name, false,
-                                                           true));
+      parameters.push_back(EventActionParameter::parameter(
+          EventActionParameter::StaticText{name}, SelectParameterTypeDTO::withMethodArg(argument), name, false, true));
     }
   } else {
     VXFLog::log()->error("EventActionFunctionInvocation cannot find function " + functionUniqueId_);

@@ -1,7 +1,7 @@
-#include "VXFCore/Models/EventAction/EventActionHandleDataRequestHelperStart.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventActionHandleDataRequestHelperStart.h"
 
 id EventActionHandleDataRequestHelperStart::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::string* uniqueId =

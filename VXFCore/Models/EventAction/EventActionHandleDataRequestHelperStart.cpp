@@ -1,14 +1,14 @@
 #include "VXFCore/Models/EventAction/EventActionHandleDataRequestHelperStart.h"
 
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 Ref<EventActionHandleDataRequestHelperStart> EventActionHandleDataRequestHelperStart::initWithHandleDataRequestHelper(
     const Ref<VXObject>& handleDataRequestHelper) {

@@ -1,7 +1,7 @@
 #include "VXFCore/Models/EventAction/EventActionList.h"
 
-#include "VXFCore/Models/EventAction/EventAction.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
 
 namespace EventActionList {
 

@@ -1,9 +1,9 @@
-#include "VXFCore/Models/EventAction/EventActionMethodInvocation.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventActionMethodInvocation.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "Platform/Runtime/Errors.h"
 
 id EventActionMethodInvocation::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   methodUniqueIdentifier_.reset();

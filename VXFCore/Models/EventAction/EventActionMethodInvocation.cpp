@@ -5,20 +5,20 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXFunctionParameter.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -105,10 +105,10 @@ EventActionMethodInvocation::Parameters EventActionMethodInvocation::makeArgumen
     if (!block->blockFuncInterface()) continue;  // a block without an interface has no inputs to bind
     const auto& inputs = block->blockFuncInterface()->functionArgumentsArray();
     for (size_t j = 0; j < inputs.size(); ++j) {
-      parameters.push_back(Parameter::parameter(
-          Parameter::Argument{identifier, argIndex, static_cast<NSInteger>(j)},
-          SelectParameterTypeDTO::withMethodArg(inputs[j]), argumentKey(i) + "-" + std::to_string(j), true,
-          !inputs[j]->canBeNil()));
+      parameters.push_back(Parameter::parameter(Parameter::Argument{identifier, argIndex, static_cast<NSInteger>(j)},
+                                                SelectParameterTypeDTO::withMethodArg(inputs[j]),
+                                                argumentKey(i) + "-" + std::to_string(j), true,
+                                                !inputs[j]->canBeNil()));
     }
   }
   return parameters;
@@ -140,8 +140,9 @@ void EventActionMethodInvocation::fireEventAction(const Ref<VXModel>& model,
   for (size_t i = 0; i < descriptors.size(); ++i) {
     if (!cast<VXBlockMethodArgument>(descriptors[i])) {
       std::string key = argumentKey(i);
-      auto found = std::find_if(parameters.begin(), parameters.end(),
-                                [&](const Ref<Parameter>& parameter) { return parameter->uniqueArchivableKey() == key; });
+      auto found = std::find_if(parameters.begin(), parameters.end(), [&](const Ref<Parameter>& parameter) {
+        return parameter->uniqueArchivableKey() == key;
+      });
       if (found == parameters.end()) {
         VXFLog::log()->error("EventActionMethodInvocation " + methodUniqueIdentifier() + " has no parameter " + key);
         return;
@@ -153,7 +154,8 @@ void EventActionMethodInvocation::fireEventAction(const Ref<VXModel>& model,
     // A block argument: one handler invocation per input, run when the block is called.
     std::vector<id> handlers;
     std::string prefix = argumentKey(i) + "-";
-    ObjCClass* handlerClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameterBlockMethodArgumentHandleValueHelper);
+    ObjCClass* handlerClass =
+        NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameterBlockMethodArgumentHandleValueHelper);
     Ref<VXMethod> handleValue = handleValueMethod(handlerClass);
     for (const auto& parameter : parameters) {
       if (!parameter->uniqueArchivableKey().starts_with(prefix)) continue;

@@ -3,20 +3,20 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/BindableValues/BindableValueSources.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/BindableValues/BindableValueSources.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ bool EventActionParameter::isAutoBinded() const {
   return *isAutoBinded_;
 }
 
-void EventActionParameter::bindWithBindableValuePlaceholder(const BindableValuePlaceholderEnum& bindableValuePlaceholder) {
+void EventActionParameter::bindWithBindableValuePlaceholder(
+    const BindableValuePlaceholderEnum& bindableValuePlaceholder) {
   bindableValuePlaceholderEnum_ = bindableValuePlaceholder;
 }
 
@@ -97,7 +98,8 @@ id EventActionParameter::getCurrentValue(const Ref<VXModel>& model,
   if (auto function = binding.get<Binding::Function>())
     return BindableValueSources::functionResult(model, function->functionUniqueId);
   if (auto view = binding.get<Binding::VxView>()) return valueOfView(model, view->vxViewUniqueId);
-  if (auto constant = binding.get<Binding::StaticValue>()) return BindableValueSources::staticValue(*constant, typeClass);
+  if (auto constant = binding.get<Binding::StaticValue>())
+    return BindableValueSources::staticValue(*constant, typeClass);
   if (auto item = binding.get<Binding::SelectedAutomatedArrayItem>())
     return valueOfSelectedItem(model, *item, extraProperties);
   if (auto user = binding.get<Binding::CurrentUserBackend>()) return BindableValueSources::currentUserValue(user->path);
@@ -116,7 +118,8 @@ id EventActionParameter::valueOfView(const Ref<VXModel>& model, const std::strin
 id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
                                              const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
                                              const std::optional<EventAction::ExtraFireValues>& extraProperties) const {
-  auto selected = extraProperties ? std::get_if<EventAction::SelectedAutomatedArrayIndexPath>(&*extraProperties) : nullptr;
+  auto selected =
+      extraProperties ? std::get_if<EventAction::SelectedAutomatedArrayIndexPath>(&*extraProperties) : nullptr;
   if (!selected || !selected->indexPath)
     return notServed("Cannot get value from selectedAutomatedArrayItem without a selected index path");
   const Ref<NSIndexPath>& indexPath = selected->indexPath;
@@ -129,7 +132,8 @@ id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
 
   auto view = cast<VXView>(model->objectUniqueIdIndexer()->actualObject(item.automatedArrayVxViewUniqueId));
   if (!view || !view->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
-    return notServed("Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView");
+    return notServed(
+        "Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView");
   if (isKindOfClassNamed(*view, "VXTableView")) {
     id cell = objc::send<id>(view->view(), "cellForRowAtIndexPath:", id(indexPath));
     return valueAtPath(objc::send<id>(cell, "vxCell"), path);
@@ -166,7 +170,8 @@ Ref<NSDictionary> EventActionParameter::bindingsDictionary(const NSDictionary& j
   return bindings;
 }
 
-void EventActionParameter::bind(const std::vector<Ref<EventActionParameter>>& parameters, const NSDictionary& bindings) {
+void EventActionParameter::bind(const std::vector<Ref<EventActionParameter>>& parameters,
+                                const NSDictionary& bindings) {
   for (const auto& entry : bindings) {
     if (!entry.keyText) continue;
     for (const auto& parameter : parameters) {

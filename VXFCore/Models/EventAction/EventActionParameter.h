@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/BindableValues/BindableObject.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
-#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 
@@ -53,7 +53,8 @@ class EventActionParameter : public NSObject, public BindableObject {
                                                     Ref<SelectParameterTypeDTO> parameterTypeDTO,
                                                     std::string uniqueArchivableKey, bool isBlockMethodArgument,
                                                     bool isRequired);
-  static Ref<EventActionParameter> parameter(DisplayNameData displayNameData, Ref<SelectParameterTypeDTO> parameterTypeDTO,
+  static Ref<EventActionParameter> parameter(DisplayNameData displayNameData,
+                                             Ref<SelectParameterTypeDTO> parameterTypeDTO,
                                              std::string uniqueArchivableKey, bool isBlockMethodArgument,
                                              bool isRequired);
 
@@ -97,7 +98,8 @@ class EventActionParameter : public NSObject, public BindableObject {
 
  private:
   id valueOfView(const Ref<VXModel>& model, const std::string& vxViewUniqueId) const;
-  id valueOfSelectedItem(const Ref<VXModel>& model, const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
+  id valueOfSelectedItem(const Ref<VXModel>& model,
+                         const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
                          const std::optional<EventAction::ExtraFireValues>& extraProperties) const;
   id valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,
                      const std::optional<EventAction::ExtraFireValues>& extraProperties) const;

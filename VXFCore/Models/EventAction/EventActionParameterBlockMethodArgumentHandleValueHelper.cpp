@@ -3,22 +3,22 @@
 #include <type_traits>
 #include <variant>
 
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/BindableValues/BindableObject.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -51,28 +51,26 @@ void showInView(const std::string& viewUniqueId, const id& value, const id& para
   Ref<VXVariable> variable = VXVariable::updateOrInit(nullptr, type, std::string());
   variable->setValue(value);
   // The protocol's default hands the value to "updateUsingValue:".
-  if (view->respondsToSelector("updateUsingVXVariable:"))
-    objc::send<void>(view, "updateUsingVXVariable:", variable);
-  else
-    objc::send<void>(view, "updateUsingValue:", variable->value());
+  if (view->respondsToSelector("updateUsingVXVariable:")) objc::send<void>(view, "updateUsingVXVariable:", variable);
+  else objc::send<void>(view, "updateUsingValue:", variable->value());
 }
 
 }  // namespace
 
 Ref<VXMethod> EventActionParameterBlockMethodArgumentHandleValueHelper::method_handleValue() {
   ObjCClass* parameterClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameter);
-  return VXMethod::methodWithObjectClass(
-      parameterClass ? parameterClass : staticClass(), std::nullopt, "handleValueWithEventActionParameter:value:model:",
-      {VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
-       VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
-       VXMethodArgument::notNullClassMethodArgument(VXModel::staticClass())});
+  return VXMethod::methodWithObjectClass(parameterClass ? parameterClass : staticClass(), std::nullopt,
+                                         "handleValueWithEventActionParameter:value:model:",
+                                         {VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
+                                          VXMethodArgument::nullableClassMethodArgument(NSObject::staticClass()),
+                                          VXMethodArgument::notNullClassMethodArgument(VXModel::staticClass())});
 }
 
 void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const id& eventActionParameter,
-                                                                           const id& value,
-                                                                           const Ref<VXModel>& model) {
+                                                                           const id& value, const Ref<VXModel>& model) {
   ObjCClass* parameterClass = NSClassFromStringVexluneSafe(CoreClassNames::EventActionParameter);
-  if (!eventActionParameter || !parameterClass || !eventActionParameter->isKindOfClass(parameterClass) || !model) return;
+  if (!eventActionParameter || !parameterClass || !eventActionParameter->isKindOfClass(parameterClass) || !model)
+    return;
   auto bindable = dynamic_cast<const BindableObject*>(eventActionParameter.get());
   std::optional<Binding> binding = bindable ? bindable->getCurrentBindableValuePlaceholder() : std::nullopt;
   if (!binding) return;

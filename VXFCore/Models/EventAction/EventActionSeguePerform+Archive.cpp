@@ -1,8 +1,8 @@
-#include "VXFCore/Models/EventAction/EventActionSeguePerform.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventActionSeguePerform.h"
 
 id EventActionSeguePerform::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   destinationVcModelVars_.reset();

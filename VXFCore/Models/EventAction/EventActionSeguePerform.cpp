@@ -3,22 +3,22 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXSeguesIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ const EventActionSeguePerform::Parameters& EventActionSeguePerform::destinationV
   auto style = segue ? cast<NSNumber>(segue->valueForKey("presentationStyle")) : nullptr;
   std::optional<std::string> destination =
       segue && !(style && style->integerValue() == tabBarPresentationStyle) ? destinationOf(segue) : std::nullopt;
-  auto screens = VXCurrentApplication::current() ? VXCurrentApplication::current()->archivedViewControllersIndexer() : nullptr;
+  auto screens =
+      VXCurrentApplication::current() ? VXCurrentApplication::current()->archivedViewControllersIndexer() : nullptr;
   if (destination && screens && screens->archivedObjectJSONString(*destination)) {
     for (const auto& object : screens->getOnlyVariablesDetails(*destination)) {
       auto variable = cast<VXVariable>(object);
@@ -98,7 +99,8 @@ void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
                                               const std::optional<ExtraFireValues>& extraProperties) {
   Ref<VXModel> source = sourceScreen(model);
   if (!source) {
-    VXFLog::log()->error("EventActionSeguePerform should only fire in VXViewControllers or Cells should have VXViewControllers");
+    VXFLog::log()->error(
+        "EventActionSeguePerform should only fire in VXViewControllers or Cells should have VXViewControllers");
     return;
   }
   Ref<VXObject> segue = archivedSegue(segueUniqueId_);

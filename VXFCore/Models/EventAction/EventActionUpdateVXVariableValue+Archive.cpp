@@ -1,8 +1,8 @@
-#include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 id EventActionUpdateVXVariableValue::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   typeDTO_ = nullptr;

@@ -1,10 +1,10 @@
 #include "VXFCore/Models/EventAction/EventActionUpdateVXVariableValue.h"
 
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 
 Ref<EventActionUpdateVXVariableValue> EventActionUpdateVXVariableValue::initWithVxVariable(
     Ref<VXVariable> vxVariable, const std::string& vxVariablePath) {
@@ -18,7 +18,8 @@ Ref<EventActionUpdateVXVariableValue> EventActionUpdateVXVariableValue::initWith
 
 Ref<EventActionUpdateVXVariableValue> EventActionUpdateVXVariableValue::actionWithVxVariable(
     Ref<VXVariable> vxVariable, const std::string& vxVariablePath) {
-  return std::make_shared<EventActionUpdateVXVariableValue>()->initWithVxVariable(std::move(vxVariable), vxVariablePath);
+  return std::make_shared<EventActionUpdateVXVariableValue>()->initWithVxVariable(std::move(vxVariable),
+                                                                                  vxVariablePath);
 }
 
 Ref<EventActionMethodInvocation> EventActionUpdateVXVariableValue::initWithVxMethod(Ref<VXMethod>) {

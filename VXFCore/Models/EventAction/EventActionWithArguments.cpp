@@ -1,8 +1,8 @@
 #include "VXFCore/Models/EventAction/EventActionWithArguments.h"
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/EventAction/EventActionParameter.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/EventAction/EventActionParameter.h"
 
 id EventActionWithArguments::init() { fatalError("init() is not available on " + className()); }
 

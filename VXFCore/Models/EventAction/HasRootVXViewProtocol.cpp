@@ -1,8 +1,8 @@
 #include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 void HasRootVXViewProtocol::updateRootVXViewFromUndo(VXModel& model, const Ref<VXView>& newRootVXView,
                                                      std::string_view storedRootKey) {

@@ -29,7 +29,8 @@ class HasRootVXViewProtocol {
   /// so that no setter wiring runs; it takes the model's registry and is
   /// indexed there with every view below it. Handlers, bindings and layout
   /// are left as they are.
-  static void updateRootVXViewFromUndo(VXModel& model, const Ref<VXView>& newRootVXView, std::string_view storedRootKey);
+  static void updateRootVXViewFromUndo(VXModel& model, const Ref<VXView>& newRootVXView,
+                                       std::string_view storedRootKey);
 
   /// The runtime protocol's name.
   static constexpr std::string_view protocolName = "HasRootVXViewProtocol";

@@ -1,23 +1,23 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 namespace {
 
 // The keys the data request writes; a holder without one writes back what
 // it read under them.
-constexpr const char* kRequestKeys[] = {"type",      "extraInfoDict",              "requestParameters",
-                                        "responses", "autoShowInProgressSpinner", "editableAndLocalGroup"};
+constexpr const char* kRequestKeys[] = {
+    "type", "extraInfoDict", "requestParameters", "responses", "autoShowInProgressSpinner", "editableAndLocalGroup"};
 
 }  // namespace
 
@@ -52,7 +52,8 @@ Ref<HandleDataRequestHelper> HandleDataRequestHelper::initWithJSONDictionaryPare
   }
   if (dataRequest_)
     dataRequest_->setAutoShowInProgressSpinner(JSONRead::boolean(json, "autoShowInProgressSpinner").value_or(false));
-  if (adoptsBackendArchive()) objc::send<void>(self(), HandleDataRequestHelperBackendArchive::updateFirebaseIdRequestParameter);
+  if (adoptsBackendArchive())
+    objc::send<void>(self(), HandleDataRequestHelperBackendArchive::updateFirebaseIdRequestParameter);
   return selfRef();
 }
 
@@ -96,10 +97,12 @@ void HandleDataRequestHelper::bindFromJSON(const NSDictionary& json) {
 
 Ref<NSMutableDictionary> HandleDataRequestHelper::jsonDictionary() const {
   // The keys read keep their places; the holder's own values replace theirs.
-  auto json = std::make_shared<NSMutableDictionary>(archive_ ? archive_->entries() : std::vector<NSDictionary::Entry>{});
+  auto json =
+      std::make_shared<NSMutableDictionary>(archive_ ? archive_->entries() : std::vector<NSDictionary::Entry>{});
   const Ref<NSMutableDictionary> envelope = VXObject::jsonDictionary();
   for (const NSDictionary::Entry& entry : envelope->entries())
-    if (!(entry.keyText && *entry.keyText == "class" && json->objectForKey("class"))) json->setObject(entry.value, entry.key);
+    if (!(entry.keyText && *entry.keyText == "class" && json->objectForKey("class")))
+      json->setObject(entry.value, entry.key);
 
   if (!keepsArchivedRequestKeys_) {
     for (const char* key : kRequestKeys) json->removeObjectForKey(key);
@@ -125,7 +128,8 @@ Ref<NSMutableDictionary> HandleDataRequestHelper::jsonDictionary() const {
               objc::send<id>(self(), HandleDataRequestHelperBackendArchive::jsonDictionaryForEditableAndLocalGroup)))
         json->setObject(conditions, "editableAndLocalGroup");
   }
-  json->setObject(unreadAutoStartValue_ ? unreadAutoStartValue_ : NSNumber::numberWithBool(autoStartRequestWhenViewDidLoad_),
-                  "autoStartRequestWhenViewDidLoad");
+  json->setObject(
+      unreadAutoStartValue_ ? unreadAutoStartValue_ : NSNumber::numberWithBool(autoStartRequestWhenViewDidLoad_),
+      "autoStartRequestWhenViewDidLoad");
   return json;
 }

@@ -1,11 +1,11 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/API/VXAPIRequest.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 Ref<HandleDataRequestHelper> HandleDataRequestHelper::initWithParentVc(const Ref<VXViewController>& parentVc) {
   VXObject::init();
@@ -18,7 +18,9 @@ Ref<HandleDataRequestHelper> HandleDataRequestHelper::initWithParentVc(const Ref
   return selfRef();
 }
 
-id HandleDataRequestHelper::init() { fatalError("HandleDataRequestHelper has no plain initialiser: use initWithParentVc:"); }
+id HandleDataRequestHelper::init() {
+  fatalError("HandleDataRequestHelper has no plain initialiser: use initWithParentVc:");
+}
 
 id HandleDataRequestHelper::initWithJSONDictionary(const Ref<NSDictionary>&) {
   fatalError("init(jsonDictionary:) has not been implemented");

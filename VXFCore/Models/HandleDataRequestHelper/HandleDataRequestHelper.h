@@ -86,7 +86,7 @@ class HandleDataRequestHelper : public VXObject {
   Ref<DataRequest> dataRequest_;
   WeakRef<VXViewController> parentVc_;
   bool autoStartRequestWhenViewDidLoad_ = false;
-  Ref<NSDictionary> archive_;          // as read; none for a holder made in code
+  Ref<NSDictionary> archive_;              // as read; none for a holder made in code
   bool keepsArchivedRequestKeys_ = false;  // no data request could be read: its keys go back as read
-  id unreadAutoStartValue_;            // an archived flag that is not a boolean
+  id unreadAutoStartValue_;                // an archived flag that is not a boolean
 };

@@ -5,16 +5,16 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/ProgressOverlay.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIViewController.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/UIKit/ProgressOverlay.h"
-#include "Platform/UIKit/UIAlertAction.h"
-#include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIViewController.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ bool HandleDataRequestHelperDataRequest::isFullyImplemented() const {
 
 void HandleDataRequestHelperDataRequest::presentAlertLater(const Ref<VXViewController>& screen,
                                                            const std::string& title, const std::string& message) {
-  Ref<UIAlertController> alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+  Ref<UIAlertController> alert =
+      UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
   alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
   presentAlertLater(screen, alert);
 }

@@ -46,8 +46,8 @@ class HandleDataRequestHelperDataRequest : public NSObject {
 
   /// The designated initialiser of every kind; the overlay shows by default.
   virtual Ref<HandleDataRequestHelperDataRequest> initWithType(DataRequestType type, bool isAsync,
-                                                               RequestParameters requestParameters,
-                                                               Responses responses, Ref<NSDictionary> extraInfoDict,
+                                                               RequestParameters requestParameters, Responses responses,
+                                                               Ref<NSDictionary> extraInfoDict,
                                                                const Ref<VXViewController>& parentVc);
 
   DataRequestType type() const { return type_; }
@@ -80,7 +80,6 @@ class HandleDataRequestHelperDataRequest : public NSObject {
   /// `notShown` (when given).
   static void presentAlertLater(const Ref<VXViewController>& screen, const Ref<UIAlertController>& alert,
                                 std::function<void()> notShown = {});
-
 
  protected:
   /// Hides one overlay of the screen (when it shows).

@@ -5,7 +5,6 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/API/APIDataResponse.h"
 #include "VXFCore/Models/API/VXAPI.h"
 #include "VXFCore/Models/API/VXAPICall.h"
@@ -14,10 +13,11 @@
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ Ref<HandleDataRequestHelperDataRequestVXAPI> HandleDataRequestHelperDataRequestV
   std::stable_sort(declared.begin(), declared.end(),
                    [](const auto& a, const auto& b) { return a->statusCode() < b->statusCode(); });
   Responses responses;
-  for (const auto& response : declared) responses.push_back(HandleDataRequestHelperResponse::responseWithAPIResponse(*response));
+  for (const auto& response : declared)
+    responses.push_back(HandleDataRequestHelperResponse::responseWithAPIResponse(*response));
 
   auto extraInfo = NSMutableDictionary::dictionary();
   extraInfo->setObject(NSString::stringWithUTF8String(apiRequest->uniqueId()), apiRequestUniqueIdKey);
@@ -109,12 +110,12 @@ void HandleDataRequestHelperDataRequestVXAPI::handleFinishedAPIDataResponse(cons
     if (!screen) return;
     if (status < 400)
       presentAlertLater(screen, "Unhandled response", "Request completed with status code: " + std::to_string(status));
-    else
-      presentAlertLater(screen, "Error", "Status code: " + std::to_string(status));
+    else presentAlertLater(screen, "Error", "Status code: " + std::to_string(status));
     return;
   }
   auto values = NSMutableDictionary::dictionary();
   for (const auto& parameter : chosen->responseParameters())
-    if (id value = chosen->getResponseObject(*parameter, response)) values->setObject(value, parameter->parameterName());
+    if (id value = chosen->getResponseObject(*parameter, response))
+      values->setObject(value, parameter->parameterName());
   handleFinishedResponse(HandleDataRequestHelperResponse::displayNameForAPIResponse(*chosen), values);
 }

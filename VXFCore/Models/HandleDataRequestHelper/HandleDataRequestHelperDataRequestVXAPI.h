@@ -61,7 +61,6 @@ class HandleDataRequestHelperDataRequestVXAPI : public HandleDataRequestHelperDa
   const Ref<VXAPICall>& currentApiCall() const { return currentApiCall_; }
   void setCurrentApiCall(Ref<VXAPICall> call) { currentApiCall_ = std::move(call); }
 
-
  private:
   Ref<VXAPIRequest> apiRequest_;
   Ref<VXAPI> api_;

@@ -3,13 +3,13 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
 #include "VXFCore/Models/BindableValues/BindableValueSources.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 using Binding = BindableValuePlaceholderEnum;
 
@@ -38,7 +38,8 @@ Ref<HandleDataRequestHelperRequestParameter> HandleDataRequestHelperRequestParam
                                   apiRequestParameter.isRequired());
 }
 
-void HandleDataRequestHelperRequestParameter::bindWithBindableValuePlaceholder(const Binding& bindableValuePlaceholder) {
+void HandleDataRequestHelperRequestParameter::bindWithBindableValuePlaceholder(
+    const Binding& bindableValuePlaceholder) {
   bindableValuePlaceholder_ = bindableValuePlaceholder;
 }
 
@@ -55,15 +56,18 @@ id HandleDataRequestHelperRequestParameter::getCurrentValue(const Ref<VXModel>& 
 id HandleDataRequestHelperRequestParameter::getCurrentValueOf(const Binding& placeholder,
                                                               const Ref<VXModel>& model) const {
   ObjCClass* typeClass = parameterType_ ? parameterType_->typeClass() : nullptr;
-  if (auto path = placeholder.get<Binding::ModelVariablePath>()) return BindableValueSources::variableValue(model, path->path);
+  if (auto path = placeholder.get<Binding::ModelVariablePath>())
+    return BindableValueSources::variableValue(model, path->path);
   if (auto function = placeholder.get<Binding::Function>())
     return BindableValueSources::functionResult(model, function->functionUniqueId);
   if (auto view = placeholder.get<Binding::VxView>()) {
     Ref<VXView> live = BindableValueSources::liveView(*model, view->vxViewUniqueId);
     return live ? BindableValueSources::viewValue(*live, typeClass) : nullptr;
   }
-  if (auto constant = placeholder.get<Binding::StaticValue>()) return BindableValueSources::staticValue(*constant, typeClass);
-  if (auto user = placeholder.get<Binding::CurrentUserBackend>()) return BindableValueSources::currentUserValue(user->path);
+  if (auto constant = placeholder.get<Binding::StaticValue>())
+    return BindableValueSources::staticValue(*constant, typeClass);
+  if (auto user = placeholder.get<Binding::CurrentUserBackend>())
+    return BindableValueSources::currentUserValue(user->path);
   if (auto list = placeholder.get<Binding::Array>()) {
     auto values = NSMutableArray::array();
     for (const Binding& element : list->bindableValuePlaceholders)

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "VXFCore/Models/BindableValues/BindableObject.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableObject.h"
 
 class SelectParameterTypeDTO;
 class VXAPIRequestParameter;
@@ -31,8 +31,8 @@ class HandleDataRequestHelperRequestParameter : public NSObject, public Bindable
                                                                    Ref<SelectParameterTypeDTO> parameterType,
                                                                    bool isRequired);
   static Ref<HandleDataRequestHelperRequestParameter> parameterWithDisplayName(
-      std::string displayName, std::optional<std::string> parameterDescription, Ref<SelectParameterTypeDTO> parameterType,
-      bool isRequired);
+      std::string displayName, std::optional<std::string> parameterDescription,
+      Ref<SelectParameterTypeDTO> parameterType, bool isRequired);
   /// The parameter of a REST request parameter: its name, description,
   /// type and required flag.
   static Ref<HandleDataRequestHelperRequestParameter> parameterWithAPIRequestParameter(

@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<HandleDataRequestHelperResponse> HandleDataRequestHelperResponse::initWithDisplayName(
     std::string displayName, bool isSuccess, ResponseParameters responseParameters) {
@@ -53,7 +53,8 @@ Ref<NSMutableDictionary> HandleDataRequestHelperResponse::jsonDictionary() const
   auto json = NSMutableDictionary::dictionary();
   auto bindings = NSMutableDictionary::dictionary();
   for (const auto& parameter : responseParameters_)
-    if (Ref<NSMutableDictionary> binding = parameter->jsonDictionary()) bindings->setObject(binding, parameter->displayName());
+    if (Ref<NSMutableDictionary> binding = parameter->jsonDictionary())
+      bindings->setObject(binding, parameter->displayName());
   if (bindings->count()) json->setObject(bindings, "responseParameters");
   if (!eventActions_.empty()) {
     auto actions = NSMutableArray::array();

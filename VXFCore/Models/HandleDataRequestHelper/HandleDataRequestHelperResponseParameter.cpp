@@ -1,18 +1,18 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/API/VXAPIResponseParameter.h"
 #include "VXFCore/Models/BindableValues/BindableValueSources.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "logging/Log.h"
 
 using Binding = BindableValuePlaceholderEnum;
 
@@ -30,13 +30,15 @@ Ref<HandleDataRequestHelperResponseParameter> HandleDataRequestHelperResponsePar
                                                                                            std::move(parameterType));
 }
 
-Ref<HandleDataRequestHelperResponseParameter> HandleDataRequestHelperResponseParameter::parameterWithAPIResponseParameter(
+Ref<HandleDataRequestHelperResponseParameter>
+HandleDataRequestHelperResponseParameter::parameterWithAPIResponseParameter(
     const Ref<VXAPIResponseParameter>& apiResponseParameter) {
   return parameterWithDisplayName(apiResponseParameter->parameterName(),
                                   SelectParameterTypeDTO::withResponseParameter(apiResponseParameter));
 }
 
-void HandleDataRequestHelperResponseParameter::bindWithBindableValuePlaceholder(const Binding& bindableValuePlaceholder) {
+void HandleDataRequestHelperResponseParameter::bindWithBindableValuePlaceholder(
+    const Binding& bindableValuePlaceholder) {
   bindableValuePlaceholder_ = bindableValuePlaceholder;
 }
 

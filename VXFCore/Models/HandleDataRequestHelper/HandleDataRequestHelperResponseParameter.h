@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "VXFCore/Models/BindableValues/BindableObject.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/BindableValues/BindableObject.h"
 
 class NSDictionary;
 class NSMutableDictionary;
@@ -22,14 +22,15 @@ class VXAPIResponseParameter;
 class VXModel;
 
 class HandleDataRequestHelperResponseParameter : public NSObject, public BindableObject {
-  VX_OBJECT_NAMED(HandleDataRequestHelperResponseParameter, NSObject, "VXFCore.HandleDataRequestHelper.ResponseParameter")
+  VX_OBJECT_NAMED(HandleDataRequestHelperResponseParameter, NSObject,
+                  "VXFCore.HandleDataRequestHelper.ResponseParameter")
  public:
   HandleDataRequestHelperResponseParameter() = default;  // not initialised yet: use an initialiser
 
   Ref<HandleDataRequestHelperResponseParameter> initWithDisplayName(std::string displayName,
                                                                     Ref<SelectParameterTypeDTO> parameterType);
-  static Ref<HandleDataRequestHelperResponseParameter> parameterWithDisplayName(std::string displayName,
-                                                                                Ref<SelectParameterTypeDTO> parameterType);
+  static Ref<HandleDataRequestHelperResponseParameter> parameterWithDisplayName(
+      std::string displayName, Ref<SelectParameterTypeDTO> parameterType);
   /// The parameter of a REST response parameter: its name and its type.
   static Ref<HandleDataRequestHelperResponseParameter> parameterWithAPIResponseParameter(
       const Ref<VXAPIResponseParameter>& apiResponseParameter);

@@ -1,8 +1,8 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "Platform/UIKit/UIImage.h"
 
 void VXImageAsset::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
   using I = VXImageAsset;

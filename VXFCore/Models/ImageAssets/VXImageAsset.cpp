@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "Platform/UIKit/UIImage.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -55,14 +55,16 @@ Ref<UIImage> VXImageAsset::getUIImage(const VXImageAsset& asset, const VXCurrent
     if (!image) VXFLog::log()->warning("No overriden image for image asset " + asset.uniqueId());
     return image;
   }
-  const std::string path = ApplicationsManagerPath::pathForImageAssetUniqueId(asset.uniqueId(), application, fileManager);
+  const std::string path =
+      ApplicationsManagerPath::pathForImageAssetUniqueId(asset.uniqueId(), application, fileManager);
   auto data = fileManager.contentsAtPath(path);
   if (!data) {
     VXFLog::log()->warning("Cannot read the file of image asset " + asset.uniqueId() + " at " + path);
     return nullptr;
   }
   auto image = UIImage::imageWithData(data, 3.0);
-  if (!image) VXFLog::log()->warning("The file of image asset " + asset.uniqueId() + " at " + path + " is not an image");
+  if (!image)
+    VXFLog::log()->warning("The file of image asset " + asset.uniqueId() + " at " + path + " is not an image");
   return image;
 }
 

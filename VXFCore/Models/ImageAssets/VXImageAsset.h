@@ -6,8 +6,8 @@
 // asset's image instead of the files.
 #include <optional>
 
-#include "VXFCore/Models/VXObject/VXObject.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "VXFCore/Models/VXObject/VXObject.h"
 
 class NSFileManager;
 class UIImage;

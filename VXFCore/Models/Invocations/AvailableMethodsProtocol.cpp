@@ -1,8 +1,8 @@
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 
 #include "Platform/Foundation/NSArray.h"
-#include "VXFCore/Models/Invocations/VXMethod.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
 
 ObjCProtocol* AvailableMethodsProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("AvailableMethodsProtocol");
@@ -12,13 +12,13 @@ ObjCProtocol* AvailableMethodsProtocol::protocol() {
 void AvailableMethodsProtocol::adopt(ObjCClass* cls, Builder builder) {
   cls->addProtocol(protocol());
   auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
-  cls->addClassMethod(MethodEntry{
-      "availableMethods", std::move(signature),
-      [builder = std::move(builder)](NSObject* receiver, std::span<const Slot>) -> Slot {
-        // A class message's receiver is the class that was asked.
-        List methods = builder(static_cast<ObjCClass*>(receiver));
-        return Slot(std::make_shared<NSArray>(std::vector<id>(methods.begin(), methods.end())));
-      }});
+  cls->addClassMethod(MethodEntry{"availableMethods", std::move(signature),
+                                  [builder = std::move(builder)](NSObject* receiver, std::span<const Slot>) -> Slot {
+                                    // A class message's receiver is the class that was asked.
+                                    List methods = builder(static_cast<ObjCClass*>(receiver));
+                                    return Slot(
+                                        std::make_shared<NSArray>(std::vector<id>(methods.begin(), methods.end())));
+                                  }});
 }
 
 bool AvailableMethodsProtocol::conforms(const ObjCClass* cls) { return cls && cls->conformsToProtocol(protocol()); }

@@ -37,5 +37,4 @@ template <class Walk> Ref<NSArray> nestedWithSearched(const Ref<NSMutableArray>&
   return listWithNulls(found);
 }
 
-
 }  // namespace InvocationRuntimeValues

@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
@@ -79,9 +79,10 @@ size_t VXBlockMethodArgument::hash() const { return blockFuncInterface_ ? blockF
 void VXBlockMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXBlockMethodArgument>& d) {
   using B = VXBlockMethodArgument;
   d.method("initWithBlockFunctionInterface:andCanBeNil:andName:", &B::initWithBlockFunctionInterface);
-  d.method("initWithBlockFunctionInterface:", +[](B* self, Ref<VXFunctionInterface> interface) {
-    return self->initWithBlockFunctionInterface(std::move(interface));
-  });
+  d.method(
+      "initWithBlockFunctionInterface:", +[](B* self, Ref<VXFunctionInterface> interface) {
+        return self->initWithBlockFunctionInterface(std::move(interface));
+      });
   d.method("blockFuncInterface", &B::blockFuncInterface);
   d.property("blockMethodArgumentMaker", &B::blockMethodArgumentMaker, &B::setBlockMethodArgumentMaker);
   d.method("generatedBlockForArgumentWithInvocationObject:andInvocations:", &B::generatedBlockForArgument);

@@ -17,8 +17,8 @@
 // Its face is listed in docs/runtime-faces.md.
 #include <vector>
 
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "Platform/Runtime/NSBlock.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 class VXBlockMethodArgumentMaker;
 class VXFunctionInterface;

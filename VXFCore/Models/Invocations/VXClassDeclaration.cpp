@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ Ref<VXMethod> DescribedEntry::build(ObjCClass* cls) const {
   VXMethod::Arguments arguments;
   arguments.reserve(arguments_.size());
   for (const auto& argument : arguments_) arguments.push_back(copyOf(argument));
-  auto method = VXMethod::methodWithObjectClass(fixedClass_ ? fixedClass_ : cls, targetProperty_, selector_, std::move(arguments), copyOf(result_));
+  auto method = VXMethod::methodWithObjectClass(fixedClass_ ? fixedClass_ : cls, targetProperty_, selector_,
+                                                std::move(arguments), copyOf(result_));
   if (displayed_) method->setCustomDisplaySelector(*displayed_);
   return method;
 }
@@ -64,10 +65,10 @@ DescribedEntry& DescribedMethods::add(std::string builder, std::string selector,
                                                 std::move(result));
   static const auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
   // A class message's receiver is the class it was sent to.
-  cls_->addClassMethod(MethodEntry{entry->builder(), signature,
-                                   [entry](NSObject* receiver, std::span<const Slot>) -> Slot {
-                                     return Slot(entry->build(static_cast<ObjCClass*>(receiver)));
-                                   }});
+  cls_->addClassMethod(
+      MethodEntry{entry->builder(), signature, [entry](NSObject* receiver, std::span<const Slot>) -> Slot {
+                    return Slot(entry->build(static_cast<ObjCClass*>(receiver)));
+                  }});
   entries_.push_back(entry);
   return *entry;
 }
@@ -95,8 +96,9 @@ void DescribedMethods::finish() {
     for (const ObjCClass* ancestor = cls_->superclass(); ancestor; ancestor = ancestor->superclass()) {
       auto inherited = listedBuilders().find(ancestor);
       if (inherited == listedBuilders().end()) continue;
-      if (std::all_of(entries_.begin(), entries_.end(),
-                      [&](const auto& entry) { return !entry->isListed() || isIn(inherited->second, entry->builder()); })) {
+      if (std::all_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
+            return !entry->isListed() || isIn(inherited->second, entry->builder());
+          })) {
         listedBuilders()[cls_] = inherited->second;
         return;
       }
@@ -104,8 +106,7 @@ void DescribedMethods::finish() {
     }
   }
   for (const auto& entry : entries_)
-    if (entry->isListed() && !isIn(builders, entry->builder()))
-      builders.push_back(entry->builder());
+    if (entry->isListed() && !isIn(builders, entry->builder())) builders.push_back(entry->builder());
   listedBuilders()[cls_] = builders;
   AvailableMethodsProtocol::adopt(cls_, [builders = std::move(builders)](ObjCClass* asked) {
     AvailableMethodsProtocol::List methods;

@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 /// One described entry being declared.
 class DescribedEntry {

@@ -1,12 +1,12 @@
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ Ref<VXConditionalInvocation> VXConditionalInvocation::copy() const {
   statements.reserve(successInvocationsArray_.size());
   for (const Ref<VXInvocation>& statement : successInvocationsArray_)
     statements.push_back(VXBlockMethodArgumentMaker::freshCopy(statement));
-  auto branch = conditionalInvocation(VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), std::move(statements));
+  auto branch =
+      conditionalInvocation(VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), std::move(statements));
   branch->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
   return branch;
 }
@@ -81,9 +82,10 @@ void VXConditionalInvocation::declareRuntimeFace(objc::ClassDeclaration<VXCondit
   d.method("JSONDictionary", &B::jsonDictionary);
   d.method("invoke", &B::invoke);
   d.method("invokeSuccessInvocations", &B::invokeSuccessInvocations);
-  d.method("nestedMethodInvocationsWithSearchedFunctions:", +[](B* self, Ref<NSMutableArray> searched) {
-    return nestedWithSearched(searched, [self](VXInvocation::SearchedFunctions& functions) {
-      return self->nestedMethodInvocations(functions);
-    });
-  });
+  d.method(
+      "nestedMethodInvocationsWithSearchedFunctions:", +[](B* self, Ref<NSMutableArray> searched) {
+        return nestedWithSearched(searched, [self](VXInvocation::SearchedFunctions& functions) {
+          return self->nestedMethodInvocations(functions);
+        });
+      });
 }

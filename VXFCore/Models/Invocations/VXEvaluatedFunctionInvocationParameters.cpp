@@ -1,12 +1,12 @@
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/VXFunctionParameter.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "logging/Log.h"
 
 namespace {
@@ -70,13 +70,15 @@ void VXEvaluatedFunctionInvocationParameters::declareRuntimeFace(
   d.method("objectUniqueIdIndexer", &P::objectUniqueIdIndexer);
   d.method("invocationObject", &P::invocationObject);
   d.method("argumentsArray", &P::argumentsArray);
-  d.method("initWithFunctionInvocation:", +[](P* self, Ref<VXInvocation> functionInvocation) {
-    if (!functionInvocation) fatalError("initWithFunctionInvocation: without a function invocation");
-    return self->initWithFunctionInvocation(*functionInvocation);
-  });
+  d.method(
+      "initWithFunctionInvocation:", +[](P* self, Ref<VXInvocation> functionInvocation) {
+        if (!functionInvocation) fatalError("initWithFunctionInvocation: without a function invocation");
+        return self->initWithFunctionInvocation(*functionInvocation);
+      });
   d.method("initWithInvocationObject:argumentsArray:", &P::initWithInvocationObject);
-  d.method("evaluatedObjectForFunctionParameter:", +[](P* self, Ref<VXFunctionParameter> parameter) {
-    if (!parameter) fatalError("evaluatedObjectForFunctionParameter: without a function parameter");
-    return self->evaluatedObjectForFunctionParameter(*parameter);
-  });
+  d.method(
+      "evaluatedObjectForFunctionParameter:", +[](P* self, Ref<VXFunctionParameter> parameter) {
+        if (!parameter) fatalError("evaluatedObjectForFunctionParameter: without a function parameter");
+        return self->evaluatedObjectForFunctionParameter(*parameter);
+      });
 }

@@ -27,11 +27,12 @@ class VXEvaluatedFunctionInvocationParameters : public NSObject {
   /// anything else, a variable included, is taken as it is. The index is
   /// the evaluated object's own, else that of the model a variable object
   /// holds, else a new empty one. Answers the receiver.
-  virtual Ref<VXEvaluatedFunctionInvocationParameters> initWithFunctionInvocation(const VXInvocation& functionInvocation);
+  virtual Ref<VXEvaluatedFunctionInvocationParameters> initWithFunctionInvocation(
+      const VXInvocation& functionInvocation);
   /// Takes the object and the arguments as they are; the index is the
   /// object's own, else a new empty one. Answers the receiver.
   virtual Ref<VXEvaluatedFunctionInvocationParameters> initWithInvocationObject(id invocationObject,
-                                                                               std::vector<id> argumentsArray);
+                                                                                std::vector<id> argumentsArray);
   /// The evaluated object for index -1, the evaluated argument at the
   /// parameter's index otherwise. An index that names no argument answers
   /// NSNull (a missing value) and logs an error.

@@ -5,12 +5,12 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
 Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObject, id array,
                                                                Ref<VXVariable> elementVariable,
@@ -22,9 +22,8 @@ Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObje
   elementPosition_ = indexPosition_ = npos;
   if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
   if (!indexVariable) indexVariable = VXVariable::variableWithClass(NSNumber::staticClass());
-  VXInvocation::initWithInvocationObject(std::move(invocationObject),
-                                         {std::move(array), std::move(elementVariable), std::move(indexVariable)},
-                                         nullptr);
+  VXInvocation::initWithInvocationObject(
+      std::move(invocationObject), {std::move(array), std::move(elementVariable), std::move(indexVariable)}, nullptr);
   return selfRef();
 }
 
@@ -44,7 +43,8 @@ const VXForInvocation::Dictionaries& VXForInvocation::archivedInvocationDictsArr
 
 Ref<VXVariable> VXForInvocation::variableAt(size_t position, const char* what) const {
   auto variable = position < argumentsArray().size() ? cast<VXVariable>(argumentsArray()[position]) : nullptr;
-  if (!variable) throw NSException("VXForInvocation", std::string("The ") + what + " of a for-each loop is not a variable");
+  if (!variable)
+    throw NSException("VXForInvocation", std::string("The ") + what + " of a for-each loop is not a variable");
   return variable;
 }
 
@@ -135,18 +135,19 @@ Ref<VXForInvocation> VXForInvocation::copy() const {
 
 Ref<VXForInvocation> VXForInvocation::copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
                                                Ref<VXVariable> indexVariable, Variables variablesArray) const {
-  Ref<VXForInvocation> loop =
-      forInvocation(std::move(invocationObject), std::move(array), std::move(elementVariable),
-                    std::move(indexVariable), {}, std::move(variablesArray));
+  Ref<VXForInvocation> loop = forInvocation(std::move(invocationObject), std::move(array), std::move(elementVariable),
+                                            std::move(indexVariable), {}, std::move(variablesArray));
   loop->body_ = body_;
   return loop;
 }
 
 void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d) {
   using F = VXForInvocation;
-  d.method("initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
-           "andVariablesArray:",
-           &F::initWithInvocationObject);
+  d.method(
+      "initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
+      "andVariablesArray:",
+      &F::initWithInvocationObject);
   d.method("invocationsArray", &F::invocationsArray);
-  d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });
+  d.method(
+      "copyWithZone:", +[](F* self, id) { return self->copy(); });
 }

@@ -1,11 +1,11 @@
 #include "VXFCore/Models/Invocations/VXFunction.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -120,23 +120,28 @@ void VXFunction::declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d) {
   d.property("invocationsArray", &F::invocationsArray, &F::setInvocationsArray);
   d.property("variablesArray", &F::variablesArray, &F::setVariablesArray);
   // The shorter forms leave out the arguments or the result.
-  d.method("initWith:andName:andFunctionArgumentsArray:",
-           +[](F* self, ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
-             return self->initWithClass(cls, std::move(name), std::move(arguments));
-           });
-  d.method("initWith:andName:andReturnFunctionArgument:", +[](F* self, ObjCClass* cls, Name name, Result result) {
-    return self->initWithClass(cls, std::move(name), std::nullopt, std::move(result));
-  });
-  d.classMethod("functionWithClass:andName:",
-                +[](ObjCClass* cls, Name name) { return functionWithClass(cls, std::move(name)); });
-  d.classMethod("functionWithClass:andName:andReturnFunctionArgument:", +[](ObjCClass* cls, Name name, Result result) {
-    return functionWithClass(cls, std::move(name), std::nullopt, std::move(result));
-  });
-  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:",
-                +[](ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
-                  return functionWithClass(cls, std::move(name), std::move(arguments));
-                });
-  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:", &F::functionWithClass);
+  d.method(
+      "initWith:andName:andFunctionArgumentsArray:",
+      +[](F* self, ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
+        return self->initWithClass(cls, std::move(name), std::move(arguments));
+      });
+  d.method(
+      "initWith:andName:andReturnFunctionArgument:", +[](F* self, ObjCClass* cls, Name name, Result result) {
+        return self->initWithClass(cls, std::move(name), std::nullopt, std::move(result));
+      });
+  d.classMethod(
+      "functionWithClass:andName:", +[](ObjCClass* cls, Name name) { return functionWithClass(cls, std::move(name)); });
+  d.classMethod(
+      "functionWithClass:andName:andReturnFunctionArgument:", +[](ObjCClass* cls, Name name, Result result) {
+        return functionWithClass(cls, std::move(name), std::nullopt, std::move(result));
+      });
+  d.classMethod(
+      "functionWithClass:andName:andFunctionArgumentsArray:",
+      +[](ObjCClass* cls, Name name, std::optional<Arguments> arguments) {
+        return functionWithClass(cls, std::move(name), std::move(arguments));
+      });
+  d.classMethod("functionWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:",
+                &F::functionWithClass);
   d.method("nestedMethodInvocations", &F::nestedMethodInvocations);
   d.method("addInvocation:", &F::addInvocation);
   d.method("insertInvocation:atIndex:", &F::insertInvocation);
@@ -147,8 +152,9 @@ void VXFunction::declareRuntimeFace(objc::ClassDeclaration<VXFunction>& d) {
   d.method("addVariable:", &F::addVariable);
   d.method("generateNewVariableWithClass:", &F::generateNewVariable);
   // None is no variable of the function: nothing to remove.
-  d.method("removeVariable:", +[](F* self, Ref<VXVariable> variable) {
-    if (variable) self->removeVariable(*variable);
-  });
+  d.method(
+      "removeVariable:", +[](F* self, Ref<VXVariable> variable) {
+        if (variable) self->removeVariable(*variable);
+      });
   d.method("getReturnVariable", &F::getReturnVariable);
 }

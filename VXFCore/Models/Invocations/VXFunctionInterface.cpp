@@ -1,8 +1,8 @@
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionIn
   d.property("functionArgumentsArray", &F::functionArgumentsArray, &F::setFunctionArgumentsArray);
   d.property("returnFunctionArgument", &F::returnFunctionArgument, &F::setReturnFunctionArgument);
   // Without arguments or a result.
-  d.method("initWithClass:andName:",
-           +[](F* self, ObjCClass* cls, std::string name) { return self->initWithClass(cls, std::move(name)); });
+  d.method(
+      "initWithClass:andName:",
+      +[](F* self, ObjCClass* cls, std::string name) { return self->initWithClass(cls, std::move(name)); });
   d.method("initWithClass:andName:andFunctionArgumentsArray:andReturnFunctionArgument:", &F::initWithClass);
 }

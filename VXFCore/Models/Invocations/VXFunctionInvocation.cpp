@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "logging/Log.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -57,9 +57,8 @@ Ref<VXFunctionInvocation> VXFunctionInvocation::initWithObject(id object, std::s
 Ref<VXFunctionInvocation> VXFunctionInvocation::functionInvocationWithObject(id object, Ref<VXFunction> function,
                                                                              Arguments argumentsArray,
                                                                              Ref<VXVariable> returnValueVariable) {
-  return std::make_shared<VXFunctionInvocation>()->initWithObject(std::move(object), std::move(function),
-                                                                  std::move(argumentsArray),
-                                                                  std::move(returnValueVariable));
+  return std::make_shared<VXFunctionInvocation>()->initWithObject(
+      std::move(object), std::move(function), std::move(argumentsArray), std::move(returnValueVariable));
 }
 
 Ref<VXFunctionInvocation> VXFunctionInvocation::functionInvocationWithObjectAndArgument(
@@ -160,22 +159,26 @@ void VXFunctionInvocation::declareRuntimeFace(objc::ClassDeclaration<VXFunctionI
   d.method<WithUniqueId>("initWithObject:andFunctionUniqueId:andArgumentsArray:andReturnValueVariable:",
                          &F::initWithObject);
   // The shorter constructors leave the arguments and the return variable out.
-  d.classMethod("functionInvocationWithObject:andFunction:", +[](id object, Ref<VXFunction> function) {
-    return functionInvocationWithObject(std::move(object), std::move(function));
-  });
-  d.classMethod("functionInvocationWithObject:andFunction:andArgumentsArray:",
-                +[](id object, Ref<VXFunction> function, Arguments arguments) {
-                  return functionInvocationWithObject(std::move(object), std::move(function), std::move(arguments));
-                });
-  d.classMethod("functionInvocationWithObject:andFunction:andReturnValueVariable:",
-                +[](id object, Ref<VXFunction> function, Ref<VXVariable> variable) {
-                  return functionInvocationWithObject(std::move(object), std::move(function), {}, std::move(variable));
-                });
+  d.classMethod(
+      "functionInvocationWithObject:andFunction:", +[](id object, Ref<VXFunction> function) {
+        return functionInvocationWithObject(std::move(object), std::move(function));
+      });
+  d.classMethod(
+      "functionInvocationWithObject:andFunction:andArgumentsArray:",
+      +[](id object, Ref<VXFunction> function, Arguments arguments) {
+        return functionInvocationWithObject(std::move(object), std::move(function), std::move(arguments));
+      });
+  d.classMethod(
+      "functionInvocationWithObject:andFunction:andReturnValueVariable:",
+      +[](id object, Ref<VXFunction> function, Ref<VXVariable> variable) {
+        return functionInvocationWithObject(std::move(object), std::move(function), {}, std::move(variable));
+      });
   d.classMethod("functionInvocationWithObject:andFunction:andArgumentsArray:andReturnValueVariable:",
                 &F::functionInvocationWithObject);
-  d.classMethod("functionInvocationWithObject:andFunction:andArgument:", +[](id object, Ref<VXFunction> function, id argument) {
-    return functionInvocationWithObjectAndArgument(std::move(object), std::move(function), std::move(argument));
-  });
+  d.classMethod(
+      "functionInvocationWithObject:andFunction:andArgument:", +[](id object, Ref<VXFunction> function, id argument) {
+        return functionInvocationWithObjectAndArgument(std::move(object), std::move(function), std::move(argument));
+      });
   d.classMethod("functionInvocationWithObject:andFunction:andArgument:andReturnValueVariable:",
                 &F::functionInvocationWithObjectAndArgument);
 }

@@ -49,9 +49,8 @@ class VXFunctionInvocation : public VXInvocation {
   static Ref<VXFunctionInvocation> functionInvocationWithObject(id object, Ref<VXFunction> function,
                                                                 Arguments argumentsArray = {},
                                                                 Ref<VXVariable> returnValueVariable = nullptr);
-  static Ref<VXFunctionInvocation> functionInvocationWithObjectAndArgument(id object, Ref<VXFunction> function,
-                                                                           id argument,
-                                                                           Ref<VXVariable> returnValueVariable = nullptr);
+  static Ref<VXFunctionInvocation> functionInvocationWithObjectAndArgument(
+      id object, Ref<VXFunction> function, id argument, Ref<VXVariable> returnValueVariable = nullptr);
 
   /// The function a run executes. A call made from a unique id looks the
   /// function up in the archive on every read until its first run, which

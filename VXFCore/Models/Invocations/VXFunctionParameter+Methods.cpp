@@ -12,9 +12,10 @@ void VXFunctionParameter::declareRuntimeFace(VXClassDeclaration<VXFunctionParame
   d.method("initWithJSONDictionary:", &P::initWithJSONDictionary);
   d.classMethod("functionParameterForSelf", &P::forSelf);
   d.classMethod("functionParameterWithIndex:", &P::functionParameterWithIndex);
-  d.classMethod("VXFunctionParameterSelf", +[]() -> NSInteger { return P::VXFunctionParameterSelf; });
+  d.classMethod(
+      "VXFunctionParameterSelf", +[]() -> NSInteger { return P::VXFunctionParameterSelf; });
   d.classMethod("returnValueOf:", &P::returnValueOf);
-  d.described("method_returnValueOfFunctionParameter", "returnValueOf:",
-              {A::notNullClassMethodArgument(NSObject::staticClass())},
+  d.described("method_returnValueOfFunctionParameter",
+              "returnValueOf:", {A::notNullClassMethodArgument(NSObject::staticClass())},
               A::notNullClassMethodArgument(NSObject::staticClass()));
 }

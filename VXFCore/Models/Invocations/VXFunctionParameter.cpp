@@ -22,7 +22,8 @@ id VXFunctionParameter::initWithJSONDictionary(const Ref<NSDictionary>& jsonDict
   return initWithIndex(index->integerValue());
 }
 
-Ref<VXFunctionParameter> VXFunctionParameter::functionParameterWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
+Ref<VXFunctionParameter> VXFunctionParameter::functionParameterWithJSONDictionary(
+    const Ref<NSDictionary>& jsonDictionary) {
   return std::static_pointer_cast<VXFunctionParameter>(
       std::make_shared<VXFunctionParameter>()->initWithJSONDictionary(jsonDictionary));
 }

@@ -3,8 +3,8 @@
 // call: argument number n (from 0) or, with index -1, the object the
 // function runs on. Resolved to a live object when the function runs.
 // JSON form: {"parameterIndex": n}.
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,7 +1,7 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
-#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
 Ref<VXIfInvocation> VXIfInvocation::initWithInvocationObject(id invocationObject, Branches conditionalInvocationsArray,
                                                              std::optional<Invocations> elseInvocationsArray) {
@@ -64,5 +64,6 @@ void VXIfInvocation::declareRuntimeFace(objc::ClassDeclaration<VXIfInvocation>& 
   d.method("elseInvocationsArray", &F::elseInvocationsArray);
   d.method("initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:",
            &F::initWithInvocationObject);
-  d.method("copyWithZone:", +[](F* self, id) { return self->copy(); });
+  d.method(
+      "copyWithZone:", +[](F* self, id) { return self->copy(); });
 }

@@ -4,25 +4,25 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/VXForInvocation.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXFunctionParameter.h"
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/NSNull+VXFCore.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "VXFCore/Models/Values/UIImage+VXFCore.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ std::vector<Ref<VXInvocation>> VXInvocation::invocationsOf(const std::vector<Ref
 Ref<NSArray> VXInvocation::jsonArrayOf(const std::vector<Ref<VXInvocation>>& invocations) {
   std::vector<id> dictionaries;
   dictionaries.reserve(invocations.size());
-  for (const Ref<VXInvocation>& invocation : invocations) dictionaries.push_back(objc::send(invocation, "JSONDictionary"));
+  for (const Ref<VXInvocation>& invocation : invocations)
+    dictionaries.push_back(objc::send(invocation, "JSONDictionary"));
   return NSArray::arrayWithObjects(std::move(dictionaries));
 }
 
@@ -111,7 +112,8 @@ Ref<NSMutableDictionary> VXInvocation::jsonDictionary() const {
   arguments.reserve(argumentsArray().size());
   for (const id& argument : argumentsArray()) arguments.push_back(archiveValue(argument));
   json->setObject(NSArray::arrayWithObjects(std::move(arguments)), "argumentsArray");
-  if (const Ref<VXVariable>& variable = returnValueVariable()) json->setObject(variable->jsonDictionary(), "returnValueVariable");
+  if (const Ref<VXVariable>& variable = returnValueVariable())
+    json->setObject(variable->jsonDictionary(), "returnValueVariable");
   if (auto methodInvocation = dynamic_cast<const VXMethodInvocation*>(this))
     json->setObject(text(methodInvocation->method()->methodUniqueIdentifier()), "methodUniqueIdentifier");
   else if (auto functionInvocation = dynamic_cast<const VXFunctionInvocation*>(this))
@@ -161,7 +163,8 @@ id VXInvocation::unarchiveValue(const id& json, const Variables& variablesArray)
     return NSArray::arrayWithObjects(std::move(elements));
   }
   auto form = dynamic_cast<const NSDictionary*>(json.get());
-  if (!form) fatalError("VXInvocation value is neither a list nor a dictionary: " + (json ? json->description() : "nothing"));
+  if (!form)
+    fatalError("VXInvocation value is neither a list nor a dictionary: " + (json ? json->description() : "nothing"));
   if (const std::string* empty = JSONRead::text(*form, "empty")) {
     if (*empty == "NSMutableArray") return NSMutableArray::array();
     if (*empty == "NSMutableDictionary") return NSMutableDictionary::dictionary();
@@ -200,7 +203,8 @@ Ref<VXInvocation> VXInvocation::invocation(const Ref<NSDictionary>& jsonDictiona
   id object = unarchiveValue(objectForm, variablesArray);
   const std::string* kind = JSONRead::text(json, "class");
   if (!kind) fatalError("VXInvocation without a \"class\" text: " + json.description());
-  if (*kind == "VXIfInvocation") return VXIfInvocation::ifInvocationWithJSONDictionary(json, std::move(object), variablesArray);
+  if (*kind == "VXIfInvocation")
+    return VXIfInvocation::ifInvocationWithJSONDictionary(json, std::move(object), variablesArray);
 
   Arguments arguments;
   if (Ref<NSArray> forms = JSONRead::array(json, "argumentsArray")) {
@@ -232,7 +236,7 @@ Ref<VXInvocation> VXInvocation::invocation(const Ref<NSDictionary>& jsonDictiona
     if (!application->archivedFunctionsIndexer()->archivedObjectJSONDictionary(*functionUniqueId, false))
       fatalError("VXFunctionInvocation calls no user function: " + *functionUniqueId);
     return std::make_shared<VXFunctionInvocation>()->initWithObject(std::move(object), *functionUniqueId,
-                                                                   std::move(arguments), std::move(returnVariable));
+                                                                    std::move(arguments), std::move(returnVariable));
   }
   if (*kind == "VXForInvocation")
     return VXForInvocation::forInvocationWithJSONDictionary(json, std::move(object), std::move(arguments),

@@ -3,6 +3,9 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
@@ -11,9 +14,6 @@
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIColor.h"
 
 VXInvocation::JSONReader VXInvocation::jsonReader;
 
@@ -104,7 +104,8 @@ id VXInvocation::defaultObjectForClass(ObjCClass* cls) {
   if (!cls) return NSNull::null();
   if (cls == UIColor::staticClass()) return UIColor::colorWithWhite(1.0, 1.0);
   if (cls == NSString::staticClass()) return NSString::stringWithUTF8String("");
-  if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances()) return NSNull::null();
+  if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances())
+    return NSNull::null();
   id instance = cls->createInstance();
   // Classes without an initialiser of their own are ready as made.
   if (!cls->instancesRespondToSelector("init")) return instance;
@@ -138,28 +139,29 @@ void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
   d.property("evaluatedParentFunctionInvocationParameters", &I::evaluatedParentFunctionInvocationParameters,
              &I::setEvaluatedParentFunctionInvocationParameters);
   d.property("returnedObject", &I::returnedObject, &I::setReturnedObject);
-  d.method("initWithInvocationObject:argumentsArray:returnValueVariable:",
-           +[](I* self, id object, Arguments arguments, Ref<VXVariable> returnValueVariable) {
-             // Each kind is made only through its own initialisers.
-             if (self->objcClass() != I::staticClass())
-               throw NSException(NSException::InvalidArgument,
-                                 "initWithInvocationObject:argumentsArray:returnValueVariable: is not available on " +
-                                     self->className());
-             return self->initWithInvocationObject(std::move(object), std::move(arguments),
-                                                   std::move(returnValueVariable));
-           });
+  d.method(
+      "initWithInvocationObject:argumentsArray:returnValueVariable:",
+      +[](I* self, id object, Arguments arguments, Ref<VXVariable> returnValueVariable) {
+        // Each kind is made only through its own initialisers.
+        if (self->objcClass() != I::staticClass())
+          throw NSException(
+              NSException::InvalidArgument,
+              "initWithInvocationObject:argumentsArray:returnValueVariable: is not available on " + self->className());
+        return self->initWithInvocationObject(std::move(object), std::move(arguments), std::move(returnValueVariable));
+      });
   d.method("invoke", &I::invoke);
   d.method("invokeAndGetReturnedObject", &I::invokeAndGetReturnedObject);
-  d.method("nestedMethodInvocationsWithSearchedFunctions:", +[](I* self, Ref<NSMutableArray> searched) {
-    return nestedWithSearched(searched, [self](SearchedFunctions& functions) {
-      return self->nestedMethodInvocations(functions);
-    });
-  });
+  d.method(
+      "nestedMethodInvocationsWithSearchedFunctions:", +[](I* self, Ref<NSMutableArray> searched) {
+        return nestedWithSearched(
+            searched, [self](SearchedFunctions& functions) { return self->nestedMethodInvocations(functions); });
+      });
   d.method("updateArgumentsWithNewArgumentsArray:andOldMethodArgumentsArray:", &I::updateArguments);
   d.method("setArgumentObject:atIndex:", &I::setArgumentObject);
 
   // The archive: a reader answers the invocation of the kind it reads.
   d.method("JSONDictionary", &I::jsonDictionary);
   d.method("initWithJSONDictionary:andVariablesArray:", &readInvocation);
-  d.method("initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
+  d.method(
+      "initWithJSONDictionary:", +[](I* self, Ref<NSDictionary> json) { return readInvocation(*self, json, {}); });
 }

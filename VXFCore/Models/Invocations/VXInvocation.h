@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/Invocations/InitWithBlock.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
-#include "Platform/Runtime/ObjCClass.h"
 
 class NSArray;
 class NSDictionary;
@@ -80,7 +80,8 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// a value whose descriptor is unchanged at its position is kept, a
   /// floating-point value whose descriptor became an integer is cut to an
   /// integer, every other position gets the default for its descriptor.
-  virtual void updateArguments(const MethodArguments& newArgumentsArray, const MethodArguments& oldMethodArgumentsArray);
+  virtual void updateArguments(const MethodArguments& newArgumentsArray,
+                               const MethodArguments& oldMethodArgumentsArray);
   /// Replaces the argument at an existing position; a position outside the
   /// arguments raises NSRangeException.
   virtual void setArgumentObject(id object, objc::Index index);

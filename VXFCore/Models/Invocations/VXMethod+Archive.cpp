@@ -3,9 +3,9 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ Ref<VXMethod> VXMethod::methodWithJSONDictionary(const Ref<NSDictionary>& jsonDi
 
 Ref<NSMutableDictionary> VXMethod::jsonDictionary() const {
   auto json = NSMutableDictionary::dictionary();
-  json->setObject(NSString::stringWithUTF8String(objectClass_ ? objectClass_->name() : std::string()), "objectClassName");
+  json->setObject(NSString::stringWithUTF8String(objectClass_ ? objectClass_->name() : std::string()),
+                  "objectClassName");
   json->setObject(NSString::stringWithUTF8String(selector_), "selector");
   if (targetPropertyKey_) json->setObject(NSString::stringWithUTF8String(*targetPropertyKey_), "targetProperty");
   if (returnMethodArgument_) json->setObject(returnMethodArgument_->jsonDictionary(), "returnMethodArgument");

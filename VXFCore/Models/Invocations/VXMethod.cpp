@@ -5,11 +5,11 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
 
 Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optional<std::string> targetProperty,
                                             std::string selector, Arguments methodArgumentsArray,
@@ -151,7 +151,8 @@ void addConstructor(ObjCClass* c, bool factory, bool withTargetProperty, int arg
   if (argumentsForm == 2) selector += "andMethodArgumentsArray:";
   if (withReturn) selector += "andReturn:";
   size_t count = 2 + (withTargetProperty ? 1 : 0) + (argumentsForm ? 1 : 0) + (withReturn ? 1 : 0);
-  auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>(count, TypeCode::Object));
+  auto signature =
+      std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>(count, TypeCode::Object));
   MethodImp imp = [=](NSObject* receiver, std::span<const Slot> slots) -> Slot {
     using runtime_binding::ArgTraits;
     size_t i = 0;
@@ -197,9 +198,10 @@ void VXMethod::declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d) {
   d.method("methodUniqueIdentifier", &M::methodUniqueIdentifier);
   d.method("isClassMethod", &M::isClassMethod);
   // A negative position names no piece.
-  d.method("argumentNameAt:", +[](M* self, NSInteger index) {
-    return index < 0 ? std::nullopt : self->argumentName(static_cast<size_t>(index));
-  });
+  d.method(
+      "argumentNameAt:", +[](M* self, NSInteger index) {
+        return index < 0 ? std::nullopt : self->argumentName(static_cast<size_t>(index));
+      });
   d.method("JSONDictionary", &M::jsonDictionary);
   d.method("initWithJSONDictionary:", &M::initWithJSONDictionary);
   d.method("initWithMethodUniqueIdentifier:", &M::initWithMethodUniqueIdentifier);

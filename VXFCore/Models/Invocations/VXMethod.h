@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class VXMethod : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXMethod, NSObject)

@@ -2,10 +2,10 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "Platform/Runtime/Errors.h"
 
 std::function<Ref<VXMethodArgument>(const Ref<NSDictionary>&, const VXMethodArgument::Name&)>
     VXMethodArgument::blockMethodArgumentReader;
@@ -38,7 +38,8 @@ id VXMethodArgument::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
       return initWithArrayArgumentClass(requiredClass(*arrayClassName, "arrayClass"), canBeNil, std::move(name));
     if (uniqueId) return initWithVxObjectUniqueId(*uniqueId, canBeNil, std::move(name));
     ObjCClass* argumentClass = nullptr;
-    if (auto className = JSONRead::text(json, "argumentClassName")) argumentClass = requiredClass(*className, "argumentClassName");
+    if (auto className = JSONRead::text(json, "argumentClassName"))
+      argumentClass = requiredClass(*className, "argumentClassName");
     std::optional<VXMethodArgumentType> type;
     if (auto raw = JSONRead::integer(json, "type")) type = VXMethodArgumentTypeFromRawValue(*raw);
     if (!type) fatalError("VXMethodArgument JSON without a valid type");

@@ -4,14 +4,14 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
@@ -255,7 +255,8 @@ void VXMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXMethodArgumen
     return self->initWithArgumentClass(cls, type, canBeNil);
   };
   auto list = &A::initWithArrayArgumentClass;
-  auto listNoName = +[](A* self, ObjCClass* cls, bool canBeNil) { return self->initWithArrayArgumentClass(cls, canBeNil); };
+  auto listNoName =
+      +[](A* self, ObjCClass* cls, bool canBeNil) { return self->initWithArrayArgumentClass(cls, canBeNil); };
   d.method("initWithArgumentClass:andType:andCanBeNil:andName:", general);
   d.method("initWith:andType:andCanBeNil:andName:", general);
   d.method("initWithArgumentClass:andType:andCanBeNil:", generalNoName);
@@ -265,13 +266,15 @@ void VXMethodArgument::declareRuntimeFace(objc::ClassDeclaration<VXMethodArgumen
   d.method("initWithArrayArgumentClass:andCanBeNil:", listNoName);
   d.method("initWithArrayClass:andCanBeNil:", listNoName);
   d.method("initWithVxObjectUniqueId:andCanBeNil:andName:", &A::initWithVxObjectUniqueId);
-  d.method("initWithVxObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
-    return self->initWithVxObjectUniqueId(std::move(uniqueId), canBeNil);
-  });
+  d.method(
+      "initWithVxObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
+        return self->initWithVxObjectUniqueId(std::move(uniqueId), canBeNil);
+      });
   d.method("initWithArrayVXObjectUniqueId:andCanBeNil:andName:", &A::initWithArrayVXObjectUniqueId);
-  d.method("initWithArrayVXObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
-    return self->initWithArrayVXObjectUniqueId(std::move(uniqueId), canBeNil);
-  });
+  d.method(
+      "initWithArrayVXObjectUniqueId:andCanBeNil:", +[](A* self, std::string uniqueId, bool canBeNil) {
+        return self->initWithArrayVXObjectUniqueId(std::move(uniqueId), canBeNil);
+      });
 
   // Class factories; the unnamed and named forms share their C++ names.
   using Unnamed = Ref<A> (*)();

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/Invocations/InitWithBlock.h"
 #include "VXFCore/Models/Invocations/VXMethodArgumentType.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
-#include "Platform/Runtime/ObjCClass.h"
 
 class SelectParameterTypeDTO;
 

@@ -19,8 +19,7 @@ enum VXMethodArgumentType : NSInteger {
 
 /// A raw value outside 0-5 sent to the runtime is the broken invariant
 /// "Not a VXMethodArgumentType: <raw>".
-template <>
-struct objc::RuntimeEnum<VXMethodArgumentType>
+template <> struct objc::RuntimeEnum<VXMethodArgumentType>
     : objc::RuntimeEnumRange<VXMethodArgumentType, VXMethodArgumentTypeObject, VXMethodArgumentTypeBlock> {
   [[noreturn]] static void refuse(NSInteger raw) { fatalError("Not a VXMethodArgumentType: " + std::to_string(raw)); }
 };

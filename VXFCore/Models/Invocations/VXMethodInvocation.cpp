@@ -1,11 +1,11 @@
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocationPerformer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
 
 Ref<VXMethodInvocation> VXMethodInvocation::initWithObject(id object, Ref<VXMethod> method, Arguments argumentsArray,
                                                            Ref<VXVariable> returnValueVariable) {
@@ -74,37 +74,45 @@ void VXMethodInvocation::declareRuntimeFace(objc::ClassDeclaration<VXMethodInvoc
   using M = VXMethodInvocation;
   d.property("method", &M::method, &M::setMethod);
   // The shorter forms leave the arguments and the return variable out.
-  d.method("initWithObject:andMethod:",
-           +[](M* self, id object, Ref<VXMethod> method) { return self->initWithObject(object, method); });
-  d.method("initWithObject:andMethod:andArgument:", +[](M* self, id object, Ref<VXMethod> method, id argument) {
-    return self->initWithObjectAndArgument(object, method, argument);
-  });
+  d.method(
+      "initWithObject:andMethod:",
+      +[](M* self, id object, Ref<VXMethod> method) { return self->initWithObject(object, method); });
+  d.method(
+      "initWithObject:andMethod:andArgument:", +[](M* self, id object, Ref<VXMethod> method, id argument) {
+        return self->initWithObjectAndArgument(object, method, argument);
+      });
   d.method("initWithObject:andMethod:andArgument:andReturnValueVariable:", &M::initWithObjectAndArgument);
-  d.method("initWithObject:andMethod:andArgumentsArray:",
-           +[](M* self, id object, Ref<VXMethod> method, Arguments arguments) {
-             return self->initWithObject(object, method, std::move(arguments));
-           });
-  d.method("initWithObject:andMethod:andReturnValueVariable:",
-           +[](M* self, id object, Ref<VXMethod> method, Ref<VXVariable> variable) {
-             return self->initWithObject(object, method, {}, variable);
-           });
+  d.method(
+      "initWithObject:andMethod:andArgumentsArray:",
+      +[](M* self, id object, Ref<VXMethod> method, Arguments arguments) {
+        return self->initWithObject(object, method, std::move(arguments));
+      });
+  d.method(
+      "initWithObject:andMethod:andReturnValueVariable:",
+      +[](M* self, id object, Ref<VXMethod> method, Ref<VXVariable> variable) {
+        return self->initWithObject(object, method, {}, variable);
+      });
   d.method("initWithObject:andMethod:andArgumentsArray:andReturnValueVariable:", &M::initWithObject);
 
-  d.classMethod("methodInvocationWithObject:andMethod:",
-                +[](id object, Ref<VXMethod> method) { return methodInvocationWithObject(object, method); });
-  d.classMethod("methodInvocationWithObject:andMethod:andArgument:", +[](id object, Ref<VXMethod> method, id argument) {
-    return methodInvocationWithObjectAndArgument(object, method, argument);
-  });
+  d.classMethod(
+      "methodInvocationWithObject:andMethod:",
+      +[](id object, Ref<VXMethod> method) { return methodInvocationWithObject(object, method); });
+  d.classMethod(
+      "methodInvocationWithObject:andMethod:andArgument:", +[](id object, Ref<VXMethod> method, id argument) {
+        return methodInvocationWithObjectAndArgument(object, method, argument);
+      });
   d.classMethod("methodInvocationWithObject:andMethod:andArgument:andReturnValueVariable:",
                 &M::methodInvocationWithObjectAndArgument);
-  d.classMethod("methodInvocationWithObject:andMethod:andArgumentsArray:",
-                +[](id object, Ref<VXMethod> method, Arguments arguments) {
-                  return methodInvocationWithObject(object, method, std::move(arguments));
-                });
-  d.classMethod("methodInvocationWithObject:andMethod:andReturnValueVariable:",
-                +[](id object, Ref<VXMethod> method, Ref<VXVariable> variable) {
-                  return methodInvocationWithObject(object, method, {}, variable);
-                });
+  d.classMethod(
+      "methodInvocationWithObject:andMethod:andArgumentsArray:",
+      +[](id object, Ref<VXMethod> method, Arguments arguments) {
+        return methodInvocationWithObject(object, method, std::move(arguments));
+      });
+  d.classMethod(
+      "methodInvocationWithObject:andMethod:andReturnValueVariable:",
+      +[](id object, Ref<VXMethod> method, Ref<VXVariable> variable) {
+        return methodInvocationWithObject(object, method, {}, variable);
+      });
   d.classMethod("methodInvocationWithObject:andMethod:andArgumentsArray:andReturnValueVariable:",
                 &M::methodInvocationWithObject);
 }

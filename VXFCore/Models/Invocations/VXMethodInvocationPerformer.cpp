@@ -9,6 +9,10 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -17,10 +21,6 @@
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id 
 }
 
 void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray,
-                                       Ref<VXVariable> returnValueVariable) {
+                                        Ref<VXVariable> returnValueVariable) {
   if (!method) failNoMethod();
   invocationObject_ = std::move(invocationObject);
   method_ = std::move(method);
@@ -116,9 +116,7 @@ id VXMethodInvocationPerformer::performOnce(const VXMethodInvocation& statement)
   return std::move(performer.returnedObject_);
 }
 
-void VXMethodInvocationPerformer::failNoMethod() {
-  fatalError("VXMethodInvocationPerformer cannot perform no method");
-}
+void VXMethodInvocationPerformer::failNoMethod() { fatalError("VXMethodInvocationPerformer cannot perform no method"); }
 
 void VXMethodInvocationPerformer::invoke() {
   if (id target = invocationTargetObject()) {
@@ -355,12 +353,9 @@ void VXMethodInvocationPerformer::setDefaultValueForReturnedObject() {
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject: {
       ObjCClass* cls = returnArgument->argumentClass();
-      if (cls == NSString::staticClass())
-        returnedObject_ = NSString::stringWithUTF8String("");
-      else if (cls == UIColor::staticClass())
-        returnedObject_ = UIColor::whiteColor();
-      else if (cls == UIFont::staticClass())
-        returnedObject_ = UIFont::systemFontOfSize(17.0);
+      if (cls == NSString::staticClass()) returnedObject_ = NSString::stringWithUTF8String("");
+      else if (cls == UIColor::staticClass()) returnedObject_ = UIColor::whiteColor();
+      else if (cls == UIFont::staticClass()) returnedObject_ = UIFont::systemFontOfSize(17.0);
       return;
     }
     case VXMethodArgumentTypeInteger:
@@ -387,8 +382,9 @@ void VXMethodInvocationPerformer::declareRuntimeFace(objc::ClassDeclaration<VXMe
   d.method("setArgumentPointerInInvocation:withMethodArgument:andArgumentValue:atIndex:",
            &P::setArgumentPointerInInvocation);
   // A class operation answered by instances.
-  d.method("argumentIsNilWithMethodArgument:andValue:",
-           +[](P*, const VXMethodArgument& argument, const id& value) { return argumentIsNil(argument, value); });
+  d.method(
+      "argumentIsNilWithMethodArgument:andValue:",
+      +[](P*, const VXMethodArgument& argument, const id& value) { return argumentIsNil(argument, value); });
   d.method("setReturnedObjectFromInvocation:", &P::setReturnedObjectFromInvocation);
   d.method("setDefaultValueForReturnedObject", &P::setDefaultValueForReturnedObject);
   d.method("invocationObject", &P::invocationObject);

@@ -4,9 +4,9 @@
 // statement's object, so it is defined here, with the statements, above the
 // archived objects.
 #include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 

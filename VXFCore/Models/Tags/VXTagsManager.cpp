@@ -9,13 +9,13 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
-#include "VXFCore/Models/Tags/VXTag.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXTagsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Tags/VXTag.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "logging/Log.h"
 
 VXTagsManager::VXTagsManager(const Ref<VXCurrentApplication>& application, Ref<NSFileManager> fileManager)
     : application_(application), fileManager_(std::move(fileManager)) {
@@ -144,20 +144,25 @@ void VXTagsManager::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d)
   d.classMethod("fileName", &M::fileName);
   // Saving answers nothing; the operations take tags and objects that are
   // there, and do nothing without them.
-  d.method("save", +[](M* self) { self->save(); });
-  d.method("addTag:toVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
-    if (tag && object) self->addTag(*tag, *object);
-  });
-  d.method("deleteTag:fromVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
-    if (tag && object) self->deleteTag(*tag, *object);
-  });
-  d.method("clearTagsOfVXObject:", +[](M* self, Ref<VXObject> object) {
-    if (object) self->clearTagsOfVXObject(*object);
-  });
-  d.method("deleteVXTagFromAllVXObjects:", +[](M* self, Ref<VXTag> tag) {
-    if (tag) self->deleteVXTagFromAllVXObjects(*tag);
-  });
-  d.method("getTagsOfVXObject:", +[](M* self, Ref<VXObject> object) {
-    return object ? self->getTagsOfVXObject(*object) : std::nullopt;
-  });
+  d.method(
+      "save", +[](M* self) { self->save(); });
+  d.method(
+      "addTag:toVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
+        if (tag && object) self->addTag(*tag, *object);
+      });
+  d.method(
+      "deleteTag:fromVXObject:", +[](M* self, Ref<VXTag> tag, Ref<VXObject> object) {
+        if (tag && object) self->deleteTag(*tag, *object);
+      });
+  d.method(
+      "clearTagsOfVXObject:", +[](M* self, Ref<VXObject> object) {
+        if (object) self->clearTagsOfVXObject(*object);
+      });
+  d.method(
+      "deleteVXTagFromAllVXObjects:", +[](M* self, Ref<VXTag> tag) {
+        if (tag) self->deleteVXTagFromAllVXObjects(*tag);
+      });
+  d.method(
+      "getTagsOfVXObject:",
+      +[](M* self, Ref<VXObject> object) { return object ? self->getTagsOfVXObject(*object) : std::nullopt; });
 }

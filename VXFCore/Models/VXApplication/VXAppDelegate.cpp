@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 
-#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 
 Ref<VXAppDelegate> VXAppDelegate::delegateWithUIWindow(const Ref<UIWindow>& uiWindow) {
   auto delegate = std::make_shared<VXAppDelegate>();

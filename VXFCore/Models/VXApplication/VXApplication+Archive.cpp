@@ -15,20 +15,19 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/Tags/VXTagsManager.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
 #include "VXFCore/Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationStudioDelegate.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
 
 // The archive read from a key of the app description: empty when the key is
 // missing or its value is not a JSON object.
-template <class Archive>
-Ref<Archive> readArchive(const NSDictionary& json, std::string_view key) {
+template <class Archive> Ref<Archive> readArchive(const NSDictionary& json, std::string_view key) {
   auto archive = std::make_shared<Archive>();
   archive->initWithJSONDictionary(JSONRead::dictionary(json, key));
   return archive;

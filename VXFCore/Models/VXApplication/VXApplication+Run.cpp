@@ -1,16 +1,16 @@
 // The run of the current application: loading it into a window, stopping it,
 // resetting its data and the state notifications.
-#include "VXFCore/Models/API/VXAPI.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/API/VXAPI.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 void VXApplication::loadApp(const Ref<UIWindow>& window) {
   singletonsHelper_ = SingletonsHelper::helper();

@@ -1,6 +1,9 @@
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
@@ -16,16 +19,13 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/CustomFonts/CustomFontsHelper.h"
 #include "VXFCore/Models/Tags/VXTagsManager.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationApplicationsSyncDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXApplication/VXApplicationFavoriteElementsDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationPluginsDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplicationStudioDelegate.h"
-#include "VXFCore/Helpers/Singletons/SingletonsHelper.h"
-#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ Ref<VXApplication> currentApplication() {
   return std::static_pointer_cast<VXApplication>(VXCurrentApplication::current());
 }
 
-template <class T>
-void setRequired(Ref<T>& field, Ref<T> value, const char* name) {
+template <class T> void setRequired(Ref<T>& field, Ref<T> value, const char* name) {
   if (!value) fatalError(std::string("The application's ") + name + " cannot be none");
   field = std::move(value);
 }
@@ -133,15 +132,12 @@ void VXApplication::setCustomFontsHelper(Ref<CustomFontsHelper> helper) { custom
 
 Ref<VXApplication> VXApplication::current() { return currentApplication(); }
 
-
 void VXApplication::callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks,
                               const id& argument) const {
   for (const auto& [protocol, selector] : hooks) {
     if (!conformsToProtocol(protocol)) continue;
-    if (argument)
-      objc::send<void>(self(), selector, argument);
-    else
-      objc::send<void>(self(), selector);
+    if (argument) objc::send<void>(self(), selector, argument);
+    else objc::send<void>(self(), selector);
   }
 }
 
@@ -161,9 +157,7 @@ id VXApplication::backendUserAuthManager() const {
   return found == extraHelpersDict_.end() ? nullptr : found->second;
 }
 
-id VXApplication::runningWindow() const {
-  return sharedAppDelegate_ ? sharedAppDelegate_->window() : nullptr;
-}
+id VXApplication::runningWindow() const { return sharedAppDelegate_ ? sharedAppDelegate_->window() : nullptr; }
 
 void VXApplication::archiveDidChange(const id& archive, const std::string* jsonString, std::string_view key,
                                      bool withFirebaseSync) {
@@ -172,8 +166,7 @@ void VXApplication::archiveDidChange(const id& archive, const std::string* jsonS
     objc::send<void>(self(), VXApplicationStudioDelegate::didSaveJsonString, archive, *jsonString, std::string(key),
                      withFirebaseSync);
   else
-    objc::send<void>(self(), VXApplicationStudioDelegate::didDeleteObject, archive, std::string(key),
-                     withFirebaseSync);
+    objc::send<void>(self(), VXApplicationStudioDelegate::didDeleteObject, archive, std::string(key), withFirebaseSync);
 }
 
 void VXApplication::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {

@@ -70,7 +70,9 @@ class VXApplication : public VXCurrentApplication {
   void setArchivedViewControllersIndexer(Ref<ArchivedVXViewControllersIndexer> indexer);
   const Ref<ArchivedVXModelsIndexer>& archivedModelsIndexer() const override { return archivedModelsIndexer_; }
   void setArchivedModelsIndexer(Ref<ArchivedVXModelsIndexer> indexer);
-  const Ref<ArchivedVXImageAssetsIndexer>& archivedImageAssetsIndexer() const override { return archivedImageAssetsIndexer_; }
+  const Ref<ArchivedVXImageAssetsIndexer>& archivedImageAssetsIndexer() const override {
+    return archivedImageAssetsIndexer_;
+  }
   void setArchivedImageAssetsIndexer(Ref<ArchivedVXImageAssetsIndexer> indexer);
   const Ref<ArchivedVXSeguesIndexer>& archivedSeguesIndexer() const override { return archivedSeguesIndexer_; }
   void setArchivedSeguesIndexer(Ref<ArchivedVXSeguesIndexer> indexer);
@@ -90,7 +92,9 @@ class VXApplication : public VXCurrentApplication {
   const Ref<ArchivedMergedVXObjectsIndexer>& archivedMergedIndexer() override;
   /// The merged archive as stored: none until first used or set.
   const Ref<ArchivedMergedVXObjectsIndexer>& storedArchivedMergedIndexer() const { return archivedMergedIndexer_; }
-  void setArchivedMergedIndexer(Ref<ArchivedMergedVXObjectsIndexer> indexer) { archivedMergedIndexer_ = std::move(indexer); }
+  void setArchivedMergedIndexer(Ref<ArchivedMergedVXObjectsIndexer> indexer) {
+    archivedMergedIndexer_ = std::move(indexer);
+  }
 
   const Ref<ApplicationInfoHelper>& applicationInfoHelper() const { return applicationInfoHelper_; }
   void setApplicationInfoHelper(Ref<ApplicationInfoHelper> helper);

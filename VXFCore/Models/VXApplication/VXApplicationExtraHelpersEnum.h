@@ -48,8 +48,7 @@ class VXApplicationExtraHelpersEnum {
   /// invariant.
   id getHelper(const VXApplication& application) const;
   /// The same, as class T; a helper of another class is a broken invariant.
-  template <class T>
-  Ref<T> getHelperAs(const VXApplication& application) const {
+  template <class T> Ref<T> getHelperAs(const VXApplication& application) const {
     auto helper = std::dynamic_pointer_cast<T>(getHelper(application));
     if (!helper) wrongHelperClass(T::staticClass()->name());
     return helper;

@@ -1,16 +1,16 @@
 // The archive of a cell template: "type", "contentView", "size",
 // "dynamicSize" and "dataBinderHelper" beside the model keys.
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "logging/Log.h"
 
 id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const NSDictionary& json = *jsonDictionary;
@@ -23,8 +23,8 @@ id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     required.fail("type", "a whole number 1 or 2");
   type_ = static_cast<CellType>(type);
   Ref<NSDictionary> contentArchive = required.dictionary("contentView");
-  Ref<VXView> contentView = ArchiveReadContext::readNested(*contentArchive, "contentView",
-                                                           [&] { return VXView::viewWithJSONDictionary(contentArchive); });
+  Ref<VXView> contentView = ArchiveReadContext::readNested(
+      *contentArchive, "contentView", [&] { return VXView::viewWithJSONDictionary(contentArchive); });
   contentView->view()->setUserInteractionEnabled(true);
   size_ = VXSize::sizeWithJSONDictionary(sizeArchive);
   dynamicSize_ = JSONRead::boolean(json, "dynamicSize").value_or(false);
@@ -32,7 +32,8 @@ id VXCell::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   VXModel::initWithJSONDictionary(jsonDictionary);
   setContentView(contentView);
   wireContentWhileRunning();
-  setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(JSONRead::dictionary(json, "dataBinderHelper")));
+  setDataBinderHelper(
+      VXModelDataBinderHelper::binderWithJSONDictionary(JSONRead::dictionary(json, "dataBinderHelper")));
   for (const std::string& name : allVariableNames()) getVariableWithName(name)->setDataBindingHelper(dataBinderHelper_);
   return self();
 }

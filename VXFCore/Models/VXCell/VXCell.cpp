@@ -2,25 +2,25 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
-#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
-#include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
-#include "VXFCore/Models/Invocations/VXFunction.h"
-#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
-#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "logging/Log.h"
 
 id VXCell::init() { fatalError("Use of unimplemented initializer 'init()' for class 'VXFCore.VXCell'"); }
 
@@ -72,8 +72,7 @@ Ref<VXSize> VXCell::size() const {
 
 void VXCell::setSize(Ref<VXSize> size) {
   size_ = std::move(size);
-  if (type_ == CellType::tableView && size_ && size_->width() != 0)
-    VXFLog::log()->error("Cannot set tableView width");
+  if (type_ == CellType::tableView && size_ && size_->width() != 0) VXFLog::log()->error("Cannot set tableView width");
 }
 
 Ref<VXView> VXCell::rootVXView() const {
@@ -96,7 +95,8 @@ void VXCell::updateRootVXViewFromUndo(const Ref<VXView>& newRootVXView) {
 }
 
 void VXCell::save() {
-  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current()) application->archivedCellsIndexer()->setCell(selfRef());
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current())
+    application->archivedCellsIndexer()->setCell(selfRef());
 }
 
 void VXCell::setVariable(const Ref<VXVariable>& variable) {
@@ -141,8 +141,10 @@ Ref<UIView> VXCell::placeContentViewIn(const Ref<UIView>& hostContentView) const
   hosted->setTranslatesAutoresizingMaskIntoConstraints(false);
   hostContentView->addSubview(hosted);
   std::vector<Ref<NSLayoutConstraint>> edges;
-  for (NSLayoutAttribute edge : {NSLayoutAttributeTop, NSLayoutAttributeLeft, NSLayoutAttributeBottom, NSLayoutAttributeRight}) {
-    auto constraint = NSLayoutConstraint::constraintWithItem(hostContentView, edge, NSLayoutRelationEqual, hosted, edge, 1, 0);
+  for (NSLayoutAttribute edge :
+       {NSLayoutAttributeTop, NSLayoutAttributeLeft, NSLayoutAttributeBottom, NSLayoutAttributeRight}) {
+    auto constraint =
+        NSLayoutConstraint::constraintWithItem(hostContentView, edge, NSLayoutRelationEqual, hosted, edge, 1, 0);
     constraint->setPriority(UILayoutPriorityRequired - 1);
     edges.push_back(std::move(constraint));
   }
@@ -190,6 +192,7 @@ void VXCell::declareRuntimeFace(objc::ClassDeclaration<VXCell>& d) {
   d.method("rootVXView", &C::rootVXView);
   d.property("dataBinderHelper", &C::dataBinderHelper, &C::setDataBinderHelper);
   d.method("updateRootVXViewFromUndoWithNewRootVXView:", &C::updateRootVXViewFromUndo);
-  d.method("copyWithZone:", +[](C* self, id) { return self->copy(); });
+  d.method(
+      "copyWithZone:", +[](C* self, id) { return self->copy(); });
   d.method("save", &C::save);
 }

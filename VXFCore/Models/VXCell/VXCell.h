@@ -139,4 +139,3 @@ class VXCell : public VXModel, public HasRootVXViewProtocol, public RecommendedV
   bool dynamicSize_ = false;
   Ref<VXModelDataBinderHelper> dataBinderHelper_;
 };
-

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 Ref<VXLocationCoordinate2D> VXLocationCoordinate2D::classInitWithLatitudeLongitude(const Ref<NSNumber>& latitude,
                                                                                    const Ref<NSNumber>& longitude) {
@@ -23,7 +23,8 @@ size_t VXLocationCoordinate2D::hash() const {
 void VXLocationCoordinate2D::declareRuntimeFace(VXClassDeclaration<VXLocationCoordinate2D>& d) {
   using A = VXMethodArgument;
   d.adopts("AvailableMethodsProtocol");
-  d.method("init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
+  d.method(
+      "init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
   d.method("latitude", &VXLocationCoordinate2D::latitude);
   d.method("longitude", &VXLocationCoordinate2D::longitude);
   d.classMethod("classInitWithLatitude:longitude:", &VXLocationCoordinate2D::classInitWithLatitudeLongitude)

@@ -1,7 +1,7 @@
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 
-#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
 
 void ObjectUniqueIdIndexer::setObject(const Ref<VXObject>& object) {
   const std::string& uniqueId = object->uniqueId();
@@ -43,9 +43,10 @@ void ObjectUniqueIdIndexer::declareRuntimeFace(objc::ClassDeclaration<ObjectUniq
   d.method("setObject:", objc::nonNull<&I::setObject>);
   d.method("removeObject:", &I::remove);
   // No placeholder finds no object.
-  d.method("actualObjectForObjectPlaceholder:", +[](I* self, Ref<VXObjectPlaceholder> placeholder) {
-    return placeholder ? self->actualObject(*placeholder) : nullptr;
-  });
+  d.method(
+      "actualObjectForObjectPlaceholder:", +[](I* self, Ref<VXObjectPlaceholder> placeholder) {
+        return placeholder ? self->actualObject(*placeholder) : nullptr;
+      });
   d.method("allAvailableIndexedObjects", &I::allAvailableIndexedObjects);
   // "reIndexVXView:" and "removeVXViewAndSubviews:" are declared with VXView
   // (ObjectUniqueIdIndexer+GetVXView).

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "VXFCore/Models/VXModel/WeakObjectBox.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXModel/WeakObjectBox.h"
 
 class VXObject;
 class VXObjectPlaceholder;

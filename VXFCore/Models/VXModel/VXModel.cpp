@@ -6,8 +6,8 @@
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModelHooks.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
@@ -23,7 +23,8 @@ Ref<VXCurrentApplication> requireCurrentApplication(const VXModel& model, const 
 /// The first function whose signature equals the interface, or none.
 Ref<VXObject> functionMatching(const id& functionInterface, const std::vector<Ref<VXObject>>& functions) {
   if (!functionInterface) return nullptr;
-  auto it = std::ranges::find_if(functions, [&](const Ref<VXObject>& f) { return functionInterface->isEqual(f.get()); });
+  auto it =
+      std::ranges::find_if(functions, [&](const Ref<VXObject>& f) { return functionInterface->isEqual(f.get()); });
   return it == functions.end() ? nullptr : *it;
 }
 
@@ -67,7 +68,8 @@ void VXModel::setVariablesSet(Variables variables) {
 
 void VXModel::save() {
   if (objcClass() != staticClass()) fatalError("Need to implement save in subclass");
-  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current()) application->archivedModelsIndexer()->setModel(selfRef());
+  if (Ref<VXCurrentApplication> application = VXCurrentApplication::current())
+    application->archivedModelsIndexer()->setModel(selfRef());
 }
 
 std::vector<Ref<VXObject>> VXModel::functionsSet() const {
@@ -77,7 +79,8 @@ std::vector<Ref<VXObject>> VXModel::functionsSet() const {
   Ref<VXCurrentApplication> application = requireCurrentApplication(*this, "functions");
   for (const std::string& uniqueId : functionUniqueIds_) {
     Ref<VXObject> function = application->archivedFunctionsIndexer()->getFunctionWithKey(uniqueId);
-    if (!function) fatalError(this->uniqueId() + " names the function " + uniqueId + ", which the application does not hold");
+    if (!function)
+      fatalError(this->uniqueId() + " names the function " + uniqueId + ", which the application does not hold");
     insertUnlessEqual(functions, std::move(function));
   }
   return functions;
@@ -103,13 +106,16 @@ std::vector<Ref<VXProtocol>> VXModel::protocolsSet() const {
   Ref<VXCurrentApplication> application = requireCurrentApplication(*this, "protocols");
   for (const std::string& uniqueId : protocolUniqueIds_) {
     Ref<VXProtocol> vxProtocol = application->archivedProtocolsIndexer()->getProtocolWithKey(uniqueId);
-    if (!vxProtocol) fatalError(this->uniqueId() + " names the protocol " + uniqueId + ", which the application does not hold");
+    if (!vxProtocol)
+      fatalError(this->uniqueId() + " names the protocol " + uniqueId + ", which the application does not hold");
     insertUnlessEqual(protocols, std::move(vxProtocol));
   }
   return protocols;
 }
 
-bool VXModel::addProtocol(const VXProtocol& vxProtocol) { return protocolUniqueIds_.insert(vxProtocol.uniqueId()).second; }
+bool VXModel::addProtocol(const VXProtocol& vxProtocol) {
+  return protocolUniqueIds_.insert(vxProtocol.uniqueId()).second;
+}
 
 bool VXModel::removeProtocol(const VXProtocol& vxProtocol) {
   auto it = protocolUniqueIds_.find(vxProtocol.uniqueId());

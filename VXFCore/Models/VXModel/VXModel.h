@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
 #include "VXFCore/Models/VXVariable/VXVariableDidSetDelegate.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSString;
 class ObjectUniqueIdIndexer;
@@ -76,7 +76,9 @@ class VXModel : public VXObject, public VXVariableDidSetDelegate, public MKAnnot
   /// The registry of live objects that the model uses; views answer the
   /// registry of their root. Every use in this class goes through it.
   virtual Ref<ObjectUniqueIdIndexer> objectUniqueIdIndexer() const { return objectUniqueIdIndexer_; }
-  virtual void setObjectUniqueIdIndexer(Ref<ObjectUniqueIdIndexer> indexer) { objectUniqueIdIndexer_ = std::move(indexer); }
+  virtual void setObjectUniqueIdIndexer(Ref<ObjectUniqueIdIndexer> indexer) {
+    objectUniqueIdIndexer_ = std::move(indexer);
+  }
   /// The model's own registry ("_objectUniqueIdIndexer").
   const Ref<ObjectUniqueIdIndexer>& ownObjectUniqueIdIndexer() const { return objectUniqueIdIndexer_; }
 

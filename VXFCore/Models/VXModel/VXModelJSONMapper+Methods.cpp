@@ -11,6 +11,7 @@ void VXModelJSONMapper::declareRuntimeFace(VXClassDeclaration<VXModelJSONMapper>
   d.described("method_decodeJSONtoVXModel", "decodeJSONtoVXModelWithUniqueId:jsonDict:",
               {A::notNullNSStringClass("uniqueId"), A::notNullClassMethodArgument(NSDictionary::staticClass())},
               A::notNullClassMethodArgument(VXModel::staticClass()));
-  d.described("method_encodeVXModelToJSON", "encodeVXModelToJSON:", {A::notNullClass(VXModel::staticClass(), "ModelType")},
+  d.described("method_encodeVXModelToJSON",
+              "encodeVXModelToJSON:", {A::notNullClass(VXModel::staticClass(), "ModelType")},
               A::notNullClassMethodArgument(NSDictionary::staticClass()));
 }

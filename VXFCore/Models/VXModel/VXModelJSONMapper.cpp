@@ -6,11 +6,11 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
-#include "VXFCore/Models/Values/IntNumber.h"
-#include "VXFCore/Models/Values/NSString+VXFCore.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
 
 namespace {
 
@@ -39,10 +39,12 @@ Ref<NSMutableDictionary> encode(const VXModel& model, std::vector<const VXModel*
     } else if (!variable->arrayClass()) {
       auto nested = cast<VXModel>(value);
       if (!nested)
-        fatalError("The variable " + variable->uniqueId() + " of the model " + model.uniqueId() + " does not hold a model");
+        fatalError("The variable " + variable->uniqueId() + " of the model " + model.uniqueId() +
+                   " does not hold a model");
       json->setObject(encode(*nested, encoding), name);
-    } else if (auto list = cast<NSArray>(value);
-               list && std::ranges::all_of(*list, [](const id& element) { return cast<VXModel>(element) != nullptr; })) {
+    } else if (auto list = cast<NSArray>(value); list && std::ranges::all_of(*list, [](const id& element) {
+                                                   return cast<VXModel>(element) != nullptr;
+                                                 })) {
       json->setObject(encodeList(*list, encoding), name);
     }
   }
@@ -68,7 +70,8 @@ id convertedValue(const id& entry, ObjCClass* variableClass) {
   if (auto number = cast<NSNumber>(entry); number && variableClass == NSString::staticClass())
     return NSString::stringWithUTF8String(number->stringValue());
   if (auto text = cast<NSString>(entry)) {
-    if (variableClass == NSNumber::staticClass()) return NSNumber::numberWithFloat(NSStringVXFCore::safeFloat(text->UTF8String()));
+    if (variableClass == NSNumber::staticClass())
+      return NSNumber::numberWithFloat(NSStringVXFCore::safeFloat(text->UTF8String()));
     if (variableClass == IntNumber::staticClass())
       return NSNumber::numberWithInteger(NSStringVXFCore::safeInt(text->UTF8String()));
   }

@@ -39,7 +39,7 @@ std::string randomIdentifierText() {
   }();
   uint64_t high = generator();
   uint64_t low = generator();
-  high = (high & ~uint64_t{0xF000}) | 0x4000;                          // version 4
+  high = (high & ~uint64_t{0xF000}) | 0x4000;                    // version 4
   low = (low & ~(uint64_t{0xC} << 60)) | (uint64_t{0x8} << 60);  // variant 10
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string text(32, '0');
@@ -90,8 +90,9 @@ void VXObject::declareRuntimeFace(objc::ClassDeclaration<VXObject>& d) {
   d.property("_uniqueId", &O::storedUniqueId, &O::setStoredUniqueId);
   d.property("_displayName", &O::storedDisplayName, &O::setStoredDisplayName);
   // Anything but a list reads as no queue.
-  d.property("_afterSetupInvocationsArray", &O::afterSetupInvocationsArray,
-             +[](O* self, id list) { self->setAfterSetupInvocationsArray(cast<NSMutableArray>(list)); });
+  d.property(
+      "_afterSetupInvocationsArray", &O::afterSetupInvocationsArray,
+      +[](O* self, id list) { self->setAfterSetupInvocationsArray(cast<NSMutableArray>(list)); });
   d.method("addAfterSetupInvocation:", &O::addAfterSetupInvocation);
   d.method("invokeAfterSetupInvocations", &O::invokeAfterSetupInvocations);
 }

@@ -7,8 +7,8 @@
 
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class VXObject : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXObject, NSObject)
@@ -43,7 +43,9 @@ class VXObject : public NSObject, public JSONDictCodable {
   /// the queue. Invocations queued meanwhile are dropped with it.
   void invokeAfterSetupInvocations();
   const Ref<NSMutableArray>& afterSetupInvocationsArray() const { return afterSetupInvocations_; }
-  void setAfterSetupInvocationsArray(Ref<NSMutableArray> invocations) { afterSetupInvocations_ = std::move(invocations); }
+  void setAfterSetupInvocationsArray(Ref<NSMutableArray> invocations) {
+    afterSetupInvocations_ = std::move(invocations);
+  }
 
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;

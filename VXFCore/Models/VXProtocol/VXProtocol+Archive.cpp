@@ -20,7 +20,7 @@ VXProtocol::FunctionInterfaces interfacesFrom(const Ref<NSDictionary>& json, std
     if (fault) {
       const std::string* uniqueId = JSONRead::text(*json, "uniqueId");
       VXFLog::log()->error("The protocol " + (uniqueId ? *uniqueId : std::string("without a unique id")) +
-                             " reads with no " + std::string(key) + ": " + *fault);
+                           " reads with no " + std::string(key) + ": " + *fault);
       return {};
     }
     interfaces.push_back(std::static_pointer_cast<VXFunctionInterface>(

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 
 namespace {
 

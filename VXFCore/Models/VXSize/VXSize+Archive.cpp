@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "logging/Log.h"
 
 namespace {
 

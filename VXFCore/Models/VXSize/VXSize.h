@@ -3,9 +3,9 @@
 // report, the value user functions return to size list items, and a static
 // value a binding can hold. User functions make one and read or change its
 // sides through described methods.
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 template <class T> class VXClassDeclaration;
 

@@ -1,8 +1,8 @@
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   using V = VXVariable;
@@ -14,7 +14,8 @@ void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   d.property("variableClass", &V::variableClass, &V::setVariableClass);
   d.property("vxObjectUniqueId", &V::vxObjectUniqueId, &V::setVxObjectUniqueId);
   d.property("arrayClass", &V::arrayClass, &V::setArrayClass);
-  d.method("value", &V::value).described("method_getValue", {}, A::nullableClassMethodArgument(NSObject::staticClass()));
+  d.method("value", &V::value)
+      .described("method_getValue", {}, A::nullableClassMethodArgument(NSObject::staticClass()));
   d.method("setValue:", &V::setValue)
       .described("method_setValue", {A::nullableClassMethodArgument(NSObject::staticClass())});
   // The binder crosses as an object that adopts the binding interface.

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
-#include "VXFCore/Models/Values/IntNumber.h"
-#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXModel/VXModelHooks.h"
 #include "VXFCore/Models/VXVariable/VXVariableBackendDelegate.h"
-#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "VXFCore/Models/Values/IntNumber.h"
+#include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 
 namespace {
 

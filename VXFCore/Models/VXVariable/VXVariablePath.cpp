@@ -24,8 +24,9 @@ std::optional<std::string> findPath(const VXVariable& target, const VXModel& mod
   for (const std::string& name : model.allVariableNames()) {
     Ref<VXVariable> variable = model.getVariableWithName(name);
     if (!variable) continue;
-    std::string candidate = currentPath.empty() ? variable->uniqueId()
-                                                : NSStringVXVariablePath::appendingPath(currentPath, variable->uniqueId());
+    std::string candidate = currentPath.empty()
+                                ? variable->uniqueId()
+                                : NSStringVXVariablePath::appendingPath(currentPath, variable->uniqueId());
     if (variable.get() == &target) return candidate;
     if (Ref<VXModel> nested = descendableModel(*variable))
       if (auto path = findPath(target, *nested, candidate, searching)) return path;

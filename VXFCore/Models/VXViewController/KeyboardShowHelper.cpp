@@ -5,13 +5,13 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSValue.h"
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewAnimation.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
 
 namespace {
 
@@ -36,14 +36,16 @@ Ref<KeyboardShowHelper> KeyboardShowHelper::initWithBottomConstraint(Ref<NSLayou
 
   const Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
   const WeakRef<KeyboardShowHelper> weakSelf = selfRef();
-  observations_.push_back(center->addObserverForName(
-      UIKeyboardWillShowNotification, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
-        if (const Ref<KeyboardShowHelper> helper = weakSelf.lock()) helper->keyboardWillShowNotification(notification);
-      }));
-  observations_.push_back(center->addObserverForName(
-      UIKeyboardWillHideNotification, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
-        if (const Ref<KeyboardShowHelper> helper = weakSelf.lock()) helper->keyboardWillHideNotification(notification);
-      }));
+  observations_.push_back(center->addObserverForName(UIKeyboardWillShowNotification, nullptr,
+                                                     [weakSelf](const Ref<NSNotification>& notification) {
+                                                       if (const Ref<KeyboardShowHelper> helper = weakSelf.lock())
+                                                         helper->keyboardWillShowNotification(notification);
+                                                     }));
+  observations_.push_back(center->addObserverForName(UIKeyboardWillHideNotification, nullptr,
+                                                     [weakSelf](const Ref<NSNotification>& notification) {
+                                                       if (const Ref<KeyboardShowHelper> helper = weakSelf.lock())
+                                                         helper->keyboardWillHideNotification(notification);
+                                                     }));
   return selfRef();
 }
 
@@ -66,9 +68,10 @@ void KeyboardShowHelper::layOutAnimated(const Ref<NSNotification>& notification)
 
 void KeyboardShowHelper::declareRuntimeFace(objc::ClassDeclaration<KeyboardShowHelper>& d) {
   using K = KeyboardShowHelper;
-  d.method("init", +[](K* self) -> id {
-    fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
-  });
+  d.method(
+      "init", +[](K* self) -> id {
+        fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
+      });
   d.method("initWithBottomConstraint:view:", &K::initWithBottomConstraint);
   d.method("keyboardWillShowNotification:", &K::keyboardWillShowNotification);
   d.method("keyboardWillHideNotification:", &K::keyboardWillHideNotification);

@@ -16,8 +16,8 @@
 // (a broken invariant).
 #include <vector>
 
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 
 class NSLayoutConstraint;
 class NSNotification;
@@ -31,8 +31,7 @@ class KeyboardShowHelper : public NSObject {
 
   /// Keeps the constraint, the view and the constraint's current constant,
   /// and starts observing the keyboard. Answers the receiver.
-  virtual Ref<KeyboardShowHelper> initWithBottomConstraint(Ref<NSLayoutConstraint> bottomConstraint,
-                                                           Ref<UIView> view);
+  virtual Ref<KeyboardShowHelper> initWithBottomConstraint(Ref<NSLayoutConstraint> bottomConstraint, Ref<UIView> view);
 
   /// Sets the constant to the height of the keyboard's end frame (0 without
   /// one) and lays the view out in an animation of the notification's

@@ -4,14 +4,14 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::initWithListenerVXViewController(
     const Ref<VXViewController>& listener) {
@@ -57,8 +57,8 @@ void UIFunctionsObserverViewController::invokeListenerFunction(const std::string
   if (!VXView::isCurrentApplicationRunning()) return;
   Ref<VXViewController> listener = storedListenerVxViewController();
   if (!listener) return;
-  auto function = cast<VXFunction>(
-      listener->functionWithFunctionInterface(listenerFunctionInterface(name, argument != nullptr)));
+  auto function =
+      cast<VXFunction>(listener->functionWithFunctionInterface(listenerFunctionInterface(name, argument != nullptr)));
   if (!function) return;
   VXFunctionInvocation::functionInvocationWithObjectAndArgument(listener, function, argument)->invoke();
 }
@@ -136,11 +136,13 @@ void UIFunctionsObserverViewController::didMoveToParentViewController(const Ref<
   weakListener_.reset();
 }
 
-void UIFunctionsObserverViewController::declareRuntimeFace(objc::ClassDeclaration<UIFunctionsObserverViewController>& d) {
+void UIFunctionsObserverViewController::declareRuntimeFace(
+    objc::ClassDeclaration<UIFunctionsObserverViewController>& d) {
   using H = UIFunctionsObserverViewController;
   d.adopts("UIGestureRecognizerDelegate");
   d.method("initWithListenerVXViewController:", &H::initWithListenerVXViewController);
-  d.method("initWithCoder:", +[](H*, id) -> id { fatalError("init(coder:) has not been implemented"); });
+  d.method(
+      "initWithCoder:", +[](H*, id) -> id { fatalError("init(coder:) has not been implemented"); });
   d.method("listenerVxViewController", &H::listenerVxViewController);
   d.method("_listenerVxViewController", &H::storedListenerVxViewController);
 }

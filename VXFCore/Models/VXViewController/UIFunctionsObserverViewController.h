@@ -33,7 +33,8 @@ class UIFunctionsObserverViewController : public UIViewController {
  public:
   /// The text of the notification posted on the default centre at the end
   /// of a shake (no object, no user info).
-  static constexpr const char* MotionShakeNotificationName = "UIFunctionsObserverViewController_MotionShakeNotificationName";
+  static constexpr const char* MotionShakeNotificationName =
+      "UIFunctionsObserverViewController_MotionShakeNotificationName";
 
   UIFunctionsObserverViewController() = default;  // not initialised yet: use the initialiser
 

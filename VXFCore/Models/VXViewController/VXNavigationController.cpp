@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViewController/VXNavigationController.h"
 
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UINavigationController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
     const Ref<VXViewController>& rootViewController) {

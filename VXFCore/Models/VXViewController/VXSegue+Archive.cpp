@@ -39,7 +39,8 @@ Ref<NSMutableDictionary> VXSegue::jsonDictionary() const {
   if (presentationStyle_ == VXSeguePresentationStyle::tabBar) {
     if (extraTabBarSegueInfo_) json->setObject(extraTabBarSegueInfo_->jsonDictionary(), "extraTabBarSegueInfo");
   } else if (destinationViewControllerUniqueId_) {
-    json->setObject(NSString::stringWithUTF8String(*destinationViewControllerUniqueId_), "destinationViewControllerUniqueId");
+    json->setObject(NSString::stringWithUTF8String(*destinationViewControllerUniqueId_),
+                    "destinationViewControllerUniqueId");
   }
   json->setObject(NSNumber::numberWithUnsignedLongLong(VXSeguePresentationStyleRawValue(presentationStyle_)),
                   "presentationStyle");

@@ -1,12 +1,12 @@
 #include <string>
 
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/Runtime/Errors.h"
 
 void VXSegue::declareRuntimeFace(VXClassDeclaration<VXSegue>& d) {
   using G = VXSegue;
@@ -29,8 +29,9 @@ void VXSegue::declareRuntimeFace(VXClassDeclaration<VXSegue>& d) {
   // "performSegueIn:..." are the same messages under the names the event
   // actions send.
   const auto perform = static_cast<void (G::*)(const Ref<VXViewController>&)>(&G::performSegueIn);
-  const auto performWithInvocations = static_cast<void (G::*)(const Ref<VXViewController>&, const Invocations&,
-                                                              const Ref<VXVariable>&)>(&G::performSegueIn);
+  const auto performWithInvocations =
+      static_cast<void (G::*)(const Ref<VXViewController>&, const Invocations&, const Ref<VXVariable>&)>(
+          &G::performSegueIn);
   d.method("performSegueInViewController:", perform).described("method_performSegueInViewController", {screen});
   d.method("performSegueIn:", perform);
   d.method("performSegueInViewController:withAfterInitInvocations:andDestinationVcVariable:", performWithInvocations)
@@ -48,8 +49,8 @@ void VXSegue::declareRuntimeFace(VXClassDeclaration<VXSegue>& d) {
       .described("method_getDestinationViewController", {},
                  A::nullableClassMethodArgument(VXViewController::staticClass()))
       .unlisted();
-  d.described("method_setDestinationViewControllerUniqueId", "setDestinationViewControllerUniqueId:",
-              {A::notNullNSStringClass()})
+  d.described("method_setDestinationViewControllerUniqueId",
+              "setDestinationViewControllerUniqueId:", {A::notNullNSStringClass()})
       .unlisted();
   d.described("method_setPresentationStyle", "setPresentationStyle:", {A::notNullInt()}).unlisted();
   d.described("method_setAnimated", "setAnimated:", {A::notNullBool()}).unlisted();

@@ -1,17 +1,17 @@
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXNavigationController.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViewController/VXWindow.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UINavigationController.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ Ref<VXWindow> runningWindow() {
 
 }  // namespace
 
-Ref<VXSegue> VXSegue::initWithDestinationViewControllerUniqueId(std::optional<std::string> destinationViewControllerUniqueId,
-                                                                VXSeguePresentationStyle presentationStyle, bool animated,
-                                                                bool initNavigationController) {
+Ref<VXSegue> VXSegue::initWithDestinationViewControllerUniqueId(
+    std::optional<std::string> destinationViewControllerUniqueId, VXSeguePresentationStyle presentationStyle,
+    bool animated, bool initNavigationController) {
   destinationViewControllerUniqueId_.reset();
   destinationViewControllerName_.reset();
   extraTabBarSegueInfo_ = nullptr;
@@ -53,9 +53,9 @@ Ref<VXSegue> VXSegue::initWithTabBarStyleWithExtraTabBarSegueInfo(Ref<VXTabBarSe
 
 id VXSegue::init() { fatalError("Use of unimplemented initializer 'init()' for class '" + className() + "'"); }
 
-Ref<VXSegue> VXSegue::segueWithDestinationViewControllerUniqueId(std::optional<std::string> destinationViewControllerUniqueId,
-                                                                 VXSeguePresentationStyle presentationStyle, bool animated,
-                                                                 bool initNavigationController) {
+Ref<VXSegue> VXSegue::segueWithDestinationViewControllerUniqueId(
+    std::optional<std::string> destinationViewControllerUniqueId, VXSeguePresentationStyle presentationStyle,
+    bool animated, bool initNavigationController) {
   return std::make_shared<VXSegue>()->initWithDestinationViewControllerUniqueId(
       std::move(destinationViewControllerUniqueId), presentationStyle, animated, initNavigationController);
 }
@@ -100,7 +100,8 @@ std::string VXSegue::stringFromPresentationStyle() const {
     case VXSeguePresentationStyle::flipHorizontal: return "Flip Horizontal ";
     case VXSeguePresentationStyle::dissolve: return "Dissolve ";
   }
-  fatalError("Unknown segue presentation style " + std::to_string(VXSeguePresentationStyleRawValue(presentationStyle_)));
+  fatalError("Unknown segue presentation style " +
+             std::to_string(VXSeguePresentationStyleRawValue(presentationStyle_)));
 }
 
 void VXSegue::setDestinationViewContoller(const Ref<VXViewController>& viewController) {
@@ -136,13 +137,14 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
                ", which the screen archive lacks");
   if (destinationVariable) destinationVariable->setValue(destination);
   for (const Ref<VXInvocation>& invocation : afterInitInvocations) {
-    objc::send<void>(invocation,
-                     "unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
-                     id(source));
+    objc::send<void>(
+        invocation, "unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
+        id(source));
     invocation->invoke();
   }
-  Ref<VXViewController> shown =
-      initNavigationController_ ? VXNavigationController::navigationControllerWithRootViewController(destination) : destination;
+  Ref<VXViewController> shown = initNavigationController_
+                                    ? VXNavigationController::navigationControllerWithRootViewController(destination)
+                                    : destination;
 
   switch (presentationStyle_) {
     case Style::push:
@@ -150,21 +152,20 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
         if (Ref<UINavigationController> navigationController = source->viewController()->navigationController())
           navigationController->pushViewController(shown->viewController(), animated_);
       return;
-    case Style::setRoot:
-      runningWindow()->setRootViewController(shown);
-      return;
+    case Style::setRoot: runningWindow()->setRootViewController(shown); return;
     case Style::present:
     case Style::flipHorizontal:
     case Style::dissolve: {
       Ref<UIViewController> controller = shown->viewController();
-      controller->setModalTransitionStyle(presentationStyle_ == Style::present          ? UIModalTransitionStyleCoverVertical
-                                          : presentationStyle_ == Style::flipHorizontal ? UIModalTransitionStyleFlipHorizontal
-                                                                                        : UIModalTransitionStyleCrossDissolve);
-      controller->setModalPresentationStyle(isTransparent_ ? UIModalPresentationOverFullScreen : UIModalPresentationFullScreen);
+      controller->setModalTransitionStyle(presentationStyle_ == Style::present ? UIModalTransitionStyleCoverVertical
+                                          : presentationStyle_ == Style::flipHorizontal
+                                              ? UIModalTransitionStyleFlipHorizontal
+                                              : UIModalTransitionStyleCrossDissolve);
+      controller->setModalPresentationStyle(isTransparent_ ? UIModalPresentationOverFullScreen
+                                                           : UIModalPresentationFullScreen);
       if (source) source->viewController()->presentViewController(controller, animated_, nullptr);
       return;
     }
-    case Style::tabBar:
-      return;
+    case Style::tabBar: return;
   }
 }

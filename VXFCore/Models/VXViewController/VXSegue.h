@@ -53,9 +53,9 @@ class VXSegue : public VXObject {
 
   /// A segue to a screen; not transparent. The destination id goes through
   /// its setter, so the destination's name is filled as described above.
-  virtual Ref<VXSegue> initWithDestinationViewControllerUniqueId(std::optional<std::string> destinationViewControllerUniqueId,
-                                                                 VXSeguePresentationStyle presentationStyle, bool animated,
-                                                                 bool initNavigationController);
+  virtual Ref<VXSegue> initWithDestinationViewControllerUniqueId(
+      std::optional<std::string> destinationViewControllerUniqueId, VXSeguePresentationStyle presentationStyle,
+      bool animated, bool initNavigationController);
   /// A tab bar segue (style 4): no destination, nothing animated, wrapped
   /// or transparent.
   virtual Ref<VXSegue> initWithTabBarStyleWithExtraTabBarSegueInfo(Ref<VXTabBarSegueInfo> extraTabBarSegueInfo);
@@ -66,9 +66,9 @@ class VXSegue : public VXObject {
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
-  static Ref<VXSegue> segueWithDestinationViewControllerUniqueId(std::optional<std::string> destinationViewControllerUniqueId,
-                                                                 VXSeguePresentationStyle presentationStyle, bool animated,
-                                                                 bool initNavigationController);
+  static Ref<VXSegue> segueWithDestinationViewControllerUniqueId(
+      std::optional<std::string> destinationViewControllerUniqueId, VXSeguePresentationStyle presentationStyle,
+      bool animated, bool initNavigationController);
   static Ref<VXSegue> segueWithTabBarStyleWithExtraTabBarSegueInfo(Ref<VXTabBarSegueInfo> extraTabBarSegueInfo);
   static Ref<VXSegue> segueWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary);
 
@@ -81,14 +81,18 @@ class VXSegue : public VXObject {
   void setStoredDestinationViewControllerUniqueId(std::optional<std::string> uniqueId) {
     destinationViewControllerUniqueId_ = std::move(uniqueId);
   }
-  const std::optional<std::string>& destinationViewControllerUniqueId() const { return destinationViewControllerUniqueId_; }
+  const std::optional<std::string>& destinationViewControllerUniqueId() const {
+    return destinationViewControllerUniqueId_;
+  }
   /// Stores the id; none clears the destination's name; otherwise, while
   /// an application is current and not running, the name becomes the
   /// archived display name of that screen (none when the archive lacks it).
   virtual void setDestinationViewControllerUniqueId(std::optional<std::string> uniqueId);
   /// Never archived.
   const std::optional<std::string>& destinationViewControllerName() const { return destinationViewControllerName_; }
-  void setDestinationViewControllerName(std::optional<std::string> name) { destinationViewControllerName_ = std::move(name); }
+  void setDestinationViewControllerName(std::optional<std::string> name) {
+    destinationViewControllerName_ = std::move(name);
+  }
   VXSeguePresentationStyle presentationStyle() const { return presentationStyle_; }
   void setPresentationStyle(VXSeguePresentationStyle style) { presentationStyle_ = style; }
   bool animated() const { return animated_; }
@@ -97,7 +101,9 @@ class VXSegue : public VXObject {
   bool isTransparent() const { return isTransparent_; }
   void setIsTransparent(bool isTransparent) { isTransparent_ = isTransparent; }
   bool initNavigationController() const { return initNavigationController_; }
-  void setInitNavigationController(bool initNavigationController) { initNavigationController_ = initNavigationController; }
+  void setInitNavigationController(bool initNavigationController) {
+    initNavigationController_ = initNavigationController;
+  }
   /// Used by the tab bar style only.
   const Ref<VXTabBarSegueInfo>& extraTabBarSegueInfo() const { return extraTabBarSegueInfo_; }
   void setExtraTabBarSegueInfo(Ref<VXTabBarSegueInfo> info) { extraTabBarSegueInfo_ = std::move(info); }

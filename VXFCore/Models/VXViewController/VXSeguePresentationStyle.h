@@ -18,8 +18,8 @@ enum class VXSeguePresentationStyle : NSUInteger {
 
 /// Crosses the runtime as NSUInteger; a raw value outside 1 to 6 from a
 /// runtime caller is an NSInvalidArgumentException.
-template <>
-struct objc::RuntimeEnum<VXSeguePresentationStyle> : objc::RuntimeEnumRange<VXSeguePresentationStyle, 1, 6, NSUInteger> {
+template <> struct objc::RuntimeEnum<VXSeguePresentationStyle>
+    : objc::RuntimeEnumRange<VXSeguePresentationStyle, 1, 6, NSUInteger> {
   [[noreturn]] static void refuse(NSUInteger rawValue) {
     throw NSException(NSException::InvalidArgument,
                       "A segue's presentation style is 1 to 6, not " + std::to_string(rawValue));
@@ -31,4 +31,6 @@ constexpr std::optional<VXSeguePresentationStyle> VXSeguePresentationStyleFromRa
   return objc::enumFromRawValue<VXSeguePresentationStyle>(rawValue);
 }
 
-constexpr NSUInteger VXSeguePresentationStyleRawValue(VXSeguePresentationStyle style) { return static_cast<NSUInteger>(style); }
+constexpr NSUInteger VXSeguePresentationStyleRawValue(VXSeguePresentationStyle style) {
+  return static_cast<NSUInteger>(style);
+}

@@ -2,13 +2,13 @@
 // "handleDataRequestHelpersArray" and "viewEventActions" beside the model keys.
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ id VXViewController::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
   // The root is always a plain view, whatever its "class" says.
   setRootVXView(ArchiveReadContext::readNested(*rootArchive, "rootVXView",
                                                [&] { return VXView::viewWithJSONDictionary(rootArchive); }));
-  setDataBinderHelper(VXModelDataBinderHelper::binderWithJSONDictionary(
-      JSONRead::dictionary(*jsonDictionary, "dataBinderHelper")));
+  setDataBinderHelper(
+      VXModelDataBinderHelper::binderWithJSONDictionary(JSONRead::dictionary(*jsonDictionary, "dataBinderHelper")));
 
   readHandleDataRequestHelpers(*jsonDictionary);
 
@@ -65,7 +65,8 @@ void VXViewController::initViewEventActionsWithJSONDictionary(const Ref<NSDictio
   for (const NSDictionary::Entry& entry : *jsonDictionary) {
     auto name = cast<NSString>(entry.key);
     std::optional<ViewEvent> event = name ? ViewEvent::initWithRawValue(name->UTF8String()) : std::nullopt;
-    if (!event) fatalError("Unknown screen event " + (name ? "\"" + name->UTF8String() + "\"" : entry.key->description()));
+    if (!event)
+      fatalError("Unknown screen event " + (name ? "\"" + name->UTF8String() + "\"" : entry.key->description()));
     auto archives = JSONRead::dictionaries(cast<NSArray>(entry.value));
     if (!archives) fatalError("The actions of \"" + name->UTF8String() + "\" are not a list of objects");
     for (const Ref<NSDictionary>& archive : *archives)

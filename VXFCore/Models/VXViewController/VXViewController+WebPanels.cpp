@@ -19,13 +19,13 @@
 #include <functional>
 #include <string>
 
-#include "logging/Log.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/WebKit/WKFrameInfo.h"
 #include "Platform/WebKit/WKUIDelegate.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ namespace {
 /// when the sheet is freed.
 class PanelAnswer {
  public:
-  explicit PanelAnswer(std::function<void(bool)> completionHandler) : completionHandler_(std::move(completionHandler)) {}
+  explicit PanelAnswer(std::function<void(bool)> completionHandler)
+      : completionHandler_(std::move(completionHandler)) {}
   PanelAnswer(const PanelAnswer&) = delete;
   PanelAnswer& operator=(const PanelAnswer&) = delete;
   ~PanelAnswer() {
@@ -59,8 +60,9 @@ class PanelAnswer {
 
 /// A button that gives `answer`.
 Ref<UIAlertAction> answerAction(const char* title, const std::shared_ptr<PanelAnswer>& panelAnswer, bool answer) {
-  return UIAlertAction::actionWithTitle(title, UIAlertActionStyleDefault,
-                                        [panelAnswer, answer](const Ref<UIAlertAction>&) { panelAnswer->answer(answer); });
+  return UIAlertAction::actionWithTitle(
+      title, UIAlertActionStyleDefault,
+      [panelAnswer, answer](const Ref<UIAlertAction>&) { panelAnswer->answer(answer); });
 }
 
 void presentPanel(const VXViewController& screen, const std::string& message, bool withCancel,
@@ -71,8 +73,7 @@ void presentPanel(const VXViewController& screen, const std::string& message, bo
   if (withCancel) alert->addAction(answerAction("Cancel", panelAnswer, false));
   if (Ref<UIViewController> controller = screen.storedViewController())
     controller->presentViewController(alert, true, nullptr);
-  else
-    VXFLog::log()->error("The screen " + screen.uniqueId() + " has no view controller to show a web panel");
+  else VXFLog::log()->error("The screen " + screen.uniqueId() + " has no view controller to show a web panel");
 }
 
 // The web view and the frame are not otherwise used.

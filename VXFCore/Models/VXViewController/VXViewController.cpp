@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIView.h"
 
 // ViewEvent ------------------------------------------------------------------
 
@@ -131,7 +131,8 @@ void VXViewController::setRootVXView(const Ref<VXView>& rootVXView) {
   for (const Ref<VXObject>& object : indexer->allAvailableIndexedObjects()) {
     object->invokeAfterSetupInvocations();
     if (!VXView::isCurrentApplicationRunning()) continue;
-    if (object->conformsToProtocol(foundationProtocols)) objc::send<void>(object, "setAllFoundationProtocolsTo:", screen);
+    if (object->conformsToProtocol(foundationProtocols))
+      objc::send<void>(object, "setAllFoundationProtocolsTo:", screen);
     if (object->conformsToProtocol(firesEventActions))
       objc::send<void>(object, "addHandlersToFireEventActionsWithParentModel:", screen);
     if (object->conformsToProtocol(needLoadedUIViewControllerReferenceProtocol())) needController.push_back(object);
@@ -192,9 +193,8 @@ void VXViewController::invokeViewEventActionsForFunctionName(std::string_view fu
   std::optional<ViewEvent> event = ViewEvent::fromLifecycleName(functionName);
   if (!event) fatalError("No screen event is fired by \"" + std::string(functionName) + "\"");
   // A screen's event may show that screen again, whose event fires again.
-  VXCallDepth depth([&] {
-    return "the \"" + std::string(event->rawValue()) + "\" event actions of the screen " + uniqueId();
-  });
+  VXCallDepth depth(
+      [&] { return "the \"" + std::string(event->rawValue()) + "\" event actions of the screen " + uniqueId(); });
   Ref<VXModel> screen = selfRef();
   for (const Ref<EventAction>& action : allViewEventActions(*event)) action->fireEventAction(screen, std::nullopt);
 }

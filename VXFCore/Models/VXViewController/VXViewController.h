@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
-#include "VXFCore/Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViewController/RecommendedVXModelFunctionsProtocol.h"
 
 class EventAction;
 class HandleDataRequestHelper;
@@ -230,11 +230,10 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
 
   EventActions& mutableViewEventActions(ViewEvent event);
 
-  Ref<UIViewController> ownedViewController_;   // until UIKit takes it
-  WeakRef<UIViewController> viewController_;    // always, while it lives
+  Ref<UIViewController> ownedViewController_;  // until UIKit takes it
+  WeakRef<UIViewController> viewController_;   // always, while it lives
   Ref<VXView> rootVXView_;
   Ref<VXModelDataBinderHelper> dataBinderHelper_;
   std::optional<HandleDataRequestHelpers> handleDataRequestHelpersArray_;
   ViewEventActionsDict viewEventActionsDict_;
 };
-

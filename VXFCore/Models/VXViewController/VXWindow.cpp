@@ -1,11 +1,11 @@
 #include "VXFCore/Models/VXViewController/VXWindow.h"
 
-#include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
 
 id VXWindow::initWithWindow(const Ref<UIWindow>& window) {
   if (!window) fatalError("A window model needs a window");

@@ -8,13 +8,13 @@
 #include <unordered_map>
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIView.h"
 
 namespace {
 

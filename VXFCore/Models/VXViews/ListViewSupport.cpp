@@ -1,14 +1,14 @@
 #include "VXFCore/Models/VXViews/ListViewSupport.h"
 
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UIRefreshControl.h"
-#include "Platform/UIKit/UITableView.h"
 
 template <class L, class D> void ListViewSupport<L, D>::reset() {
   datasourceModel_.reset();
@@ -51,9 +51,9 @@ void ListViewSupport<L, D>::setSelectItemFireDelegate(const Ref<SelectItemFireDe
   if (delegate) list.setDelegate(delegate);
 }
 
-template <class L, class D>
-void ListViewSupport<L, D>::addHandlersToFireEventActions(const Ref<VXView>& view, const Ref<VXModel>& parentModel,
-                                                          L& list) {
+template <class L, class D> void ListViewSupport<L, D>::addHandlersToFireEventActions(const Ref<VXView>& view,
+                                                                                      const Ref<VXModel>& parentModel,
+                                                                                      L& list) {
   if (!selectItemEventActions_.empty())
     setSelectItemFireDelegate(SelectItemFireDelegate::fireDelegate(view, parentModel), list);
   if (!refreshControlEventActions_.empty())

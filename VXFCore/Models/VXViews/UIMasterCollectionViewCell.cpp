@@ -1,10 +1,10 @@
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 
-#include "logging/Log.h"
-#include "VXFCore/Models/VXCell/VXCell.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "logging/Log.h"
 
 void UIMasterCollectionViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   if (!vxCell) {

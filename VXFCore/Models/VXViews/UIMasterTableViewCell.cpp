@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "logging/Log.h"
-#include "VXFCore/Models/VXCell/VXCell.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "logging/Log.h"
 
 void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   if (!vxCell) {
@@ -17,9 +17,9 @@ void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   vxCell_ = vxCell;
   Ref<UIView> hosted = vxCell->placeContentViewIn(contentView());
   if (!vxCell->dynamicSize())
-    contentView()->addConstraint(NSLayoutConstraint::constraintWithItem(
-        hosted, NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr, NSLayoutAttributeNotAnAttribute, 1,
-        vxCell->size()->height()));
+    contentView()->addConstraint(
+        NSLayoutConstraint::constraintWithItem(hosted, NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr,
+                                               NSLayoutAttributeNotAnAttribute, 1, vxCell->size()->height()));
   vxCell->invokeAwakeFromNibFunction();
   setSelectionStyle(UITableViewCellSelectionStyleNone);
   setBackgroundColor(UIColor::clearColor());

@@ -4,15 +4,17 @@
 
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Values/NumberInitialisers.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 
 enum class Order { Before, Same, After, None };
 
-Order orderFromResult(long long result) { return result < 0 ? Order::Before : (result > 0 ? Order::After : Order::Same); }
+Order orderFromResult(long long result) {
+  return result < 0 ? Order::Before : (result > 0 ? Order::After : Order::Same);
+}
 
 /// Numbers order by value, texts by plain comparison; nothing else has an
 /// order. NaN is ordered with nothing (not even equal to itself).

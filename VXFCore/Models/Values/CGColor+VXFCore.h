@@ -1,7 +1,7 @@
 #pragma once
 // Colour comparison on drawing colours, as the archive compares colours.
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "Platform/UIKit/CGColor.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 struct CGColorVXFCore {
   /// The colour made from `color` compared with `other` as

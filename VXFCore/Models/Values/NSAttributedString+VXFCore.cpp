@@ -17,7 +17,8 @@ Ref<NSAttributedString> piece(const std::string& text, const Ref<UIColor>& color
 Ref<NSMutableAttributedString> NSAttributedStringVXFCore::getAttributedStringByAppending(
     std::span<const StringAndColor> stringsAndColorTuples, const Ref<UIFont>& font) {
   auto text = NSMutableAttributedString::withString("");
-  for (const StringAndColor& tuple : stringsAndColorTuples) text->appendAttributedString(piece(tuple.string, tuple.color, font));
+  for (const StringAndColor& tuple : stringsAndColorTuples)
+    text->appendAttributedString(piece(tuple.string, tuple.color, font));
   return text;
 }
 

@@ -22,8 +22,8 @@ struct NSAttributedStringVXFCore {
   /// The pieces in order, each with its colour and the one font. No pieces
   /// give the empty text; a piece without a colour (or a font) goes without
   /// that attribute.
-  static Ref<NSMutableAttributedString> getAttributedStringByAppending(std::span<const StringAndColor> stringsAndColorTuples,
-                                                                       const Ref<UIFont>& font);
+  static Ref<NSMutableAttributedString> getAttributedStringByAppending(
+      std::span<const StringAndColor> stringsAndColorTuples, const Ref<UIFont>& font);
   /// The pieces in order, each with its own colour and font.
   static Ref<NSMutableAttributedString> getAttributedStringByAppending(
       std::span<const StringColorAndFont> stringsAndColorAndFontTuples);

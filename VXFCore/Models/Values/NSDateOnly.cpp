@@ -5,6 +5,7 @@
 void NSDateOnly::declareRuntimeFace(objc::ClassDeclaration<NSDateOnly>& d) {
   d.method("init", &NSDateOnly::selfRef);
   // A date is made with its time: the receiver gives way to a new date.
-  d.method("initWithTimeIntervalSinceReferenceDate:",
-           +[](NSDateOnly*, double seconds) { return std::make_shared<NSDateOnly>(seconds); });
+  d.method(
+      "initWithTimeIntervalSinceReferenceDate:",
+      +[](NSDateOnly*, double seconds) { return std::make_shared<NSDateOnly>(seconds); });
 }

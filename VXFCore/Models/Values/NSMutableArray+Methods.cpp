@@ -13,17 +13,15 @@ void NSMutableArrayVXFCore::declareRuntimeFace(VXClassDeclaration<NSMutableArray
   // itself (their receiver); counts and indexes cross as NSInteger.
   d.classMethod("createEmptyList", &L::createEmptyList);
   d.described("method_createEmptyList", "createEmptyList", {}, A::notNullClassMethodArgument(M::staticClass()));
-  d.method("insertObject:at:", &L::insertObject)
-      .described("method_insertObjectAt", {requiredObject, integer});
+  d.method("insertObject:at:", &L::insertObject).described("method_insertObjectAt", {requiredObject, integer});
   d.method("addObject:", &M::addObject).described("method_appendObject", {requiredObject});
-  d.method("count", +[](M* self) { return static_cast<NSInteger>(self->count()); })
+  d.method(
+       "count", +[](M* self) { return static_cast<NSInteger>(self->count()); })
       .described("method_count", {}, integer);
-  d.method("objectAtIndex:", &L::objectAtIndex)
-      .described("method_getObjectAtIndex", {integer}, optionalObject);
+  d.method("objectAtIndex:", &L::objectAtIndex).described("method_getObjectAtIndex", {integer}, optionalObject);
   d.method("replaceObjectAtIndex:withObject:", &L::replaceObjectAtIndex)
       .described("method_setObjectAtIndex", {integer, optionalObject});
-  d.method("removeObjectAtIndex:", &L::removeObjectAtIndex)
-      .described("method_removeObjectAtIndex", {integer});
+  d.method("removeObjectAtIndex:", &L::removeObjectAtIndex).described("method_removeObjectAtIndex", {integer});
   d.method("removeAllObjects", &M::removeAllObjects).described("method_removeAllObjects");
   d.method("removeLastObject", &L::removeLastObject).described("method_removeLastObject");
   d.method("customRemoveObject:", &L::customRemoveObject)
@@ -32,6 +30,5 @@ void NSMutableArrayVXFCore::declareRuntimeFace(VXClassDeclaration<NSMutableArray
   d.method("customContains:", &L::customContains)
       .described("method_customContainsObject", {requiredObject}, A::notNullBool())
       .displayed("Contains Object");
-  d.method("indexOfObject:", &L::indexOfObject)
-      .described("method_indexOfObject", {requiredObject}, integer);
+  d.method("indexOfObject:", &L::indexOfObject).described("method_indexOfObject", {requiredObject}, integer);
 }

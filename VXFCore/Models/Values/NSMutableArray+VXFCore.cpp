@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSNull.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
+#include "logging/Log.h"
 
 namespace {
 

@@ -7,7 +7,9 @@ void NSNullVXFCore::declareRuntimeFace(VXClassDeclaration<NSNull>& d) {
   d.adopts("JSONDictEncodable");
   d.classMethod("nullObject", &N::nullObject);
   // Every null object is the shared one, whatever dictionary it is read from.
-  d.method("initWithJSONDictionary:", +[](NSNull*, Ref<NSDictionary> json) { return N::nullWithJSONDictionary(json); });
-  d.method("JSONDictionary", +[](NSNull*) { return N::jsonDictionary(); });
+  d.method(
+      "initWithJSONDictionary:", +[](NSNull*, Ref<NSDictionary> json) { return N::nullWithJSONDictionary(json); });
+  d.method(
+      "JSONDictionary", +[](NSNull*) { return N::jsonDictionary(); });
   d.described("method_null", "nullObject", {}, VXMethodArgument::notNullClassMethodArgument(NSNull::staticClass()));
 }

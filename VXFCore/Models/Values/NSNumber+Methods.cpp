@@ -8,8 +8,8 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ bool isPrime(NSInteger n) {
 
 Ref<NSNumber> elementAsNumber(const id& element) {
   auto number = cast<NSNumber>(element);
-  if (!number) fatalError("Not a number in NSNumber numberList operation: " + (element ? element->description() : "nil"));
+  if (!number)
+    fatalError("Not a number in NSNumber numberList operation: " + (element ? element->description() : "nil"));
   return number;
 }
 
@@ -201,27 +202,36 @@ void NSNumberVXFCore::declareRuntimeFace(VXClassDeclaration<NSNumber>& d) {
   const auto maximumDigits = A::notNullInt("Maximum Fraction Digits");
 
   d.method("binaryOperationWithSecondNum:operation:", &Ops::binaryOperation)
-      .described("method_binaryOperation", {number, text}, number).forClass(numbers);
-  d.method("unaryOperation:", &Ops::unaryOperation).described("method_unaryOperation", {text}, number).forClass(numbers);
+      .described("method_binaryOperation", {number, text}, number)
+      .forClass(numbers);
+  d.method("unaryOperation:", &Ops::unaryOperation)
+      .described("method_unaryOperation", {text}, number)
+      .forClass(numbers);
   d.method("roundToDecimal:", &Ops::roundToDecimal)
-      .described("method_roundToDecimal", {A::notNullInt()}, number).forClass(numbers);
+      .described("method_roundToDecimal", {A::notNullInt()}, number)
+      .forClass(numbers);
   d.method("numberCheckWithOperation:", &Ops::numberCheck)
-      .described("method_numberCheck", {text}, A::notNullBool()).forClass(numbers);
+      .described("method_numberCheck", {text}, A::notNullBool())
+      .forClass(numbers);
   d.method("roundNumberWithOperation:", &Ops::roundNumber)
-      .described("method_roundNumber", {text}, A::notNullInt()).forClass(numbers);
+      .described("method_roundNumber", {text}, A::notNullInt())
+      .forClass(numbers);
   d.classMethod("numberListOperationWithListOfNums:operation:", &Ops::numberListOperation)
       .described("method_numberListOperation",
                  {std::make_shared<A>()->initWithArrayArgumentClass(numbers, false), text}, number)
       .forClass(numbers);
   d.classMethod("remainderOfNumber1:number2:", &Ops::remainderOf)
-      .described("method_remainderOf", {number, number}, number).forClass(numbers);
+      .described("method_remainderOf", {number, number}, number)
+      .forClass(numbers);
   d.classMethod("randomNumberFrom:to:", &Ops::randomNumber)
-      .described("method_randomNumber", {number, number}, number).forClass(numbers);
+      .described("method_randomNumber", {number, number}, number)
+      .forClass(numbers);
   d.described("method_toString", "stringValue", {}, text).displayed("Get Text Value").forClass(numbers);
-  d.method("stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:",
-           +[](const NSNumber* self, NSInteger minimum, NSInteger maximum) {
-             return Ops::stringFromNumber(self, minimum, maximum);
-           })
+  d.method(
+       "stringFromNumberWithMinimumFractionDigits:maximumFractionDigits:",
+       +[](const NSNumber* self, NSInteger minimum, NSInteger maximum) {
+         return Ops::stringFromNumber(self, minimum, maximum);
+       })
       .described("method_stringFromNumberWithMinimumFractionDigitsAndMaximumFractionDigits",
                  {minimumDigits, maximumDigits}, text)
       .displayed("Get Text Value With '.' Decimal Separator With Minimum Fraction Digits")

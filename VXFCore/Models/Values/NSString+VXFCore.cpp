@@ -27,9 +27,7 @@ template <class T> T wholeTextAs(std::string_view text, auto... format) {
 
 }  // namespace
 
-float NSStringVXFCore::safeFloat(std::string_view text) {
-  return wholeTextAs<float>(text, std::chars_format::general);
-}
+float NSStringVXFCore::safeFloat(std::string_view text) { return wholeTextAs<float>(text, std::chars_format::general); }
 
 NSInteger NSStringVXFCore::safeInt(std::string_view text) { return wholeTextAs<NSInteger>(text); }
 

@@ -7,7 +7,8 @@
 #include "Platform/Foundation/NSNumber.h"
 
 template <class N, class V, class Declaration> void declareNumberInitialiser(Declaration& d, const char* selector) {
-  d.method(selector, +[](N*, V value) { return std::make_shared<N>(Slot(value)); });
+  d.method(
+      selector, +[](N*, V value) { return std::make_shared<N>(Slot(value)); });
 }
 
 template <class N, class Declaration> void declareNumberInitialisers(Declaration& d) {

@@ -2,16 +2,15 @@
 
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
-#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/Errors.h"
 
-Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithTypeClass(ObjCClass* typeClass,
-                                                                      std::optional<std::string> vxObjectUniqueIdentifier,
-                                                                      std::optional<bool> isArray) {
+Ref<SelectParameterTypeDTO> SelectParameterTypeDTO::initWithTypeClass(
+    ObjCClass* typeClass, std::optional<std::string> vxObjectUniqueIdentifier, std::optional<bool> isArray) {
   typeClass_ = typeClass;
   vxObjectUniqueIdentifier_ = std::move(vxObjectUniqueIdentifier);
   isArray_ = isArray;
@@ -87,5 +86,6 @@ void SelectParameterTypeDTO::declareRuntimeFace(objc::ClassDeclaration<SelectPar
   // "initWithResponseParameter:" is declared with the REST responses
   // (SelectParameterTypeDTO+VXAPIResponseParameter).
   d.method("ready", &D::ready);
-  d.method("copyWithZone:", +[](D* self, id) { return self->copy(); });
+  d.method(
+      "copyWithZone:", +[](D* self, id) { return self->copy(); });
 }

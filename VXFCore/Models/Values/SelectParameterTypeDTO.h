@@ -16,7 +16,8 @@ class SelectParameterTypeDTO : public NSObject {
  public:
   SelectParameterTypeDTO() = default;  // not initialised yet: use an initialiser or a factory
 
-  Ref<SelectParameterTypeDTO> initWithTypeClass(ObjCClass* typeClass, std::optional<std::string> vxObjectUniqueIdentifier,
+  Ref<SelectParameterTypeDTO> initWithTypeClass(ObjCClass* typeClass,
+                                                std::optional<std::string> vxObjectUniqueIdentifier,
                                                 std::optional<bool> isArray);
   /// The descriptor of the slot an argument describes; all absent without
   /// one. A block argument has none ("SelectParameterTypeDTO not sypporting
@@ -33,7 +34,8 @@ class SelectParameterTypeDTO : public NSObject {
   /// list flag is copied.
   Ref<SelectParameterTypeDTO> initWithResponseParameter(const Ref<VXAPIResponseParameter>& responseParameter);
 
-  static Ref<SelectParameterTypeDTO> withTypeClass(ObjCClass* typeClass, std::optional<std::string> vxObjectUniqueIdentifier,
+  static Ref<SelectParameterTypeDTO> withTypeClass(ObjCClass* typeClass,
+                                                   std::optional<std::string> vxObjectUniqueIdentifier,
                                                    std::optional<bool> isArray);
   static Ref<SelectParameterTypeDTO> withMethodArg(const Ref<VXMethodArgument>& methodArg);
   static Ref<SelectParameterTypeDTO> withVariable(const id& variable);
@@ -42,7 +44,9 @@ class SelectParameterTypeDTO : public NSObject {
   ObjCClass* typeClass() const { return typeClass_; }
   void setTypeClass(ObjCClass* typeClass) { typeClass_ = typeClass; }
   const std::optional<std::string>& vxObjectUniqueIdentifier() const { return vxObjectUniqueIdentifier_; }
-  void setVxObjectUniqueIdentifier(std::optional<std::string> uniqueId) { vxObjectUniqueIdentifier_ = std::move(uniqueId); }
+  void setVxObjectUniqueIdentifier(std::optional<std::string> uniqueId) {
+    vxObjectUniqueIdentifier_ = std::move(uniqueId);
+  }
   const std::optional<bool>& isArray() const { return isArray_; }
   void setIsArray(std::optional<bool> isArray) { isArray_ = isArray; }
 

@@ -1,7 +1,7 @@
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/HexColorCodec.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "Platform/UIKit/HexColorCodec.h"
 
 Ref<UIColor> UIColorVXFCore::colorWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const std::string* hexa = jsonDictionary ? JSONRead::text(*jsonDictionary, "HEXA") : nullptr;

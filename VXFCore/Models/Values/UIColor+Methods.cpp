@@ -7,8 +7,8 @@ void UIColorVXFCore::declareRuntimeFace(VXClassDeclaration<UIColor>& d) {
   using A = VXMethodArgument;
   // The operations take the colour itself.
   d.adopts("JSONDictEncodable");
-  d.method("initWithJSONDictionary:",
-           +[](UIColor*, Ref<NSDictionary> json) { return C::colorWithJSONDictionary(json); });
+  d.method(
+      "initWithJSONDictionary:", +[](UIColor*, Ref<NSDictionary> json) { return C::colorWithJSONDictionary(json); });
   d.method("JSONDictionary", &C::jsonDictionary);
   d.classMethod("classInitWithRed255:green255:blue255:alpha:", &C::classInitWithRed255);
   d.classMethod("classInitWithHex:alpha:", &C::classInitWithHex);
@@ -26,12 +26,16 @@ void UIColorVXFCore::declareRuntimeFace(VXClassDeclaration<UIColor>& d) {
       .displayed("Class Init Red (0-255)");
   d.described("method_classinit_HEXAlpha", "classInitWithHex:alpha:", {A::notNullNSStringClass(), alpha}, color)
       .displayed("Class Init HEX");
-  d.method("getRedComponent", +[](UIColor* self) { return static_cast<float>(self->red()); })
+  d.method(
+       "getRedComponent", +[](UIColor* self) { return static_cast<float>(self->red()); })
       .described("method_getRedComponent", {}, A::notNullFloat());
-  d.method("getBlueComponent", +[](UIColor* self) { return static_cast<float>(self->blue()); })
+  d.method(
+       "getBlueComponent", +[](UIColor* self) { return static_cast<float>(self->blue()); })
       .described("method_getBlueComponent", {}, A::notNullFloat());
-  d.method("getGreenComponent", +[](UIColor* self) { return static_cast<float>(self->green()); })
+  d.method(
+       "getGreenComponent", +[](UIColor* self) { return static_cast<float>(self->green()); })
       .described("method_getGreenComponent", {}, A::notNullFloat());
-  d.method("getAlphaComponent", +[](UIColor* self) { return static_cast<float>(self->alpha()); })
+  d.method(
+       "getAlphaComponent", +[](UIColor* self) { return static_cast<float>(self->alpha()); })
       .described("method_getAlphaComponent", {}, A::notNullFloat());
 }

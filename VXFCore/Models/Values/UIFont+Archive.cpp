@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "Platform/Runtime/Errors.h"
 
 namespace {
 

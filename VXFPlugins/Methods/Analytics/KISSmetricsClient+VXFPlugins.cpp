@@ -80,9 +80,12 @@ void KISSmetricsClientVXFPlugins::declareRuntimeFace(VXClassDeclaration<KISSmetr
   d.classMethod("recordEventWithEventName:andProperties:", &P::recordEventWithProperties)
       .described("method_recordEventWithNameWithProperties",
                  {text(), A::notNullClassMethodArgument(NSDictionary::staticClass())});
-  d.classMethod("recordEventWithEventName:withPropertyKey:propertyValue:", +[](S name, S key, S value) {
-     recordEventWithPairs(name, {key, value});
-   }).described("method_recordEventWithNameWithPropertyKeyAndValue", {text(), text(), text()});
+  d.classMethod(
+       "recordEventWithEventName:withPropertyKey:propertyValue:",
+       +[](S name, S key, S value) {
+         recordEventWithPairs(name, {key, value});
+       })
+      .described("method_recordEventWithNameWithPropertyKeyAndValue", {text(), text(), text()});
 
   // Two to five key and value pairs, each row with the same display text.
   VXMethod::Arguments pairs = {named("Event Name")};
@@ -95,23 +98,36 @@ void KISSmetricsClientVXFPlugins::declareRuntimeFace(VXClassDeclaration<KISSmetr
   };
   addPair(1);
   addPair(2);
-  d.classMethod(selector, +[](S name, S k1, S v1, S k2, S v2) { recordEventWithPairs(name, {k1, v1, k2, v2}); })
+  d.classMethod(
+       selector,
+       +[](S name, S k1, S v1, S k2, S v2) {
+         recordEventWithPairs(name, {k1, v1, k2, v2});
+       })
       .described("method_recordEventWithNameWithTwoPropertiesKeyAndValues", pairs)
       .displayed("Record Event With Event Name");
   addPair(3);
-  d.classMethod(selector, +[](S name, S k1, S v1, S k2, S v2, S k3, S v3) {
-     recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3});
-   }).described("method_recordEventWithNameWithThreePropertiesKeyAndValues", pairs)
+  d.classMethod(
+       selector,
+       +[](S name, S k1, S v1, S k2, S v2, S k3, S v3) {
+         recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3});
+       })
+      .described("method_recordEventWithNameWithThreePropertiesKeyAndValues", pairs)
       .displayed("Record Event With Event Name");
   addPair(4);
-  d.classMethod(selector, +[](S name, S k1, S v1, S k2, S v2, S k3, S v3, S k4, S v4) {
-     recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3, k4, v4});
-   }).described("method_recordEventWithNameWithFourPropertiesKeyAndValues", pairs)
+  d.classMethod(
+       selector,
+       +[](S name, S k1, S v1, S k2, S v2, S k3, S v3, S k4, S v4) {
+         recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3, k4, v4});
+       })
+      .described("method_recordEventWithNameWithFourPropertiesKeyAndValues", pairs)
       .displayed("Record Event With Event Name");
   addPair(5);
-  d.classMethod(selector, +[](S name, S k1, S v1, S k2, S v2, S k3, S v3, S k4, S v4, S k5, S v5) {
-     recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3, k4, v4, k5, v5});
-   }).described("method_recordEventWithNameWithFivePropertiesKeyAndValues", pairs)
+  d.classMethod(
+       selector,
+       +[](S name, S k1, S v1, S k2, S v2, S k3, S v3, S k4, S v4, S k5, S v5) {
+         recordEventWithPairs(name, {k1, v1, k2, v2, k3, v3, k4, v4, k5, v5});
+       })
+      .described("method_recordEventWithNameWithFivePropertiesKeyAndValues", pairs)
       .displayed("Record Event With Event Name");
 
   d.classMethod("automaticallyRecordInstalls", &P::automaticallyRecordInstalls)

@@ -1,8 +1,8 @@
 #include "Platform/Foundation/NSError.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelper.h"
 #include "VXFPlugins/Methods/PluginMethodArguments.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "Platform/UIKit/UIWindow.h"
 
 void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAuthorizationHelper>& d) {
   using H = VXAppleAuthorizationHelper;
@@ -12,7 +12,8 @@ void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAu
   d.adopts("ASAuthorizationControllerPresentationContextProviding");
   d.classMethod("sandboxMode", &H::sandboxMode);
   // Set with a mode, never cleared from the runtime.
-  d.classMethod("setSandboxMode:", +[](SandboxMode mode) { setSandboxMode(mode); });
+  d.classMethod(
+      "setSandboxMode:", +[](SandboxMode mode) { setSandboxMode(mode); });
   d.classMethod("requestAppleAuthorizationWithSuccessCompletion:cancelCompletion:errorCompletion:",
                 &H::requestAppleAuthorization)
       .described("method_requestAppleAuthorization",

@@ -4,12 +4,12 @@
 
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
 
@@ -46,13 +46,13 @@ std::optional<VXAppleAuthorizationHelper::SandboxMode> VXAppleAuthorizationHelpe
 
 void VXAppleAuthorizationHelper::setSandboxMode(std::optional<SandboxMode> mode) { storedMode() = mode; }
 
-void VXAppleAuthorizationHelper::requestAppleAuthorization(SuccessBlock successCompletion,
-                                                           CancelBlock cancelCompletion, ErrorBlock errorCompletion) {
+void VXAppleAuthorizationHelper::requestAppleAuthorization(SuccessBlock successCompletion, CancelBlock cancelCompletion,
+                                                           ErrorBlock errorCompletion) {
   if (sandboxMode() != SandboxMode::vexlunePlayer_live)
     return presentDevelopmentAlert(std::move(successCompletion), std::move(cancelCompletion),
                                    std::move(errorCompletion));
-  shared()->startLiveRequest({nullptr, std::move(successCompletion), std::move(cancelCompletion),
-                              std::move(errorCompletion)});
+  shared()->startLiveRequest(
+      {nullptr, std::move(successCompletion), std::move(cancelCompletion), std::move(errorCompletion)});
 }
 
 void VXAppleAuthorizationHelper::startLiveRequest(Completions completions) {
@@ -100,9 +100,8 @@ void VXAppleAuthorizationHelper::authorizationControllerDidCompleteWithAuthoriza
   if (!completions) return;  // not a request of this helper: nobody to tell
   auto credential = cast<ASAuthorizationAppleIDCredential>(authorization ? authorization->credential() : nullptr);
   if (!credential) return;
-  Ref<NSString> token = credential->identityToken
-                            ? NSString::stringIfWellFormed(credential->identityToken->bytes())
-                            : nullptr;
+  Ref<NSString> token =
+      credential->identityToken ? NSString::stringIfWellFormed(credential->identityToken->bytes()) : nullptr;
   if (!token) {
     if (completions->error) completions->error(std::nullopt);
     return;

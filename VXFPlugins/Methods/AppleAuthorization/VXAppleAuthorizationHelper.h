@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "Platform/AuthenticationServices/ASAuthorizationController.h"
-#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
 
 template <class T> class VXClassDeclaration;
 class UIWindow;

@@ -1,12 +1,12 @@
 #include "VXFPlugins/Methods/AppleAuthorization/VXAppleAuthorizationHelperAuthorizationSuccessModel.h"
 
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 Ref<VXAppleAuthorizationHelperAuthorizationSuccessModel>
 VXAppleAuthorizationHelperAuthorizationSuccessModel::modelWithIdentityToken(std::string identityToken,
-                                                                           std::string email, std::string firstName,
-                                                                           std::string lastName) {
+                                                                            std::string email, std::string firstName,
+                                                                            std::string lastName) {
   auto model = std::make_shared<VXAppleAuthorizationHelperAuthorizationSuccessModel>();
   model->identityToken_ = std::move(identityToken);
   model->email_ = std::move(email);
@@ -19,10 +19,12 @@ void VXAppleAuthorizationHelperAuthorizationSuccessModel::declareRuntimeFace(
     VXClassDeclaration<VXAppleAuthorizationHelperAuthorizationSuccessModel>& d) {
   using M = VXAppleAuthorizationHelperAuthorizationSuccessModel;
   using A = VXMethodArgument;
-  d.method("init", +[](M*) -> id {
-    fatalError("VXAppleAuthorizationHelperAuthorizationSuccessModel: init() has not been implemented");
-  });
-  d.method("identityToken", &M::identityToken).described("method_identityToken", {}, A::notNullNSStringClass("Identity Token"));
+  d.method(
+      "init", +[](M*) -> id {
+        fatalError("VXAppleAuthorizationHelperAuthorizationSuccessModel: init() has not been implemented");
+      });
+  d.method("identityToken", &M::identityToken)
+      .described("method_identityToken", {}, A::notNullNSStringClass("Identity Token"));
   d.method("email", &M::email).described("method_email", {}, A::notNullNSStringClass("Email"));
   d.method("firstName", &M::firstName).described("method_firstName", {}, A::notNullNSStringClass("First Name"));
   d.method("lastName", &M::lastName).described("method_lastName", {}, A::notNullNSStringClass("Last Name"));

@@ -19,9 +19,9 @@ class VXAppleAuthorizationHelperAuthorizationSuccessModel : public NSObject {
  public:
   VXAppleAuthorizationHelperAuthorizationSuccessModel() = default;
   static Ref<VXAppleAuthorizationHelperAuthorizationSuccessModel> modelWithIdentityToken(std::string identityToken,
-                                                                                        std::string email,
-                                                                                        std::string firstName,
-                                                                                        std::string lastName);
+                                                                                         std::string email,
+                                                                                         std::string firstName,
+                                                                                         std::string lastName);
 
   const std::string& identityToken() const { return identityToken_; }
   const std::string& email() const { return email_; }

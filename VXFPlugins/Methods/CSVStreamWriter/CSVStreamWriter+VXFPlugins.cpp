@@ -1,15 +1,15 @@
 #include "VXFPlugins/Methods/CSVStreamWriter/CSVStreamWriter+VXFPlugins.h"
 
 #include "Platform/Foundation/NSError.h"
-#include "logging/Log.h"
-#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "logging/Log.h"
 
 void CSVStreamWriterVXFPlugins::saveCsv(CSVStreamWriter* writer) {
   Ref<NSError> error;
   if (!writer->finish(&error))
-    VXFLog::log()->error("CSV file " + writer->outputStream()->path() + " not saved: " +
-                             (error ? error->localizedDescription() : std::string("unknown error")),
+    VXFLog::log()->error("CSV file " + writer->outputStream()->path() +
+                             " not saved: " + (error ? error->localizedDescription() : std::string("unknown error")),
                          error);
 }
 

@@ -65,18 +65,16 @@ void CNContactVXFPlugins::declareRuntimeFace(VXClassDeclaration<CNContact>& d) {
   // The contact's own getters.
   for (const auto& [builder, selector] : texts) d.described(builder, selector, {}, A::notNullNSStringClass());
   d.method("getPostalAddresses", &P::getPostalAddresses)
-      .described("method_getPostalAddresses", {},
-                 std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(CNPostalAddress::staticClass(), false));
-  d.method("getEmailAddresses", &P::getEmailAddresses)
-      .described("method_getEmailAddresses", {}, textList());
-  d.method("getUrlAddresses", &P::getUrlAddresses)
-      .described("method_getUrlAddresses", {}, textList());
-  d.method("getPhoneNumbers", &P::getPhoneNumbers)
-      .described("method_getPhoneNumbers", {}, textList());
+      .described(
+          "method_getPostalAddresses", {},
+          std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(CNPostalAddress::staticClass(), false));
+  d.method("getEmailAddresses", &P::getEmailAddresses).described("method_getEmailAddresses", {}, textList());
+  d.method("getUrlAddresses", &P::getUrlAddresses).described("method_getUrlAddresses", {}, textList());
+  d.method("getPhoneNumbers", &P::getPhoneNumbers).described("method_getPhoneNumbers", {}, textList());
 }
 
 void CNPostalAddressVXFPlugins::declareRuntimeFace(VXClassDeclaration<CNPostalAddress>& d) {
-  for (const char* part : {"street", "city", "state", "postalCode", "country", "ISOCountryCode", "subAdministrativeArea",
-                           "subLocality"})
+  for (const char* part :
+       {"street", "city", "state", "postalCode", "country", "ISOCountryCode", "subAdministrativeArea", "subLocality"})
     d.described(std::string("method_") + part, part, {}, VXMethodArgument::notNullNSStringClass());
 }

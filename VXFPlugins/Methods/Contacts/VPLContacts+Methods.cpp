@@ -1,8 +1,8 @@
 #include "Platform/Foundation/NSString.h"
-#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
-#include "VXFPlugins/Methods/PluginMethodArguments.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFPlugins/Methods/Contacts/VPLContacts.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
 
 namespace {
 
@@ -25,9 +25,8 @@ void VPLContacts::declareRuntimeFace(VXClassDeclaration<VPLContacts>& d) {
       .displayed("Request Access To Contacts");
   d.classMethod("hasRequestedAccess", &C::hasRequestedAccess).listed("method_hasRequestedAccess", {}, "requested");
   d.classMethod("fetchContactsWithSuccessBlock:errorBlock:noAuthorizationBlock:", &C::fetchContacts)
-      .described("method_fetchContacts",
-                 {block("Success Block", {listOf(CNContact::staticClass(), true, "contacts")}), block("Error Block"),
-                  block("No Authorization Block")})
+      .described("method_fetchContacts", {block("Success Block", {listOf(CNContact::staticClass(), true, "contacts")}),
+                                          block("Error Block"), block("No Authorization Block")})
       .displayed("Fetch Contacts");
   d.classMethod("getAllContactsCountWithSuccessBlock:", &C::getAllContactsCount)
       .described("method_getAllContactsCount",

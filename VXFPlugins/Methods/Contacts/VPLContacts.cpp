@@ -31,12 +31,14 @@ const std::vector<ColumnGroup>& columnGroups() {
   static const std::vector<ColumnGroup> groups = {
       {Group::phoneNumbers, 6, {"Phone Type - ", "Phone - "}, {0, 1}},
       {Group::emailAddresses, 6, {"Email Type - ", "Email - "}, {0, 1}},
-      {Group::postalAddresses, 3,
+      {Group::postalAddresses,
+       3,
        {"Address Type - ", "Address Street - ", "Address City - ", "Address State - ", "Address Postal Code - ",
         "Address Country - "},
        {0, 1, 2, 3, 4, 5}},
       {Group::urlAddresses, 5, {"Url Type - ", "Url - "}, {0, 1}},
-      {Group::socialProfiles, 10,
+      {Group::socialProfiles,
+       10,
        {"Social Profile Type - ", "Social Profile Url - ", "Social Profile Username - ",
         "Social Profile UserIdentifier - ", "Social Profile Service - "},
        {0, 1, 2, 3, 4}},
@@ -46,10 +48,21 @@ const std::vector<ColumnGroup>& columnGroups() {
 
 /// The fixed columns: the contact's fields in header order.
 constexpr Field FixedColumns[] = {
-    Field::identifier,       Field::namePrefix,        Field::givenName,          Field::middleName,
-    Field::familyName,       Field::nameSuffix,        Field::nickname,           Field::organizationName,
-    Field::departmentName,   Field::jobTitle,          Field::phoneticGivenName,  Field::phoneticMiddleName,
-    Field::phoneticFamilyName, Field::phoneticOrganizationName, Field::note,
+    Field::identifier,
+    Field::namePrefix,
+    Field::givenName,
+    Field::middleName,
+    Field::familyName,
+    Field::nameSuffix,
+    Field::nickname,
+    Field::organizationName,
+    Field::departmentName,
+    Field::jobTitle,
+    Field::phoneticGivenName,
+    Field::phoneticMiddleName,
+    Field::phoneticFamilyName,
+    Field::phoneticOrganizationName,
+    Field::note,
 };
 
 void logFailure(const std::string& message, const Ref<NSError>& error = nullptr) {
@@ -85,13 +98,13 @@ std::string csvPathFor(const std::string& name) {
 
 const std::vector<std::string>& VPLContacts::fetchKeys() {
   static const std::vector<std::string> keys = {
-      CNContactIdentifierKey,         CNContactNamePrefixKey,          CNContactGivenNameKey,
-      CNContactMiddleNameKey,         CNContactFamilyNameKey,          CNContactPreviousFamilyNameKey,
-      CNContactNameSuffixKey,         CNContactNicknameKey,            CNContactOrganizationNameKey,
-      CNContactDepartmentNameKey,     CNContactJobTitleKey,            CNContactPhoneticGivenNameKey,
-      CNContactPhoneticMiddleNameKey, CNContactPhoneticFamilyNameKey,  CNContactPhoneticOrganizationNameKey,
-      CNContactPhoneNumbersKey,       CNContactEmailAddressesKey,      CNContactPostalAddressesKey,
-      CNContactUrlAddressesKey,       CNContactSocialProfilesKey,      CNContactNoteKey};
+      CNContactIdentifierKey,         CNContactNamePrefixKey,         CNContactGivenNameKey,
+      CNContactMiddleNameKey,         CNContactFamilyNameKey,         CNContactPreviousFamilyNameKey,
+      CNContactNameSuffixKey,         CNContactNicknameKey,           CNContactOrganizationNameKey,
+      CNContactDepartmentNameKey,     CNContactJobTitleKey,           CNContactPhoneticGivenNameKey,
+      CNContactPhoneticMiddleNameKey, CNContactPhoneticFamilyNameKey, CNContactPhoneticOrganizationNameKey,
+      CNContactPhoneNumbersKey,       CNContactEmailAddressesKey,     CNContactPostalAddressesKey,
+      CNContactUrlAddressesKey,       CNContactSocialProfilesKey,     CNContactNoteKey};
   return keys;
 }
 
@@ -147,9 +160,10 @@ bool VPLContacts::hasRequestedAccess() {
 
 void VPLContacts::requestAccess(NumberBlock completion) {
   auto store = std::make_shared<CNContactStore>();
-  store->requestAccessForEntityType(CNEntityTypeContacts, [completion = std::move(completion)](bool granted, Ref<NSError>) {
-    runOnMainQueue([completion, granted] { callIfGiven(completion, NSNumber::numberWithBool(granted)); });
-  });
+  store->requestAccessForEntityType(
+      CNEntityTypeContacts, [completion = std::move(completion)](bool granted, Ref<NSError>) {
+        runOnMainQueue([completion, granted] { callIfGiven(completion, NSNumber::numberWithBool(granted)); });
+      });
 }
 
 void VPLContacts::fetchContacts(ContactsBlock successBlock, Block errorBlock, Block noAuthorizationBlock) {
@@ -179,7 +193,8 @@ void VPLContacts::fetchContacts(ContactsBlock successBlock, Block errorBlock, Bl
 
 void VPLContacts::getAllContactsCount(NumberBlock successBlock) {
   auto store = std::make_shared<CNContactStore>();
-  store->requestAccessForEntityType(CNEntityTypeContacts, [store, successBlock = std::move(successBlock)](bool, Ref<NSError>) {
+  store->requestAccessForEntityType(CNEntityTypeContacts, [store, successBlock = std::move(successBlock)](
+                                                              bool, Ref<NSError>) {
     auto request = std::make_shared<CNContactFetchRequest>();
     long long count = 0;
     Ref<NSError> readError;
@@ -209,16 +224,15 @@ Ref<CSVStreamWriter> VPLContacts::createCSVAt(const std::string& path) {
   return writer;
 }
 
-void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, CSVBlock successBlock,
-                                      Block errorBlock, Block noAuthorizationBlock) {
+void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, CSVBlock successBlock, Block errorBlock,
+                                      Block noAuthorizationBlock) {
   auto fail = [errorBlock](const std::string& reason, const Ref<NSError>& error = nullptr) {
     logFailure(reason, error);
     runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
   };
   if (customCsvName)
     if (auto refusal = refusedName(*customCsvName)) return fail("the CSV file is not written: " + *refusal);
-  const std::string path =
-      customCsvName ? csvPathFor(*customCsvName) : generateRandomCSVTempPath();
+  const std::string path = customCsvName ? csvPathFor(*customCsvName) : generateRandomCSVTempPath();
   // The rows go to a temporary file beside the path, which becomes the file
   // at the path only once all of it is stored: a failed export leaves no
   // part of a file, and a file there before stays as it was.

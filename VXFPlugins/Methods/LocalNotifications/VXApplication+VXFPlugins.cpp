@@ -1,9 +1,9 @@
 #include "Platform/Foundation/NSDictionary.h"
-#include "VXFPlugins/Methods/LocalNotifications/VXApplication+VXFPlugins.h"
-#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXApplication/VXApplicationPluginsDelegate.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXApplication+VXFPlugins.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
 
 namespace {
 

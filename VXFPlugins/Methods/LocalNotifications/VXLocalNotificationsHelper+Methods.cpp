@@ -1,8 +1,8 @@
-#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
-#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFPlugins/Methods/LocalNotifications/VXLocalNotificationsHelper.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
 
 namespace {
 
@@ -12,17 +12,14 @@ using PluginMethodArguments::block;
 
 /// The class method that passes its arguments on to the operation of the
 /// current application's helper.
-template <auto operation>
-struct OnCurrentHelper;
-template <class... Arguments, void (Helper::*operation)(Arguments...)>
-struct OnCurrentHelper<operation> {
+template <auto operation> struct OnCurrentHelper;
+template <class... Arguments, void (Helper::*operation)(Arguments...)> struct OnCurrentHelper<operation> {
   static void call(Arguments... arguments) { (Helper::current().get()->*operation)(std::move(arguments)...); }
 };
 
 /// The operation under its selector, as an instance method and as the
 /// class method that the catalogue describes.
-template <auto operation>
-auto both(VXClassDeclaration<Helper>& d, const char* selector) {
+template <auto operation> auto both(VXClassDeclaration<Helper>& d, const char* selector) {
   d.method(selector, operation);
   return d.classMethod(selector, &OnCurrentHelper<operation>::call);
 }
@@ -46,7 +43,8 @@ void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNo
   d.property("notificationCenter", &Helper::notificationCenter, &Helper::setNotificationCenter);
   d.classMethod("sandboxMode", &Helper::sandboxMode);
   // Set with a mode, never cleared from the runtime.
-  d.classMethod("setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
+  d.classMethod(
+      "setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
 
   const auto I = [](const char* name) { return A::notNullInt(name); };
 
@@ -55,57 +53,57 @@ void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNo
                  {block("When Granted", "whenGrantedBlock"), block("When Denied", "whenDeniedBlockArg")})
       .displayed("Local Push Notifications Authorization Granted");
   both<&Helper::getAuthorizationStatus>(d,
-                                   "getAuthorizationStatusWithAuthorizedBloc"
-                                   "k:deniedBlock:notDeterminedBlock:")
+                                        "getAuthorizationStatusWithAuthorizedBloc"
+                                        "k:deniedBlock:notDeterminedBlock:")
       .described("method_getAuthorizationStatus",
                  {block("Authorized", "authorizedBlock"), block("Denied", "deniedBlock"),
                   block("Not Determined", "notDeterminedBlock")})
       .displayed("Local Push Notifications Authorization Status Authorized");
   both<&Helper::scheduleAnnuallyLocalPushNotification>(d,
-                                                  "scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:"
-                                                  "notificationIdentifier:month:day:hour:minute:"
-                                                  "second:repeats:errorBlock:")
+                                                       "scheduleAnnuallyLocalPushNotificationWithTitle:body:sound:"
+                                                       "notificationIdentifier:month:day:hour:minute:"
+                                                       "second:repeats:errorBlock:")
       .described("method_scheduleAnnuallyLocalPushNotification",
                  scheduling({I("Month"), I("Day"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Annual Local Push Notification With Title");
   both<&Helper::scheduleMonthlyLocalPushNotification>(d,
-                                                 "scheduleMonthlyLocalPushNotificationWithTitle:body:sound:"
-                                                 "notificationIdentifier:day:hour:minute:second:"
-                                                 "repeats:errorBlock:")
+                                                      "scheduleMonthlyLocalPushNotificationWithTitle:body:sound:"
+                                                      "notificationIdentifier:day:hour:minute:second:"
+                                                      "repeats:errorBlock:")
       .described("method_scheduleMonthlyLocalPushNotification",
                  scheduling({I("Day"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Month Local Push Notification With Title");
   both<&Helper::scheduleWeeklyLocalPushNotification>(d,
-                                                "scheduleWeeklyLocalPushNotificationWithTitle:body:sound:"
-                                                "notificationIdentifier:weekday:hour:minute:"
-                                                "second:repeats:errorBlock:")
+                                                     "scheduleWeeklyLocalPushNotificationWithTitle:body:sound:"
+                                                     "notificationIdentifier:weekday:hour:minute:"
+                                                     "second:repeats:errorBlock:")
       .described("method_scheduleWeeklyLocalPushNotification",
                  scheduling({I("Weekday"), I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Week Local Push Notification With Title");
   both<&Helper::scheduleDailyLocalPushNotification>(d,
-                                               "scheduleDailyLocalPushNotificationWithTitle:body:sound:"
-                                               "notificationIdentifier:hour:minute:second:repeats:"
-                                               "errorBlock:")
+                                                    "scheduleDailyLocalPushNotificationWithTitle:body:sound:"
+                                                    "notificationIdentifier:hour:minute:second:repeats:"
+                                                    "errorBlock:")
       .described("method_scheduleDailyLocalPushNotification",
                  scheduling({I("Hour"), I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Day Local Push Notification With Title");
   both<&Helper::scheduleHourlyLocalPushNotification>(d,
-                                                "scheduleHourlyLocalPushNotificationWithTitle:body:sound:"
-                                                "notificationIdentifier:minute:second:repeats:"
-                                                "errorBlock:")
+                                                     "scheduleHourlyLocalPushNotificationWithTitle:body:sound:"
+                                                     "notificationIdentifier:minute:second:repeats:"
+                                                     "errorBlock:")
       .described("method_scheduleHourlyLocalPushNotification",
                  scheduling({I("Minute"), I("Second"), A::notNullBool("Repeats")}))
       .displayed("Schedule Hour Local Push Notification With Title");
   both<&Helper::scheduleLocalPushNotificationAtDate>(d,
-                                                "scheduleLocalPushNotificationAtDateWithTitle:body:sound:"
-                                                "notificationIdentifier:date:errorBlock:")
+                                                     "scheduleLocalPushNotificationAtDateWithTitle:body:sound:"
+                                                     "notificationIdentifier:date:errorBlock:")
       .described("method_scheduleLocalPushNotificationAtDate",
                  scheduling({A::notNullClass(NSDate::staticClass(), "Date")}))
       .displayed("Schedule Local Push Notification With Title");
   both<&Helper::scheduleLocalPushNotificationInSeconds>(d,
-                                                   "scheduleLocalPushNotificationInSecondsWithTitle:body:sound:"
-                                                   "notificationIdentifier:seconds:repeats:"
-                                                   "errorBlock:")
+                                                        "scheduleLocalPushNotificationInSecondsWithTitle:body:sound:"
+                                                        "notificationIdentifier:seconds:repeats:"
+                                                        "errorBlock:")
       .described("method_scheduleLocalPushNotificationInSeconds", scheduling({I("Seconds"), A::notNullBool("Repeats")}))
       .displayed("Schedule Local Push Notification In Seconds With Title");
   both<&Helper::removePendingNotificationRequest>(d, "removePendingNotificationRequestWithIdentifier:")
@@ -118,7 +116,8 @@ void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNo
   both<&Helper::removeAllPendingNotificationRequests>(d, "removeAllPendingNotificationRequests")
       .described("method_removeAllPendingNotificationRequests")
       .displayed("Remove All Pending Notification Requests");
-  both<&Helper::getPendingNotificationRequestsIdentifiers>(d, "getPendingNotificationRequestsIdentifiersWithCompletion:")
+  both<&Helper::getPendingNotificationRequestsIdentifiers>(d,
+                                                           "getPendingNotificationRequestsIdentifiersWithCompletion:")
       .described(
           "method_getPendingNotificationRequestsIdentifiers",
           {block("Pending Notification Requests Identifiers", "Completion",

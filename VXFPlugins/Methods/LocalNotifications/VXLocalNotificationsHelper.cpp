@@ -6,13 +6,13 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UIAlertAction.h"
-#include "Platform/UIKit/UIAlertController.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ std::optional<VXLocalNotificationsHelper::Mode>& storedNotificationMode() {
 }
 
 /// Runs the block on the main queue, later; a block left out is not run.
-template <class Block, class... A>
-void later(const Block& block, A... arguments) {
+template <class Block, class... A> void later(const Block& block, A... arguments) {
   if (block) DispatchQueue::main().async([block, arguments...] { block(arguments...); });
 }
 
@@ -59,7 +58,9 @@ std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::mode
   return std::nullopt;
 }
 
-std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::sandboxMode() { return storedNotificationMode(); }
+std::optional<VXLocalNotificationsHelper::Mode> VXLocalNotificationsHelper::sandboxMode() {
+  return storedNotificationMode();
+}
 
 void VXLocalNotificationsHelper::setSandboxMode(std::optional<Mode> mode) { storedNotificationMode() = mode; }
 
@@ -148,14 +149,11 @@ void VXLocalNotificationsHelper::getAuthorizationStatus(Block authorizedBlock, B
   notificationCenter_->getNotificationSettingsWithCompletionHandler(
       [authorizedBlock, deniedBlock, notDeterminedBlock](const Ref<UNNotificationSettings>& settings) {
         switch (settings->authorizationStatus()) {
-          case UNAuthorizationStatusNotDetermined:
-            return later(notDeterminedBlock);
-          case UNAuthorizationStatusAuthorized:
-            return later(authorizedBlock);
+          case UNAuthorizationStatusNotDetermined: return later(notDeterminedBlock);
+          case UNAuthorizationStatusAuthorized: return later(authorizedBlock);
           // Provisional, ephemeral and any status the platform adds later
           // do not let the app show alerts as it asked.
-          default:
-            return later(deniedBlock);
+          default: return later(deniedBlock);
         }
       });
 }

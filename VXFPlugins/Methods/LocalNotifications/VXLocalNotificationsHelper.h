@@ -35,8 +35,7 @@
 #include "Platform/Runtime/RuntimeEnum.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
 
-template <class T>
-class VXClassDeclaration;
+template <class T> class VXClassDeclaration;
 class UIAlertController;
 class VXApplication;
 

@@ -13,8 +13,9 @@ Ref<VPLLocalizedPlugin>& sharedInstance() {
 }
 
 /// The entry under the key in the table of the language; none when either is missing.
-template <class Tables> auto lookUp(const Tables& tables, const std::optional<std::string>& language,
-                                    const std::string& key) -> std::optional<typename Tables::mapped_type::mapped_type> {
+template <class Tables>
+auto lookUp(const Tables& tables, const std::optional<std::string>& language, const std::string& key)
+    -> std::optional<typename Tables::mapped_type::mapped_type> {
   if (!language) return std::nullopt;
   auto table = tables.find(*language);
   if (table == tables.end()) return std::nullopt;
@@ -76,9 +77,11 @@ void VPLLocalizedPlugin::declareRuntimeFace(VXClassDeclaration<VPLLocalizedPlugi
   using P = VPLLocalizedPlugin;
   using A = VXMethodArgument;
   ObjCClass* asset = VXImageAsset::staticClass();
-  d.classMethod("setCurrentLangWithIdentifier:", &P::setCurrentLang).listed("method_setCurrentLanguage", {"Identifier"})
+  d.classMethod("setCurrentLangWithIdentifier:", &P::setCurrentLang)
+      .listed("method_setCurrentLanguage", {"Identifier"})
       .displayed("Set Current Language Identifier");
-  d.classMethod("getSystemLang", &P::getSystemLang).listed("method_getSystemLang", {}, "System Lang Identifier")
+  d.classMethod("getSystemLang", &P::getSystemLang)
+      .listed("method_getSystemLang", {}, "System Lang Identifier")
       .displayed("Get System Language Identifier");
   d.classMethod("setDefaultLocaleWithIdentifier:", &P::setDefaultLocale)
       .listed("method_setDefaultLocale", {"Identifier"})

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "Platform/Foundation/NSFileManager.h"
-#include "logging/Log.h"
-#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
+#include "logging/Log.h"
 
 using Methods = MFMailComposeViewControllerVXFPlugins;
 
@@ -53,12 +53,13 @@ void Methods::dismissMailComposeScreenWithAnimated(MFMailComposeViewController* 
 
 std::string Methods::mimeTypeForFileName(const std::string& fileName) {
   static const std::pair<const char*, const char*> types[] = {
-      {".csv", "text/csv"},   {".txt", "text/plain"}, {".html", "text/html"},       {".json", "application/json"},
-      {".png", "image/png"},  {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},      {".pdf", "application/pdf"},
+      {".csv", "text/csv"},   {".txt", "text/plain"}, {".html", "text/html"},      {".json", "application/json"},
+      {".png", "image/png"},  {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},     {".pdf", "application/pdf"},
       {".vcf", "text/vcard"}, {".gif", "image/gif"},  {".zip", "application/zip"},
   };
   std::string extension = std::filesystem::path(fileName).extension().string();
-  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(extension, extension.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const auto& [suffix, type] : types)
     if (extension == suffix) return type;
   return "application/octet-stream";
@@ -75,7 +76,8 @@ void Methods::addAttachmentFilePath(MFMailComposeViewController* composer, std::
 }
 
 std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> Methods::vxMethodsThatNeedsVXProtocol() {
-  return {{describedMethod(MFMailComposeViewController::staticClass(), "method_createMailComposeScreenAndPresentIfPossible"),
+  return {{describedMethod(MFMailComposeViewController::staticClass(),
+                           "method_createMailComposeScreenAndPresentIfPossible"),
            VXMailComposeViewControllerDelegate::protocol()}};
 }
 
@@ -86,9 +88,11 @@ void Methods::declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>
   auto texts = [](A::Name name = std::nullopt) {
     return std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSString::staticClass(), true, name);
   };
-  d.classMethod("createMailComposeScreenAndPresentIfPossibleTo:", &Methods::createMailComposeScreenAndPresentIfPossibleTo)
+  d.classMethod("createMailComposeScreenAndPresentIfPossibleTo:",
+                &Methods::createMailComposeScreenAndPresentIfPossibleTo)
       .described("method_createMailComposeScreenAndPresentIfPossible",
-                 {A::notNullClassMethodArgument(VXViewController::staticClass())}, A::notNullClassMethodArgument(composer));
+                 {A::notNullClassMethodArgument(VXViewController::staticClass())},
+                 A::notNullClassMethodArgument(composer));
   d.classMethod("presentMailComposeScreenTo:subject:toRecipients:ccRecipients:bccRecipients:messageBody:",
                 &Methods::presentMailComposeScreen)
       .described("method_presentMailComposeScreen",
@@ -104,5 +108,6 @@ void Methods::declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>
   d.described("method_setCcRecipients", "setCcRecipients:", {texts()});
   d.described("method_setBccRecipients", "setBccRecipients:", {texts()});
   d.described("method_setMessageBody", "setMessageBody:isHTML:", {A::notNullNSStringClass(), A::notNullBool()});
-  d.described("method_setPreferredSendingEmailAddress", "setPreferredSendingEmailAddress:", {A::notNullNSStringClass()});
+  d.described("method_setPreferredSendingEmailAddress",
+              "setPreferredSendingEmailAddress:", {A::notNullNSStringClass()});
 }

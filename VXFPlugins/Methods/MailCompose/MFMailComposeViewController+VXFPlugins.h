@@ -19,8 +19,7 @@ struct MFMailComposeViewControllerVXFPlugins {
   /// A new composer whose delegate is the screen, presented over it when
   /// mail can be sent; answered either way. Without a screen it is made
   /// and not presented (logged).
-  static Ref<MFMailComposeViewController> createMailComposeScreenAndPresentIfPossibleTo(
-      Ref<VXViewController> screen);
+  static Ref<MFMailComposeViewController> createMailComposeScreenAndPresentIfPossibleTo(Ref<VXViewController> screen);
   /// The same, filled with what is given, and not answered.
   static void presentMailComposeScreen(Ref<VXViewController> screen, std::optional<std::string> subject,
                                        MFMailComposeViewController::Addresses toRecipients,

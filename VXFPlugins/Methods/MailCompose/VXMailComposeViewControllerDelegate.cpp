@@ -1,8 +1,8 @@
 #include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 
 #include "Platform/MessageUI/MFMailComposeViewController.h"
-#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 namespace {
 
@@ -36,5 +36,6 @@ void D::declareRuntimeFace(objc::ClassDeclaration<D>& d) {
   declareFoundationFace(d);
   // They only name the functions' selectors.
   for (const C& callback : kCallbacks)
-    d.classMethod(std::string(callback.selector), +[](id) { fatalError("Should not be triggered"); });
+    d.classMethod(
+        std::string(callback.selector), +[](id) { fatalError("Should not be triggered"); });
 }

@@ -1,11 +1,11 @@
 #include "VXFPlugins/Methods/MailCompose/VXModel+MFMailComposeViewControllerDelegate.h"
 
-#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
-#include "VXFCore/Models/Invocations/VXFunction.h"
-#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
+#include "VXFPlugins/Methods/MailCompose/VXMailComposeViewControllerDelegate.h"
 
 using Protocol = VXMailComposeViewControllerDelegate;
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "Platform/AudioToolbox/AudioServices.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "logging/Log.h"
 
 void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
   if (soundID < 0 || soundID > static_cast<NSInteger>(std::numeric_limits<SystemSoundID>::max())) {
@@ -16,12 +16,16 @@ void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
 
 void AudioToolboxPlaySystemSoundHelper::declareRuntimeFace(VXClassDeclaration<AudioToolboxPlaySystemSoundHelper>& d) {
   using H = AudioToolboxPlaySystemSoundHelper;
-  d.classMethod("playSystemSound:", &H::playSystemSound).listed("method_playSystemSound", {"System Sound ID"})
+  d.classMethod("playSystemSound:", &H::playSystemSound)
+      .listed("method_playSystemSound", {"System Sound ID"})
       .displayed("with System Sound ID");
-  d.classMethod("playClickSystemSound", &H::playClickSystemSound).listed("method_playClickSystemSound")
+  d.classMethod("playClickSystemSound", &H::playClickSystemSound)
+      .listed("method_playClickSystemSound")
       .displayed("Play Click System Sound");
-  d.classMethod("playVibrateSystemSound", &H::playVibrateSystemSound).listed("method_playVibrateSystemSound")
+  d.classMethod("playVibrateSystemSound", &H::playVibrateSystemSound)
+      .listed("method_playVibrateSystemSound")
       .displayed("Vibrate Device");
-  d.classMethod("playKeyPressedSystemSound", &H::playKeyPressedSystemSound).listed("method_playKeyPressedSystemSound")
+  d.classMethod("playKeyPressedSystemSound", &H::playKeyPressedSystemSound)
+      .listed("method_playKeyPressedSystemSound")
       .displayed("Play Key Pressed System Sound");
 }

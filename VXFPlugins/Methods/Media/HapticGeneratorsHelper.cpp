@@ -29,8 +29,7 @@ void HapticGeneratorsHelper::declareRuntimeFace(VXClassDeclaration<HapticGenerat
       {"warningNotificationFeedbackHaptic", UINotificationFeedbackTypeWarning},
   };
   for (const auto& [selector, type] : notifications)
-    d.classMethod(selector, [type] { notificationFeedbackHaptic(type); })
-        .described(std::string("method_") + selector);
+    d.classMethod(selector, [type] { notificationFeedbackHaptic(type); }).described(std::string("method_") + selector);
   const std::pair<const char*, UIImpactFeedbackStyle> impacts[] = {
       {"lightImpactFeedbackHaptic", UIImpactFeedbackStyleLight},
       {"mediumImpactFeedbackHaptic", UIImpactFeedbackStyleMedium},

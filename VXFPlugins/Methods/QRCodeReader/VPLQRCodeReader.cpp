@@ -1,9 +1,9 @@
 #include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReader.h"
 
-#include "logging/Log.h"
-#include "VXFPlugins/Methods/PluginMethodArguments.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFPlugins/Methods/PluginMethodArguments.h"
+#include "logging/Log.h"
 
 void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDelegate::SuccessBlock successBlock,
                                                         VPLQRCodeReaderBlocksDelegate::CancelBlock cancelBlock,
@@ -31,9 +31,10 @@ void VPLQRCodeReader::declareRuntimeFace(VXClassDeclaration<VPLQRCodeReader>& d)
   using A = VXMethodArgument;
   d.classMethod("presentQRCodeReaderViewControllerWithSuccessBlock:cancelBlock:readerHasNoAuthorizationBlock:in:",
                 &VPLQRCodeReader::presentQRCodeReaderViewController)
-      .described("method_presentQRCodeReaderViewController",
-                 {PluginMethodArguments::block("successBlock", "successBlock", {A::notNullNSStringClass("qrCode text")}),
-                  PluginMethodArguments::block("cancelBlock", "cancelBlock"),
-                  PluginMethodArguments::block("noCameraAuthorizationBlock", "noCameraAuthorizationBlock"),
-                  A::notNullClass(VXViewController::staticClass(), "Present in")});
+      .described(
+          "method_presentQRCodeReaderViewController",
+          {PluginMethodArguments::block("successBlock", "successBlock", {A::notNullNSStringClass("qrCode text")}),
+           PluginMethodArguments::block("cancelBlock", "cancelBlock"),
+           PluginMethodArguments::block("noCameraAuthorizationBlock", "noCameraAuthorizationBlock"),
+           A::notNullClass(VXViewController::staticClass(), "Present in")});
 }

@@ -30,7 +30,8 @@ bool Delegate::finish(const Ref<QRCodeReaderViewController>& reader) {
   return true;
 }
 
-void Delegate::readerDidScanResult(const Ref<QRCodeReaderViewController>& reader, const Ref<QRCodeReaderResult>& result) {
+void Delegate::readerDidScanResult(const Ref<QRCodeReaderViewController>& reader,
+                                   const Ref<QRCodeReaderResult>& result) {
   auto keep = selfAs<Delegate>();  // unlisting must not end this call
   if (finish(reader) && successBlock_) successBlock_(result ? result->value() : std::string());
 }

@@ -3,10 +3,10 @@
 #include "Platform/CircularSlider/CircularSlider.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "Platform/UIKit/UIColor.h"
 #include "VXFPlugins/Views/Shared/DescribedSetter.h"
 #include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
@@ -53,8 +53,9 @@ id VXCircularSlider::initWithJSONDictionary(const Ref<NSDictionary>& jsonDiction
   slider->setFilledColor(color("filledColor"));
   if (Ref<NSDictionary> handleColor = JSONRead::dictionary(json, "handleColor"))
     slider->setHandleColor(UIColorVXFCore::colorWithJSONDictionary(handleColor));
-  DescribedSetter::invoke(*this, staticClass(), "method_setMaximumAngle",
-                          NSNumber::numberWithDouble(required.numberOrBoolean("maximumAngle", "a number")->doubleValue()));
+  DescribedSetter::invoke(
+      *this, staticClass(), "method_setMaximumAngle",
+      NSNumber::numberWithDouble(required.numberOrBoolean("maximumAngle", "a number")->doubleValue()));
   return self();
 }
 

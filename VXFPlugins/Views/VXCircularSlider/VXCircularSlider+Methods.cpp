@@ -1,6 +1,6 @@
 #include "Platform/CircularSlider/CircularSlider.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFPlugins/Views/VXCircularSlider/VXCircularSlider.h"
 
 void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& d) {
@@ -26,7 +26,8 @@ void VXCircularSlider::declareRuntimeFace(VXClassDeclaration<VXCircularSlider>& 
   d.described("method_setMinimumValue", "setMinimumValue:", {A::notNullFloat()}).on(kView);
   d.described("method_setMaximumValue", "setMaximumValue:", {A::notNullFloat()}).on(kView);
   d.described("method_setCurrentValue", "setCurrentValue:", {A::notNullFloat()}).on(kView);
-  d.method("setMaximumAngleAndRefresh:", &S::setMaximumAngleAndRefresh).listed("method_setMaximumAngle")
+  d.method("setMaximumAngleAndRefresh:", &S::setMaximumAngleAndRefresh)
+      .listed("method_setMaximumAngle")
       .displayed("Set Maximum Angle");
   d.described("method_setLineWidth", "setLineWidth:", {A::notNullInt()}).on(kView);
   d.described("method_setHandleColor", "setHandleColor:", {A::nullableClassMethodArgument(color)}).on(kView);

@@ -56,7 +56,8 @@ void VXCircularSlider::animationStep(long long index, long long steps, float ste
     const Ref<CircularSlider> view = slider->sliderView();
     if (index == steps) return view->setCurrentValue(inRange(*view, newValue));
     const float current = view->currentValue();
-    const float moved = current < newValue ? std::min(current + stepSize, newValue) : std::max(current - stepSize, newValue);
+    const float moved =
+        current < newValue ? std::min(current + stepSize, newValue) : std::max(current - stepSize, newValue);
     view->setCurrentValue(inRange(*view, moved));
     slider->animationStep(index + 1, steps, stepSize, newValue, startTime);
   });

@@ -20,7 +20,8 @@ id VXGADBannerView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictiona
 Ref<NSMutableDictionary> VXGADBannerView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   json->setObject(NSString::stringWithUTF8String(rawValue(adSize_)), "adSize");
-  if (customTargetingString_) json->setObject(NSString::stringWithUTF8String(*customTargetingString_), "customTargetingString");
+  if (customTargetingString_)
+    json->setObject(NSString::stringWithUTF8String(*customTargetingString_), "customTargetingString");
   if (adUnitID_) json->setObject(NSString::stringWithUTF8String(*adUnitID_), "adUnitID");
   return json;
 }

@@ -1,6 +1,6 @@
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/UIKit/UILabel.h"
 #include "Platform/UIKit/UIViewController.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 
 void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d) {
@@ -18,11 +18,11 @@ void VXGADBannerView::declareRuntimeFace(VXClassDeclaration<VXGADBannerView>& d)
   d.method("customTargetingString", &B::customTargetingString)
       .described("method_getCustomTargetingString", {}, A::nullableNSStringClass())
       .displayed("Get Custom Targeting Text");
-  d.method("setCustomTargetingString:", &B::setCustomTargetingString).listed("method_setCustomTargetingString")
+  d.method("setCustomTargetingString:", &B::setCustomTargetingString)
+      .listed("method_setCustomTargetingString")
       .displayed("Set Custom Targeting Text");
   d.method("loadRequest", &B::loadRequest).listed("method_loadRequest").displayed("Load Ad Request");
   // Answered by their builders, listed by no class.
   d.method("getAdSize", &B::getAdSize).listed("method_getAdSize").unlisted();
-  d.method("setAdSizeWithRawValue:", &B::setAdSizeWithRawValue).listed("method_setAdSize")
-      .unlisted();
+  d.method("setAdSizeWithRawValue:", &B::setAdSizeWithRawValue).listed("method_setAdSize").unlisted();
 }

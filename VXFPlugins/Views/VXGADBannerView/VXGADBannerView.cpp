@@ -1,8 +1,8 @@
 #include "VXFPlugins/Views/VXGADBannerView/VXGADBannerView.h"
 
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UILabel.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 
 namespace {
 

@@ -31,7 +31,8 @@ id VXLottieAnimationView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDi
                           NSString::stringWithUTF8String(required.text("loopMode")));
   if (Ref<NSNumber> repeatTimes = JSONRead::number(json, "repeatTimes"))
     DescribedSetter::invoke(*this, cls, "method_setLoopModeRepeatTime", repeatTimes);
-  DescribedSetter::invoke(*this, cls, "method_setAnimationSpeed", required.numberOrBoolean("animationSpeed", "a number"));
+  DescribedSetter::invoke(*this, cls, "method_setAnimationSpeed",
+                          required.numberOrBoolean("animationSpeed", "a number"));
   return self();
 }
 

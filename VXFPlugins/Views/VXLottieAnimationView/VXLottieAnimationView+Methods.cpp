@@ -12,7 +12,10 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   d.property("url", &L::url, &L::setUrl);
 
   const auto constant = [&d](const char* selector, Kind kind, const char* builder, const char* display) {
-    d.method(selector, [kind](L*) { return std::string(archivableValue({kind, 0})); })
+    d.method(selector,
+             [kind](L*) {
+               return std::string(archivableValue({kind, 0}));
+             })
         .described(builder, {}, A::notNullNSStringClass())
         .displayed(display);
   };
@@ -28,13 +31,13 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   d.method("play", &L::play).listed("method_play");
   d.method("pause", &L::pause).listed("method_pause");
   d.method("stop", &L::stop).listed("method_stop");
-  d.method("getLoopModeArchivableValue", &L::getLoopModeArchivableValue).listed("method_getLoopModeArchivableValue")
+  d.method("getLoopModeArchivableValue", &L::getLoopModeArchivableValue)
+      .listed("method_getLoopModeArchivableValue")
       .displayed("Get Loop Mode");
   d.method("getLoopModeRepeatTime", &L::getLoopModeRepeatTime)
       .described("method_getLoopModeRepeatTime", {}, A::nullableNSNumberClass())
       .displayed("Get Repeat Times");
-  d.method("setLoopMode:", &L::setLoopMode).listed("method_setLoopModeArchivableValue")
-      .displayed("Set Loop Mode");
+  d.method("setLoopMode:", &L::setLoopMode).listed("method_setLoopModeArchivableValue").displayed("Set Loop Mode");
   d.method("setLoopModeRepeatTime:", &L::setLoopModeRepeatTime)
       .described("method_setLoopModeRepeatTime", {A::notNullNSNumberClass()})
       .displayed("Set Repeat Times");
@@ -52,6 +55,7 @@ void VXLottieAnimationView::declareRuntimeFace(VXClassDeclaration<VXLottieAnimat
   d.method("setAnimationSpeed:", &L::setAnimationSpeed)
       .described("method_setAnimationSpeed", {A::notNullNSNumberClass()})
       .unlisted();
-  d.method("isAnimationPlaying", &L::isAnimationPlaying).listed("method_isAnimationPlaying", {}, "Is Animation Playing")
+  d.method("isAnimationPlaying", &L::isAnimationPlaying)
+      .listed("method_isAnimationPlaying", {}, "Is Animation Playing")
       .unlisted();
 }

@@ -4,18 +4,21 @@
 
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSURL.h"
-#include "logging/Log.h"
-#include "VXFPlugins/Resources/DefaultLottieAnimation.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/VectorAnimation/VectorAnimation.h"
+#include "VXFPlugins/Resources/DefaultLottieAnimation.h"
+#include "logging/Log.h"
 
 namespace {
 
 using Kind = VectorAnimationLoopMode::Kind;
 
 constexpr std::pair<Kind, const char*> kArchivableValues[] = {
-    {Kind::playOnce, "playOnce"}, {Kind::loop, "loop"},         {Kind::autoReverse, "autoReverse"},
-    {Kind::repeat, "repeat"},     {Kind::repeatBackwards, "repeatBackwards"},
+    {Kind::playOnce, "playOnce"},
+    {Kind::loop, "loop"},
+    {Kind::autoReverse, "autoReverse"},
+    {Kind::repeat, "repeat"},
+    {Kind::repeatBackwards, "repeatBackwards"},
 };
 
 bool repeats(const VectorAnimationLoopMode& mode) {
@@ -78,8 +81,8 @@ void VXLottieAnimationView::loadAfterStoring(const Ref<NSURL>& previous) {
 }
 
 void VXLottieAnimationView::showDefaultAnimation() {
-  Ref<VectorAnimation> animation =
-      VectorAnimation::animationWithJSON(std::string(DefaultLottieAnimation::json()), std::string(DefaultLottieAnimation::name));
+  Ref<VectorAnimation> animation = VectorAnimation::animationWithJSON(std::string(DefaultLottieAnimation::json()),
+                                                                      std::string(DefaultLottieAnimation::name));
   if (!animation) fatalError("The default animation of VXFPlugins cannot be read");
   Ref<VectorAnimationView> player = animationView();
   player->setAnimation(std::move(animation));

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 #include "Platform/VectorAnimation/VectorAnimationView.h"
+#include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 
 class NSNumber;
 class NSURL;
@@ -28,7 +28,8 @@ class NSURL;
 class VXLottieAnimationView;
 extern template class VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed>;
 
-class VXLottieAnimationView : public VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed> {
+class VXLottieAnimationView
+    : public VXTypedView<VXLottieAnimationView, VectorAnimationView, VXView, VXEmptyUIView::typed> {
   VX_OBJECT_NAMED(VXLottieAnimationView, VXView, "VXFPlugins.VXLottieAnimationView")
  public:
   /// The frame of the default animation shown without a URL.

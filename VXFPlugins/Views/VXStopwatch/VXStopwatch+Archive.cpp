@@ -8,7 +8,8 @@ id VXStopwatch::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   resetOwnFields();
   VXLabel::initWithJSONDictionary(jsonDictionary);
   const RequiredJSONValue required(*jsonDictionary, "The stopwatch " + uniqueId());
-  DescribedSetter::invoke(*this, staticClass(), "method_setStyle", NSString::stringWithUTF8String(required.text("style")));
+  DescribedSetter::invoke(*this, staticClass(), "method_setStyle",
+                          NSString::stringWithUTF8String(required.text("style")));
   return self();
 }
 

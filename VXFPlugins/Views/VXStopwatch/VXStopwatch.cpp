@@ -6,9 +6,7 @@
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFPlugins/Views/Shared/SecondTicks.h"
 
-const char* VXStopwatch::rawValue(Style style) {
-  return style == Style::seconds ? "seconds" : "minutesSeconds";
-}
+const char* VXStopwatch::rawValue(Style style) { return style == Style::seconds ? "seconds" : "minutesSeconds"; }
 
 std::optional<VXStopwatch::Style> VXStopwatch::styleFromRawValue(std::string_view raw) {
   for (Style style : {Style::minutesSeconds, Style::seconds})

@@ -13,7 +13,8 @@ id VXTimer::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   const NSDictionary& json = *jsonDictionary;
   const RequiredJSONValue required(json, "The timer " + uniqueId());
   // The style first, so the duration is shown in it.
-  DescribedSetter::invoke(*this, staticClass(), "method_setStyle", NSString::stringWithUTF8String(required.text("style")));
+  DescribedSetter::invoke(*this, staticClass(), "method_setStyle",
+                          NSString::stringWithUTF8String(required.text("style")));
   DescribedSetter::invoke(*this, staticClass(), "method_setTimerDurationSeconds",
                           required.numberOrBoolean("archivedTimerSeconds", "a number"));
   if (auto list = JSONRead::array(json, "eventActions")) {

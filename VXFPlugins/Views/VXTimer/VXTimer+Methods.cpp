@@ -21,20 +21,22 @@ void VXTimer::declareRuntimeFace(VXClassDeclaration<VXTimer>& d) {
 
   // The described methods: the label's, then the timer's.
   d.listsSuperclassEntriesFirst();
-  d.method("getStyleRawValue", &T::getStyleRawValue).listed("method_getStyle", {}, "Style")
-      .displayed("Get Style");
-  d.method("setStyleRawValue:", &T::setStyleRawValue).listed("method_setStyle", {"Style"})
-      .displayed("Set Style");
-  d.classMethod("getHHmmssStyleRawValue", +[] { return std::string(rawValue(Style::HHmmss)); })
+  d.method("getStyleRawValue", &T::getStyleRawValue).listed("method_getStyle", {}, "Style").displayed("Get Style");
+  d.method("setStyleRawValue:", &T::setStyleRawValue).listed("method_setStyle", {"Style"}).displayed("Set Style");
+  d.classMethod(
+       "getHHmmssStyleRawValue", +[] { return std::string(rawValue(Style::HHmmss)); })
       .described("method_getHHmmssStyleRawValue", {}, A::notNullNSStringClass("Hours(Two Digit):Minutes:Seconds Style"))
       .displayed("Get Hours(Two Digit):Minutes:Seconds Style");
-  d.classMethod("getHmmssStyleRawValue", +[] { return std::string(rawValue(Style::Hmmss)); })
+  d.classMethod(
+       "getHmmssStyleRawValue", +[] { return std::string(rawValue(Style::Hmmss)); })
       .described("method_getHmmssStyleRawValue", {}, A::notNullNSStringClass("Hours:Minutes:Seconds Style"))
       .displayed("Get Hours:Minutes:Seconds Style");
-  d.classMethod("getMmssStyleRawValue", +[] { return std::string(rawValue(Style::mmss)); })
+  d.classMethod(
+       "getMmssStyleRawValue", +[] { return std::string(rawValue(Style::mmss)); })
       .described("method_getMmssStyleRawValue", {}, A::notNullNSStringClass("Minutes:Seconds Style"))
       .displayed("Get Minutes:Seconds Style");
-  d.classMethod("getSecondsStyleRawValue", +[] { return std::string(rawValue(Style::seconds)); })
+  d.classMethod(
+       "getSecondsStyleRawValue", +[] { return std::string(rawValue(Style::seconds)); })
       .described("method_getSecondsStyleRawValue", {}, A::notNullNSStringClass("Seconds Style"))
       .displayed("Get Seconds Style");
   d.method("isTimerRunning", &T::isTimerRunning)

@@ -1,11 +1,11 @@
 #include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
 #include "Platform/Foundation/NSTimer.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/EventAction/EventActionList.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFPlugins/Views/Shared/SecondTicks.h"
+#include "logging/Log.h"
 
 const char* VXTimer::rawValue(Style style) {
   switch (style) {

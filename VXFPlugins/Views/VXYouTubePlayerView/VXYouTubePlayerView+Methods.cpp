@@ -1,5 +1,5 @@
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "Platform/VideoPlayer/VideoPlayerView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFPlugins/Views/VXYouTubePlayerView/VXYouTubePlayerView.h"
 
 void VXYouTubePlayerView::declareRuntimeFace(VXClassDeclaration<VXYouTubePlayerView>& d) {

@@ -7,9 +7,9 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "Platform/VideoPlayer/VideoPlayerView.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -108,9 +108,11 @@ void VXYouTubePlayerView::addApplicationDidStopObserver() {
         Ref<VXYouTubePlayerView> me = weakSelf.lock();
         Ref<VXApplication> application = VXApplication::current();
         const Ref<NSDictionary>& userInfo = notification->userInfo();
-        auto stopped = userInfo ? cast<NSString>(userInfo->objectForKey(
-                                      VXApplication::StateNotification::vxApplicationUniqueIdKey))
-                                : nullptr;
-        if (me && application && stopped && stopped->UTF8String() == application->uniqueId()) me->playerView()->stopVideo();
+        auto stopped =
+            userInfo
+                ? cast<NSString>(userInfo->objectForKey(VXApplication::StateNotification::vxApplicationUniqueIdKey))
+                : nullptr;
+        if (me && application && stopped && stopped->UTF8String() == application->uniqueId())
+          me->playerView()->stopVideo();
       });
 }

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
 
 #include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
@@ -11,7 +12,6 @@
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
 using Kind = InvocationValueKinds::Kind;

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSDictionary+VXFCore.h"
 
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -11,7 +12,6 @@
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 using Replace = VXInvocationReplaceVXObjectPlaceholder;
 using Kind = InvocationValueKinds::Kind;
@@ -37,7 +37,8 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParame
   return updatedCopy(dictionary, [&](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
       case Kind::functionParameter:
-        return Replace::containerValue(parameters->evaluatedObjectForFunctionParameter(itemAs<VXFunctionParameter>(value)));
+        return Replace::containerValue(
+            parameters->evaluatedObjectForFunctionParameter(itemAs<VXFunctionParameter>(value)));
       case Kind::invocation: return Replace::evaluatedNestedInvocation(static_cast<VXInvocation&>(*value), parameters);
       case Kind::dictionary:
         return updatedDictionaryByUpdatingFunctionParameterPlaceholders(itemAs<NSDictionary>(value), parameters);
@@ -53,8 +54,9 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlace
   return updatedCopy(dictionary, [](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
       case Kind::placeholder:
-        return itemAs<VXObjectPlaceholder>(value).isArchived() ? Replace::archivedObject(itemAs<VXObjectPlaceholder>(value))
-                                                           : nullptr;
+        return itemAs<VXObjectPlaceholder>(value).isArchived()
+                   ? Replace::archivedObject(itemAs<VXObjectPlaceholder>(value))
+                   : nullptr;
       case Kind::dictionary: return updatedDictionaryByUnarchivingObjectPlaceholders(itemAs<NSDictionary>(value));
       case Kind::list: return NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(itemAs<NSArray>(value));
       default: return nullptr;
@@ -67,8 +69,10 @@ Ref<NSDictionary> NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceho
   return updatedCopy(dictionary, [&](const id& value) -> id {
     switch (InvocationValueKinds::of(value.get())) {
       case Kind::placeholder: return indexer.actualObject(itemAs<VXObjectPlaceholder>(value));
-      case Kind::dictionary: return updatedDictionaryByReplacingObjectPlaceholders(itemAs<NSDictionary>(value), indexer);
-      case Kind::list: return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(itemAs<NSArray>(value), indexer);
+      case Kind::dictionary:
+        return updatedDictionaryByReplacingObjectPlaceholders(itemAs<NSDictionary>(value), indexer);
+      case Kind::list:
+        return NSArrayVXFCore::updatedArrayByReplacingObjectPlaceholders(itemAs<NSArray>(value), indexer);
       default: return nullptr;
     }
   });

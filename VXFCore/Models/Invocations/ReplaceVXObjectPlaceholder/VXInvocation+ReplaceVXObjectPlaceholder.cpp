@@ -1,7 +1,9 @@
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/NSArray+VXFCore.h"
@@ -12,10 +14,8 @@
 #include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 using Kind = InvocationValueKinds::Kind;
 
@@ -70,12 +70,10 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceAll(VXInvocation& invocation
   unarchiveArchivedPlaceholders(invocation);
   if (!invocation.mayHoldPlaceholders()) return;
   Ref<ObjectUniqueIdIndexer> chosen;
-  if (indexer)
-    chosen = *indexer;
+  if (indexer) chosen = *indexer;
   else if (const auto& parameters = invocation.evaluatedParentFunctionInvocationParameters())
     chosen = parameters->objectUniqueIdIndexer();
-  else
-    chosen = VXEvaluatedFunctionInvocationParameters::objectUniqueIdIndexerOf(object);
+  else chosen = VXEvaluatedFunctionInvocationParameters::objectUniqueIdIndexerOf(object);
   if (!chosen) return;
   replaceInvocationObjectPlaceholderIfNeeded(invocation, chosen);
   replaceArgumentsArrayObjectPlaceholdersIfNeeded(invocation, chosen);
@@ -90,8 +88,8 @@ void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
     const id& argument = invocation.argumentsArray()[i];
     switch (InvocationValueKinds::of(argument.get())) {
       case Kind::functionParameter:
-        invocation.setArgumentObject(parameters->evaluatedObjectForFunctionParameter(valueAs<VXFunctionParameter>(argument)),
-                                     i);
+        invocation.setArgumentObject(
+            parameters->evaluatedObjectForFunctionParameter(valueAs<VXFunctionParameter>(argument)), i);
         break;
       case Kind::dictionary:
         invocation.setArgumentObject(NSDictionaryVXFCore::updatedDictionaryByUpdatingFunctionParameterPlaceholders(
@@ -100,9 +98,9 @@ void VXInvocationReplaceVXObjectPlaceholder::updateFunctionParameters(
         break;
       case Kind::list:
         if (!holdsStatementsForLater(invocation, i))
-          invocation.setArgumentObject(
-              NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(valueAs<NSArray>(argument), parameters),
-              i);
+          invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUpdatingFunctionParameterPlaceholders(
+                                           valueAs<NSArray>(argument), parameters),
+                                       i);
         break;
       default: break;
     }
@@ -130,8 +128,8 @@ void VXInvocationReplaceVXObjectPlaceholder::unarchiveArchivedPlaceholders(VXInv
             NSDictionaryVXFCore::updatedDictionaryByUnarchivingObjectPlaceholders(valueAs<NSDictionary>(argument)), i);
         break;
       case Kind::list:
-        invocation.setArgumentObject(NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(valueAs<NSArray>(argument)),
-                                     i);
+        invocation.setArgumentObject(
+            NSArrayVXFCore::updatedArrayByUnarchivingObjectPlaceholders(valueAs<NSArray>(argument)), i);
         break;
       default: break;
     }
@@ -173,9 +171,9 @@ void VXInvocationReplaceVXObjectPlaceholder::replaceArgumentsArrayObjectPlacehol
         break;
       }
       case Kind::dictionary:
-        invocation.setArgumentObject(
-            NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(valueAs<NSDictionary>(argument), *indexer),
-            i);
+        invocation.setArgumentObject(NSDictionaryVXFCore::updatedDictionaryByReplacingObjectPlaceholders(
+                                         valueAs<NSDictionary>(argument), *indexer),
+                                     i);
         break;
       case Kind::list:
         invocation.setArgumentObject(

@@ -1,14 +1,14 @@
 #include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
 
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/UIView.h"
+#include "logging/Log.h"
 
 VXFoundationCallbackCall::VXFoundationCallbackCall(const VXModel& model, const Ref<VXFunctionInterface>& interface,
                                                    const Ref<UIView>& view, ObjCClass* viewModelClass,

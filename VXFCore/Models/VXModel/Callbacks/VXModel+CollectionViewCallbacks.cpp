@@ -2,28 +2,28 @@
 // UICollectionViewDelegateFlowLayout callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+CollectionViewCallbacks.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "logging/Log.h"
 
 namespace {
 
 /// A call with the collection's view model first, then `values`.
-template <class Protocol>
-VXFoundationCallbackCall gridCall(const VXModel& model, std::string_view selector,
-                                  const Ref<UICollectionView>& collectionView, VXInvocation::Arguments values) {
+template <class Protocol> VXFoundationCallbackCall gridCall(const VXModel& model, std::string_view selector,
+                                                            const Ref<UICollectionView>& collectionView,
+                                                            VXInvocation::Arguments values) {
   return VXFoundationCallbackCall(model, Protocol::functionInterface(selector), collectionView,
                                   VXCollectionView::staticClass(), std::move(values));
 }
@@ -70,25 +70,27 @@ CGSize sectionSize(const VXModel& model, std::string_view selector, const Ref<UI
 
 }  // namespace
 
-NSInteger VXModelCollectionViewCallbacks::collectionViewNumberOfItemsInSection(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                        NSInteger section) {
-  Ref<NSNumber> items = gridCall<VXCollectionViewDatasourceProtocol>(*model, "collectionView:numberOfItemsInSection:",
-                                                                     collectionView, {VXFoundationCallbackIndex(section)})
-                            .invokeForNumber();
+NSInteger VXModelCollectionViewCallbacks::collectionViewNumberOfItemsInSection(
+    VXModel* model, const Ref<UICollectionView>& collectionView, NSInteger section) {
+  Ref<NSNumber> items =
+      gridCall<VXCollectionViewDatasourceProtocol>(*model, "collectionView:numberOfItemsInSection:", collectionView,
+                                                   {VXFoundationCallbackIndex(section)})
+          .invokeForNumber();
   return items ? items->integerValue() : 0;
 }
 
-NSInteger VXModelCollectionViewCallbacks::numberOfSectionsInCollectionView(VXModel* model, const Ref<UICollectionView>& collectionView) {
+NSInteger VXModelCollectionViewCallbacks::numberOfSectionsInCollectionView(
+    VXModel* model, const Ref<UICollectionView>& collectionView) {
   Ref<NSNumber> sections =
       gridCall<VXCollectionViewDatasourceProtocol>(*model, "numberOfSectionsInCollectionView:", collectionView, {})
           .invokeForNumber();
   return sections ? sections->integerValue() : 0;
 }
 
-Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                                        const Ref<NSIndexPath>& indexPath) {
-  const auto call = gridCall<VXCollectionViewDatasourceProtocol>(*model, "collectionView:cellForItemAtIndexPath:",
-                                                                 collectionView, itemAndSection(indexPath));
+Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
+  const auto call = gridCall<VXCollectionViewDatasourceProtocol>(
+      *model, "collectionView:cellForItemAtIndexPath:", collectionView, itemAndSection(indexPath));
   auto cellModel = call.canRun() ? cast<VXCell>(call.invokeAndGetReturnedObject()) : nullptr;
   if (cellModel) cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
   // UIKit takes only cells the collection view dequeued, so a missing cell
@@ -104,72 +106,74 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
   return cell;
 }
 
-bool VXModelCollectionViewCallbacks::collectionViewShouldHighlightItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                           const Ref<NSIndexPath>& indexPath) {
+bool VXModelCollectionViewCallbacks::collectionViewShouldHighlightItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   return askItem(*model, "collectionView:shouldHighlightItemAtIndexPath:", collectionView, indexPath);
 }
 
-void VXModelCollectionViewCallbacks::collectionViewDidHighlightItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                        const Ref<NSIndexPath>& indexPath) {
+void VXModelCollectionViewCallbacks::collectionViewDidHighlightItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   tellItem(*model, "collectionView:didHighlightItemAtIndexPath:", collectionView, indexPath);
 }
 
-void VXModelCollectionViewCallbacks::collectionViewDidUnhighlightItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                          const Ref<NSIndexPath>& indexPath) {
+void VXModelCollectionViewCallbacks::collectionViewDidUnhighlightItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   tellItem(*model, "collectionView:didUnhighlightItemAtIndexPath:", collectionView, indexPath);
 }
 
-bool VXModelCollectionViewCallbacks::collectionViewShouldSelectItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                        const Ref<NSIndexPath>& indexPath) {
+bool VXModelCollectionViewCallbacks::collectionViewShouldSelectItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   return askItem(*model, "collectionView:shouldSelectItemAtIndexPath:", collectionView, indexPath);
 }
 
-void VXModelCollectionViewCallbacks::collectionViewDidSelectItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                     const Ref<NSIndexPath>& indexPath) {
+void VXModelCollectionViewCallbacks::collectionViewDidSelectItemAtIndexPath(VXModel* model,
+                                                                            const Ref<UICollectionView>& collectionView,
+                                                                            const Ref<NSIndexPath>& indexPath) {
   tellItem(*model, "collectionView:didSelectItemAtIndexPath:", collectionView, indexPath);
 }
 
-bool VXModelCollectionViewCallbacks::collectionViewShouldDeselectItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                          const Ref<NSIndexPath>& indexPath) {
+bool VXModelCollectionViewCallbacks::collectionViewShouldDeselectItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   return askItem(*model, "collectionView:shouldDeselectItemAtIndexPath:", collectionView, indexPath);
 }
 
-void VXModelCollectionViewCallbacks::collectionViewDidDeselectItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                       const Ref<NSIndexPath>& indexPath) {
+void VXModelCollectionViewCallbacks::collectionViewDidDeselectItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   tellItem(*model, "collectionView:didDeselectItemAtIndexPath:", collectionView, indexPath);
 }
 
-CGSize VXModelCollectionViewCallbacks::collectionViewLayoutSizeForItemAtIndexPath(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                           const Ref<UICollectionViewLayout>& layout,
-                                                           const Ref<NSIndexPath>& indexPath) {
+CGSize VXModelCollectionViewCallbacks::collectionViewLayoutSizeForItemAtIndexPath(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout,
+    const Ref<NSIndexPath>& indexPath) {
   VXInvocation::Arguments values{layout};
   for (id& value : itemAndSection(indexPath)) values.push_back(std::move(value));
-  return sizeFrom(gridCall<VXCollectionViewDelegateFlowLayout>(*model, "collectionView:layout:sizeForItemAtIndexPath:",
-                                                               collectionView, std::move(values)),
+  return sizeFrom(gridCall<VXCollectionViewDelegateFlowLayout>(
+                      *model, "collectionView:layout:sizeForItemAtIndexPath:", collectionView, std::move(values)),
                   CGSize{50, 50});
 }
 
-CGFloat VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                                         const Ref<UICollectionViewLayout>& layout,
-                                                                         NSInteger section) {
+CGFloat VXModelCollectionViewCallbacks::collectionViewLayoutMinimumLineSpacingForSectionAtIndex(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout,
+    NSInteger section) {
   return spacing(*model, "collectionView:layout:minimumLineSpacingForSectionAtIndex:", collectionView, layout, section);
 }
 
-CGFloat VXModelCollectionViewCallbacks::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(VXModel* model, 
-    const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout, NSInteger section) {
+CGFloat VXModelCollectionViewCallbacks::collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout,
+    NSInteger section) {
   return spacing(*model, "collectionView:layout:minimumInteritemSpacingForSectionAtIndex:", collectionView, layout,
                  section);
 }
 
-CGSize VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                                    const Ref<UICollectionViewLayout>& layout,
-                                                                    NSInteger section) {
+CGSize VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout,
+    NSInteger section) {
   return sectionSize(*model, "collectionView:layout:referenceSizeForHeaderInSection:", collectionView, layout, section);
 }
 
-CGSize VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForFooterInSection(VXModel* model, const Ref<UICollectionView>& collectionView,
-                                                                    const Ref<UICollectionViewLayout>& layout,
-                                                                    NSInteger section) {
+CGSize VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForFooterInSection(
+    VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<UICollectionViewLayout>& layout,
+    NSInteger section) {
   return sectionSize(*model, "collectionView:layout:referenceSizeForFooterInSection:", collectionView, layout, section);
 }
 

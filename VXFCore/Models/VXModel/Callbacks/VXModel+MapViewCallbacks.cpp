@@ -1,18 +1,18 @@
 // The map callbacks of a model, and a model as a map annotation.
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+MapViewCallbacks.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+MapViewCallbacks.h"
 #include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
-#include "Platform/UIKit/UIImage.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ id answerOf(const VXModel& object, const Ref<VXFunction>& function) {
 
 }  // namespace
 
-void VXModelMapViewCallbacks::mapViewRegionWillChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView, bool animated) {
+void VXModelMapViewCallbacks::mapViewRegionWillChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView,
+                                                              bool animated) {
   mapCall(*model, "mapView:regionWillChangeAnimated:", mapView, animated);
 }
 
@@ -47,7 +48,8 @@ void VXModelMapViewCallbacks::mapViewDidChangeVisibleRegion(VXModel* model, cons
   mapCall(*model, "mapViewDidChangeVisibleRegion:", mapView);
 }
 
-void VXModelMapViewCallbacks::mapViewRegionDidChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView, bool animated) {
+void VXModelMapViewCallbacks::mapViewRegionDidChangeAnimated(VXModel* model, const Ref<MKMapView>& mapView,
+                                                             bool animated) {
   mapCall(*model, "mapView:regionDidChangeAnimated:", mapView, animated);
 }
 
@@ -63,7 +65,8 @@ void VXModelMapViewCallbacks::mapViewWillStartRenderingMap(VXModel* model, const
   mapCall(*model, "mapViewWillStartRenderingMap:", mapView);
 }
 
-void VXModelMapViewCallbacks::mapViewDidFinishRenderingMapFullyRendered(VXModel* model, const Ref<MKMapView>& mapView, bool fullyRendered) {
+void VXModelMapViewCallbacks::mapViewDidFinishRenderingMapFullyRendered(VXModel* model, const Ref<MKMapView>& mapView,
+                                                                        bool fullyRendered) {
   mapCall(*model, "mapViewDidFinishRenderingMap:fullyRendered:", mapView, fullyRendered);
 }
 
@@ -75,7 +78,8 @@ void VXModelMapViewCallbacks::mapViewDidStopLocatingUser(VXModel* model, const R
   mapCall(*model, "mapViewDidStopLocatingUser:", mapView);
 }
 
-Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>&, const id& annotation) {
+Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>&,
+                                                                        const id& annotation) {
   auto pin = cast<VXModel>(annotation);
   if (!pin) {
     VXFLog::log()->error("Found annotation that wasnt VXModel");

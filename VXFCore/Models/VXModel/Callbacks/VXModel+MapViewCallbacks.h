@@ -19,7 +19,8 @@ struct VXModelMapViewCallbacks {
   static void mapViewWillStartLoadingMap(VXModel* model, const Ref<MKMapView>& mapView);
   static void mapViewDidFinishLoadingMap(VXModel* model, const Ref<MKMapView>& mapView);
   static void mapViewWillStartRenderingMap(VXModel* model, const Ref<MKMapView>& mapView);
-  static void mapViewDidFinishRenderingMapFullyRendered(VXModel* model, const Ref<MKMapView>& mapView, bool fullyRendered);
+  static void mapViewDidFinishRenderingMapFullyRendered(VXModel* model, const Ref<MKMapView>& mapView,
+                                                        bool fullyRendered);
   static void mapViewWillStartLocatingUser(VXModel* model, const Ref<MKMapView>& mapView);
   static void mapViewDidStopLocatingUser(VXModel* model, const Ref<MKMapView>& mapView);
   /// A new view for an annotation that is a model: a pin when the model
@@ -27,7 +28,8 @@ struct VXModelMapViewCallbacks {
   /// that function answers (run on this model, the map's delegate); either
   /// shows a callout when the model has a "title" function. None, logged,
   /// for any other annotation: the map's standard view.
-  static Ref<MKAnnotationView> mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>& mapView, const id& annotation);
+  static Ref<MKAnnotationView> mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>& mapView,
+                                                        const id& annotation);
 
   /// The selectors, bound to the functions above, on VXModel.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);

@@ -1,12 +1,12 @@
 // The UIScrollViewDelegate callbacks of a model.
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
-#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Platform/UIKit/UIScrollView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+ScrollViewCallbacks.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ void VXModelScrollViewCallbacks::scrollViewWillBeginDragging(VXModel* model, con
   scrollCall(*model, "scrollViewWillBeginDragging:", scrollView).invoke();
 }
 
-void VXModelScrollViewCallbacks::scrollViewDidEndDraggingWillDecelerate(VXModel* model, const Ref<UIScrollView>& scrollView, bool decelerate) {
+void VXModelScrollViewCallbacks::scrollViewDidEndDraggingWillDecelerate(VXModel* model,
+                                                                        const Ref<UIScrollView>& scrollView,
+                                                                        bool decelerate) {
   scrollCall(*model, "scrollViewDidEndDragging:willDecelerate:", scrollView, {NSNumber::numberWithBool(decelerate)})
       .invoke();
 }

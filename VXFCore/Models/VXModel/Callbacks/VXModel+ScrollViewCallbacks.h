@@ -14,7 +14,8 @@ template <class T> class VXClassDeclaration;
 struct VXModelScrollViewCallbacks {
   static void scrollViewDidScroll(VXModel* model, const Ref<UIScrollView>& scrollView);
   static void scrollViewWillBeginDragging(VXModel* model, const Ref<UIScrollView>& scrollView);
-  static void scrollViewDidEndDraggingWillDecelerate(VXModel* model, const Ref<UIScrollView>& scrollView, bool decelerate);
+  static void scrollViewDidEndDraggingWillDecelerate(VXModel* model, const Ref<UIScrollView>& scrollView,
+                                                     bool decelerate);
   /// The returned boolean (or a number that is exactly 0 or 1); true by
   /// default and for any other answer.
   static bool scrollViewShouldScrollToTop(VXModel* model, const Ref<UIScrollView>& scrollView);

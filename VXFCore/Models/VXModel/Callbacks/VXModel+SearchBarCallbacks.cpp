@@ -1,12 +1,12 @@
 // The UISearchBarDelegate callbacks of a model.
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
-#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Platform/UIKit/UISearchBar.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+SearchBarCallbacks.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ VXFoundationCallbackCall barCall(const VXModel& model, std::string_view selector
 
 }  // namespace
 
-void VXModelSearchBarCallbacks::searchBarTextDidChange(VXModel* model, const Ref<UISearchBar>& searchBar, const std::string& searchText) {
+void VXModelSearchBarCallbacks::searchBarTextDidChange(VXModel* model, const Ref<UISearchBar>& searchBar,
+                                                       const std::string& searchText) {
   barCall(*model, "searchBar:textDidChange:", searchBar, {NSString::stringWithUTF8String(searchText)}).invoke();
 }
 

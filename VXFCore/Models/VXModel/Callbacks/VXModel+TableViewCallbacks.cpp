@@ -1,27 +1,27 @@
 // The UITableViewDataSource and UITableViewDelegate callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UITableView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+TableViewCallbacks.h"
 #include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
-#include "Platform/UIKit/UITableView.h"
+#include "logging/Log.h"
 
 namespace {
 
-template <class Protocol>
-VXFoundationCallbackCall tableCall(const VXModel& model, std::string_view selector, const Ref<UITableView>& tableView,
-                                   const Ref<NSIndexPath>& indexPath) {
-  return VXFoundationCallbackCall(model, Protocol::functionInterface(selector), tableView, VXTableView::staticClass(),
-                                  {VXFoundationCallbackIndex(indexPath->row()),
-                                   VXFoundationCallbackIndex(indexPath->section())});
+template <class Protocol> VXFoundationCallbackCall tableCall(const VXModel& model, std::string_view selector,
+                                                             const Ref<UITableView>& tableView,
+                                                             const Ref<NSIndexPath>& indexPath) {
+  return VXFoundationCallbackCall(
+      model, Protocol::functionInterface(selector), tableView, VXTableView::staticClass(),
+      {VXFoundationCallbackIndex(indexPath->row()), VXFoundationCallbackIndex(indexPath->section())});
 }
 
 /// A delegate callback without a result.
@@ -33,7 +33,8 @@ void tellRow(const VXModel& model, std::string_view selector, const Ref<UITableV
 /// A height: the returned number through single precision, else `fallback`.
 CGFloat heightOfRow(const VXModel& model, std::string_view selector, const Ref<UITableView>& tableView,
                     const Ref<NSIndexPath>& indexPath, CGFloat fallback) {
-  Ref<NSNumber> height = tableCall<VXTableViewDelegateProtocol>(model, selector, tableView, indexPath).invokeForNumber();
+  Ref<NSNumber> height =
+      tableCall<VXTableViewDelegateProtocol>(model, selector, tableView, indexPath).invokeForNumber();
   return height ? static_cast<CGFloat>(height->floatValue()) : fallback;
 }
 
@@ -45,7 +46,8 @@ Ref<UITableViewCell> plainCell() {
 
 }  // namespace
 
-NSInteger VXModelTableViewCallbacks::tableViewNumberOfRowsInSection(VXModel* model, const Ref<UITableView>& tableView, NSInteger section) {
+NSInteger VXModelTableViewCallbacks::tableViewNumberOfRowsInSection(VXModel* model, const Ref<UITableView>& tableView,
+                                                                    NSInteger section) {
   Ref<NSNumber> rows = VXFoundationCallbackCall(
                            *model, VXTableViewDatasourceProtocol::functionInterface("tableView:numberOfRowsInSection:"),
                            tableView, VXTableView::staticClass(), {VXFoundationCallbackIndex(section)})
@@ -61,9 +63,11 @@ NSInteger VXModelTableViewCallbacks::numberOfSectionsInTableView(VXModel* model,
   return sections ? sections->integerValue() : 1;
 }
 
-Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                             const Ref<NSIndexPath>& indexPath) {
-  const auto call = tableCall<VXTableViewDatasourceProtocol>(*model, "tableView:cellForRowAtIndexPath:", tableView, indexPath);
+Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(VXModel* model,
+                                                                               const Ref<UITableView>& tableView,
+                                                                               const Ref<NSIndexPath>& indexPath) {
+  const auto call =
+      tableCall<VXTableViewDatasourceProtocol>(*model, "tableView:cellForRowAtIndexPath:", tableView, indexPath);
   if (!call.canRun()) return plainCell();
   auto cellModel = cast<VXCell>(call.invokeAndGetReturnedObject());
   if (!cellModel) {
@@ -78,17 +82,19 @@ Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(V
 }
 
 CGFloat VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                  const Ref<NSIndexPath>& indexPath) {
+                                                                    const Ref<NSIndexPath>& indexPath) {
   return heightOfRow(*model, "tableView:heightForRowAtIndexPath:", tableView, indexPath, UITableViewAutomaticDimension);
 }
 
-CGFloat VXModelTableViewCallbacks::tableViewEstimatedHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                           const Ref<NSIndexPath>& indexPath) {
+CGFloat VXModelTableViewCallbacks::tableViewEstimatedHeightForRowAtIndexPath(VXModel* model,
+                                                                             const Ref<UITableView>& tableView,
+                                                                             const Ref<NSIndexPath>& indexPath) {
   return heightOfRow(*model, "tableView:estimatedHeightForRowAtIndexPath:", tableView, indexPath, 44.0);
 }
 
-bool VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                     const Ref<NSIndexPath>& indexPath) {
+bool VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(VXModel* model,
+                                                                       const Ref<UITableView>& tableView,
+                                                                       const Ref<NSIndexPath>& indexPath) {
   Ref<NSNumber> answer =
       tableCall<VXTableViewDelegateProtocol>(*model, "tableView:shouldHighlightRowAtIndexPath:", tableView, indexPath)
           .invokeForNumber();
@@ -96,22 +102,22 @@ bool VXModelTableViewCallbacks::tableViewShouldHighlightRowAtIndexPath(VXModel* 
 }
 
 void VXModelTableViewCallbacks::tableViewDidHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                  const Ref<NSIndexPath>& indexPath) {
+                                                                    const Ref<NSIndexPath>& indexPath) {
   tellRow(*model, "tableView:didHighlightRowAtIndexPath:", tableView, indexPath);
 }
 
 void VXModelTableViewCallbacks::tableViewDidUnhighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                    const Ref<NSIndexPath>& indexPath) {
+                                                                      const Ref<NSIndexPath>& indexPath) {
   tellRow(*model, "tableView:didUnhighlightRowAtIndexPath:", tableView, indexPath);
 }
 
 void VXModelTableViewCallbacks::tableViewDidSelectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                               const Ref<NSIndexPath>& indexPath) {
+                                                                 const Ref<NSIndexPath>& indexPath) {
   tellRow(*model, "tableView:didSelectRowAtIndexPath:", tableView, indexPath);
 }
 
 void VXModelTableViewCallbacks::tableViewDidDeselectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                 const Ref<NSIndexPath>& indexPath) {
+                                                                   const Ref<NSIndexPath>& indexPath) {
   tellRow(*model, "tableView:didDeselectRowAtIndexPath:", tableView, indexPath);
 }
 

@@ -23,18 +23,24 @@ struct VXModelTableViewCallbacks {
   /// model's unique id; a plain cell without a function, without a hosting
   /// cell, or when the function answers no cell model (logged).
   static Ref<UITableViewCell> tableViewCellForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                      const Ref<NSIndexPath>& indexPath);
+                                                             const Ref<NSIndexPath>& indexPath);
   /// The number narrowed to 32 bits; UITableViewAutomaticDimension by default.
-  static CGFloat tableViewHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
+  static CGFloat tableViewHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                                  const Ref<NSIndexPath>& indexPath);
   /// The number narrowed to 32 bits; 44 by default.
   static CGFloat tableViewEstimatedHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
-                                                    const Ref<NSIndexPath>& indexPath);
+                                                           const Ref<NSIndexPath>& indexPath);
   /// The number's truth; true by default.
-  static bool tableViewShouldHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
-  static void tableViewDidHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
-  static void tableViewDidUnhighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
-  static void tableViewDidSelectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
-  static void tableViewDidDeselectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView, const Ref<NSIndexPath>& indexPath);
+  static bool tableViewShouldHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                                     const Ref<NSIndexPath>& indexPath);
+  static void tableViewDidHighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                                  const Ref<NSIndexPath>& indexPath);
+  static void tableViewDidUnhighlightRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                                    const Ref<NSIndexPath>& indexPath);
+  static void tableViewDidSelectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                               const Ref<NSIndexPath>& indexPath);
+  static void tableViewDidDeselectRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,
+                                                 const Ref<NSIndexPath>& indexPath);
 
   /// The selectors, bound to the functions above, on VXModel.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);

@@ -2,16 +2,16 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSValue.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+TextInputCallbacks.h"
-#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
-#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+TextInputCallbacks.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
 namespace {
 
@@ -65,16 +65,15 @@ bool VXModelTextInputCallbacks::textFieldShouldReturn(VXModel* model, const Ref<
   return fieldCall(*model, "textFieldShouldReturn:", textField).invokeForStrictBool().value_or(true);
 }
 
-bool VXModelTextInputCallbacks::textFieldShouldChangeCharactersInRangeReplacementString(VXModel* model, const Ref<UITextField>& textField,
-                                                                      const Ref<NSValue>& range,
-                                                                      const std::string& replacement) {
+bool VXModelTextInputCallbacks::textFieldShouldChangeCharactersInRangeReplacementString(
+    VXModel* model, const Ref<UITextField>& textField, const Ref<NSValue>& range, const std::string& replacement) {
   const NSRange replaced = rangeOf(range);
   // The did-change function hears every edit first, with the text the edit
   // would give, whatever the change function then answers.
   Ref<VXFunctionInterface> didChange = VXTextFieldDelegateProtocol::textFieldDidChangeFunctionInterface();
   if (model->isFunctionImplemented(didChange) && textField) {
-    Ref<NSString> newText = NSString::stringWithUTF8String(textField->text())
-                                ->stringByReplacingCharactersInRange(replaced, replacement);
+    Ref<NSString> newText =
+        NSString::stringWithUTF8String(textField->text())->stringByReplacingCharactersInRange(replaced, replacement);
     fieldCall(*model, didChange, textField, {newText}).invoke();
   }
   Ref<VXFunctionInterface> change =
@@ -98,9 +97,10 @@ void VXModelTextInputCallbacks::textViewDidEndEditing(VXModel* model, const Ref<
   viewCall(*model, "textViewDidEndEditing:", textView).invoke();
 }
 
-bool VXModelTextInputCallbacks::textViewShouldChangeTextInRangeReplacementText(VXModel* model, const Ref<UITextView>& textView,
-                                                             const Ref<NSValue>& range,
-                                                             const std::string& replacement) {
+bool VXModelTextInputCallbacks::textViewShouldChangeTextInRangeReplacementText(VXModel* model,
+                                                                               const Ref<UITextView>& textView,
+                                                                               const Ref<NSValue>& range,
+                                                                               const std::string& replacement) {
   return viewCall(*model, "textView:shouldChangeTextInRange:replacementText:", textView,
                   changeValues(rangeOf(range), replacement))
       .invokeForStrictBool()

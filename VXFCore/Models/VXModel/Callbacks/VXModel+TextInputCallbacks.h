@@ -26,14 +26,14 @@ struct VXModelTextInputCallbacks {
   /// the field's text as the edit would leave it (the range in UTF-16 code
   /// units); then answers as a should-callback.
   static bool textFieldShouldChangeCharactersInRangeReplacementString(VXModel* model, const Ref<UITextField>& textField,
-                                                               const Ref<NSValue>& range,
-                                                               const std::string& replacement);
+                                                                      const Ref<NSValue>& range,
+                                                                      const std::string& replacement);
   static bool textViewShouldBeginEditing(VXModel* model, const Ref<UITextView>& textView);
   static bool textViewShouldEndEditing(VXModel* model, const Ref<UITextView>& textView);
   static void textViewDidBeginEditing(VXModel* model, const Ref<UITextView>& textView);
   static void textViewDidEndEditing(VXModel* model, const Ref<UITextView>& textView);
-  static bool textViewShouldChangeTextInRangeReplacementText(VXModel* model, const Ref<UITextView>& textView, const Ref<NSValue>& range,
-                                                      const std::string& replacement);
+  static bool textViewShouldChangeTextInRangeReplacementText(VXModel* model, const Ref<UITextView>& textView,
+                                                             const Ref<NSValue>& range, const std::string& replacement);
 
   /// The selectors, bound to the functions above, on VXModel.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);

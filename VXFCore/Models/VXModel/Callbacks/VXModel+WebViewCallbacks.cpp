@@ -8,19 +8,19 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/WebKit/WKNavigation.h"
 #include "Platform/WebKit/WKWebView.h"
+#include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXFoundationCallback.h"
+#include "VXFCore/Models/VXModel/Callbacks/VXModel+WebViewCallbacks.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ constexpr double kMeasurementInterval = 0.5;
 
 }  // namespace
 
-void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>&) {
+void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView,
+                                                         const Ref<WKNavigation>&) {
   auto webModel = cast<VXWebView>(model->objectUniqueIdIndexer()->getVXViewOf(webView, VXWebView::staticClass()));
   if (webModel && webModel->autoHeightBasedOnContent()) {
     const WeakRef<VXModel> weakModel = model->selfRef();
@@ -94,20 +95,20 @@ void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const R
   webCall(*model, WKNavigationDelegate::didFinishSelector, webView).invoke();
 }
 
-void VXModelWebViewCallbacks::webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>&,
-                                                const Ref<NSError>& error) {
+void VXModelWebViewCallbacks::webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView,
+                                                                const Ref<WKNavigation>&, const Ref<NSError>& error) {
   id description = error ? NSString::stringWithUTF8String(error->localizedDescription()) : nullptr;
   webCall(*model, WKNavigationDelegate::didFailSelector, webView, {std::move(description)}).invoke();
 }
 
 void VXModelWebViewCallbacks::webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView,
-                                                     const Ref<WKNavigationAction>& action,
-                                                     const Ref<NSBlock>& decisionHandler) {
+                                                                     const Ref<WKNavigationAction>& action,
+                                                                     const Ref<NSBlock>& decisionHandler) {
   NSInteger policy = WKNavigationActionPolicyAllow;
   Ref<NSURL> url = action && action->request() ? action->request()->URL() : nullptr;
   if (url) {
-    auto answer = cast<NSNumber>(webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url})
-                                     .invokeAndGetReturnedObject());
+    auto answer = cast<NSNumber>(
+        webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url}).invokeAndGetReturnedObject());
     if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
   }
   if (decisionHandler) (*decisionHandler)(policy);

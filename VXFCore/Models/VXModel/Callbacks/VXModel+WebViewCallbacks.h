@@ -20,14 +20,16 @@ struct VXModelWebViewCallbacks {
   /// by one of that height (a failed script, or an answer that is not a
   /// finite, non-negative number, keeps the constraint it finds); then runs
   /// "webView:didFinishNavigation".
-  static void webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation);
+  static void webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView,
+                                         const Ref<WKNavigation>& navigation);
   /// Runs "webView:didFailNavigation:withError" with the error's description.
-  static void webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigation>& navigation,
-                                         const Ref<NSError>& error);
+  static void webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView,
+                                                const Ref<WKNavigation>& navigation, const Ref<NSError>& error);
   /// Asks "webview:handleOpenOfUrl:" when there is one and the request has
   /// a URL: false cancels, anything else allows; without it, allows.
-  static void webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView, const Ref<WKNavigationAction>& action,
-                                              const Ref<NSBlock>& decisionHandler);
+  static void webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView,
+                                                     const Ref<WKNavigationAction>& action,
+                                                     const Ref<NSBlock>& decisionHandler);
 
   /// The selectors, bound to the functions above, on VXModel.
   static void declareRuntimeFace(VXClassDeclaration<VXModel>& d);

@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
 
+#include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "Platform/UIKit/UIImage.h"
 
 namespace {
 

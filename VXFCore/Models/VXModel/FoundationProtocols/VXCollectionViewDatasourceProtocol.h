@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDatasourceProtocol : public VXFoundationProtocol<VXCollectionViewDatasourceProtocol> {
-  VX_OBJECT_NAMED(VXCollectionViewDatasourceProtocol, VXFoundationProtocol<VXCollectionViewDatasourceProtocol>, "VXFCore.VXCollectionViewDatasourceProtocol")
+  VX_OBJECT_NAMED(VXCollectionViewDatasourceProtocol, VXFoundationProtocol<VXCollectionViewDatasourceProtocol>,
+                  "VXFCore.VXCollectionViewDatasourceProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

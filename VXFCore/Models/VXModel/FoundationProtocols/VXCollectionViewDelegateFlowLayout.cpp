@@ -11,11 +11,12 @@ const std::vector<A> kSection = {{A::ViewModel, "grid View"}, {A::Layout, "layou
 
 // The item-size interface says Row although its argument is the item.
 const std::vector<C> kCollectionViewDelegateFlowLayoutCallbacks = {
-    {"collectionView:layout:sizeForItemAtIndexPath:", "gridView:layout:sizeForItemAtRow:andSection:",
+    {"collectionView:layout:sizeForItemAtIndexPath:",
+     "gridView:layout:sizeForItemAtRow:andSection:",
      {{A::ViewModel, "grid View"}, {A::Layout, "layout"}, {A::Integer, "item"}, {A::Integer, "section"}},
      C::Result::Size},
-    {"collectionView:layout:minimumLineSpacingForSectionAtIndex:", "gridView:layout:minimumLineSpacingForSectionAtIndex:",
-     kSection, C::Result::Float},
+    {"collectionView:layout:minimumLineSpacingForSectionAtIndex:",
+     "gridView:layout:minimumLineSpacingForSectionAtIndex:", kSection, C::Result::Float},
     {"collectionView:layout:minimumInteritemSpacingForSectionAtIndex:",
      "gridView:layout:minimumInteritemSpacingForSectionAtIndex:", kSection, C::Result::Float},
     {"collectionView:layout:referenceSizeForHeaderInSection:", "gridView:layout:referenceSizeForHeaderInSection:",
@@ -26,8 +27,13 @@ const std::vector<C> kCollectionViewDelegateFlowLayoutCallbacks = {
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXCollectionViewDelegateFlowLayout::callbacks() { return kCollectionViewDelegateFlowLayoutCallbacks; }
+std::span<const VXFoundationCallback> VXCollectionViewDelegateFlowLayout::callbacks() {
+  return kCollectionViewDelegateFlowLayoutCallbacks;
+}
 
 ObjCClass* VXCollectionViewDelegateFlowLayout::viewModelClass() { return VXCollectionView::staticClass(); }
 
-void VXCollectionViewDelegateFlowLayout::declareRuntimeFace(objc::ClassDeclaration<VXCollectionViewDelegateFlowLayout>& d) { declareFoundationFace(d); }
+void VXCollectionViewDelegateFlowLayout::declareRuntimeFace(
+    objc::ClassDeclaration<VXCollectionViewDelegateFlowLayout>& d) {
+  declareFoundationFace(d);
+}

@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDelegateFlowLayout : public VXFoundationProtocol<VXCollectionViewDelegateFlowLayout> {
-  VX_OBJECT_NAMED(VXCollectionViewDelegateFlowLayout, VXFoundationProtocol<VXCollectionViewDelegateFlowLayout>, "VXFCore.VXCollectionViewDelegateFlowLayout")
+  VX_OBJECT_NAMED(VXCollectionViewDelegateFlowLayout, VXFoundationProtocol<VXCollectionViewDelegateFlowLayout>,
+                  "VXFCore.VXCollectionViewDelegateFlowLayout")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

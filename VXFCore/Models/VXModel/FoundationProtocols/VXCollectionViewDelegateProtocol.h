@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXCollectionViewDelegateProtocol : public VXFoundationProtocol<VXCollectionViewDelegateProtocol> {
-  VX_OBJECT_NAMED(VXCollectionViewDelegateProtocol, VXFoundationProtocol<VXCollectionViewDelegateProtocol>, "VXFCore.VXCollectionViewDelegateProtocol")
+  VX_OBJECT_NAMED(VXCollectionViewDelegateProtocol, VXFoundationProtocol<VXCollectionViewDelegateProtocol>,
+                  "VXFCore.VXCollectionViewDelegateProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

@@ -4,14 +4,16 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXAnnotationProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
@@ -23,8 +25,6 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 #include "VXFCore/Models/VXModel/VXModelHooks.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 namespace VXFoundationProtocolTable {
 
@@ -40,8 +40,12 @@ Ref<VXFunctionInterface> interface(const VXFoundationCallback& callback, ObjCCla
       case VXFoundationCallback::Argument::Layout:
         arguments.push_back(A::notNullClass(UICollectionViewLayout::staticClass(), argument.name));
         break;
-      case VXFoundationCallback::Argument::Integer: arguments.push_back(A::notNullInt(std::string(argument.name))); break;
-      case VXFoundationCallback::Argument::Boolean: arguments.push_back(A::notNullBool(std::string(argument.name))); break;
+      case VXFoundationCallback::Argument::Integer:
+        arguments.push_back(A::notNullInt(std::string(argument.name)));
+        break;
+      case VXFoundationCallback::Argument::Boolean:
+        arguments.push_back(A::notNullBool(std::string(argument.name)));
+        break;
       case VXFoundationCallback::Argument::Text:
         arguments.push_back(A::notNullNSStringClass(std::string(argument.name)));
         break;
@@ -86,20 +90,13 @@ namespace {
 // The model's search, in its fixed order.
 using Lookup = Ref<VXFunctionInterface> (*)(std::string_view);
 constexpr Lookup kSearch[] = {
-    &VXTableViewDatasourceProtocol::functionInterface,
-    &VXTableViewDelegateProtocol::functionInterface,
-    &VXCollectionViewDatasourceProtocol::functionInterface,
-    &VXCollectionViewDelegateProtocol::functionInterface,
-    &VXCollectionViewDelegateFlowLayout::functionInterface,
-    &VXPickerViewDatasourceProtocol::functionInterface,
-    &VXPickerViewDelegateProtocol::functionInterface,
-    &VXTextFieldDelegateProtocol::functionInterface,
-    &VXTextViewDelegateProtocol::functionInterface,
-    &VXMapViewDelegateProtocol::functionInterface,
-    &VXSearchBarDelegateProtocol::functionInterface,
-    &VXScrollViewDelegateProtocol::functionInterface,
-    &VXWebViewDelegateProtocol::functionInterface,
-    &VXAnnotationProtocol::functionInterface,
+    &VXTableViewDatasourceProtocol::functionInterface,      &VXTableViewDelegateProtocol::functionInterface,
+    &VXCollectionViewDatasourceProtocol::functionInterface, &VXCollectionViewDelegateProtocol::functionInterface,
+    &VXCollectionViewDelegateFlowLayout::functionInterface, &VXPickerViewDatasourceProtocol::functionInterface,
+    &VXPickerViewDelegateProtocol::functionInterface,       &VXTextFieldDelegateProtocol::functionInterface,
+    &VXTextViewDelegateProtocol::functionInterface,         &VXMapViewDelegateProtocol::functionInterface,
+    &VXSearchBarDelegateProtocol::functionInterface,        &VXScrollViewDelegateProtocol::functionInterface,
+    &VXWebViewDelegateProtocol::functionInterface,          &VXAnnotationProtocol::functionInterface,
 };
 
 }  // namespace

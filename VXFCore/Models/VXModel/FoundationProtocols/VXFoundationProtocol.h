@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "Platform/Runtime/ClassDeclaration.h"
 
 class VXMethodArgument;
 

@@ -2,12 +2,12 @@
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNull.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UIImagePickerController.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
-#include "Platform/UIKit/UIImagePickerController.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -17,10 +17,16 @@ using Arg = VXMethodArgument;
 // The picker is the one view-model-kind argument of both rows; a screen
 // that adopts the protocol implements both.
 const std::vector<VXFoundationCallback> kCallbacks = {
-    {D::didFinishPicking, D::didFinishPicking, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
-     VXFoundationCallback::Result::None, true},
-    {D::didCancel, D::didCancel, {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
-     VXFoundationCallback::Result::None, true},
+    {D::didFinishPicking,
+     D::didFinishPicking,
+     {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
+     VXFoundationCallback::Result::None,
+     true},
+    {D::didCancel,
+     D::didCancel,
+     {{VXFoundationCallback::Argument::ViewModel, "imagePickerVC"}},
+     VXFoundationCallback::Result::None,
+     true},
 };
 
 /// The model's function of the selector's interface, if any.
@@ -50,16 +56,15 @@ Ref<VXFunctionInterface> D::interfaceOf(const VXFoundationCallback& callback) {
 
 void D::declareRuntimeFace(objc::ClassDeclaration<D>& d) { declareFoundationFace(d); }
 
-void VXModelImagePickerCallbacks::imagePickerControllerDidFinishPickingMediaWithInfo(VXModel* model,
-                                                                                      Ref<UIImagePickerController> picker,
-                                                                                      Ref<NSDictionary> info) {
+void VXModelImagePickerCallbacks::imagePickerControllerDidFinishPickingMediaWithInfo(
+    VXModel* model, Ref<UIImagePickerController> picker, Ref<NSDictionary> info) {
   Ref<VXFunction> function = functionFor(*model, D::didFinishPicking);
   if (!function) return;
   auto original = info ? cast<UIImage>(info->objectForKey(UIImagePickerController::OriginalImage)) : nullptr;
   if (original) {
     id edited = cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage));
-    VXFunctionInvocation::functionInvocationWithObject(
-        model->self(), function, {picker, info, original, edited ? edited : NSNull::null()})
+    VXFunctionInvocation::functionInvocationWithObject(model->self(), function,
+                                                       {picker, info, original, edited ? edited : NSNull::null()})
         ->invoke();
   } else {
     VXFLog::log()->error("The picked media holds no image; the screen's function does not run");

@@ -8,15 +8,23 @@ using C = VXFoundationCallback;
 using A = C::Argument;
 
 const std::vector<C> kPickerViewDatasourceCallbacks = {
-    {"numberOfComponentsInPickerView:", "numberOfComponentsInPickerView:", {{A::ViewModel, "picker View"}},
-     C::Result::Integer, true},
-    {"pickerView:numberOfRowsInComponent:", "pickerView:numberOfRowsInComponent:",
-     {{A::ViewModel, "picker View"}, {A::Integer, "component"}}, C::Result::Integer, true},
+    {"numberOfComponentsInPickerView:",
+     "numberOfComponentsInPickerView:",
+     {{A::ViewModel, "picker View"}},
+     C::Result::Integer,
+     true},
+    {"pickerView:numberOfRowsInComponent:",
+     "pickerView:numberOfRowsInComponent:",
+     {{A::ViewModel, "picker View"}, {A::Integer, "component"}},
+     C::Result::Integer,
+     true},
 };
 
 }  // namespace
 
-std::span<const VXFoundationCallback> VXPickerViewDatasourceProtocol::callbacks() { return kPickerViewDatasourceCallbacks; }
+std::span<const VXFoundationCallback> VXPickerViewDatasourceProtocol::callbacks() {
+  return kPickerViewDatasourceCallbacks;
+}
 
 ObjCClass* VXPickerViewDatasourceProtocol::viewModelClass() { return VXPickerView::staticClass(); }
 

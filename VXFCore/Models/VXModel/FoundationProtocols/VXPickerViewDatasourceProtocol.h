@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXPickerViewDatasourceProtocol : public VXFoundationProtocol<VXPickerViewDatasourceProtocol> {
-  VX_OBJECT_NAMED(VXPickerViewDatasourceProtocol, VXFoundationProtocol<VXPickerViewDatasourceProtocol>, "VXFCore.VXPickerViewDatasourceProtocol")
+  VX_OBJECT_NAMED(VXPickerViewDatasourceProtocol, VXFoundationProtocol<VXPickerViewDatasourceProtocol>,
+                  "VXFCore.VXPickerViewDatasourceProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

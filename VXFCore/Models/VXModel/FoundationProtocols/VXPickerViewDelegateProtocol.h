@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXPickerViewDelegateProtocol : public VXFoundationProtocol<VXPickerViewDelegateProtocol> {
-  VX_OBJECT_NAMED(VXPickerViewDelegateProtocol, VXFoundationProtocol<VXPickerViewDelegateProtocol>, "VXFCore.VXPickerViewDelegateProtocol")
+  VX_OBJECT_NAMED(VXPickerViewDelegateProtocol, VXFoundationProtocol<VXPickerViewDelegateProtocol>,
+                  "VXFCore.VXPickerViewDelegateProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

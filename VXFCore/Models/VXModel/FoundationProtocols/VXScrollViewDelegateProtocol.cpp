@@ -12,7 +12,8 @@ const std::vector<A> kScrollView = {{A::ViewModel, "scroll view"}};
 const std::vector<C> kScrollViewDelegateCallbacks = {
     {"scrollViewDidScroll:", "scrollViewDidScroll:", kScrollView},
     {"scrollViewWillBeginDragging:", "scrollViewWillBeginDragging:", kScrollView},
-    {"scrollViewDidEndDragging:willDecelerate:", "scrollViewDidEndDragging:willDecelerate:",
+    {"scrollViewDidEndDragging:willDecelerate:",
+     "scrollViewDidEndDragging:willDecelerate:",
      {{A::ViewModel, "scroll view"}, {A::Boolean, "willDecelerate"}}},
     {"scrollViewShouldScrollToTop:", "scrollViewShouldScrollToTop:", kScrollView, C::Result::Boolean},
     {"scrollViewDidScrollToTop:", "scrollViewDidScrollToTop:", kScrollView},

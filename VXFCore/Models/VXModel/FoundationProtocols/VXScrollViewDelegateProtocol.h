@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXScrollViewDelegateProtocol : public VXFoundationProtocol<VXScrollViewDelegateProtocol> {
-  VX_OBJECT_NAMED(VXScrollViewDelegateProtocol, VXFoundationProtocol<VXScrollViewDelegateProtocol>, "VXFCore.VXScrollViewDelegateProtocol")
+  VX_OBJECT_NAMED(VXScrollViewDelegateProtocol, VXFoundationProtocol<VXScrollViewDelegateProtocol>,
+                  "VXFCore.VXScrollViewDelegateProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXTableViewDatasourceProtocol : public VXFoundationProtocol<VXTableViewDatasourceProtocol> {
-  VX_OBJECT_NAMED(VXTableViewDatasourceProtocol, VXFoundationProtocol<VXTableViewDatasourceProtocol>, "VXFCore.VXTableViewDatasourceProtocol")
+  VX_OBJECT_NAMED(VXTableViewDatasourceProtocol, VXFoundationProtocol<VXTableViewDatasourceProtocol>,
+                  "VXFCore.VXTableViewDatasourceProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

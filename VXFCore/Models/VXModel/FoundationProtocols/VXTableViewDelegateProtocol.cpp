@@ -10,7 +10,8 @@ using A = C::Argument;
 const std::vector<A> kTableRow = {{A::ViewModel, "listView"}, {A::Integer, "row"}, {A::Integer, "section"}};
 
 const std::vector<C> kTableViewDelegateCallbacks = {
-    {"tableView:shouldHighlightRowAtIndexPath:", "listView:shouldHighlightRow:andSection:", kTableRow, C::Result::Number},
+    {"tableView:shouldHighlightRowAtIndexPath:", "listView:shouldHighlightRow:andSection:", kTableRow,
+     C::Result::Number},
     {"tableView:didHighlightRowAtIndexPath:", "listView:didHighlightRow:andSection:", kTableRow, C::Result::None},
     {"tableView:didUnhighlightRowAtIndexPath:", "listView:didUnhighlightRow:andSection:", kTableRow, C::Result::None},
     {"tableView:heightForRowAtIndexPath:", "listView:heightForRow:andSection:", kTableRow, C::Result::Number},

@@ -5,7 +5,8 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXFoundationProtocol.h"
 
 class VXTableViewDelegateProtocol : public VXFoundationProtocol<VXTableViewDelegateProtocol> {
-  VX_OBJECT_NAMED(VXTableViewDelegateProtocol, VXFoundationProtocol<VXTableViewDelegateProtocol>, "VXFCore.VXTableViewDelegateProtocol")
+  VX_OBJECT_NAMED(VXTableViewDelegateProtocol, VXFoundationProtocol<VXTableViewDelegateProtocol>,
+                  "VXFCore.VXTableViewDelegateProtocol")
  public:
   static std::span<const VXFoundationCallback> callbacks();
   static ObjCClass* viewModelClass();

@@ -16,7 +16,9 @@ const std::vector<C> kTextViewDelegateCallbacks = {
     {"textViewShouldEndEditing:", "textViewShouldEndEditing:", kTextView, C::Result::Boolean},
     {"textView:shouldChangeTextInRange:replacementText:",
      "textView:shouldChangeTextInRangeLocation:andRangeLentgh:replacementString:",
-     {{A::ViewModel, "text view"}, {A::Integer, "rangeLocation"}, {A::Integer, "rangeLength"},
+     {{A::ViewModel, "text view"},
+      {A::Integer, "rangeLocation"},
+      {A::Integer, "rangeLength"},
       {A::Text, "replacementString"}},
      C::Result::Boolean},
 };

@@ -1,7 +1,7 @@
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
 
-#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 #include "Platform/WebKit/WKNavigation.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 
 namespace {
 
@@ -10,10 +10,15 @@ using A = C::Argument;
 
 const std::vector<C> kWebViewDelegateCallbacks = {
     {WKNavigationDelegate::didFinishSelector, "webView:didFinishNavigation", {{A::ViewModel, "web view"}}},
-    {WKNavigationDelegate::didFailSelector, "webView:didFailNavigation:withError",
+    {WKNavigationDelegate::didFailSelector,
+     "webView:didFailNavigation:withError",
      {{A::ViewModel, "web view"}, {A::NullableText, "errorString"}}},
-    {WKNavigationDelegate::decidePolicySelector, "webview:handleOpenOfUrl:",
-     {{A::ViewModel, "web view"}, {A::URL, "url"}}, C::Result::Boolean, false, nullptr},
+    {WKNavigationDelegate::decidePolicySelector,
+     "webview:handleOpenOfUrl:",
+     {{A::ViewModel, "web view"}, {A::URL, "url"}},
+     C::Result::Boolean,
+     false,
+     nullptr},
 };
 
 }  // namespace

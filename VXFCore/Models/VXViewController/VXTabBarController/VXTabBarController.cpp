@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/UIKit/UITabBarController.h"
 
 Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
   if (!tabBarSegueInfo) fatalError("A tab bar screen needs its tab bar description");
@@ -22,8 +22,8 @@ Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VX
   for (const Ref<VXTabBarItem>& item : tabBarSegueInfo->tabBarItems()) {
     Ref<VXViewController> screen = item->inittedViewController();
     if (!screen)
-      fatalError("The tab " + item->title().value_or("(untitled)") + " has no screen: " +
-                 item->viewControllerUniqueId().value_or("no screen id"));
+      fatalError("The tab " + item->title().value_or("(untitled)") +
+                 " has no screen: " + item->viewControllerUniqueId().value_or("no screen id"));
     controllers.push_back(screen->viewController());
     screens.push_back(std::move(screen));
   }

@@ -1,10 +1,10 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
 
 void VXTabBarItem::declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d) {
   using T = VXTabBarItem;

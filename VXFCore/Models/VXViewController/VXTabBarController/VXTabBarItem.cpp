@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXViewController/VXNavigationController.h"
-#include "VXFCore/Models/VXViewController/VXViewController.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITabBarItem.h"
 #include "Platform/UIKit/UIViewController.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViewController/VXNavigationController.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
     return nullptr;
   }
   Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
-  auto screen = cast<VXViewController>(application->archivedViewControllersIndexer()->getViewController(*viewControllerUniqueId_));
+  auto screen = cast<VXViewController>(
+      application->archivedViewControllersIndexer()->getViewController(*viewControllerUniqueId_));
   if (!screen) {
     VXFLog::log()->warning("Couldn't unarchive vc with " + *viewControllerUniqueId_);
     return nullptr;

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class UIColor;
 class UIFont;
@@ -59,7 +59,9 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   const std::optional<std::string>& viewControllerUniqueId() const { return viewControllerUniqueId_; }
   void setViewControllerUniqueId(std::optional<std::string> uniqueId) { viewControllerUniqueId_ = std::move(uniqueId); }
   bool initNavigationController() const { return initNavigationController_; }
-  void setInitNavigationController(bool initNavigationController) { initNavigationController_ = initNavigationController; }
+  void setInitNavigationController(bool initNavigationController) {
+    initNavigationController_ = initNavigationController;
+  }
   bool presentInModal() const { return presentInModal_; }
   void setPresentInModal(bool presentInModal) { presentInModal_ = presentInModal; }
   const Ref<VXImageAsset>& icon() const { return icon_; }

@@ -2,9 +2,9 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 id VXTabBarSegueInfo::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (!jsonDictionary) fatalError("A tab bar description needs its JSON dictionary");

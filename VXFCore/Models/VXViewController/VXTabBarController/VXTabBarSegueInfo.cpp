@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 
 Ref<VXTabBarSegueInfo> VXTabBarSegueInfo::init() {
   tabBarItems_.clear();

@@ -13,8 +13,8 @@
 // JSONDictionary.
 #include <vector>
 
-#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class UIColor;
 class VXTabBarItem;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
 
 void UILabelCustom::initWithFrame(const CGRect& frame) {
   verticalTextAlignment_ = VXVerticalTextAlignment::top;

@@ -3,8 +3,8 @@
 // top, in the middle or at the bottom of its bounds (a plain label always
 // centres it). A new label places it at the top. Runtime name
 // "VXFCore.UILabelCustom".
-#include "VXFCore/Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 #include "Platform/UIKit/UILabel.h"
+#include "VXFCore/Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 
 class UILabelCustom : public UILabel {
   VX_OBJECT_NAMED(UILabelCustom, UILabel, "VXFCore.UILabelCustom")
@@ -28,4 +28,3 @@ class UILabelCustom : public UILabel {
 };
 
 /// Registers UILabelCustom with the runtime. Idempotent.
-

@@ -1,9 +1,9 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 #include "Platform/UIKit/UIActivityIndicatorView.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 #include "Platform/UIKit/UIActivityIndicatorView.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXActivityIndicatorView/VXActivityIndicatorView.h"
 
 void VXActivityIndicatorView::declareRuntimeFace(VXClassDeclaration<VXActivityIndicatorView>& d) {
   using A = VXMethodArgument;
@@ -17,6 +17,5 @@ void VXActivityIndicatorView::declareRuntimeFace(VXClassDeclaration<VXActivityIn
   d.described("method_getColor", "color", {}, A::notNullClassMethodArgument(UIColor::staticClass())).on(kView);
   d.described("method_setColor", "setColor:", {A::notNullClassMethodArgument(UIColor::staticClass())}).on(kView);
   d.described("method_setHidesWhenStopped", "setHidesWhenStopped:", {A::notNullBool()}).on(kView);
-  d.described("method_setActivityIndicatorViewStyle", "setActivityIndicatorViewStyle:", {A::notNullInt()})
-      .on(kView);
+  d.described("method_setActivityIndicatorViewStyle", "setActivityIndicatorViewStyle:", {A::notNullInt()}).on(kView);
 }

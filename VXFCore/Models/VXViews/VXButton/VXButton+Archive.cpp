@@ -3,16 +3,16 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UILabel.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ id VXButton::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (Ref<NSDictionary> font = JSONRead::dictionary(json, "titleFont")) {
     if (!JSONRead::text(*font, "fontName"))
       VXFLog::log()->error("The button " + uniqueId() + " skips \"titleFont\": it has no \"fontName\" text");
-    else
-      button->titleLabel()->setFont(UIFontVXFCore::fontWithJSONDictionary(font));
+    else button->titleLabel()->setFont(UIFontVXFCore::fontWithJSONDictionary(font));
   }
   for (const Flag& flag : kFlags)
     if (auto value = JSONRead::boolean(json, flag.key)) (*button.*flag.set)(*value);
@@ -84,7 +83,8 @@ id VXButton::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     if (const std::string* assetId = JSONRead::text(*values, "imageAssetUniqueId"))
       if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setImageAssetFor(asset, state);
     if (const std::string* assetId = JSONRead::text(*values, "backgroundImageAssetUniqueId"))
-      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId)) setBackgroundImageAssetFor(asset, state);
+      if (Ref<VXImageAsset> asset = VXImageAsset::ofCurrentApplication(*assetId))
+        setBackgroundImageAssetFor(asset, state);
   }
   return self();
 }

@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
-#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXButton/VXButton.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 
 void VXButton::declareRuntimeFace(VXClassDeclaration<VXButton>& d) {
   using B = VXButton;
@@ -107,10 +107,8 @@ void VXButton::declareRuntimeFace(VXClassDeclaration<VXButton>& d) {
   d.described("method_setIsSelected", "setSelected:", {A::notNullBool()}).on(kView);
   d.described("method_getAdjustsImageWhenDisabled", "adjustsImageWhenDisabled", {}, A::notNullBool()).on(kView);
   d.described("method_setAdjustsImageWhenDisabled", "setAdjustsImageWhenDisabled:", {A::notNullBool()}).on(kView);
-  d.described("method_getAdjustsImageWhenHighlighted", "adjustsImageWhenHighlighted", {}, A::notNullBool())
-      .on(kView);
-  d.described("method_setAdjustsImageWhenHighlighted", "setAdjustsImageWhenHighlighted:", {A::notNullBool()})
-      .on(kView);
+  d.described("method_getAdjustsImageWhenHighlighted", "adjustsImageWhenHighlighted", {}, A::notNullBool()).on(kView);
+  d.described("method_setAdjustsImageWhenHighlighted", "setAdjustsImageWhenHighlighted:", {A::notNullBool()}).on(kView);
   // The archive reads this flag back; user functions are not offered it.
   d.described("method_getShowsTouchWhenHighlighted", "showsTouchWhenHighlighted", {}, A::notNullBool())
       .on(kView)

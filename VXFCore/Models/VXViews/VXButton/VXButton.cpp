@@ -1,12 +1,12 @@
 #include "VXFCore/Models/VXViews/VXButton/VXButton.h"
 
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ void VXButton::setBackgroundColorFor(const Ref<UIColor>& color, UIControlState s
   store(backgroundColorsDict_, state, color);
   if (backgroundImageAssetFor(state) || imageAssetFor(state)) return;
   // UIKit stretches the one-point image over the whole button.
-  buttonView()->setBackgroundImageForState(color ? UIImage::imageWithSize(CGSizeMake(1, 1), color, 1) : nullptr,
-                                           state);
+  buttonView()->setBackgroundImageForState(color ? UIImage::imageWithSize(CGSizeMake(1, 1), color, 1) : nullptr, state);
 }
 
 // The normal state -------------------------------------------------------------

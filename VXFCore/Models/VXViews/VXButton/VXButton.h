@@ -23,9 +23,9 @@
 #include <optional>
 #include <string>
 
+#include "Platform/UIKit/UIControl.h"
 #include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 #include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
-#include "Platform/UIKit/UIControl.h"
 
 class UIButton;
 class UIColor;

@@ -5,6 +5,8 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
@@ -14,8 +16,6 @@
 #include "VXFCore/Models/VXViews/ListViewArchive.h"
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 id VXCollectionView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetStoredProperties();
@@ -72,7 +72,8 @@ Ref<NSMutableDictionary> VXCollectionView::jsonDictionary() const {
   };
   for (const auto& [key, builder] : kSettings)
     if (id value = get(builder)) json->setObject(value, key);
-  if (const auto& datasource = list_.arrayDatasource()) json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
+  if (const auto& datasource = list_.arrayDatasource())
+    json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
   if (hasSelectItemEventActions())
     json->setObject(ListViewArchive::archivesOf(list_.selectItemEventActions()), "selectItemEventActions");
   if (hasRefreshControlEventActions())

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/UIKit/UICollectionView.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
@@ -7,7 +8,6 @@
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Platform/UIKit/UICollectionView.h"
 
 void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& d) {
   using T = VXCollectionView;

@@ -2,16 +2,16 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSIndexPath.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
+#include "Platform/UIKit/UIRefreshControl.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/CollectionViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateFlowLayout.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXCollectionViewDelegateProtocol.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
-#include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewFlowLayout.h"
-#include "Platform/UIKit/UIRefreshControl.h"
+#include "logging/Log.h"
 
 void VXCollectionView::resetStoredProperties() {
   list_.reset();
@@ -42,9 +42,13 @@ Ref<UIView> VXCollectionView::emptyUIViewWithFrame(const CGRect& frame) const {
 
 template class VXTypedView<VXCollectionView, UICollectionView, VXScrollView>;
 
-void VXCollectionView::setCollectionViewDatasource(const Ref<VXModel>& model) { list_.setDatasourceModel(model, *collectionView()); }
+void VXCollectionView::setCollectionViewDatasource(const Ref<VXModel>& model) {
+  list_.setDatasourceModel(model, *collectionView());
+}
 
-void VXCollectionView::setCollectionViewDelegate(const Ref<VXModel>& model) { list_.setDelegateModel(model, *collectionView()); }
+void VXCollectionView::setCollectionViewDelegate(const Ref<VXModel>& model) {
+  list_.setDelegateModel(model, *collectionView());
+}
 
 // Layout --------------------------------------------------------------------------------
 
@@ -117,8 +121,8 @@ void VXCollectionView::addHandlersToFireEventActions(const Ref<VXModel>& parentM
 void VXCollectionView::selectItemWithItemSectionAnimated(NSInteger item, NSInteger section, bool animated) {
   const Ref<UICollectionView> grid = collectionView();
   if (section < 0 || item < 0 || item >= grid->numberOfItemsInSection(section)) {
-    VXFLog::log()->error("The collection view " + uniqueId() + " has no item " + std::to_string(item) +
-                         " in section " + std::to_string(section) + " to select");
+    VXFLog::log()->error("The collection view " + uniqueId() + " has no item " + std::to_string(item) + " in section " +
+                         std::to_string(section) + " to select");
     return;
   }
   grid->selectItemAtIndexPath(NSIndexPath::indexPathForItemInSection(item, section), animated,
@@ -135,7 +139,4 @@ void VXCollectionView::disableScrollingUnlessAppIsRunning() {
 
 // View update --------------------------------------------------------------------------
 
-void VXCollectionView::updateUsingValue(const id& value) {
-  list_.updateUsingValue(value);
-}
-
+void VXCollectionView::updateUsingValue(const id& value) { list_.updateUsingValue(value); }

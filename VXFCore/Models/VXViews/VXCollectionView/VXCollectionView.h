@@ -30,8 +30,8 @@
 
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
-#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 #include "VXFCore/Models/VXViews/ListViewSupport.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 #include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 

@@ -2,25 +2,25 @@
 
 #include <string>
 
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXImageAssetsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
+#include "logging/Log.h"
 
 namespace ControlArchive {
 
 void logSkippedKey(const VXModel& owner, std::string_view key, std::string_view what) {
-  VXFLog::log()->error(owner.className() + " " + owner.uniqueId() + " skips \"" + std::string(key) +
-                       "\": it needs " + std::string(what));
+  VXFLog::log()->error(owner.className() + " " + owner.uniqueId() + " skips \"" + std::string(key) + "\": it needs " +
+                       std::string(what));
 }
 
 std::optional<bool> requiredBoolean(const NSDictionary& json, std::string_view key, const VXModel& owner) {

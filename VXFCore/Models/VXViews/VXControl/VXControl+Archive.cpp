@@ -3,14 +3,14 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXViews/VXControl/VXControl.h"
+#include "logging/Log.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/EventAction/EventAction.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIControl.h"
-#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "logging/Log.h"
 
 const VXControl::EventActionEvent& VXControl::EventActionEvent::touchUpInside() {
   static const EventActionEvent event("Raw-" + std::to_string(UIControlEventTouchUpInside), "On Click");
@@ -138,10 +138,12 @@ void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {
   declareTypedView(d);
   d.adopts("VXViewThatCanFireEventActions");
   d.method("addHandlersToFireEventActionsWithParentModel:", &C::addHandlersToFireEventActions);
-  d.method("invokeEventActionsForTouchUpInside:",
-           +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::touchUpInside()); });
-  d.method("invokeEventActionsForValueChanged:",
-           +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::valueChanged()); });
+  d.method(
+      "invokeEventActionsForTouchUpInside:",
+      +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::touchUpInside()); });
+  d.method(
+      "invokeEventActionsForValueChanged:",
+      +[](C* self, id) { self->invokeAllEventActions(C::EventActionEvent::valueChanged()); });
   d.method("hasEventActions", &C::hasEventActions);
   d.method("removeAllEventActions", &C::removeAllEventActions);
 }

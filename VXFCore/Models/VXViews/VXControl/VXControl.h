@@ -111,5 +111,3 @@ class VXControl : public VXTypedView<VXControl, UIControl, VXView> {
   std::map<std::string, EventActions, std::less<>> eventActionsPerEventDict_;
   WeakRef<VXModel> parentModelWhenAppIsRunning_;
 };
-
-

@@ -1,7 +1,7 @@
 #include "Platform/Foundation/NSDate.h"
+#include "Platform/UIKit/UIDatePicker.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
-#include "Platform/UIKit/UIDatePicker.h"
 
 void VXDatePicker::declareRuntimeFace(VXClassDeclaration<VXDatePicker>& d) {
   using P = VXDatePicker;

@@ -4,10 +4,10 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "Platform/UIKit/UIDatePicker.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ id VXDatePicker::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary)
   } else if (auto seconds = JSONRead::integer(json, "countDownDuration")) {
     picker->setCountDownDuration(static_cast<double>(*seconds));
   }
-  if (auto interval = ControlArchive::requiredInteger(json, "minuteInterval", *this)) picker->setMinuteInterval(*interval);
+  if (auto interval = ControlArchive::requiredInteger(json, "minuteInterval", *this))
+    picker->setMinuteInterval(*interval);
   return self();
 }
 

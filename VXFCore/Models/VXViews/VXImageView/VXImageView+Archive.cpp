@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIImageView.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIImage+VXFCore.h"
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
-#include "Platform/UIKit/UIImageView.h"
+#include "VXFCore/Models/Values/UIImage+VXFCore.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ namespace {
 Ref<NSDictionary> imageObject(const NSDictionary& json) {
   Ref<NSDictionary> image = JSONRead::dictionary(json, "image");
   if (!image) return nullptr;
-  const bool allTexts = std::ranges::all_of(*image->allValues(), [](const id& value) { return cast<NSString>(value) != nullptr; });
+  const bool allTexts =
+      std::ranges::all_of(*image->allValues(), [](const id& value) { return cast<NSString>(value) != nullptr; });
   return allTexts ? image : nullptr;
 }
 
@@ -35,8 +36,7 @@ id VXImageView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
 
 Ref<NSMutableDictionary> VXImageView::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
-  if (imageAsset_)
-    json->setObject(NSString::stringWithUTF8String(imageAsset_->uniqueId()), "imageAssetUniqueId");
+  if (imageAsset_) json->setObject(NSString::stringWithUTF8String(imageAsset_->uniqueId()), "imageAssetUniqueId");
   else if (const Ref<UIImage>& image = imageView()->image())
     json->setObject(UIImageVXFCore::jsonDictionary(*image), "image");
   return json;

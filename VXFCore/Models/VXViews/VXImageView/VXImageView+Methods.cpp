@@ -1,10 +1,10 @@
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageView.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "Platform/UIKit/UIImage.h"
-#include "Platform/UIKit/UIImageView.h"
 
 void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   using I = VXImageView;
@@ -29,6 +29,7 @@ void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   d.method("setImageWithURL:placeholderImage:", &I::setImageWithURLPlaceholderImage)
       .described("method_setImageWithUrlAndPlaceholderImage",
                  {A::nullableClassMethodArgument(url), A::notNullClassMethodArgument(image)});
-  d.method("cancelImageRequest", &I::cancelImageRequest).listed("method_cancelImageRequest")
+  d.method("cancelImageRequest", &I::cancelImageRequest)
+      .listed("method_cancelImageRequest")
       .displayed("Cancel Image Download Request");
 }

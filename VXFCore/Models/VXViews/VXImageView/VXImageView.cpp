@@ -1,10 +1,10 @@
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UIImageView.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 
 id VXImageView::initWithFrame(const CGRect& frame) {
   imageAsset_ = nullptr;

@@ -1,16 +1,16 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
-#include "Platform/UIKit/UIColor.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSString.h"
-#include "logging/Log.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
+#include "logging/Log.h"
 
 void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   using L = VXLabel;
@@ -23,7 +23,8 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   d.property(
       "verticalTextAlignment", +[](L* self) { return static_cast<NSInteger>(self->verticalTextAlignment()); },
       +[](L* self, NSInteger raw) {
-        if (auto alignment = VXVerticalTextAlignmentFromRawValue(raw)) return self->setVerticalTextAlignment(*alignment);
+        if (auto alignment = VXVerticalTextAlignmentFromRawValue(raw))
+          return self->setVerticalTextAlignment(*alignment);
         VXFLog::log()->error("setVerticalTextAlignment: ignores " + std::to_string(raw) +
                              ", which is no vertical text alignment");
       });

@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "VXFCore/Models/Values/NSString+VXFCore.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Values/NSString+VXFCore.h"
 
 namespace {
 
@@ -91,8 +91,10 @@ void VXLabel::recalculateFrameBasedOnTextAutoAdjustMode() {
   // The pinned far edge stays where it was: the right one for auto width,
   // the bottom one for auto height.
   CGPoint origin = old.origin;
-  if (mode == Mode::autoWidth && getPinConstraintFor(Attribute::right)->isEnabled()) origin.x = CGRectGetMaxX(old) - width;
-  if (mode == Mode::autoHeight && getPinConstraintFor(Attribute::bottom)->isEnabled()) origin.y = CGRectGetMaxY(old) - height;
+  if (mode == Mode::autoWidth && getPinConstraintFor(Attribute::right)->isEnabled())
+    origin.x = CGRectGetMaxX(old) - width;
+  if (mode == Mode::autoHeight && getPinConstraintFor(Attribute::bottom)->isEnabled())
+    origin.y = CGRectGetMaxY(old) - height;
   label->setFrame(CGRectMake(origin.x, origin.y, width, height));
   VXLabel::recalculateConstantsOfPinConstraints();
 }
@@ -123,7 +125,10 @@ void VXLabel::recalculateConstantsOfPinConstraints() {
 
 void VXLabel::updateConstantOfPinConstraint(VXLayoutAttribute attribute, CGFloat newValue) {
   switch (attribute) {
-    case Attribute::left: case Attribute::right: case Attribute::top: case Attribute::bottom: break;
+    case Attribute::left:
+    case Attribute::right:
+    case Attribute::top:
+    case Attribute::bottom: break;
     case Attribute::width:
       if (textAutoAdjustMode() == Mode::autoWidth) setTextAutoAdjustMode(Mode::autoHeight);
       break;

@@ -6,7 +6,9 @@
 
 template class VXTypedView<VXLabel, UILabelCustom, VXView, VXEmptyUIView::typed>;
 
-VXTextAlignment VXLabel::textAlignment() const { return VXTextAlignmentFromNSTextAlignment(labelView()->textAlignment()); }
+VXTextAlignment VXLabel::textAlignment() const {
+  return VXTextAlignmentFromNSTextAlignment(labelView()->textAlignment());
+}
 
 void VXLabel::setTextAlignment(VXTextAlignment alignment) { labelView()->setTextAlignment(nsTextAlignment(alignment)); }
 

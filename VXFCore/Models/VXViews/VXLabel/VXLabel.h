@@ -16,10 +16,10 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/Runtime/KeyValueObserving.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/VXVerticalTextAlignment.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXTextAlignment.h"
 #include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
-#include "Platform/Runtime/KeyValueObserving.h"
 
 class UILabelCustom;
 

@@ -34,6 +34,4 @@ inline VXTextAlignment VXTextAlignmentFromNSTextAlignment(NSTextAlignment alignm
 /// ("setTextAlignment: ignores 7, which is no text alignment").
 std::optional<VXTextAlignment> VXTextAlignmentFromUserRawValue(NSInteger rawValue);
 
-constexpr NSTextAlignment nsTextAlignment(VXTextAlignment alignment) {
-  return static_cast<NSTextAlignment>(alignment);
-}
+constexpr NSTextAlignment nsTextAlignment(VXTextAlignment alignment) { return static_cast<NSTextAlignment>(alignment); }

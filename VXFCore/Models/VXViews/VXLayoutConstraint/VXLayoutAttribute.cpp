@@ -1,7 +1,7 @@
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 
-#include "logging/Log.h"
 #include "Platform/Runtime/Errors.h"
+#include "logging/Log.h"
 
 std::optional<VXLayoutAttribute> VXLayoutAttributeFromRawValue(NSInteger rawValue) {
   if (rawValue < 0 || rawValue > 10) return std::nullopt;
@@ -33,7 +33,6 @@ std::optional<NSLayoutAttribute> toNSLayoutAttribute(VXLayoutAttribute attribute
     case VXLayoutAttribute::centerY:
       VXFLog::log()->debug("Tried to convert " + attributeDescription(attribute) + " to NSLayoutAttribute");
       return std::nullopt;
-    default:
-      return static_cast<NSLayoutAttribute>(rawValue(attribute));
+    default: return static_cast<NSLayoutAttribute>(rawValue(attribute));
   }
 }

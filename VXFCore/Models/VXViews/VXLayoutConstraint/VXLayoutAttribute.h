@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "Platform/UIKit/NSLayoutEnums.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
 
 enum class VXLayoutAttribute : NSInteger {
   notAnAttribute = 0,

@@ -1,25 +1,22 @@
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
 
 #include <sstream>
 
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UILayoutGuide.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
-id VXLayoutConstraint::initWithFirstViewUniqueId(std::string firstViewUniqueId, VXLayoutAttribute firstLayoutAttribute,
-                                                 VXLayoutRelation relation,
-                                                 std::optional<std::string> secondViewUniqueId,
-                                                 VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
-                                                 CGFloat constant,
-                                                 std::optional<std::string> uniqueIdOfViewWithSafeArea,
-                                                 float priority) {
+id VXLayoutConstraint::initWithFirstViewUniqueId(
+    std::string firstViewUniqueId, VXLayoutAttribute firstLayoutAttribute, VXLayoutRelation relation,
+    std::optional<std::string> secondViewUniqueId, VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
+    CGFloat constant, std::optional<std::string> uniqueIdOfViewWithSafeArea, float priority) {
   firstViewUniqueId_ = std::move(firstViewUniqueId);
   firstLayoutAttribute_ = firstLayoutAttribute;
   relation_ = relation;
@@ -34,14 +31,10 @@ id VXLayoutConstraint::initWithFirstViewUniqueId(std::string firstViewUniqueId, 
   return self();
 }
 
-Ref<VXLayoutConstraint> VXLayoutConstraint::constraint(std::string firstViewUniqueId,
-                                                       VXLayoutAttribute firstLayoutAttribute,
-                                                       VXLayoutRelation relation,
-                                                       std::optional<std::string> secondViewUniqueId,
-                                                       VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
-                                                       CGFloat constant,
-                                                       std::optional<std::string> uniqueIdOfViewWithSafeArea,
-                                                       float priority) {
+Ref<VXLayoutConstraint> VXLayoutConstraint::constraint(
+    std::string firstViewUniqueId, VXLayoutAttribute firstLayoutAttribute, VXLayoutRelation relation,
+    std::optional<std::string> secondViewUniqueId, VXLayoutAttribute secondLayoutAttribute, CGFloat multiplier,
+    CGFloat constant, std::optional<std::string> uniqueIdOfViewWithSafeArea, float priority) {
   auto constraint = std::make_shared<VXLayoutConstraint>();
   constraint->initWithFirstViewUniqueId(std::move(firstViewUniqueId), firstLayoutAttribute, relation,
                                         std::move(secondViewUniqueId), secondLayoutAttribute, multiplier, constant,
@@ -130,8 +123,7 @@ std::string VXLayoutConstraint::constraintDescriptionBasedOn(const VXView& view)
   return text + " with " + other->displayName();
 }
 
-void VXLayoutConstraint::replaceViewUniqueIdsIfNeeded(const std::string& oldUniqueId,
-                                                      const std::string& newUniqueId) {
+void VXLayoutConstraint::replaceViewUniqueIdsIfNeeded(const std::string& oldUniqueId, const std::string& newUniqueId) {
   for (std::optional<std::string>* uniqueId : {&firstViewUniqueId_, &secondViewUniqueId_, &uniqueIdOfViewWithSafeArea_})
     if (*uniqueId == oldUniqueId) *uniqueId = newUniqueId;
 }
@@ -155,23 +147,26 @@ Ref<VXLayoutConstraint> VXLayoutConstraint::copy() const {
 
 std::string VXLayoutConstraint::description() const {
   std::ostringstream text;
-  text << "<VXLayoutConstraint " << firstViewUniqueId_.value_or("?") << "." << attributeDescription(firstLayoutAttribute_)
-       << " " << relationDescription(relation_) << " " << multiplier_ << " * "
-       << secondViewUniqueId_.value_or("none") << "." << attributeDescription(secondLayoutAttribute_) << " + "
+  text << "<VXLayoutConstraint " << firstViewUniqueId_.value_or("?") << "."
+       << attributeDescription(firstLayoutAttribute_) << " " << relationDescription(relation_) << " " << multiplier_
+       << " * " << secondViewUniqueId_.value_or("none") << "." << attributeDescription(secondLayoutAttribute_) << " + "
        << constant_ << " @" << priority_ << ">";
   return text.str();
 }
 
 void VXLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<VXLayoutConstraint>& d) {
   using C = VXLayoutConstraint;
-  d.method("init", +[](C* self) -> id {
-    fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
-  });
   d.method(
-      "initWithFirstViewUniqueId:with:relatedBy:to:secondLayoutAttribute:multiplier:constant:uniqueIdOfViewWithSafeArea:priority:",
+      "init", +[](C* self) -> id {
+        fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
+      });
+  d.method(
+      "initWithFirstViewUniqueId:with:relatedBy:to:secondLayoutAttribute:multiplier:constant:"
+      "uniqueIdOfViewWithSafeArea:priority:",
       &C::initWithFirstViewUniqueId);
   d.method("initWithJSONDictionary:", &C::initWithJSONDictionary);
-  d.method("JSONDictionary", +[](C* self) -> Ref<NSDictionary> { return self->jsonDictionary(); });
+  d.method(
+      "JSONDictionary", +[](C* self) -> Ref<NSDictionary> { return self->jsonDictionary(); });
   d.property("firstViewUniqueId", &C::firstViewUniqueId, &C::setFirstViewUniqueId);
   d.property("secondViewUniqueId", &C::secondViewUniqueId, &C::setSecondViewUniqueId);
   d.property("uniqueIdOfViewWithSafeArea", &C::uniqueIdOfViewWithSafeArea, &C::setUniqueIdOfViewWithSafeArea);
@@ -183,15 +178,19 @@ void VXLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<VXLayoutConst
   d.property("priority", &C::priority, &C::setPriority);
   d.method("applyNSLayoutConstraintIn:", &C::applyNSLayoutConstraintIn);
   d.method("resetNSLayoutConstraintIfNeeded", &C::resetNSLayoutConstraintIfNeeded);
-  d.method("constraintDescriptionBasedOn:",
-           +[](C* self, Ref<VXView> view) { return self->constraintDescriptionBasedOn(*unwrap(view)); });
-  d.method("constraintAttributeDescriptionBasedOn:",
-           +[](C* self, Ref<VXView> view) { return self->constraintAttributeDescriptionBasedOn(*unwrap(view)); });
+  d.method(
+      "constraintDescriptionBasedOn:",
+      +[](C* self, Ref<VXView> view) { return self->constraintDescriptionBasedOn(*unwrap(view)); });
+  d.method(
+      "constraintAttributeDescriptionBasedOn:",
+      +[](C* self, Ref<VXView> view) { return self->constraintAttributeDescriptionBasedOn(*unwrap(view)); });
   d.method("hasSecondView", &C::hasSecondView);
   d.method("replaceViewUniqueIdsIfNeededWithOldUniqueId:newUniqueId:", &C::replaceViewUniqueIdsIfNeeded);
-  d.method("isEqual:", +[](C* self, id other) { return self->isEqual(other.get()); });
-  d.method("copyWithZone:", +[](C* self, id) { return self->copy(); });
-  d.classMethod("safeAreaLayoutGuideForView:",
-                +[](Ref<UIView> view) { return C::safeAreaLayoutGuideForView(unwrap(view)); });
+  d.method(
+      "isEqual:", +[](C* self, id other) { return self->isEqual(other.get()); });
+  d.method(
+      "copyWithZone:", +[](C* self, id) { return self->copy(); });
+  d.classMethod(
+      "safeAreaLayoutGuideForView:", +[](Ref<UIView> view) { return C::safeAreaLayoutGuideForView(unwrap(view)); });
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable").adopts("NSCopying");
 }

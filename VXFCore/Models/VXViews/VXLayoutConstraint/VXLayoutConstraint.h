@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutRelation.h"
-#include "Platform/Runtime/ObjCClass.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
 
 class NSLayoutConstraint;
 class ObjectUniqueIdIndexer;

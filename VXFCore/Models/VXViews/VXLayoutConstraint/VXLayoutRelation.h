@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "Platform/UIKit/NSLayoutEnums.h"
 #include "Platform/Runtime/RuntimeEnum.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
 
 enum class VXLayoutRelation : NSInteger {
   lessThanOrEqual = -1,

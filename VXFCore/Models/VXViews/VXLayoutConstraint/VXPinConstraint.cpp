@@ -1,12 +1,12 @@
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 
-#include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "logging/Log.h"
 
 bool VXPinConstraint::isEnabled() const {
   Ref<VXView> view = vxView();
@@ -60,7 +60,9 @@ void VXPinConstraint::updateViewFrameWithConstant(CGFloat c) const {
   UIEdgeInsets insets = superview->safeAreaInsets();
   CGFloat W = CGRectGetWidth(superview->frame()), H = CGRectGetHeight(superview->frame());
   auto enabled = [&](VXLayoutAttribute attribute) { return vx->getPinConstraintFor(attribute)->isEnabled(); };
-  auto stored = [&](VXLayoutAttribute attribute) { return vx->enabledPinConstraintsDictionary().at(rawValue(attribute)); };
+  auto stored = [&](VXLayoutAttribute attribute) {
+    return vx->enabledPinConstraintsDictionary().at(rawValue(attribute));
+  };
   auto change = [&](auto&& edit) {
     CGRect frame = v->frame();
     edit(frame);
@@ -94,8 +96,7 @@ void VXPinConstraint::updateViewFrameWithConstant(CGFloat c) const {
       change([&](CGRect& f) { f.size.height = c; });
       if (enabled(A::bottom)) change([&](CGRect& f) { f.origin.y = H - stored(A::bottom) - c - insets.bottom; });
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -120,8 +121,7 @@ Ref<NSLayoutConstraint> VXPinConstraint::nsLayoutConstraint() const {
       constraint = NSLayoutConstraint::constraintWithItem(v, a, NSLayoutRelationEqual, nullptr,
                                                           NSLayoutAttributeNotAnAttribute, 1.0, constant());
       break;
-    default:
-      fatalError("Cannot generate nsLayoutConstraint for " + attributeDescription(attribute_));
+    default: fatalError("Cannot generate nsLayoutConstraint for " + attributeDescription(attribute_));
   }
   constraint->setIdentifier(nsLayoutConstraintIdentifier);
   return constraint;

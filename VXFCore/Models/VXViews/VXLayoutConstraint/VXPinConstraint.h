@@ -6,9 +6,9 @@
 // constant of its own and the view only weakly.
 #include <optional>
 
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
-#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Runtime/ObjCClass.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 
 class NSLayoutConstraint;
 class VXView;

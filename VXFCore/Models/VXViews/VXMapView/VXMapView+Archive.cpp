@@ -1,10 +1,10 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
 #include "Platform/MapKit/MKMapView.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ id VXMapView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
     if (Ref<NSNumber> value = JSONRead::number(json, key)) region.push_back(std::move(value));
   if (region.size() == std::size(kRegion))
     setRegion(region[0], region[1], region[2], region[3], NSNumber::numberWithBool(false));
-  else
-    VXFLog::log()->error("The map " + uniqueId() + " keeps its region: its archive lacks a region number");
+  else VXFLog::log()->error("The map " + uniqueId() + " keeps its region: its archive lacks a region number");
   const Ref<MKMapView> map = mapView();
   for (const Switch& option : kSwitches)
     if (auto on = JSONRead::boolean(json, option.key)) (map.get()->*option.set)(*on);
@@ -63,7 +62,8 @@ Ref<NSMutableDictionary> VXMapView::jsonDictionary() const {
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "delegateUniqueId");
   json->setObject(describedGetterValue(map, "method_getMapType"), "mapType");
   // The writer's order: the span, then the centre.
-  for (int index : {2, 3, 0, 1}) json->setObject(describedGetterValue(map, kRegion[index].second), kRegion[index].first);
+  for (int index : {2, 3, 0, 1})
+    json->setObject(describedGetterValue(map, kRegion[index].second), kRegion[index].first);
   for (const Switch& option : kSwitches) json->setObject(describedGetterValue(map, option.getter), option.key);
   return json;
 }

@@ -24,9 +24,8 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   d.described("method_addAnnotation", "addAnnotation:", {A::notNullClass(VXModel::staticClass(), "annotation")})
       .on(kView);
   d.method("addVXAnnotationEASimpleWithLatitude:longitude:title:", &M::addAnnotationWithLatitude)
-      .described("method_addAnnotationEASimple",
-                 {A::notNullNSNumberClass("Latitude"), A::notNullNSNumberClass("Longitude"),
-                  A::nullableNSString("Title")})
+      .described("method_addAnnotationEASimple", {A::notNullNSNumberClass("Latitude"),
+                                                  A::notNullNSNumberClass("Longitude"), A::nullableNSString("Title")})
       .displayed("Add Annotation With Latitude");
   d.method("getMapType", &M::getMapType).listed("method_getMapType");
   d.method("setMapTypeWith:", &M::setMapTypeWith).listed("method_setMapType");
@@ -40,7 +39,7 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   setter("method_setIsRotateEnabled", "setRotateEnabled:");
   d.method("setRegionWithLatitude:longitude:latitudeDelta:longitudeDelta:animated:", &M::setRegion)
       .described("method_setRegion", {A::notNullNSNumberClass(), A::notNullNSNumberClass(), A::notNullNSNumberClass(),
-                                       A::notNullNSNumberClass(), A::notNullNSNumberClass()});
+                                      A::notNullNSNumberClass(), A::notNullNSNumberClass()});
   getter("method_getShowsBuildings", "showsBuildings");
   setter("method_setShowsBuildings", "setShowsBuildings:");
   getter("method_getShowsCompass", "showsCompass");
@@ -55,8 +54,9 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
 
   // The archive's own. The after-setup setter takes what the placeholder
   // resolves to: a unique id that names no live model leaves no delegate.
-  d.property("mapViewDelegate", &M::mapViewDelegate,
-             +[](M* self, id value) { self->setMapViewDelegate(cast<VXModel>(value)); });
+  d.property(
+      "mapViewDelegate", &M::mapViewDelegate,
+      +[](M* self, id value) { self->setMapViewDelegate(cast<VXModel>(value)); });
   d.described("method_getDelegate", "mapViewDelegate", {}, A::nullableClassMethodArgument(VXModel::staticClass()))
       .unlisted();
   d.described("method_setDelegate", "setMapViewDelegate:", {A::nullableClassMethodArgument(VXModel::staticClass())})

@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViews/VXMapView/VXMapView.h"
 
 #include "Platform/Foundation/NSNumber.h"
-#include "logging/Log.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXMapViewDelegateProtocol.h"
+#include "logging/Log.h"
 
 id VXMapView::initWithFrame(const CGRect& frame) {
   delegate_.reset();
@@ -61,8 +61,8 @@ void VXMapView::setRegion(const Ref<NSNumber>& latitude, const Ref<NSNumber>& lo
   }
   const double flag = animated->doubleValue();
   if (flag != 0 && flag != 1) {
-    VXFLog::log()->error("The map " + uniqueId() + " keeps its region: the animation flag " +
-                         animated->description() + " is neither 0 nor 1");
+    VXFLog::log()->error("The map " + uniqueId() + " keeps its region: the animation flag " + animated->description() +
+                         " is neither 0 nor 1");
     return;
   }
   mapView()->setRegionAnimated({{latitude->doubleValue(), longitude->doubleValue()},

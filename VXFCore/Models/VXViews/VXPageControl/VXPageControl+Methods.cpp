@@ -1,7 +1,7 @@
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIPageControl.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
 
 void VXPageControl::declareRuntimeFace(VXClassDeclaration<VXPageControl>& d) {
   using A = VXMethodArgument;

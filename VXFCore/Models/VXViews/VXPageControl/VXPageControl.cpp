@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViews/VXPageControl/VXPageControl.h"
 
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIPageControl.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 
 namespace {
 

@@ -26,6 +26,7 @@ Ref<NSMutableDictionary> VXPickerView::jsonDictionary() const {
     json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "datasourceUniqueId");
   if (Ref<VXModel> model = pickerViewDelegate())
     json->setObject(NSString::stringWithUTF8String(model->uniqueId()), "delegateUniqueId");
-  if (automatedArrayDatasource_) json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
+  if (automatedArrayDatasource_)
+    json->setObject(automatedArrayDatasource_->jsonDictionary(), "automatedArrayDatasource");
   return json;
 }

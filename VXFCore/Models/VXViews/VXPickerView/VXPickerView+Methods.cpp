@@ -1,9 +1,9 @@
+#include "Platform/UIKit/UIPickerView.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXPickerView/VXPickerView.h"
-#include "Platform/UIKit/UIPickerView.h"
 
 void VXPickerView::declareRuntimeFace(VXClassDeclaration<VXPickerView>& d) {
   using T = VXPickerView;

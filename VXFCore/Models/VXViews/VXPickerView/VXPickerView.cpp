@@ -5,10 +5,10 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/PickerViewAutomatedArrayDatasource.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXPickerViewDelegateProtocol.h"
-#include "Platform/UIKit/UIPickerView.h"
 
 void VXPickerView::resetStoredProperties() {
   pickerViewDatasource_.reset();
@@ -86,4 +86,3 @@ void VXPickerView::updateUsingValue(const id& value) {
   }
   automatedArrayDatasource_->setArray(titles);
 }
-

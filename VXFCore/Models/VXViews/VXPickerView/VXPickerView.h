@@ -29,7 +29,8 @@ class VXProtocol;
 class VXPickerView;
 extern template class VXTypedView<VXPickerView, UIPickerView, VXView>;
 
-class VXPickerView : public VXTypedView<VXPickerView, UIPickerView, VXView>, public AutomatedArrayDatasourceWithoutCellProtocol {
+class VXPickerView : public VXTypedView<VXPickerView, UIPickerView, VXView>,
+                     public AutomatedArrayDatasourceWithoutCellProtocol {
   VX_OBJECT(VXPickerView, VXView)
  public:
   VXPickerView() = default;  // not initialised yet: use an initialiser

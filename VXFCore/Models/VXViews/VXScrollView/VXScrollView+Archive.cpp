@@ -2,9 +2,9 @@
 // settings beside the view keys.
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
-#include "Platform/UIKit/UIScrollView.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ id VXScrollView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary)
   if (auto style = JSONRead::integer(json, "indicatorStyle")) scroll->setIndicatorStyle(*style);
   if (auto shows = JSONRead::boolean(json, "showsHorizontalScrollIndicator"))
     scroll->setShowsHorizontalScrollIndicator(*shows);
-  if (auto shows = JSONRead::boolean(json, "showsVerticalScrollIndicator")) scroll->setShowsVerticalScrollIndicator(*shows);
+  if (auto shows = JSONRead::boolean(json, "showsVerticalScrollIndicator"))
+    scroll->setShowsVerticalScrollIndicator(*shows);
   return self();
 }
 

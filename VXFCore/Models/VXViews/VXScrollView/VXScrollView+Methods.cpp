@@ -1,9 +1,9 @@
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXProtocol/VXProtocol.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 #include "Platform/UIKit/UIScrollView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
+#include "VXFCore/Models/VXProtocol/VXProtocol.h"
+#include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 
 void VXScrollView::declareRuntimeFace(VXClassDeclaration<VXScrollView>& d) {
   using S = VXScrollView;

@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViews/VXScrollView/VXScrollView.h"
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXScrollViewDelegateProtocol.h"
-#include "Platform/UIKit/UIScrollView.h"
 
 id VXScrollView::initWithFrame(const CGRect& frame) {
   scrollViewDelegate_.reset();

@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
-#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UISearchBar.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 namespace {
 
@@ -83,6 +83,7 @@ Ref<NSMutableDictionary> VXSearchBar::jsonDictionary() const {
   ObjCClass* const cls = VXSearchBar::staticClass();
   if (auto delegate = cast<VXModel>(describedGetterValue(cls, "method_getDelegate")))
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "delegateUniqueId");
-  for (const auto& [key, getter] : kSearchBarGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
+  for (const auto& [key, getter] : kSearchBarGetterKeys)
+    ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   return json;
 }

@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UISearchBar.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UISearchBar.h"
 
 void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
   using B = VXSearchBar;
@@ -22,9 +22,9 @@ void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
 
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
-  d.property("searchBarDelegate", &B::searchBarDelegate, +[](B* self, id value) {
-    self->setSearchBarDelegate(ControlArchive::delegateModel(value, *self));
-  });
+  d.property(
+      "searchBarDelegate", &B::searchBarDelegate,
+      +[](B* self, id value) { self->setSearchBarDelegate(ControlArchive::delegateModel(value, *self)); });
   d.method("setBarStyleWith:", &B::setBarStyleWith);
   d.method("setSearchBarStyleWith:", &B::setSearchBarStyleWith);
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
@@ -51,8 +51,8 @@ void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
   flag("method_getShowsBookmarkButton", "showsBookmarkButton", "method_setShowsBookmarkButton",
        "setShowsBookmarkButton:");
   flag("method_getShowsCancelButton", "showsCancelButton", "method_setShowsCancelButton", "setShowsCancelButton:");
-  d.described("method_setShowsCancelButtonAnimated", "setShowsCancelButton:animated:",
-              {A::notNullBool(), A::notNullBool()})
+  d.described("method_setShowsCancelButtonAnimated",
+              "setShowsCancelButton:animated:", {A::notNullBool(), A::notNullBool()})
       .on(kView);
   flag("method_getShowsSearchResultsButton", "showsSearchResultsButton", "method_setShowsSearchResultsButton",
        "setShowsSearchResultsButton:");

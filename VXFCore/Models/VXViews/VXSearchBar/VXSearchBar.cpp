@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViews/VXSearchBar/VXSearchBar.h"
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UISearchBar.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXSearchBarDelegateProtocol.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
-#include "Platform/UIKit/UISearchBar.h"
 
 id VXSearchBar::initWithFrame(const CGRect& frame) {
   searchBarDelegate_.reset();

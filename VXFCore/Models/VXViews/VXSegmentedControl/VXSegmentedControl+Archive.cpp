@@ -2,13 +2,13 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UISegmentedControl.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
-#include "Platform/UIKit/UISegmentedControl.h"
 
 namespace {
 
@@ -41,12 +41,14 @@ void VXSegmentedControl::readSegments(const NSDictionary& json, NSInteger count)
   auto segments = JSONRead::dictionaries(JSONRead::array(json, "segments"));
   if (!segments) return ControlArchive::logSkippedKey(*this, "segments", "a list of objects");
   if (static_cast<NSInteger>(segments->size()) > count)
-    ControlArchive::logSkippedKey(*this, "segments", "no more entries than \"numberOfSegments\" (the rest are left out)");
+    ControlArchive::logSkippedKey(*this, "segments",
+                                  "no more entries than \"numberOfSegments\" (the rest are left out)");
   const Ref<UISegmentedControl> control = segmentedControlView();
   for (NSInteger index = 0; index < count && index < static_cast<NSInteger>(segments->size()); ++index) {
     const NSDictionary& segment = *(*segments)[static_cast<size_t>(index)];
     Ref<VXImageAsset> asset;
-    if (const std::string* assetId = JSONRead::text(segment, "image")) asset = VXImageAsset::ofCurrentApplication(*assetId);
+    if (const std::string* assetId = JSONRead::text(segment, "image"))
+      asset = VXImageAsset::ofCurrentApplication(*assetId);
     if (asset) setImageAssetAt(asset, index);
     else if (auto title = JSONRead::optionalText(segment, "title")) setTitleAt(std::move(title), index);
     if (Ref<NSNumber> width = ControlArchive::requiredNumber(segment, "width", *this))
@@ -77,8 +79,10 @@ id VXSegmentedControl::initWithJSONDictionary(const Ref<NSDictionary>& jsonDicti
   if (momentary) control->setMomentary(*momentary);
   if (apportions) control->setApportionsSegmentWidthsByContent(*apportions);
   ControlArchive::readColor(json, "titleColorSelected", [&](Ref<UIColor> color) { setTitleColorSelected(color); });
-  ControlArchive::readColor(json, "titleColorNotSelected", [&](Ref<UIColor> color) { setTitleColorNotSelected(color); });
-  if (!ControlArchive::readFont(json, "selectedStateFont", *this, [&](Ref<UIFont> font) { setFontForSelectedState(font); }))
+  ControlArchive::readColor(json, "titleColorNotSelected",
+                            [&](Ref<UIColor> color) { setTitleColorNotSelected(color); });
+  if (!ControlArchive::readFont(json, "selectedStateFont", *this,
+                                [&](Ref<UIFont> font) { setFontForSelectedState(font); }))
     setFontForSelectedState(defaultSelectedStateFont());
   if (!ControlArchive::readFont(json, "normalStateFont", *this, [&](Ref<UIFont> font) { setFontForNormalState(font); }))
     setFontForNormalState(defaultNormalStateFont());
@@ -97,8 +101,7 @@ Ref<NSMutableDictionary> VXSegmentedControl::jsonDictionary() const {
       auto segment = NSMutableDictionary::dictionary();
       if (auto asset = cast<VXImageAsset>(describedGetterValue(cls, "method_imageAssetForSegmentAt", at)))
         segment->setObject(NSString::stringWithUTF8String(asset->uniqueId()), "image");
-      else
-        ControlArchive::write(*segment, "title", describedGetterValue(cls, "method_titleForSegmentAt", at));
+      else ControlArchive::write(*segment, "title", describedGetterValue(cls, "method_titleForSegmentAt", at));
       ControlArchive::write(*segment, "width", describedGetterValue(cls, "method_widthForSegmentAt", at));
       ControlArchive::write(*segment, "widthContentOffset",
                             describedGetterValue(cls, "method_contentOffsetWidthForSegmentAtSegment", at));
@@ -109,7 +112,8 @@ Ref<NSMutableDictionary> VXSegmentedControl::jsonDictionary() const {
     json->setObject(NSArray::arrayWithObjects(std::move(list)), "segments");
   }
   ControlArchive::write(*json, "selectedSegmentIndex", describedGetterValue(cls, "method_getSelectedSegmentIndex"));
-  for (const SegmentFlag& flag : kSegmentFlags) ControlArchive::write(*json, flag.key, describedGetterValue(cls, flag.getter));
+  for (const SegmentFlag& flag : kSegmentFlags)
+    ControlArchive::write(*json, flag.key, describedGetterValue(cls, flag.getter));
   for (const auto& [key, getter] : kLooks) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   return json;
 }

@@ -1,10 +1,10 @@
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UISegmentedControl.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXViews/VXSegmentedControl/VXSegmentedControl.h"
 
 void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedControl>& d) {
   using S = VXSegmentedControl;
@@ -23,8 +23,7 @@ void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedContro
 
   // The described methods: the view's, then the segmented control's 33.
   d.listsSuperclassEntriesFirst();
-  d.method("imageAssetFor:", &S::imageAssetFor)
-      .described("method_imageAssetForSegmentAt", {index()}, nullable(asset));
+  d.method("imageAssetFor:", &S::imageAssetFor).described("method_imageAssetForSegmentAt", {index()}, nullable(asset));
   d.method("setImageAsset:at:", &S::setImageAssetAt)
       .described("method_setImageAssetForSegmentAt", {nullable(asset), index()});
   d.described("method_titleForSegmentAt", "titleForSegmentAtIndex:", {index()}, A::nullableNSStringClass()).on(kView);
@@ -35,12 +34,11 @@ void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedContro
   d.described("method_getSelectedSegmentIndex", "selectedSegmentIndex", {}, A::notNullInt()).on(kView);
   d.described("method_setSelectedSegmentIndex", "setSelectedSegmentIndex:", {index()}).on(kView);
   d.described("method_isEnabledForSegment", "isEnabledForSegmentAtIndex:", {index()}, A::notNullBool()).on(kView);
-  d.described("method_setEnabledForSegmentAt", "setEnabled:forSegmentAtIndex:", {A::notNullBool(), index()})
-      .on(kView);
+  d.described("method_setEnabledForSegmentAt", "setEnabled:forSegmentAtIndex:", {A::notNullBool(), index()}).on(kView);
   d.method("insertImageAsset:at:animated:", &S::insertImageAssetAtAnimated)
       .described("method_insertSegmentWithImageAtSegmentAnimated", {nullable(asset), index(), A::notNullBool()});
-  d.described("method_insertSegmentWithTitleAtSegmentAnimated", "insertSegmentWithTitle:atIndex:animated:",
-              {A::nullableNSStringClass(), index(), A::notNullBool()})
+  d.described("method_insertSegmentWithTitleAtSegmentAnimated",
+              "insertSegmentWithTitle:atIndex:animated:", {A::nullableNSStringClass(), index(), A::notNullBool()})
       .on(kView);
   d.method("removeSegmentAt:animated:", &S::removeSegmentAtAnimated)
       .described("method_removeSegmentAtSegmentAnimated", {index(), A::notNullBool()});
@@ -58,8 +56,7 @@ void VXSegmentedControl::declareRuntimeFace(VXClassDeclaration<VXSegmentedContro
   d.described("method_setWidthForSegmentAt", "setWidth:forSegmentAtIndex:", {A::notNullFloat(), index()}).on(kView);
   d.described("method_getApportionsSegmentWidthsByContent", "apportionsSegmentWidthsByContent", {}, A::notNullBool())
       .on(kView);
-  d.described("method_setApportionsSegmentWidthsByContent", "setApportionsSegmentWidthsByContent:",
-              {A::notNullBool()})
+  d.described("method_setApportionsSegmentWidthsByContent", "setApportionsSegmentWidthsByContent:", {A::notNullBool()})
       .on(kView);
   d.described("method_getSelectedSegmentTintColor", "selectedSegmentTintColor", {}, nullable(color)).on(kView);
   d.described("method_setSelectedSegmentTintColor", "setSelectedSegmentTintColor:", {nullable(color)}).on(kView);

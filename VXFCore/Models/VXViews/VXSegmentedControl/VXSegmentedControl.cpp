@@ -4,14 +4,14 @@
 
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/UIFont+VXFCore.h"
 #include "Platform/UIKit/NSAttributedStringKeys.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UISegmentedControl.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/UIFont+VXFCore.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ bool VXSegmentedControl::checkIndex(NSInteger index, const char* operation, bool
 
 void VXSegmentedControl::setNumberOfSegments(NSInteger count) {
   if (count < 0) {
-    VXFLog::log()->error("The segmented control " + uniqueId() + " takes the count " + std::to_string(count) +
-                         " as 0");
+    VXFLog::log()->error("The segmented control " + uniqueId() + " takes the count " + std::to_string(count) + " as 0");
     count = 0;
   }
   if (count > kMaximumSegments) {

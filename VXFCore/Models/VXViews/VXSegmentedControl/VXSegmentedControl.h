@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
+#include "Platform/UIKit/UIControl.h"
 #include "VXFCore/Models/VXViews/VXControl/VXControl.h"
 #include "VXFCore/Models/VXViews/VXView/VXTypedView.h"
-#include "Platform/UIKit/UIControl.h"
 
 class UIColor;
 class UIFont;
@@ -52,9 +52,7 @@ class VXSegmentedControl : public VXTypedView<VXSegmentedControl, UISegmentedCon
   Ref<UISegmentedControl> segmentedControlView() const { return typedUIView(); }
 
   /// "On Segment Change" (value changed).
-  std::vector<EventActionEvent> allEventActionEvents() const override {
-    return {EventActionEvent::segmentChanged()};
-  }
+  std::vector<EventActionEvent> allEventActionEvents() const override { return {EventActionEvent::segmentChanged()}; }
 
   /// Appends empty segments, or removes segments from the end, until there
   /// are `count`; not animated. A count above 1000 is ignored with a log

@@ -1,9 +1,9 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
 #include "Platform/UIKit/UIStackView.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ id VXStackView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
   };
   for (const auto& [key, setter] : kSetters) {
     if (auto value = JSONRead::integer(json, key)) (this->*setter)(NSNumber::numberWithInteger(*value));
-    else VXFLog::log()->info("The stack view " + uniqueId() + " has no whole number under \"" + key + "\"; UIKit's stays");
+    else
+      VXFLog::log()->info("The stack view " + uniqueId() + " has no whole number under \"" + key + "\"; UIKit's stays");
   }
   if (Ref<NSNumber> spacing = JSONRead::number(json, "spacing")) stackView()->setSpacing(spacing->doubleValue());
   else VXFLog::log()->info("The stack view " + uniqueId() + " has no number under \"spacing\"; UIKit's stays");

@@ -1,7 +1,7 @@
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIStackView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViews/VXStackView/VXStackView.h"
-#include "Platform/UIKit/UIStackView.h"
 
 void VXStackView::declareRuntimeFace(VXClassDeclaration<VXStackView>& d) {
   using S = VXStackView;

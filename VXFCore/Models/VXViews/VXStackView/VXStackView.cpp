@@ -21,9 +21,7 @@ Ref<NSNumber> VXStackView::getAlignment() const { return NSNumber::numberWithInt
 
 Ref<NSNumber> VXStackView::getAxis() const { return NSNumber::numberWithInteger(stackView()->axis()); }
 
-Ref<NSNumber> VXStackView::getDistribution() const {
-  return NSNumber::numberWithInteger(stackView()->distribution());
-}
+Ref<NSNumber> VXStackView::getDistribution() const { return NSNumber::numberWithInteger(stackView()->distribution()); }
 
 void VXStackView::setAlignmentWith(const Ref<NSNumber>& alignment) {
   if (alignment) stackView()->setAlignment(alignment->integerValue());

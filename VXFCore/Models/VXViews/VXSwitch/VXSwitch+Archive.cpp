@@ -1,8 +1,8 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
-#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UISwitch.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UISwitch.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UISwitch.h"
 
 void VXSwitch::declareRuntimeFace(VXClassDeclaration<VXSwitch>& d) {
   using S = VXSwitch;

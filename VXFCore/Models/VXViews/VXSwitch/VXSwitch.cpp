@@ -1,11 +1,11 @@
 #include "VXFCore/Models/VXViews/VXSwitch/VXSwitch.h"
 
 #include "Platform/Foundation/NSNumber.h"
-#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
-#include "VXFCore/Models/Values/BooleanNumber.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UISwitch.h"
+#include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
 
 id VXSwitch::initWithFrame(const CGRect& frame) {
   onImageAsset_ = offImageAsset_ = nullptr;

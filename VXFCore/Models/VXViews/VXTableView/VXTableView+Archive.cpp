@@ -4,6 +4,8 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
@@ -11,11 +13,9 @@
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXViews/ListViewArchive.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UITableView.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 using ListViewArchive::archivesOf;
 using ListViewArchive::eventActions;
@@ -67,8 +67,10 @@ Ref<NSMutableDictionary> VXTableView::jsonDictionary() const {
   json->setObject(get("method_getLeftSeparatorInset"), "leftSeparatorInset");
   json->setObject(get("method_getAllowsSelection"), "allowsSelection");
   json->setObject(get("method_getAllowsMultipleSelection"), "allowsMultipleSelection");
-  if (const auto& datasource = list_.arrayDatasource()) json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
-  if (hasSelectItemEventActions()) json->setObject(archivesOf(list_.selectItemEventActions()), "selectItemEventActions");
+  if (const auto& datasource = list_.arrayDatasource())
+    json->setObject(datasource->jsonDictionary(), "automatedArrayDatasource");
+  if (hasSelectItemEventActions())
+    json->setObject(archivesOf(list_.selectItemEventActions()), "selectItemEventActions");
   if (hasRefreshControlEventActions())
     json->setObject(archivesOf(list_.refreshControlEventActions()), "refreshControlEventActions");
   return json;

@@ -1,5 +1,8 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UITableViewCell.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
@@ -8,9 +11,6 @@
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UITableView.h"
-#include "Platform/UIKit/UITableViewCell.h"
 
 void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   using T = VXTableView;
@@ -54,11 +54,11 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
   constexpr const char* kView = "view";
   d.listsSuperclassEntriesFirst();
   d.described("method_reloadData", "reloadData").on(kView);
-  d.described("method_rowAndSectionOfCell", "getRowAndSectionOfCell:",
-              {A::notNullClassMethodArgument(UITableViewCell::staticClass())},
+  d.described("method_rowAndSectionOfCell",
+              "getRowAndSectionOfCell:", {A::notNullClassMethodArgument(UITableViewCell::staticClass())},
               std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSNumber::staticClass(), true));
-  d.described("method_rowAndSectionOfRowAtPoint", "getRowAndSectionOfRowWithXPoint:yPoint:",
-              {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
+  d.described("method_rowAndSectionOfRowAtPoint",
+              "getRowAndSectionOfRowWithXPoint:yPoint:", {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
               std::make_shared<VXMethodArgument>()->initWithArrayArgumentClass(NSNumber::staticClass(), true));
   d.described("method_getSeparatorStyle", "separatorStyle", {}, A::notNullInt()).on(kView);
   d.described("method_getRightSeparatorInset", "getRightSeparatorInset", {}, A::notNullFloat());
@@ -78,7 +78,8 @@ void VXTableView::declareRuntimeFace(VXClassDeclaration<VXTableView>& d) {
       .displayed("Select Row");
   d.described("method_setRightSeparatorInset", "setRightEdgeInsetWithInset:", {A::notNullFloat()});
   d.described("method_setLeftSeparatorInset", "setLeftEdgeInsetWithInset:", {A::notNullFloat()});
-  d.described("method_setSeparatorColor", "setSeparatorColor:", {A::nullableClassMethodArgument(UIColor::staticClass())})
+  d.described("method_setSeparatorColor",
+              "setSeparatorColor:", {A::nullableClassMethodArgument(UIColor::staticClass())})
       .on(kView);
   d.described("method_setAllowsSelection", "setAllowsSelection:", {A::notNullBool()}).on(kView);
   d.described("method_setAllowsMultipleSelection", "setAllowsMultipleSelection:", {A::notNullBool()}).on(kView);

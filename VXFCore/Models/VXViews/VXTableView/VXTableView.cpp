@@ -3,19 +3,19 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UITableViewCell.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/TableViewAutomatedArrayDatasource.h"
-#include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDatasourceProtocol.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTableViewDelegateProtocol.h"
 #include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
-#include "Platform/UIKit/UIRefreshControl.h"
-#include "Platform/UIKit/UITableView.h"
-#include "Platform/UIKit/UITableViewCell.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ Ref<NSArray> rowAndSection(const Ref<NSIndexPath>& indexPath) {
 
 }  // namespace
 
-void VXTableView::resetStoredProperties() {
-  list_.reset();
-}
+void VXTableView::resetStoredProperties() { list_.reset(); }
 
 id VXTableView::initWithFrame(const CGRect& frame) {
   resetStoredProperties();
@@ -122,8 +120,7 @@ Ref<NSArray> VXTableView::getRowAndSectionOfCell(const Ref<UITableViewCell>& cel
 }
 
 Ref<NSArray> VXTableView::getRowAndSectionOfRowWithXPointYPoint(const Ref<NSNumber>& x, const Ref<NSNumber>& y) const {
-  return rowAndSection(
-      tableView()->indexPathForRowAtPoint({x ? x->doubleValue() : 0, y ? y->doubleValue() : 0}));
+  return rowAndSection(tableView()->indexPathForRowAtPoint({x ? x->doubleValue() : 0, y ? y->doubleValue() : 0}));
 }
 
 CGFloat VXTableView::getLeftSeparatorInset() const { return tableView()->separatorInset().left; }
@@ -142,13 +139,8 @@ void VXTableView::setRightEdgeInset(CGFloat inset) {
   tableView()->setSeparatorInset(insets);
 }
 
-void VXTableView::disableScrollingUnlessAppIsRunning() {
-  list_.disableScrollingUnlessAppIsRunning(*tableView());
-}
+void VXTableView::disableScrollingUnlessAppIsRunning() { list_.disableScrollingUnlessAppIsRunning(*tableView()); }
 
 // View update --------------------------------------------------------------------------
 
-void VXTableView::updateUsingValue(const id& value) {
-  list_.updateUsingValue(value);
-}
-
+void VXTableView::updateUsingValue(const id& value) { list_.updateUsingValue(value); }

@@ -99,7 +99,8 @@ class VXTableView : public VXTypedView<VXTableView, UITableView, VXView>,
   }
   /// A new fire delegate becomes the UITableView's delegate; none changes nothing.
   void setSelectItemEventActionsFireDelegate(const Ref<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>& d);
-  const Ref<VXViewWithRefreshControlEventActionsFireDelegate>& vxViewWithRefreshControlEventActionsFireDelegate() const {
+  const Ref<VXViewWithRefreshControlEventActionsFireDelegate>& vxViewWithRefreshControlEventActionsFireDelegate()
+      const {
     return list_.refreshFireDelegate();
   }
 

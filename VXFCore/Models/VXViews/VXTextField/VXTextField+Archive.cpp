@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/Values/UIColor+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
-#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITextField.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
+#include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ id VXTextField::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) 
 Ref<NSMutableDictionary> VXTextField::jsonDictionary() const {
   Ref<NSMutableDictionary> json = VXView::jsonDictionary();
   ObjCClass* const cls = VXTextField::staticClass();
-  for (const auto& [key, getter] : kTextFieldGetterKeys) ControlArchive::write(*json, key, describedGetterValue(cls, getter));
+  for (const auto& [key, getter] : kTextFieldGetterKeys)
+    ControlArchive::write(*json, key, describedGetterValue(cls, getter));
   if (auto delegate = cast<VXModel>(describedGetterValue(cls, "method_getDelegate")))
     json->setObject(NSString::stringWithUTF8String(delegate->uniqueId()), "textFieldDelegate");
   return json;

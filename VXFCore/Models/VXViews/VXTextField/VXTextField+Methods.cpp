@@ -1,13 +1,13 @@
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UITextField.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "VXFCore/Models/VXViews/VXTextField/VXTextField.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
-#include "Platform/UIKit/UITextField.h"
 
 void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
   using F = VXTextField;
@@ -19,9 +19,9 @@ void VXTextField::declareRuntimeFace(VXClassDeclaration<VXTextField>& d) {
 
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
-  d.property("textFieldDelegate", &F::textFieldDelegate, +[](F* self, id value) {
-    self->setTextFieldDelegate(ControlArchive::delegateModel(value, *self));
-  });
+  d.property(
+      "textFieldDelegate", &F::textFieldDelegate,
+      +[](F* self, id value) { self->setTextFieldDelegate(ControlArchive::delegateModel(value, *self)); });
   d.property("placeholder", &F::placeholder, &F::setPlaceholder);
   d.property("placeholderColor", &F::placeholderColor, &F::setPlaceholderColor);
   d.property(

@@ -3,13 +3,13 @@
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
-#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
-#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/NSAttributedStringKeys.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UITextField.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXTextFieldDelegateProtocol.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
 
 namespace {
 

@@ -33,8 +33,7 @@ class VXTextField : public VXTypedView<VXTextField, UITextField, VXView> {
   /// No delegate, placeholder or placeholder colour; nothing is set on the view.
   id initWithFrame(const CGRect& frame) override;
   /// initWithView is refused with this broken invariant.
-  static constexpr const char* kRefusedInitWithView =
-      "VXFCore.VXTextField does not support init(view:)";
+  static constexpr const char* kRefusedInitWithView = "VXFCore.VXTextField does not support init(view:)";
   /// The view keys, then "text", "textColor", "font", "returnKeyType",
   /// "autocapitalizationType", "keyboardType", "placeholder",
   /// "placeholderColor", "textAlingment", "borderStyle" (needed; the

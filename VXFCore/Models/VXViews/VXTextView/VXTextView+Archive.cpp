@@ -1,11 +1,11 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
-#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITextView.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
+#include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
 namespace {
 

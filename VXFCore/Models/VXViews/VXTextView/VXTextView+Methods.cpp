@@ -1,14 +1,14 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIFont.h"
+#include "Platform/UIKit/UITextView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXControl/ControlArchive.h"
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
-#include "Platform/UIKit/UIColor.h"
-#include "Platform/UIKit/UIFont.h"
-#include "Platform/UIKit/UITextView.h"
 
 void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
   using V = VXTextView;
@@ -21,9 +21,9 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
 
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
-  d.property("textViewDelegate", &V::textViewDelegate, +[](V* self, id value) {
-    self->setTextViewDelegate(ControlArchive::delegateModel(value, *self));
-  });
+  d.property(
+      "textViewDelegate", &V::textViewDelegate,
+      +[](V* self, id value) { self->setTextViewDelegate(ControlArchive::delegateModel(value, *self)); });
   d.property(
       "textAlignment", +[](V* self) { return static_cast<NSInteger>(self->textAlignment()); },
       +[](V* self, NSInteger raw) {
@@ -53,8 +53,8 @@ void VXTextView::declareRuntimeFace(VXClassDeclaration<VXTextView>& d) {
   d.described("method_becomeFirstResponder", "becomeFirstResponder", {}, A::notNullBool()).on(kView);
   d.described("method_resignFirstResponder", "resignFirstResponder", {}, A::notNullBool()).on(kView);
   // The archive's: not offered to user functions.
-  d.described("method_setTextViewDelegate", "setTextViewDelegate:",
-              {A::notNullClassMethodArgument(VXModel::staticClass())})
+  d.described("method_setTextViewDelegate",
+              "setTextViewDelegate:", {A::notNullClassMethodArgument(VXModel::staticClass())})
       .unlisted();
   d.method("isSelectable", &V::isSelectable).listed("method_getIsSelectable").unlisted();
   d.method("setIsSelectable:", &V::setIsSelectable);

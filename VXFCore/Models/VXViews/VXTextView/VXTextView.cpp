@@ -1,11 +1,11 @@
 #include "VXFCore/Models/VXViews/VXTextView/VXTextView.h"
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UITextView.h"
 #include "VXFCore/Models/VXModel/FoundationProtocols/VXTextViewDelegateProtocol.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewTextValue.h"
-#include "Platform/Runtime/Errors.h"
-#include "Platform/UIKit/UITextView.h"
 
 namespace {
 
@@ -58,7 +58,9 @@ VXTextAlignment VXTextView::textAlignment() const {
   return VXTextAlignmentFromNSTextAlignment(textView()->textAlignment());
 }
 
-void VXTextView::setTextAlignment(VXTextAlignment alignment) { textView()->setTextAlignment(nsTextAlignment(alignment)); }
+void VXTextView::setTextAlignment(VXTextAlignment alignment) {
+  textView()->setTextAlignment(nsTextAlignment(alignment));
+}
 
 void VXTextView::setContentInsetWithTopLeftBottomRight(const Ref<NSNumber>& top, const Ref<NSNumber>& left,
                                                        const Ref<NSNumber>& bottom, const Ref<NSNumber>& right) {

@@ -34,8 +34,7 @@ class VXTextView : public VXTypedView<VXTextView, UITextView, VXView> {
   /// No delegate; selectable, then editable.
   id initWithFrame(const CGRect& frame) override;
   /// initWithView is refused with this broken invariant.
-  static constexpr const char* kRefusedInitWithView =
-      "VXFCore.VXTextView does not support init(view:)";
+  static constexpr const char* kRefusedInitWithView = "VXFCore.VXTextView does not support init(view:)";
   /// As initWithFrame, then "text", "textColor", "font", "textAlingment"
   /// (needed), "isEditable", "isSelectable" and "textViewDelegate" (the live
   /// model of that id, once the screen is built). A value that cannot be

@@ -1,8 +1,8 @@
 #include "VXFCore/Models/VXViews/VXView/ObjectUniqueIdIndexer+GetVXView.h"
 
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/UIView.h"
 
 void ObjectUniqueIdIndexer::removeVXViewAndSubviews(const Ref<VXView>& view) {
   for (const Ref<VXView>& subview : view->subviews()) removeVXViewAndSubviews(subview);

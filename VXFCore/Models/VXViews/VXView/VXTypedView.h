@@ -34,8 +34,8 @@
 // elsewhere by the `extern template` before the class, so a unit that
 // includes the class's header needs no UIKit header. Main thread only, as
 // every view model.
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 /// How a typed view makes its UIKit view from a frame.
 enum class VXEmptyUIView {
@@ -45,8 +45,8 @@ enum class VXEmptyUIView {
   typed,
 };
 
-template <class Self, class UIKitView, class Base, VXEmptyUIView emptyUIView = VXEmptyUIView::byName>
-class VXTypedView : public Base {
+template <class Self, class UIKitView, class Base, VXEmptyUIView emptyUIView = VXEmptyUIView::byName> class VXTypedView
+    : public Base {
  public:
   /// The UIKit view, which must be a UIKitView: a view of another class is a
   /// broken invariant (a failed forced cast).
@@ -60,7 +60,8 @@ class VXTypedView : public Base {
  protected:
   /// Binds "view" to the typed view, for instances of Self.
   template <class Declaration> static void declareTypedView(Declaration& d) {
-    d.method("view", +[](Self* self) { return self->typedUIView(); });
+    d.method(
+        "view", +[](Self* self) { return self->typedUIView(); });
   }
 };
 

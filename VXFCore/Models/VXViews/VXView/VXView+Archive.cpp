@@ -2,28 +2,28 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/CALayer.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
-#include "logging/Log.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "VXFCore/Models/VXObject/VXObjectPlaceholder.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/UIKit/CALayer.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
-#include "Platform/UIKit/UIView.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -134,7 +134,8 @@ id VXView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   if (auto radius = float32(*json, "shadowRadius")) layer->setShadowRadius(*radius / 2.0f);
   if (auto opacity = float32(*json, "shadowOpacity")) layer->setShadowOpacity(*opacity);
   if (auto width = float32(*json, "shadowOffsetWidth")) layer->setShadowOffset({*width, layer->shadowOffset().height});
-  if (auto height = float32(*json, "shadowOffsetHeight")) layer->setShadowOffset({layer->shadowOffset().width, *height});
+  if (auto height = float32(*json, "shadowOffsetHeight"))
+    layer->setShadowOffset({layer->shadowOffset().width, *height});
   readColor(*json, "backgroundColor", [&](Ref<UIColor> color) { uiView->setBackgroundColor(std::move(color)); });
 
   forEachNested(*json, "subviews", [&](const Ref<NSDictionary>& child) { addSubview(childWithJSONDictionary(child)); });
@@ -201,7 +202,8 @@ Ref<NSMutableDictionary> VXView::jsonDictionary() const {
   json->setObject(NSArray::arrayWithObjects(std::move(children)), "subviews");
 
   std::vector<id> constraints;
-  for (const Ref<VXLayoutConstraint>& constraint : constraintsArray()) constraints.push_back(constraint->jsonDictionary());
+  for (const Ref<VXLayoutConstraint>& constraint : constraintsArray())
+    constraints.push_back(constraint->jsonDictionary());
   json->setObject(NSArray::arrayWithObjects(std::move(constraints)), "constraints");
 
   auto pins = NSMutableDictionary::dictionary();

@@ -1,8 +1,8 @@
 // The layer operations of a view that the described methods reach: colours
 // and the shadow as the app description means them.
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/UIKit/CALayer.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 Ref<UIColor> VXView::getBorderColor() const { return view()->layer()->borderColor(); }
 

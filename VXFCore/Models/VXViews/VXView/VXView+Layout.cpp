@@ -2,17 +2,17 @@
 #include <algorithm>
 #include <sstream>
 
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/NSLayoutConstraint.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
-#include "logging/Log.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/NSLayoutConstraint.h"
-#include "Platform/UIKit/UIView.h"
+#include "logging/Log.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ void VXView::applyAllConstraintsForEdit(const Ref<UIView>& screenContainerView) 
 }
 
 void VXView::updateTranslatesAutoresizingMaskIntoConstraints(bool translates, const Ref<VXView>& view) {
-  for (const Ref<VXView>& subview : view->subviews()) updateTranslatesAutoresizingMaskIntoConstraints(translates, subview);
+  for (const Ref<VXView>& subview : view->subviews())
+    updateTranslatesAutoresizingMaskIntoConstraints(translates, subview);
   Ref<VXView> parent = view->superview();
-  view->view()->setTranslatesAutoresizingMaskIntoConstraints(parent && isKindOfClassNamed(*parent, "VXStackView")
-                                                                 ? false
-                                                                 : translates);
+  view->view()->setTranslatesAutoresizingMaskIntoConstraints(
+      parent && isKindOfClassNamed(*parent, "VXStackView") ? false : translates);
 }
 
 void VXView::removeAllConstraintsOfViewAndSubviews(const Ref<VXView>& view) {
@@ -157,8 +157,12 @@ void VXView::removeAllPinNSLayoutConstraintsFromViewAndSubviews() {
 bool VXView::canEnablePinConstraint(VXLayoutAttribute attribute) const {
   std::vector<Attribute> axis;
   switch (attribute) {
-    case Attribute::left: case Attribute::right: case Attribute::width: axis = {Attribute::right, Attribute::left, Attribute::width}; break;
-    case Attribute::top: case Attribute::bottom: case Attribute::height: axis = {Attribute::top, Attribute::bottom, Attribute::height}; break;
+    case Attribute::left:
+    case Attribute::right:
+    case Attribute::width: axis = {Attribute::right, Attribute::left, Attribute::width}; break;
+    case Attribute::top:
+    case Attribute::bottom:
+    case Attribute::height: axis = {Attribute::top, Attribute::bottom, Attribute::height}; break;
     default: fatalError("Not supported attribute");
   }
   return std::ranges::count_if(axis, [this](Attribute a) { return getPinConstraintFor(a)->isEnabled(); }) < 2;
@@ -172,9 +176,11 @@ void VXView::enablePinConstraint(VXLayoutAttribute attribute) {
 void VXView::enablePinConstraintAndDisableOppositeOneIfNeeded(VXLayoutAttribute attribute) {
   if (!canEnablePinConstraint(attribute) && !getPinConstraintFor(attribute)->isEnabled()) {
     switch (attribute) {
-      case Attribute::right: case Attribute::left: disablePinConstraint(Attribute::width); break;
+      case Attribute::right:
+      case Attribute::left: disablePinConstraint(Attribute::width); break;
       case Attribute::width: disablePinConstraint(Attribute::right); break;
-      case Attribute::top: case Attribute::bottom: disablePinConstraint(Attribute::height); break;
+      case Attribute::top:
+      case Attribute::bottom: disablePinConstraint(Attribute::height); break;
       case Attribute::height: disablePinConstraint(Attribute::bottom); break;
       default: break;
     }
@@ -215,8 +221,7 @@ std::vector<Ref<VXPinConstraint>> VXView::defaultEnabledPinConstraintsArray() co
   else if (isAny({"VXMapView", "VXSearchBar", "VXDatePicker", "VXPickerView"}) ||
            name == "VXFPlugins.VXYouTubePlayerView" || name == "VXFPlugins.VXLottieAnimationView")
     attributes = {Attribute::left, Attribute::top, Attribute::right, Attribute::height};
-  else if (isAny({"VXLabel"}))
-    attributes = {Attribute::left, Attribute::top, Attribute::height};
+  else if (isAny({"VXLabel"})) attributes = {Attribute::left, Attribute::top, Attribute::height};
   std::vector<Ref<VXPinConstraint>> pins;
   for (Attribute attribute : attributes) pins.push_back(getPinConstraintFor(attribute));
   return pins;

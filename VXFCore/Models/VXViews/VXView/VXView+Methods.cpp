@@ -1,13 +1,13 @@
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Invocations/VXMethod.h"
-#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
-#include "VXFCore/Models/VXSize/VXSize.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIView.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXSize/VXSize.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
+#include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace {
 
@@ -117,8 +117,7 @@ void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   d.described("method_getSubviewAtIndex", "getSubviewAtIndex:", {A::notNullInt()},
               A::notNullClassMethodArgument(VXView::staticClass()))
       .unlisted();
-  d.described("method_getSuperview", "superview", {}, A::notNullClassMethodArgument(VXView::staticClass()))
-      .unlisted();
+  d.described("method_getSuperview", "superview", {}, A::notNullClassMethodArgument(VXView::staticClass())).unlisted();
 }
 
 // Model operations --------------------------------------------------------

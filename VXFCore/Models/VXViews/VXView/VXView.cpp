@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/UIKit/UIView.h"
 
 namespace {
 

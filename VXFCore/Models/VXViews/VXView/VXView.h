@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/UIKit/NSLayoutEnums.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutAttribute.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewConstraintsMode.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewImportedFrom.h"
-#include "Platform/CoreGraphics/CGGeometry.h"
-#include "Platform/UIKit/NSLayoutEnums.h"
 
 class UIColor;
 class UIView;

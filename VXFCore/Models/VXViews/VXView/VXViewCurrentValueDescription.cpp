@@ -7,8 +7,8 @@
 
 #include "Platform/Foundation/NSCharacterSet.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ namespace {
 std::string prefixOfCharacters(const std::string& text, size_t count) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status)) return text;
   characters->setText(unicode);
   int32_t end = characters->first();
@@ -46,8 +47,9 @@ std::optional<std::string> VXViewCurrentValueDescription::currentValueDescriptio
 std::optional<std::string> VXViewCurrentValueDescription::describe(const std::optional<std::string>& text,
                                                                    std::optional<size_t> maxCharacters) {
   if (!text) return std::nullopt;
-  std::string trimmed =
-      NSString::stringWithUTF8String(*text)->stringByTrimmingCharactersInSet(NSCharacterSet::whitespaceCharacterSet())->UTF8String();
+  std::string trimmed = NSString::stringWithUTF8String(*text)
+                            ->stringByTrimmingCharactersInSet(NSCharacterSet::whitespaceCharacterSet())
+                            ->UTF8String();
   if (trimmed.empty()) return std::nullopt;
   return maxCharacters ? prefixOfCharacters(trimmed, *maxCharacters) : trimmed;
 }

@@ -13,9 +13,7 @@ namespace VXViewTextValue {
 namespace {
 
 /// The text without one leading "+", which the number readers refuse.
-std::string_view withoutPlus(std::string_view text) {
-  return text.starts_with('+') ? text.substr(1) : text;
-}
+std::string_view withoutPlus(std::string_view text) { return text.starts_with('+') ? text.substr(1) : text; }
 
 /// The whole text as a number of type T, or none.
 template <class T> std::optional<T> parseWhole(std::string_view text) {

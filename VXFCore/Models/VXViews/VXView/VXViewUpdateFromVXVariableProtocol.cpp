@@ -1,8 +1,8 @@
 #include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 
 ObjCProtocol* VXViewUpdateFromVXVariableProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("VXViewUpdateFromVXVariableProtocol");
@@ -11,12 +11,13 @@ ObjCProtocol* VXViewUpdateFromVXVariableProtocol::protocol() {
 
 void VXViewUpdateFromVXVariableProtocol::adoptDefaults(ObjCClass* cls) {
   cls->addProtocol(protocol());
-  cls->addInstanceMethod("updateUsingVXVariable:", +[](NSObject* self, Ref<VXVariable> variable) {
-    updateUsingVXVariable(self->self(), variable);
-  });
-  cls->addInstanceMethod("isSupportingUpdateValueFromVariable:", +[](NSObject* self, Ref<VXVariable> variable) {
-    return isSupportingUpdateValueFromVariable(self->self(), *unwrap(variable));
-  });
+  cls->addInstanceMethod(
+      "updateUsingVXVariable:",
+      +[](NSObject* self, Ref<VXVariable> variable) { updateUsingVXVariable(self->self(), variable); });
+  cls->addInstanceMethod(
+      "isSupportingUpdateValueFromVariable:", +[](NSObject* self, Ref<VXVariable> variable) {
+        return isSupportingUpdateValueFromVariable(self->self(), *unwrap(variable));
+      });
 }
 
 void VXViewUpdateFromVXVariableProtocol::updateUsingVXVariable(const id& view, const Ref<VXVariable>& variable) {

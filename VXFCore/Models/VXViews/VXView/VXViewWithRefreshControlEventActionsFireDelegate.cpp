@@ -1,13 +1,13 @@
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsFireDelegate.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIRefreshControl.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
-#include "Platform/Runtime/ObjCRuntime.h"
-#include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/UIKit/UIRefreshControl.h"
-#include "Platform/UIKit/UIScrollView.h"
 
 Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::initWithView(
     const Ref<VXView>& view, const Ref<VXModel>& parentModel) {
@@ -18,8 +18,10 @@ Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEv
   return selfRef();
 }
 
-Ref<VXViewWithRefreshControlEventActionsFireDelegate> VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(
-    const Ref<VXView>& view, const Ref<VXModel>& parentModel, UIScrollView& scrollView) {
+Ref<VXViewWithRefreshControlEventActionsFireDelegate>
+VXViewWithRefreshControlEventActionsFireDelegate::attachRefreshControl(const Ref<VXView>& view,
+                                                                       const Ref<VXModel>& parentModel,
+                                                                       UIScrollView& scrollView) {
   auto delegate = std::make_shared<VXViewWithRefreshControlEventActionsFireDelegate>()->initWithView(view, parentModel);
   Ref<UIRefreshControl> control = UIRefreshControl::refreshControl();
   control->addTargetActionForControlEvents(delegate, "fireAllRefreshControlEventActions", UIControlEventValueChanged);

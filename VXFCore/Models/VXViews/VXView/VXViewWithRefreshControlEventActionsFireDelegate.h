@@ -15,7 +15,7 @@ class VXViewWithRefreshControlEventActionsFireDelegate : public NSObject {
  public:
   /// `view` must adopt VXViewWithRefreshControlEventActionsProtocol.
   Ref<VXViewWithRefreshControlEventActionsFireDelegate> initWithView(const Ref<VXView>& view,
-                                                                    const Ref<VXModel>& parentModel);
+                                                                     const Ref<VXModel>& parentModel);
   Ref<VXView> vxViewWithRefreshControlEventActions() const { return view_.lock(); }
   Ref<VXModel> parentModel() const { return parentModel_.lock(); }
 

@@ -1,9 +1,9 @@
 #include "VXFCore/Models/VXViews/VXView/VXViewWithRefreshControlEventActionsProtocol.h"
 
-#include "VXFCore/Models/EventAction/EventAction.h"
-#include "VXFCore/Models/EventAction/EventActionList.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/EventAction/EventAction.h"
+#include "VXFCore/Models/EventAction/EventActionList.h"
 
 ObjCProtocol* VXViewWithRefreshControlEventActionsProtocol::protocol() {
   static ObjCProtocol* const instance = objc::protocol("VXViewWithRefreshControlEventActionsProtocol");

@@ -2,14 +2,14 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
-#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
-#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/WebKit/WKWebView.h"
 #include "Platform/WebKit/WKWebViewConfiguration.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "logging/Log.h"
 
 id VXWebView::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   resetStoredProperties();

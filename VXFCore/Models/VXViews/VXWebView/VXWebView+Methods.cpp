@@ -1,12 +1,12 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "logging/Log.h"
+#include "Platform/WebKit/WKNavigation.h"
+#include "Platform/WebKit/WKWebView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXProtocol/VXProtocol.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
-#include "Platform/WebKit/WKNavigation.h"
-#include "Platform/WebKit/WKWebView.h"
+#include "logging/Log.h"
 
 // The simple variants' selectors carry the Greek capital letters Epsilon
 // and Alpha (U+0395, U+0391) before "Simple": app descriptions name them so.
@@ -34,28 +34,31 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.method("loadURLRequestWith:", &W::loadURLRequestWith)
       .described("method_loadURL", {A::notNullClassMethodArgument(url)}, A::nullableClass(navigation, "Navigation"))
       .displayed("Load URL Request With URL");
-  d.method("loadURLRequest" VX_EA "SimpleWith:", +[](W* self, Ref<NSURL> target) { self->loadURLRequestWith(target); })
+  d.method(
+       "loadURLRequest" VX_EA "SimpleWith:", +[](W* self, Ref<NSURL> target) { self->loadURLRequestWith(target); })
       .described("method_loadURLEASimple", {A::notNullClass(url, "URL")})
       .displayed("Load URL Request With URL");
-  d.described("method_loadHTML", "loadHTMLString:baseURL:",
-              {A::notNullNSStringClass("HTML Text"), A::nullableClass(url, "URL")})
+  d.described("method_loadHTML",
+              "loadHTMLString:baseURL:", {A::notNullNSStringClass("HTML Text"), A::nullableClass(url, "URL")})
       .on(kView)
       .displayed("Load HTML Text");
-  d.method("loadHTMLString" VX_EA "Simple:",
-           +[](W* self, std::string html) { self->webView()->loadHTMLStringBaseURL(html, nullptr); })
+  d.method(
+       "loadHTMLString" VX_EA "Simple:",
+       +[](W* self, std::string html) { self->webView()->loadHTMLStringBaseURL(html, nullptr); })
       .described("method_loadHTMLString" VX_EA "Simple", {A::notNullNSStringClass("HTML Text")})
       .displayed("Load HTML Text");
   d.described("method_isLoading", "isLoading", {}, A::notNullBool()).on(kView);
   d.described("method_reload", "reload", {}, A::nullableClassMethodArgument(navigation)).on(kView).displayed("Reload");
-  d.method("reload" VX_EA "Simple", +[](W* self) { self->webView()->reload(); })
+  d.method(
+       "reload" VX_EA "Simple", +[](W* self) { self->webView()->reload(); })
       .described("method_reloadEASimple", {})
       .displayed("Reload");
   d.described("method_stopLoading", "stopLoading", {}).on(kView).displayed("Stop Loading");
   d.described("method_getAllowsBackForwardNavigationGestures", "allowsBackForwardNavigationGestures", {},
               A::notNullBool())
       .on(kView);
-  d.described("method_setAllowsBackForwardNavigationGestures", "setAllowsBackForwardNavigationGestures:",
-              {A::notNullBool()})
+  d.described("method_setAllowsBackForwardNavigationGestures",
+              "setAllowsBackForwardNavigationGestures:", {A::notNullBool()})
       .on(kView);
   d.described("method_getCanGoBack", "canGoBack", {}, A::notNullBool()).on(kView);
   d.described("method_getCanGoForward", "canGoForward", {}, A::notNullBool()).on(kView);
@@ -63,10 +66,12 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.described("method_goForward", "goForward", {}, A::nullableClassMethodArgument(navigation))
       .on(kView)
       .displayed("Go Forward");
-  d.method("goBack" VX_EA "Simple", +[](W* self) { self->webView()->goBack(); })
+  d.method(
+       "goBack" VX_EA "Simple", +[](W* self) { self->webView()->goBack(); })
       .described("method_goBack" VX_EA "Simple", {})
       .displayed("Go Back");
-  d.method("goForward" VX_EA "Simple", +[](W* self) { self->webView()->goForward(); })
+  d.method(
+       "goForward" VX_EA "Simple", +[](W* self) { self->webView()->goForward(); })
       .described("method_goForward" VX_EA "Simple", {})
       .displayed("Go Forward");
   d.described("method_getIsScrollEnabled", "isScrollEnabled", {}, A::notNullBool())
@@ -79,8 +84,7 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.described("method_setAutoHeightBasedOnContent", "setAutoHeightBasedOnContent:", {A::notNullBool()});
 
   // The archive's own.
-  d.method("setHardcodedURLFrom:", &W::setHardcodedURLFrom).listed("method_setHardcodedURLFromString")
-      .unlisted();
+  d.method("setHardcodedURLFrom:", &W::setHardcodedURLFrom).listed("method_setHardcodedURLFromString").unlisted();
   d.described("method_getMinFontSize", "minimumFontSize", {}, A::notNullFloat())
       .on("view.configuration.preferences")
       .unlisted();

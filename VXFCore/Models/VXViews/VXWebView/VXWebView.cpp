@@ -2,14 +2,14 @@
 
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSURLRequest.h"
-#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
-#include "logging/Log.h"
-#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
-#include "VXFCore/Models/VXModel/VXModel.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/WebKit/WKNavigation.h"
 #include "Platform/WebKit/WKWebView.h"
 #include "Platform/WebKit/WKWebViewConfiguration.h"
+#include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/VXModel/FoundationProtocols/VXWebViewDelegateProtocol.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
+#include "logging/Log.h"
 
 void VXWebView::resetStoredProperties() {
   navigationDelegate_.reset();
