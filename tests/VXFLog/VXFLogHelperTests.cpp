@@ -138,7 +138,7 @@ TEST_F(VXFLogHelperTest, ConsoleLineShowsLevelCallSiteMessageAndUserInfo) {
   const std::string function = std::source_location::current().function_name();
 
   ::testing::internal::CaptureStderr();
-  const unsigned line = __LINE__;
+  const unsigned line = __LINE__ + 1;  // the line of the warning below
   const std::string message = log()->warning("disk\nlow", error, userInfo);
   log()->verbose("plain");
   const std::string output = ::testing::internal::GetCapturedStderr();
