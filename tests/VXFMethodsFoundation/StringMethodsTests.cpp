@@ -242,7 +242,7 @@ TEST(StringMethods, PercentEncodingPerURLPart) {
 TEST(StringMethods, AnInstalledCustomFontAsBase64) {
   ScopedTestFolder folder("string-fonts");
   std::filesystem::create_directories(folder.path / "CustomFonts");
-  const std::string bytes("\x00\x01font bytes\xff", 13);
+  const std::string bytes = std::string("\x00\x01", 2) + "font bytes\xff";
   std::ofstream(folder.path / "CustomFonts" / "Brand.ttf", std::ios::binary) << bytes;
 
   auto json = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(
