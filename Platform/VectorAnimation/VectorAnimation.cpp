@@ -2,21 +2,50 @@
 
 #include <rlottie.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/Worker.h"
 #include "Platform/Network/HTTPFetch.h"
+
+namespace {
+
+/// Whether every number of the animation's layers and assets is within what
+/// an animation can mean: positions, sizes and stroke widths past a billion
+/// make the renderer work for minutes on one frame (a stroke 10^13 points
+/// wide over a 200-point canvas), and no real animation holds one. The
+/// header's frames and frame rate have bounds of their own (below).
+bool numbersWithinBounds(const id& value) {
+  constexpr double MaxMagnitude = 1e9;
+  if (const auto number = cast<NSNumber>(value)) return std::fabs(number->doubleValue()) <= MaxMagnitude;
+  if (const auto list = cast<NSArray>(value))
+    return std::all_of(list->begin(), list->end(), [](const id& element) { return numbersWithinBounds(element); });
+  if (const auto dictionary = cast<NSDictionary>(value))
+    return std::all_of(dictionary->begin(), dictionary->end(),
+                       [](const NSDictionary::Entry& entry) { return numbersWithinBounds(entry.value); });
+  return true;
+}
+
+}  // namespace
 
 VectorAnimation::VectorAnimation(std::unique_ptr<rlottie::Animation> animation) : animation_(std::move(animation)) {}
 
 VectorAnimation::~VectorAnimation() = default;
 
 Ref<VectorAnimation> VectorAnimation::animationWithJSON(std::string json, const std::string& key) {
+  const auto parsed = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(std::string_view(json)));
+  if (!parsed) return nullptr;
+  for (const char* part : {"layers", "assets"})
+    if (id value = parsed->objectForKey(std::string_view(part)); value && !numbersWithinBounds(value)) return nullptr;
   // Not kept in rlottie's own cache: the caller decides what is cached.
   auto animation = rlottie::Animation::loadFromData(std::move(json), key, "", false);
   // Frames are counted and shown as whole numbers of a double: past 2^53

@@ -123,6 +123,8 @@ std::vector<HostileCase> cases() {
        "it is larger than 20 MiB"},
       {"AnimationFrameRateZero", Kind::animation, given("frame_rate_zero.json"), 0, "no animation could be read"},
       {"AnimationFrameRateTiny", Kind::animation, given("frame_rate_tiny.json"), 0, "no animation could be read"},
+      {"AnimationStrokeAstronomicallyWide", Kind::animation, given("stroke_astronomically_wide.json"), 0,
+       "no animation could be read"},
       // Images.
       {"ImageDevZero", Kind::image, path("/dev/zero"), 1,
        "cannot pick '/dev/zero': it is not a readable image file (it is a device, not a regular file)"},
