@@ -71,7 +71,8 @@ void UserFunctionOfDescribedMethodCalls(benchmark::State& state) {
     program.call->invoke();
     state.PauseTiming();
     auto counted = cast<NSNumber>(program.counter->value());
-    if (!counted || counted->doubleValue() != 0.5 + statementCount / 4) {
+    constexpr int passes = statementCount / 4;  // four statements a pass
+    if (!counted || counted->doubleValue() != 0.5 + passes) {
       state.SkipWithError("the statements did not all run");
       break;
     }

@@ -7,14 +7,17 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<int8_t, 256> makeValues() {
-  std::array<int8_t, 256> values{};
-  values.fill(-1);
-  for (int i = 0; i < 64; ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
+// A byte's digit value, or kNotADigit.
+constexpr uint8_t kNotADigit = 0xFF;
+
+constexpr std::array<uint8_t, 256> makeValues() {
+  std::array<uint8_t, 256> values{};
+  values.fill(kNotADigit);
+  for (int i = 0; i < 64; ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
   return values;
 }
 
-constexpr std::array<int8_t, 256> kValues = makeValues();
+constexpr std::array<uint8_t, 256> kValues = makeValues();
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -56,8 +59,8 @@ std::optional<std::string> Base64::decode(std::string_view text) {
       ++padding;
       continue;
     }
-    const int value = kValues[static_cast<uint8_t>(c)];
-    if (value < 0 || padding > 0) return std::nullopt;
+    const uint8_t value = kValues[static_cast<uint8_t>(c)];
+    if (value == kNotADigit || padding > 0) return std::nullopt;
     group = group << 6 | static_cast<uint32_t>(value);
     if (++digits % 4 == 0) {
       bytes += static_cast<char>(group >> 16);

@@ -10,7 +10,7 @@ class NSCharacterSet : public NSObject {
  public:
   /// The empty set.
   NSCharacterSet() { set_.freeze(); }
-  explicit NSCharacterSet(icu::UnicodeSet set) : set_(std::move(set)) { set_.freeze(); }
+  explicit NSCharacterSet(const icu::UnicodeSet& set) : set_(set) { set_.freeze(); }
 
   /// Spaces (general category Zs) and the tab.
   static const Ref<NSCharacterSet>& whitespaceCharacterSet();

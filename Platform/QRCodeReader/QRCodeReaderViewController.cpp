@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Platform/Network/LoadedLibrary.h"
@@ -47,7 +48,7 @@ std::optional<std::string> QRCodeReaderViewController::decodeQRCode(const UIImag
   for (size_t i = 0; i < luminance.size(); ++i) {
     const double alpha = pixels[i * 4 + 3] / 255.0;
     const double grey = 0.299 * pixels[i * 4] + 0.587 * pixels[i * 4 + 1] + 0.114 * pixels[i * 4 + 2];
-    luminance[i] = static_cast<uint8_t>(grey * alpha + 255 * (1 - alpha) + 0.5);
+    luminance[i] = static_cast<uint8_t>(std::lround(grey * alpha + 255 * (1 - alpha)));
   }
   static const std::string path = decoderModulePath();
   static LoadedLibrary library("the QR code decoder", path.c_str());

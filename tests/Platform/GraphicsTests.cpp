@@ -408,10 +408,11 @@ TEST_F(FontFaceCache, ServesUnchangedFilesRereadsChangedOnesAndRebuildsABrokenCa
 
   // A broken cache is never trusted, in part or whole, and is rebuilt.
   const std::string header = built.substr(0, built.find('\n') + 1);
-  for (const std::string& broken : {std::string(), std::string("\xff\xfe\0garbage"), built.substr(0, built.size() / 2),
-                                    built.substr(0, built.size() - 1), header + "file\tx\n",
-                                    std::string(doctored).replace(doctored.find("\t1\n") + 1, 1, "300"),
-                                    "zendry font faces 0" + doctored.substr(header.size() - 1)}) {
+  for (const std::string& broken :
+       {std::string(), std::string("\xff\xfe\0garbage", 10), built.substr(0, built.size() / 2),
+        built.substr(0, built.size() - 1), header + "file\tx\n",
+        std::string(doctored).replace(doctored.find("\t1\n") + 1, 1, "300"),
+        "zendry font faces 0" + doctored.substr(header.size() - 1)}) {
     write("Caches/faces.cache", broken);
     EXPECT_EQ(describe(registry.facesUnder(fonts.string(), cache)), read0) << broken.substr(0, 40);
     EXPECT_EQ(read(cache), rebuilt);

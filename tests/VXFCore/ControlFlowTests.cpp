@@ -281,7 +281,8 @@ TEST_F(ControlFlow, LoopListFromVariableOrInvocationAndChangedByTheBody) {
 }
 
 TEST_F(ControlFlow, LoopOverNothingOrNoListRunsNoPass) {
-  for (id list : {id(), id(NSNull::null()), id(NSMutableArray::array()), text("abc")}) recordingLoop(list)->invoke();
+  for (const id& list : {id(), id(NSNull::null()), id(NSMutableArray::array()), text("abc")})
+    recordingLoop(list)->invoke();
   EXPECT_TRUE(records.empty());
   ASSERT_EQ(log_->errors.size(), 1u);  // only the text is reported
   EXPECT_NE(log_->errors[0].find("not a list"), std::string::npos);

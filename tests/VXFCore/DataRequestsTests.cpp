@@ -272,7 +272,7 @@ TEST_F(DataRequests, RequestParametersReadTheirSourcesWhenAsked) {
   ScopedLog log(errors);
   auto parameter = HandleDataRequestHelper::RequestParameter::parameterWithDisplayName(
       "p", std::nullopt, SelectParameterTypeDTO::withTypeClass(NSString::staticClass(), std::nullopt, false), false);
-  for (Binding binding :
+  for (const Binding& binding :
        {Binding(Binding::ResponseParameter{"x", std::nullopt}), Binding(Binding::CurrentUserBackend{"a"})}) {
     parameter->bindWithBindableValuePlaceholder(binding);
     EXPECT_FALSE(parameter->getCurrentValue(screen));

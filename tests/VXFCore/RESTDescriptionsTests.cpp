@@ -522,8 +522,8 @@ TEST_F(RESTDescriptions, ResponseParametersRetypeFromTypeDescriptors) {
   EXPECT_EQ(fresh->parameterName(), "");
 
   // Through the descriptor of another parameter, every kind comes back as it was.
-  for (Type type : {Type::of(Kind::boolean), Type::of(Kind::string), Type::of(Kind::number), Type::of(Kind::intNumber),
-                    Type::vxObject("VXModel_USER")}) {
+  for (const Type& type : {Type::of(Kind::boolean), Type::of(Kind::string), Type::of(Kind::number),
+                           Type::of(Kind::intNumber), Type::vxObject("VXModel_USER")}) {
     auto source = VXAPIResponseParameter::parameterWithPath("", type, true, "s");
     auto copy = VXAPIResponseParameter::updateOrInit(nullptr, SelectParameterTypeDTO::withResponseParameter(source),
                                                      std::nullopt);

@@ -65,6 +65,8 @@ TEST(DateMethods, CataloguesListTheirEntriesInOrder) {
   EXPECT_EQ(catalogue_rows::rowsOf("NSDateFormatter"),
             (Rows{
                 "+createDateFormatter() -> NSDateFormatter",
+                // A row too long for one line, split in two (not a missing comma):
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                 "+createDateFormatterWithDateFormat:(NSString Date Format) -> NSDateFormatter 'Get Date Formatter with "
                 "Date Format'",
                 "+createDateFormatterWithYYYMMDDTHHMMSSFormat() -> NSDateFormatter 'Get Date Formatter with "

@@ -37,6 +37,8 @@ TEST(StringMethods, TheCatalogueListsItsTwentySevenEntriesInOrder) {
   EXPECT_EQ(
       catalogue_rows::rowsOf("NSString"),
       (Rows{
+          // A row too long for one line, split in two (not a missing comma):
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
           "+appendWithFirstString:secondString:(NSString First Text, NSString Second Text) -> NSString 'Get Text "
           "From Appending First Text'",
           "-getComponentsSeparatedBy:(NSString) -> [NSString]? 'Get Sub-Texts Separated By'",

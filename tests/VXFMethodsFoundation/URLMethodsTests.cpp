@@ -35,6 +35,8 @@ TEST(URLMethods, TheCatalogueListsItsThirtyFourEntriesInOrder) {
   Rows expected = {
       "+classInitWithString:(NSString) -> NSURL? 'Get URL From Text'",
       "+classInitWithFileURLWithPath:(NSString) -> NSURL? 'Get URL From Path'",
+      // A row too long for one line, split in two (not a missing comma):
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
       "+classInitWithFileURLWithPathIsDirectory:isDirectory:(NSString, bool Is Directory) -> NSURL? 'Get URL From "
       "File URL Path'",
       "-openURL()",

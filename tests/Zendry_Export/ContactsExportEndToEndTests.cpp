@@ -70,7 +70,7 @@ class ContactsExportEndToEnd : public ::testing::Test {
   fs::path exported() const { return data / "tmp" / "contacts.csv"; }
   fs::path addressBook(const std::string& text) {
     fs::create_directories(data);
-    const fs::path path = data.string() + "-book.vcf";
+    fs::path path = data.string() + "-book.vcf";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }

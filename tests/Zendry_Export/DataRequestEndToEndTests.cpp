@@ -26,7 +26,7 @@ std::string fixtureText() {
 
 /// A bundle folder holding `appJSON` as its app description.
 fs::path bundleWith(const std::string& name, const std::string& appJSON) {
-  const fs::path bundle = testFolder("zendry-datarequests") / name;
+  fs::path bundle = testFolder("zendry-datarequests") / name;
   fs::create_directories(bundle / "VXApplication.bundle");
   std::ofstream(bundle / "VXApplication.bundle" / "app.json") << appJSON;
   return bundle;

@@ -59,7 +59,7 @@ void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 fs::path fixture(const char* name) { return kHostile / name; }
 
 fs::path namedPipe(const fs::path& folder) {
-  const fs::path pipe = folder / "pipe";
+  fs::path pipe = folder / "pipe";
   EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   return pipe;
 }
@@ -67,7 +67,7 @@ fs::path namedPipe(const fs::path& folder) {
 /// A sparse file one byte larger than `limit`: nothing to write, and the
 /// app must not read it.
 fs::path largerThan(const fs::path& folder, uint64_t limit) {
-  const fs::path file = folder / "large";
+  fs::path file = folder / "large";
   std::ofstream(file, std::ios::binary).put('{');
   fs::resize_file(file, limit + 1);
   return file;
@@ -79,7 +79,7 @@ std::string card(const std::string& family, const std::string& given, const std:
 
 /// Three cards, the second with a 50 MB note on one line.
 fs::path fiftyMegabyteLine(const fs::path& folder) {
-  const fs::path file = folder / "long-line.vcf";
+  fs::path file = folder / "long-line.vcf";
   std::ofstream out(file, std::ios::binary);
   out << card("Ames", "Ada") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bell;Bo;;;\r\nNOTE:";
   const std::string block(1 << 20, 'x');

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 /// The fixture app "views" copied into `folder`, its web view pointed at the server.
 fs::path viewsAppServedBy(const LoopbackServer& server, const fs::path& folder) {
-  const fs::path bundle = folder / "app";
+  fs::path bundle = folder / "app";
   fs::create_directories(bundle);
   fs::copy(AppRun::fixture("views") / "VXApplication.bundle", bundle / "VXApplication.bundle",
            fs::copy_options::recursive);

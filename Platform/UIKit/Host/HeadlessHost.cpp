@@ -740,7 +740,7 @@ void HeadlessHost::refresh(const std::string& name) {
 
 void HeadlessHost::answerAlert(const std::string& button) {
   const HeadlessHostScreens screens(window());
-  const auto presented = screens.topPresented();
+  const auto& presented = screens.topPresented();
   if (auto alert = cast<UIAlertController>(presented)) {
     Ref<UIAlertAction> pressed;
     std::string titles;

@@ -137,7 +137,7 @@ bool VXAPIResponse::hasSuccessStatusCode() const {
 }
 
 id VXAPIResponse::getResponseObject(const VXAPIResponseParameter& parameter, const APIDataResponse& response) const {
-  const id null = NSNull::null();
+  id null = NSNull::null();
   if (!response.data()) return null;
   id document = NSJSONSerialization::JSONObjectWithData(response.data()->bytes());
   if (!cast<NSDictionary>(document) && !cast<NSArray>(document)) return null;

@@ -36,7 +36,7 @@ class VXCallDepth {
   /// Enters one level; past the maximum depth or the stack reserve, raises
   /// the exception for the callee that `describe()` names ("the user
   /// function VXFunction_LOOP").
-  template <class Describe> explicit VXCallDepth(Describe&& describe) {
+  template <class Describe> explicit VXCallDepth(const Describe& describe) {
     if (depth_ >= kMaximumDepth || stackIsShort()) raise(describe());
     ++depth_;
   }

@@ -77,7 +77,7 @@ Ref<VXView> GroupVXViewsHelper::createGroupView(const Views& views) {
     maxY = std::max(maxY, CGRectGetMaxY(rect));
   }
 
-  const Ref<VXView> group = VXView::viewWithFrame(CGRectMake(minX, minY, maxX - minX, maxY - minY));
+  Ref<VXView> group = VXView::viewWithFrame(CGRectMake(minX, minY, maxX - minX, maxY - minY));
   performDescribedMethod(group, "method_setShadowOffsetHeight", NSNumber::numberWithInt(0));
   performDescribedMethod(group, "method_setShadowColor", UIColor::clearColor());
   performDescribedMethod(group, "method_setShadowOpacity", NSNumber::numberWithInt(1));

@@ -23,7 +23,7 @@ long long stepsFor(float duration) {
   if (!std::isfinite(duration) || duration < 0) return 0;
   const double steps = std::trunc(static_cast<double>(duration) * VXCircularSlider::kStepsPerSecond);
   // Beyond this the last step would never come anyway.
-  constexpr double kLimit = static_cast<double>(std::numeric_limits<long long>::max() / 2);
+  constexpr double kLimit = static_cast<double>(std::numeric_limits<long long>::max()) / 2;
   return static_cast<long long>(std::min(steps, kLimit));
 }
 

@@ -114,7 +114,7 @@ std::string VXTimer::timeString() const {
     case Style::HHmmss:
     case Style::Hmmss: {
       const NSInteger hours = s / 3600, minutes = (s / 60) % 60, seconds = s % 60;
-      const std::string minutesSeconds = twoDigits(minutes) + ":" + twoDigits(seconds);
+      std::string minutesSeconds = twoDigits(minutes) + ":" + twoDigits(seconds);
       if (hours == 0) return minutesSeconds;
       return (style_ == Style::HHmmss ? twoDigits(hours) : std::to_string(hours)) + ":" + minutesSeconds;
     }

@@ -81,7 +81,7 @@ id VXTextField::getCurrentValueForClass(const ObjCClass* cls) const {
 
 std::optional<std::string> VXTextField::getCurrentValueDescription() const {
   const Ref<UITextField> field = textFieldView();
-  const auto placeholder = VXViewCurrentValueDescription::describe(field->placeholder(), kDescriptionLength);
+  auto placeholder = VXViewCurrentValueDescription::describe(field->placeholder(), kDescriptionLength);
   if (!field->isSecureTextEntry())
     if (auto text = VXViewCurrentValueDescription::describe(field->text(), kDescriptionLength)) return text;
   if (placeholder || !field->isSecureTextEntry() || field->text().empty()) return placeholder;
