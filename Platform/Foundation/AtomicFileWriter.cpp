@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,9 @@ std::string randomPart() {
 }
 
 fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+std::mutex unsyncedFoldersMutex;
+std::vector<std::string> unsyncedFolders;  // absolute, normal, each ending in "/"
 
 }  // namespace
 
@@ -86,12 +90,14 @@ bool AtomicFileWriter::write(std::string_view bytes) {
 
 bool AtomicFileWriter::commit() {
   if (fd_ < 0) return fail(error_ ? error_ : EBADF);
-  if (::fsync(fd_) != 0) return fail(errno);
+  const bool sync = syncs(path_);
+  if (sync && ::fsync(fd_) != 0) return fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail(errno);
   if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) return fail(errno);
   temporaryPath_.clear();
+  if (!sync) return true;
   // The rename itself reaches the disk with the folder.
   if (const int folder = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
     ::fsync(folder);
@@ -114,4 +120,23 @@ bool AtomicFileWriter::isTemporaryFileName(std::string_view name) {
   const std::string_view random = name.substr(name.size() - kTemporarySuffix.size() - kRandomLength, kRandomLength);
   return name[name.size() - kTemporarySuffix.size() - kRandomLength - 1] == '.' &&
          std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+void AtomicFileWriter::setUnsyncedFolders(std::vector<std::string> folders) {
+  for (auto& folder : folders) {
+    std::error_code error;
+    folder = fs::absolute(folder, error).lexically_normal().string();
+    if (!folder.ends_with('/')) folder += '/';
+  }
+  std::lock_guard lock(unsyncedFoldersMutex);
+  unsyncedFolders = std::move(folders);
+}
+
+bool AtomicFileWriter::syncs(const std::string& path) {
+  std::error_code error;
+  const std::string file = fs::absolute(path, error).lexically_normal().string();
+  if (error) return true;
+  std::lock_guard lock(unsyncedFoldersMutex);
+  return std::none_of(unsyncedFolders.begin(), unsyncedFolders.end(),
+                      [&](const std::string& folder) { return file.starts_with(folder); });
 }

@@ -6,6 +6,11 @@
 // step, discard(), or a writer dropped before commit() takes the temporary
 // file away, so the target keeps what it held before.
 //
+// Files in the folders the system may empty at any time (the data root's
+// tmp/ and Library/Caches/, named by setUnsyncedFolders) are replaced in
+// one step as well but not synced: losing one in a crash costs nothing,
+// and the sync is most of the time such a write takes.
+//
 // A process killed mid-write leaves its temporary file; the data root's
 // claim at the next start removes every such file under the root
 // (NSFileManager::claimDataRoot).
@@ -13,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AtomicFileWriter {
  public:
@@ -28,8 +34,9 @@ class AtomicFileWriter {
   /// Appends the bytes (all of them, or a failure).
   bool write(std::string_view bytes);
   /// Syncs the temporary file, puts it in the target's place, and syncs
-  /// the folder, so the new file survives a crash. After a failure the
-  /// temporary file is gone and the target untouched.
+  /// the folder, so the new file survives a crash (no syncs in the
+  /// unsynced folders). After a failure the temporary file is gone and the
+  /// target untouched.
   bool commit();
   /// Ends without a file: takes the temporary file away.
   void discard();
@@ -42,6 +49,11 @@ class AtomicFileWriter {
 
   /// Whether a file name is that of a temporary file of an atomic write.
   static bool isTemporaryFileName(std::string_view name);
+  /// The folders whose files are not synced (absolute paths); replaces the
+  /// list set before. Set when the data root is claimed.
+  static void setUnsyncedFolders(std::vector<std::string> folders);
+  /// Whether a file at `path` would be synced.
+  static bool syncs(const std::string& path);
 
  private:
   bool fail(int error);

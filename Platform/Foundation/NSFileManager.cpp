@@ -140,6 +140,7 @@ void NSFileManager::releaseDataRootLock() {
   if (dataRootLock_ < 0) return;
   ::close(dataRootLock_);  // closing the only descriptor of the lock file lets the lock go
   dataRootLock_ = -1;
+  AtomicFileWriter::setUnsyncedFolders({});
 }
 
 bool NSFileManager::claimDataRoot(Ref<NSError>* error) {
@@ -178,6 +179,7 @@ bool NSFileManager::claimDataRoot(Ref<NSError>* error) {
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) writeAll(fd, pid);
   dataRootLock_ = fd;
+  AtomicFileWriter::setUnsyncedFolders({(root / "tmp").string(), (root / "Library/Caches").string()});
 
   // No other process of ours writes here now: what atomic writes left is
   // the remains of writes that never finished.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/FileWriteReports.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -233,6 +234,20 @@ TEST_F(FilesTest, ClaimingTheDataRootRemovesTheTemporaryFilesOfKilledWrites) {
   for (const auto& relative : left) EXPECT_FALSE(fs::exists(folder / relative)) << relative;
   for (const auto& relative : kept) EXPECT_EQ(readFile(folder / relative), "mine") << relative;
   EXPECT_FALSE(NSFileManager::isTemporaryFileOfAtomicWrite(".partial"));
+}
+
+TEST_F(FilesTest, FilesTheSystemMayDropAreWrittenWithoutSyncs) {
+  ASSERT_TRUE(files->claimDataRoot());
+  const std::pair<const char*, bool> cases[] = {
+      {"data/tmp/contacts.csv", false},         {"data/Library/Caches/FontFaces.cache", false},
+      {"data/Library/Caches/a/b", false},       {"data/Documents/contacts.csv", true},
+      {"data/tmp/../Documents/notes", true},    {"data/tmpfiles/notes", true},
+      {"data/Library/Preferences/suite", true}, {"elsewhere/tmp/notes", true},
+  };
+  for (const auto& [relative, synced] : cases) EXPECT_EQ(AtomicFileWriter::syncs(path(relative)), synced) << relative;
+  // Another data root: the folders of the one let go are synced again.
+  files->setDataRoot(path("other"));
+  EXPECT_TRUE(AtomicFileWriter::syncs(path("data/tmp/contacts.csv")));
 }
 
 TEST_F(FilesTest, ADataRootBelongsToOneManagerAtATime) {
