@@ -5,6 +5,9 @@
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -12,6 +15,7 @@ void registerVXFBackend() {
     registerVXFCore();
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
+    objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
     BackendHostCommands::registerWithHost();
     return true;
   }();
