@@ -4,7 +4,11 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/VXBackendImage.h"
+#include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -12,6 +16,8 @@ void registerVXFBackend() {
     registerVXFCore();
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
+    objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
+    objc::declareClasses<VXApplicationBackendHelpers>();
     BackendHostCommands::registerWithHost();
     return true;
   }();
