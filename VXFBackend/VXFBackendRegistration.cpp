@@ -4,10 +4,14 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/VXBackendImage.h"
+#include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -15,7 +19,9 @@ void registerVXFBackend() {
     registerVXFCore();
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
+    objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
+    objc::declareClasses<VXApplicationBackendHelpers>();
     BackendHostCommands::registerWithHost();
     return true;
   }();
