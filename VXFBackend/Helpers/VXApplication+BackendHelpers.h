@@ -11,15 +11,19 @@
 #include "Platform/Runtime/ObjCClass.h"
 
 class ArchivedBackendModelsIndexer;
+class BackendModelsSchemaManager;
+class BackendRecordsManager;
 class VXApplication;
 
 struct VXApplicationBackendHelpers {
   static Ref<ArchivedBackendModelsIndexer> archivedBackendModelsIndexer(const VXApplication& application);
   static void setArchivedBackendModelsIndexer(VXApplication& application, Ref<ArchivedBackendModelsIndexer> indexer);
 
-  // backendModelsSchemaManager: with the relationship schema.
+  static Ref<BackendModelsSchemaManager> backendModelsSchemaManager(const VXApplication& application);
+  static void setBackendModelsSchemaManager(VXApplication& application, Ref<BackendModelsSchemaManager> manager);
 
-  // backendRecordsManager: with the records manager.
+  static Ref<BackendRecordsManager> backendRecordsManager(const VXApplication& application);
+  static void setBackendRecordsManager(VXApplication& application, Ref<BackendRecordsManager> manager);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d);
 };

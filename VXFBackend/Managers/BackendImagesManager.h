@@ -25,8 +25,8 @@ class BackendImagesManager : public NSObject {
   /// Why an upload of a record's images failed. No text of its own: the
   /// records manager wraps it.
   enum class DatabaseError {
-    general,  // an upload failed
-    offline,  // never produced here
+    general,                    // an upload failed
+    offline,                    // never produced here
     generateDownloadUrlFailed,  // the picture is stored, its download URL could not be had
   };
 

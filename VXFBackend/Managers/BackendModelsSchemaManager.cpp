@@ -12,11 +12,11 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
-#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "logging/Log.h"
 
 namespace {
@@ -69,8 +69,9 @@ void BackendModelsSchemaManager::updateWith(const Ref<NSDictionary>& jsonDiction
     }
     currentRelationshipInfos_ = std::move(infos);
   } else if (jsonDictionary && jsonDictionary->objectForKey(std::string_view(RelationshipInfosKey))) {
-    VXFLog::log()->error("BackendModelsSchemaManager - \"relationshipInfos\" is not a list of objects: the "
-                         "relationships stay as they were");
+    VXFLog::log()->error(
+        "BackendModelsSchemaManager - \"relationshipInfos\" is not a list of objects: the "
+        "relationships stay as they were");
   }
   if (completionBlock) completionBlock();
 }
@@ -78,9 +79,7 @@ void BackendModelsSchemaManager::updateWith(const Ref<NSDictionary>& jsonDiction
 bool BackendModelsSchemaManager::isOnline() const {
   auto application = application_.lock();
   if (!application) return false;
-  return VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendRecordsManager)
-      .getHelperAs<BackendRecordsManager>(*application)
-      ->isOnline();
+  return VXApplicationBackendHelpers::backendRecordsManager(*application)->isOnline();
 }
 
 void BackendModelsSchemaManager::add(const Ref<BackendRelationshipInfo>& relationshipInfo,
@@ -108,8 +107,7 @@ void BackendModelsSchemaManager::remove(const Ref<BackendRelationshipInfo>& rela
           auto& infos = me->currentRelationshipInfos_;
           auto found = std::find_if(infos.begin(), infos.end(),
                                     [&](const auto& info) { return info->isEqual(relationshipInfo.get()); });
-          if (found != infos.end())
-            infos.erase(found);
+          if (found != infos.end()) infos.erase(found);
           else
             VXFLog::log()->error("BackendModelsSchemaManager - remove - the relationship was not in the list - " +
                                  relationshipInfo->description());
@@ -118,8 +116,8 @@ void BackendModelsSchemaManager::remove(const Ref<BackendRelationshipInfo>& rela
       });
 }
 
-Ref<BackendRelationshipInfo> BackendModelsSchemaManager::findRelationshipInfo(
-    std::string_view backendModelUniqueId, std::string_view variableUniqueId) const {
+Ref<BackendRelationshipInfo> BackendModelsSchemaManager::findRelationshipInfo(std::string_view backendModelUniqueId,
+                                                                              std::string_view variableUniqueId) const {
   for (const auto& info : currentRelationshipInfos_)
     if (info->hasSide(backendModelUniqueId, variableUniqueId)) return info;
   return nullptr;
@@ -135,8 +133,8 @@ void BackendModelsSchemaManager::updateDatabaseSchemaForRemove(const Ref<Backend
   updateDatabaseSchema(relationshipInfo, false, std::move(completionBlock));
 }
 
-void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo,
-                                                      bool isAdd, CompletionBlock completionBlock) {
+void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo, bool isAdd,
+                                                      CompletionBlock completionBlock) {
   const std::string failure =
       isAdd ? "updateDatabaseSchemaForAdd failed with error - " : "updateDatabaseSchemaForRemove failed with error - ";
   auto root = schemaRootReference();

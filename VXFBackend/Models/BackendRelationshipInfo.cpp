@@ -62,7 +62,8 @@ Ref<BackendRelationshipInfo> BackendRelationshipInfo::infoWithJSONDictionary(con
   }
   const std::string* typeText = JSONRead::text(jsonDictionary, RelationshipTypeKey);
   auto type = typeText ? RelationshipType::initWithRawValue(*typeText) : std::nullopt;
-  if (!type) return fail(std::string("needs \"") + RelationshipTypeKey + "\" as one of \"1-1\", \"1-M\", \"M-1\", \"M-M\"");
+  if (!type)
+    return fail(std::string("needs \"") + RelationshipTypeKey + "\" as one of \"1-1\", \"1-M\", \"M-1\", \"M-M\"");
   return infoWith(*texts[0], *texts[1], *texts[2], *texts[3], *type);
 }
 
@@ -84,8 +85,7 @@ Ref<NSMutableDictionary> BackendRelationshipInfo::jsonDictionary() const {
   dictionary->setObject(NSString::stringWithUTF8String(secondBackendModelUniqueId_), SecondBackendModelUniqueIdKey);
   dictionary->setObject(NSString::stringWithUTF8String(firstVariableUniqueId_), FirstVariableUniqueIdKey);
   dictionary->setObject(NSString::stringWithUTF8String(secondVariableUniqueId_), SecondVariableUniqueIdKey);
-  dictionary->setObject(NSString::stringWithUTF8String(std::string(relationshipType_.rawValue())),
-                        RelationshipTypeKey);
+  dictionary->setObject(NSString::stringWithUTF8String(std::string(relationshipType_.rawValue())), RelationshipTypeKey);
   return dictionary;
 }
 
@@ -128,6 +128,6 @@ size_t BackendRelationshipInfo::hash() const {
 
 std::string BackendRelationshipInfo::description() const {
   return "<BackendRelationshipInfo: " + firstBackendModelUniqueId_ + "|" + firstVariableUniqueId_ + " " +
-         std::string(relationshipType_.rawValue()) + " " + secondBackendModelUniqueId_ + "|" +
-         secondVariableUniqueId_ + ">";
+         std::string(relationshipType_.rawValue()) + " " + secondBackendModelUniqueId_ + "|" + secondVariableUniqueId_ +
+         ">";
 }

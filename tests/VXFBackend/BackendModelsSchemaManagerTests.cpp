@@ -8,10 +8,10 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
-#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendModelsSchemaManagerTests {
@@ -44,10 +44,8 @@ struct Managers {
 Managers attach(const Ref<VXApplication>& application) {
   Managers made{BackendModelsSchemaManager::managerWithApplication(application),
                 BackendRecordsManager::managerWithApplication(application)};
-  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendModelsSchemaManager)
-      .setHelper(made.schema, *application);
-  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendRecordsManager)
-      .setHelper(made.records, *application);
+  VXApplicationBackendHelpers::setBackendModelsSchemaManager(*application, made.schema);
+  VXApplicationBackendHelpers::setBackendRecordsManager(*application, made.records);
   return made;
 }
 
@@ -139,8 +137,8 @@ TEST_F(BackendProjectTest, RelationshipPathsAndViewsFromEachSide) {
   // From its second side: the sides swapped, the kind reversed.
   auto reversed = info->reversedIfNeededWithFirst("B", "b1");
   ASSERT_TRUE(reversed);
-  EXPECT_TRUE(reversed->isEqual(BackendRelationshipInfo::infoWith("B", "A", "b1", "a1", RelationshipType::manyToOne)
-                                    .get()));
+  EXPECT_TRUE(
+      reversed->isEqual(BackendRelationshipInfo::infoWith("B", "A", "b1", "a1", RelationshipType::manyToOne).get()));
   EXPECT_EQ(reversed->firebaseRelationshipsPaths(), std::make_pair(std::string("A/B|b1"), std::string("B/A|a1")));
   // A field of one side's model with the other side's variable is on
   // neither side: none, logged.
@@ -156,9 +154,8 @@ TEST_F(BackendProjectTest, SchemaManagerArchive) {
   // Empty: {} both ways, also without the key.
   EXPECT_EQ(text(BackendModelsSchemaManager::managerWithApplication(app)->jsonDictionary()), "{}");
   for (const char* empty : {"{}", R"({"other":1})"})
-    EXPECT_TRUE(BackendModelsSchemaManager::managerWithJSONDictionary(parse(empty), app)
-                    ->currentRelationshipInfos()
-                    .empty());
+    EXPECT_TRUE(
+        BackendModelsSchemaManager::managerWithJSONDictionary(parse(empty), app)->currentRelationshipInfos().empty());
 
   const std::string first =
       R"({"firstBackendModelUniqueId":"A","secondBackendModelUniqueId":"B","firstVariableUniqueId":"a1",)"
@@ -173,9 +170,9 @@ TEST_F(BackendProjectTest, SchemaManagerArchive) {
 
   // A relationship that cannot be read is left out, logged; the others stay.
   bool completed = false;
-  manager->updateWith(parse(R"({"relationshipInfos":[)" + first +
-                            R"(,{"firstBackendModelUniqueId":"A","relationshipType":"1-1"}]})"),
-                      [&] { completed = true; });
+  manager->updateWith(
+      parse(R"({"relationshipInfos":[)" + first + R"(,{"firstBackendModelUniqueId":"A","relationshipType":"1-1"}]})"),
+      [&] { completed = true; });
   EXPECT_TRUE(completed);
   EXPECT_EQ(text(manager->jsonDictionary()), R"({"relationshipInfos":[)" + first + "]}");
   EXPECT_TRUE(log->contains(LogLevel::Error, "relationship 1 left out"));
@@ -222,8 +219,8 @@ TEST_F(BackendProjectTest, AddAndRemoveWriteTheFourSchemaEntries) {
     EXPECT_EQ(added.value, "");  // completes later, on the main loop
     settle();
     EXPECT_EQ(added.value, "success");
-    EXPECT_EQ(stored(database, ""), std::string(R"({"schema":)") + c.schema +
-                                        R"(,"schemaReversed":{"A":{"B|b1":"a1"},"B":{"A|a1":"b1"}}})")
+    EXPECT_EQ(stored(database, ""),
+              std::string(R"({"schema":)") + c.schema + R"(,"schemaReversed":{"A":{"B|b1":"a1"},"B":{"A|a1":"b1"}}})")
         << c.type.rawValue();
     ASSERT_EQ(managers.schema->currentRelationshipInfos().size(), 1u);
     EXPECT_EQ(managers.schema->currentRelationshipInfos()[0], info);
@@ -324,7 +321,8 @@ TEST_F(BackendProjectTest, WithoutBackendConfigurationAChangeFailsLogged) {
   managers.schema->add(relationship(RelationshipType::oneToOne), added.block());
   EXPECT_EQ(added.value, "general");
   EXPECT_TRUE(managers.schema->currentRelationshipInfos().empty());
-  EXPECT_TRUE(log->contains(LogLevel::Error, "updateDatabaseSchemaForAdd failed with error - no backend configuration"));
+  EXPECT_TRUE(
+      log->contains(LogLevel::Error, "updateDatabaseSchemaForAdd failed with error - no backend configuration"));
 }
 
 }  // namespace BackendModelsSchemaManagerTests

@@ -77,10 +77,10 @@ class BackendProjectTest : public ::testing::Test {
   static Ref<VXApplication> application(const std::optional<std::string>& projectId) {
     auto made = VXApplication::application();
     if (projectId)
-      made->applicationInfoHelper()->setFirebaseConfigDataStr(Base64::encode(
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-          "<key>PROJECT_ID</key><string>" +
-          *projectId + "</string><key>API_KEY</key><string>k</string></dict></plist>"));
+      made->applicationInfoHelper()->setFirebaseConfigDataStr(
+          Base64::encode("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                         "<key>PROJECT_ID</key><string>" +
+                         *projectId + "</string><key>API_KEY</key><string>k</string></dict></plist>"));
     made->applicationInfoHelper()->setFirebaseProjectFullyCreated(true);
     return made;
   }

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendRecordsManagerTests {
@@ -20,6 +28,37 @@ using ImagesError = BackendImagesManager::DatabaseError;
 class NoStorage : public StorageMockProtocol {
  public:
   Ref<FIRStorageReference> storageReference() override { return nullptr; }
+};
+
+/// Two related models in an application's archive: an "Order" with a text
+/// field "title", one "Customer" ("owner") and a list of customers
+/// ("watchers"); a "Customer" with a text "label" and one "Order" ("last").
+struct RelatedModels {
+  RelatedModels() {
+    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*application, archive);
+    title = field(order, "title", VXVariable::variableWithClass(NSString::staticClass()));
+    owner = field(order, "owner", VXVariable::variableWithVxObjectUniqueId(customer->uniqueId()));
+    watchers = field(order, "watchers", VXVariable::arrayVariableOfVXObjectUniqueId(customer->uniqueId()));
+    label = field(customer, "label", VXVariable::variableWithClass(NSString::staticClass()));
+    last = field(customer, "last", VXVariable::variableWithVxObjectUniqueId(order->uniqueId()));
+    archive->setBackendModel(order);
+    archive->setBackendModel(customer);
+  }
+  static std::string field(const Ref<VXBackendModel>& model, const std::string& name, Ref<VXVariable> variable) {
+    variable->setDisplayName(name);
+    model->setVariable(variable);
+    return variable->uniqueId();
+  }
+  /// The unique id of an automatic field.
+  static std::string automatic(const Ref<VXBackendModel>& model, const std::string& name) {
+    return model->getVariableWithName(name)->uniqueId();
+  }
+
+  Ref<VXApplication> application = VXApplication::application();
+  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
+  Ref<VXBackendModel> order = VXBackendModel::backendModel();
+  Ref<VXBackendModel> customer = VXBackendModel::backendModel();
+  std::string title, owner, watchers, label, last;
 };
 
 }  // namespace
@@ -40,7 +79,8 @@ TEST(BackendRecordsManagerErrors, TextsAndEquality) {
   EXPECT_EQ(RecordsError::general(), RecordsError::general());
   EXPECT_NE(RecordsError::general(), RecordsError::offline());
   EXPECT_NE(RecordsError::general(), RecordsError::uploadImageFailed(ImagesError::general));
-  EXPECT_EQ(RecordsError::uploadImageFailed(ImagesError::offline), RecordsError::uploadImageFailed(ImagesError::offline));
+  EXPECT_EQ(RecordsError::uploadImageFailed(ImagesError::offline),
+            RecordsError::uploadImageFailed(ImagesError::offline));
   EXPECT_NE(RecordsError::uploadImageFailed(ImagesError::general),
             RecordsError::uploadImageFailed(ImagesError::generateDownloadUrlFailed));
   EXPECT_EQ(RecordsError::uploadImageFailed(ImagesError::general).imagesError(), ImagesError::general);
@@ -138,6 +178,85 @@ TEST_F(BackendProjectTest, InjectionPointsOnlyWhileTestsRun) {
   VXFRunningTestsHelper::setRunningTests(true);
   EXPECT_EQ(manager->overridenImmediateValidateRecordChange(), false);
   EXPECT_EQ(manager->backendImagesManager()->overridenStorageMock(), mock);
+}
+
+TEST_F(BackendProjectTest, TypedAccessorsOfTheApplication) {
+  auto app = application(std::nullopt);
+  auto records = BackendRecordsManager::managerWithApplication(app);
+  auto schema = BackendModelsSchemaManager::managerWithApplication(app);
+  objc::send<void>(app, "setBackendRecordsManager:", records);
+  objc::send<void>(app, "setBackendModelsSchemaManager:", schema);
+  EXPECT_EQ(VXApplicationBackendHelpers::backendRecordsManager(*app), records);
+  EXPECT_EQ(VXApplicationBackendHelpers::backendModelsSchemaManager(*app), schema);
+  EXPECT_EQ(objc::send<id>(app, "backendRecordsManager"), records);
+  EXPECT_EQ(objc::send<id>(app, "backendModelsSchemaManager"), schema);
+  // Another manager set is the one later readers see.
+  auto other = BackendRecordsManager::managerWithApplication(app);
+  VXApplicationBackendHelpers::setBackendRecordsManager(*app, other);
+  EXPECT_EQ(objc::send<id>(app, "backendRecordsManager"), other);
+  // The slots keep their classes: one class is not taken for the other.
+  app->extraHelpersDict()["backendModelsSchemaManager"] = records;
+  EXPECT_THROW(VXApplicationBackendHelpers::backendModelsSchemaManager(*app), BrokenInvariant);
+}
+
+TEST_F(BackendProjectTest, KeyPathsThroughRelationships) {
+  RelatedModels m;
+  using Nested = BackendRecordsManager::MultipleNestedRecordsFetchInfo;
+  struct Case {
+    std::string path;
+    std::optional<Nested> nested;
+    std::string expected;
+  };
+  const std::string order = m.order->uniqueId();
+  const Case cases[] = {
+      // Automatic fields by name, the others by their variable's unique id.
+      {RelatedModels::automatic(m.order, "createdAt"), std::nullopt, "createdAt"},
+      {RelatedModels::automatic(m.order, "id"), std::nullopt, "id"},
+      {m.title, std::nullopt, m.title},
+      // Into the related model through a single and a list field.
+      {m.owner + "|" + RelatedModels::automatic(m.customer, "name"), std::nullopt, m.owner + "/name"},
+      {m.watchers + "|" + m.label, std::nullopt, m.watchers + "/" + m.label},
+      {m.owner + "|" + m.last + "|" + m.title, std::nullopt, m.owner + "/" + m.last + "/" + m.title},
+      // Nested records: the nested path chooses the starting model and adds
+      // nothing (nor does the parent record's id).
+      {m.label, Nested{"-parent", m.owner}, m.label},
+      {RelatedModels::automatic(m.customer, "updatedAt"), Nested{"-parent", m.watchers}, "updatedAt"},
+      {m.title, Nested{"-parent", m.owner + "|" + m.last}, m.title},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BackendRecordsManager::convertToFirebasePath(c.path, m.application, order, c.nested), c.expected)
+        << c.path;
+}
+
+TEST_F(BackendProjectTest, KeyPathsThatCannotBeConvertedAreRefused) {
+  RelatedModels m;
+  using Nested = BackendRecordsManager::MultipleNestedRecordsFetchInfo;
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string path;
+    std::optional<Nested> nested;
+    const char* logged;
+  };
+  const std::string order = m.order->uniqueId();
+  const Case cases[] = {
+      {"a model the archive lacks", "VXBackendModel_missing", m.title, std::nullopt, "no backend model"},
+      {"a field the model lacks", order, m.label, std::nullopt, "no field"},
+      {"the empty path", order, "", std::nullopt, "no field"},
+      {"a path on after a plain field", order, m.title + "|" + m.label, std::nullopt, "holds no model"},
+      {"a nested path naming no field", order, m.label, Nested{"-parent", "nothing"}, "no field"},
+      {"a nested path on after a plain field", order, m.label, Nested{"-parent", m.title + "|" + m.label},
+       "holds no model"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(BackendRecordsManager::convertToFirebasePath(c.path, m.application, c.model, c.nested)) << c.name;
+    auto lines = log->lines();
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(lines.back().level, VXFLog::LogLevel::Error) << c.name;
+    EXPECT_NE(lines.back().message.find("BackendRecordsManager - convertToFirebasePath - failed - "), std::string::npos)
+        << lines.back().message;
+    EXPECT_NE(lines.back().message.find(c.logged), std::string::npos) << c.name << ": " << lines.back().message;
+  }
 }
 
 }  // namespace BackendRecordsManagerTests

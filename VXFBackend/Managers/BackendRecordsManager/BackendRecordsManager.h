@@ -93,6 +93,16 @@ class BackendRecordsManager : public NSObject {
   /// "data" below the root: where the records are.
   Ref<FIRDatabaseReference> dataDatabaseReference() const;
 
+  /// The stored key path of a "|"-separated variable path of the model
+  /// `backendModelUniqueId` (of the model the nested path leads to, with
+  /// nested fetch information): the automatic fields by name, every other
+  /// field by its variable's unique id, joined by "/". None, logged, when a
+  /// model or a variable on the way is missing, or the path goes on after a
+  /// field that holds no model.
+  static std::optional<std::string> convertToFirebasePath(
+      std::string_view variablePath, const Ref<VXApplication>& application, std::string_view backendModelUniqueId,
+      const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo);
+
   /// For tests only: storing either outside tests is the broken invariant
   /// "Should only be used for testing". With a database set, every reference
   /// is taken from it.
