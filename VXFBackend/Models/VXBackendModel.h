@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 
 class VXBackendModel : public VXModel {
@@ -65,4 +67,26 @@ class VXBackendModel : public VXModel {
   // Relationship fields: creating, removing and renaming a relationship
   // field together with the relationship schema
   // (VXBackendModel+RelationshipFields.cpp).
+  // Each writes the schema first (through the current application's schema
+  // manager) and changes and saves the models only once it succeeded; a
+  // failure of the schema manager reaches the completion unchanged. A state
+  // they cannot work in (no current application, a model or field missing,
+  // a field without a relationship) is logged and completes with `general`,
+  // changing nothing.
+  using RelationshipCompletion = BackendModelsSchemaManager::CompletionBlock;
+  /// Relates this model (the first side, field `firstBackendModelVariableName`)
+  /// to the second model (field `secondBackendModelVariableName`). One field
+  /// related to itself (equal names, this model, one-to-one or many-to-many)
+  /// is one variable.
+  virtual void setRelationshipAndVariables(const std::string& secondBackendModelUniqueId,
+                                           const std::string& firstBackendModelVariableName,
+                                           const std::string& secondBackendModelVariableName,
+                                           BackendRelationshipInfo::RelationshipType relationshipType,
+                                           RelationshipCompletion completion);
+  /// Removes the relationship field `varName` of this model and its
+  /// counterpart (a counterpart that is already gone is logged and skipped).
+  virtual void removeRelationshipVariable(const std::string& varName, RelationshipCompletion completion);
+  /// Renames the counterpart of this model's relationship field and saves
+  /// its model; nothing (logged) when it cannot be found.
+  virtual void updateReverseVXVariableDisplayName(const VXVariable& variable, const std::string& newName);
 };
