@@ -65,10 +65,16 @@ void VXBackendModel::setRelationshipAndVariables(const std::string& secondBacken
   auto schema = VXApplicationBackendHelpers::backendModelsSchemaManager(*application);
   auto firstModel = selfRef();
 
-  const bool oneField = firstBackendModelVariableName == secondBackendModelVariableName &&
-                        secondModel == firstModel &&
+  const bool oneField = firstBackendModelVariableName == secondBackendModelVariableName && secondModel == firstModel &&
                         (relationshipType == BackendRelationshipInfo::RelationshipType::oneToOne ||
                          relationshipType == BackendRelationshipInfo::RelationshipType::manyToMany);
+  // Two fields of one name in one model would leave one of them, and the
+  // schema naming the other.
+  if (!oneField && secondModel == firstModel && firstBackendModelVariableName == secondBackendModelVariableName)
+    return refuseRelationshipChange(operation,
+                                    "two fields named \"" + firstBackendModelVariableName + "\" in " + uniqueId() +
+                                        " cannot be a " + std::string(relationshipType.rawValue()) + " relationship",
+                                    completion);
   auto info = BackendRelationshipInfo::infoWith(uniqueId(), secondBackendModelUniqueId, firstVariable->uniqueId(),
                                                 oneField ? firstVariable->uniqueId() : secondVariable->uniqueId(),
                                                 relationshipType);
@@ -94,7 +100,8 @@ void VXBackendModel::removeRelationshipVariable(const std::string& varName, Rela
   auto application = VXApplication::current();
   if (!application) return refuseRelationshipChange(operation, "no current application", completion);
   auto variable = getVariableWithName(varName);
-  if (!variable) return refuseRelationshipChange(operation, "no field \"" + varName + "\" in " + uniqueId(), completion);
+  if (!variable)
+    return refuseRelationshipChange(operation, "no field \"" + varName + "\" in " + uniqueId(), completion);
   auto schema = VXApplicationBackendHelpers::backendModelsSchemaManager(*application);
   auto [info, view] = relationshipOfField(*this, *schema, *variable, operation);
   if (!view) {
@@ -137,8 +144,8 @@ void VXBackendModel::updateReverseVXVariableDisplayName(const VXVariable& variab
   auto otherModel = relationshipModel(*this, *application, view->secondBackendModelUniqueId());
   auto otherVariable = otherModel ? otherModel->getVariableWithUniqueId(view->secondVariableUniqueId()) : nullptr;
   if (!otherVariable) {
-    VXFLog::log()->error("VXBackendModel - " + operation + " - the counterpart " +
-                         view->secondBackendModelUniqueId() + "|" + view->secondVariableUniqueId() + " is gone");
+    VXFLog::log()->error("VXBackendModel - " + operation + " - the counterpart " + view->secondBackendModelUniqueId() +
+                         "|" + view->secondVariableUniqueId() + " is gone");
     return;
   }
   otherVariable->setDisplayName(newName);

@@ -77,7 +77,8 @@ class VXBackendModel : public VXModel {
   /// Relates this model (the first side, field `firstBackendModelVariableName`)
   /// to the second model (field `secondBackendModelVariableName`). One field
   /// related to itself (equal names, this model, one-to-one or many-to-many)
-  /// is one variable.
+  /// is one variable; one name for both fields of another kind of
+  /// relationship of a model with itself is refused.
   virtual void setRelationshipAndVariables(const std::string& secondBackendModelUniqueId,
                                            const std::string& firstBackendModelVariableName,
                                            const std::string& secondBackendModelVariableName,

@@ -177,6 +177,11 @@ TEST_F(RelationshipFieldsTest, BrokenStatesCompleteWithGeneralLogged) {
          a->setRelationshipAndVariables("VXBackendModel_missing", "x", "y", RelationshipType::oneToOne, done);
        },
        "no backend model VXBackendModel_missing"},
+      {"one name for both fields of a one-to-many relationship of a model with itself",
+       [&](auto done) {
+         a->setRelationshipAndVariables(a->uniqueId(), "link", "link", RelationshipType::oneToMany, done);
+       },
+       "cannot be a 1-M relationship"},
       {"a field the model lacks", [&](auto done) { a->removeRelationshipVariable("nothing", done); },
        "no field \"nothing\""},
       {"a field without a relationship", [&](auto done) { a->removeRelationshipVariable("name", done); },
