@@ -2,13 +2,17 @@
 
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
+#include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXImageView+VXFBackend.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -17,7 +21,9 @@ void registerVXFBackend() {
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
-    objc::declareClasses<VXApplicationBackendHelpers>();
+    objc::declareClasses<VXImageViewVXFBackend>();
+    objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
+    objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     BackendHostCommands::registerWithHost();
     return true;
   }();

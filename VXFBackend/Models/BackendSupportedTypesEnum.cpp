@@ -8,10 +8,10 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIColor.h"
 #include "VXFBackend/Models/VXBackendImage.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
-#include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 
@@ -24,10 +24,14 @@ constexpr std::string_view recordIdClassName = "FirebaseUniqueIdString";
 std::optional<BackendSupportedTypesEnum> BackendSupportedTypesEnum::initWithVxVariable(const VXVariable& variable) {
   if (ObjCClass* cls = variable.variableClass()) {
     const std::pair<ObjCClass*, Case> byClass[] = {
-        {IntNumber::staticClass(), int_},       {NSNumber::staticClass(), number},
-        {NSString::staticClass(), string},      {BooleanNumber::staticClass(), boolean},
-        {VXBackendImage::staticClass(), image}, {UIColor::staticClass(), color},
-        {NSDate::staticClass(), dateTime},      {NSDateOnly::staticClass(), date},
+        {IntNumber::staticClass(), int_},
+        {NSNumber::staticClass(), number},
+        {NSString::staticClass(), string},
+        {BooleanNumber::staticClass(), boolean},
+        {VXBackendImage::staticClass(), image},
+        {UIColor::staticClass(), color},
+        {NSDate::staticClass(), dateTime},
+        {NSDateOnly::staticClass(), date},
         {NSURL::staticClass(), url},
     };
     for (const auto& [typeClass, type] : byClass)

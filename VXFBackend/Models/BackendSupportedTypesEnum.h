@@ -20,8 +20,8 @@ class BackendSupportedTypesEnum {
   static std::optional<BackendSupportedTypesEnum> initWithVxVariable(const VXVariable& variable);
 
   /// The ten cases in declared order.
-  static constexpr std::array<Case, 10> allCases = {int_,  number, string, boolean,  image,
-                                                    color, date,   dateTime, url, relationship};
+  static constexpr std::array<Case, 10> allCases = {int_,  number, string,   boolean, image,
+                                                    color, date,   dateTime, url,     relationship};
 
   constexpr Case value() const { return value_; }
   bool operator==(const BackendSupportedTypesEnum&) const = default;

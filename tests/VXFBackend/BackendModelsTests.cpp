@@ -130,8 +130,7 @@ TEST(BackendModels, EditorOrder) {
   auto json = modelWithFields({{"title", text}})->jsonDictionary();
   std::vector<id> kept;
   for (const id& variable : *cast<NSArray>(json->objectForKey("variablesSet")))
-    if (cast<NSDictionary>(variable)->objectForKey("displayName")->description() == "title")
-      kept.push_back(variable);
+    if (cast<NSDictionary>(variable)->objectForKey("displayName")->description() == "title") kept.push_back(variable);
   json->setObject(NSArray::arrayWithObjects(kept), "variablesSet");
   auto read = VXBackendModel::backendModelWithJSONDictionary(json);
   EXPECT_EQ(read->variablesSet().size(), 1u);
@@ -143,7 +142,8 @@ TEST(BackendModels, RelationshipFields) {
   const std::string other = "VXBackendModel_0000000000000000000000000000000B";
   model->setVariable(named(VXVariable::variableWithVxObjectUniqueId(other), "owner"));
   model->setVariable(named(VXVariable::arrayVariableOfVXObjectUniqueId(other), "items"));
-  model->setVariable(named(VXVariable::variableWithVxObjectUniqueId("VXModel_0000000000000000000000000000000C"), "plain"));
+  model->setVariable(
+      named(VXVariable::variableWithVxObjectUniqueId("VXModel_0000000000000000000000000000000C"), "plain"));
   const std::pair<const char*, bool> cases[] = {
       {"owner", true}, {"items", true}, {"plain", false}, {"name", false}, {"missing", false}};
   for (const auto& [name, expected] : cases) EXPECT_EQ(model->isRelationshipVariable(name), expected) << name;
@@ -264,6 +264,7 @@ TEST(BackendModels, SavingNeedsACurrentApplication) {
 
 TEST(BackendModels, TypedAccessorOfTheApplication) {
   auto application = VXApplication::application();
+  application->extraHelpersDict().erase("archivedBackendModelsIndexer");
   EXPECT_EQ(brokenInvariantMessage([&] { VXApplicationBackendHelpers::archivedBackendModelsIndexer(*application); }),
             "The application has no extra helper archivedBackendModelsIndexer");
   auto archive = ArchivedBackendModelsIndexer::indexer();
@@ -293,8 +294,9 @@ TEST(BackendImages, UploadKeepsThePicture) {
   // Values: equal URLs and pictures are equal.
   EXPECT_TRUE(stored->isEqual(
       VXBackendImage::imageWithDownloadUrl(NSURL::URLWithString("https://example.com/BackendImage/a.png")).get()));
-  EXPECT_EQ(stored->hash(),
-            VXBackendImage::imageWithDownloadUrl(NSURL::URLWithString("https://example.com/BackendImage/a.png"))->hash());
+  EXPECT_EQ(
+      stored->hash(),
+      VXBackendImage::imageWithDownloadUrl(NSURL::URLWithString("https://example.com/BackendImage/a.png"))->hash());
   EXPECT_FALSE(stored->isEqual(value.get()));
 
   EXPECT_EQ(brokenInvariantMessage([] { objc::send<id>(VXBackendImage::staticClass()->createInstance(), "init"); }),
