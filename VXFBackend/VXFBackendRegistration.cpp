@@ -2,8 +2,11 @@
 
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
+#include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
@@ -12,6 +15,10 @@
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXImageView+VXFBackend.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -21,7 +28,9 @@ void registerVXFBackend() {
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
-    objc::declareClasses<VXApplicationBackendHelpers>();
+    objc::declareClasses<VXImageViewVXFBackend>();
+    objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
+    objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     BackendHostCommands::registerWithHost();
     return true;
   }();

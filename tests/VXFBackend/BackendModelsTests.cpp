@@ -264,6 +264,7 @@ TEST(BackendModels, SavingNeedsACurrentApplication) {
 
 TEST(BackendModels, TypedAccessorOfTheApplication) {
   auto application = VXApplication::application();
+  application->extraHelpersDict().erase("archivedBackendModelsIndexer");
   EXPECT_EQ(brokenInvariantMessage([&] { VXApplicationBackendHelpers::archivedBackendModelsIndexer(*application); }),
             "The application has no extra helper archivedBackendModelsIndexer");
   auto archive = ArchivedBackendModelsIndexer::indexer();
