@@ -3,12 +3,13 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
-#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ Ref<NSDictionary> backendKeyDictionary(const NSDictionary* json, const char* key
   return json ? JSONRead::dictionary(*json, key) : nullptr;
 }
 
-// Until the relationship schema manager is here, the schema's JSON object
-// is kept in its slot as it was read and written back unchanged, so that
-// nothing of an app description is lost.
-using SchemaSlot = VXApplicationExtraHelpersEnum;
-
-void keepSchemaJSON(VXApplication& application, const Ref<NSDictionary>& schema) {
-  SchemaSlot(SchemaSlot::backendModelsSchemaManager)
-      .setHelper(schema ? schema : std::make_shared<NSDictionary>(), application);
-}
-
-id schemaJSON(const VXApplication& application) {
-  return SchemaSlot(SchemaSlot::backendModelsSchemaManager).getHelperAs<NSDictionary>(application);
-}
-
 /// The backend's helpers, in their order; `json` is the app description,
 /// none for a new application.
 void createBackendHelpers(VXApplication& application, const NSDictionary* json) {
@@ -44,9 +31,13 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
                        backendKeyDictionary(json, archivedBackendModelsIndexerKey)));
 
   // 2. The relationship schema manager.
-  keepSchemaJSON(application, backendKeyDictionary(json, backendModelsSchemaManagerKey));
+  VXApplicationBackendHelpers::setBackendModelsSchemaManager(
+      application, BackendModelsSchemaManager::managerWithJSONDictionary(
+                       backendKeyDictionary(json, backendModelsSchemaManagerKey), application.selfRef()));
 
   // 3. The records manager.
+  VXApplicationBackendHelpers::setBackendRecordsManager(
+      application, BackendRecordsManager::managerWithApplication(application.selfRef()));
 
   // 4. to 7. The user manager, the push registration and sending helpers
   // and the cloud-function helper.
@@ -68,7 +59,8 @@ void VXApplicationBackendAttachment::createBackendJsonDictionaryInDict(VXApplica
   if (!dict) return;
   dict->setObject(VXApplicationBackendHelpers::archivedBackendModelsIndexer(application)->jsonDictionary(),
                   archivedBackendModelsIndexerKey);
-  dict->setObject(schemaJSON(application), backendModelsSchemaManagerKey);
+  dict->setObject(VXApplicationBackendHelpers::backendModelsSchemaManager(application)->jsonDictionary(),
+                  backendModelsSchemaManagerKey);
 }
 
 void VXApplicationBackendAttachment::resetDataForBackend(VXApplication& application) {

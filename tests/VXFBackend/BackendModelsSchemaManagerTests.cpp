@@ -7,11 +7,13 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendModelsSchemaManagerTests {
@@ -184,6 +186,32 @@ TEST_F(BackendProjectTest, SchemaManagerArchive) {
     EXPECT_TRUE(completed) << other;
     EXPECT_EQ(manager->currentRelationshipInfos().size(), 1u) << other;
   }
+}
+
+TEST_F(BackendProjectTest, EveryApplicationMakesItsSchemaAndRecordsManagers) {
+  const std::string archived =
+      R"({"firstBackendModelUniqueId":"A","secondBackendModelUniqueId":"B","firstVariableUniqueId":"a1",)"
+      R"("secondVariableUniqueId":"b1","relationshipType":"M-1"})";
+  auto read = VXApplication::applicationWithJSONDictionary(
+      parse(R"({"uniqueId":"VXApplication_S","backendModelsSchemaManager":{"relationshipInfos":[)" + archived + "]}}"));
+  for (const auto& app : {VXApplication::application(), read}) {
+    auto schema = VXApplicationBackendHelpers::backendModelsSchemaManager(*app);
+    auto records = VXApplicationBackendHelpers::backendRecordsManager(*app);
+    EXPECT_EQ(schema->application(), app);
+    EXPECT_EQ(records->application(), app);
+    EXPECT_EQ(objc::send<id>(app, "backendModelsSchemaManager"), schema);
+  }
+  auto schema = VXApplicationBackendHelpers::backendModelsSchemaManager(*read);
+  ASSERT_EQ(schema->currentRelationshipInfos().size(), 1u);
+  EXPECT_EQ(schema->currentRelationshipInfos()[0]->relationshipType(), RelationshipType::manyToOne);
+  // A relationship added later is written with the application.
+  schema->setCurrentRelationshipInfos(
+      {schema->currentRelationshipInfos()[0], relationship(RelationshipType::oneToOne)});
+  auto written = std::dynamic_pointer_cast<NSDictionary>(
+      read->jsonDictionary()->objectForKey(std::string_view("backendModelsSchemaManager")));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(text(written), text(schema->jsonDictionary()));
+  EXPECT_EQ(JSONRead::array(*written, "relationshipInfos")->count(), 2u);
 }
 
 TEST_F(BackendProjectTest, FindsTheFirstRelationshipOfAField) {
