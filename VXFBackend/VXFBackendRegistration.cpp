@@ -2,9 +2,23 @@
 
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
+#include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/VXBackendImage.h"
+#include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXImageView+VXFBackend.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -12,6 +26,11 @@ void registerVXFBackend() {
     registerVXFCore();
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
+    objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
+    objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
+    objc::declareClasses<VXImageViewVXFBackend>();
+    objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
+    objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     BackendHostCommands::registerWithHost();
     return true;
   }();

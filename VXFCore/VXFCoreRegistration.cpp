@@ -124,6 +124,7 @@
 #include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXDatePicker/VXDatePicker.h"
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageViewBackendImageMethodProtocol.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXLayoutConstraint.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
@@ -228,6 +229,7 @@ void registerVXFCore() {
     objc::declareClasses<VXActivityIndicatorView, VXBlurView, VXImageView, VXStackView, VXWebView,
                          VXWebViewDelegateProtocol, VXLocationCoordinate2D, VXMapView, VXMapViewDelegateProtocol,
                          VXAnnotationProtocol>();
+    objc::declareClasses<VXImageViewBackendImageMethodProtocol>();
     VXViewCurrentValueDescription::protocol();
     VXViewUpdateFromVXVariableProtocol::protocol();
     VXViewWithRefreshControlEventActionsProtocol::protocol();

@@ -116,7 +116,7 @@ void AppDelegate::setUpPushNotifications() {
 
 void AppDelegate::setUpLocalNotifications() { setLiveSandboxMode("VXFPlugins.VXLocalNotificationsHelper"); }
 
-void AppDelegate::setUpAnalytics() { setLiveSandboxMode("BackendAnalyticsHelper"); }
+void AppDelegate::setUpAnalytics() { setLiveSandboxMode("VXFBackend.BackendAnalyticsHelper"); }
 
 void AppDelegate::setUpAppleSignIn() { setLiveSandboxMode("VXFPlugins.VXAppleAuthorizationHelper"); }
 

@@ -1,6 +1,7 @@
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 
 #include "Platform/Firebase/BackendHostOptions.h"
+#include "Platform/Firebase/FIRAnalytics.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
 #include "Platform/Firebase/FIRDatabase.h"
@@ -17,6 +18,7 @@ void registerPlatformFirebase() {
     registerPlatform();
     objc::declareClasses<FIROptions, FIRApp, FIRDatabase, FIRDatabaseQuery, FIRDatabaseReference, FIRDataSnapshot,
                          FIRServerValue>();
+    objc::declareClasses<FIRAnalytics>();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);

@@ -3,10 +3,20 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIImage.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageViewBackendImageMethodProtocol.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
 using namespace VXViewUpdateConformance;
+
+namespace {
+
+/// The record image value of the backend, which this library does not link:
+/// known by its runtime name.
+constexpr std::string_view backendImageClassName = "VXBackendImage";
+
+}  // namespace
 
 void VXImageViewVXViewUpdateFromVXVariableProtocol::updateUsingValue(VXImageView& imageView, const id& value) {
   const char* builder = nullptr;
@@ -20,6 +30,9 @@ void VXImageViewVXViewUpdateFromVXVariableProtocol::updateUsingValue(VXImageView
     builder = "method_setImageWithUrl";
   } else if (cast<UIImage>(value)) {
     builder = "method_setImage";
+  } else if (isKindOfClassNamed(*value, backendImageClassName) &&
+             imageView.objcClass()->conformsToProtocol(VXImageViewBackendImageMethodProtocol::protocol())) {
+    builder = VXImageViewBackendImageMethodProtocol::method_setBackendImage;
   } else {
     return;
   }
@@ -28,8 +41,9 @@ void VXImageViewVXViewUpdateFromVXVariableProtocol::updateUsingValue(VXImageView
 
 bool VXImageViewVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClass(const ObjCClass* cls,
                                                                                      bool isArray) {
-  return !isArray && isOneOf(cls, {NSURL::staticClass(), NSString::staticClass(), UIImage::staticClass(),
-                                   VXImageAsset::staticClass()});
+  return !isArray && (isOneOf(cls, {NSURL::staticClass(), NSString::staticClass(), UIImage::staticClass(),
+                                    VXImageAsset::staticClass()}) ||
+                      (cls && cls->name() == backendImageClassName));
 }
 
 void VXImageViewVXViewUpdateFromVXVariableProtocol::declareRuntimeFace(objc::ClassDeclaration<VXImageView>& d) {

@@ -210,7 +210,9 @@ TEST_F(BackendTest, OfflineHelperWaitsForItsOwnProject) {
   auto app = FIRApp::appNamed(made->uniqueId());
   ASSERT_TRUE(app);
   settle();
-  EXPECT_EQ(connectedListeners(app), 1u);
+  // This helper's observation, and that of the application's records
+  // manager, which waited for the project too.
+  EXPECT_EQ(connectedListeners(app), 2u);
   EXPECT_TRUE(helper->isOnline());
   EXPECT_TRUE(helper->isWaitingForProject());  // the registration stays
 }

@@ -2,10 +2,12 @@
 
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFBackend/VXFBackendRegistration.h"
+#include "VXFVXViewUpdateFromVXVariableProtocol/VXFVXViewUpdateFromVXVariableProtocolRegistration.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   VXFRunningTestsHelper::setRunningTests(true);
   registerVXFBackend();
+  registerVXFVXViewUpdateFromVXVariableProtocol();
   return RUN_ALL_TESTS();
 }

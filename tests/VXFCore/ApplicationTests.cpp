@@ -154,10 +154,14 @@ TEST_F(Application, AppDescriptionWrittenBackKeepsItsArchivesAndDropsTheRest) {
   std::string written = helper.jsonString(application);
   Ref<NSDictionary> result = json(written);
   std::vector<std::string> expectedKeys(std::begin(archiveKeys), std::end(archiveKeys));
-  expectedKeys.insert(expectedKeys.end(), {"uniqueId", "displayName", "class", "applicationInfoHelper"});
+  expectedKeys.insert(expectedKeys.end(), {"uniqueId", "displayName", "class", "applicationInfoHelper",
+                                           "archivedBackendModelsIndexer", "backendModelsSchemaManager"});
   std::sort(expectedKeys.begin(), expectedKeys.end());
-  // "customFontsHelper", the backend's keys (no backend here) and unknown keys are not written.
+  // "customFontsHelper" and unknown keys are not written. The backend's keys
+  // (no backend here to read them) go back as they were read.
   EXPECT_EQ(keysOf(*result), expectedKeys);
+  for (const char* key : {"archivedBackendModelsIndexer", "backendModelsSchemaManager"})
+    EXPECT_TRUE(isEqualObjects(result->objectForKey(key), original->objectForKey(key))) << key;
   for (const char* key : archiveKeys)
     EXPECT_TRUE(cast<NSDictionary>(result->objectForKey(key))
                     ->isEqualToDictionary(*cast<NSDictionary>(original->objectForKey(key))))
@@ -171,6 +175,24 @@ TEST_F(Application, AppDescriptionWrittenBackKeepsItsArchivesAndDropsTheRest) {
 
   // Reading the written text and writing it again changes nothing.
   EXPECT_TRUE(json(helper.jsonString(helper.vxApplication(written)))->isEqualToDictionary(*result));
+}
+
+TEST_F(Application, BackendKeysGoBackAsReadWhileNoBackendReadsThem) {
+  // An app whose backend library is not loaded keeps its backend models and
+  // relationships, whatever their form; a key that was not there is not added.
+  const std::string models = R"({"VXBackendModel_1": {"class": "VXBackendModel", "uniqueId": "VXBackendModel_1",
+      "displayName": "Item", "variablesSet": []}})";
+  for (const std::string& schema :
+       {std::string(R"({"relationships": [{"relationshipType": "1-M"}]})"), std::string(R"([1, 2])"), std::string()}) {
+    std::string text = R"({"uniqueId": "VXApplication_1", "archivedBackendModelsIndexer": )" + models;
+    if (!schema.empty()) text += R"(, "backendModelsSchemaManager": )" + schema;
+    text += "}";
+    Ref<NSDictionary> original = json(text);
+    ArchiveHelper helper;
+    Ref<NSDictionary> written = json(helper.jsonString(helper.vxApplication(text)));
+    for (const char* key : {"archivedBackendModelsIndexer", "backendModelsSchemaManager"})
+      EXPECT_TRUE(isEqualObjects(written->objectForKey(key), original->objectForKey(key))) << key << " " << schema;
+  }
 }
 
 TEST_F(Application, MissingOrMistypedKeysReadAsEmpty) {

@@ -39,7 +39,7 @@ class ADTLocalNotifications : public NSObject {
   VX_OBJECT_NAMED(ADTLocalNotifications, NSObject, "VXFPlugins.VXLocalNotificationsHelper")
 };
 class ADTAnalytics : public NSObject {
-  VX_OBJECT_NAMED(ADTAnalytics, NSObject, "BackendAnalyticsHelper")
+  VX_OBJECT_NAMED(ADTAnalytics, NSObject, "VXFBackend.BackendAnalyticsHelper")
 };
 class ADTSignIn : public NSObject {
   VX_OBJECT_NAMED(ADTSignIn, NSObject, "VXFPlugins.VXAppleAuthorizationHelper")

@@ -213,10 +213,20 @@ TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
   EXPECT_TRUE(cast<NSNumber>(online->objectForKey("connected"))->boolValue());
   EXPECT_FALSE(cast<NSNumber>(offline->objectForKey("connected"))->boolValue());
   EXPECT_EQ(cast<NSNumber>(offline->objectForKey("pendingWrites"))->integerValue(), 1);
+  // The watch, and the connection state of the application's records
+  // manager.
   auto listeners = cast<NSArray>(online->objectForKey("listeners"));
-  ASSERT_EQ(listeners->count(), 1u);
-  auto listener = cast<NSDictionary>(listeners->objectAtIndex(0));
-  EXPECT_EQ(cast<NSString>(listener->objectForKey("path"))->UTF8String(), "/items");
+  ASSERT_EQ(listeners->count(), 2u);
+  Ref<NSDictionary> listener;
+  std::vector<std::string> paths;
+  for (const auto& entry : *listeners) {
+    auto path = cast<NSString>(cast<NSDictionary>(entry)->objectForKey("path"))->UTF8String();
+    paths.push_back(path);
+    if (path == "/items") listener = cast<NSDictionary>(entry);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/.info/connected", "/items"}));
+  ASSERT_TRUE(listener);
   EXPECT_EQ(cast<NSString>(listener->objectForKey("query"))->UTF8String(), "orderBy=n limitToLast=2");
   EXPECT_EQ(cast<NSNumber>(listener->objectForKey("deliveries"))->integerValue(), 2);
   // The data is in the project's own folder, private to its user.

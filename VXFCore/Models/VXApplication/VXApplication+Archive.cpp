@@ -1,3 +1,6 @@
+#include <array>
+#include <string_view>
+
 #include "Platform/Foundation/NSFileManager.h"
 #include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
@@ -31,6 +34,18 @@ template <class Archive> Ref<Archive> readArchive(const NSDictionary& json, std:
   auto archive = std::make_shared<Archive>();
   archive->initWithJSONDictionary(JSONRead::dictionary(json, key));
   return archive;
+}
+
+// The backend's keys of the app description, which the backend's hook reads
+// and writes when the backend is there.
+constexpr std::array<std::string_view, 2> backendKeys = {"archivedBackendModelsIndexer", "backendModelsSchemaManager"};
+
+/// The backend's keys present in the app description, as they are.
+Ref<NSDictionary> backendKeysOf(const NSDictionary& json) {
+  auto kept = NSMutableDictionary::dictionary();
+  for (std::string_view key : backendKeys)
+    if (id value = json.objectForKey(key)) kept->setObject(value, key);
+  return kept;
 }
 
 }  // namespace
@@ -73,6 +88,9 @@ id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
              {VXApplicationPluginsDelegate::protocol(),
               VXApplicationPluginsDelegate::applicationPluginsInitWithJsonDictionary}},
             jsonDictionary);
+  // Without the backend (an app whose backend library is not loaded), its
+  // keys go back into the description as they came.
+  keptBackendKeys_ = conformsToProtocol(VXApplicationBackendDelegate::protocol()) ? nullptr : backendKeysOf(json);
   return self();
 }
 
@@ -90,6 +108,8 @@ Ref<NSMutableDictionary> VXApplication::jsonDictionary() const {
   json->setObject(archivedAPIsIndexer_->jsonDictionary(), "archivedAPIsIndexer");
   json->setObject(archivedTagsIndexer_->jsonDictionary(), "archivedTagsIndexer");
   json->setObject(applicationInfoHelper_->jsonDictionary(), "applicationInfoHelper");
+  if (keptBackendKeys_)
+    for (const NSDictionary::Entry& entry : *keptBackendKeys_) json->setObject(entry.value, entry.key);
   callHooks(
       {{VXApplicationStudioDelegate::protocol(), VXApplicationStudioDelegate::createJsonDictionaryInDict},
        {VXApplicationBackendDelegate::protocol(), VXApplicationBackendDelegate::createBackendJsonDictionaryInDict},

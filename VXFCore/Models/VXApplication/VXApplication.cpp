@@ -54,6 +54,7 @@ Ref<VXApplication> VXApplication::applicationWithJSONDictionary(const Ref<NSDict
 
 id VXApplication::init() {
   extraHelpersDict_.clear();
+  keptBackendKeys_ = nullptr;
   archivedViewControllersIndexer_ = std::make_shared<ArchivedVXViewControllersIndexer>();
   archivedFunctionsIndexer_ = std::make_shared<ArchivedVXFunctionsIndexer>();
   archivedModelsIndexer_ = std::make_shared<ArchivedVXModelsIndexer>();

@@ -58,6 +58,9 @@ class VXApplication : public VXCurrentApplication {
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   /// The envelope, the eleven archives and the application information;
   /// then the hooks, which may add keys. The fonts helper writes nothing.
+  /// An application read while its class does not adopt the backend's hook
+  /// writes back the backend's two keys ("archivedBackendModelsIndexer",
+  /// "backendModelsSchemaManager") as it read them.
   Ref<NSMutableDictionary> jsonDictionary() const override;
 
   const Ref<ArchivedVXFunctionsIndexer>& archivedFunctionsIndexer() const override { return archivedFunctionsIndexer_; }
@@ -169,6 +172,9 @@ class VXApplication : public VXCurrentApplication {
   Ref<CustomFontsHelper> customFontsHelper_;
   Ref<VXTagsManager> tagsManager_;
   ExtraHelpersDict extraHelpersDict_;
+  // The backend's keys as read, while no backend hook reads them; none
+  // otherwise.
+  Ref<NSDictionary> keptBackendKeys_;
   Ref<SingletonsHelper> singletonsHelper_;
   Ref<VXAppDelegate> sharedAppDelegate_;
 };

@@ -1,0 +1,25 @@
+#pragma once
+// The analytics service of the backend client: events logged by name, with
+// optional parameters, recorded as JSON Lines in the data folder,
+// "Analytics/backend-events.jsonl": one line an event, in order, each
+// {"time": seconds since 1970 from the run loop's clock, "name",
+// "parameters": the parameters, or null when none were given}. A parameter
+// value JSON cannot hold is recorded as its description. An event that
+// cannot be written is told on standard error once and dropped.
+//
+// Runtime: "FIRAnalytics" (class logEventWithName:parameters:).
+#include <string>
+
+#include "Platform/Runtime/ObjCClass.h"
+
+class NSDictionary;
+
+class FIRAnalytics : public NSObject {
+  VX_OBJECT(FIRAnalytics, NSObject)
+ public:
+  static void logEventWithNameParameters(const std::string& name, const Ref<NSDictionary>& parameters);
+  /// The file the events go to.
+  static std::string eventsFilePath();
+
+  static void declareRuntimeFace(objc::ClassDeclaration<FIRAnalytics>& d);
+};

@@ -1,0 +1,62 @@
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+
+namespace {
+
+using HelperSlot = VXApplicationExtraHelpersEnum;
+
+/// The getter and setter of a slot, as the application's runtime property
+/// named like the slot.
+template <class Helper, Ref<Helper> (*get)(const VXApplication&), void (*set)(VXApplication&, Ref<Helper>)>
+void declareBackendHelperProperty(objc::ClassDeclaration<VXApplication>& d, HelperSlot slot) {
+  const std::string name(slot.rawValue());
+  d.property(
+      name, +[](VXApplication* self) { return get(*self); },
+      +[](VXApplication* self, Ref<Helper> helper) { set(*self, std::move(helper)); });
+}
+
+}  // namespace
+
+Ref<ArchivedBackendModelsIndexer> VXApplicationBackendHelpers::archivedBackendModelsIndexer(
+    const VXApplication& application) {
+  return HelperSlot(HelperSlot::archivedBackendModelsIndexer).getHelperAs<ArchivedBackendModelsIndexer>(application);
+}
+
+void VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(VXApplication& application,
+                                                                  Ref<ArchivedBackendModelsIndexer> indexer) {
+  HelperSlot(HelperSlot::archivedBackendModelsIndexer).setHelper(std::move(indexer), application);
+}
+
+Ref<BackendModelsSchemaManager> VXApplicationBackendHelpers::backendModelsSchemaManager(
+    const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendModelsSchemaManager).getHelperAs<BackendModelsSchemaManager>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendModelsSchemaManager(VXApplication& application,
+                                                                Ref<BackendModelsSchemaManager> manager) {
+  HelperSlot(HelperSlot::backendModelsSchemaManager).setHelper(std::move(manager), application);
+}
+
+Ref<BackendRecordsManager> VXApplicationBackendHelpers::backendRecordsManager(const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendRecordsManager).getHelperAs<BackendRecordsManager>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendRecordsManager(VXApplication& application,
+                                                           Ref<BackendRecordsManager> manager) {
+  HelperSlot(HelperSlot::backendRecordsManager).setHelper(std::move(manager), application);
+}
+
+void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {
+  declareBackendHelperProperty<ArchivedBackendModelsIndexer, &archivedBackendModelsIndexer,
+                               &setArchivedBackendModelsIndexer>(d, HelperSlot::archivedBackendModelsIndexer);
+  declareBackendHelperProperty<BackendModelsSchemaManager, &backendModelsSchemaManager, &setBackendModelsSchemaManager>(
+      d, HelperSlot::backendModelsSchemaManager);
+  declareBackendHelperProperty<BackendRecordsManager, &backendRecordsManager, &setBackendRecordsManager>(
+      d, HelperSlot::backendRecordsManager);
+}
