@@ -7,8 +7,11 @@
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/FirebaseUniqueIdString.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXBackendRecord.h"
+#include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -18,6 +21,7 @@ void registerVXFBackend() {
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
     objc::declareClasses<VXApplicationBackendHelpers>();
+    objc::declareClasses<FirebaseUniqueIdString, VXBackendRecordReference, VXBackendRecord>();
     BackendHostCommands::registerWithHost();
     return true;
   }();
