@@ -69,38 +69,57 @@ int compareIds(const NSString* a, const NSString* b) {
 
 }  // namespace
 
-id ArrayVXBackendRecord::valueAtPath(const VXBackendRecord& record, const std::vector<std::string>& components) {
-  if (components.empty()) return nullptr;
-  // The record reached: the record itself, then the related record a
-  // reference's snapshot holds, of which only the fields on the path are
-  // decoded. A reference without a snapshot, or a snapshot without a
-  // record, reaches nothing, and nothing has no values.
-  const VXBackendRecord* own = &record;
-  const Ref<FIRDataSnapshot>* related = nullptr;
-  auto valueOf = [&](const std::string& uniqueId) -> id {
-    if (!own) return related ? VXBackendRecord::decodedValueInSnapshot(*related, uniqueId) : nullptr;
-    const VXVariable* variable = own->variableWithUniqueId(uniqueId);
+namespace {
+
+/// Where a walk along a path has got to in one record: the record itself,
+/// then the related record a reference's snapshot holds, of which only the
+/// fields on the path are decoded. A reference without a snapshot, or a
+/// snapshot without a record, reaches nothing, and nothing has no values.
+class PathWalk {
+ public:
+  explicit PathWalk(const VXBackendRecord* record) : own_(record) {}
+
+  /// The value of the reached record's variable with that unique id.
+  id valueOf(const std::string& uniqueId) const {
+    if (!own_) return related_ ? VXBackendRecord::decodedValueInSnapshot(*related_, uniqueId) : nullptr;
+    const VXVariable* variable = own_->variableWithUniqueId(uniqueId);
     return variable ? variable->storedValue() : nullptr;
-  };
-  // Steps into the related record when the value is a reference; the
-  // reference stays with the value, which lives until the walk ends.
-  auto stepInto = [&](const id& value) {
+  }
+  /// Goes into the related record when the value is a reference, which the
+  /// walk then keeps.
+  bool stepInto(id& value) {
     auto reference = dynamic_cast<const VXBackendRecordReference*>(value.get());
     if (!reference) return false;
-    own = nullptr;
-    related = &reference->fullFirebaseDataSnapshot();
+    own_ = nullptr;
+    related_ = &reference->fullFirebaseDataSnapshot();
+    reference_ = std::move(value);
     return true;
-  };
-  id value;
-  for (size_t i = 0; i + 1 < components.size(); ++i) {
-    id step = valueOf(components[i]);
-    if (stepInto(step)) value = std::move(step);
   }
-  // The last step may lead into a related record too, where the same
-  // field is looked for.
-  id last = valueOf(components.back());
-  if (!stepInto(last)) return last;
-  return valueOf(components.back());
+  /// One step: every component but the last.
+  void step(const std::string& uniqueId) {
+    id value = valueOf(uniqueId);
+    stepInto(value);
+  }
+  /// The last component, which may lead into a related record too, where
+  /// the same field is looked for.
+  id last(const std::string& uniqueId) {
+    id value = valueOf(uniqueId);
+    return stepInto(value) ? valueOf(uniqueId) : value;
+  }
+
+ private:
+  const VXBackendRecord* own_;
+  const Ref<FIRDataSnapshot>* related_ = nullptr;
+  id reference_;
+};
+
+}  // namespace
+
+id ArrayVXBackendRecord::valueAtPath(const VXBackendRecord& record, const std::vector<std::string>& components) {
+  if (components.empty()) return nullptr;
+  PathWalk walk(&record);
+  for (size_t i = 0; i + 1 < components.size(); ++i) walk.step(components[i]);
+  return walk.last(components.back());
 }
 
 namespace {
@@ -164,11 +183,22 @@ void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, b
     SortKey key;
     const NSString* recordId;
   };
+  // The walks go one step at a time through all records: the records'
+  // memory is then read in short, independent loops.
+  std::vector<PathWalk> walks;
+  walks.reserve(records.size());
+  for (const Ref<VXBackendRecord>& record : records) walks.emplace_back(record.get());
+  for (size_t i = 0; i + 1 < components.size(); ++i)
+    for (size_t r = 0; r < records.size(); ++r)
+      if (records[r]) walks[r].step(components[i]);
   std::vector<Keyed> keys;
   keys.reserve(records.size());
-  for (const Ref<VXBackendRecord>& record : records)
-    keys.push_back(record ? Keyed{SortKey(valueAtPath(*record, components)), recordIdText(*record)}
-                          : Keyed{SortKey(nullptr), nullptr});
+  for (size_t r = 0; r < records.size(); ++r)
+    keys.push_back(records[r] ? Keyed{SortKey(walks[r].last(components.back())), nullptr}
+                              : Keyed{SortKey(nullptr), nullptr});
+  walks.clear();
+  for (size_t r = 0; r < records.size(); ++r)
+    if (records[r]) keys[r].recordId = recordIdText(*records[r]);
   std::vector<size_t> order(records.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
