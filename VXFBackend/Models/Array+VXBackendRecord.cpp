@@ -21,25 +21,25 @@
 namespace {
 
 // The kinds of values, in their order across kinds.
-enum class SortKind { None, Number, Text, Date, Color, Address, Other };
+enum class RecordSortKind { None, Number, Text, Date, Color, Address, Other };
 
-SortKind sortKindOf(const id& value) {
+RecordSortKind recordSortKindOf(const id& value) {
   NSObject* object = value.get();
-  if (!object) return SortKind::None;
-  if (dynamic_cast<NSNumber*>(object)) return SortKind::Number;
-  if (dynamic_cast<NSString*>(object)) return SortKind::Text;
-  if (dynamic_cast<NSDate*>(object)) return SortKind::Date;
-  if (dynamic_cast<UIColor*>(object)) return SortKind::Color;
-  if (dynamic_cast<NSURL*>(object) || dynamic_cast<VXBackendImage*>(object)) return SortKind::Address;
-  return SortKind::Other;
+  if (!object) return RecordSortKind::None;
+  if (dynamic_cast<NSNumber*>(object)) return RecordSortKind::Number;
+  if (dynamic_cast<NSString*>(object)) return RecordSortKind::Text;
+  if (dynamic_cast<NSDate*>(object)) return RecordSortKind::Date;
+  if (dynamic_cast<UIColor*>(object)) return RecordSortKind::Color;
+  if (dynamic_cast<NSURL*>(object) || dynamic_cast<VXBackendImage*>(object)) return RecordSortKind::Address;
+  return RecordSortKind::Other;
 }
 
 /// The platform's plain text comparison; ASCII texts compare by their bytes,
 /// which is the same order.
-bool isASCIIText(const NSString& text) { return text.length() == text.UTF8String().size(); }
+bool isASCIIRecordText(const NSString& text) { return text.length() == text.UTF8String().size(); }
 
-int compareTexts(const NSString& a, const NSString& b) {
-  if (isASCIIText(a) && isASCIIText(b)) {
+int compareRecordTexts(const NSString& a, const NSString& b) {
+  if (isASCIIRecordText(a) && isASCIIRecordText(b)) {
     int result = a.UTF8String().compare(b.UTF8String());
     return result < 0 ? -1 : result > 0 ? 1 : 0;
   }
@@ -50,7 +50,7 @@ int compareTexts(const NSString& a, const NSString& b) {
   }
 }
 
-std::string addressText(const id& value) {
+std::string recordAddressText(const id& value) {
   if (auto url = dynamic_cast<const NSURL*>(value.get())) return url->absoluteString();
   auto image = dynamic_cast<const VXBackendImage*>(value.get());
   return image && image->downloadUrl() ? image->downloadUrl()->absoluteString() : std::string();
@@ -62,9 +62,9 @@ const NSString* recordIdText(const VXBackendRecord& record) {
   return variable ? dynamic_cast<const NSString*>(variable->storedValue().get()) : nullptr;
 }
 
-int compareIds(const NSString* a, const NSString* b) {
+int compareRecordIds(const NSString* a, const NSString* b) {
   if (!a || !b) return a ? 1 : b ? -1 : 0;
-  return compareTexts(*a, *b);
+  return compareRecordTexts(*a, *b);
 }
 
 }  // namespace
@@ -75,9 +75,9 @@ namespace {
 /// then the related record a reference's snapshot holds, of which only the
 /// fields on the path are decoded. A reference without a snapshot, or a
 /// snapshot without a record, reaches nothing, and nothing has no values.
-class PathWalk {
+class RecordPathWalk {
  public:
-  explicit PathWalk(const VXBackendRecord* record) : own_(record) {}
+  explicit RecordPathWalk(const VXBackendRecord* record) : own_(record) {}
 
   /// The value of the reached record's variable with that unique id.
   id valueOf(const std::string& uniqueId) const {
@@ -117,7 +117,7 @@ class PathWalk {
 
 id ArrayVXBackendRecord::valueAtPath(const VXBackendRecord& record, const std::vector<std::string>& components) {
   if (components.empty()) return nullptr;
-  PathWalk walk(&record);
+  RecordPathWalk walk(&record);
   for (size_t i = 0; i + 1 < components.size(); ++i) walk.step(components[i]);
   return walk.last(components.back());
 }
@@ -126,31 +126,31 @@ namespace {
 
 /// A value at the path, ready for comparing: its kind, and a number for
 /// numbers and dates or a text for texts, colours and addresses.
-struct SortKey {
-  SortKind kind = SortKind::None;
+struct RecordSortKey {
+  RecordSortKind kind = RecordSortKind::None;
   double number = 0;
   Ref<NSString> text;
   id value;
 
-  explicit SortKey(id object) : kind(sortKindOf(object)), value(std::move(object)) {
+  explicit RecordSortKey(id object) : kind(recordSortKindOf(object)), value(std::move(object)) {
     switch (kind) {
-      case SortKind::Number: number = static_cast<const NSNumber&>(*value).doubleValue(); break;
-      case SortKind::Date: number = static_cast<const NSDate&>(*value).timeIntervalSinceReferenceDate(); break;
-      case SortKind::Text: text = std::static_pointer_cast<NSString>(value); break;
-      case SortKind::Color:
+      case RecordSortKind::Number: number = static_cast<const NSNumber&>(*value).doubleValue(); break;
+      case RecordSortKind::Date: number = static_cast<const NSDate&>(*value).timeIntervalSinceReferenceDate(); break;
+      case RecordSortKind::Text: text = std::static_pointer_cast<NSString>(value); break;
+      case RecordSortKind::Color:
         text = NSString::stringWithUTF8String(UIColorVXFCore::hexaText(static_cast<const UIColor&>(*value)));
         break;
-      case SortKind::Address: text = NSString::stringWithUTF8String(addressText(value)); break;
-      case SortKind::None:
-      case SortKind::Other: break;
+      case RecordSortKind::Address: text = NSString::stringWithUTF8String(recordAddressText(value)); break;
+      case RecordSortKind::None:
+      case RecordSortKind::Other: break;
     }
   }
 };
 
-int compareKeys(const SortKey& a, const SortKey& b) {
+int compareRecordSortKeys(const RecordSortKey& a, const RecordSortKey& b) {
   if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
   switch (a.kind) {
-    case SortKind::Number:
+    case RecordSortKind::Number:
       // Doubles keep the order of the numbers they come from; numbers that
       // meet in one double beyond 2^53 (where integers lose their last
       // digits) are compared exactly, and so is not-a-number.
@@ -158,19 +158,21 @@ int compareKeys(const SortKey& a, const SortKey& b) {
       if (b.number < a.number) return 1;
       if (a.number == b.number && std::fabs(a.number) < 0x1p53) return 0;
       return static_cast<const NSNumber&>(*a.value).compare(static_cast<const NSNumber&>(*b.value));
-    case SortKind::Date: return a.number < b.number ? -1 : b.number < a.number ? 1 : 0;
-    case SortKind::Text:
-    case SortKind::Color:
-    case SortKind::Address: return compareTexts(*a.text, *b.text);
-    case SortKind::None:
-    case SortKind::Other: return 0;
+    case RecordSortKind::Date: return a.number < b.number ? -1 : b.number < a.number ? 1 : 0;
+    case RecordSortKind::Text:
+    case RecordSortKind::Color:
+    case RecordSortKind::Address: return compareRecordTexts(*a.text, *b.text);
+    case RecordSortKind::None:
+    case RecordSortKind::Other: return 0;
   }
   return 0;
 }
 
 }  // namespace
 
-int ArrayVXBackendRecord::compareValues(const id& a, const id& b) { return compareKeys(SortKey(a), SortKey(b)); }
+int ArrayVXBackendRecord::compareValues(const id& a, const id& b) {
+  return compareRecordSortKeys(RecordSortKey(a), RecordSortKey(b));
+}
 
 void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, bool ascending) {
   if (records.size() < 2) return;
@@ -180,12 +182,12 @@ void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, b
   // change the application's models meanwhile.
   VXBackendRecord::DefinitionsScope definitions;
   struct Keyed {
-    SortKey key;
+    RecordSortKey key;
     const NSString* recordId;
   };
   // The walks go one step at a time through all records: the records'
   // memory is then read in short, independent loops.
-  std::vector<PathWalk> walks;
+  std::vector<RecordPathWalk> walks;
   walks.reserve(records.size());
   for (const Ref<VXBackendRecord>& record : records) walks.emplace_back(record.get());
   for (size_t i = 0; i + 1 < components.size(); ++i)
@@ -194,16 +196,16 @@ void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, b
   std::vector<Keyed> keys;
   keys.reserve(records.size());
   for (size_t r = 0; r < records.size(); ++r)
-    keys.push_back(records[r] ? Keyed{SortKey(walks[r].last(components.back())), nullptr}
-                              : Keyed{SortKey(nullptr), nullptr});
+    keys.push_back(records[r] ? Keyed{RecordSortKey(walks[r].last(components.back())), nullptr}
+                              : Keyed{RecordSortKey(nullptr), nullptr});
   walks.clear();
   for (size_t r = 0; r < records.size(); ++r)
     if (records[r]) keys[r].recordId = recordIdText(*records[r]);
   std::vector<size_t> order(records.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-    int result = compareKeys(keys[x].key, keys[y].key);
-    if (result == 0) result = compareIds(keys[x].recordId, keys[y].recordId);
+    int result = compareRecordSortKeys(keys[x].key, keys[y].key);
+    if (result == 0) result = compareRecordIds(keys[x].recordId, keys[y].recordId);
     return ascending ? result < 0 : result > 0;
   });
   Records sorted;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string* textOf(const id& value) {
+const std::string* referenceTextOf(const id& value) {
   auto text = dynamic_cast<const NSString*>(value.get());
   return text ? &text->UTF8String() : nullptr;
 }
@@ -35,7 +35,7 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithFirebaseUni
 
 Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithExistingBackendModel(const VXBackendModel& model) {
   auto idVariable = model.getVariableWithName("id");
-  const std::string* firebaseUniqueId = idVariable ? textOf(idVariable->value()) : nullptr;
+  const std::string* firebaseUniqueId = idVariable ? referenceTextOf(idVariable->value()) : nullptr;
   if (!firebaseUniqueId) {
     VXFLog::log()->error("VXBackendRecordReference - " + model.uniqueId() + " holds no record id: no reference");
     return nullptr;
@@ -43,7 +43,7 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithExistingBac
   std::string name;
   if (auto nameVariable = model.getVariableWithName("name")) {
     id value = nameVariable->value();
-    if (const std::string* text = textOf(value)) {
+    if (const std::string* text = referenceTextOf(value)) {
       name = *text;
     } else if (value) {
       VXFLog::log()->error("VXBackendRecordReference - the name of record " + *firebaseUniqueId +
@@ -57,14 +57,14 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithFirebaseDat
     const Ref<FIRDataSnapshot>& snapshot) {
   if (!snapshot) return nullptr;
   auto dictionary = std::dynamic_pointer_cast<NSDictionary>(snapshot->valueInExportFormat());
-  const std::string* firebaseUniqueId = dictionary ? textOf(dictionary->objectForKey("id")) : nullptr;
-  const std::string* backendModelUniqueId = dictionary ? textOf(dictionary->objectForKey("class")) : nullptr;
+  const std::string* firebaseUniqueId = dictionary ? referenceTextOf(dictionary->objectForKey("id")) : nullptr;
+  const std::string* backendModelUniqueId = dictionary ? referenceTextOf(dictionary->objectForKey("class")) : nullptr;
   if (!firebaseUniqueId || !backendModelUniqueId) {
     VXFLog::log()->error("VXBackendRecordReference - the related record at \"" + snapshot->key().value_or("/") +
                          "\" has no text \"id\" and \"class\": skipped");
     return nullptr;
   }
-  const std::string* name = textOf(dictionary->objectForKey("name"));
+  const std::string* name = referenceTextOf(dictionary->objectForKey("name"));
   auto reference =
       referenceWithFirebaseUniqueId(*firebaseUniqueId, name ? *name : std::string(), *backendModelUniqueId);
   reference->fullFirebaseDataSnapshot_ = snapshot;
