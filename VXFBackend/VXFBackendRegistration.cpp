@@ -13,8 +13,11 @@
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/FirebaseUniqueIdString.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXBackendRecord.h"
+#include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFBackend/Models/VXImageView+VXFBackend.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
@@ -27,6 +30,7 @@ void registerVXFBackend() {
     registerPlatformFirebase();
     objc::declareClasses<BackendFirebaseAppsManager, BackendOfflineHelper>();
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
+    objc::declareClasses<FirebaseUniqueIdString, VXBackendRecordReference, VXBackendRecord>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
     objc::declareClasses<VXImageViewVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
