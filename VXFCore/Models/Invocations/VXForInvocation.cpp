@@ -103,11 +103,31 @@ void VXForInvocation::invoke() {
   if (!list) return;
   // The elements as they are now: the body may change the list.
   const std::vector<id> elements = list->objects();
+  Ref<VXVariable> element, index;
+  std::vector<Ref<VXInvocation>> statements;
   for (size_t i = 0; i < elements.size(); ++i) {
-    refreshLoopVariables();
-    elementVariable()->setValue(elements[i]);
-    indexVariable()->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
-    for (const Ref<VXInvocation>& statement : body_->statementsFor(variablesArray_)) {
+    // A body that cannot hand the loop's variables on keeps them, and the
+    // statements run against them (a run leaves those as they were), from
+    // one pass to the next; any other gets fresh ones every pass.
+    const bool fresh = i == 0 || !body_->keepsLoopVariables();
+    if (fresh) {
+      refreshLoopVariables();
+      element = elementVariable();
+      index = indexVariable();
+    }
+    element->setValue(elements[i]);
+    index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
+    if (fresh) statements = body_->statementsFor(variablesArray_);
+    for (const Ref<VXInvocation>& statement : statements) {
+      // A statement may be the body template's own, run in place: it keeps
+      // nothing of the run once it is over.
+      struct Release {
+        VXInvocation& statement;
+        ~Release() {
+          statement.setEvaluatedParentFunctionInvocationParameters(nullptr);
+          statement.setReturnedObject(nullptr);
+        }
+      } release{*statement};
       statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
       Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *statement, invocationObject());
