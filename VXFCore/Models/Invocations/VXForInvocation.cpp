@@ -8,6 +8,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "logging/Log.h"
@@ -95,6 +96,26 @@ std::vector<Ref<VXInvocation>> VXForInvocation::invocationsArray() const {
   return invocationsOf(archivedInvocationDictsArray(), variablesArray_);
 }
 
+namespace {
+
+/// The statements a loop runs in one or more passes. Some may be the body
+/// template's own, run in place: they keep nothing of the loop once they
+/// are handed back.
+struct LoopPassStatements {
+  std::vector<Ref<VXInvocation>> statements;
+
+  void handBack() {
+    for (const Ref<VXInvocation>& statement : statements) {
+      statement->setEvaluatedParentFunctionInvocationParameters(nullptr);
+      statement->setReturnedObject(nullptr);
+    }
+    statements.clear();
+  }
+  ~LoopPassStatements() { handBack(); }
+};
+
+}  // namespace
+
 void VXForInvocation::invoke() {
   using Replacement = VXInvocationReplaceVXObjectPlaceholder;
   Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
@@ -103,8 +124,9 @@ void VXForInvocation::invoke() {
   if (!list) return;
   // The elements as they are now: the body may change the list.
   const std::vector<id> elements = list->objects();
+  const Ref<VXEvaluatedFunctionInvocationParameters> parameters = evaluatedParentFunctionInvocationParameters();
   Ref<VXVariable> element, index;
-  std::vector<Ref<VXInvocation>> statements;
+  LoopPassStatements pass;
   for (size_t i = 0; i < elements.size(); ++i) {
     // A body that cannot hand the loop's variables on keeps them, and the
     // statements run against them (a run leaves those as they were), from
@@ -117,18 +139,13 @@ void VXForInvocation::invoke() {
     }
     element->setValue(elements[i]);
     index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
-    if (fresh) statements = body_->statementsFor(variablesArray_);
-    for (const Ref<VXInvocation>& statement : statements) {
-      // A statement may be the body template's own, run in place: it keeps
-      // nothing of the run once it is over.
-      struct Release {
-        VXInvocation& statement;
-        ~Release() {
-          statement.setEvaluatedParentFunctionInvocationParameters(nullptr);
-          statement.setReturnedObject(nullptr);
-        }
-      } release{*statement};
-      statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+    if (fresh) {
+      pass.handBack();
+      pass.statements = body_->statementsFor(variablesArray_);
+    }
+    for (const Ref<VXInvocation>& statement : pass.statements) {
+      if (statement->evaluatedParentFunctionInvocationParameters() != parameters)
+        statement->setEvaluatedParentFunctionInvocationParameters(parameters);
       Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *statement, invocationObject());
       statement->invoke();

@@ -1,6 +1,8 @@
 #include "VXFCore/Models/Invocations/VXMethodInvocationPerformer.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -82,6 +84,38 @@ bool isScalarType(TypeCode type) {
          isIntegerArgumentType(type);
 }
 
+/// The argument slots of one direct call, zero values of their types to
+/// begin with: in place for up to four arguments, only those in use made.
+class DirectCallSlots {
+ public:
+  explicit DirectCallSlots(const std::vector<TypeCode>& types) : count_(types.size()) {
+    if (count_ <= inlineCount) {
+      for (size_t i = 0; i < count_; ++i) ::new (static_cast<void*>(&inline_[i])) Slot(Slot::zero(types[i]));
+      return;
+    }
+    heap_.reserve(count_);
+    for (TypeCode type : types) heap_.push_back(Slot::zero(type));
+    slots_ = heap_.data();
+  }
+  ~DirectCallSlots() {
+    if (slots_ == inline_) std::destroy_n(inline_, count_);
+  }
+  DirectCallSlots(const DirectCallSlots&) = delete;
+  DirectCallSlots& operator=(const DirectCallSlots&) = delete;
+
+  Slot& operator[](size_t index) { return slots_[index]; }
+  std::span<const Slot> all() const { return {slots_, count_}; }
+
+ private:
+  static constexpr size_t inlineCount = 4;
+  size_t count_;
+  union {
+    Slot inline_[inlineCount];
+  };
+  std::vector<Slot> heap_;
+  Slot* slots_ = inline_;
+};
+
 }  // namespace
 
 Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id invocationObject, Ref<VXMethod> method,
@@ -95,6 +129,7 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
                                         Ref<VXVariable> returnValueVariable) {
   if (!method) failNoMethod();
   invocationObject_ = std::move(invocationObject);
+  object_ = &invocationObject_;
   method_ = std::move(method);
   argumentsArray_ = std::move(argumentsArray);
   arguments_ = &argumentsArray_;
@@ -104,16 +139,20 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
 }
 
 VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocation& statement)
-    : invocationObject_(statement.invocationObject()),
-      method_(statement.method()),
+    : method_(statement.method()),
       returnValueVariable_(statement.returnValueVariable()),
       evaluatedParentFunctionInvocationParameters_(statement.evaluatedParentFunctionInvocationParameters()) {
   if (!method_) failNoMethod();
   // A statement that holds nothing to replace holds no statement or list
-  // either: no code runs before the call has read all its arguments, so
-  // they need no copy.
-  if (statement.mayHoldPlaceholders()) argumentsArray_ = statement.argumentsArray();
-  else arguments_ = &statement.argumentsArray();
+  // either: no code runs before the call has read its object and all its
+  // arguments, so they need no copy.
+  if (statement.mayHoldPlaceholders()) {
+    invocationObject_ = statement.invocationObject();
+    argumentsArray_ = statement.argumentsArray();
+  } else {
+    object_ = &statement.invocationObject();
+    arguments_ = &statement.argumentsArray();
+  }
 }
 
 id VXMethodInvocationPerformer::performOnce(const VXMethodInvocation& statement) {
@@ -164,15 +203,7 @@ bool VXMethodInvocationPerformer::argumentsRunNoCode() const {
 
 void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodEntry& entry) {
   const std::vector<TypeCode>& slotTypes = entry.signature->argumentTypes();
-  constexpr size_t inlineCount = 4;
-  Slot inlineSlots[inlineCount];
-  std::vector<Slot> heapSlots;
-  Slot* slots = inlineSlots;
-  if (slotTypes.size() > inlineCount) {
-    heapSlots.resize(slotTypes.size());
-    slots = heapSlots.data();
-  }
-  for (size_t i = 0; i < slotTypes.size(); ++i) slots[i] = Slot::zero(slotTypes[i]);
+  DirectCallSlots slots(slotTypes);
 
   const auto& descriptors = method_->methodArgumentsArray();
   const Arguments& arguments = *arguments_;
@@ -182,10 +213,13 @@ void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodE
                           " arguments, but the call holds " + std::to_string(arguments.size()));
   for (size_t i = 0; i < descriptors.size(); ++i) {
     auto index = static_cast<NSInteger>(i) + 2;
-    if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slots[i]))
-      NSInvocation::checkArgumentType(slots[i], slotTypes[i], static_cast<size_t>(index));
+    // A descriptor beyond the selector's arguments fails in argumentSlot.
+    Slot beyond;
+    Slot& slot = i < slotTypes.size() ? slots[i] : beyond;
+    if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slot))
+      NSInvocation::checkArgumentType(slot, slotTypes[i], static_cast<size_t>(index));
   }
-  setReturnedObjectFromResult(entry.imp(target.get(), std::span<const Slot>(slots, slotTypes.size())));
+  setReturnedObjectFromResult(entry.imp(target.get(), slots.all()));
 }
 
 namespace {
@@ -241,7 +275,7 @@ id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
 
 id VXMethodInvocationPerformer::invocationTargetObject() {
   Kind methodKind = InvocationValueKinds::ofClass(method_->objectClass());
-  const id* object = &invocationObject_;
+  const id* object = object_;
   Kind kind = InvocationValueKinds::of(*object);
   // A method of the invocation classes is called on the invocation itself.
   id returned;

@@ -77,7 +77,7 @@ class VXMethodInvocationPerformer : public NSObject {
   /// number kinds, none otherwise.
   void setDefaultValueForReturnedObject();
 
-  const id& invocationObject() const { return invocationObject_; }
+  const id& invocationObject() const { return *object_; }
   const Arguments& argumentsArray() const { return *arguments_; }
   const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
   const Ref<VXMethod>& method() const { return method_; }
@@ -119,8 +119,9 @@ class VXMethodInvocationPerformer : public NSObject {
   id invocationObject_;
   Ref<VXMethod> method_;
   Arguments argumentsArray_;
-  // The arguments in use: this bridge's own, or those of the statement it
-  // performs while nothing run before the call can change them.
+  // The object and arguments in use: this bridge's own, or those of the
+  // statement it performs while nothing run before the call can change them.
+  const id* object_ = &invocationObject_;
   const Arguments* arguments_ = &argumentsArray_;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
