@@ -136,12 +136,11 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
   returnValueVariable_ = std::move(returnValueVariable);
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
+  parameters_ = &evaluatedParentFunctionInvocationParameters_;
 }
 
 VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocation& statement)
-    : method_(statement.method()),
-      returnValueVariable_(statement.returnValueVariable()),
-      evaluatedParentFunctionInvocationParameters_(statement.evaluatedParentFunctionInvocationParameters()) {
+    : method_(statement.method()), returnValueVariable_(statement.returnValueVariable()) {
   if (!method_) failNoMethod();
   // A statement that holds nothing to replace holds no statement or list
   // either: no code runs before the call has read its object and all its
@@ -149,9 +148,11 @@ VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocatio
   if (statement.mayHoldPlaceholders()) {
     invocationObject_ = statement.invocationObject();
     argumentsArray_ = statement.argumentsArray();
+    evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
   } else {
     object_ = &statement.invocationObject();
     arguments_ = &statement.argumentsArray();
+    parameters_ = &statement.evaluatedParentFunctionInvocationParameters();
   }
 }
 
@@ -213,11 +214,14 @@ void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodE
                           " arguments, but the call holds " + std::to_string(arguments.size()));
   for (size_t i = 0; i < descriptors.size(); ++i) {
     auto index = static_cast<NSInteger>(i) + 2;
-    // A descriptor beyond the selector's arguments fails in argumentSlot.
-    Slot beyond;
-    Slot& slot = i < slotTypes.size() ? slots[i] : beyond;
-    if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slot))
-      NSInvocation::checkArgumentType(slot, slotTypes[i], static_cast<size_t>(index));
+    if (i >= slotTypes.size()) {
+      // A descriptor beyond the selector's arguments fails in argumentSlot.
+      Slot beyond;
+      argumentSlot(slotTypes, *descriptors[i], arguments[i], index, beyond);
+      continue;
+    }
+    if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slots[i]))
+      NSInvocation::checkArgumentType(slots[i], slotTypes[i], static_cast<size_t>(index));
   }
   setReturnedObjectFromResult(entry.imp(target.get(), slots.all()));
 }
@@ -281,7 +285,7 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
   id returned;
   if (kind == Kind::invocation && methodKind != Kind::invocation) {
     auto& invocation = static_cast<VXInvocation&>(**object);
-    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
     returned = invocation.invokeAndGetReturnedObject();
     object = &returned;
     kind = InvocationValueKinds::of(returned);
@@ -333,14 +337,14 @@ bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slot
     for (const id& element : static_cast<const NSArray&>(*argumentValue))
       if (InvocationValueKinds::of(element) == Kind::invocation)
         static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
-            evaluatedParentFunctionInvocationParameters_);
+            evaluatedParentFunctionInvocationParameters());
   // A method of the invocation class takes statements and variables as they are.
   const id* value = &argumentValue;
   id converted;  // what a statement or a variable stands for
   if (method_->objectClass() != VXInvocation::staticClass()) {
     if (kind == Kind::invocation) {
       auto& invocation = static_cast<VXInvocation&>(*argumentValue);
-      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
+      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
       converted = invocation.invokeAndGetReturnedObject();
       value = &converted;
       kind = InvocationValueKinds::of(converted);
@@ -399,9 +403,8 @@ bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slot
         }
       }
       id selfObject;
-      if (evaluatedParentFunctionInvocationParameters_)
-        selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
-            *VXFunctionParameter::forSelf());
+      if (const auto& parameters = evaluatedParentFunctionInvocationParameters())
+        selfObject = parameters->evaluatedObjectForFunctionParameter(*VXFunctionParameter::forSelf());
       const Ref<NSBlock>& block =
           blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
       slot = Slot::object(slotType, block);

@@ -83,10 +83,11 @@ class VXMethodInvocationPerformer : public NSObject {
   const Ref<VXMethod>& method() const { return method_; }
   const id& returnedObject() const { return returnedObject_; }
   const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
-    return evaluatedParentFunctionInvocationParameters_;
+    return *parameters_;
   }
   void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
     evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
+    parameters_ = &evaluatedParentFunctionInvocationParameters_;
   }
 
   /// Follows variables that hold variables down to the first value that is
@@ -119,10 +120,12 @@ class VXMethodInvocationPerformer : public NSObject {
   id invocationObject_;
   Ref<VXMethod> method_;
   Arguments argumentsArray_;
-  // The object and arguments in use: this bridge's own, or those of the
-  // statement it performs while nothing run before the call can change them.
+  // The object, arguments and parent parameters in use: this bridge's own,
+  // or those of the statement it performs while nothing run before the call
+  // can change them.
   const id* object_ = &invocationObject_;
   const Arguments* arguments_ = &argumentsArray_;
+  const Ref<VXEvaluatedFunctionInvocationParameters>* parameters_ = &evaluatedParentFunctionInvocationParameters_;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
   id returnedObject_;
