@@ -143,9 +143,10 @@ VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocatio
     : method_(statement.method()), returnValueVariable_(statement.returnValueVariable()) {
   if (!method_) failNoMethod();
   // A statement that holds nothing to replace holds no statement or list
-  // either: no code runs before the call has read its object and all its
-  // arguments, so they need no copy.
-  if (statement.mayHoldPlaceholders()) {
+  // either: without a property chain to follow to the receiver, no code
+  // runs before the call has read its object and all its arguments, so
+  // they need no copy.
+  if (statement.mayHoldPlaceholders() || method_->targetPropertyKey()) {
     invocationObject_ = statement.invocationObject();
     argumentsArray_ = statement.argumentsArray();
     evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
