@@ -98,12 +98,15 @@ void NSInvocation::setTarget(id target) {
                         std::string(encodingText(given)) + ", expected " + std::string(encodingText(wanted)));
 }
 
+void NSInvocation::checkArgumentType(const Slot& value, TypeCode wanted, size_t index) {
+  bool objectLike = (wanted == TypeCode::Object || wanted == TypeCode::Block) && value.isObject();
+  if (value.type() != wanted && !objectLike) wrongArgumentType(index, value.type(), wanted);
+}
+
 void NSInvocation::setArgument(Slot value, size_t index) {
   size_t position = index - 2;  // wraps round for an index below 2
   if (position >= argumentCount_) indexOutOfBounds(index, argumentCount_);
-  TypeCode wanted = (*signature_)->argumentTypes()[position];
-  bool objectLike = (wanted == TypeCode::Object || wanted == TypeCode::Block) && value.isObject();
-  if (value.type() != wanted && !objectLike) wrongArgumentType(index, value.type(), wanted);
+  checkArgumentType(value, (*signature_)->argumentTypes()[position], index);
   arguments_[position] = std::move(value);
 }
 

@@ -41,6 +41,10 @@ class NSInvocation : public NSObject {
   /// signature gives at that index (NSInvalidArgumentException otherwise).
   void setArgument(Slot value, size_t index);
   const Slot& getArgument(size_t index) const;
+  /// The check setArgument makes of a value for argument `index` whose type
+  /// is `wanted`: an object fits an object or block slot, anything else
+  /// only a slot of its own type (NSInvalidArgumentException otherwise).
+  static void checkArgumentType(const Slot& value, TypeCode wanted, size_t index);
   /// Objects in slots are always kept alive; present for the platform's API.
   void retainArguments() {}
 

@@ -248,6 +248,32 @@ TEST_F(ControlFlow, LoopRunsItsBodyOncePerElementWithFreshVariables) {
   EXPECT_NE(loop->elementVariable(), element_);
 }
 
+TEST_F(ControlFlow, ABodyThatHandsOnTheLoopVariablesGetsNewOnesEveryPass) {
+  // The recorder keeps the element and index variables themselves (in
+  // lists) beside a statement that is handed their values only: what it
+  // kept must still hold its own pass's values once the loop is over.
+  const char* recordVariables = R"({"class":"VXMethodInvocation","invocationObject":{"className":"CFRecorder"},
+      "argumentsArray":[[{"uniqueId":"VXVariable_element"}],[{"uniqueId":"VXVariable_index"}]],
+      "methodUniqueIdentifier":"CFRecorder|record:at:"})";
+  recordingLoop(NSArray::arrayWithObjects({text("a"), text("b"), text("c")}), {recordBody, recordVariables})->invoke();
+  ASSERT_EQ(records.size(), 6u);
+  auto kept = [](const id& list) {
+    auto held = cast<NSArray>(list);
+    return held && held->count() == 1 ? cast<VXVariable>(held->objectAtIndex(0)) : nullptr;
+  };
+  for (size_t pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    const CFRecord& values = records[2 * pass];
+    auto element = kept(records[2 * pass + 1].element);
+    auto index = kept(records[2 * pass + 1].index);
+    ASSERT_TRUE(element && index);
+    EXPECT_TRUE(isEqualObjects(element->value(), values.element));
+    EXPECT_EQ(integerOf(index->value()), static_cast<NSInteger>(pass));
+    EXPECT_EQ(integerOf(values.index), static_cast<NSInteger>(pass));
+  }
+  EXPECT_NE(kept(records[1].element), kept(records[3].element));
+}
+
 TEST_F(ControlFlow, LoopListFromVariableOrInvocationAndChangedByTheBody) {
   // The body appends to the list it runs over and adds the element to a total.
   const char* append = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_list"},

@@ -8,6 +8,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
 #include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "logging/Log.h"
@@ -95,6 +96,26 @@ std::vector<Ref<VXInvocation>> VXForInvocation::invocationsArray() const {
   return invocationsOf(archivedInvocationDictsArray(), variablesArray_);
 }
 
+namespace {
+
+/// The statements a loop runs in one or more passes. Some may be the body
+/// template's own, run in place: they keep nothing of the loop once they
+/// are handed back.
+struct LoopPassStatements {
+  std::vector<Ref<VXInvocation>> statements;
+
+  void handBack() {
+    for (const Ref<VXInvocation>& statement : statements) {
+      statement->setEvaluatedParentFunctionInvocationParameters(nullptr);
+      statement->setReturnedObject(nullptr);
+    }
+    statements.clear();
+  }
+  ~LoopPassStatements() { handBack(); }
+};
+
+}  // namespace
+
 void VXForInvocation::invoke() {
   using Replacement = VXInvocationReplaceVXObjectPlaceholder;
   Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
@@ -103,12 +124,28 @@ void VXForInvocation::invoke() {
   if (!list) return;
   // The elements as they are now: the body may change the list.
   const std::vector<id> elements = list->objects();
+  const Ref<VXEvaluatedFunctionInvocationParameters> parameters = evaluatedParentFunctionInvocationParameters();
+  Ref<VXVariable> element, index;
+  LoopPassStatements pass;
   for (size_t i = 0; i < elements.size(); ++i) {
-    refreshLoopVariables();
-    elementVariable()->setValue(elements[i]);
-    indexVariable()->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
-    for (const Ref<VXInvocation>& statement : body_->statementsFor(variablesArray_)) {
-      statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+    // A body that cannot hand the loop's variables on keeps them, and the
+    // statements run against them (a run leaves those as they were), from
+    // one pass to the next; any other gets fresh ones every pass.
+    const bool fresh = i == 0 || !body_->keepsLoopVariables();
+    if (fresh) {
+      refreshLoopVariables();
+      element = elementVariable();
+      index = indexVariable();
+    }
+    element->setValue(elements[i]);
+    index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
+    if (fresh) {
+      pass.handBack();
+      pass.statements = body_->statementsFor(variablesArray_);
+    }
+    for (const Ref<VXInvocation>& statement : pass.statements) {
+      if (statement->evaluatedParentFunctionInvocationParameters() != parameters)
+        statement->setEvaluatedParentFunctionInvocationParameters(parameters);
       Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
           *statement, invocationObject());
       statement->invoke();

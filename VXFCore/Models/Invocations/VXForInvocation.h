@@ -6,13 +6,12 @@
 // The body is kept as statement dictionaries and built afresh for every
 // pass, against the loop's variables: the enclosing function's variables
 // with the element and index variables replaced by fresh copies made at the
-// start of the pass. The dictionaries are read once, on the first pass, and
-// later passes get copies of what was read (VXLoopBodyTemplate), which are
-// what a reading would give. So nothing of one pass (values, resolved placeholders,
-// functions that have run) carries over into the next, while the other
-// variables of the function (a running total) keep their values across
-// passes. The copies have no observers, and statements outside the loop
-// keep seeing the function's own element and index variables.
+// start of the pass (made once, on the first pass, for a body that cannot
+// hand them to anything that outlives a pass: see VXLoopBodyTemplate). The dictionaries are read once, on the first
+// pass, and later passes get copies of what was read (VXLoopBodyTemplate), which are what a reading would give. So
+// nothing of one pass (values, resolved placeholders, functions that have run) carries over into the next, while the
+// other variables of the function (a running total) keep their values across passes. The copies have no observers, and
+// statements outside the loop keep seeing the function's own element and index variables.
 //
 // The list is argument 0: a list, a variable holding one, or an invocation
 // returning one (run once, with the loop's frame). None, or anything that is

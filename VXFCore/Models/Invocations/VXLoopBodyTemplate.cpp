@@ -14,6 +14,7 @@
 #include "VXFCore/Models/Invocations/VXForInvocation.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 
@@ -167,17 +168,36 @@ bool VXLoopBodyTemplate::fits(const Variables& variables) const {
   return true;
 }
 
+bool VXLoopBodyTemplate::runsInPlace(const VXInvocation& statement) {
+  using Kind = InvocationValueKinds::Kind;
+  if (statement.objcClass() != VXMethodInvocation::staticClass() || statement.mayHoldPlaceholders()) return false;
+  const VXMethod& method = *static_cast<const VXMethodInvocation&>(statement).method();
+  // Methods of the variable and invocation classes take those themselves.
+  Kind methodKind = InvocationValueKinds::ofClass(method.objectClass());
+  if (methodKind == Kind::variable || methodKind == Kind::invocation ||
+      method.objectClass() == VXInvocation::staticClass())
+    return false;
+  for (const Ref<VXMethodArgument>& argument : method.methodArgumentsArray())
+    if (argument->type() == VXMethodArgumentTypeBlock || argument->argumentClass() == VXVariable::staticClass())
+      return false;
+  return true;
+}
+
 void VXLoopBodyTemplate::read(const Variables& variables) {
   std::vector<Entry> entries;
   entries.reserve(dictionaries_.size());
+  bool allInPlace = true;
   for (const Ref<NSDictionary>& dictionary : dictionaries_) {
     Ref<VXInvocation> statement = VXInvocation::invocationWithJSONDictionary(dictionary, variables);
     if (!copied(*statement, {}, &variables)) statement = nullptr;
-    entries.push_back({dictionary, std::move(statement)});
+    bool inPlace = statement && runsInPlace(*statement);
+    allInPlace = allInPlace && inPlace;
+    entries.push_back({dictionary, std::move(statement), inPlace});
   }
   // Kept only once the whole body has been read.
   variables_ = variables;
   entries_ = std::move(entries);
+  allInPlace_ = allInPlace;
   read_ = true;
 }
 
@@ -189,8 +209,10 @@ VXLoopBodyTemplate::Invocations VXLoopBodyTemplate::statementsFor(const Variable
     if (variables[i] != variables_[i]) substitutions.emplace_back(variables_[i].get(), variables[i]);
   Invocations statements;
   statements.reserve(entries_.size());
-  for (const Entry& entry : entries_)
-    statements.push_back(entry.statement ? copied(*entry.statement, substitutions)
-                                         : VXInvocation::invocationWithJSONDictionary(entry.dictionary, variables));
+  for (const Entry& entry : entries_) {
+    if (entry.inPlace && substitutions.empty()) statements.push_back(entry.statement);
+    else if (entry.statement) statements.push_back(copied(*entry.statement, substitutions));
+    else statements.push_back(VXInvocation::invocationWithJSONDictionary(entry.dictionary, variables));
+  }
   return statements;
 }

@@ -21,6 +21,17 @@
 // body read afresh.
 //
 // A nested loop of the template shares its own template with all its copies.
+//
+// A statement that a run leaves as it was (a described-method call whose
+// object and arguments are variables, numbers, texts and the null object,
+// which holds nothing to replace, and whose method is handed values only,
+// never a variable, a statement or a block) runs in place: while the pass's
+// variables are the template's own, its template statement is handed out
+// instead of a copy. A copy would differ from it only in the result of its
+// last run. When every statement of the body is of that kind, no pass can
+// hand its element or index variable to anything that outlives the pass,
+// so the loop may keep them from one pass to the next (keepsLoopVariables),
+// and with them the statements it was handed, which no run changes.
 #include <cstddef>
 #include <vector>
 
@@ -45,6 +56,10 @@ class VXLoopBodyTemplate {
   /// The statements of one pass, against `variables` (see above).
   Invocations statementsFor(const Variables& variables);
 
+  /// Whether the body has been read and each statement of it runs in place
+  /// (see above).
+  bool keepsLoopVariables() const { return read_ && allInPlace_; }
+
   /// A copy of a statement with the substitutions made in it, fresh down to
   /// its nested statements; none for a statement that a copy cannot give as
   /// a reading would (a kind or a value the copy does not know, or, when
@@ -56,13 +71,17 @@ class VXLoopBodyTemplate {
   struct Entry {
     Ref<NSDictionary> dictionary;
     Ref<VXInvocation> statement;  // none: read afresh for every pass
+    bool inPlace = false;
   };
+
+  static bool runsInPlace(const VXInvocation& statement);
 
   bool fits(const Variables& variables) const;
   void read(const Variables& variables);
 
   Dictionaries dictionaries_;
   bool read_ = false;
+  bool allInPlace_ = false;
   Variables variables_;
   std::vector<Entry> entries_;
 };

@@ -1,6 +1,8 @@
 #include "VXFCore/Models/Invocations/VXMethodInvocationPerformer.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -10,6 +12,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/NSMethodSignature.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -81,6 +84,38 @@ bool isScalarType(TypeCode type) {
          isIntegerArgumentType(type);
 }
 
+/// The argument slots of one direct call, zero values of their types to
+/// begin with: in place for up to four arguments, only those in use made.
+class DirectCallSlots {
+ public:
+  explicit DirectCallSlots(const std::vector<TypeCode>& types) : count_(types.size()) {
+    if (count_ <= inlineCount) {
+      for (size_t i = 0; i < count_; ++i) ::new (static_cast<void*>(&inline_[i])) Slot(Slot::zero(types[i]));
+      return;
+    }
+    heap_.reserve(count_);
+    for (TypeCode type : types) heap_.push_back(Slot::zero(type));
+    slots_ = heap_.data();
+  }
+  ~DirectCallSlots() {
+    if (slots_ == inline_) std::destroy_n(inline_, count_);
+  }
+  DirectCallSlots(const DirectCallSlots&) = delete;
+  DirectCallSlots& operator=(const DirectCallSlots&) = delete;
+
+  Slot& operator[](size_t index) { return slots_[index]; }
+  std::span<const Slot> all() const { return {slots_, count_}; }
+
+ private:
+  static constexpr size_t inlineCount = 4;
+  size_t count_;
+  union {
+    Slot inline_[inlineCount];
+  };
+  std::vector<Slot> heap_;
+  Slot* slots_ = inline_;
+};
+
 }  // namespace
 
 Ref<VXMethodInvocationPerformer> VXMethodInvocationPerformer::initWithObject(id invocationObject, Ref<VXMethod> method,
@@ -94,20 +129,32 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
                                         Ref<VXVariable> returnValueVariable) {
   if (!method) failNoMethod();
   invocationObject_ = std::move(invocationObject);
+  object_ = &invocationObject_;
   method_ = std::move(method);
   argumentsArray_ = std::move(argumentsArray);
+  arguments_ = &argumentsArray_;
   returnValueVariable_ = std::move(returnValueVariable);
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
+  parameters_ = &evaluatedParentFunctionInvocationParameters_;
 }
 
 VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocation& statement)
-    : invocationObject_(statement.invocationObject()),
-      method_(statement.method()),
-      argumentsArray_(statement.argumentsArray()),
-      returnValueVariable_(statement.returnValueVariable()),
-      evaluatedParentFunctionInvocationParameters_(statement.evaluatedParentFunctionInvocationParameters()) {
+    : method_(statement.method()), returnValueVariable_(statement.returnValueVariable()) {
   if (!method_) failNoMethod();
+  // A statement that holds nothing to replace holds no statement or list
+  // either: without a property chain to follow to the receiver, no code
+  // runs before the call has read its object and all its arguments, so
+  // they need no copy.
+  if (statement.mayHoldPlaceholders() || method_->targetPropertyKey()) {
+    invocationObject_ = statement.invocationObject();
+    argumentsArray_ = statement.argumentsArray();
+    evaluatedParentFunctionInvocationParameters_ = statement.evaluatedParentFunctionInvocationParameters();
+  } else {
+    object_ = &statement.invocationObject();
+    arguments_ = &statement.argumentsArray();
+    parameters_ = &statement.evaluatedParentFunctionInvocationParameters();
+  }
 }
 
 id VXMethodInvocationPerformer::performOnce(const VXMethodInvocation& statement) {
@@ -118,23 +165,66 @@ id VXMethodInvocationPerformer::performOnce(const VXMethodInvocation& statement)
 
 void VXMethodInvocationPerformer::failNoMethod() { fatalError("VXMethodInvocationPerformer cannot perform no method"); }
 
+void VXMethodInvocationPerformer::failUnrecognizedSelector(const id& target, const std::string& selector) {
+  throw NSException(NSException::InvalidArgument,
+                    "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
+                        (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));
+}
+
 void VXMethodInvocationPerformer::invoke() {
   if (id target = invocationTargetObject()) {
-    // One lookup serves the signature and the call; the platform invocation
-    // lives only for this call.
-    NSInvocation invocation;
     const std::string& selector = method_->selector();
-    if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
-      throw NSException(NSException::InvalidArgument,
-                        "-[" + target->className() + " " + selector + "]: unrecognized selector sent to " +
-                            (target->objcClass() == ObjCClass::staticClass() ? "class" : "instance"));
-    setArgumentsForInvokeInInvocation(invocation);
-    invocation.invoke();
-    setReturnedObjectFromInvocation(invocation);
+    if (argumentsRunNoCode()) {
+      const MethodEntry* entry = method_->lookupCache().lookUp(*target, selector);
+      if (!entry) failUnrecognizedSelector(target, selector);
+      invokeDirectly(target, *entry);
+    } else {
+      // One lookup serves the signature and the call; the platform
+      // invocation lives only for this call, and looks the method up again
+      // should the arguments' statements change the method tables.
+      NSInvocation invocation;
+      if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
+        failUnrecognizedSelector(target, selector);
+      setArgumentsForInvokeInInvocation(invocation);
+      invocation.invoke();
+      setReturnedObjectFromInvocation(invocation);
+    }
   } else {
     setDefaultValueForReturnedObject();
   }
   if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
+}
+
+bool VXMethodInvocationPerformer::argumentsRunNoCode() const {
+  for (const id& argument : *arguments_) {
+    Kind kind = InvocationValueKinds::of(argument);
+    if (kind == Kind::invocation || kind == Kind::list) return false;
+  }
+  return true;
+}
+
+void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodEntry& entry) {
+  const std::vector<TypeCode>& slotTypes = entry.signature->argumentTypes();
+  DirectCallSlots slots(slotTypes);
+
+  const auto& descriptors = method_->methodArgumentsArray();
+  const Arguments& arguments = *arguments_;
+  if (arguments.size() < descriptors.size())
+    throw NSException(NSException::InvalidArgument,
+                      method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
+                          " arguments, but the call holds " + std::to_string(arguments.size()));
+  for (size_t i = 0; i < descriptors.size(); ++i) {
+    auto index = static_cast<NSInteger>(i) + 2;
+    if (i >= slotTypes.size()) {
+      // A descriptor beyond the selector's arguments fails in argumentSlot.
+      Slot beyond;
+      argumentSlot(slotTypes, *descriptors[i], arguments[i], index, beyond);
+      continue;
+    }
+    if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slots[i]))
+      NSInvocation::checkArgumentType(slots[i], slotTypes[i], static_cast<size_t>(index));
+  }
+  setReturnedObjectFromResult(entry.imp(target.get(), slots.all()));
 }
 
 namespace {
@@ -155,14 +245,17 @@ const VXVariable* variableOfVariables(const NSObject* value) {
 /// that hold variables are followed down first; then the variable found
 /// gives its value, unless the call takes the variable itself (`keep`).
 /// `kind` becomes the kind of the result.
-id variableStandIn(id value, bool keep, Kind& kind) {
-  if (holdsVariables(static_cast<const VXVariable&>(*value))) {
-    value = VXMethodInvocationPerformer::unwrappedNestedVariables(std::move(value));
+id variableStandIn(const id& variable, bool keep, Kind& kind) {
+  if (holdsVariables(static_cast<const VXVariable&>(*variable))) {
+    id value = VXMethodInvocationPerformer::unwrappedNestedVariables(variable);
     kind = InvocationValueKinds::of(value);
-    if (kind != Kind::variable) return value;
+    if (kind != Kind::variable || keep) return value;
+    id result = static_cast<const VXVariable&>(*value).value();
+    kind = InvocationValueKinds::of(result);
+    return result;
   }
-  if (keep) return value;
-  id result = static_cast<const VXVariable&>(*value).value();
+  if (keep) return variable;
+  id result = static_cast<const VXVariable&>(*variable).value();
   kind = InvocationValueKinds::of(result);
   return result;
 }
@@ -187,17 +280,19 @@ id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
 
 id VXMethodInvocationPerformer::invocationTargetObject() {
   Kind methodKind = InvocationValueKinds::ofClass(method_->objectClass());
-  id target = invocationObject_;
-  Kind kind = InvocationValueKinds::of(target);
+  const id* object = object_;
+  Kind kind = InvocationValueKinds::of(*object);
   // A method of the invocation classes is called on the invocation itself.
+  id returned;
   if (kind == Kind::invocation && methodKind != Kind::invocation) {
-    auto& invocation = static_cast<VXInvocation&>(*target);
-    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
-    target = invocation.invokeAndGetReturnedObject();
-    kind = InvocationValueKinds::of(target);
+    auto& invocation = static_cast<VXInvocation&>(**object);
+    invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+    returned = invocation.invokeAndGetReturnedObject();
+    object = &returned;
+    kind = InvocationValueKinds::of(returned);
   }
   // A method of the variable class is called on the variable itself.
-  if (kind == Kind::variable) target = variableStandIn(std::move(target), methodKind == Kind::variable, kind);
+  id target = kind == Kind::variable ? variableStandIn(*object, methodKind == Kind::variable, kind) : *object;
 
   if (const auto& chain = method_->targetPropertyKey()) {
     std::string_view rest = *chain;
@@ -215,68 +310,75 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
 void VXMethodInvocationPerformer::setArgumentsForInvokeInInvocation(NSInvocation& invocation) {
   invocation.retainArguments();
   const auto& descriptors = method_->methodArgumentsArray();
-  if (argumentsArray_.size() < descriptors.size())
+  if (argumentsArray().size() < descriptors.size())
     throw NSException(NSException::InvalidArgument,
                       method_->methodUniqueIdentifier() + " takes " + std::to_string(descriptors.size()) +
-                          " arguments, but the call holds " + std::to_string(argumentsArray_.size()));
+                          " arguments, but the call holds " + std::to_string(argumentsArray().size()));
   for (size_t i = 0; i < descriptors.size(); ++i)
-    setArgumentPointerInInvocation(invocation, *descriptors[i], argumentsArray_[i], static_cast<NSInteger>(i) + 2);
+    setArgumentPointerInInvocation(invocation, *descriptors[i], argumentsArray()[i], static_cast<NSInteger>(i) + 2);
 }
 
 void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& invocation,
                                                                  VXMethodArgument& methodArgument, id argumentValue,
                                                                  NSInteger index) {
-  id value = std::move(argumentValue);
-  Kind kind = InvocationValueKinds::of(value);
+  Slot slot;
+  if (argumentSlot(invocation.methodSignature()->argumentTypes(), methodArgument, argumentValue, index, slot))
+    invocation.setArgument(std::move(slot), static_cast<size_t>(index));
+}
+
+bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slotTypes, VXMethodArgument& methodArgument,
+                                               const id& argumentValue, NSInteger index, Slot& slot) {
+  Kind kind = InvocationValueKinds::of(argumentValue);
   // A nullable slot given the null object keeps its zero value.
-  if (kind == Kind::null && methodArgument.canBeNil()) return;
+  if (kind == Kind::null && methodArgument.canBeNil()) return false;
 
   // A list may hold statements that the called method runs later: they run
   // inside the current call.
   if (kind == Kind::list)
-    for (const id& element : static_cast<const NSArray&>(*value))
+    for (const id& element : static_cast<const NSArray&>(*argumentValue))
       if (InvocationValueKinds::of(element) == Kind::invocation)
         static_cast<VXInvocation&>(*element).setEvaluatedParentFunctionInvocationParameters(
-            evaluatedParentFunctionInvocationParameters_);
+            evaluatedParentFunctionInvocationParameters());
   // A method of the invocation class takes statements and variables as they are.
+  const id* value = &argumentValue;
+  id converted;  // what a statement or a variable stands for
   if (method_->objectClass() != VXInvocation::staticClass()) {
     if (kind == Kind::invocation) {
-      auto& invocation = static_cast<VXInvocation&>(*value);
-      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
-      value = invocation.invokeAndGetReturnedObject();
-      kind = InvocationValueKinds::of(value);
+      auto& invocation = static_cast<VXInvocation&>(*argumentValue);
+      invocation.setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters());
+      converted = invocation.invokeAndGetReturnedObject();
+      value = &converted;
+      kind = InvocationValueKinds::of(converted);
     }
-    if (kind == Kind::variable)
-      value = variableStandIn(std::move(value), methodArgument.argumentClass() == VXVariable::staticClass(), kind);
+    if (kind == Kind::variable) {
+      converted = variableStandIn(*value, methodArgument.argumentClass() == VXVariable::staticClass(), kind);
+      value = &converted;
+    }
   }
 
-  const auto& slotTypes = invocation.methodSignature()->argumentTypes();
   if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
     throw NSException(NSException::InvalidArgument, method_->methodUniqueIdentifier() + ": argument index " +
                                                         std::to_string(index) + " is beyond the selector's " +
                                                         std::to_string(slotTypes.size()) + " arguments");
   TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
-  auto slotIndex = static_cast<size_t>(index);
 
   switch (methodArgument.type()) {
-    case VXMethodArgumentTypeObject:
-      invocation.setArgument(Slot::object(slotType, std::move(value)), slotIndex);
-      return;
+    case VXMethodArgumentTypeObject: slot = Slot::object(slotType, *value); return true;
     case VXMethodArgumentTypeInteger:
       if (!isIntegerArgumentType(slotType)) failUnknownArgumentType();
-      invocation.setArgument(numberSlot(value, kind, slotType), slotIndex);
-      return;
+      slot = numberSlot(*value, kind, slotType);
+      return true;
     case VXMethodArgumentTypeBool: {
       // A truth value fills a scalar slot of any width with 0 or 1.
       if (!isScalarType(slotType)) failUnknownArgumentType();
-      Slot truth = numberSlot(value, kind, TypeCode::Bool);
-      invocation.setArgument(slotType == TypeCode::Bool ? truth : NSNumber(truth).slotOfType(slotType), slotIndex);
-      return;
+      Slot truth = numberSlot(*value, kind, TypeCode::Bool);
+      slot = slotType == TypeCode::Bool ? truth : NSNumber(truth).slotOfType(slotType);
+      return true;
     }
     case VXMethodArgumentTypeFloat:
       if (slotType != TypeCode::Double && slotType != TypeCode::Float) failUnknownArgumentType();
-      invocation.setArgument(numberSlot(value, kind, slotType), slotIndex);
-      return;
+      slot = numberSlot(*value, kind, slotType);
+      return true;
     case VXMethodArgumentTypeVXObject:
       throw NSException(exceptionName,
                         "Dont know how to handle VXMethodArgumentTypeVXObject in setArgumentPointerInInvocation");
@@ -290,7 +392,7 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
                           "unrecognized selector sent to instance");
       VXBlockMethodArgument::Invocations statements;
       if (kind == Kind::list) {
-        const auto* list = static_cast<const NSArray*>(value.get());
+        const auto* list = static_cast<const NSArray*>(value->get());
         statements.reserve(list->count());
         for (const id& element : *list) {
           auto statement = cast<VXInvocation>(element);
@@ -302,15 +404,15 @@ void VXMethodInvocationPerformer::setArgumentPointerInInvocation(NSInvocation& i
         }
       }
       id selfObject;
-      if (evaluatedParentFunctionInvocationParameters_)
-        selfObject = evaluatedParentFunctionInvocationParameters_->evaluatedObjectForFunctionParameter(
-            *VXFunctionParameter::forSelf());
+      if (const auto& parameters = evaluatedParentFunctionInvocationParameters())
+        selfObject = parameters->evaluatedObjectForFunctionParameter(*VXFunctionParameter::forSelf());
       const Ref<NSBlock>& block =
           blockArgument->generatedBlockForArgument(std::move(selfObject), std::move(statements));
-      invocation.setArgument(Slot::object(slotType, block), slotIndex);
-      return;
+      slot = Slot::object(slotType, block);
+      return true;
     }
   }
+  return false;
 }
 
 bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodArgument, const id& value) {
@@ -318,9 +420,12 @@ bool VXMethodInvocationPerformer::argumentIsNil(const VXMethodArgument& methodAr
 }
 
 void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvocation& invocation) {
+  setReturnedObjectFromResult(invocation.getReturnValue());
+}
+
+void VXMethodInvocationPerformer::setReturnedObjectFromResult(const Slot& result) {
   const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
   if (!returnArgument) return;
-  const Slot& result = invocation.getReturnValue();
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject:
       // An object as it is; a scalar result as its number.

@@ -10,6 +10,11 @@
 // A bridge serves one run: create it, set the parent parameters, invoke
 // once, read returnedObject.
 //
+// When no argument is a statement or a list (nothing in them runs code), the
+// values are converted straight into argument slots on the stack and the
+// method reached is called without a platform invocation; the checks and
+// failures are those of the platform invocation.
+//
 // Failures are platform exceptions named "VXMethodInvocation" (an argument
 // or result the bridge cannot convert); when one is raised the call is not
 // made or its result is dropped, and the return variable is not written.
@@ -72,16 +77,17 @@ class VXMethodInvocationPerformer : public NSObject {
   /// number kinds, none otherwise.
   void setDefaultValueForReturnedObject();
 
-  const id& invocationObject() const { return invocationObject_; }
-  const Arguments& argumentsArray() const { return argumentsArray_; }
+  const id& invocationObject() const { return *object_; }
+  const Arguments& argumentsArray() const { return *arguments_; }
   const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
   const Ref<VXMethod>& method() const { return method_; }
   const id& returnedObject() const { return returnedObject_; }
   const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
-    return evaluatedParentFunctionInvocationParameters_;
+    return *parameters_;
   }
   void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
     evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
+    parameters_ = &evaluatedParentFunctionInvocationParameters_;
   }
 
   /// Follows variables that hold variables down to the first value that is
@@ -98,10 +104,28 @@ class VXMethodInvocationPerformer : public NSObject {
   void setUp(id invocationObject, Ref<VXMethod> method, Arguments argumentsArray, Ref<VXVariable> returnValueVariable);
   /// The failure of a slot or result type the bridge cannot convert.
   [[noreturn]] void failUnknownArgumentType() const;
+  [[noreturn]] static void failUnrecognizedSelector(const id& target, const std::string& selector);
+  /// Whether the arguments can be converted without running code.
+  bool argumentsRunNoCode() const;
+  /// Calls the method reached by the message to `target` with the arguments
+  /// converted into slots on the stack, and boxes its result.
+  void invokeDirectly(const id& target, const MethodEntry& entry);
+  /// Converts one value for slot `index` (2 for the first argument) of a
+  /// call taking `slotTypes`; false when the slot keeps its zero value.
+  bool argumentSlot(const std::vector<TypeCode>& slotTypes, VXMethodArgument& methodArgument, const id& argumentValue,
+                    NSInteger index, Slot& slot);
+  /// Boxes a result by the return descriptor.
+  void setReturnedObjectFromResult(const Slot& result);
 
   id invocationObject_;
   Ref<VXMethod> method_;
   Arguments argumentsArray_;
+  // The object, arguments and parent parameters in use: this bridge's own,
+  // or those of the statement it performs while nothing run before the call
+  // can change them.
+  const id* object_ = &invocationObject_;
+  const Arguments* arguments_ = &argumentsArray_;
+  const Ref<VXEvaluatedFunctionInvocationParameters>* parameters_ = &evaluatedParentFunctionInvocationParameters_;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
   id returnedObject_;
