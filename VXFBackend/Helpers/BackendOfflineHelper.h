@@ -15,7 +15,7 @@ class FIRDatabase;
 class VXApplication;
 
 class BackendOfflineHelper : public NSObject {
-  VX_OBJECT(BackendOfflineHelper, NSObject)
+  VX_OBJECT_NAMED(BackendOfflineHelper, NSObject, "VXFBackend.BackendOfflineHelper")
  public:
   /// The only initialiser: makes the helper and starts observing.
   static Ref<BackendOfflineHelper> helperWithApplication(const Ref<VXApplication>& application);

@@ -19,7 +19,7 @@ class VXApplication;
 const std::string& BackendFirebaseAppCreatedNotification();
 
 class BackendFirebaseAppsManager : public NSObject {
-  VX_OBJECT(BackendFirebaseAppsManager, NSObject)
+  VX_OBJECT_NAMED(BackendFirebaseAppsManager, NSObject, "VXFBackend.BackendFirebaseAppsManager")
  public:
   /// The application's app, configured on first use; none when the
   /// application has no configuration text, or text that does not decode to

@@ -19,7 +19,7 @@
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
 class BackendRelationshipInfo : public NSObject, public JSONDictCodable {
-  VX_OBJECT(BackendRelationshipInfo, NSObject)
+  VX_OBJECT_NAMED(BackendRelationshipInfo, NSObject, "VXFBackend.BackendRelationshipInfo")
  public:
   /// The kind of a relationship, read from the first side: whether each
   /// side's field holds a list of records of the other model.
