@@ -44,8 +44,8 @@ struct Pair {
 inline void checkPairs(const id& receiver, const std::vector<Pair>& pairs) {
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.setter);
-    VXInvocation::Arguments setterArguments = {pair.value};
-    VXInvocation::Arguments getterArguments;
+    VXInvocation::Arguments setterArguments, getterArguments;
+    setterArguments.push_back(pair.value);
     if (pair.state) {
       setterArguments.push_back(pair.state);
       getterArguments.push_back(pair.state);

@@ -538,8 +538,8 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
       appendFields(line, entry, listed.fields);
       for (const char* list : listed.lists)
         if (auto values = arrayFor(entry, list); values && !values->empty()) {
-          line += std::string(" ") + list;
-          for (const auto& value : *values) line += " " + valueText(value);
+          (line += ' ') += list;
+          for (const auto& value : *values) (line += ' ') += valueText(value);
         }
       out += line + "\n";
     }
