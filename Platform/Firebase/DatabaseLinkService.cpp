@@ -70,8 +70,8 @@ bool DatabaseLinkService::isEnabled() { return linkServiceEnabled.load(); }
 DatabaseLinkService::DatabaseLinkService(DatabaseStore& store) : store_(store) {
   sqlite3* db = store_.connection();
   sqlite3_stmt* exists = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'relationlinks'", -1,
-                         &exists, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'relationlinks'", -1, &exists,
+                         nullptr) != SQLITE_OK)
     throw DatabaseStoreError(std::string("cannot read the links table: ") + sqlite3_errmsg(db));
   const bool made = sqlite3_step(exists) == SQLITE_ROW;
   sqlite3_finalize(exists);
@@ -90,8 +90,12 @@ DatabaseLinkService::DatabaseLinkService(DatabaseStore& store) : store_(store) {
     if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
       throw DatabaseStoreError(std::string("cannot make the links table: ") + sqlite3_errmsg(db));
     prepareStatements();
-    syncEntriesUnder({"relationships"});
-    refreshPending();
+    if (isEnabled()) {
+      syncEntriesUnder({"relationships"});
+      refreshPending();
+    } else {
+      stale_ = true;
+    }
     store_.commit();
   } catch (...) {
     pending_.clear();
@@ -143,7 +147,8 @@ std::vector<DatabaseLinkService::Link> DatabaseLinkService::query(sqlite3_stmt* 
     links.push_back({linkColumnText(statement, 0), linkColumnText(statement, 1), linkColumnText(statement, 2),
                      sqlite3_column_int(statement, 3) != 0});
   }
-  if (rc != SQLITE_DONE) throw DatabaseStoreError(std::string("cannot read links: ") + sqlite3_errmsg(store_.connection()));
+  if (rc != SQLITE_DONE)
+    throw DatabaseStoreError(std::string("cannot read links: ") + sqlite3_errmsg(store_.connection()));
   return links;
 }
 

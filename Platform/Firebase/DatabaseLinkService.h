@@ -31,9 +31,9 @@
 // links, when the service starts.
 //
 // Used on the store's thread only.
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>

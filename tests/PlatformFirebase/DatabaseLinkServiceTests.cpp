@@ -51,13 +51,28 @@ TEST_F(LinkServiceTest, FillsBothSidesOfEachRelationshipTypeInTheWriteItself) {
   const std::string stubOfO = R"({"class":"B","id":"o","name":"Oslo"})";
   const std::string stubOfR = R"({"class":"A","id":"r","name":"Rome"})";
   const Case cases[] = {
-      {R"("1")", R"("1")", R"("o")", {"relationships/A/B|w/o", R"("r")"}, copyOfO + R"(,"w":)" + stubOfR + "}",
+      {R"("1")",
+       R"("1")",
+       R"("o")",
+       {"relationships/A/B|w/o", R"("r")"},
+       copyOfO + R"(,"w":)" + stubOfR + "}",
        copyOfR + R"(,"v":)" + stubOfO + "}"},
-      {R"("1")", R"("M")", R"("o")", {"relationships/A/B|w/o/r", "true"},
-       copyOfO + R"(,"w":{"r":)" + stubOfR + "}}", R"({"r":)" + copyOfR + R"(,"v":)" + stubOfO + "}}"},
-      {R"("M")", R"("1")", R"({"o": true})", {"relationships/A/B|w/o", R"("r")"},
-       R"({"o":)" + copyOfO + R"(,"w":)" + stubOfR + "}}", copyOfR + R"(,"v":{"o":)" + stubOfO + "}}"},
-      {R"("M")", R"("M")", R"({"o": true})", {"relationships/A/B|w/o/r", "true"},
+      {R"("1")",
+       R"("M")",
+       R"("o")",
+       {"relationships/A/B|w/o/r", "true"},
+       copyOfO + R"(,"w":{"r":)" + stubOfR + "}}",
+       R"({"r":)" + copyOfR + R"(,"v":)" + stubOfO + "}}"},
+      {R"("M")",
+       R"("1")",
+       R"({"o": true})",
+       {"relationships/A/B|w/o", R"("r")"},
+       R"({"o":)" + copyOfO + R"(,"w":)" + stubOfR + "}}",
+       copyOfR + R"(,"v":{"o":)" + stubOfO + "}}"},
+      {R"("M")",
+       R"("M")",
+       R"({"o": true})",
+       {"relationships/A/B|w/o/r", "true"},
        R"({"o":)" + copyOfO + R"(,"w":{"r":)" + stubOfR + "}}}",
        R"({"r":)" + copyOfR + R"(,"v":{"o":)" + stubOfO + "}}}"},
   };
@@ -68,10 +83,12 @@ TEST_F(LinkServiceTest, FillsBothSidesOfEachRelationshipTypeInTheWriteItself) {
     ASSERT_EQ(updateNow({{"data/B/o", record("B", "o", "Oslo")}}), "ok");
     // Listeners on both records see the copies arrive with the write.
     std::vector<std::string> seenA, seenB;
-    auto handleA = database->observe(pathOf("/data/A/r"), DatabaseQuery(), DatabaseEventType::Value,
-                                     [&](const DatabaseEvent& event) { seenA.push_back(event.snapshot.value.toJSON()); });
-    auto handleB = database->observe(pathOf("/data/B/o/w"), DatabaseQuery(), DatabaseEventType::Value,
-                                     [&](const DatabaseEvent& event) { seenB.push_back(event.snapshot.value.toJSON()); });
+    auto handleA =
+        database->observe(pathOf("/data/A/r"), DatabaseQuery(), DatabaseEventType::Value,
+                          [&](const DatabaseEvent& event) { seenA.push_back(event.snapshot.value.toJSON()); });
+    auto handleB =
+        database->observe(pathOf("/data/B/o/w"), DatabaseQuery(), DatabaseEventType::Value,
+                          [&](const DatabaseEvent& event) { seenB.push_back(event.snapshot.value.toJSON()); });
     settle();
     ASSERT_EQ(updateNow({{"data/A/r", record("A", "r", "Rome")}, {"relationships/B/A|v/r", c.forward}, c.reverse}),
               "ok");
@@ -160,7 +177,8 @@ TEST_F(LinkServiceTest, ChangesAndDeletesOfRelatedRecordsReachEveryCopy) {
 
   // Deleting a holder removes the copy of it from the related record.
   ASSERT_EQ(setNow("/data/A/s", "null"), "ok");
-  EXPECT_EQ(readNow("/data/B/o/w"), R"({"r":{"class":"A","id":"r","n":1,"name":"Riga","v":{"class":"B","id":"o","name":"Oslo"}}})");
+  EXPECT_EQ(readNow("/data/B/o/w"),
+            R"({"r":{"class":"A","id":"r","n":1,"name":"Riga","v":{"class":"B","id":"o","name":"Oslo"}}})");
 }
 
 TEST_F(LinkServiceTest, ARecordSortedByARelatedFieldMovesWhenThatRecordChanges) {
@@ -176,8 +194,9 @@ TEST_F(LinkServiceTest, ARecordSortedByARelatedFieldMovesWhenThatRecordChanges) 
   query.order = DatabaseQuery::Order::Child;
   query.childPath = pathOf("v/name");
   query.limitToFirst = 2;
-  database->observe(pathOf("/data/A"), query, DatabaseEventType::ChildMoved,
-                    [&](const DatabaseEvent& event) { orders.push_back(event.snapshot.key() + " after " + event.previousKey.value_or("-")); });
+  database->observe(pathOf("/data/A"), query, DatabaseEventType::ChildMoved, [&](const DatabaseEvent& event) {
+    orders.push_back(event.snapshot.key() + " after " + event.previousKey.value_or("-"));
+  });
   settle();
   ASSERT_EQ(updateNow({{"data/B/o1/name", R"("c")"}}), "ok");
   EXPECT_EQ(orders, std::vector<std::string>{"r1 after r2"});
@@ -192,8 +211,9 @@ TEST_F(LinkServiceTest, SwitchedOffItWritesNothingAndCatchesUpWhenOnAgain) {
                        {"data/A/r", record("A", "r", "Rome")},
                        {"relationships/B/A|v/r", R"("o")"}}),
             "ok");
-  EXPECT_EQ(readNow("/data"),
-            R"({"A":{"r":{"class":"A","id":"r","n":1,"name":"Rome"}},"B":{"o":{"class":"B","id":"o","n":1,"name":"Oslo"}}})");
+  EXPECT_EQ(
+      readNow("/data"),
+      R"({"A":{"r":{"class":"A","id":"r","n":1,"name":"Rome"}},"B":{"o":{"class":"B","id":"o","n":1,"name":"Oslo"}}})");
   ASSERT_TRUE(DatabaseLinkService::setEnabledForTesting(true));
   ASSERT_EQ(setNow("/other", "1"), "ok");
   EXPECT_EQ(readNow("/data/A/r/v/name"), R"("Oslo")");
