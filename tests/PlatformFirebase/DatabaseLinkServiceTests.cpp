@@ -131,6 +131,13 @@ TEST_F(LinkServiceTest, WithoutSchemaTheLinkFormDecidesAndMissingRecordsGiveNoEn
   EXPECT_EQ(readNow("/data/A/nobody/v/name"), R"("One")");
   ASSERT_EQ(setNow("/data/A/nobody", record("A", "nobody", "Nell")), "ok");
   EXPECT_EQ(readNow("/data/A/nobody/v/id"), R"("o1")");
+
+  // A write above the link locations replaces every one below it.
+  ASSERT_EQ(setNow("/relationships/B/A|v", R"({"s": "o2"})"), "ok");
+  EXPECT_EQ(readNow("/data/A/nobody/v"), "null");
+  EXPECT_EQ(readNow("/data/A/s/v/id"), R"("o2")");
+  ASSERT_EQ(setNow("/relationships/B", "null"), "ok");
+  EXPECT_EQ(readNow("/data/A/s/v"), "null");
 }
 
 TEST_F(LinkServiceTest, ChangesAndDeletesOfRelatedRecordsReachEveryCopy) {
