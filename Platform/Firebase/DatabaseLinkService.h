@@ -60,8 +60,9 @@ class DatabaseLinkService {
 
   /// Tests only: turns the service off (for every database of the process),
   /// so that writes get nothing added, or on again (the links written
-  /// meanwhile are read again at the next write). Outside tests the service
-  /// stays on and the call answers false.
+  /// meanwhile are read again at the next write). It counts for the writes
+  /// the store runs after the call. Outside tests the service stays on and
+  /// the call answers false.
   static bool setEnabledForTesting(bool enabled);
   static bool isEnabled();
 
