@@ -113,15 +113,13 @@ bool CSVStreamWriter::writeRow(const std::vector<std::string_view>& cells, const
   char* out = first + start;
   const char delimiter = delimiter_[0];
   size_t fields = fieldsInRow_;  // a local: the bytes written could alias a member
-  for (size_t column = 0; column < cells.size(); ++column) {
-    const std::string_view cell = cells[column];
+  const auto put = [&](std::string_view cell, bool quoted) {
     if (fields++ > 0) *out++ = delimiter;
-    const bool quoted = quote && quote(column);
-    if (cell.empty() && !quoted) continue;  // most cells of an export
+    if (cell.empty() && !quoted) return;  // most cells of an export
     if (!quoted && !holdsSpecialByte(cell, delimiter)) {
       std::memcpy(out, cell.data(), cell.size());
       out += cell.size();
-      continue;
+      return;
     }
     *out++ = '"';
     for (const char c : cell) {
@@ -129,7 +127,11 @@ bool CSVStreamWriter::writeRow(const std::vector<std::string_view>& cells, const
       *out++ = c;
     }
     *out++ = '"';
-  }
+  };
+  if (quote)
+    for (size_t column = 0; column < cells.size(); ++column) put(cells[column], quote(column));
+  else
+    for (const std::string_view cell : cells) put(cell, false);
   fieldsInRow_ = fields;
   if (!cells.empty()) rowOpen_ = true;
   pending_.resize(static_cast<size_t>(out - first));

@@ -16,7 +16,6 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "Platform/Contacts/CNLabeledValue.h"
@@ -40,19 +39,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 /// anywhere, in any case; one pass over it.
 void encodingsNamed(std::string_view head, bool& quotedPrintable, bool& base64) {
   quotedPrintable = base64 = false;
+  constexpr std::string_view QuotedPrintable = "QUOTED-PRINTABLE", Base64 = "BASE64", EncodingB = "ENCODING=B";
   const auto at = [head](size_t i, std::string_view word) {
-    return equalsIgnoringCase(head.substr(i, word.size()), word);
+    return head.size() - i >= word.size() && equalsIgnoringCase(head.substr(i, word.size()), word);
   };
-  for (size_t i = 0; i < head.size(); ++i) {
-    switch (head[i]) {
-      case 'Q':
-      case 'q': quotedPrintable = quotedPrintable || at(i, "QUOTED-PRINTABLE"); break;
-      case 'B':
-      case 'b': base64 = base64 || at(i, "BASE64"); break;
-      case 'E':
-      case 'e': base64 = base64 || at(i, "ENCODING=B"); break;
-      default: break;
-    }
+  // Only where the shortest word still fits; `| 0x20` lower-cases a letter
+  // and makes a "b", "e" or "q" of nothing else.
+  for (size_t i = 0; i + Base64.size() <= head.size(); ++i) {
+    const char letter = static_cast<char>(head[i] | 0x20);
+    if (letter == 'b') base64 = base64 || at(i, Base64);
+    else if (letter == 'e') base64 = base64 || at(i, EncodingB);
+    else if (letter == 'q') quotedPrintable = quotedPrintable || at(i, QuotedPrintable);
   }
 }
 
@@ -134,6 +131,21 @@ std::optional<std::string> decodeQuotedPrintable(std::string_view text) {
     i += 2;
   }
   return out;
+}
+
+/// The first backslash of [at, end) (or comma, with `commas`), else end.
+const char* escapeIn(const char* at, const char* end, bool commas) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\'), comma = _mm_set1_epi8(commas ? ',' : '\\');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, comma))));
+    if (found != 0) return at + std::countr_zero(found);
+  }
+#endif
+  while (at < end && *at != '\\' && !(commas && *at == ',')) ++at;
+  return at;
 }
 
 /// Line breaks as LF.
@@ -267,7 +279,7 @@ constexpr std::pair<std::string_view, Field> SingleTextProperties[] = {
 class CardReader {
  public:
   CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems,
-             std::unordered_set<uint64_t>& identifiers)
+             VCardReader::HashSet& identifiers)
       : handler_(handler), problems_(problems), identifiers_(identifiers) {}
 
   /// Whether a property of this name (any case) is read; the others are
@@ -444,9 +456,7 @@ class CardReader {
 
  private:
   /// Takes the identifier for this card; false when an earlier card has it.
-  bool claim(std::string_view identifier) {
-    return identifiers_.insert(std::hash<std::string_view>()(identifier)).second;
-  }
+  bool claim(std::string_view identifier) { return identifiers_.insert(std::hash<std::string_view>()(identifier)); }
 
   static std::string preview(std::string_view text) {
     constexpr size_t limit = 40;
@@ -529,8 +539,8 @@ class CardReader {
     size_t i = 0;
     while (i < text.size()) {
       // The text up to the next backslash (or list comma) as it is.
-      size_t run = i;
-      while (run < text.size() && text[run] != '\\' && !(text[run] == ',' && joinsLists)) ++run;
+      const auto run =
+          static_cast<size_t>(escapeIn(text.data() + i, text.data() + text.size(), joinsLists) - text.data());
       out.append(text.data() + i, run - i);
       if (run == text.size()) break;
       i = run;
@@ -655,7 +665,7 @@ class CardReader {
 
   const VCardReader::ContactHandler& handler_;
   std::vector<VCardReader::Problem>& problems_;
-  std::unordered_set<uint64_t>& identifiers_;
+  VCardReader::HashSet& identifiers_;
   CNContactBuilder builder_;
   Property property_;
   // Reused from line to line, so that reading a line allocates little.
@@ -860,6 +870,34 @@ class LineJoiner {
 };
 
 }  // namespace
+
+bool VCardReader::HashSet::insert(uint64_t hash) {
+  if (hash == 0) return !std::exchange(holdsZero_, true);
+  if (2 * (count_ + 1) > slots_.size()) {
+    std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const uint64_t each : old)
+      if (each != 0) place(each);
+  }
+  // The slot from the hash's top bits, mixed: low bits alike spread too.
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = (hash * 0x9E3779B97F4A7C15ULL) >> shift_;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return false;
+    if (slots_[i] == 0) {
+      slots_[i] = hash;
+      ++count_;
+      return true;
+    }
+  }
+}
+
+void VCardReader::HashSet::place(uint64_t hash) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = (hash * 0x9E3779B97F4A7C15ULL) >> shift_;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = hash;
+}
 
 void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   CardReader card(handler_, problems, identifiers_);
