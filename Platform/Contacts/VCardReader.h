@@ -21,7 +21,7 @@
 // joined one after the other each bring theirs) and NUL bytes around a
 // line are passed over. No line is held longer than MaxLineLength: a card
 // with a longer line is skipped and told. Properties that are passed over
-// (a photo, however long) are never held at all.
+// (a photo, however long) are never held whole.
 //
 // A card that cannot be read whole (no END, a line that is no property, a
 // broken quoted-printable value, an unknown character set or version, a
