@@ -364,8 +364,8 @@ class CardReader {
             }
           },
           nullptr);
-    if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
-    if (name == "FN") return plain([&](std::string& v) { fullName_ = std::move(v); }, nullptr);
+    if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = v; }, ", ");
+    if (name == "FN") return plain([&](std::string& v) { fullName_ = v; }, nullptr);
     if (name == "NOTE")
       return plain(
           [&](std::string& v) {
@@ -376,17 +376,16 @@ class CardReader {
           nullptr);
     for (const auto& [propertyName, field] : SingleTextProperties) {
       const Field target = field;
-      if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = std::move(v); }, nullptr);
+      if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = v; }, nullptr);
     }
     if (name == "TEL")
       return labeled(Group::phoneNumbers, [&](std::string& v, std::string* entry) {
         if (v.size() >= 4 && equalsIgnoringCase(std::string_view(v).substr(0, 4), "tel:")) v.erase(0, 4);
-        entry[1] = std::move(v);
+        entry[1] = v;
       });
     if (name == "EMAIL")
-      return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
-    if (name == "URL")
-      return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
+      return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = v; });
+    if (name == "URL") return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = v; });
     if (name == "ADR")
       return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
         // PO box; extended address; street; locality; region; postal code; country
@@ -398,12 +397,12 @@ class CardReader {
           street += c[i];
         }
         for (size_t i = 3; i < 7; ++i)
-          if (i < c.size()) e[i - 1] = std::move(c[i]);
+          if (i < c.size()) e[i - 1] = c[i];
           else e[i - 1].clear();
       });
     if (name == "X-SOCIALPROFILE")
       return labeled(Group::socialProfiles, [&](std::string& v, std::string* entry) {
-        entry[1] = std::move(v);
+        entry[1] = v;
         entry[2] = std::string(property_.first("X-USER"));
         entry[3] = std::string(property_.first("X-USERID"));
         property_.types(types_);
@@ -605,7 +604,10 @@ class CardReader {
   }
 
   void assign(Field field, std::vector<std::string>& parts, size_t index) {
-    builder_.field(field) = index < parts.size() ? std::move(parts[index]) : std::string();
+    // Copied, not moved: both buffers stay for the next card.
+    std::string& text = builder_.field(field);
+    if (index < parts.size()) text.assign(parts[index]);
+    else text.clear();
   }
 
   template <class F> void labeled(Group group, F&& fill) {
@@ -668,7 +670,8 @@ class CardReader {
   VCardReader::HashSet& identifiers_;
   CNContactBuilder builder_;
   Property property_;
-  // Reused from line to line, so that reading a line allocates little.
+  // Reused from line to line, so that reading a line allocates little;
+  // texts are copied out of them, never moved, so that they keep their room.
   std::string decoded_, value_;
   std::vector<std::string> parts_, types_;
   std::vector<GroupedEntry> grouped_;
