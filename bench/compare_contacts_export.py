@@ -36,7 +36,11 @@ def timed(command):
 
 
 def process(command, env=None):
-    """Runs `command` to its end: wall seconds, CPU seconds, peak RSS in bytes."""
+    """Runs `command` to its end: wall seconds, CPU seconds, peak RSS in bytes.
+    What earlier runs wrote is flushed first: a run that syncs a file (the
+    app syncs the file it saves) would otherwise wait for the writeback of
+    the run before it (the CSV files of the Python export)."""
+    os.sync()
     start = time.perf_counter()
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(child.pid, 0)

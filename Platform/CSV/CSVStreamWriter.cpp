@@ -1,9 +1,47 @@
 #include "Platform/CSV/CSVStreamWriter.h"
 
-#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+
+namespace {
+
+/// Whether a cell holds a double quote, CR, LF or the delimiter (one byte),
+/// so that it must be quoted.
+bool holdsSpecialByte(std::string_view field, char delimiter) {
+  const char* at = field.data();
+  const char* const end = at + field.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                separator = _mm_set1_epi8(delimiter);
+  const auto hits = [&](const char* sixteen) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, separator)))));
+  };
+  for (; end - at >= 16; at += 16)
+    if (hits(at) != 0) return true;
+  if (at == end) return false;
+  // The rest (most cells are shorter than 16 bytes), copied into 16 bytes;
+  // only its own bytes count.
+  const auto rest = static_cast<size_t>(end - at);
+  char padded[16] = {};
+  std::memcpy(padded, at, rest);
+  return (hits(padded) & ((1U << rest) - 1)) != 0;
+#else
+  for (; at < end; ++at)
+    if (*at == '"' || *at == '\r' || *at == '\n' || *at == delimiter) return true;
+  return false;
+#endif
+}
+
+}  // namespace
 
 Ref<CSVStreamWriter> CSVStreamWriter::writerWithOutputStream(Ref<NSOutputStream> stream, std::string delimiter,
                                                              CSVLineEnding lineEnding, Ref<NSError>* error) {
@@ -35,9 +73,7 @@ void CSVStreamWriter::appendField(std::string_view field, bool quoted) {
   }
   rowOpen_ = true;
   if (field.empty() && !quoted) return;  // most cells of an export
-  bool needsQuotes = quoted || std::any_of(field.begin(), field.end(), [single](char c) {
-                       return c == '"' || c == '\r' || c == '\n' || c == single;
-                     });
+  bool needsQuotes = quoted || holdsSpecialByte(field, single);
   if (!needsQuotes && delimiter_.size() > 1) needsQuotes = field.find(delimiter_) != std::string_view::npos;
   if (!needsQuotes) {
     pending_ += field;
@@ -63,7 +99,42 @@ bool CSVStreamWriter::send(Ref<NSError>* error) {
 
 bool CSVStreamWriter::writeRow(const std::vector<std::string_view>& cells, const QuotePredicate& quote,
                                Ref<NSError>* error) {
-  for (size_t column = 0; column < cells.size(); ++column) appendField(cells[column], quote && quote(column));
+  if (delimiter_.size() != 1) {
+    for (size_t column = 0; column < cells.size(); ++column) appendField(cells[column], quote && quote(column));
+    return send(error);
+  }
+  // The row is written in place, into room for its longest form: every
+  // cell quoted with each byte doubled, and its delimiter.
+  size_t most = 0;
+  for (const std::string_view cell : cells) most += 2 * cell.size() + 3;
+  const size_t start = pending_.size();
+  pending_.resize(start + most);
+  char* const first = pending_.data();
+  char* out = first + start;
+  const char delimiter = delimiter_[0];
+  size_t fields = fieldsInRow_;  // a local: the bytes written could alias a member
+  const auto put = [&](std::string_view cell, bool quoted) {
+    if (fields++ > 0) *out++ = delimiter;
+    if (cell.empty() && !quoted) return;  // most cells of an export
+    if (!quoted && !holdsSpecialByte(cell, delimiter)) {
+      std::memcpy(out, cell.data(), cell.size());
+      out += cell.size();
+      return;
+    }
+    *out++ = '"';
+    for (const char c : cell) {
+      if (c == '"') *out++ = '"';
+      *out++ = c;
+    }
+    *out++ = '"';
+  };
+  if (quote)
+    for (size_t column = 0; column < cells.size(); ++column) put(cells[column], quote(column));
+  else
+    for (const std::string_view cell : cells) put(cell, false);
+  fieldsInRow_ = fields;
+  if (!cells.empty()) rowOpen_ = true;
+  pending_.resize(static_cast<size_t>(out - first));
   return send(error);
 }
 

@@ -121,7 +121,7 @@ Ref<CNContact> CNContactBuilder::build() const {
   contact->ends_.clear();
   contact->ends_.reserve(texts);
   auto append = [&](const std::string& text) {
-    contact->text_ += text;
+    if (!text.empty()) contact->text_ += text;  // most texts of a contact are empty
     contact->ends_.push_back(static_cast<uint32_t>(contact->text_.size()));
   };
   for (const auto& field : fields_) append(field);

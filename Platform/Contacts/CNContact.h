@@ -101,13 +101,14 @@ class CNContact : public NSObject {
  private:
   friend class CNContactBuilder;
   std::string_view text(size_t index) const {
+    if (index >= ends_.size()) return {};  // an empty contact has no texts
     const uint32_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
   }
   Ref<NSArray> labeledValues(Group group) const;
 
   std::string text_;
-  std::vector<uint32_t> ends_ = std::vector<uint32_t>(FieldCount, 0);
+  std::vector<uint32_t> ends_;  // made by the builder, in one allocation
   std::array<uint16_t, GroupCount> counts_{};
   std::array<uint32_t, GroupCount> firstIndex_{FieldCount, FieldCount, FieldCount, FieldCount, FieldCount};
 };

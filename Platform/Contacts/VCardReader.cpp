@@ -2,15 +2,20 @@
 
 #include <unicode/ucnv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "Platform/Contacts/CNLabeledValue.h"
@@ -29,13 +34,23 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
-bool containsIgnoringCase(std::string_view text, std::string_view word) {
-  if (word.empty()) return true;
-  if (word.size() > text.size()) return false;
-  const char head = upper(word.front());
-  for (size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (upper(text[i]) == head && equalsIgnoringCase(text.substr(i, word.size()), word)) return true;
-  return false;
+/// Whether the head of a line (its name and parameters) names
+/// quoted-printable ("QUOTED-PRINTABLE") or base64 ("BASE64", "ENCODING=B")
+/// anywhere, in any case; one pass over it.
+void encodingsNamed(std::string_view head, bool& quotedPrintable, bool& base64) {
+  quotedPrintable = base64 = false;
+  constexpr std::string_view QuotedPrintable = "QUOTED-PRINTABLE", Base64 = "BASE64", EncodingB = "ENCODING=B";
+  const auto at = [head](size_t i, std::string_view word) {
+    return head.size() - i >= word.size() && equalsIgnoringCase(head.substr(i, word.size()), word);
+  };
+  // Only where the shortest word still fits; `| 0x20` lower-cases a letter
+  // and makes a "b", "e" or "q" of nothing else.
+  for (size_t i = 0; i + Base64.size() <= head.size(); ++i) {
+    const char letter = static_cast<char>(head[i] | 0x20);
+    if (letter == 'b') base64 = base64 || at(i, Base64);
+    else if (letter == 'e') base64 = base64 || at(i, EncodingB);
+    else if (letter == 'q') quotedPrintable = quotedPrintable || at(i, QuotedPrintable);
+  }
 }
 
 /// Where the value starts: the first ':' outside double quotes.
@@ -51,6 +66,12 @@ size_t colonOf(std::string_view line) {
 bool isValidUTF8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // ASCII, eight bytes at a time.
+    for (uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    if (i == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       ++i;
@@ -110,6 +131,21 @@ std::optional<std::string> decodeQuotedPrintable(std::string_view text) {
     i += 2;
   }
   return out;
+}
+
+/// The first backslash of [at, end) (or comma, with `commas`), else end.
+const char* escapeIn(const char* at, const char* end, bool commas) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\'), comma = _mm_set1_epi8(commas ? ',' : '\\');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, comma))));
+    if (found != 0) return at + std::countr_zero(found);
+  }
+#endif
+  while (at < end && *at != '\\' && !(commas && *at == ',')) ++at;
+  return at;
 }
 
 /// Line breaks as LF.
@@ -185,8 +221,10 @@ struct Property {
   }
 };
 
-bool parseProperty(std::string_view line, Property& property) {
-  const size_t colon = colonOf(line);
+/// `knownColon`: where the value starts when the caller knows it
+/// (npos: look for it).
+bool parseProperty(std::string_view line, Property& property, size_t knownColon) {
+  const size_t colon = knownColon != std::string_view::npos ? knownColon : colonOf(line);
   if (colon == std::string_view::npos) return false;
   property.rawValue = line.substr(colon + 1);
   property.parameterCount = 0;
@@ -241,7 +279,7 @@ constexpr std::pair<std::string_view, Field> SingleTextProperties[] = {
 class CardReader {
  public:
   CardReader(const VCardReader::ContactHandler& handler, std::vector<VCardReader::Problem>& problems,
-             std::unordered_set<uint64_t>& identifiers)
+             VCardReader::HashSet& identifiers)
       : handler_(handler), problems_(problems), identifiers_(identifiers) {}
 
   /// Whether a property of this name (any case) is read; the others are
@@ -270,6 +308,7 @@ class CardReader {
     fullName_.clear();
     hash1_ = 1469598103934665603ULL ^ (cardIndex_ * 0x9E3779B97F4A7C15ULL);
     hash2_ = 0x84222325CBF29CE4ULL + cardIndex_;
+    unhashed_.clear();
     builder_.clear();
     grouped_.clear();
     groupLabels_.clear();
@@ -291,11 +330,13 @@ class CardReader {
   }
 
   /// A line of the card (neither BEGIN nor END).
-  void line(std::string_view text) {
+  /// `colon`: where its value starts, when known (else npos).
+  void line(std::string_view text, size_t colon) {
     if (!failure_.empty()) return;
     hash(text);
-    if (!parseProperty(text, property_)) return fail("a line that is no property: " + preview(text));
-    const std::string& name = property_.nameUpper;
+    if (!parseProperty(text, property_, colon)) return fail("a line that is no property: " + preview(text));
+    // Compared as views: the lengths first, so most names differ at once.
+    const std::string_view name = property_.nameUpper;
     if (name == "VERSION") {
       const std::string_view version = property_.rawValue;
       if (version == "2.1") version21_ = true;
@@ -323,8 +364,8 @@ class CardReader {
             }
           },
           nullptr);
-    if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = std::move(v); }, ", ");
-    if (name == "FN") return plain([&](std::string& v) { fullName_ = std::move(v); }, nullptr);
+    if (name == "NICKNAME") return plain([&](std::string& v) { builder_.field(Field::nickname) = v; }, ", ");
+    if (name == "FN") return plain([&](std::string& v) { fullName_ = v; }, nullptr);
     if (name == "NOTE")
       return plain(
           [&](std::string& v) {
@@ -335,17 +376,16 @@ class CardReader {
           nullptr);
     for (const auto& [propertyName, field] : SingleTextProperties) {
       const Field target = field;
-      if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = std::move(v); }, nullptr);
+      if (name == propertyName) return plain([&](std::string& v) { builder_.field(target) = v; }, nullptr);
     }
     if (name == "TEL")
       return labeled(Group::phoneNumbers, [&](std::string& v, std::string* entry) {
         if (v.size() >= 4 && equalsIgnoringCase(std::string_view(v).substr(0, 4), "tel:")) v.erase(0, 4);
-        entry[1] = std::move(v);
+        entry[1] = v;
       });
     if (name == "EMAIL")
-      return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
-    if (name == "URL")
-      return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = std::move(v); });
+      return labeled(Group::emailAddresses, [&](std::string& v, std::string* entry) { entry[1] = v; });
+    if (name == "URL") return labeled(Group::urlAddresses, [&](std::string& v, std::string* entry) { entry[1] = v; });
     if (name == "ADR")
       return labeledStructured(Group::postalAddresses, [&](std::vector<std::string>& c, std::string* e) {
         // PO box; extended address; street; locality; region; postal code; country
@@ -357,12 +397,12 @@ class CardReader {
           street += c[i];
         }
         for (size_t i = 3; i < 7; ++i)
-          if (i < c.size()) e[i - 1] = std::move(c[i]);
+          if (i < c.size()) e[i - 1] = c[i];
           else e[i - 1].clear();
       });
     if (name == "X-SOCIALPROFILE")
       return labeled(Group::socialProfiles, [&](std::string& v, std::string* entry) {
-        entry[1] = std::move(v);
+        entry[1] = v;
         entry[2] = std::string(property_.first("X-USER"));
         entry[3] = std::string(property_.first("X-USERID"));
         property_.types(types_);
@@ -396,12 +436,14 @@ class CardReader {
     }
     if (!hasName_ && !fullName_.empty()) builder_.field(Field::givenName) = fullName_;
     std::string& identifier = builder_.field(Field::identifier);
-    if (identifier.empty() || !claim(identifier))
+    if (identifier.empty() || !claim(identifier)) {
+      hashHeldBytes();
       for (uint64_t salt = 0;; ++salt)
         if (std::string made = generatedIdentifier(salt); claim(made)) {
           identifier = std::move(made);
           break;
         }
+    }
     handler_(builder_.build());
   }
 
@@ -413,21 +455,34 @@ class CardReader {
 
  private:
   /// Takes the identifier for this card; false when an earlier card has it.
-  bool claim(std::string_view identifier) {
-    return identifiers_.insert(std::hash<std::string_view>()(identifier)).second;
-  }
+  bool claim(std::string_view identifier) { return identifiers_.insert(std::hash<std::string_view>()(identifier)); }
 
   static std::string preview(std::string_view text) {
     constexpr size_t limit = 40;
     return "\"" + std::string(text.substr(0, limit)) + (text.size() > limit ? "...\"" : "\"");
   }
 
+  /// The card's bytes count towards the identifier made for it, which
+  /// only a card without a UID of its own needs: they are held (up to
+  /// HashBatch bytes) and hashed when it turns out to be needed.
   void hash(std::string_view text) {
+    if (unhashed_.size() + text.size() > HashBatch) {
+      hashHeldBytes();
+      if (text.size() > HashBatch) return hashNow(text);
+    }
+    unhashed_ += text;
+  }
+  void hashHeldBytes() {
+    hashNow(unhashed_);
+    unhashed_.clear();
+  }
+  void hashNow(std::string_view text) {
     for (unsigned char c : text) {
       hash1_ = (hash1_ ^ c) * 1099511628211ULL;
       hash2_ = (hash2_ ^ c) * 0x100000001B3ULL + 0x9E37;
     }
   }
+  static constexpr size_t HashBatch = 64 * 1024;
 
   /// An identifier made from the card's place and lines; each salt gives
   /// another (salt 0 is the one a card without UID has always had).
@@ -479,30 +534,41 @@ class CardReader {
   void unescape(std::string_view text, const char* listJoin, std::string& out) const {
     out.clear();
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    const bool joinsLists = listJoin && !version21_;
+    size_t i = 0;
+    while (i < text.size()) {
+      // The text up to the next backslash (or list comma) as it is.
+      const auto run =
+          static_cast<size_t>(escapeIn(text.data() + i, text.data() + text.size(), joinsLists) - text.data());
+      out.append(text.data() + i, run - i);
+      if (run == text.size()) break;
+      i = run;
       const char c = text[i];
-      if (c == '\\' && i + 1 < text.size()) {
-        const char next = text[i + 1];
-        if (version21_) {
-          if (next == ';' || next == '\\') {
-            out += next;
-            ++i;
-            continue;
-          }
-          out += c;
-          continue;
-        }
+      if (c == ',') {
+        out += listJoin;
         ++i;
+      } else if (i + 1 == text.size()) {
+        out += c;  // a backslash at the end
+        ++i;
+      } else if (const char next = text[i + 1]; version21_) {
+        // 2.1 escapes only ';' and '\\'; another backslash stays, and so
+        // does what follows it.
+        if (next == ';' || next == '\\') {
+          out += next;
+          i += 2;
+        } else {
+          out += c;
+          ++i;
+        }
+      } else {
         if (next == 'n' || next == 'N') out += '\n';
         else if (next == ',' || next == ';' || next == '\\' || next == ':') out += next;
         else {
           out += c;
           out += next;
         }
-        continue;
+        i += 2;
       }
-      if (c == ',' && listJoin && !version21_) out += listJoin;
-      else out += c;
     }
     normaliseLineBreaks(out);
   }
@@ -538,7 +604,10 @@ class CardReader {
   }
 
   void assign(Field field, std::vector<std::string>& parts, size_t index) {
-    builder_.field(field) = index < parts.size() ? std::move(parts[index]) : std::string();
+    // Copied, not moved: both buffers stay for the next card.
+    std::string& text = builder_.field(field);
+    if (index < parts.size()) text.assign(parts[index]);
+    else text.clear();
   }
 
   template <class F> void labeled(Group group, F&& fill) {
@@ -598,10 +667,11 @@ class CardReader {
 
   const VCardReader::ContactHandler& handler_;
   std::vector<VCardReader::Problem>& problems_;
-  std::unordered_set<uint64_t>& identifiers_;
+  VCardReader::HashSet& identifiers_;
   CNContactBuilder builder_;
   Property property_;
-  // Reused from line to line, so that reading a line allocates little.
+  // Reused from line to line, so that reading a line allocates little;
+  // texts are copied out of them, never moved, so that they keep their room.
   std::string decoded_, value_;
   std::vector<std::string> parts_, types_;
   std::vector<GroupedEntry> grouped_;
@@ -610,11 +680,13 @@ class CardReader {
   std::string failure_, fullName_;
   size_t startLine_ = 0, cardIndex_ = 0;
   uint64_t hash1_ = 0, hash2_ = 0;
+  std::string unhashed_;  // bytes of the card not yet in hash1_ and hash2_
   bool inCard_ = false, version21_ = false, hasName_ = false;
 };
 
 bool isMarker(std::string_view line, std::string_view marker) {
   // "BEGIN:VCARD" / "END:VCARD", any case, blanks around the value allowed.
+  if (line.empty() || upper(line[0]) != marker[0]) return false;  // most lines
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
   std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
@@ -625,11 +697,14 @@ bool isMarker(std::string_view line, std::string_view marker) {
 /// The name of the property on a line (without its group); none when the
 /// line is no property (see parseProperty).
 std::optional<std::string_view> propertyName(std::string_view head) {
-  std::string_view name;
-  bool first = true;
-  forEachOutsideQuotes(head, ';', [&](std::string_view item) {
-    if (std::exchange(first, false)) name = item;
-  });
+  // The first item of the head split at ';' outside quotes.
+  bool quoted = false;
+  size_t end = 0;
+  for (; end < head.size(); ++end) {
+    if (head[end] == '"') quoted = !quoted;
+    else if (head[end] == ';' && !quoted) break;
+  }
+  std::string_view name = head.substr(0, end);
   const size_t dot = name.find('.');
   if (dot != std::string_view::npos) name = name.substr(dot + 1);
   if (name.empty()) return std::nullopt;
@@ -637,6 +712,21 @@ std::optional<std::string_view> propertyName(std::string_view head) {
 }
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+/// The first CR or LF of [at, end), else end.
+const char* lineEndIn(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto found =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (found != 0) return at + std::countr_zero(found);
+  }
+#endif
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
 
 /// Joins physical lines into the logical lines of the cards (folding,
 /// quoted-printable soft breaks, 2.1 base64 data lines) and hands them to
@@ -685,7 +775,7 @@ class LineJoiner {
     } else if (isMarker(line, "END")) {
       card_.end();
     } else {
-      card_.line(line);
+      card_.line(line, colon_);
     }
     logical_.clear();
   }
@@ -717,10 +807,12 @@ class LineJoiner {
     tooLong_ = false;
     // The parameters part of the line says the encoding.
     const size_t colon = colonOf(raw);
+    // Folded lines and soft breaks only add to the end: a colon of the
+    // first physical line is the logical line's.
+    colon_ = colon;
     const std::string_view head =
         colon == std::string_view::npos ? std::string_view() : std::string_view(raw).substr(0, colon);
-    quotedPrintable_ = containsIgnoringCase(head, "QUOTED-PRINTABLE");
-    base64_ = containsIgnoringCase(head, "BASE64") || containsIgnoringCase(head, "ENCODING=B");
+    encodingsNamed(head, quotedPrintable_, base64_);
     const std::optional<std::string_view> name = colon == std::string_view::npos ? std::nullopt : propertyName(head);
     if (!overlong && card_.inCard() && name && !CardReader::reads(*name)) {
       mode_ = Mode::passedOver;
@@ -775,11 +867,40 @@ class LineJoiner {
   std::string logical_;
   std::optional<char> heldBack_;
   size_t logicalLine_ = 0;
+  size_t colon_ = std::string_view::npos;  // of the logical line, when its first line has one
   bool quotedPrintable_ = false, base64_ = false, tooLong_ = false;
   std::optional<size_t> strayLine_;
 };
 
 }  // namespace
+
+bool VCardReader::HashSet::insert(uint64_t hash) {
+  if (hash == 0) return !std::exchange(holdsZero_, true);
+  if (2 * (count_ + 1) > slots_.size()) {
+    std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const uint64_t each : old)
+      if (each != 0) place(each);
+  }
+  // The slot from the hash's top bits, mixed: low bits alike spread too.
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = (hash * 0x9E3779B97F4A7C15ULL) >> shift_;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return false;
+    if (slots_[i] == 0) {
+      slots_[i] = hash;
+      ++count_;
+      return true;
+    }
+  }
+}
+
+void VCardReader::HashSet::place(uint64_t hash) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = (hash * 0x9E3779B97F4A7C15ULL) >> shift_;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = hash;
+}
 
 void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   CardReader card(handler_, problems, identifiers_);
@@ -795,7 +916,7 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
     if (afterCR && *at == '\n') ++at;  // a CRLF split between two pieces
     afterCR = false;
     while (at < end) {
-      const char* lineEnd = std::find_if(at, end, [](char c) { return c == '\r' || c == '\n'; });
+      const char* lineEnd = lineEndIn(at, end);
       const size_t length = static_cast<size_t>(lineEnd - at);
       if (!overlong) {
         const size_t room = MaxLineLength - raw.size();

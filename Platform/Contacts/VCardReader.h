@@ -21,7 +21,7 @@
 // joined one after the other each bring theirs) and NUL bytes around a
 // line are passed over. No line is held longer than MaxLineLength: a card
 // with a longer line is skipped and told. Properties that are passed over
-// (a photo, however long) are never held at all.
+// (a photo, however long) are never held whole.
 //
 // A card that cannot be read whole (no END, a line that is no property, a
 // broken quoted-printable value, an unknown character set or version, a
@@ -37,7 +37,6 @@
 #include <functional>
 #include <istream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Platform/Contacts/CNContact.h"
@@ -66,9 +65,24 @@ class VCardReader {
   /// Reads one input with a reader of its own.
   static void read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems);
 
+  /// A set of 64-bit hashes in one open-addressed table: no allocation
+  /// per hash, as a book holds as many as it has contacts.
+  class HashSet {
+   public:
+    /// Adds the hash; false when it is in the set already.
+    bool insert(uint64_t hash);
+
+   private:
+    void place(uint64_t hash);
+    std::vector<uint64_t> slots_;  // a power of two of them, at most half used; 0: free
+    size_t count_ = 0;
+    int shift_ = 64;  // 64 - log2(slots_.size())
+    bool holdsZero_ = false;
+  };
+
  private:
   ContactHandler handler_;
   /// Hashes of the identifiers handed on. Two identifiers with one hash
   /// only cost the later card its UID; no identifier is handed on twice.
-  std::unordered_set<uint64_t> identifiers_;
+  HashSet identifiers_;
 };

@@ -576,6 +576,72 @@ TEST_F(ContactStore, TheSourceIsTheOwnFileElseTheBundleSample) {
   EXPECT_EQ(CNContactStore::sourcePath(), (folder.path / "contacts.vcf").string());
 }
 
+TEST(VCardReader, GeneratedIdentifiersKeepTheirValues) {
+  // Identifiers made for cards without UID are kept by apps and exports
+  // between versions: these must never change. The last card is longer
+  // than the reader hashes at once (a photo passed over, a long note).
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (int i = 0; i < 1200; ++i) photo += std::string(75, 'A') + "\r\n ";
+  const std::string book = card("3.0", "N:Doe;Jane;;;\r\n") + card("2.1", "FN:Solo\r\nTEL;CELL:123\r\n") +
+                           card("4.0", photo + "\r\nNOTE:" + std::string(70000, 'n') + "\r\nN:Big;;;;\r\n");
+  const ReadResult result = read(book);
+  ASSERT_EQ(result.contacts.size(), 3u);
+  EXPECT_EQ(result.contacts[0]->identifier(), "388789A2-0513-EF68-9F30-3B21B99A2863");
+  EXPECT_EQ(result.contacts[1]->identifier(), "C09EF99A-5590-79A4-1212-04CCE48A68CB");
+  EXPECT_EQ(result.contacts[2]->identifier(), "2D011BA7-4145-0B5B-895F-F21C24461123");
+}
+
+TEST(VCardReader, IdentifiersStayUniqueInALargeBook) {
+  // 400 cards, every UID given twice: the first card of each keeps it.
+  std::string book;
+  for (int i = 0; i < 400; ++i)
+    book += card("3.0", "UID:u" + std::to_string(i / 2) + "\r\nN:N" + std::to_string(i) + ";;;;\r\n");
+  const ReadResult result = read(book);
+  ASSERT_EQ(result.contacts.size(), 400u);
+  std::set<std::string> distinct;
+  for (int i = 0; i < 400; ++i) {
+    const std::string identifier = result.contacts[i]->identifier();
+    distinct.insert(identifier);
+    if (i % 2 == 0) EXPECT_EQ(identifier, "u" + std::to_string(i / 2));
+    else EXPECT_EQ(identifier.size(), 36u) << identifier;
+  }
+  EXPECT_EQ(distinct.size(), 400u);
+}
+
+TEST(VCardReader, LongValuesAreUnescapedAndSplitWhereverTheirEscapesAndLineEndsFall) {
+  // Escapes before, across and after each 16-byte stretch of a value.
+  const std::string padding(13, 'x');
+  std::string note, expected;
+  for (const auto& [escaped, plain] : std::vector<std::pair<std::string, std::string>>{
+           {"\\,", ","}, {"\\n", "\n"}, {"\\\\", "\\"}, {"\\;", ";"}, {"\\q", "\\q"}, {",", ","}}) {
+    note += padding + escaped;
+    expected += padding + plain;
+  }
+  const std::string longName = std::string(20, 'g') + "," + std::string(20, 'h');
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(lineEnd));
+    std::string text = card("3.0", "NOTE:" + note + "\r\nN:Doe;Jane;" + longName + ";;\r\nTITLE\r\n :folded\r\n");
+    std::string converted;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\r\n") == 0) {
+        converted += lineEnd;
+        ++i;
+      } else converted += text[i];
+    }
+    const ReadResult result = read(converted);
+    ASSERT_EQ(result.contacts.size(), 1u);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(result.contacts[0]->field(Field::note), expected);
+    EXPECT_EQ(result.contacts[0]->field(Field::middleName), std::string(20, 'g') + " " + std::string(20, 'h'));
+    EXPECT_EQ(result.contacts[0]->field(Field::jobTitle), "folded");  // its colon only on the folded line
+  }
+  // 2.1 unescapes only ";" and "\\", and joins no lists.
+  const ReadResult old = read(card("2.1", "NOTE:" + note + "\r\n"));
+  ASSERT_EQ(old.contacts.size(), 1u);
+  EXPECT_EQ(old.contacts[0]->field(Field::note),
+            padding + "\\," + padding + "\\n" + padding + "\\" + padding + ";" + padding + "\\q" + padding + ",");
+}
+
 // The CSV writer --------------------------------------------------------------
 
 TEST(CSVStreamWriter, QuotesWhatWouldBreakACellAndEndsEveryRow) {
@@ -594,6 +660,34 @@ TEST(CSVStreamWriter, QuotesWhatWouldBreakACellAndEndsEveryRow) {
   std::ifstream file(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(file)), {});
   EXPECT_EQ(text, "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\r\n\"x\",y\r\n");
+}
+
+TEST(CSVStreamWriter, ALongCellIsQuotedWhereverItsSpecialByteLies) {
+  ScopedTestFolder folder("csv-writer-long");
+  std::filesystem::create_directories(folder.path);
+  const auto path = (folder.path / "out.csv").string();
+  auto writer = CSVStreamWriter::writerWithOutputStream(NSOutputStream::outputStreamToFileAtPath(path, false), ";",
+                                                        CSVLineEnding::LF);
+  ASSERT_TRUE(writer);
+  std::string expected;
+  for (const char special : {';', '"', '\r', '\n'})
+    for (const size_t at : {0, 14, 15, 16, 17, 31, 32, 40}) {
+      std::string cell(41, 'a');
+      cell[at] = special;
+      std::string quoted = cell;
+      if (special == '"') quoted.insert(at, 1, '"');
+      writer->beginRow();
+      EXPECT_TRUE(writer->writeRow({cell, std::string(40, 'b'), ","}, nullptr));
+      expected += "\"" + quoted + "\";" + std::string(40, 'b') + ";,\n";
+    }
+  // A row goes on after a field, and the predicate quotes its columns.
+  writer->beginRow();
+  EXPECT_TRUE(writer->writeField("x", false));
+  EXPECT_TRUE(writer->writeRow({"y", "z", ""}, [](size_t column) { return column != 1; }));
+  expected += "x;\"y\";z;\"\"\n";
+  EXPECT_TRUE(writer->finish());
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), {}), expected);
 }
 
 TEST(CSVStreamWriter, AStreamThatCannotOpenMakesNoWriter) {

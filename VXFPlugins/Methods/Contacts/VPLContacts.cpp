@@ -1,5 +1,7 @@
 #include "VXFPlugins/Methods/Contacts/VPLContacts.h"
 
+#include <algorithm>
+
 #include "Platform/CSV/CSVStreamWriter.h"
 #include "Platform/Contacts/CNContactStore.h"
 #include "Platform/Contacts/CNLabeledValue.h"
@@ -134,17 +136,18 @@ const std::vector<std::string>& VPLContacts::csvHeader() {
 }
 
 void VPLContacts::csvCells(const CNContact& contact, std::vector<std::string_view>& cells) {
-  cells.clear();
-  for (Field field : FixedColumns) cells.push_back(contact.field(field));
+  // One cell per column of the header, each set in place.
+  cells.resize(csvHeader().size());
+  auto cell = cells.begin();
+  for (Field field : FixedColumns) *cell++ = contact.field(field);
   for (const auto& group : columnGroups()) {
-    const size_t count = contact.count(group.group);
-    for (size_t n = 0; n < group.entries; ++n) {
-      for (size_t part : group.parts) {
-        if (n >= count) cells.emplace_back();
-        else if (part == 0) cells.push_back(CNLabeledValue::localizedLabel(contact.part(group.group, n, 0)));
-        else cells.push_back(contact.part(group.group, n, part));
-      }
+    const size_t count = std::min(contact.count(group.group), group.entries);
+    for (size_t n = 0; n < count; ++n) {
+      for (size_t part : group.parts)
+        *cell++ = part == 0 ? CNLabeledValue::localizedLabel(contact.part(group.group, n, 0))
+                            : contact.part(group.group, n, part);
     }
+    cell = std::fill_n(cell, (group.entries - count) * group.parts.size(), std::string_view());
   }
 }
 
