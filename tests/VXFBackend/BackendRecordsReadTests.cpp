@@ -6,13 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
@@ -89,8 +93,9 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
     settle();
   }
   std::string personJSON(const std::string& id, int personAge, const std::string& personNick) const {
-    return R"({"id":")" + id + R"(","class":")" + person->uniqueId() + R"(","name":"Person","createdAt":1,"updatedAt":1,")" +
-           age + "\":" + std::to_string(personAge) + ",\"" + nick + "\":\"" + personNick + "\"}";
+    return R"({"id":")" + id + R"(","class":")" + person->uniqueId() +
+           R"(","name":"Person","createdAt":1,"updatedAt":1,")" + age + "\":" + std::to_string(personAge) + ",\"" +
+           nick + "\":\"" + personNick + "\"}";
   }
   std::string cityJSON(const std::string& id, int cityPopulation) const {
     return R"({"id":")" + id + R"(","class":")" + city->uniqueId() + R"(","name":"City",")" + population +
@@ -116,8 +121,7 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
       Delivery delivery;
       if (result.succeeded())
         for (const auto& record : *result.value) delivery.ids.push_back(idOf(*record));
-      else
-        delivery.error = result.error->value();
+      else delivery.error = result.error->value();
       deliveries.push_back(delivery);
     };
   }
@@ -146,8 +150,8 @@ TEST_F(OneRecordTest, OfflineCompletesAtOnceAndRegistersNothing) {
     EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
   }
   std::vector<Delivery> many;
-  EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 3, true,
-                                           recordsInto(many)));
+  EXPECT_FALSE(
+      manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 3, true, recordsInto(many)));
   ASSERT_EQ(many.size(), 1u);
   EXPECT_EQ(many[0].error, Manager::DatabaseError::Case::offline);
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
@@ -187,7 +191,8 @@ TEST_F(OneRecordTest, SingleReadsOfStoredMissingAndNestedRecords) {
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
 
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - started"));
-  EXPECT_TRUE(log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - " + person->uniqueId() + " - r - a|b"));
+  EXPECT_TRUE(
+      log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - " + person->uniqueId() + " - r - a|b"));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - " + person->uniqueId() + " - p1 - "));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - success"));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "BackendRecordsManager - getOne - notFound"));
@@ -214,7 +219,8 @@ TEST_F(OneRecordTest, ContinuousObserverFollowsTheRecordUntilCancelled) {
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
   put(personsPath() + "/p1/" + age, "33");
   EXPECT_EQ(deliveries.size(), 4u);
-  for (const auto& listener : database(app)->store()->listeners()) EXPECT_EQ(listener.path.rfind("/data", 0), std::string::npos);
+  for (const auto& listener : database(app)->store()->listeners())
+    EXPECT_EQ(listener.path.rfind("/data", 0), std::string::npos);
 }
 
 namespace {
@@ -249,29 +255,62 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {"no sort, no condition: first by key", std::nullopt, nullptr, 3, "orderBy=$key limitToFirst=3",
+      {"no sort, no condition: first by key",
+       std::nullopt,
+       nullptr,
+       3,
+       "orderBy=$key limitToFirst=3",
        {"p1", "p2", "p3"}},
-      {"sort descending: last n, reversed", Manager::SortBy{age, false}, nullptr, 2,
-       "orderBy=" + age + " limitToLast=2", {"p1", "p3"}},
-      {"sort ascending, all", Manager::SortBy{nick, true}, nullptr, std::nullopt, "orderBy=" + nick,
-       {"p2", "p4", "p1", "p3", "p5"}},
-      {"condition on another path: device sort and limit", Manager::SortBy{age, true},
-       condition(nick, Kind::String, Mode::greaterThanOrEqual, text("b")), 2, "orderBy=" + nick + " startAt=\"b\"",
-       {"p5", "p3"}},
-      {"sort and condition on one path, descending", Manager::SortBy{age, false},
-       condition(age, Kind::Int, Mode::greaterThan, integer(15)), 2, "orderBy=" + age + " startAt=16 limitToLast=2",
+      {"sort descending: last n, reversed",
+       Manager::SortBy{age, false},
+       nullptr,
+       2,
+       "orderBy=" + age + " limitToLast=2",
        {"p1", "p3"}},
-      {"condition alone: its order, first n", std::nullopt,
-       condition(age, Kind::Int, Mode::inRange, SearchInfo::Range{integer(20), integer(40)}), 2,
-       "orderBy=" + age + " startAt=20 endAt=40 limitToFirst=2", {"p2", "p5"}},
-      {"lessThan on Int is exclusive", std::nullopt, condition(age, Kind::Int, Mode::lessThan, integer(30)),
-       std::nullopt, "orderBy=" + age + " endAt=29", {"p4", "p2"}},
-      {"startsWith", std::nullopt, condition(nick, Kind::String, Mode::startsWith, text("a")), std::nullopt,
-       "orderBy=" + nick + " startAt=\"a\" endAt=\"a\xEF\xA3\xBF\"", {"p2", "p4"}},
+      {"sort ascending, all",
+       Manager::SortBy{nick, true},
+       nullptr,
+       std::nullopt,
+       "orderBy=" + nick,
+       {"p2", "p4", "p1", "p3", "p5"}},
+      {"condition on another path: device sort and limit",
+       Manager::SortBy{age, true},
+       condition(nick, Kind::String, Mode::greaterThanOrEqual, text("b")),
+       2,
+       "orderBy=" + nick + " startAt=\"b\"",
+       {"p5", "p3"}},
+      {"sort and condition on one path, descending",
+       Manager::SortBy{age, false},
+       condition(age, Kind::Int, Mode::greaterThan, integer(15)),
+       2,
+       "orderBy=" + age + " startAt=16 limitToLast=2",
+       {"p1", "p3"}},
+      {"condition alone: its order, first n",
+       std::nullopt,
+       condition(age, Kind::Int, Mode::inRange, SearchInfo::Range{integer(20), integer(40)}),
+       2,
+       "orderBy=" + age + " startAt=20 endAt=40 limitToFirst=2",
+       {"p2", "p5"}},
+      {"lessThan on Int is exclusive",
+       std::nullopt,
+       condition(age, Kind::Int, Mode::lessThan, integer(30)),
+       std::nullopt,
+       "orderBy=" + age + " endAt=29",
+       {"p4", "p2"}},
+      {"startsWith",
+       std::nullopt,
+       condition(nick, Kind::String, Mode::startsWith, text("a")),
+       std::nullopt,
+       "orderBy=" + nick + " startAt=\"a\" endAt=\"a\xEF\xA3\xBF\"",
+       {"p2", "p4"}},
       {"empty sort path: device sort by id, device limit", Manager::SortBy{"", true}, nullptr, 2, "", {"p1", "p2"}},
       {"limit 0 kept on the device", std::nullopt, nullptr, 0, "", {}},
-      {"sort by the related city's population (none stored)", Manager::SortBy{home + "|" + population, false},
-       nullptr, std::nullopt, "orderBy=" + home + "/" + population, {"p5", "p4", "p3", "p2", "p1"}},
+      {"sort by the related city's population (none stored)",
+       Manager::SortBy{home + "|" + population, false},
+       nullptr,
+       std::nullopt,
+       "orderBy=" + home + "/" + population,
+       {"p5", "p4", "p3", "p2", "p1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,8 +331,8 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
   }
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
   EXPECT_TRUE(log->contains(LogLevel::Debug, "BackendRecordsManager - getMultiple - success - records:5"));
-  EXPECT_TRUE(log->contains(LogLevel::Verbose, "getMultiple - " + person->uniqueId() + " - -|- - " + age +
-                                                   "|false - 2 - true"));
+  EXPECT_TRUE(log->contains(LogLevel::Verbose,
+                            "getMultiple - " + person->uniqueId() + " - -|- - " + age + "|false - 2 - true"));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "getMultiple - " + person->uniqueId() + " - -|- - -|false - 3 - false"));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "getMultiple - Search - " + age + " - Int.greaterThan - 15"));
   EXPECT_TRUE(log->contains(LogLevel::Verbose, "getMultiple - Search -  -  - "));
@@ -322,7 +361,8 @@ TEST_F(ManyRecordsTest, NestedEmptyAndUnaskableReads) {
   ASSERT_EQ(unaskable.size(), 1u);
   EXPECT_EQ(unaskable[0].error, Manager::DatabaseError::Case::general);
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
-  EXPECT_TRUE(log->contains(LogLevel::Verbose, "getMultiple - " + person->uniqueId() + " - P|a|b - -|false - 0 - false"));
+  EXPECT_TRUE(
+      log->contains(LogLevel::Verbose, "getMultiple - " + person->uniqueId() + " - P|a|b - -|false - 0 - false"));
 }
 
 TEST_F(ManyRecordsTest, ContinuousObserverDeliversTheWholeListAtEachChange) {
@@ -345,6 +385,38 @@ TEST_F(ManyRecordsTest, ContinuousObserverDeliversTheWholeListAtEachChange) {
   for (const auto& line : log->lines())
     if (line.level == LogLevel::Verbose && line.message == "BackendRecordsManager - cancel observer") ++cancelLines;
   EXPECT_EQ(cancelLines, 2u);
+}
+
+TEST_F(ManyRecordsTest, HostDumpNamesTheObserversOfEachListener) {
+  VXApplicationBackendHelpers::setBackendRecordsManager(*app, manager);
+  auto many = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, Manager::SortBy{age, false}, 2,
+                                          true, [](const auto&) {});
+  auto one = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, [](const auto&) {});
+  auto again = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, [](const auto&) {});
+  ASSERT_TRUE(many && one && again);
+  settle();
+  auto listenersNow = [] {
+    std::map<std::string, std::vector<uint64_t>> found;  // "path query" -> handles
+    for (const auto& [name, section] : HeadlessHostExtensions::dumpSections()) {
+      if (name != "backend") continue;
+      for (const auto& entry : *cast<NSArray>(cast<NSDictionary>(section)->objectForKey("listeners"))) {
+        auto listener = cast<NSDictionary>(entry);
+        auto key = listener->objectForKey("path")->description() + " " + listener->objectForKey("query")->description();
+        auto& handles = found[key];
+        if (auto observers = cast<NSArray>(listener->objectForKey("recordsObservers")))
+          for (const auto& handle : *observers) handles.push_back(cast<NSNumber>(handle)->unsignedLongLongValue());
+      }
+    }
+    return found;
+  };
+  auto listeners = listenersNow();
+  EXPECT_EQ(listeners["/" + personsPath() + " orderBy=" + age + " limitToLast=2"], std::vector<uint64_t>{*many});
+  EXPECT_EQ(listeners["/" + personsPath() + "/p1 "], (std::vector<uint64_t>{*one, *again}));
+  EXPECT_TRUE(listeners["/.info/connected "].empty());
+
+  manager->cancelObserverWithFirebaseDatabaseHandle(*one);
+  listeners = listenersNow();
+  EXPECT_EQ(listeners["/" + personsPath() + "/p1 "], std::vector<uint64_t>{*again});
 }
 
 TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
@@ -375,7 +447,8 @@ namespace {
 /// The people may not be read; everything else may.
 class RefusedReadTest : public ReadTest {
  protected:
-  RefusedReadTest() : ReadTest(R"({"rules": {".read": false, ".write": true, "data": {"$model": {"open": {".read": true}}}}})") {}
+  RefusedReadTest()
+      : ReadTest(R"({"rules": {".read": false, ".write": true, "data": {"$model": {"open": {".read": true}}}}})") {}
 };
 
 }  // namespace

@@ -24,14 +24,13 @@ constexpr NSInteger kRecordsReadValueEvent = static_cast<NSInteger>(DatabaseEven
 /// The reference reached from `reference` by one child per key; none when a
 /// key cannot name one child (empty, holding "/", or refused by the
 /// database): no record can be stored there.
-Ref<FIRDatabaseReference> recordsReadLocation(Ref<FIRDatabaseReference> reference, const std::vector<std::string>& keys) {
+Ref<FIRDatabaseReference> recordsReadLocation(Ref<FIRDatabaseReference> reference,
+                                              const std::vector<std::string>& keys) {
   for (const auto& key : keys) {
     if (!reference || key.empty() || key.find('/') != std::string::npos) return nullptr;
     try {
       reference = reference->child(key);
-    } catch (const NSException&) {
-      return nullptr;
-    }
+    } catch (const NSException&) { return nullptr; }
   }
   return reference;
 }
@@ -43,7 +42,8 @@ std::string recordsReadErrorText(const Ref<NSError>& error) { return error ? err
 std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& backendModelUniqueId,
                                                             const std::string& firebaseUniqueId,
                                                             const std::optional<std::string>& nestedPath,
-                                                            bool useContinuousObserver, OneRecordCompletion completion) {
+                                                            bool useContinuousObserver,
+                                                            OneRecordCompletion completion) {
   auto log = VXFLog::log();
   log->verbose("BackendRecordsManager - getOne - started");
   log->verbose("BackendRecordsManager - getOne - " + backendModelUniqueId + " - " + firebaseUniqueId + " - " +
@@ -98,7 +98,8 @@ std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& b
 }
 
 std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
-    const std::string& backendModelUniqueId, const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
+    const std::string& backendModelUniqueId,
+    const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
     const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
     std::optional<NSUInteger> limitResults, bool useContinuousObserver, MultipleRecordsCompletion completion) {
   auto log = VXFLog::log();
@@ -142,8 +143,7 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
   try {
     if (sortBy && !sortBy->path.empty() && (!searchInfo || searchInfo->canBeUsedWithSortPath(sortBy->path))) {
       // A path with no stored form is sorted on the device.
-      auto storedPath =
-          convertToFirebasePath(sortBy->path, application, backendModelUniqueId, nestedRecordsFetchInfo);
+      auto storedPath = convertToFirebasePath(sortBy->path, application, backendModelUniqueId, nestedRecordsFetchInfo);
       if (storedPath && !storedPath->empty()) {
         query = query->queryOrderedByChild(*storedPath);
         hasAddedSort = true;
@@ -160,8 +160,8 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
         query = query->queryLimitedToFirst(*limitResults);
         hasAddedLimit = true;
       } else if (hasAddedSort) {
-        query = sortBy->ascending ? query->queryLimitedToFirst(*limitResults)
-                                  : query->queryLimitedToLast(*limitResults);
+        query =
+            sortBy->ascending ? query->queryLimitedToFirst(*limitResults) : query->queryLimitedToLast(*limitResults);
         hasAddedLimit = true;
       }
     }
@@ -171,8 +171,8 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
     return std::nullopt;
   }
 
-  auto deliver = [sortBy, limitResults, hasAddedSort, hasAddedLimit, completion](
-                     const Ref<FIRDataSnapshot>& snapshot, const std::optional<std::string>&) {
+  auto deliver = [sortBy, limitResults, hasAddedSort, hasAddedLimit, completion](const Ref<FIRDataSnapshot>& snapshot,
+                                                                                 const std::optional<std::string>&) {
     std::vector<Ref<VXBackendRecord>> records;
     if (snapshot) {
       auto children = snapshot->children();
@@ -181,10 +181,8 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
         if (auto record = VXBackendRecord::recordWithFirebaseDataSnapshot(child)) records.push_back(std::move(record));
     }
     if (sortBy) {
-      if (!hasAddedSort)
-        ArrayVXBackendRecord::sortByPath(records, sortBy->path, sortBy->ascending);
-      else if (!sortBy->ascending)
-        std::reverse(records.begin(), records.end());
+      if (!hasAddedSort) ArrayVXBackendRecord::sortByPath(records, sortBy->path, sortBy->ascending);
+      else if (!sortBy->ascending) std::reverse(records.begin(), records.end());
     }
     if (limitResults && !hasAddedLimit && records.size() > *limitResults) records.resize(*limitResults);
     VXFLog::log()->debug("BackendRecordsManager - getMultiple - success - records:" + std::to_string(records.size()));

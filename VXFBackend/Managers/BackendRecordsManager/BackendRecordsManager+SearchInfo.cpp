@@ -95,9 +95,9 @@ bool BackendRecordsManager::SearchInfo::updateDatabaseQuery(
           VXFLog::log()->error("BackendRecordsManager - search - startsWith needs a text");
           return false;
         }
-        changed = changed->queryStartingAtValue(value, std::nullopt)
-                      ->queryEndingAtValue(NSString::stringWithUTF8String(text->UTF8String() + "\xEF\xA3\xBF"),
-                                           std::nullopt);
+        changed =
+            changed->queryStartingAtValue(value, std::nullopt)
+                ->queryEndingAtValue(NSString::stringWithUTF8String(text->UTF8String() + "\xEF\xA3\xBF"), std::nullopt);
         break;
       }
     }
