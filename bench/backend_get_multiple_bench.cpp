@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   {
-    auto database = FIRDatabase::databaseForApp(BackendFirebaseAppsManager::firebaseAppForVXApplication(application))
-                        ->store();
+    auto database =
+        FIRDatabase::databaseForApp(BackendFirebaseAppsManager::firebaseAppForVXApplication(application))->store();
     std::optional<std::string> json;
     database->getValue(location, DatabaseQuery(),
                        [&](const DatabaseSnapshot& snapshot) { json = snapshot.value.toJSON(); });

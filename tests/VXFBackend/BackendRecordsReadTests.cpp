@@ -420,11 +420,16 @@ TEST_F(ManyRecordsTest, HostDumpNamesTheObserversOfEachListener) {
 }
 
 TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
-  // The copies of the related city inside each person, as stored beside it.
+  // The people link to their home cities; the database's link service
+  // keeps a copy of each city inside the people who link to it.
+  put("data/" + city->uniqueId() + "/c1", cityJSON("c1", 100));
+  put("data/" + city->uniqueId() + "/c2", cityJSON("c2", 200));
   put(personsPath() + "/p1", personJSON("p1", 50, "b"));
   put(personsPath() + "/p2", personJSON("p2", 20, "a"));
-  put(personsPath() + "/p1/" + home, cityJSON("c1", 100));
-  put(personsPath() + "/p2/" + home, cityJSON("c2", 200));
+  const std::string links = "relationships/" + city->uniqueId() + "/" + person->uniqueId() + "|" + home;
+  put("schema/" + city->uniqueId() + "/" + person->uniqueId() + "|" + home, R"("1")");
+  put(links, R"({"p1": "c1", "p2": "c2"})");
+  ASSERT_NE(stored(database(app), personsPath() + "/p1/" + home), "null");
   for (bool ascending : {true, false}) {
     SCOPED_TRACE(ascending);
     std::vector<Delivery> deliveries;
@@ -433,13 +438,31 @@ TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
                                               recordsInto(deliveries));
     ASSERT_TRUE(handle);
     settle();
-    put(personsPath() + "/p1/" + home + "/" + population, "300");
+    // The first city grows: its person moves to the other end.
+    put("data/" + city->uniqueId() + "/c1/" + population, "300");
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].ids, std::vector<std::string>{ascending ? "p1" : "p2"});
     EXPECT_EQ(deliveries[1].ids, std::vector<std::string>{ascending ? "p2" : "p1"});
     manager->cancelObserverWithFirebaseDatabaseHandle(*handle);
-    put(personsPath() + "/p1/" + home + "/" + population, "100");
+    put("data/" + city->uniqueId() + "/c1/" + population, "100");
   }
+
+  // Ordered on the device (the condition is on another path), the same.
+  auto condition = std::make_shared<SearchInfo>();
+  condition->path = age;
+  condition->compareMode = {Kind::Int, Mode::greaterThanOrEqual};
+  condition->bindedValue = integer(0);
+  std::vector<Delivery> deliveries;
+  auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition,
+                                            Manager::SortBy{home + "|" + population, true}, std::nullopt, true,
+                                            recordsInto(deliveries));
+  ASSERT_TRUE(handle);
+  settle();
+  put("data/" + city->uniqueId() + "/c2/" + population, "50");
+  ASSERT_EQ(deliveries.size(), 2u);
+  EXPECT_EQ(deliveries[0].ids, (std::vector<std::string>{"p1", "p2"}));
+  EXPECT_EQ(deliveries[1].ids, (std::vector<std::string>{"p2", "p1"}));
+  manager->cancelObserverWithFirebaseDatabaseHandle(*handle);
 }
 
 namespace {
