@@ -17,6 +17,7 @@
 // side needs to DIR/keys.txt, outside the timing.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,9 +65,7 @@ void turn() {
   RunLoop::main().runUntilIdle();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s N DIR\n", argv[0]);
     return 2;
@@ -177,4 +176,15 @@ int main(int argc, char** argv) {
               records.front()->firebaseUniqueId().value_or("-").c_str(),
               records.back()->firebaseUniqueId().value_or("-").c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
 }
