@@ -1,6 +1,7 @@
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -18,7 +20,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
@@ -225,16 +229,27 @@ id backendSection() {
   if (!app) return nullptr;
   auto client = FIRDatabase::databaseForApp(app);
   auto database = client->store();
+  // The records manager's continuous observers, by the location and query
+  // they watch: a listener entry names the handles it serves.
+  std::map<std::pair<std::string, std::string>, std::vector<id>> recordsObservers;
+  if (auto records = VXApplicationBackendHelpers::backendRecordsManager(*application))
+    for (const auto& [handle, query] : records->activeObserverDatabaseHandles())
+      if (query)
+        recordsObservers[{query->path().toString(), query->query().description()}].push_back(
+            NSNumber::numberWithUnsignedLongLong(handle));
   std::vector<id> listeners;
   if (database) {
     for (const auto& info : database->listeners()) {
       std::vector<id> events;
       for (const auto& event : info.events) events.push_back(text(event));
-      listeners.push_back(std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      std::vector<NSDictionary::Entry> entry{
           {text("path"), text(info.path)},
           {text("query"), text(info.query)},
           {text("events"), NSArray::arrayWithObjects(std::move(events))},
-          {text("deliveries"), NSNumber::numberWithUnsignedLongLong(info.deliveries)}}));
+          {text("deliveries"), NSNumber::numberWithUnsignedLongLong(info.deliveries)}};
+      if (auto found = recordsObservers.find({info.path, info.query}); found != recordsObservers.end())
+        entry.push_back({text("recordsObservers"), NSArray::arrayWithObjects(found->second)});
+      listeners.push_back(std::make_shared<NSDictionary>(std::move(entry)));
     }
   }
   return std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{

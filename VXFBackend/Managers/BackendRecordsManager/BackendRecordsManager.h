@@ -12,10 +12,13 @@
 //
 // Runtime: "VXFBackend.BackendRecordsManager". Main thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
@@ -26,6 +29,7 @@ class FIRDatabase;
 class FIRDatabaseQuery;
 class FIRDatabaseReference;
 class VXApplication;
+class VXBackendRecord;
 
 class BackendRecordsManager : public NSObject {
   VX_OBJECT_NAMED(BackendRecordsManager, NSObject, "VXFBackend.BackendRecordsManager")
@@ -102,6 +106,49 @@ class BackendRecordsManager : public NSObject {
   static std::optional<std::string> convertToFirebasePath(
       std::string_view variablePath, const Ref<VXApplication>& application, std::string_view backendModelUniqueId,
       const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo);
+
+  // --- Reads: getOneRecord, getMultipleRecords, cancelObserverWithFirebaseDatabaseHandle ---
+  // (BackendRecordsManager+Read.cpp; the search condition in
+  // BackendRecordsManager+SearchInfo.h)
+  /// The one condition a list read asks the database to evaluate.
+  struct SearchInfo;
+  /// The order of a list read: a "|"-separated variable path of the model.
+  struct SortBy {
+    std::string path;
+    bool ascending = true;
+  };
+  /// Success with a value, or the failure.
+  template <class Value> struct Result {
+    std::optional<Value> value;
+    std::optional<DatabaseError> error;
+    bool succeeded() const { return value.has_value(); }
+  };
+  using OneRecordCompletion = std::function<void(const Result<Ref<VXBackendRecord>>&)>;
+  using MultipleRecordsCompletion = std::function<void(const Result<std::vector<Ref<VXBackendRecord>>>&)>;
+
+  /// Reads data/<model>/<record>[/<nested keys>] once, or keeps observing
+  /// it when `useContinuousObserver` (the completion then runs at each
+  /// change). Offline completes with `offline` before returning; a record
+  /// missing or undecodable gives `notFound`; a read the database refuses
+  /// completes once with `general` and its observer is forgotten. Answers
+  /// the observer's handle only for a continuous observer.
+  virtual std::optional<uint64_t> getOneRecord(const std::string& backendModelUniqueId,
+                                               const std::string& firebaseUniqueId,
+                                               const std::optional<std::string>& nestedPath, bool useContinuousObserver,
+                                               OneRecordCompletion completion);
+  /// Reads the records of a model (or those nested in one record) with at
+  /// most one condition evaluated by the database. The sort and the limit
+  /// are asked of the database where one query can carry them, else done
+  /// on the device. Failures as getOneRecord's; an empty location is an
+  /// empty list.
+  virtual std::optional<uint64_t> getMultipleRecords(
+      const std::string& backendModelUniqueId,
+      const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
+      const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
+      std::optional<NSUInteger> limitResults, bool useContinuousObserver, MultipleRecordsCompletion completion);
+  /// Ends an observer of either read; a handle not known only logs.
+  virtual void cancelObserverWithFirebaseDatabaseHandle(uint64_t handle);
+  // --- end of reads ---
 
   /// For tests only: storing either outside tests is the broken invariant
   /// "Should only be used for testing". With a database set, every reference
