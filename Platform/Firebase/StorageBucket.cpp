@@ -242,14 +242,14 @@ StorageBucket::Result StorageBucket::put(const std::string& name, const std::str
       const ssize_t n = ::write(file.fd, bytes.data() + written, bytes.size() - written);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        const Result failed = storageFailure(Failure::ioFailure, storageErrnoText("writing " + name));
+        Result failed = storageFailure(Failure::ioFailure, storageErrnoText("writing " + name));
         ::unlinkat(uploads.fd, tempName.c_str(), 0);
         return failed;
       }
       written += static_cast<size_t>(n);
     }
     if (::fsync(file.fd) != 0) {
-      const Result failed = storageFailure(Failure::ioFailure, storageErrnoText("syncing " + name));
+      Result failed = storageFailure(Failure::ioFailure, storageErrnoText("syncing " + name));
       ::unlinkat(uploads.fd, tempName.c_str(), 0);
       return failed;
     }
@@ -257,7 +257,7 @@ StorageBucket::Result StorageBucket::put(const std::string& name, const std::str
   std::string leaf;
   StorageDescriptor parent(openParent(name, true, &leaf));
   if (parent.fd < 0 || ::renameat(uploads.fd, tempName.c_str(), parent.fd, leaf.c_str()) != 0) {
-    const Result failed = storageFailure(Failure::ioFailure, storageErrnoText("placing " + name));
+    Result failed = storageFailure(Failure::ioFailure, storageErrnoText("placing " + name));
     ::unlinkat(uploads.fd, tempName.c_str(), 0);
     return failed;
   }

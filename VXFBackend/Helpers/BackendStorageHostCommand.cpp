@@ -19,7 +19,8 @@ void run(const std::vector<std::string>& arguments, std::ostream& out) {
   auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
   if (!app) throw std::runtime_error("no backend configuration: the application has no backend project");
   auto storage = FIRStorage::storageForApp(app);
-  if (!storage->bucket()) throw std::runtime_error("the backend storage cannot be used: " + storage->unavailableReason());
+  if (!storage->bucket())
+    throw std::runtime_error("the backend storage cannot be used: " + storage->unavailableReason());
   for (const StorageBucket::Object& object : storage->bucket()->list(arguments.size() == 3 ? arguments[2] : "")) {
     std::vector<DatabaseValue::Child> metadata;
     for (const auto& [key, value] : object.customMetadata) metadata.emplace_back(key, DatabaseValue::string(value));
