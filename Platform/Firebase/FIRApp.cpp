@@ -7,6 +7,7 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 
@@ -66,7 +67,7 @@ bool FIRApp::waitForDatabases() {
       any = database->waitUntilIdle() || any;
     }
   }
-  return any;
+  return StorageBucket::waitForAll() || any;
 }
 
 const std::string& FIRApp::backendMode() {

@@ -51,58 +51,101 @@ std::string FIRStorageReference::name() const {
   return slash == std::string::npos ? fullPath_ : fullPath_.substr(slash + 1);
 }
 
+// Each operation runs on the bucket's thread; its completion is moved into
+// the task posted to the main loop, so that whatever it holds is released on
+// the main thread. The jobs hold the bucket by its address: a bucket ends
+// only after its thread has run every job queued.
+
 void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageMetadata>& metadata,
                                   PutCompletion completion) {
   std::shared_ptr<StorageBucket> bucket;
-  StorageBucket::Result result = storageBucketOf(*storage_, &bucket);
-  StorageBucket::Object stored;
-  if (result)
-    result =
-        bucket->put(fullPath_, data ? data->bytes() : std::string(), metadata ? metadata->contentType() : std::nullopt,
-                    metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{}, &stored);
-  Ref<FIRStorageMetadata> answer;
-  if (result) {
-    answer = std::make_shared<FIRStorageMetadata>();
-    answer->setContentType(stored.contentType);
-    answer->setCustomMetadata(stored.customMetadata);
-    answer->setStored(storage_->bucketName(), stored.name, stored.size);
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("put", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
   }
-  if (!completion) return;
-  RunLoop::main().post(
-      [completion = std::move(completion), answer, error = storageErrorOf(result)] { completion(answer, error); });
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), bucketName = storage_->bucketName(),
+                   name = fullPath_, bytes = data ? data->bytes() : std::string(),
+                   contentType = metadata ? metadata->contentType() : std::nullopt,
+                   custom = metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{}]() mutable {
+    StorageBucket::Object stored;
+    const StorageBucket::Result result = raw->put(name, bytes, contentType, custom, &stored);
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, stored, bucketName] {
+      Ref<FIRStorageMetadata> answer;
+      if (result) {
+        answer = std::make_shared<FIRStorageMetadata>();
+        answer->setContentType(stored.contentType);
+        answer->setCustomMetadata(stored.customMetadata);
+        answer->setStored(bucketName, stored.name, stored.size);
+      }
+      completion(answer, storageErrorOf(result));
+    });
+  });
 }
 
 void FIRStorageReference::downloadURL(URLCompletion completion) {
   std::shared_ptr<StorageBucket> bucket;
-  StorageBucket::Result result = storageBucketOf(*storage_, &bucket);
-  if (result) {
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
     if (auto fault = StorageBucket::faultFor("downloadURL", fullPath_))
-      result = {StorageBucket::Failure::ioFailure, *fault};
-    else result = bucket->find(fullPath_, nullptr);
+      ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
   }
-  Ref<NSURL> url = result ? NSURL::fileURLWithPath(bucket->fileOf(fullPath_).string()) : nullptr;
-  if (!completion) return;
-  RunLoop::main().post(
-      [completion = std::move(completion), url, error = storageErrorOf(result)] { completion(url, error); });
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_]() mutable {
+    const StorageBucket::Result result = raw->find(name, nullptr);
+    const std::string file = raw->fileOf(name).string();
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, file] {
+      completion(result ? NSURL::fileURLWithPath(file) : nullptr, storageErrorOf(result));
+    });
+  });
 }
 
 void FIRStorageReference::dataWithMaxSize(int64_t maxSize, DataCompletion completion) {
   std::shared_ptr<StorageBucket> bucket;
-  StorageBucket::Result result = storageBucketOf(*storage_, &bucket);
-  std::string bytes;
-  if (result) result = bucket->read(fullPath_, maxSize, &bytes);
-  Ref<NSData> data = result ? NSData::dataWithBytes(std::move(bytes)) : nullptr;
-  if (!completion) return;
-  RunLoop::main().post(
-      [completion = std::move(completion), data, error = storageErrorOf(result)] { completion(data, error); });
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("read", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_, maxSize]() mutable {
+    auto bytes = std::make_shared<std::string>();
+    const StorageBucket::Result result = raw->read(name, maxSize, bytes.get());
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, bytes] {
+      completion(result ? NSData::dataWithBytes(std::move(*bytes)) : nullptr, storageErrorOf(result));
+    });
+  });
 }
 
 void FIRStorageReference::deleteObject(DeleteCompletion completion) {
   std::shared_ptr<StorageBucket> bucket;
-  StorageBucket::Result result = storageBucketOf(*storage_, &bucket);
-  if (result) result = bucket->remove(fullPath_);
-  if (!completion) return;
-  RunLoop::main().post([completion = std::move(completion), error = storageErrorOf(result)] { completion(error); });
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("delete", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post([completion = std::move(completion), error = storageErrorOf(ready)] { completion(error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_]() mutable {
+    const StorageBucket::Result result = raw->remove(name);
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result] { completion(storageErrorOf(result)); });
+  });
 }
 
 std::string FIRStorageReference::description() const { return "gs://" + storage_->bucketName() + "/" + fullPath_; }

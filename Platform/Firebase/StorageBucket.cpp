@@ -142,7 +142,52 @@ void StorageBucket::closeAllForTesting() {
 }
 
 StorageBucket::~StorageBucket() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(queueMutex_);
+      stopping_ = true;
+    }
+    queueChanged_.notify_all();
+    thread_.join();
+  }
   if (db_) sqlite3_close_v2(db_);
+}
+
+void StorageBucket::enqueue(std::function<void()> job) {
+  {
+    std::lock_guard lock(queueMutex_);
+    jobs_.push_back(std::move(job));
+  }
+  queueChanged_.notify_all();
+}
+
+void StorageBucket::runJobs() {
+  std::unique_lock lock(queueMutex_);
+  while (true) {
+    queueChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, with nothing left
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    running_ = true;
+    lock.unlock();
+    job();
+    lock.lock();
+    running_ = false;
+    queueChanged_.notify_all();
+  }
+}
+
+bool StorageBucket::waitUntilIdle() {
+  std::unique_lock lock(queueMutex_);
+  const bool hadWork = running_ || !jobs_.empty();
+  queueChanged_.wait(lock, [&] { return !running_ && jobs_.empty(); });
+  return hadWork;
+}
+
+bool StorageBucket::waitForAll() {
+  bool any = false;
+  for (const auto& bucket : keptStorageBuckets()) any = bucket->waitUntilIdle() || any;
+  return any;
 }
 
 std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder, const fs::path& databaseFile,
@@ -179,6 +224,7 @@ std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder, const
     return nullptr;
   }
   bucket->removeLeftoverTempFiles();
+  bucket->thread_ = std::thread([raw = bucket.get()] { raw->runJobs(); });
   openStorageBuckets()[key] = bucket;
   keptStorageBuckets().push_back(bucket);
   return bucket;
@@ -225,9 +271,9 @@ StorageBucket::Result StorageBucket::put(const std::string& name, const std::str
                                          std::vector<std::pair<std::string, std::string>> customMetadata,
                                          Object* stored) {
   if (auto refused = checkName(name)) return storageFailure(Failure::invalidName, *refused);
-  if (auto fault = faultFor("put", name)) return storageFailure(Failure::ioFailure, *fault);
+  std::lock_guard operation(operation_);
 
-  static uint64_t count = 0;
+  static uint64_t count = 0;  // guarded by operation_, like the generator
   static std::mt19937_64 random{std::random_device{}()};
   const std::string tempName =
       std::to_string(::getpid()) + "-" + std::to_string(++count) + "-" + std::to_string(random() % 1000000007ULL);
@@ -290,6 +336,11 @@ StorageBucket::Result StorageBucket::put(const std::string& name, const std::str
 
 StorageBucket::Result StorageBucket::find(const std::string& name, Object* object) {
   if (auto refused = checkName(name)) return storageFailure(Failure::invalidName, *refused);
+  std::lock_guard operation(operation_);
+  return findRow(name, object);
+}
+
+StorageBucket::Result StorageBucket::findRow(const std::string& name, Object* object) {
   StorageStatement select(db_,
                           "SELECT name, size, contentType, customMetadata, updated FROM storageobjects"
                           " WHERE bucket = ? AND name = ?");
@@ -304,9 +355,9 @@ StorageBucket::Result StorageBucket::find(const std::string& name, Object* objec
 }
 
 StorageBucket::Result StorageBucket::read(const std::string& name, int64_t maxSize, std::string* bytes) {
-  if (auto fault = faultFor("read", name)) return storageFailure(Failure::ioFailure, *fault);
-  Object object;
-  if (Result found = find(name, &object); !found) return found;
+  if (auto refused = checkName(name)) return storageFailure(Failure::invalidName, *refused);
+  std::lock_guard operation(operation_);
+  if (Result found = findRow(name, nullptr); !found) return found;
   std::string leaf;
   StorageDescriptor parent(openParent(name, false, &leaf));
   if (parent.fd < 0) return storageFailure(Failure::notFound, "Object " + name + " does not exist.");
@@ -331,8 +382,9 @@ StorageBucket::Result StorageBucket::read(const std::string& name, int64_t maxSi
 }
 
 StorageBucket::Result StorageBucket::remove(const std::string& name) {
-  if (auto fault = faultFor("delete", name)) return storageFailure(Failure::ioFailure, *fault);
-  if (Result found = find(name, nullptr); !found) return found;
+  if (auto refused = checkName(name)) return storageFailure(Failure::invalidName, *refused);
+  std::lock_guard operation(operation_);
+  if (Result found = findRow(name, nullptr); !found) return found;
   StorageStatement erase(db_, "DELETE FROM storageobjects WHERE bucket = ? AND name = ?");
   erase.bind(1, bucketKey_);
   erase.bind(2, name);
@@ -350,6 +402,7 @@ StorageBucket::Result StorageBucket::remove(const std::string& name) {
 }
 
 std::vector<StorageBucket::Object> StorageBucket::list(const std::string& prefix) {
+  std::lock_guard operation(operation_);
   std::vector<Object> objects;
   StorageStatement select(db_,
                           "SELECT name, size, contentType, customMetadata, updated FROM storageobjects"

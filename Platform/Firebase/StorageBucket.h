@@ -10,14 +10,19 @@
 // following symbolic links, so no name reaches outside it. Temp files of
 // processes that are gone are removed when the bucket is opened.
 //
-// Main thread only; the work is done in the call (pictures of a few
-// megabytes at most), the client's completions come later on the main loop.
+// Each bucket has one thread of its own: the client queues its operations
+// there (in the order asked) and posts their completions to the main loop.
+// The operations below may be called from any thread; one runs at a time.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -72,9 +77,16 @@ class StorageBucket {
   std::filesystem::path fileOf(const std::string& name) const { return folder_ / name; }
   const std::filesystem::path& folder() const { return folder_; }
 
-  /// For tests only (a broken invariant outside them): a fault asked
-  /// before each operation ("put", "read", "downloadURL", "delete") with
-  /// the object name; a text fails the operation with it.
+  /// Runs `job` on the bucket's thread, after the jobs queued before it.
+  void enqueue(std::function<void()> job);
+  /// Waits until every open bucket's queue is done; answers whether any
+  /// had work. Part of the host's settle (FIRApp::waitForDatabases).
+  static bool waitForAll();
+
+  /// For tests only (a broken invariant outside them): a fault the client
+  /// asks on the main thread before each operation ("put", "read",
+  /// "downloadURL", "delete") with the object name; a text fails the
+  /// operation with it.
   using Fault = std::function<std::optional<std::string>(const std::string& operation, const std::string& name)>;
   static void setFaultForTesting(Fault fault);
   static std::optional<std::string> faultFor(const std::string& operation, const std::string& name);
@@ -85,8 +97,18 @@ class StorageBucket {
   /// `create`); -1 with errno set when it cannot be.
   int openParent(const std::string& name, bool create, std::string* leaf) const;
   void removeLeftoverTempFiles();
+  Result findRow(const std::string& name, Object* object);  // operation_ held
+  bool waitUntilIdle();
+  void runJobs();
 
   std::filesystem::path folder_, uploads_;
   std::string bucketKey_;
   sqlite3* db_ = nullptr;
+  std::mutex operation_;  // one operation at a time: the connection and the files
+
+  std::mutex queueMutex_;
+  std::condition_variable queueChanged_;
+  std::deque<std::function<void()>> jobs_;
+  bool running_ = false, stopping_ = false;
+  std::thread thread_;
 };

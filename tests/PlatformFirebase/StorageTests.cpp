@@ -68,6 +68,14 @@ class StorageTest : public ::testing::Test {
     if (!FIRApp::appNamed(name)) FIRApp::configureWithNameOptions(name, FIROptions::optionsWithPropertyListData(plist));
     return FIRStorage::storageForApp(FIRApp::appNamed(name));
   }
+  /// Lets the buckets' threads and the main loop finish what they were
+  /// asked, as the host does after each command.
+  static void settle() {
+    for (int round = 0; round < 4; ++round) {
+      FIRApp::waitForDatabases();
+      RunLoop::main().runUntilIdle();
+    }
+  }
   fs::path bucketFolder() const { return folder.path / "photos" / "storage" / "photos-bucket"; }
 
   static Outcome put(const Ref<FIRStorageReference>& reference, const std::string& bytes,
@@ -77,7 +85,7 @@ class StorageTest : public ::testing::Test {
       outcome = {true, error, stored, nullptr, nullptr};
     });
     EXPECT_FALSE(outcome.called) << "a completion inside the call";
-    RunLoop::main().runUntilIdle();
+    settle();
     EXPECT_TRUE(outcome.called);
     return outcome;
   }
@@ -85,7 +93,7 @@ class StorageTest : public ::testing::Test {
     Outcome outcome;
     reference->downloadURL([&](Ref<NSURL> url, Ref<NSError> error) { outcome = {true, error, nullptr, url, nullptr}; });
     EXPECT_FALSE(outcome.called) << "a completion inside the call";
-    RunLoop::main().runUntilIdle();
+    settle();
     return outcome;
   }
   static Outcome read(const Ref<FIRStorageReference>& reference, int64_t maxSize) {
@@ -93,13 +101,13 @@ class StorageTest : public ::testing::Test {
     reference->dataWithMaxSize(maxSize, [&](Ref<NSData> data, Ref<NSError> error) {
       outcome = {true, error, nullptr, nullptr, data};
     });
-    RunLoop::main().runUntilIdle();
+    settle();
     return outcome;
   }
   static Outcome remove(const Ref<FIRStorageReference>& reference) {
     Outcome outcome;
     reference->deleteObject([&](Ref<NSError> error) { outcome = {true, error, nullptr, nullptr, nullptr}; });
-    RunLoop::main().runUntilIdle();
+    settle();
     return outcome;
   }
 
@@ -132,7 +140,7 @@ TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
                      stored = {true, error, answer, nullptr, nullptr};
                    }));
   EXPECT_FALSE(stored.called);
-  RunLoop::main().runUntilIdle();
+  settle();
   ASSERT_TRUE(stored.called);
   ASSERT_FALSE(stored.error) << stored.error->localizedDescription();
   EXPECT_EQ(stored.metadata->size(), int64_t(png.size()));
@@ -147,7 +155,7 @@ TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
   objc::send<void>(file, "downloadURLWithCompletion:", NSBlock::make([&](Ref<NSURL> answer, Ref<NSError> error) {
                      url = {true, error, nullptr, answer, nullptr};
                    }));
-  RunLoop::main().runUntilIdle();
+  settle();
   ASSERT_TRUE(url.url);
   EXPECT_EQ(url.url->absoluteString(), NSURL::fileURLWithPath(onDisk.string())->absoluteString());
 
@@ -156,7 +164,7 @@ TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
                    NSBlock::make([&](Ref<NSData> answer, Ref<NSError> error) {
                      data = {true, error, nullptr, nullptr, answer};
                    }));
-  RunLoop::main().runUntilIdle();
+  settle();
   ASSERT_TRUE(data.data);
   EXPECT_EQ(data.data->bytes(), png);
 
@@ -169,7 +177,7 @@ TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
   objc::send<void>(file, "deleteWithCompletion:", NSBlock::make([&](Ref<NSError> error) {
                      removed = {true, error, nullptr, nullptr, nullptr};
                    }));
-  RunLoop::main().runUntilIdle();
+  settle();
   ASSERT_TRUE(removed.called);
   EXPECT_FALSE(removed.error);
   EXPECT_FALSE(fs::exists(onDisk));
