@@ -6,6 +6,8 @@
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 
@@ -52,6 +54,7 @@ void FIRApp::configureWithNameOptions(const std::string& name, const Ref<FIROpti
 
 void FIRApp::resetAppsForTesting() {
   FIRDatabase::resetClientsForTesting();
+  FIRStorage::resetClientsForTesting();
   apps().clear();
   openDatabases().clear();
 }
@@ -64,7 +67,7 @@ bool FIRApp::waitForDatabases() {
       any = database->waitUntilIdle() || any;
     }
   }
-  return any;
+  return StorageBucket::waitForAll() || any;
 }
 
 const std::string& FIRApp::backendMode() {

@@ -36,8 +36,8 @@ class FIRApp : public NSObject {
   std::shared_ptr<Database> database(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
-  /// for its thread (see Database::waitUntilIdle); answers whether any had
-  /// work. The host's settle.
+  /// for its thread (see Database::waitUntilIdle) and for the storage
+  /// buckets' threads; answers whether any had work. The host's settle.
   static bool waitForDatabases();
   /// "embedded" (the only mode so far).
   static const std::string& backendMode();

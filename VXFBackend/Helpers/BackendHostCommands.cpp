@@ -20,6 +20,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Helpers/BackendStorageHostCommand.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
@@ -148,7 +149,7 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   const auto usage = [&](size_t minimum, size_t maximum, const char* form) {
     if (args.size() < minimum || args.size() > maximum) throw std::runtime_error(std::string("usage: ") + form);
   };
-  if (args.empty()) throw std::runtime_error("usage: backend get|set|update|delete|watch|project-created ...");
+  if (args.empty()) throw std::runtime_error("usage: backend get|set|update|delete|watch|storage|project-created ...");
   const std::string& verb = args[0];
   if (verb == "get") {
     usage(2, 2, "backend get PATH");
@@ -207,6 +208,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     RunLoop::main().runUntilIdle();
     watch->started = true;
     if (watch->refusal) throw std::runtime_error("the watch of " + path.toString() + " is refused: " + *watch->refusal);
+  } else if (verb == "storage") {
+    BackendStorageHostCommand::run(args, out);
   } else if (verb == "project-created") {
     usage(1, 1, "backend project-created");
     auto application = VXApplication::current();
@@ -269,6 +272,8 @@ void BackendHostCommands::registerWithHost() {
       "                    the running app's database; writes print ok once durable\n"
       "  backend watch PATH [orderBy=K startAt=V endAt=V equalTo=V limitToFirst=N limitToLast=N]\n"
       "                    prints each value the query delivers, one line each\n"
+      "  backend storage ls [PREFIX]\n"
+      "                    the stored objects: name, size, content type, custom metadata\n"
       "  backend project-created\n"
       "                    tells the app its backend project is ready, as the editor does");
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);

@@ -376,4 +376,56 @@ TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
   fs::remove_all(folder);
 }
 
+TEST(BackendEndToEnd, StorageLsListsTheStoredObjectsAndDeadUploadsAreRemoved) {
+  const fs::path folder = testFolder("zendry-backend-storage");
+  const fs::path backend = testFolder("zendry-backend-storage-store");
+  fs::remove_all(backend);
+  const AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+  // The first run opens the bucket, which makes its folder and its table.
+  AppRun first = AppRun::run(folder, AppRun::fixture("backend-storage"), "backend storage ls\n", options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+
+  // Objects as a put leaves them (file, then row), and an upload a killed
+  // process left half done.
+  const fs::path storage = backend / "backend-demo" / "storage";
+  fs::create_directories(storage / "backend-demo-files" / "BackendImage" / "m1" / "r1");
+  std::ofstream(storage / "backend-demo-files" / "BackendImage" / "m1" / "r1" / "v1.jpg") << "jpeg";
+  std::ofstream(storage / "backend-demo-files" / "notes.txt") << "notes!";
+  std::ofstream(storage / ".uploads" / "2147483646-1-1") << "half";
+  const std::string insert =
+      "INSERT INTO storageobjects VALUES ('backend-demo-files', 'BackendImage/m1/r1/v1.jpg', 4, 'image/jpeg', "
+      "'{\\\"userId\\\":\\\"u1\\\"}', 0), ('backend-demo-files', 'notes.txt', 6, 'text/plain', '{}', 0)";
+  ASSERT_EQ(
+      std::system(
+          ("sqlite3 '" + (backend / "backend-demo" / "backend.sqlite").string() + "' \"" + insert + "\"").c_str()),
+      0);
+
+  AppRun listed =
+      AppRun::run(folder, AppRun::fixture("backend-storage"),
+                  "backend storage ls\nbackend storage ls BackendImage/\nbackend storage ls zzz\n", options);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "BackendImage/m1/r1/v1.jpg\t4\timage/jpeg\t{\"userId\":\"u1\"}\n"
+            "notes.txt\t6\ttext/plain\t{}\n"
+            "BackendImage/m1/r1/v1.jpg\t4\timage/jpeg\t{\"userId\":\"u1\"}\n");
+  EXPECT_FALSE(fs::exists(storage / ".uploads" / "2147483646-1-1"));
+
+  const struct {
+    const char* fixture;
+    const char* script;
+    const char* err;
+  } failures[] = {
+      {"backend-storage", "backend storage rm notes.txt\n", "usage: backend storage ls [PREFIX]"},
+      {"backend", "backend storage ls\n", "the backend storage cannot be used"},  // no bucket in its options
+  };
+  for (const auto& f : failures) {
+    AppRun failed = AppRun::run(folder, AppRun::fixture(f.fixture), f.script, options);
+    EXPECT_EQ(failed.status, 1) << f.script;
+    EXPECT_NE(failed.err.find(f.err), std::string::npos) << failed.err;
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
+
 }  // namespace BackendEndToEndTests

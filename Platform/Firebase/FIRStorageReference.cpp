@@ -1,0 +1,179 @@
+#include "Platform/Firebase/FIRStorageReference.h"
+
+#include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/FIRStorageMetadata.h"
+#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+
+namespace {
+
+Ref<NSError> storageErrorOf(const StorageBucket::Result& result) {
+  switch (result.failure) {
+    case StorageBucket::Failure::none: return nullptr;
+    case StorageBucket::Failure::invalidName:
+      return FIRStorage::errorWithCode(FIRStorage::invalidArgument, result.message);
+    case StorageBucket::Failure::notFound: return FIRStorage::errorWithCode(FIRStorage::objectNotFound, result.message);
+    case StorageBucket::Failure::tooLarge:
+      return FIRStorage::errorWithCode(FIRStorage::downloadSizeExceeded, result.message);
+    case StorageBucket::Failure::unavailable:
+      return FIRStorage::errorWithCode(FIRStorage::bucketUnavailable, result.message);
+    case StorageBucket::Failure::ioFailure: break;
+  }
+  return FIRStorage::errorWithCode(FIRStorage::unknown, result.message);
+}
+
+/// The bucket of a reference, or the reason it has none.
+StorageBucket::Result storageBucketOf(const FIRStorage& storage, std::shared_ptr<StorageBucket>* bucket) {
+  *bucket = storage.bucket();
+  if (*bucket) return {};
+  return {StorageBucket::Failure::unavailable, "the storage cannot be used: " + storage.unavailableReason()};
+}
+
+}  // namespace
+
+Ref<FIRStorageReference> FIRStorageReference::make(Ref<FIRStorage> storage, std::string fullPath) {
+  auto reference = std::make_shared<FIRStorageReference>();
+  reference->storage_ = std::move(storage);
+  reference->fullPath_ = std::move(fullPath);
+  return reference;
+}
+
+Ref<FIRStorageReference> FIRStorageReference::child(const std::string& path) const {
+  return make(storage_, fullPath_.empty() ? path : fullPath_ + "/" + path);
+}
+
+std::string FIRStorageReference::name() const {
+  const size_t slash = fullPath_.rfind('/');
+  return slash == std::string::npos ? fullPath_ : fullPath_.substr(slash + 1);
+}
+
+// Each operation runs on the bucket's thread; its completion is moved into
+// the task posted to the main loop, so that whatever it holds is released on
+// the main thread. The jobs hold the bucket by its address: a bucket ends
+// only after its thread has run every job queued.
+
+void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageMetadata>& metadata,
+                                  PutCompletion completion) {
+  std::shared_ptr<StorageBucket> bucket;
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("put", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), bucketName = storage_->bucketName(),
+                   name = fullPath_, bytes = data ? data->bytes() : std::string(),
+                   contentType = metadata ? metadata->contentType() : std::nullopt,
+                   custom = metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{}]() mutable {
+    StorageBucket::Object stored;
+    const StorageBucket::Result result = raw->put(name, bytes, contentType, custom, &stored);
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, stored, bucketName] {
+      Ref<FIRStorageMetadata> answer;
+      if (result) {
+        answer = std::make_shared<FIRStorageMetadata>();
+        answer->setContentType(stored.contentType);
+        answer->setCustomMetadata(stored.customMetadata);
+        answer->setStored(bucketName, stored.name, stored.size);
+      }
+      completion(answer, storageErrorOf(result));
+    });
+  });
+}
+
+void FIRStorageReference::downloadURL(URLCompletion completion) {
+  std::shared_ptr<StorageBucket> bucket;
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("downloadURL", fullPath_))
+      ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_]() mutable {
+    const StorageBucket::Result result = raw->find(name, nullptr);
+    const std::string file = raw->fileOf(name).string();
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, file] {
+      completion(result ? NSURL::fileURLWithPath(file) : nullptr, storageErrorOf(result));
+    });
+  });
+}
+
+void FIRStorageReference::dataWithMaxSize(int64_t maxSize, DataCompletion completion) {
+  std::shared_ptr<StorageBucket> bucket;
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("read", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post(
+          [completion = std::move(completion), error = storageErrorOf(ready)] { completion(nullptr, error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_, maxSize]() mutable {
+    auto bytes = std::make_shared<std::string>();
+    const StorageBucket::Result result = raw->read(name, maxSize, bytes.get());
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result, bytes] {
+      completion(result ? NSData::dataWithBytes(std::move(*bytes)) : nullptr, storageErrorOf(result));
+    });
+  });
+}
+
+void FIRStorageReference::deleteObject(DeleteCompletion completion) {
+  std::shared_ptr<StorageBucket> bucket;
+  StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
+  if (ready)
+    if (auto fault = StorageBucket::faultFor("delete", fullPath_)) ready = {StorageBucket::Failure::ioFailure, *fault};
+  if (!ready) {
+    if (completion)
+      RunLoop::main().post([completion = std::move(completion), error = storageErrorOf(ready)] { completion(error); });
+    return;
+  }
+  bucket->enqueue([raw = bucket.get(), completion = std::move(completion), name = fullPath_]() mutable {
+    const StorageBucket::Result result = raw->remove(name);
+    if (!completion) return;
+    RunLoop::main().post([completion = std::move(completion), result] { completion(storageErrorOf(result)); });
+  });
+}
+
+std::string FIRStorageReference::description() const { return "gs://" + storage_->bucketName() + "/" + fullPath_; }
+
+void FIRStorageReference::declareRuntimeFace(objc::ClassDeclaration<FIRStorageReference>& d) {
+  using R = FIRStorageReference;
+  d.method("child:", &R::child);
+  d.method(
+      "fullPath", +[](R* r) -> std::string { return r->fullPath(); });
+  d.method(
+      "name", +[](R* r) -> std::string { return r->name(); });
+  d.method(
+      "bucket", +[](R* r) -> std::string { return r->storage()->bucketName(); });
+  d.method(
+      "storage", +[](R* r) -> Ref<FIRStorage> { return r->storage(); });
+  // The upload task is not kept by callers: nothing is returned.
+  d.method(
+      "putData:metadata:completion:",
+      +[](R* r, Ref<NSData> data, Ref<FIRStorageMetadata> metadata, PutCompletion completion) {
+        r->putData(data, metadata, std::move(completion));
+      });
+  d.method(
+      "downloadURLWithCompletion:", +[](R* r, URLCompletion completion) { r->downloadURL(std::move(completion)); });
+  d.method(
+      "dataWithMaxSize:completion:",
+      +[](R* r, long long maxSize, DataCompletion completion) { r->dataWithMaxSize(maxSize, std::move(completion)); });
+  d.method(
+      "deleteWithCompletion:", +[](R* r, DeleteCompletion completion) { r->deleteObject(std::move(completion)); });
+  d.method(
+      "description", +[](R* r) -> std::string { return r->description(); });
+}
