@@ -6,6 +6,7 @@
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRStorage.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 
@@ -52,6 +53,7 @@ void FIRApp::configureWithNameOptions(const std::string& name, const Ref<FIROpti
 
 void FIRApp::resetAppsForTesting() {
   FIRDatabase::resetClientsForTesting();
+  FIRStorage::resetClientsForTesting();
   apps().clear();
   openDatabases().clear();
 }

@@ -9,6 +9,9 @@
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/FIRStorageMetadata.h"
+#include "Platform/Firebase/FIRStorageReference.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -19,6 +22,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIROptions, FIRApp, FIRDatabase, FIRDatabaseQuery, FIRDatabaseReference, FIRDataSnapshot,
                          FIRServerValue>();
     objc::declareClasses<FIRAnalytics>();
+    objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 namespace StorageFolder {
 
 bool isUsableBucketName(std::string_view bucket) {
-  return !bucket.empty() && bucket != "." && bucket != ".." && bucket.find('/') == std::string_view::npos &&
+  return !bucket.empty() && bucket[0] != '.' && bucket.find('/') == std::string_view::npos &&
          bucket.find('\0') == std::string_view::npos;
 }
 

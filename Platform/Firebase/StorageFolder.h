@@ -12,7 +12,8 @@ namespace StorageFolder {
 
 /// The folder of the app's storage bucket; none when the project id is
 /// not a valid one or the options name no bucket that can be one folder
-/// name (empty, ".", "..", or holding "/" or NUL).
+/// name (empty, starting with "." (the uploads' temp folder is
+/// storage/.uploads), or holding "/" or NUL).
 std::optional<std::filesystem::path> folderOfApp(const FIRApp& app);
 
 /// Whether a bucket name can name one folder.

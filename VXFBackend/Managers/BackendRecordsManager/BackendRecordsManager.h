@@ -14,9 +14,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform/Runtime/ObjCClass.h"
@@ -27,7 +30,9 @@ class BackendOfflineHelper;
 class FIRDatabase;
 class FIRDatabaseQuery;
 class FIRDatabaseReference;
+class NSError;
 class NSMutableDictionary;
+class NSTimer;
 class VXApplication;
 class VXBackendRecord;
 class VXBackendRecordReference;
@@ -181,4 +186,70 @@ class BackendRecordsManager : public NSObject {
   Ref<BackendOfflineHelper> backendOfflineHelper_;
   Ref<FIRDatabase> overridenDatabase_;
   std::optional<bool> overridenImmediateValidateRecordChange_;
+
+  // Writing records: createNewRecord, saveRecord, updateRecordValues,
+  // deleteRecord, and the wait for the stored record (validateRecordChange).
+ public:
+  /// The stored record, or why there is none.
+  using RecordWriteCompletion = std::function<void(Ref<VXBackendRecord> record, std::optional<DatabaseError> error)>;
+  /// None on success.
+  using WriteCompletion = std::function<void(std::optional<DatabaseError> error)>;
+  /// How long a create, save or update waits at most for the stored record
+  /// to show its relationships.
+  static constexpr double validateRecordChangeTimeout = 4.0;
+
+  /// Stores a new record under a new key: its images first, then the record
+  /// with its relationship links in one atomic update, then the wait. On
+  /// success the record's "id" variable holds the new key. Offline: `offline`
+  /// before the call returns.
+  void createNewRecord(const Ref<VXBackendRecord>& record, RecordWriteCompletion completion);
+  /// Writes the given variables of a stored record (with their images and
+  /// links) and "updatedAt" in one atomic update that requires the record to
+  /// exist, then waits for the stored record. "id" and "createdAt" are never
+  /// written.
+  void updateRecordValues(const Ref<VXBackendRecordReference>& recordRef,
+                          const std::vector<Ref<VXVariable>>& updatedVariables, RecordWriteCompletion completion);
+  /// Writes every field and link of a record that has its key, in one
+  /// atomic update, then waits for the stored record.
+  void saveRecord(const Ref<VXBackendRecord>& record, WriteCompletion completion);
+  /// Removes the stored record; its links and images stay.
+  void deleteRecord(const Ref<VXBackendRecordReference>& recordRef, WriteCompletion completion);
+  /// Watches the stored record until it shows the given relationship
+  /// variables' values, linked back, or validateRecordChangeTimeout has
+  /// passed (then it is read once); completes exactly once. `general` only
+  /// when the stored record cannot be had.
+  void validateRecordChange(const std::string& firebaseUniqueId, const std::string& backendModelUniqueId,
+                            std::vector<Ref<VXVariable>> relationshipVariables, RecordWriteCompletion completion);
+
+ private:
+  struct ValidationWait;
+  void finishValidation(const std::shared_ptr<ValidationWait>& wait, Ref<VXBackendRecord> record);
+  bool storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait) const;
+  void writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
+                      const std::string& key, RecordWriteCompletion completion);
+  /// Adds the relationship links of every relationship field of the record
+  /// (which has its key); false, with the reason, when one cannot be made.
+  bool addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates, std::string* error);
+  static std::string describeImagesError(BackendImagesManager::DatabaseError error);
+  static std::string describeWriteError(const Ref<NSError>& error);
+  /// Calls the completion with the failure on the main loop's next turn.
+  static void completeLater(RecordWriteCompletion completion, DatabaseError error);
+  /// Uploads the record's images under the key; then runs `next` with the
+  /// images error, if any.
+  void uploadRecordImages(const Ref<VXBackendRecord>& record, const std::string& key,
+                          std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
+  void writeUpdatedValues(const Ref<VXBackendRecordReference>& recordRef,
+                          const std::vector<Ref<VXVariable>>& updatedVariables, RecordWriteCompletion completion);
+  /// Uploads the pictures of the updated image fields; then runs `next`.
+  void uploadUpdatedImages(const Ref<VXBackendRecordReference>& recordRef,
+                           const std::vector<Ref<VXVariable>>& updatedVariables,
+                           std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
+  /// Adds the links of the given relationship fields' values (a reference, a
+  /// list of references or NSNull); false, with the reason, when one cannot
+  /// be made.
+  bool addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
+                         const std::vector<std::pair<std::string, id>>& relationshipValues,
+                         NSMutableDictionary& updates, std::string* error);
+  /// The ends of the wait are settled under this lock.
+  std::recursive_mutex validationLock_;
 };
