@@ -283,6 +283,9 @@ TEST_F(LinksTest, FieldsThatCannotBeLinkedAreRefused) {
       {"one record in a to-many field", many, refB("o1"), "holds a list of records"},
       {"a list holding something else", many, list({refB("o1"), NSString::stringWithUTF8String("o2")}),
        "holds a list of records"},
+      // Keys that would write elsewhere: an empty one, one with a "/".
+      {"a related record without a key", v, refB(""), "names no entry"},
+      {"a related key naming a deeper entry", many, list({refB("o/x")}), "names no entry"},
   };
   for (const auto& c : cases) {
     auto updates = NSMutableDictionary::dictionary();
@@ -299,8 +302,14 @@ TEST_F(LinksTest, FieldsThatCannotBeLinkedAreRefused) {
     EXPECT_NE(log->lines().back().message.find(c.logged), std::string::npos) << log->lines().back().message;
   }
 
-  // A record without a key.
+  // The record's own key too.
   auto updates = NSMutableDictionary::dictionary();
+  EXPECT_FALSE(records->addRelationshipLinkUpdates(*refA(""), {{v, refB("o1")}}, *updates));
+  EXPECT_FALSE(records->addRelationshipLinkUpdates(*refA("r/x"), {{v, refB("o1")}}, *updates));
+  EXPECT_TRUE(updates->empty());
+  EXPECT_TRUE(log->contains(VXFLog::LogLevel::Error, "names no entry"));
+
+  // A record without a key.
   auto keyless = VXBackendRecord::recordWithBackendModelWithoutValues(*modelA);
   EXPECT_FALSE(records->addRelationshipLinkUpdates(*keyless, *updates));
   EXPECT_TRUE(updates->empty());
@@ -401,6 +410,17 @@ TEST_F(LinksTest, ChangingRelatedRecordsOfAFieldThatCannotTakeThemFails) {
     }
   }
   EXPECT_EQ(stored(database(app), "relationships"), "null");
+
+  // A key that names no single entry: an empty related key would remove the
+  // whole reverse table of w.
+  make(Type::oneToMany, true, "links-keys");
+  seed(link(A, B, w, "/o1"), R"("r")");
+  const std::pair<std::string, std::string> keys[] = {{"r", ""}, {"r", "o1/x"}, {"", "o1"}, {"r/x", "o1"}};
+  for (const auto& [holding, related] : keys) {
+    EXPECT_EQ(change(false, {refB(related)}, v, holding), RecordsError::general()) << holding << " " << related;
+    EXPECT_NE(log->lines().back().message.find("names no entry"), std::string::npos) << log->lines().back().message;
+  }
+  EXPECT_EQ(stored(database(app), link(A, B, w, "")), R"({"o1":"r"})");
 }
 
 // A write the store refuses (its rules) fails with `general`, logged with

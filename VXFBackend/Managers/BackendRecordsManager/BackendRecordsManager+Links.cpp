@@ -82,6 +82,12 @@ std::optional<FieldLinkUpdates> fieldLinkUpdates(const BackendModelsSchemaManage
                    value->description());
     return std::nullopt;
   }
+  for (const auto& key : *keys) {
+    if (!BackendRecordsManager::isLinkableRecordKey(key)) {
+      logLinkFailure("the field " + field + " holds a record whose key \"" + key + "\" names no entry");
+      return std::nullopt;
+    }
+  }
   if (!type.firstIsArray()) {
     updates.forward.emplace_back(forwardKey, NSString::stringWithUTF8String(keys->front()));
   } else if (keys->empty()) {
@@ -115,6 +121,10 @@ Ref<BackendModelsSchemaManager> linkSchemaManager(const Ref<VXApplication>& appl
 
 }  // namespace
 
+bool BackendRecordsManager::isLinkableRecordKey(std::string_view key) {
+  return !key.empty() && key.find('/') == std::string_view::npos;
+}
+
 bool BackendRecordsManager::addRelationshipLinkUpdates(const VXBackendRecord& record,
                                                        NSMutableDictionary& updates) const {
   auto recordRef = record.getBackendRecordReference();
@@ -135,6 +145,11 @@ bool BackendRecordsManager::addRelationshipLinkUpdates(
     const VXBackendRecordReference& recordRef, const std::vector<std::pair<std::string, id>>& relationshipValues,
     NSMutableDictionary& updates) const {
   if (relationshipValues.empty()) return true;
+  if (!isLinkableRecordKey(recordRef.firebaseUniqueId())) {
+    logLinkFailure("the record key \"" + recordRef.firebaseUniqueId() + "\" of " + recordRef.backendModelUniqueId() +
+                   " names no entry");
+    return false;
+  }
   auto schema = linkSchemaManager(application());
   if (!schema) return false;
   LinkUpdates forward;

@@ -62,8 +62,12 @@ void BackendRecordsManager::changeRecordRelationships(bool isAppend,
   const auto type = info->relationshipType();
   if (!type.firstIsArray())
     return refuse("the field " + variableId + " of " + modelId + " holds one record, not a list");
-  for (const auto& related : recordRefs)
+  if (!isLinkableRecordKey(recordKey)) return refuse("the record key \"" + recordKey + "\" names no entry");
+  for (const auto& related : recordRefs) {
     if (!related) return refuse("a record to relate is missing");
+    if (!isLinkableRecordKey(related->firebaseUniqueId()))
+      return refuse("the related record key \"" + related->firebaseUniqueId() + "\" names no entry");
+  }
 
   const auto [firstPath, secondPath] = info->firebaseRelationshipsPaths();
   auto updates = NSMutableDictionary::dictionary();

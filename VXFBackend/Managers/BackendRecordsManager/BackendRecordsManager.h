@@ -142,18 +142,24 @@ class BackendRecordsManager : public NSObject {
                                                 const std::vector<std::pair<std::string, id>>& relationshipValues,
                                                 NSMutableDictionary& updates) const;
   /// The entries of one field, the forward one first. False, logged,
-  /// nothing added, when the schema has no relationship for the field, or
-  /// the value is not of the field's form (one reference in a to-one field,
-  /// a list of references in a to-many field).
+  /// nothing added, when the schema has no relationship for the field, the
+  /// value is not of the field's form (one reference in a to-one field, a
+  /// list of references in a to-many field), or a key is not linkable.
   [[nodiscard]] bool addRelationshipLinkUpdate(const VXBackendRecordReference& recordRef,
                                                std::string_view variableUniqueId, const id& value,
                                                NSMutableDictionary& updates) const;
+
+  /// Whether a record key can name one entry below "relationships/": not
+  /// empty and without "/". Any other key would write elsewhere (an empty
+  /// key removes a whole link table). Refused keys fail like a broken field.
+  static bool isLinkableRecordKey(std::string_view key);
 
   /// Adds the records to the to-many field `arrayVariable` of the record the
   /// reference names, writing only link pairs, on both sides, in one update.
   /// Completes once: `offline` at once when not connected (not logged),
   /// success at once for no records, `general` (logged) when the field has
-  /// no relationship, is not the list side of it, or the write fails.
+  /// no relationship, is not the list side of it, a key is not linkable, or
+  /// the write fails.
   void appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                  const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
                                  std::function<void(std::optional<DatabaseError>)> completion);
