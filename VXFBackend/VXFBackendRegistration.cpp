@@ -19,6 +19,7 @@
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFBackend/Models/VXImageView+VXFBackend.h"
+#include "VXFBackend/Models/VXVariable+VXFBackend.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
@@ -33,6 +34,7 @@ void registerVXFBackend() {
     objc::declareClasses<FirebaseUniqueIdString, VXBackendRecordReference, VXBackendRecord>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
     objc::declareClasses<VXImageViewVXFBackend>();
+    objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     BackendHostCommands::registerWithHost();

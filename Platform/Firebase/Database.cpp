@@ -190,7 +190,8 @@ void Database::set(const DatabasePath& path, DatabaseValue value, Completion com
       true);
 }
 
-void Database::update(const DatabasePath& path, Updates updates, Completion completion) {
+void Database::update(const DatabasePath& path, Updates updates, Completion completion,
+                      std::optional<DatabasePath> requiredPath) {
   checkReachability();
   DatabaseResult error;
   std::sort(updates.begin(), updates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -222,8 +223,10 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
   }
   std::weak_ptr<Database> weak = weak_from_this();
   whenConnected(
-      [weak, write = std::move(write), completion = std::move(completion)]() mutable {
-        if (auto self = weak.lock()) self->engine_->write(std::move(write), std::move(completion));
+      [weak, write = std::move(write), completion = std::move(completion),
+       requiredPath = std::move(requiredPath)]() mutable {
+        if (auto self = weak.lock())
+          self->engine_->write(std::move(write), std::move(completion), std::move(requiredPath));
       },
       true);
 }

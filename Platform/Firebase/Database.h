@@ -87,8 +87,11 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Replaces the value at a path; null removes it.
   void set(const DatabasePath& path, DatabaseValue value, Completion completion);
   /// Sets each relative path below `path`, all or none. Paths that overlap
-  /// (one at or below another) are refused.
-  void update(const DatabasePath& path, Updates updates, Completion completion);
+  /// (one at or below another) are refused. With `requiredPath` (a full
+  /// path), nothing is written unless something is stored there when the
+  /// write is made (WriteFailed otherwise).
+  void update(const DatabasePath& path, Updates updates, Completion completion,
+              std::optional<DatabasePath> requiredPath = std::nullopt);
   /// One snapshot of what the query selects at `path`.
   void getValue(const DatabasePath& path, const DatabaseQuery& query, SnapshotCallback callback,
                 CancelCallback cancel = {});

@@ -1,6 +1,8 @@
 #include "Platform/Firebase/DatabaseEngine.h"
 
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "Platform/Firebase/DatabaseFileWatcher.h"
 #include "Platform/Firebase/DatabaseLinkService.h"
@@ -54,11 +56,12 @@ void DatabaseEngine::enqueue(Operation op) {
   wake_.notify_one();
 }
 
-void DatabaseEngine::write(Write write, WriteDone done) {
+void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
   Operation op;
   op.kind = Operation::Kind::Write;
   op.write = std::move(write);
   op.writeDone = std::move(done);
+  op.requiredPath = std::move(requiredPath);
   enqueue(std::move(op));
 }
 
@@ -155,13 +158,19 @@ void DatabaseEngine::apply(const Write& write) {
   links_->afterWrite(write);
 }
 
+void DatabaseEngine::applyRequiringPath(const Operation& op) {
+  if (op.requiredPath && store_->read(*op.requiredPath).isNull())
+    throw std::runtime_error(std::string(NothingAtRequiredPath) + ": " + op.requiredPath->toString());
+  apply(op.write);
+}
+
 void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
   if (writes.empty()) return;
   std::vector<DatabaseResult> results(writes.size());
   bool committed = false;
   try {
     store_->begin();
-    for (Operation* op : writes) apply(op->write);
+    for (Operation* op : writes) applyRequiringPath(*op);
     store_->commit();
     committed = true;
   } catch (const std::exception&) { store_->rollback(); }
@@ -171,7 +180,7 @@ void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
     for (size_t i = 0; i < writes.size(); ++i) {
       try {
         store_->begin();
-        apply(writes[i]->write);
+        applyRequiringPath(*writes[i]);
         store_->commit();
       } catch (const std::exception& error) {
         store_->rollback();

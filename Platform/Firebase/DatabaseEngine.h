@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ class DatabaseEngine {
   using WatchUpdate = std::function<void(uint64_t watch, int64_t sequence, DatabaseValue value)>;
 
   static constexpr std::chrono::milliseconds PollInterval{100};
+  /// The message of a write refused because its required path holds nothing.
+  static constexpr const char* NothingAtRequiredPath = "Nothing is stored at the required path";
 
   /// Opens the store here (DatabaseStoreError when it cannot), then starts
   /// the thread. `updates` runs on the main loop.
@@ -56,7 +59,10 @@ class DatabaseEngine {
   DatabaseEngine& operator=(const DatabaseEngine&) = delete;
 
   /// `done` runs on the main loop once the write is durable or has failed.
-  void write(Write write, WriteDone done);
+  /// With `requiredPath`, the write is made only when something is stored
+  /// there, checked in the write's own transaction; else it fails whole
+  /// (NothingAtRequiredPath).
+  void write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath = std::nullopt);
   /// `done` runs on the main loop with what the query selects at `path`.
   void read(DatabasePath path, DatabaseQuery query, ReadDone done);
   /// Posts what the query selects at `path` now and after every change that
@@ -82,6 +88,7 @@ class DatabaseEngine {
     enum class Kind { Write, Read, Watch, Unwatch, Perform } kind = Kind::Read;
     Write write;
     WriteDone writeDone;
+    std::optional<DatabasePath> requiredPath;
     DatabasePath path;
     DatabaseQuery query;
     ReadDone readDone;
@@ -92,6 +99,8 @@ class DatabaseEngine {
   void loop();
   void process(std::deque<Operation>& batch);
   void apply(const Write& write);
+  /// The operation's write, after its required path is found stored.
+  void applyRequiringPath(const Operation& op);
   /// Commits the writes and posts their completions.
   void commitWrites(std::vector<Operation*>& writes);
   /// Reads the change records since the last seen and posts the watched

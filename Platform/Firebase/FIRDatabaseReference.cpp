@@ -70,6 +70,20 @@ void FIRDatabaseReference::setValue(const id& value, CompletionBlock completion)
 void FIRDatabaseReference::removeValue(CompletionBlock completion) { setValue(nullptr, std::move(completion)); }
 
 void FIRDatabaseReference::updateChildValues(const Ref<NSDictionary>& values, CompletionBlock completion) {
+  sendUpdate(values, std::move(completion), std::nullopt);
+}
+
+void FIRDatabaseReference::updateChildValuesRequiringChild(const std::string& requiredChild,
+                                                           const Ref<NSDictionary>& values,
+                                                           CompletionBlock completion) {
+  std::string error;
+  auto relative = DatabasePath::parse(requiredChild, &error);
+  if (!relative) return fail(completion, "updateChildValues: " + error);
+  sendUpdate(values, std::move(completion), path_.child(*relative));
+}
+
+void FIRDatabaseReference::sendUpdate(const Ref<NSDictionary>& values, CompletionBlock completion,
+                                      std::optional<DatabasePath> requiredPath) {
   Database::Updates updates;
   // One server time for the whole write.
   const int64_t now = DatabaseObjects::serverTimeNow();
@@ -86,9 +100,12 @@ void FIRDatabaseReference::updateChildValues(const Ref<NSDictionary>& values, Co
   }
   auto store = database_->store();
   if (!store) return fail(completion, DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
-  store->update(path_, std::move(updates), [completion, me = selfRef()](DatabaseResult result) {
-    if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
-  });
+  store->update(
+      path_, std::move(updates),
+      [completion, me = selfRef()](DatabaseResult result) {
+        if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
+      },
+      std::move(requiredPath));
 }
 
 std::string FIRDatabaseReference::description() const {

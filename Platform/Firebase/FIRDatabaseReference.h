@@ -38,6 +38,12 @@ class FIRDatabaseReference : public FIRDatabaseQuery {
   void removeValue(CompletionBlock completion);
   /// Writes each entry ("a/b" -> value; NSNull removes) below here, all or none.
   void updateChildValues(const Ref<NSDictionary>& values, CompletionBlock completion);
+  /// The same update, made only when something is stored at `requiredChild`
+  /// (a path below this reference) when it is written; otherwise nothing is
+  /// written and the completion gets an error. An addition of the embedded
+  /// store, with no runtime face.
+  void updateChildValuesRequiringChild(const std::string& requiredChild, const Ref<NSDictionary>& values,
+                                       CompletionBlock completion);
 
   std::string description() const override;
 
@@ -46,5 +52,7 @@ class FIRDatabaseReference : public FIRDatabaseQuery {
  private:
   /// The completion hears of the failure later, on the main loop.
   void fail(const CompletionBlock& completion, const std::string& message) const;
+  void sendUpdate(const Ref<NSDictionary>& values, CompletionBlock completion,
+                  std::optional<DatabasePath> requiredPath);
   void fail(const CompletionBlock& completion, const DatabaseError& failure) const;
 };

@@ -44,7 +44,7 @@ class BackendModelsSchemaManager : public NSObject, public ArchivableHelper {
     /// "An error has occured." or "It appears you are offline. Please check
     /// your internet connection and try again.".
     std::string displayableMessage() const override;
-    bool operator==(const DatabaseError&) const = default;
+    bool operator==(const DatabaseError& other) const { return value_ == other.value_; }
 
    private:
     Case value_;

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,13 @@ class BackendOfflineHelper;
 class FIRDatabase;
 class FIRDatabaseQuery;
 class FIRDatabaseReference;
+class NSError;
+class NSMutableDictionary;
+class NSTimer;
 class VXApplication;
 class VXBackendRecord;
+class VXBackendRecordReference;
+class VXVariable;
 
 class BackendRecordsManager : public NSObject {
   VX_OBJECT_NAMED(BackendRecordsManager, NSObject, "VXFBackend.BackendRecordsManager")
@@ -149,6 +156,64 @@ class BackendRecordsManager : public NSObject {
   /// Ends an observer of either read; a handle not known only logs.
   virtual void cancelObserverWithFirebaseDatabaseHandle(uint64_t handle);
   // --- end of reads ---
+  // Relationship links (addRelationshipLinkUpdates, addRelationshipLinkUpdate)
+  // and related records (appendRecordRelationships, removeRecordRelationships,
+  // changeRecordRelationships).
+  //
+  // The link of one record r of model A and its field v, related to model B
+  // whose field w points back, is stored at
+  //   relationships/<B>/<A>|<v>/<r>
+  // as the related record's key (a to-one field) or {key: true, ...} (a
+  // to-many field); each related record o gets the reverse entry
+  // relationships/<A>/<B>|<w>/<o>, holding r (w to-one) or the pair r: true
+  // one level deeper (w to-many). The backend service fills the stored
+  // records' relationship fields from these links.
+
+  /// Adds to `updates` (database path -> value) the link entries of every
+  /// relationship field of the record, in the form above; a field holding
+  /// nothing (or an empty list) removes its forward entry. Makes no database
+  /// call. False, logged, and `updates` left as it was when the record has
+  /// no key or a field cannot be linked (see addRelationshipLinkUpdate): the
+  /// caller then completes with `general`. A reverse entry that would lie
+  /// at or below one of the record's own forward entries (a record related
+  /// to itself) is left out, the forward entry already holding it.
+  [[nodiscard]] bool addRelationshipLinkUpdates(const VXBackendRecord& record, NSMutableDictionary& updates) const;
+  /// The same for the given fields (variable unique id -> a reference, a
+  /// list of references, or NSNull) of the record the reference names.
+  [[nodiscard]] bool addRelationshipLinkUpdates(const VXBackendRecordReference& recordRef,
+                                                const std::vector<std::pair<std::string, id>>& relationshipValues,
+                                                NSMutableDictionary& updates) const;
+  /// The entries of one field, the forward one first. False, logged,
+  /// nothing added, when the schema has no relationship for the field, the
+  /// value is not of the field's form (one reference in a to-one field, a
+  /// list of references in a to-many field), or a key is not linkable.
+  [[nodiscard]] bool addRelationshipLinkUpdate(const VXBackendRecordReference& recordRef,
+                                               std::string_view variableUniqueId, const id& value,
+                                               NSMutableDictionary& updates) const;
+
+  /// Whether a record key can name one entry below "relationships/": not
+  /// empty and without "/". Any other key would write elsewhere (an empty
+  /// key removes a whole link table). Refused keys fail like a broken field.
+  static bool isLinkableRecordKey(std::string_view key);
+
+  /// Adds the records to the to-many field `arrayVariable` of the record the
+  /// reference names, writing only link pairs, on both sides, in one update.
+  /// Completes once: `offline` at once when not connected (not logged),
+  /// success at once for no records, `general` (logged) when the field has
+  /// no relationship, is not the list side of it, a key is not linkable, or
+  /// the write fails.
+  void appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  /// Removes the records' pairs from the field and their reverse entries,
+  /// with the failures of appendRecordRelationships.
+  void removeRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  void changeRecordRelationships(bool isAppend, const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  // End of relationship links and related records.
 
   /// For tests only: storing either outside tests is the broken invariant
   /// "Should only be used for testing". With a database set, every reference
@@ -169,4 +234,70 @@ class BackendRecordsManager : public NSObject {
   Ref<BackendOfflineHelper> backendOfflineHelper_;
   Ref<FIRDatabase> overridenDatabase_;
   std::optional<bool> overridenImmediateValidateRecordChange_;
+
+  // Writing records: createNewRecord, saveRecord, updateRecordValues,
+  // deleteRecord, and the wait for the stored record (validateRecordChange).
+ public:
+  /// The stored record, or why there is none.
+  using RecordWriteCompletion = std::function<void(Ref<VXBackendRecord> record, std::optional<DatabaseError> error)>;
+  /// None on success.
+  using WriteCompletion = std::function<void(std::optional<DatabaseError> error)>;
+  /// How long a create, save or update waits at most for the stored record
+  /// to show its relationships.
+  static constexpr double validateRecordChangeTimeout = 4.0;
+
+  /// Stores a new record under a new key: its images first, then the record
+  /// with its relationship links in one atomic update, then the wait. On
+  /// success the record's "id" variable holds the new key. Offline: `offline`
+  /// before the call returns.
+  void createNewRecord(const Ref<VXBackendRecord>& record, RecordWriteCompletion completion);
+  /// Writes the given variables of a stored record (with their images and
+  /// links) and "updatedAt" in one atomic update that requires the record to
+  /// exist, then waits for the stored record. "id" and "createdAt" are never
+  /// written.
+  void updateRecordValues(const Ref<VXBackendRecordReference>& recordRef,
+                          const std::vector<Ref<VXVariable>>& updatedVariables, RecordWriteCompletion completion);
+  /// Writes every field and link of a record that has its key, in one
+  /// atomic update, then waits for the stored record.
+  void saveRecord(const Ref<VXBackendRecord>& record, WriteCompletion completion);
+  /// Removes the stored record; its links and images stay.
+  void deleteRecord(const Ref<VXBackendRecordReference>& recordRef, WriteCompletion completion);
+  /// Watches the stored record until it shows the given relationship
+  /// variables' values, linked back, or validateRecordChangeTimeout has
+  /// passed (then it is read once); completes exactly once. `general` only
+  /// when the stored record cannot be had.
+  void validateRecordChange(const std::string& firebaseUniqueId, const std::string& backendModelUniqueId,
+                            std::vector<Ref<VXVariable>> relationshipVariables, RecordWriteCompletion completion);
+
+ private:
+  struct ValidationWait;
+  void finishValidation(const std::shared_ptr<ValidationWait>& wait, Ref<VXBackendRecord> record);
+  bool storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait) const;
+  void writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
+                      const std::string& key, RecordWriteCompletion completion);
+  /// Adds the relationship links of every relationship field of the record
+  /// (which has its key); false, with the reason, when one cannot be made.
+  bool addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates, std::string* error);
+  static std::string describeImagesError(BackendImagesManager::DatabaseError error);
+  static std::string describeWriteError(const Ref<NSError>& error);
+  /// Calls the completion with the failure on the main loop's next turn.
+  static void completeLater(RecordWriteCompletion completion, DatabaseError error);
+  /// Uploads the record's images under the key; then runs `next` with the
+  /// images error, if any.
+  void uploadRecordImages(const Ref<VXBackendRecord>& record, const std::string& key,
+                          std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
+  void writeUpdatedValues(const Ref<VXBackendRecordReference>& recordRef,
+                          const std::vector<Ref<VXVariable>>& updatedVariables, RecordWriteCompletion completion);
+  /// Uploads the pictures of the updated image fields; then runs `next`.
+  void uploadUpdatedImages(const Ref<VXBackendRecordReference>& recordRef,
+                           const std::vector<Ref<VXVariable>>& updatedVariables,
+                           std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
+  /// Adds the links of the given relationship fields' values (a reference, a
+  /// list of references or NSNull); false, with the reason, when one cannot
+  /// be made.
+  bool addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
+                         const std::vector<std::pair<std::string, id>>& relationshipValues,
+                         NSMutableDictionary& updates, std::string* error);
+  /// The ends of the wait are settled under this lock.
+  std::recursive_mutex validationLock_;
 };

@@ -1,0 +1,451 @@
+// Creating, saving, updating and deleting records through the records
+// manager against the embedded store, and the wait for the stored record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Firebase/DatabaseRules.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXBackendRecord.h"
+#include "VXFBackend/Models/VXBackendRecordReference.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "tests/VXFBackend/BackendProjectFixture.h"
+
+namespace BackendRecordsWriteTests {
+
+namespace {
+
+using BackendProjectFixture::BackendProjectTest;
+using RecordsError = BackendRecordsManager::DatabaseError;
+using Level = VXFLog::LogLevel;
+
+Ref<NSString> text(const std::string& value) { return NSString::stringWithUTF8String(value); }
+
+/// The JSON of one entry of a stored object, "null" when absent.
+std::string entryOf(const std::string& json, const std::string& key) {
+  auto value = DatabaseValue::fromJSON(json);
+  const DatabaseValue* entry = value ? value->child(key) : nullptr;
+  return entry ? entry->toJSON() : "null";
+}
+
+/// What a completion received, and how often.
+struct Outcome {
+  int calls = 0;
+  Ref<VXBackendRecord> record;
+  std::optional<RecordsError> error;
+  BackendRecordsManager::RecordWriteCompletion recordCompletion() {
+    return [this](Ref<VXBackendRecord> stored, std::optional<RecordsError> failure) {
+      ++calls;
+      record = std::move(stored);
+      error = failure;
+    };
+  }
+  BackendRecordsManager::WriteCompletion completion() {
+    return [this](std::optional<RecordsError> failure) {
+      ++calls;
+      error = failure;
+    };
+  }
+};
+
+/// An application with a backend project and two related models: an
+/// "Order" with a text "title", one "Customer" ("owner", linked back by the
+/// customer's list "orders") and a list of customers ("watchers", linked
+/// back by the customer's list "watching"); a "Customer" with a text
+/// "label"; a "Note" with a text "body" and no relationships.
+class RecordsWriteTest : public BackendProjectTest {
+ protected:
+  RecordsWriteTest() { setUpProject("records-write"); }
+  ~RecordsWriteTest() override { VXApplication::setCurrent(nullptr); }
+
+  void setUpProject(const std::string& projectId) {
+    app = application(projectId);
+    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
+    title = field(order, "title", VXVariable::variableWithClass(NSString::staticClass()));
+    owner = field(order, "owner", VXVariable::variableWithVxObjectUniqueId(customer->uniqueId()));
+    watchers = field(order, "watchers", VXVariable::arrayVariableOfVXObjectUniqueId(customer->uniqueId()));
+    label = field(customer, "label", VXVariable::variableWithClass(NSString::staticClass()));
+    orders = field(customer, "orders", VXVariable::arrayVariableOfVXObjectUniqueId(order->uniqueId()));
+    watching = field(customer, "watching", VXVariable::arrayVariableOfVXObjectUniqueId(order->uniqueId()));
+    body = field(note, "body", VXVariable::variableWithClass(NSString::staticClass()));
+    archive->setBackendModel(order);
+    archive->setBackendModel(customer);
+    archive->setBackendModel(note);
+    using Type = BackendRelationshipInfo::RelationshipType;
+    VXApplicationBackendHelpers::backendModelsSchemaManager(*app)->setCurrentRelationshipInfos(
+        {BackendRelationshipInfo::infoWith(order->uniqueId(), customer->uniqueId(), owner, orders, Type::manyToOne),
+         BackendRelationshipInfo::infoWith(customer->uniqueId(), order->uniqueId(), watching, watchers,
+                                           Type::manyToMany)});
+    VXApplication::setCurrent(app);
+    manager = BackendRecordsManager::managerWithApplication(app);
+    db = database(app);
+  }
+  static std::string field(const Ref<VXBackendModel>& model, const std::string& name, Ref<VXVariable> variable) {
+    variable->setDisplayName(name);
+    model->setVariable(variable);
+    return variable->uniqueId();
+  }
+  /// A new record of the model with the given name and fields.
+  static Ref<VXBackendRecord> newRecord(const Ref<VXBackendModel>& model, const std::string& name,
+                                        const std::vector<std::pair<std::string, id>>& values = {}) {
+    auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+    record->getVariableWithName("name")->setValue(text(name));
+    for (const auto& [unique, value] : values) record->getVariableWithUniqueId(unique)->setValue(value);
+    return record;
+  }
+  /// Writes the JSON at the path directly.
+  void put(const std::string& path, const std::string& json) {
+    bool done = false;
+    db->store()->set(*DatabasePath::parse(path), *DatabaseValue::fromJSON(json), [&](DatabaseResult result) {
+      ASSERT_FALSE(result) << result->message;
+      done = true;
+    });
+    settle();
+    ASSERT_TRUE(done);
+  }
+  /// The stored record's entries, with the server times replaced by "T".
+  std::string storedWithoutTimes(const std::string& path) {
+    auto value = DatabaseValue::fromJSON(stored(db, path));
+    if (!value || !value->isObject()) return stored(db, path);
+    auto copy = *value;
+    for (const char* time : {"createdAt", "updatedAt"}) {
+      const DatabaseValue* entry = copy.child(time);
+      if (entry && entry->kind() == DatabaseValue::Kind::Number) copy.setValueAt({time}, 0, DatabaseValue::string("T"));
+    }
+    return copy.toJSON();
+  }
+  size_t listenersBelow(const std::string& prefix) const {
+    size_t count = 0;
+    for (const auto& listener : db->store()->listeners())
+      if (listener.path.rfind(prefix, 0) == 0) ++count;
+    return count;
+  }
+
+  Ref<VXApplication> app;
+  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
+  Ref<VXBackendModel> order = VXBackendModel::backendModel();
+  Ref<VXBackendModel> customer = VXBackendModel::backendModel();
+  Ref<VXBackendModel> note = VXBackendModel::backendModel();
+  std::string title, owner, watchers, label, orders, watching, body;
+  Ref<BackendRecordsManager> manager;
+  Ref<FIRDatabase> db;
+};
+
+}  // namespace
+
+TEST_F(RecordsWriteTest, CreateWritesTheRecordAndCompletesAtItsFirstValueEvent) {
+  auto record = newRecord(note, "First", {{body, text("Lamps")}});
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  EXPECT_EQ(outcome.calls, 0);  // later, on the main loop
+  settle();                     // the clock has not moved: no timer end
+
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_FALSE(outcome.error);
+  auto key = record->firebaseUniqueId();  // the caller's record now has its key
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(outcome.record);
+  EXPECT_EQ(outcome.record->firebaseUniqueId(), key);
+  EXPECT_EQ(outcome.record->name(), "First");
+  const std::string path = "data/" + note->uniqueId() + "/" + *key;
+  EXPECT_EQ(storedWithoutTimes(path), "{\"" + body + "\":\"Lamps\",\"class\":\"" + note->uniqueId() +
+                                          "\",\"createdAt\":\"T\",\"id\":\"" + *key +
+                                          "\",\"name\":\"First\",\"updatedAt\":\"T\"}");
+  EXPECT_EQ(stored(db, "relationships"), "null");
+  EXPECT_EQ(listenersBelow("/data"), 0U);  // the wait's observer is gone
+  std::vector<std::string> logged;
+  for (const auto& line : log->lines())
+    if (line.message.rfind("BackendRecordsManager - createNewRecord", 0) == 0) logged.push_back(line.message);
+  EXPECT_EQ(logged, (std::vector<std::string>{"BackendRecordsManager - createNewRecord - started",
+                                              "BackendRecordsManager - createNewRecord - success",
+                                              "BackendRecordsManager - createNewRecord - success no relationships"}));
+
+  // A value already in "id" is not used: every create makes a new key.
+  Outcome again;
+  manager->createNewRecord(record, again.recordCompletion());
+  settle();
+  ASSERT_EQ(again.calls, 1);
+  EXPECT_NE(record->firebaseUniqueId(), key);
+}
+
+TEST_F(RecordsWriteTest, EveryWriteOfflineCompletesAtOnceAndTouchesNothing) {
+  manager->backendOfflineHelper()->setOverridenIsOnline(false);
+  auto record = newRecord(order, "Offline", {{title, text("x")}});
+  auto saved = newRecord(order, "Saved");
+  saved->getVariableWithName("id")->setValue(text("K1"));
+  auto reference = VXBackendRecordReference::referenceWithFirebaseUniqueId("K1", "Saved", order->uniqueId());
+  Outcome create, save, update, remove;
+  manager->createNewRecord(record, create.recordCompletion());
+  manager->saveRecord(saved, save.completion());
+  manager->updateRecordValues(reference, {record->getVariableWithUniqueId(title)}, update.recordCompletion());
+  manager->deleteRecord(reference, remove.completion());
+  for (const Outcome* outcome : {&create, &save, &update, &remove}) {
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error, RecordsError::offline());
+  }
+  EXPECT_FALSE(record->firebaseUniqueId());  // no key made
+  settle();
+  EXPECT_EQ(stored(db, ""), "null");
+  for (const char* word : {"createNewRecord", "saveRecord", "updateRecord", "deleteRecord"})
+    EXPECT_TRUE(log->contains(Level::Verbose, std::string("BackendRecordsManager - ") + word + " - offline"));
+}
+
+TEST_F(RecordsWriteTest, SaveWritesThePayloadEntriesAndLeavesTheRest) {
+  put("data/" + note->uniqueId() + "/K1", "{\"id\":\"K1\",\"class\":\"" + note->uniqueId() +
+                                              "\",\"name\":\"Old\",\"createdAt\":5,\"updatedAt\":5,\"" + body +
+                                              "\":\"old\",\"extra\":1}");
+  auto record = newRecord(note, "New", {{body, text("new")}});
+  record->getVariableWithName("id")->setValue(text("K1"));
+  Outcome outcome;
+  manager->saveRecord(record, outcome.completion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.error);
+  const std::string json = stored(db, "data/" + note->uniqueId() + "/K1");
+  EXPECT_EQ(entryOf(json, body), "\"new\"");
+  EXPECT_EQ(entryOf(json, "name"), "\"New\"");
+  EXPECT_EQ(entryOf(json, "createdAt"), "5");  // left as stored
+  EXPECT_EQ(entryOf(json, "extra"), "1");
+  EXPECT_EQ(entryOf(json, "class"), "\"" + note->uniqueId() + "\"");
+  EXPECT_NE(entryOf(json, "updatedAt"), "5");
+  EXPECT_GT(std::stoll(entryOf(json, "updatedAt")), 5);
+  EXPECT_TRUE(log->contains(Level::Verbose, "BackendRecordsManager - saveRecord - success"));
+
+  // A record without its key is refused, logged, and nothing is written.
+  Outcome keyless;
+  manager->saveRecord(newRecord(note, "No key"), keyless.completion());
+  EXPECT_EQ(keyless.calls, 0);
+  settle();
+  EXPECT_EQ(keyless.calls, 1);
+  EXPECT_EQ(keyless.error, RecordsError::general());
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - saveRecord - failed - the record has no key"));
+}
+
+TEST_F(RecordsWriteTest, UpdateWritesTheListedEntriesOfAStoredRecordOnly) {
+  const std::string path = "data/" + order->uniqueId() + "/K1";
+  put(path, "{\"id\":\"K1\",\"class\":\"" + order->uniqueId() +
+                "\",\"name\":\"Old\",\"createdAt\":5,\"updatedAt\":5,\"" + title + "\":\"old\",\"extra\":1}");
+  auto reference = VXBackendRecordReference::referenceWithFirebaseUniqueId("K1", "Old", order->uniqueId());
+  auto variable = [&](const std::string& name, id value) {
+    auto copy = order->getVariableWithName(name)->duplicateWithoutValue();
+    copy->setStoredValue(std::move(value));
+    return copy;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Ref<VXVariable>> variables;
+    const char* titleJSON;
+    const char* nameJSON;
+  };
+  const Case cases[] = {
+      {"a plain field", {variable("title", text("abc"))}, "\"abc\"", "\"Old\""},
+      {"name set to NSNull stores the empty text", {variable("name", NSNull::null())}, "\"abc\"", "\"\""},
+      {"name without a value removes it", {variable("name", nullptr)}, "\"abc\"", "null"},
+      {"a plain field without a value removes it", {variable("title", nullptr)}, "null", "null"},
+      {"id and createdAt are never written; updatedAt is the server's",
+       {variable("id", text("other")), variable("createdAt", NSNumber::numberWithLongLong(1)),
+        variable("updatedAt", NSNumber::numberWithLongLong(1))},
+       "null",
+       "null"},
+      {"no variables still write updatedAt", {}, "null", "null"},
+  };
+  int64_t previousUpdate = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop.clock->advance(1.0);  // a later server time for each update
+    Outcome outcome;
+    manager->updateRecordValues(reference, c.variables, outcome.recordCompletion());
+    settle();
+    ASSERT_EQ(outcome.calls, 1);
+    ASSERT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.record);
+    EXPECT_EQ(outcome.record->firebaseUniqueId(), "K1");
+    const std::string json = stored(db, path);
+    EXPECT_EQ(entryOf(json, title), c.titleJSON);
+    EXPECT_EQ(entryOf(json, "name"), c.nameJSON);
+    EXPECT_EQ(entryOf(json, "id"), "\"K1\"");
+    EXPECT_EQ(entryOf(json, "createdAt"), "5");
+    EXPECT_EQ(entryOf(json, "extra"), "1");
+    const int64_t updated = std::stoll(entryOf(json, "updatedAt"));  // a number: the server's time
+    EXPECT_GT(updated, previousUpdate);
+    previousUpdate = updated;
+  }
+  EXPECT_TRUE(log->contains(Level::Verbose, "BackendRecordsManager - updateRecord - success"));
+}
+
+TEST_F(RecordsWriteTest, UpdateOfAMissingRecordWritesNothing) {
+  auto reference = VXBackendRecordReference::referenceWithFirebaseUniqueId("gone", "Gone", order->uniqueId());
+  auto variable = order->getVariableWithName("title")->duplicateWithoutValue();
+  variable->setStoredValue(text("abc"));
+  Outcome outcome;
+  manager->updateRecordValues(reference, {variable}, outcome.recordCompletion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_EQ(outcome.error, RecordsError::general());
+  EXPECT_EQ(stored(db, ""), "null");
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - updateRecord - failed - "));
+}
+
+TEST_F(RecordsWriteTest, DeleteRemovesTheRecordAndLeavesItsLinks) {
+  const std::string path = "data/" + order->uniqueId() + "/K1";
+  put(path, "{\"id\":\"K1\",\"class\":\"" + order->uniqueId() + "\",\"name\":\"Old\"}");
+  const std::string link = "relationships/" + customer->uniqueId() + "/" + order->uniqueId() + "|" + owner + "/K1";
+  put(link, "\"C1\"");
+  Outcome outcome;
+  manager->deleteRecord(VXBackendRecordReference::referenceWithFirebaseUniqueId("K1", "Old", order->uniqueId()),
+                        outcome.completion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(stored(db, path), "null");
+  EXPECT_EQ(stored(db, link), "\"C1\"");
+  EXPECT_TRUE(log->contains(Level::Verbose, "BackendRecordsManager - deleteRecord - success"));
+}
+
+TEST_F(RecordsWriteTest, ImmediateValidationGivesARecordCarryingOnlyTheKey) {
+  manager->setOverridenImmediateValidateRecordChange(false);
+  auto record = newRecord(note, "Quick", {{body, text("t")}});
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_TRUE(outcome.record);
+  EXPECT_EQ(outcome.record->firebaseUniqueId(), record->firebaseUniqueId());
+  EXPECT_EQ(outcome.record->backendModelUniqueId(), note->uniqueId());
+  EXPECT_EQ(outcome.record->name(), "");
+  EXPECT_EQ(listenersBelow("/data"), 0U);
+}
+
+/// The wait for a record with a to-one and a to-many relationship: the
+/// stored copies are written here as the link service would.
+class RecordsWaitTest : public RecordsWriteTest {
+ protected:
+  RecordsWaitTest() {
+    put("data/" + order->uniqueId() + "/K1",
+        "{\"id\":\"K1\",\"class\":\"" + order->uniqueId() + "\",\"name\":\"Order\"}");
+    auto record = newRecord(order, "Order");
+    ownerVariable = record->getVariableWithUniqueId(owner);
+    ownerVariable->setValue(VXBackendRecordReference::referenceWithFirebaseUniqueId("C1", "Ann", customer->uniqueId()));
+    watchersVariable = record->getVariableWithUniqueId(watchers);
+    watchersVariable->setValue(NSArray::arrayWithObjects(
+        {VXBackendRecordReference::referenceWithFirebaseUniqueId("C3", "Cy", customer->uniqueId()),
+         VXBackendRecordReference::referenceWithFirebaseUniqueId("C2", "Bo", customer->uniqueId())}));
+  }
+  /// A stored copy of customer `key`, whose list `back` holds order K1 when
+  /// `pointsBack`.
+  std::string customerCopy(const std::string& key, const std::string& back, bool pointsBack) const {
+    std::string json = "{\"id\":\"" + key + "\",\"class\":\"" + customer->uniqueId() + "\",\"name\":\"" + key + "\"";
+    if (pointsBack)
+      json += ",\"" + back + "\":{\"K1\":{\"id\":\"K1\",\"class\":\"" + order->uniqueId() + "\",\"name\":\"Order\"}}";
+    return json + "}";
+  }
+  void fillRelationships(const std::vector<std::string>& watcherKeys, bool pointsBack = true) {
+    std::string list;
+    for (const auto& key : watcherKeys)
+      list += (list.empty() ? "\"" : ",\"") + key + "\":" + customerCopy(key, watching, pointsBack);
+    put("data/" + order->uniqueId() + "/K1/" + owner, customerCopy("C1", orders, pointsBack));
+    put("data/" + order->uniqueId() + "/K1/" + watchers, "{" + list + "}");
+  }
+  void validate(Outcome& outcome) {
+    manager->validateRecordChange("K1", order->uniqueId(), {ownerVariable, watchersVariable},
+                                  outcome.recordCompletion());
+    settle();
+  }
+
+  Ref<VXVariable> ownerVariable;
+  Ref<VXVariable> watchersVariable;
+};
+
+TEST_F(RecordsWaitTest, EndsAtTheFirstValueEventThatShowsTheRelationshipsLinkedBack) {
+  Outcome outcome;
+  validate(outcome);
+  EXPECT_EQ(outcome.calls, 0);  // nothing filled yet
+  EXPECT_EQ(listenersBelow("/data"), 1U);
+  fillRelationships({"C2"});  // one watcher short
+  EXPECT_EQ(outcome.calls, 0);
+  fillRelationships({"C2", "C3"}, false);  // not linked back
+  EXPECT_EQ(outcome.calls, 0);
+  fillRelationships({"C2", "C3"});  // in another order than the references
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_TRUE(outcome.record);
+  EXPECT_EQ(outcome.record->name(), "Order");
+  EXPECT_EQ(listenersBelow("/data"), 0U);
+
+  // The timer was invalidated with the observer: nothing more at 4.0 s.
+  loop.clock->advance(BackendRecordsManager::validateRecordChangeTimeout);
+  settle();
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(RecordsWaitTest, EndsAtTheTimerWithTheRecordReadOnceAndOnlyOnce) {
+  Outcome outcome;
+  validate(outcome);
+  put("data/" + order->uniqueId() + "/K1/name", "\"Renamed\"");
+  loop.clock->advance(BackendRecordsManager::validateRecordChangeTimeout - 0.001);
+  settle();
+  EXPECT_EQ(outcome.calls, 0);
+  loop.clock->advance(0.001);
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_TRUE(outcome.record);
+  EXPECT_EQ(outcome.record->name(), "Renamed");  // as stored when the timer fired
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(listenersBelow("/data"), 0U);
+
+  // A passing value event after the end changes nothing.
+  fillRelationships({"C2", "C3"});
+  loop.clock->advance(10);
+  settle();
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(RecordsWaitTest, AnEmptyRelationshipExpectsAnEmptyStoredField) {
+  ownerVariable->setValue(nullptr);
+  watchersVariable->setValue(NSArray::arrayWithObjects({}));
+  put("data/" + order->uniqueId() + "/K1/" + owner, customerCopy("C1", orders, true));
+  Outcome outcome;
+  validate(outcome);
+  EXPECT_EQ(outcome.calls, 0);  // the stored owner is not expected
+  put("data/" + order->uniqueId() + "/K1/" + owner, "null");
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(BackendProjectTest, RecordsWriteRefusedByTheRulesIsGeneral) {
+  const auto projectFolder = folder.path / "Backend" / "records-ruled";
+  std::filesystem::create_directories(projectFolder);
+  std::ofstream(projectFolder / DatabaseRules::FileName) << R"({"rules": {".read": true, "data": {".write": false}}})";
+  auto app = application("records-ruled");
+  auto model = VXBackendModel::backendModel();
+  auto archive = ArchivedBackendModelsIndexer::indexer();
+  archive->setBackendModel(model);
+  VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
+  auto manager = BackendRecordsManager::managerWithApplication(app);
+  auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  Outcome create, remove;
+  manager->createNewRecord(record, create.recordCompletion());
+  manager->deleteRecord(VXBackendRecordReference::referenceWithFirebaseUniqueId("K", "", model->uniqueId()),
+                        remove.completion());
+  settle();
+  EXPECT_EQ(create.calls, 1);
+  EXPECT_EQ(create.error, RecordsError::general());
+  EXPECT_FALSE(record->firebaseUniqueId());
+  EXPECT_EQ(remove.calls, 1);
+  EXPECT_EQ(remove.error, RecordsError::general());
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - failed - "));
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - deleteRecord - failed - "));
+}
+
+}  // namespace BackendRecordsWriteTests
