@@ -47,8 +47,7 @@ Ref<FIRStorage> FIRStorage::storageForApp(const Ref<FIRApp>& app) {
     client->bucket_ = StorageBucket::open(*folder, folder->parent_path().parent_path() / "backend.sqlite",
                                           &client->unavailableReason_);
   }
-  if (!client->bucket_)
-    std::fprintf(stderr, "Backend storage unavailable: %s\n", client->unavailableReason_.c_str());
+  if (!client->bucket_) std::fprintf(stderr, "Backend storage unavailable: %s\n", client->unavailableReason_.c_str());
   return client;
 }
 

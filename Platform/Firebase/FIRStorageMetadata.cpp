@@ -55,8 +55,9 @@ void FIRStorageMetadata::declareRuntimeFace(objc::ClassDeclaration<FIRStorageMet
   using M = FIRStorageMetadata;
   // The receiver made by the runtime is replaced by the metadata made.
   d.method(
-      "initWithDictionary:",
-      +[](M*, Ref<NSDictionary> dictionary) -> Ref<FIRStorageMetadata> { return M::metadataWithDictionary(dictionary); });
+      "initWithDictionary:", +[](M*, Ref<NSDictionary> dictionary) -> Ref<FIRStorageMetadata> {
+        return M::metadataWithDictionary(dictionary);
+      });
   d.method(
       "customMetadata", +[](M* m) -> Ref<NSDictionary> { return m->customMetadataDictionary(); });
   d.method(

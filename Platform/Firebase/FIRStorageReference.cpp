@@ -13,18 +13,15 @@ namespace {
 
 Ref<NSError> storageErrorOf(const StorageBucket::Result& result) {
   switch (result.failure) {
-    case StorageBucket::Failure::none:
-      return nullptr;
+    case StorageBucket::Failure::none: return nullptr;
     case StorageBucket::Failure::invalidName:
       return FIRStorage::errorWithCode(FIRStorage::invalidArgument, result.message);
-    case StorageBucket::Failure::notFound:
-      return FIRStorage::errorWithCode(FIRStorage::objectNotFound, result.message);
+    case StorageBucket::Failure::notFound: return FIRStorage::errorWithCode(FIRStorage::objectNotFound, result.message);
     case StorageBucket::Failure::tooLarge:
       return FIRStorage::errorWithCode(FIRStorage::downloadSizeExceeded, result.message);
     case StorageBucket::Failure::unavailable:
       return FIRStorage::errorWithCode(FIRStorage::bucketUnavailable, result.message);
-    case StorageBucket::Failure::ioFailure:
-      break;
+    case StorageBucket::Failure::ioFailure: break;
   }
   return FIRStorage::errorWithCode(FIRStorage::unknown, result.message);
 }
@@ -60,9 +57,9 @@ void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageM
   StorageBucket::Result result = storageBucketOf(*storage_, &bucket);
   StorageBucket::Object stored;
   if (result)
-    result = bucket->put(fullPath_, data ? data->bytes() : std::string(),
-                         metadata ? metadata->contentType() : std::nullopt,
-                         metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{}, &stored);
+    result =
+        bucket->put(fullPath_, data ? data->bytes() : std::string(), metadata ? metadata->contentType() : std::nullopt,
+                    metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{}, &stored);
   Ref<FIRStorageMetadata> answer;
   if (result) {
     answer = std::make_shared<FIRStorageMetadata>();
@@ -71,9 +68,8 @@ void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageM
     answer->setStored(storage_->bucketName(), stored.name, stored.size);
   }
   if (!completion) return;
-  RunLoop::main().post([completion = std::move(completion), answer, error = storageErrorOf(result)] {
-    completion(answer, error);
-  });
+  RunLoop::main().post(
+      [completion = std::move(completion), answer, error = storageErrorOf(result)] { completion(answer, error); });
 }
 
 void FIRStorageReference::downloadURL(URLCompletion completion) {
@@ -82,8 +78,7 @@ void FIRStorageReference::downloadURL(URLCompletion completion) {
   if (result) {
     if (auto fault = StorageBucket::faultFor("downloadURL", fullPath_))
       result = {StorageBucket::Failure::ioFailure, *fault};
-    else
-      result = bucket->find(fullPath_, nullptr);
+    else result = bucket->find(fullPath_, nullptr);
   }
   Ref<NSURL> url = result ? NSURL::fileURLWithPath(bucket->fileOf(fullPath_).string()) : nullptr;
   if (!completion) return;
@@ -110,9 +105,7 @@ void FIRStorageReference::deleteObject(DeleteCompletion completion) {
   RunLoop::main().post([completion = std::move(completion), error = storageErrorOf(result)] { completion(error); });
 }
 
-std::string FIRStorageReference::description() const {
-  return "gs://" + storage_->bucketName() + "/" + fullPath_;
-}
+std::string FIRStorageReference::description() const { return "gs://" + storage_->bucketName() + "/" + fullPath_; }
 
 void FIRStorageReference::declareRuntimeFace(objc::ClassDeclaration<FIRStorageReference>& d) {
   using R = FIRStorageReference;
@@ -127,8 +120,10 @@ void FIRStorageReference::declareRuntimeFace(objc::ClassDeclaration<FIRStorageRe
       "storage", +[](R* r) -> Ref<FIRStorage> { return r->storage(); });
   // The upload task is not kept by callers: nothing is returned.
   d.method(
-      "putData:metadata:completion:", +[](R* r, Ref<NSData> data, Ref<FIRStorageMetadata> metadata,
-                                          PutCompletion completion) { r->putData(data, metadata, std::move(completion)); });
+      "putData:metadata:completion:",
+      +[](R* r, Ref<NSData> data, Ref<FIRStorageMetadata> metadata, PutCompletion completion) {
+        r->putData(data, metadata, std::move(completion));
+      });
   d.method(
       "downloadURLWithCompletion:", +[](R* r, URLCompletion completion) { r->downloadURL(std::move(completion)); });
   d.method(

@@ -195,9 +195,7 @@ void StorageBucket::removeLeftoverTempFiles() {
     pid_t pid = 0;
     try {
       pid = static_cast<pid_t>(std::stol(name.substr(0, dash)));
-    } catch (const std::exception&) {
-      continue;
-    }
+    } catch (const std::exception&) { continue; }
     if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) fs::remove(entry.path(), error);
   }
 }
@@ -282,7 +280,8 @@ StorageBucket::Result StorageBucket::put(const std::string& name, const std::str
   insert.bind(5, storageMetadataJSON(object.customMetadata));
   sqlite3_bind_double(insert.statement, 6, object.updated);
   if (!insert.statement || sqlite3_step(insert.statement) != SQLITE_DONE)
-    return storageFailure(Failure::ioFailure, "the object's row cannot be written: " + std::string(sqlite3_errmsg(db_)));
+    return storageFailure(Failure::ioFailure,
+                          "the object's row cannot be written: " + std::string(sqlite3_errmsg(db_)));
   // The folder was synced before the row was written: a crash between them
   // leaves a file without row, which is no object.
   if (stored) *stored = std::move(object);
@@ -338,7 +337,8 @@ StorageBucket::Result StorageBucket::remove(const std::string& name) {
   erase.bind(1, bucketKey_);
   erase.bind(2, name);
   if (!erase.statement || sqlite3_step(erase.statement) != SQLITE_DONE)
-    return storageFailure(Failure::ioFailure, "the object's row cannot be removed: " + std::string(sqlite3_errmsg(db_)));
+    return storageFailure(Failure::ioFailure,
+                          "the object's row cannot be removed: " + std::string(sqlite3_errmsg(db_)));
   // The row goes first: a file left by a crash here is no object.
   std::string leaf;
   StorageDescriptor parent(openParent(name, false, &leaf));

@@ -26,11 +26,11 @@ class StorageBucket {
  public:
   enum class Failure {
     none,
-    invalidName,      // the object name is refused
-    notFound,         // no such object
-    tooLarge,         // more bytes than the reader takes
-    unavailable,      // the bucket cannot be opened
-    ioFailure,        // the file or its row could not be written or read
+    invalidName,  // the object name is refused
+    notFound,     // no such object
+    tooLarge,     // more bytes than the reader takes
+    unavailable,  // the bucket cannot be opened
+    ioFailure,    // the file or its row could not be written or read
   };
   struct Result {
     Failure failure = Failure::none;

@@ -90,8 +90,9 @@ class StorageTest : public ::testing::Test {
   }
   static Outcome read(const Ref<FIRStorageReference>& reference, int64_t maxSize) {
     Outcome outcome;
-    reference->dataWithMaxSize(maxSize,
-                               [&](Ref<NSData> data, Ref<NSError> error) { outcome = {true, error, nullptr, nullptr, data}; });
+    reference->dataWithMaxSize(maxSize, [&](Ref<NSData> data, Ref<NSError> error) {
+      outcome = {true, error, nullptr, nullptr, data};
+    });
     RunLoop::main().runUntilIdle();
     return outcome;
   }
@@ -110,17 +111,17 @@ class StorageTest : public ::testing::Test {
 
 TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
   ASSERT_TRUE(storage()->bucket());
-  Ref<FIRStorage> client = objc::send<Ref<FIRStorage>>(FIRStorage::staticClass()->self(), "storageForApp:",
-                                                      FIRApp::appNamed("storage-app-photos-bucket"));
+  Ref<FIRStorage> client = objc::send<Ref<FIRStorage>>(FIRStorage::staticClass()->self(),
+                                                       "storageForApp:", FIRApp::appNamed("storage-app-photos-bucket"));
   auto root = objc::send<Ref<FIRStorageReference>>(client, "reference");
   auto file = objc::send<Ref<FIRStorageReference>>(
-      objc::send<Ref<FIRStorageReference>>(root, "child:", std::string("BackendImage/m1")), "child:",
-      std::string("r1/v1.png"));
+      objc::send<Ref<FIRStorageReference>>(root, "child:", std::string("BackendImage/m1")),
+      "child:", std::string("r1/v1.png"));
   EXPECT_EQ(file->fullPath(), "BackendImage/m1/r1/v1.png");
 
-  auto metadata = objc::send<Ref<FIRStorageMetadata>>(FIRStorageMetadata::staticClass()->createInstance(),
-                                                      "initWithDictionary:",
-                                                      std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{}));
+  auto metadata = objc::send<Ref<FIRStorageMetadata>>(
+      FIRStorageMetadata::staticClass()->createInstance(),
+      "initWithDictionary:", std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{}));
   ASSERT_TRUE(metadata);
   objc::send<void>(metadata, "setCustomMetadata:",
                    std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{{text("userId"), text("u-7")}}));
@@ -165,8 +166,9 @@ TEST_F(StorageTest, ObjectsRoundTripThroughTheRuntimeSelectors) {
   EXPECT_EQ(listed[0].customMetadata, (FIRStorageMetadata::CustomMetadata{{"userId", "u-7"}}));
 
   Outcome removed;
-  objc::send<void>(file, "deleteWithCompletion:",
-                   NSBlock::make([&](Ref<NSError> error) { removed = {true, error, nullptr, nullptr, nullptr}; }));
+  objc::send<void>(file, "deleteWithCompletion:", NSBlock::make([&](Ref<NSError> error) {
+                     removed = {true, error, nullptr, nullptr, nullptr};
+                   }));
   RunLoop::main().runUntilIdle();
   ASSERT_TRUE(removed.called);
   EXPECT_FALSE(removed.error);

@@ -81,9 +81,7 @@ class ImagesManagerTest : public BackendProjectFixture::BackendProjectTest {
     settle();
     return completions;
   }
-  static Ref<UIImage> storedPicture(const fs::path& file) {
-    return UIImage::imageWithContentsOfFile(file.string());
-  }
+  static Ref<UIImage> storedPicture(const fs::path& file) { return UIImage::imageWithContentsOfFile(file.string()); }
 
   Ref<VXApplication> app;
   Ref<BackendImagesManager> manager;
@@ -156,11 +154,11 @@ TEST_F(ImagesManagerTest, OneFailureCompletesOnceAfterEveryUploadAndTheOthersKee
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
     fs::remove_all(bucketFolder() / "BackendImage");
-    StorageBucket::setFaultForTesting([operation = std::string(c.operation)](const std::string& op,
-                                                                              const std::string& name) {
-      return op == operation && name == "BackendImage/m1/r1/bad.jpg" ? std::optional<std::string>("refused by test")
-                                                                     : std::nullopt;
-    });
+    StorageBucket::setFaultForTesting(
+        [operation = std::string(c.operation)](const std::string& op, const std::string& name) {
+          return op == operation && name == "BackendImage/m1/r1/bad.jpg" ? std::optional<std::string>("refused by test")
+                                                                         : std::nullopt;
+        });
     auto good = picture(20, 10);
     auto bad = picture(20, 10);
     Completions done = upload({{"bad", bad}, {"good", good}});
@@ -187,7 +185,8 @@ TEST_F(ImagesManagerTest, NothingToUploadSucceedsLaterAndBrokenValuesFailWithGen
   EXPECT_EQ(done.count, 1);
   EXPECT_EQ(done.error, Error::general);
   EXPECT_TRUE(fine->isUploaded());
-  EXPECT_TRUE(log->contains(VXFLog::LogLevel::Error, "Not able to not have downloadUrl and also no image - r1 - empty"));
+  EXPECT_TRUE(
+      log->contains(VXFLog::LogLevel::Error, "Not able to not have downloadUrl and also no image - r1 - empty"));
 
   // An application whose project has no storage bucket.
   manager = BackendImagesManager::managerWithApplication(application("nobucket"));

@@ -5,19 +5,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Firebase/DatabaseRules.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "Platform/Foundation/ManualClock.h"
-#include "Platform/Firebase/DatabaseRules.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
@@ -123,8 +128,7 @@ class RecordsWriteTest : public BackendProjectTest {
     auto copy = *value;
     for (const char* time : {"createdAt", "updatedAt"}) {
       const DatabaseValue* entry = copy.child(time);
-      if (entry && entry->kind() == DatabaseValue::Kind::Number)
-        copy.setValueAt({time}, 0, DatabaseValue::string("T"));
+      if (entry && entry->kind() == DatabaseValue::Kind::Number) copy.setValueAt({time}, 0, DatabaseValue::string("T"));
     }
     return copy.toJSON();
   }
@@ -205,9 +209,9 @@ TEST_F(RecordsWriteTest, EveryWriteOfflineCompletesAtOnceAndTouchesNothing) {
 }
 
 TEST_F(RecordsWriteTest, SaveWritesThePayloadEntriesAndLeavesTheRest) {
-  put("data/" + note->uniqueId() + "/K1",
-      "{\"id\":\"K1\",\"class\":\"" + note->uniqueId() + "\",\"name\":\"Old\",\"createdAt\":5,\"updatedAt\":5,\"" +
-          body + "\":\"old\",\"extra\":1}");
+  put("data/" + note->uniqueId() + "/K1", "{\"id\":\"K1\",\"class\":\"" + note->uniqueId() +
+                                              "\",\"name\":\"Old\",\"createdAt\":5,\"updatedAt\":5,\"" + body +
+                                              "\":\"old\",\"extra\":1}");
   auto record = newRecord(note, "New", {{body, text("new")}});
   record->getVariableWithName("id")->setValue(text("K1"));
   Outcome outcome;
@@ -427,8 +431,7 @@ TEST_F(RecordsWaitTest, AnEmptyRelationshipExpectsAnEmptyStoredField) {
 TEST_F(BackendProjectTest, RecordsWriteRefusedByTheRulesIsGeneral) {
   const auto projectFolder = folder.path / "Backend" / "records-ruled";
   std::filesystem::create_directories(projectFolder);
-  std::ofstream(projectFolder / DatabaseRules::FileName)
-      << R"({"rules": {".read": true, "data": {".write": false}}})";
+  std::ofstream(projectFolder / DatabaseRules::FileName) << R"({"rules": {".read": true, "data": {".write": false}}})";
   auto app = application("records-ruled");
   auto model = VXBackendModel::backendModel();
   auto archive = ArchivedBackendModelsIndexer::indexer();
@@ -448,6 +451,68 @@ TEST_F(BackendProjectTest, RecordsWriteRefusedByTheRulesIsGeneral) {
   EXPECT_EQ(remove.error, RecordsError::general());
   EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - failed - "));
   EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - deleteRecord - failed - "));
+}
+
+TEST_F(BackendProjectTest, RecordsWriteUploadsImagesFirstAndWritesNothingWhenAnUploadFails) {
+  auto app = VXApplication::application();
+  app->applicationInfoHelper()->setFirebaseConfigDataStr(
+      Base64::encode("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                     "<key>PROJECT_ID</key><string>records-pictures</string>"
+                     "<key>STORAGE_BUCKET</key><string>records-bucket</string></dict></plist>"));
+  app->applicationInfoHelper()->setFirebaseProjectFullyCreated(true);
+  auto model = VXBackendModel::backendModel();
+  auto photo = VXVariable::variableWithClass(VXBackendImage::staticClass());
+  photo->setDisplayName("photo");
+  model->setVariable(photo);
+  auto archive = ArchivedBackendModelsIndexer::indexer();
+  archive->setBackendModel(model);
+  VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
+  VXApplication::setCurrent(app);
+  auto manager = BackendRecordsManager::managerWithApplication(app);
+  auto db = database(app);
+  auto picture = [] {
+    return VXBackendImage::imageWithImage(UIImage::imageWithSize({20, 10}, UIColor::colorWithRed(0.2, 0.4, 0.6, 1)));
+  };
+
+  // The stored record carries the address the upload gave.
+  auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  auto image = picture();
+  record->getVariableWithUniqueId(photo->uniqueId())->setValue(image);
+  Outcome created;
+  manager->createNewRecord(record, created.recordCompletion());
+  settle();
+  ASSERT_EQ(created.calls, 1);
+  ASSERT_FALSE(created.error);
+  ASSERT_TRUE(image->downloadUrl());
+  const std::string path = "data/" + model->uniqueId() + "/" + record->firebaseUniqueId().value_or("");
+  EXPECT_EQ(entryOf(stored(db, path), photo->uniqueId()), "\"" + image->downloadUrl()->absoluteString() + "\"");
+
+  // A failed upload: uploadImageFailed with its reason, and nothing written.
+  StorageBucket::setFaultForTesting([](const std::string& operation, const std::string&) -> std::optional<std::string> {
+    if (operation == "put") return "refused by test";
+    return std::nullopt;
+  });
+  const std::string before = stored(db, "");
+  auto refused = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  refused->getVariableWithUniqueId(photo->uniqueId())->setValue(picture());
+  auto updated = photo->duplicateWithoutValue();
+  updated->setStoredValue(picture());
+  Outcome create, update;
+  manager->createNewRecord(refused, create.recordCompletion());
+  manager->updateRecordValues(VXBackendRecordReference::referenceWithFirebaseUniqueId(
+                                  record->firebaseUniqueId().value_or(""), "", model->uniqueId()),
+                              {updated}, update.recordCompletion());
+  settle();
+  StorageBucket::setFaultForTesting(nullptr);
+  VXApplication::setCurrent(nullptr);
+  for (const Outcome* outcome : {&create, &update}) {
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error, RecordsError::uploadImageFailed(BackendImagesManager::DatabaseError::general));
+  }
+  EXPECT_FALSE(refused->firebaseUniqueId());
+  EXPECT_EQ(stored(db, ""), before);
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - uploadImageFailed - "));
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - updateRecord - uploadImageFailed - "));
 }
 
 }  // namespace BackendRecordsWriteTests

@@ -132,16 +132,17 @@ void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, 
   } catch (const NSException& error) { return refuse(error.reason()); }
   const std::string key = child->key().value_or("");
   auto self = selfRef();
-  uploadRecordImages(record, key, [self, record, child, key, completion = std::move(completion)](
-                                      std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-    if (imagesError) {
-      completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
-      VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
-                           describeImagesError(*imagesError));
-      return;
-    }
-    self->writeNewRecord(record, child, key, std::move(completion));
-  });
+  uploadRecordImages(record, key,
+                     [self, record, child, key, completion = std::move(completion)](
+                         std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
+                       if (imagesError) {
+                         completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
+                         VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
+                                              describeImagesError(*imagesError));
+                         return;
+                       }
+                       self->writeNewRecord(record, child, key, std::move(completion));
+                     });
 }
 
 void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
@@ -164,14 +165,12 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
       }
       VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
       idVariable->setValue(NSString::stringWithUTF8String(key));
-      self->validateRecordChange(key, model, {},
-                                 [completion = std::move(completion)](Ref<VXBackendRecord> stored,
-                                                                      std::optional<DatabaseError> error) {
-                                   if (!error)
-                                     VXFLog::log()->verbose(
-                                         "BackendRecordsManager - createNewRecord - success no relationships");
-                                   completion(std::move(stored), error);
-                                 });
+      self->validateRecordChange(
+          key, model, {},
+          [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
+            if (!error) VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success no relationships");
+            completion(std::move(stored), error);
+          });
     });
     return;
   }
@@ -191,23 +190,24 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
     completeLater(std::move(completion), DatabaseError::general());
     return;
   }
-  root->updateChildValues(updates, [self, idVariable, previousId, key, model, relationshipVariables,
-                                    completion = std::move(completion)](const Ref<NSError>& error,
-                                                                        const Ref<FIRDatabaseReference>&) mutable {
-    if (error) {
-      idVariable->setValue(previousId);
-      VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
-      completion(nullptr, DatabaseError::general());
-      return;
-    }
-    VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
-    self->validateRecordChange(
-        key, model, relationshipVariables,
-        [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
-          if (!error) VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success with relationships");
-          completion(std::move(stored), error);
-        });
-  });
+  root->updateChildValues(
+      updates, [self, idVariable, previousId, key, model, relationshipVariables, completion = std::move(completion)](
+                   const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
+        if (error) {
+          idVariable->setValue(previousId);
+          VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
+          completion(nullptr, DatabaseError::general());
+          return;
+        }
+        VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
+        self->validateRecordChange(
+            key, model, relationshipVariables,
+            [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
+              if (!error)
+                VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success with relationships");
+              completion(std::move(stored), error);
+            });
+      });
 }
 
 void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, WriteCompletion completion) {
@@ -226,50 +226,53 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
   auto key = record->firebaseUniqueId();
   if (!key || key->empty()) return refuse("the record has no key");
   auto self = selfRef();
-  uploadRecordImages(record, *key, [self, record, key = *key, completion = std::move(completion)](
-                                       std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-    if (imagesError) {
-      VXFLog::log()->error("BackendRecordsManager - saveRecord - uploadImageFailed - " +
-                           describeImagesError(*imagesError));
-      completion(DatabaseError::uploadImageFailed(*imagesError));
-      return;
-    }
-    auto fail = [&](const std::string& reason) {
-      VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - " + reason);
-      completion(DatabaseError::general());
-    };
-    const std::string model = record->backendModelUniqueId();
-    auto updates = NSMutableDictionary::dictionary();
-    const std::string base = "data/" + model + "/" + key + "/";
-    auto payload = record->getFirebaseDataToUpdate();
-    for (const auto& entry : *payload)
-      if (entry.keyText) updates->setObject(entry.value, base + *entry.keyText);
-    std::string linkError;
-    if (!self->addRecordLinks(*record, *updates, &linkError)) return fail(linkError);
-    auto root = self->rootDatabaseReference();
-    if (!root) return fail("no backend configuration");
-    std::vector<Ref<VXVariable>> relationshipVariables;
-    for (const Ref<VXVariable>& variable : record->variablesSet())
-      if (variable->vxObjectUniqueId()) relationshipVariables.push_back(variable);
-    root->updateChildValues(updates, [self, key, model, relationshipVariables, completion = std::move(completion)](
-                                         const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
-      if (error) {
-        VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - " + describeWriteError(error));
-        completion(DatabaseError::general());
-        return;
-      }
-      self->validateRecordChange(
-          key, model, relationshipVariables,
-          [completion = std::move(completion)](const Ref<VXBackendRecord>&, std::optional<DatabaseError> error) {
-            if (error) {
-              VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - the stored record cannot be read");
-            } else {
-              VXFLog::log()->verbose("BackendRecordsManager - saveRecord - success");
-            }
-            completion(error);
-          });
-    });
-  });
+  uploadRecordImages(
+      record, *key,
+      [self, record, key = *key,
+       completion = std::move(completion)](std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
+        if (imagesError) {
+          VXFLog::log()->error("BackendRecordsManager - saveRecord - uploadImageFailed - " +
+                               describeImagesError(*imagesError));
+          completion(DatabaseError::uploadImageFailed(*imagesError));
+          return;
+        }
+        auto fail = [&](const std::string& reason) {
+          VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - " + reason);
+          completion(DatabaseError::general());
+        };
+        const std::string model = record->backendModelUniqueId();
+        auto updates = NSMutableDictionary::dictionary();
+        const std::string base = "data/" + model + "/" + key + "/";
+        auto payload = record->getFirebaseDataToUpdate();
+        for (const auto& entry : *payload)
+          if (entry.keyText) updates->setObject(entry.value, base + *entry.keyText);
+        std::string linkError;
+        if (!self->addRecordLinks(*record, *updates, &linkError)) return fail(linkError);
+        auto root = self->rootDatabaseReference();
+        if (!root) return fail("no backend configuration");
+        std::vector<Ref<VXVariable>> relationshipVariables;
+        for (const Ref<VXVariable>& variable : record->variablesSet())
+          if (variable->vxObjectUniqueId()) relationshipVariables.push_back(variable);
+        root->updateChildValues(updates, [self, key, model, relationshipVariables, completion = std::move(completion)](
+                                             const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
+          if (error) {
+            VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - " + describeWriteError(error));
+            completion(DatabaseError::general());
+            return;
+          }
+          self->validateRecordChange(
+              key, model, relationshipVariables,
+              [completion = std::move(completion)](const Ref<VXBackendRecord>&, std::optional<DatabaseError> error) {
+                if (error) {
+                  VXFLog::log()->error(
+                      "BackendRecordsManager - saveRecord - failed - the stored record cannot be read");
+                } else {
+                  VXFLog::log()->verbose("BackendRecordsManager - saveRecord - success");
+                }
+                completion(error);
+              });
+        });
+      });
 }
 
 void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniqueId,
@@ -301,10 +304,8 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
   wait->completion = std::move(completion);
   auto self = selfRef();
   // The timer first: the handle is in place before either callback runs.
-  wait->timer = NSTimer::scheduledTimerWithTimeInterval(validateRecordChangeTimeout, false,
-                                                        [self, wait](const Ref<NSTimer>&) {
-                                                          self->finishValidation(wait, nullptr);
-                                                        });
+  wait->timer = NSTimer::scheduledTimerWithTimeInterval(
+      validateRecordChangeTimeout, false, [self, wait](const Ref<NSTimer>&) { self->finishValidation(wait, nullptr); });
   std::weak_ptr<ValidationWait> weakWait = wait;
   wait->handle = wait->location->observeEventType(
       static_cast<NSInteger>(DatabaseEventType::Value),
@@ -318,8 +319,7 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
       nullptr);
 }
 
-void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWait>& wait,
-                                             Ref<VXBackendRecord> record) {
+void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWait>& wait, Ref<VXBackendRecord> record) {
   std::lock_guard lock(validationLock_);
   if (!wait->handle) return;
   const NSUInteger handle = *wait->handle;
@@ -403,10 +403,9 @@ bool BackendRecordsManager::storedRelationshipsMatch(const VXBackendRecord& stor
 }
 
 void BackendRecordsManager::uploadRecordImages(
-    const Ref<VXBackendRecord>& /*record*/, const std::string& /*key*/,
+    const Ref<VXBackendRecord>& record, const std::string& key,
     std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
-  // Records are written with the image addresses they already hold.
-  next(std::nullopt);
+  backendImagesManager_->uploadBackendImages(*record, key, std::move(next));
 }
 
 bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& /*updates*/,

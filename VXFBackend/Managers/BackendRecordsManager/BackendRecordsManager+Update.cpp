@@ -91,8 +91,9 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
     if (name == "id" || name == "createdAt") continue;  // set once, by the create
     if (recordsUpdateIsAutomaticField(name)) {
       id value = variable->value();
-      updates->setObject(std::dynamic_pointer_cast<NSNull>(value) ? NSString::stringWithUTF8String("")
-                                                                  : VXBackendRecord::getFirebaseFormattedDataValue(value),
+      updates->setObject(std::dynamic_pointer_cast<NSNull>(value)
+                             ? NSString::stringWithUTF8String("")
+                             : VXBackendRecord::getFirebaseFormattedDataValue(value),
                          base + name);
     } else {
       updates->setObject(VXBackendRecord::getFirebaseFormattedDataValue(variable->value()),
@@ -118,7 +119,8 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
             recordRef->firebaseUniqueId(), recordRef->backendModelUniqueId(), relationshipVariables,
             [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
               if (error) {
-                VXFLog::log()->error("BackendRecordsManager - updateRecord - failed - the stored record cannot be read");
+                VXFLog::log()->error(
+                    "BackendRecordsManager - updateRecord - failed - the stored record cannot be read");
               } else {
                 VXFLog::log()->verbose("BackendRecordsManager - updateRecord - success");
               }
@@ -147,23 +149,27 @@ void BackendRecordsManager::deleteRecord(const Ref<VXBackendRecordReference>& re
   try {
     location = data->child(recordRef->backendModelUniqueId())->child(recordRef->firebaseUniqueId());
   } catch (const NSException& error) { return refuse(error.reason()); }
-  location->setValue(nullptr, [completion = std::move(completion)](const Ref<NSError>& error,
-                                                                   const Ref<FIRDatabaseReference>&) {
-    if (error) {
-      VXFLog::log()->error("BackendRecordsManager - deleteRecord - failed - " + describeWriteError(error));
-      completion(DatabaseError::general());
-      return;
-    }
-    VXFLog::log()->verbose("BackendRecordsManager - deleteRecord - success");
-    completion(std::nullopt);
-  });
+  location->setValue(
+      nullptr, [completion = std::move(completion)](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
+        if (error) {
+          VXFLog::log()->error("BackendRecordsManager - deleteRecord - failed - " + describeWriteError(error));
+          completion(DatabaseError::general());
+          return;
+        }
+        VXFLog::log()->verbose("BackendRecordsManager - deleteRecord - success");
+        completion(std::nullopt);
+      });
 }
 
 void BackendRecordsManager::uploadUpdatedImages(
-    const Ref<VXBackendRecordReference>& /*recordRef*/, const std::vector<Ref<VXVariable>>& /*updatedVariables*/,
+    const Ref<VXBackendRecordReference>& recordRef, const std::vector<Ref<VXVariable>>& updatedVariables,
     std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
-  // Fields are written with the image addresses they already hold.
-  next(std::nullopt);
+  BackendImagesManager::UpdatedImages images;
+  for (const Ref<VXVariable>& variable : updatedVariables) {
+    if (!variable || variable->variableClass() != VXBackendImage::staticClass()) continue;
+    if (auto image = std::dynamic_pointer_cast<VXBackendImage>(variable->value())) images[variable->uniqueId()] = image;
+  }
+  backendImagesManager_->uploadBackendImages(recordRef, images, std::move(next));
 }
 
 bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& /*recordRef*/,
