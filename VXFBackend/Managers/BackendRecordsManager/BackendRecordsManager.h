@@ -114,6 +114,59 @@ class BackendRecordsManager : public NSObject {
       std::string_view variablePath, const Ref<VXApplication>& application, std::string_view backendModelUniqueId,
       const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo);
 
+  // Relationship links (addRelationshipLinkUpdates, addRelationshipLinkUpdate)
+  // and related records (appendRecordRelationships, removeRecordRelationships,
+  // changeRecordRelationships).
+  //
+  // The link of one record r of model A and its field v, related to model B
+  // whose field w points back, is stored at
+  //   relationships/<B>/<A>|<v>/<r>
+  // as the related record's key (a to-one field) or {key: true, ...} (a
+  // to-many field); each related record o gets the reverse entry
+  // relationships/<A>/<B>|<w>/<o>, holding r (w to-one) or the pair r: true
+  // one level deeper (w to-many). The backend service fills the stored
+  // records' relationship fields from these links.
+
+  /// Adds to `updates` (database path -> value) the link entries of every
+  /// relationship field of the record, in the form above; a field holding
+  /// nothing (or an empty list) removes its forward entry. Makes no database
+  /// call. False, logged, and `updates` left as it was when the record has
+  /// no key or a field cannot be linked (see addRelationshipLinkUpdate): the
+  /// caller then completes with `general`. A reverse entry that would lie
+  /// at or below one of the record's own forward entries (a record related
+  /// to itself) is left out, the forward entry already holding it.
+  [[nodiscard]] bool addRelationshipLinkUpdates(const VXBackendRecord& record, NSMutableDictionary& updates) const;
+  /// The same for the given fields (variable unique id -> a reference, a
+  /// list of references, or NSNull) of the record the reference names.
+  [[nodiscard]] bool addRelationshipLinkUpdates(const VXBackendRecordReference& recordRef,
+                                                const std::vector<std::pair<std::string, id>>& relationshipValues,
+                                                NSMutableDictionary& updates) const;
+  /// The entries of one field, the forward one first. False, logged,
+  /// nothing added, when the schema has no relationship for the field, or
+  /// the value is not of the field's form (one reference in a to-one field,
+  /// a list of references in a to-many field).
+  [[nodiscard]] bool addRelationshipLinkUpdate(const VXBackendRecordReference& recordRef,
+                                               std::string_view variableUniqueId, const id& value,
+                                               NSMutableDictionary& updates) const;
+
+  /// Adds the records to the to-many field `arrayVariable` of the record the
+  /// reference names, writing only link pairs, on both sides, in one update.
+  /// Completes once: `offline` at once when not connected (not logged),
+  /// success at once for no records, `general` (logged) when the field has
+  /// no relationship, is not the list side of it, or the write fails.
+  void appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  /// Removes the records' pairs from the field and their reverse entries,
+  /// with the failures of appendRecordRelationships.
+  void removeRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  void changeRecordRelationships(bool isAppend, const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
+                                 std::function<void(std::optional<DatabaseError>)> completion);
+  // End of relationship links and related records.
+
   /// For tests only: storing either outside tests is the broken invariant
   /// "Should only be used for testing". With a database set, every reference
   /// is taken from it.

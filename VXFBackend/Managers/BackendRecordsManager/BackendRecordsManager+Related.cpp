@@ -1,0 +1,96 @@
+// Adding records to and removing them from a to-many field of a stored
+// record one at a time: only the link pairs of both sides are written, in
+// one update; the backend service refreshes the stored field from them.
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFBackend/Models/VXBackendRecordReference.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "logging/Log.h"
+
+namespace {
+
+constexpr const char* changeRelationshipsFailure = "Change backend record relationships failed - ";
+
+}  // namespace
+
+void BackendRecordsManager::appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                                      const VXVariable& arrayVariable,
+                                                      const VXBackendRecordReference& recordRef,
+                                                      std::function<void(std::optional<DatabaseError>)> completion) {
+  changeRecordRelationships(true, recordRefs, arrayVariable, recordRef, std::move(completion));
+}
+
+void BackendRecordsManager::removeRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                                      const VXVariable& arrayVariable,
+                                                      const VXBackendRecordReference& recordRef,
+                                                      std::function<void(std::optional<DatabaseError>)> completion) {
+  changeRecordRelationships(false, recordRefs, arrayVariable, recordRef, std::move(completion));
+}
+
+void BackendRecordsManager::changeRecordRelationships(bool isAppend,
+                                                      const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                                      const VXVariable& arrayVariable,
+                                                      const VXBackendRecordReference& recordRef,
+                                                      std::function<void(std::optional<DatabaseError>)> completion) {
+  auto complete = [&completion](std::optional<DatabaseError> result) {
+    if (completion) completion(result);
+  };
+  if (!isOnline()) return complete(DatabaseError::offline());
+  if (recordRefs.empty()) return complete(std::nullopt);
+
+  const std::string& recordKey = recordRef.firebaseUniqueId();
+  const std::string& modelId = recordRef.backendModelUniqueId();
+  const std::string& variableId = arrayVariable.uniqueId();
+  auto refuse = [&](const std::string& reason) {
+    VXFLog::log()->error(changeRelationshipsFailure + reason);
+    complete(DatabaseError::general());
+  };
+  auto app = application();
+  auto schema = app ? VXApplicationBackendHelpers::backendModelsSchemaManager(*app) : nullptr;
+  auto found = schema ? schema->findRelationshipInfo(modelId, variableId) : nullptr;
+  auto info = found ? found->reversedIfNeededWithFirst(modelId, variableId) : nullptr;
+  if (!info) return refuse("no relationship for the field " + variableId + " of " + modelId);
+  const auto type = info->relationshipType();
+  if (!type.firstIsArray())
+    return refuse("the field " + variableId + " of " + modelId + " holds one record, not a list");
+  for (const auto& related : recordRefs)
+    if (!related) return refuse("a record to relate is missing");
+
+  const auto [firstPath, secondPath] = info->firebaseRelationshipsPaths();
+  auto updates = NSMutableDictionary::dictionary();
+  auto pairValue = [isAppend]() -> id {
+    if (isAppend) return NSNumber::numberWithBool(true);
+    return NSNull::null();
+  };
+  for (const auto& related : recordRefs)
+    updates->setObject(pairValue(), "relationships/" + firstPath + "/" + recordKey + "/" + related->firebaseUniqueId());
+  for (const auto& related : recordRefs) {
+    const std::string& key = related->firebaseUniqueId();
+    if (type.secondIsArray())
+      updates->setObject(pairValue(), "relationships/" + secondPath + "/" + key + "/" + recordKey);
+    else
+      updates->setObject(isAppend ? id(NSString::stringWithUTF8String(recordKey)) : id(NSNull::null()),
+                         "relationships/" + secondPath + "/" + key);
+  }
+
+  auto root = rootDatabaseReference();
+  if (!root) return refuse("no backend configuration");
+  root->updateChildValues(updates, [completion = std::move(completion)](Ref<NSError> error,
+                                                                        Ref<FIRDatabaseReference>) {
+    if (error) {
+      VXFLog::log()->error(changeRelationshipsFailure + error->localizedDescription());
+      if (completion) completion(DatabaseError::general());
+      return;
+    }
+    if (completion) completion(std::nullopt);
+  });
+}
