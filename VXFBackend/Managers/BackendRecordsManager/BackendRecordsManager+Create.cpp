@@ -408,13 +408,9 @@ void BackendRecordsManager::uploadRecordImages(
   backendImagesManager_->uploadBackendImages(*record, key, std::move(next));
 }
 
-bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& /*updates*/,
+bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates,
                                            std::string* error) {
-  for (const Ref<VXVariable>& variable : record.variablesSet()) {
-    if (variable->vxObjectUniqueId()) {
-      if (error) *error = "the links of \"" + variable->displayName() + "\" cannot be written yet";
-      return false;
-    }
-  }
-  return true;
+  if (addRelationshipLinkUpdates(record, updates)) return true;
+  if (error) *error = "the relationship links of the record cannot be made";
+  return false;
 }

@@ -172,10 +172,10 @@ void BackendRecordsManager::uploadUpdatedImages(
   backendImagesManager_->uploadBackendImages(recordRef, images, std::move(next));
 }
 
-bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& /*recordRef*/,
+bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
                                               const std::vector<std::pair<std::string, id>>& relationshipValues,
-                                              NSMutableDictionary& /*updates*/, std::string* error) {
-  if (relationshipValues.empty()) return true;
-  if (error) *error = "the links of " + relationshipValues.front().first + " cannot be written yet";
+                                              NSMutableDictionary& updates, std::string* error) {
+  if (relationshipValues.empty() || addRelationshipLinkUpdates(*recordRef, relationshipValues, updates)) return true;
+  if (error) *error = "the relationship links of the record cannot be made";
   return false;
 }
