@@ -14,6 +14,11 @@
 //                                          writes at once, the first and the warm
 //                                          orderByChild + limitToLast(5) at each location,
 //                                          then the 2,000 writes again with N order indexes
+//   backend_store_bench links N DIR        the link service's cost: N awaited record creates
+//                                          without links, N with a to-one link both ways to a
+//                                          record of their own, and N with a link to one of 100
+//                                          records whose field holds many, in ten alternating
+//                                          rounds; medians of the rounds
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,7 +102,7 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s sequential|batch|reads|query|fanout|locations N DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s sequential|batch|reads|query|fanout|locations|links N DIR\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -214,6 +219,61 @@ int main(int argc, char** argv) {
     std::printf("first %.6f\n", queryEach());
     std::printf("warm %.6f\n", queryEach());
     std::printf("seconds %.6f\n", writeBatch());
+  } else if (mode == "links") {
+    // Awaits one multi-path update at the root, as the records manager sends it.
+    auto updateNow = [&](Database::Updates updates) {
+      bool done = false;
+      database->update(DatabasePath(), std::move(updates), [&](DatabaseResult) { done = true; });
+      await(*database, [&] { return done; });
+    };
+    auto text = [](const std::string& value) { return DatabaseValue::string(value); };
+    // A.one <-> B.back, one record each side; A.many -> C.backs, many A's per C.
+    updateNow({{DatabasePath({"schema", "B", "A|one"}), text("1")},
+               {DatabasePath({"schema", "A", "B|back"}), text("1")},
+               {DatabasePath({"schema", "C", "A|many"}), text("1")},
+               {DatabasePath({"schema", "A", "C|backs"}), text("M")}});
+    const int rounds = 10;
+    const int perRound = std::max(1, count / rounds);
+    {
+      Database::Updates related;
+      for (int n = 0; n < perRound * rounds; ++n)
+        related.emplace_back(DatabasePath({"data", "B", "b" + std::to_string(n)}), record(n));
+      for (int n = 0; n < 100; ++n)
+        related.emplace_back(DatabasePath({"data", "C", "c" + std::to_string(n)}), record(n));
+      updateNow(std::move(related));
+    }
+    std::vector<double> plain, one, many;
+    int made = 0;
+    for (int round = 0; round < rounds; ++round) {
+      auto start = Steady::now();
+      for (int i = 0; i < perRound; ++i) {
+        const std::string key = "p" + std::to_string(made + i);
+        updateNow({{DatabasePath({"data", "A", key}), record(made + i)}});
+      }
+      plain.push_back(since(start));
+      start = Steady::now();
+      for (int i = 0; i < perRound; ++i) {
+        const std::string key = "o" + std::to_string(made + i);
+        const std::string related = "b" + std::to_string(made + i);
+        updateNow({{DatabasePath({"data", "A", key}), record(made + i)},
+                   {DatabasePath({"relationships", "B", "A|one", key}), text(related)},
+                   {DatabasePath({"relationships", "A", "B|back", related}), text(key)}});
+      }
+      one.push_back(since(start));
+      start = Steady::now();
+      for (int i = 0; i < perRound; ++i) {
+        const std::string key = "m" + std::to_string(made + i);
+        const std::string related = "c" + std::to_string((made + i) % 100);
+        updateNow({{DatabasePath({"data", "A", key}), record(made + i)},
+                   {DatabasePath({"relationships", "C", "A|many", key}), text(related)},
+                   {DatabasePath({"relationships", "A", "C|backs", related, key}), DatabaseValue::boolean(true)}});
+      }
+      many.push_back(since(start));
+      made += perRound;
+    }
+    std::printf("plain %.6f\n", median(plain) * rounds);
+    std::printf("toone %.6f\n", median(one) * rounds);
+    std::printf("seconds %.6f\n", median(many) * rounds);
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "Platform/Firebase/DatabaseFileWatcher.h"
+#include "Platform/Firebase/DatabaseLinkService.h"
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Foundation/RunLoop.h"
 
 DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
     : store_(std::make_unique<DatabaseStore>(file)),
+      links_(std::make_unique<DatabaseLinkService>(*store_)),
       updates_(std::move(updates)),
       readerStore_(std::make_unique<DatabaseStore>(file)) {
   lastSequence_ = store_->latestChange();
@@ -151,6 +153,9 @@ void DatabaseEngine::apply(const Write& write) {
     store_->set(path, value);
     store_->recordChange(path);
   }
+  // What the write's links and records change in other records belongs
+  // to the write, and to its transaction.
+  links_->afterWrite(write);
 }
 
 void DatabaseEngine::applyRequiringPath(const Operation& op) {

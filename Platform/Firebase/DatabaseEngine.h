@@ -34,6 +34,7 @@
 #include "Platform/Firebase/DatabaseValue.h"
 
 class DatabaseFileWatcher;
+class DatabaseLinkService;
 class DatabaseStore;
 
 class DatabaseEngine {
@@ -115,6 +116,9 @@ class DatabaseEngine {
   void enqueue(Operation op);
 
   std::unique_ptr<DatabaseStore> store_;
+  /// Fills the records' relationship fields from the links, in each write's
+  /// transaction.
+  std::unique_ptr<DatabaseLinkService> links_;
   WatchUpdate updates_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;

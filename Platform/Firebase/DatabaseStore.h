@@ -81,6 +81,11 @@ class DatabaseStore {
   void set(const DatabasePath& path, const DatabaseValue& value);
   /// Records a changed location; answers its sequence number.
   int64_t recordChange(const DatabasePath& path);
+  /// Whether anything is stored at a location.
+  bool exists(const DatabasePath& path) { return kindAt(path.storageText()) != 0; }
+  /// The connection, for units that keep tables of their own in the same
+  /// file and work inside the store's transactions (DatabaseLinkService).
+  sqlite3* connection() { return db_; }
 
   /// The value at a location (null when nothing is there).
   DatabaseValue read(const DatabasePath& path);
