@@ -52,10 +52,12 @@ class LinksTest : public BackendProjectTest {
     modelB = VXBackendModel::backendModel();
     A = modelA->uniqueId();
     B = modelB->uniqueId();
-    v = field(modelA, "v", type.firstIsArray() ? VXVariable::arrayVariableOfVXObjectUniqueId(B)
-                                               : VXVariable::variableWithVxObjectUniqueId(B));
-    w = field(modelB, "w", type.secondIsArray() ? VXVariable::arrayVariableOfVXObjectUniqueId(A)
-                                                : VXVariable::variableWithVxObjectUniqueId(A));
+    v = field(modelA, "v",
+              type.firstIsArray() ? VXVariable::arrayVariableOfVXObjectUniqueId(B)
+                                  : VXVariable::variableWithVxObjectUniqueId(B));
+    w = field(modelB, "w",
+              type.secondIsArray() ? VXVariable::arrayVariableOfVXObjectUniqueId(A)
+                                   : VXVariable::variableWithVxObjectUniqueId(A));
     archive->setBackendModel(modelA);
     archive->setBackendModel(modelB);
     auto info = storedFromA ? BackendRelationshipInfo::infoWith(A, B, v, w, type)
@@ -134,10 +136,8 @@ class LinksTest : public BackendProjectTest {
       ++calls;
       result = error;
     };
-    if (isAppend)
-      records->appendRecordRelationships(related, *variable, *refA(recordKey), completion);
-    else
-      records->removeRecordRelationships(related, *variable, *refA(recordKey), completion);
+    if (isAppend) records->appendRecordRelationships(related, *variable, *refA(recordKey), completion);
+    else records->removeRecordRelationships(related, *variable, *refA(recordKey), completion);
     settle();
     EXPECT_EQ(calls, 1);
     return result;
@@ -162,9 +162,9 @@ TEST_F(LinksTest, LinksOfARecordPerTypeFromEitherSide) {
     Holds holds;
   };
   const Case cases[] = {
-      {Type::oneToOne, Holds::one},       {Type::oneToMany, Holds::two},     {Type::manyToOne, Holds::one},
-      {Type::manyToMany, Holds::two},     {Type::oneToMany, Holds::emptyList}, {Type::manyToMany, Holds::emptyList},
-      {Type::oneToOne, Holds::nothing},   {Type::manyToOne, Holds::nothing},
+      {Type::oneToOne, Holds::one},     {Type::oneToMany, Holds::two},       {Type::manyToOne, Holds::one},
+      {Type::manyToMany, Holds::two},   {Type::oneToMany, Holds::emptyList}, {Type::manyToMany, Holds::emptyList},
+      {Type::oneToOne, Holds::nothing}, {Type::manyToOne, Holds::nothing},
   };
   int project = 0;
   for (const auto& c : cases) {
@@ -196,10 +196,8 @@ TEST_F(LinksTest, LinksOfARecordPerTypeFromEitherSide) {
                                                : c.holds == Holds::two ? std::vector<std::string>{"o1", "o2"}
                                                                        : std::vector<std::string>{};
       for (const auto& o : related) {
-        if (c.type.secondIsArray())
-          expected[link(A, B, w, "/" + o + "/r")] = "true";
-        else
-          expected[link(A, B, w, "/" + o)] = R"("r")";
+        if (c.type.secondIsArray()) expected[link(A, B, w, "/" + o + "/r")] = "true";
+        else expected[link(A, B, w, "/" + o)] = R"("r")";
       }
 
       auto updates = NSMutableDictionary::dictionary();
@@ -209,9 +207,7 @@ TEST_F(LinksTest, LinksOfARecordPerTypeFromEitherSide) {
       expectStored(expected);
       // A to-many reverse entry is one pair below the related record's
       // entry: its other pairs stay.
-      if (c.type.secondIsArray()) {
-        EXPECT_EQ(stored(database(app), link(A, B, w, "/o1/other")), "true") << name;
-      }
+      if (c.type.secondIsArray()) { EXPECT_EQ(stored(database(app), link(A, B, w, "/o1/other")), "true") << name; }
     }
   }
 }
@@ -273,8 +269,8 @@ TEST_F(LinksTest, FieldsThatCannotBeLinkedAreRefused) {
   const std::string loose = field(modelA, "loose", VXVariable::variableWithVxObjectUniqueId(B));
   const std::string many = field(modelA, "many", VXVariable::arrayVariableOfVXObjectUniqueId(B));
   const std::string manyBack = field(modelB, "manyBack", VXVariable::arrayVariableOfVXObjectUniqueId(A));
-  schema->setCurrentRelationshipInfos(
-      {schema->currentRelationshipInfos()[0], BackendRelationshipInfo::infoWith(A, B, many, manyBack, Type::manyToMany)});
+  schema->setCurrentRelationshipInfos({schema->currentRelationshipInfos()[0],
+                                       BackendRelationshipInfo::infoWith(A, B, many, manyBack, Type::manyToMany)});
   struct Case {
     const char* name;
     std::string variable;
@@ -325,10 +321,8 @@ TEST_F(LinksTest, AppendAndRemovePairsOnBothSides) {
       EXPECT_EQ(change(true, {refB("o1"), refB("o2")}, v, "r"), std::nullopt);
       Entries appended = {{link(B, A, v, "/r/o1"), "true"}, {link(B, A, v, "/r/o2"), "true"}};
       for (const char* o : {"o1", "o2"}) {
-        if (backIsList)
-          appended[link(A, B, w, std::string("/") + o + "/r")] = "true";
-        else
-          appended[link(A, B, w, std::string("/") + o)] = R"("r")";
+        if (backIsList) appended[link(A, B, w, std::string("/") + o + "/r")] = "true";
+        else appended[link(A, B, w, std::string("/") + o)] = R"("r")";
       }
       expectStored(appended);
       EXPECT_EQ(stored(database(app), link(B, A, v, "/r")), R"({"keep":true,"o1":true,"o2":true})");
@@ -370,8 +364,8 @@ TEST_F(LinksTest, ChangingRelatedRecordsOfflineOrWithNothingToChange) {
   records->backendOfflineHelper()->setOverridenIsOnline(false);
   const size_t logged = log->lines().size();
   for (bool isAppend : {true, false}) {
-    for (const auto& related : {std::vector<Ref<VXBackendRecordReference>>{},
-                                std::vector<Ref<VXBackendRecordReference>>{refB("o1")}}) {
+    for (const auto& related :
+         {std::vector<Ref<VXBackendRecordReference>>{}, std::vector<Ref<VXBackendRecordReference>>{refB("o1")}}) {
       std::optional<RecordsError> result;
       called = false;
       records->changeRecordRelationships(isAppend, related, *modelA->getVariableWithUniqueId(v), *refA("r"),
@@ -414,8 +408,7 @@ TEST_F(LinksTest, ChangingRelatedRecordsOfAFieldThatCannotTakeThemFails) {
 TEST_F(LinksTest, ARefusedChangeOfRelatedRecordsFails) {
   const auto project = folder.path / "Backend" / "links-refused";
   std::filesystem::create_directories(project);
-  std::ofstream(project / "database.rules.json")
-      << R"({"rules": {".read": true, ".write": false}})";
+  std::ofstream(project / "database.rules.json") << R"({"rules": {".read": true, ".write": false}})";
   make(Type::oneToMany, true, "links-refused");
   EXPECT_EQ(change(true, {refB("o1")}, v, "r"), RecordsError::general());
   EXPECT_TRUE(log->contains(VXFLog::LogLevel::Error, "Change backend record relationships failed - Permission denied"));

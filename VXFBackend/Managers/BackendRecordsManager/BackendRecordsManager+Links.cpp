@@ -77,9 +77,9 @@ std::optional<FieldLinkUpdates> fieldLinkUpdates(const BackendModelsSchemaManage
   }
   auto keys = linkedRecordKeys(value, type.firstIsArray());
   if (!keys) {
-    logLinkFailure(std::string("the field ") + field + (type.firstIsArray() ? " holds a list of records" :
-                                                                              " holds one record") +
-                   ", given " + value->description());
+    logLinkFailure(std::string("the field ") + field +
+                   (type.firstIsArray() ? " holds a list of records" : " holds one record") + ", given " +
+                   value->description());
     return std::nullopt;
   }
   if (!type.firstIsArray()) {

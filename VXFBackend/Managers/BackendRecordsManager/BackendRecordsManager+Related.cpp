@@ -84,8 +84,7 @@ void BackendRecordsManager::changeRecordRelationships(bool isAppend,
 
   auto root = rootDatabaseReference();
   if (!root) return refuse("no backend configuration");
-  root->updateChildValues(updates, [completion = std::move(completion)](Ref<NSError> error,
-                                                                        Ref<FIRDatabaseReference>) {
+  root->updateChildValues(updates, [completion = std::move(completion)](Ref<NSError> error, Ref<FIRDatabaseReference>) {
     if (error) {
       VXFLog::log()->error(changeRelationshipsFailure + error->localizedDescription());
       if (completion) completion(DatabaseError::general());
