@@ -284,6 +284,28 @@ TEST_F(RecordsCreateWithRelationshipsTest, ALinkThatCannotBeWrittenLeavesNoRecor
   EXPECT_EQ(stored(db, "relationships"), "null");
 }
 
+TEST_F(RecordsCreateWithRelationshipsTest, UpdateOfARelationshipWritesItsLinksAndNoField) {
+  put("data/" + order->uniqueId() + "/K1",
+      "{\"id\":\"K1\",\"class\":\"" + order->uniqueId() + "\",\"name\":\"Order\"}");
+  auto reference = VXBackendRecordReference::referenceWithFirebaseUniqueId("K1", "Order", order->uniqueId());
+  auto ownerValue = record->getVariableWithUniqueId(owner);
+  auto emptyWatchers = order->getVariableWithUniqueId(watchers)->duplicateWithoutValue();
+  emptyWatchers->setStoredValue(nullptr);
+  Outcome outcome;
+  manager->updateRecordValues(reference, {ownerValue, emptyWatchers}, outcome.recordCompletion());
+  settle();  // the link service fills the owner at once
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_FALSE(outcome.error);
+  const std::string c = customer->uniqueId(), o = order->uniqueId();
+  EXPECT_EQ(*DatabaseValue::fromJSON(stored(db, "relationships")),
+            *DatabaseValue::fromJSON("{\"" + c + "\":{\"" + o + "|" + owner + "\":{\"K1\":\"C1\"}},\"" + o + "\":{\"" +
+                                     c + "|" + orders + "\":{\"C1\":{\"K1\":true}}}}"));
+  const std::string json = stored(db, "data/" + o + "/K1");
+  EXPECT_EQ(entryOf(entryOf(json, owner), "id"), "\"C1\"");  // the service's copy, not a client write
+  EXPECT_EQ(entryOf(json, watchers), "null");
+  EXPECT_EQ(entryOf(json, "name"), "\"Order\"");
+}
+
 /// The same create where the rules let records be written but no links.
 class RecordsLinksRefusedTest : public RecordsCreateWithRelationshipsTest {
  protected:
