@@ -5,19 +5,25 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Firebase/DatabaseLinkService.h"
 #include "Platform/Firebase/DatabaseRules.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/NSURL.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
@@ -68,7 +74,15 @@ struct Outcome {
 /// "label"; a "Note" with a text "body" and no relationships.
 class RecordsWriteTest : public BackendProjectTest {
  protected:
-  RecordsWriteTest() { setUpProject("records-write"); }
+  /// With a rules file's text, the project has that rules file.
+  explicit RecordsWriteTest(const std::string& rules = "") {
+    if (!rules.empty()) {
+      const auto projectFolder = folder.path / "Backend" / "records-write";
+      std::filesystem::create_directories(projectFolder);
+      std::ofstream(projectFolder / DatabaseRules::FileName) << rules;
+    }
+    setUpProject("records-write");
+  }
   ~RecordsWriteTest() override { VXApplication::setCurrent(nullptr); }
 
   void setUpProject(const std::string& projectId) {
@@ -179,6 +193,136 @@ TEST_F(RecordsWriteTest, CreateWritesTheRecordAndCompletesAtItsFirstValueEvent) 
   settle();
   ASSERT_EQ(again.calls, 1);
   EXPECT_NE(record->firebaseUniqueId(), key);
+}
+
+/// A create of an order with an owner (to-one) and two watchers (to-many),
+/// the customers stored first.
+class RecordsCreateWithRelationshipsTest : public RecordsWriteTest {
+ protected:
+  explicit RecordsCreateWithRelationshipsTest(const std::string& rules = "") : RecordsWriteTest(rules) {
+    for (const char* key : {"C1", "C2", "C3"})
+      put("data/" + customer->uniqueId() + "/" + key,
+          "{\"id\":\"" + std::string(key) + "\",\"class\":\"" + customer->uniqueId() + "\",\"name\":\"" + key + "\"}");
+    record = newRecord(order, "Order", {{title, text("Lamps")}});
+    record->getVariableWithUniqueId(owner)->setValue(
+        VXBackendRecordReference::referenceWithFirebaseUniqueId("C1", "C1", customer->uniqueId()));
+    record->getVariableWithUniqueId(watchers)->setValue(NSArray::arrayWithObjects(
+        {VXBackendRecordReference::referenceWithFirebaseUniqueId("C3", "C3", customer->uniqueId()),
+         VXBackendRecordReference::referenceWithFirebaseUniqueId("C2", "C2", customer->uniqueId())}));
+  }
+  ~RecordsCreateWithRelationshipsTest() override { DatabaseLinkService::setEnabledForTesting(true); }
+
+  /// The links a create of the order writes, as JSON, with its key as K.
+  std::string expectedLinks(const std::string& key) const {
+    const std::string c = customer->uniqueId(), o = order->uniqueId();
+    // relationships/<Customer>/<Order>|owner/K = C1, .../<Order>|watchers/K = {C2, C3};
+    // the reverse lists of the customers: <Order>/<Customer>|orders/C1/K and
+    // <Order>/<Customer>|watching/C2/K, C3/K.
+    return "{\"" + c + "\":{\"" + o + "|" + owner + "\":{\"" + key + "\":\"C1\"},\"" + o + "|" + watchers + "\":{\"" +
+           key + "\":{\"C2\":true,\"C3\":true}}},\"" + o + "\":{\"" + c + "|" + orders + "\":{\"C1\":{\"" + key +
+           "\":true}},\"" + c + "|" + watching + "\":{\"C2\":{\"" + key + "\":true},\"C3\":{\"" + key + "\":true}}}}";
+  }
+
+  Ref<VXBackendRecord> record;
+};
+
+TEST_F(RecordsCreateWithRelationshipsTest, WithTheLinkServiceItCompletesAtTheFirstPassingEvent) {
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  settle();  // the clock does not move
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_FALSE(outcome.error);
+  const std::string key = record->firebaseUniqueId().value_or("");
+  ASSERT_FALSE(key.empty());
+  EXPECT_EQ(*DatabaseValue::fromJSON(stored(db, "relationships")), *DatabaseValue::fromJSON(expectedLinks(key)));
+  // The record's own entries are the create payload's; its relationship
+  // fields are the service's copies.
+  const std::string json = stored(db, "data/" + order->uniqueId() + "/" + key);
+  EXPECT_EQ(entryOf(json, title), "\"Lamps\"");
+  EXPECT_EQ(entryOf(json, "id"), "\"" + key + "\"");
+  EXPECT_EQ(entryOf(json, "class"), "\"" + order->uniqueId() + "\"");
+  ASSERT_TRUE(outcome.record);
+  auto stored = outcome.record->getVariableWithUniqueId(watchers)->value();
+  auto list = std::dynamic_pointer_cast<NSArray>(stored);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->count(), 2U);
+  EXPECT_EQ(listenersBelow("/data"), 0U);
+  EXPECT_TRUE(log->contains(Level::Verbose, "BackendRecordsManager - createNewRecord - success with relationships"));
+}
+
+TEST_F(RecordsCreateWithRelationshipsTest, WithoutTheLinkServiceItCompletesAtTheTimer) {
+  DatabaseLinkService::setEnabledForTesting(false);
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  settle();
+  EXPECT_EQ(outcome.calls, 0);
+  const std::string key = record->firebaseUniqueId().value_or("");
+  EXPECT_EQ(*DatabaseValue::fromJSON(stored(db, "relationships")),
+            *DatabaseValue::fromJSON(expectedLinks(key)));  // stored with the record
+  EXPECT_EQ(listenersBelow("/data"), 1U);
+  loop.clock->advance(BackendRecordsManager::validateRecordChangeTimeout);
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.error);
+  ASSERT_TRUE(outcome.record);
+  EXPECT_EQ(outcome.record->firebaseUniqueId(), key);
+  EXPECT_EQ(listenersBelow("/data"), 0U);
+  EXPECT_TRUE(log->contains(Level::Verbose, "BackendRecordsManager - createNewRecord - success with relationships"));
+}
+
+TEST_F(RecordsCreateWithRelationshipsTest, ALinkThatCannotBeWrittenLeavesNoRecord) {
+  // A to-one field holding text cannot be linked: nothing is written, and
+  // the caller's record keeps no key.
+  record->getVariableWithUniqueId(owner)->setValue(text("not a reference"));
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_EQ(outcome.error, RecordsError::general());
+  EXPECT_FALSE(record->firebaseUniqueId());
+  EXPECT_EQ(stored(db, "data/" + order->uniqueId()), "null");
+  EXPECT_EQ(stored(db, "relationships"), "null");
+}
+
+TEST_F(RecordsCreateWithRelationshipsTest, UpdateOfARelationshipWritesItsLinksAndNoField) {
+  put("data/" + order->uniqueId() + "/K1",
+      "{\"id\":\"K1\",\"class\":\"" + order->uniqueId() + "\",\"name\":\"Order\"}");
+  auto reference = VXBackendRecordReference::referenceWithFirebaseUniqueId("K1", "Order", order->uniqueId());
+  auto ownerValue = record->getVariableWithUniqueId(owner);
+  auto emptyWatchers = order->getVariableWithUniqueId(watchers)->duplicateWithoutValue();
+  emptyWatchers->setStoredValue(nullptr);
+  Outcome outcome;
+  manager->updateRecordValues(reference, {ownerValue, emptyWatchers}, outcome.recordCompletion());
+  settle();  // the link service fills the owner at once
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_FALSE(outcome.error);
+  const std::string c = customer->uniqueId(), o = order->uniqueId();
+  EXPECT_EQ(*DatabaseValue::fromJSON(stored(db, "relationships")),
+            *DatabaseValue::fromJSON("{\"" + c + "\":{\"" + o + "|" + owner + "\":{\"K1\":\"C1\"}},\"" + o + "\":{\"" +
+                                     c + "|" + orders + "\":{\"C1\":{\"K1\":true}}}}"));
+  const std::string json = stored(db, "data/" + o + "/K1");
+  EXPECT_EQ(entryOf(entryOf(json, owner), "id"), "\"C1\"");  // the service's copy, not a client write
+  EXPECT_EQ(entryOf(json, watchers), "null");
+  EXPECT_EQ(entryOf(json, "name"), "\"Order\"");
+}
+
+/// The same create where the rules let records be written but no links.
+class RecordsLinksRefusedTest : public RecordsCreateWithRelationshipsTest {
+ protected:
+  RecordsLinksRefusedTest()
+      : RecordsCreateWithRelationshipsTest(R"({"rules": {".read": true, "data": {".write": true}}})") {}
+};
+
+TEST_F(RecordsLinksRefusedTest, ARefusedLinkWriteStoresNoRecordEither) {
+  Outcome outcome;
+  manager->createNewRecord(record, outcome.recordCompletion());
+  settle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_EQ(outcome.error, RecordsError::general());
+  EXPECT_FALSE(record->firebaseUniqueId());
+  EXPECT_EQ(stored(db, "data/" + order->uniqueId()), "null");
+  EXPECT_EQ(stored(db, "relationships"), "null");
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - failed - "));
 }
 
 TEST_F(RecordsWriteTest, EveryWriteOfflineCompletesAtOnceAndTouchesNothing) {
@@ -446,6 +590,68 @@ TEST_F(BackendProjectTest, RecordsWriteRefusedByTheRulesIsGeneral) {
   EXPECT_EQ(remove.error, RecordsError::general());
   EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - failed - "));
   EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - deleteRecord - failed - "));
+}
+
+TEST_F(BackendProjectTest, RecordsWriteUploadsImagesFirstAndWritesNothingWhenAnUploadFails) {
+  auto app = VXApplication::application();
+  app->applicationInfoHelper()->setFirebaseConfigDataStr(
+      Base64::encode("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                     "<key>PROJECT_ID</key><string>records-pictures</string>"
+                     "<key>STORAGE_BUCKET</key><string>records-bucket</string></dict></plist>"));
+  app->applicationInfoHelper()->setFirebaseProjectFullyCreated(true);
+  auto model = VXBackendModel::backendModel();
+  auto photo = VXVariable::variableWithClass(VXBackendImage::staticClass());
+  photo->setDisplayName("photo");
+  model->setVariable(photo);
+  auto archive = ArchivedBackendModelsIndexer::indexer();
+  archive->setBackendModel(model);
+  VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
+  VXApplication::setCurrent(app);
+  auto manager = BackendRecordsManager::managerWithApplication(app);
+  auto db = database(app);
+  auto picture = [] {
+    return VXBackendImage::imageWithImage(UIImage::imageWithSize({20, 10}, UIColor::colorWithRed(0.2, 0.4, 0.6, 1)));
+  };
+
+  // The stored record carries the address the upload gave.
+  auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  auto image = picture();
+  record->getVariableWithUniqueId(photo->uniqueId())->setValue(image);
+  Outcome created;
+  manager->createNewRecord(record, created.recordCompletion());
+  settle();
+  ASSERT_EQ(created.calls, 1);
+  ASSERT_FALSE(created.error);
+  ASSERT_TRUE(image->downloadUrl());
+  const std::string path = "data/" + model->uniqueId() + "/" + record->firebaseUniqueId().value_or("");
+  EXPECT_EQ(entryOf(stored(db, path), photo->uniqueId()), "\"" + image->downloadUrl()->absoluteString() + "\"");
+
+  // A failed upload: uploadImageFailed with its reason, and nothing written.
+  StorageBucket::setFaultForTesting([](const std::string& operation, const std::string&) -> std::optional<std::string> {
+    if (operation == "put") return "refused by test";
+    return std::nullopt;
+  });
+  const std::string before = stored(db, "");
+  auto refused = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  refused->getVariableWithUniqueId(photo->uniqueId())->setValue(picture());
+  auto updated = photo->duplicateWithoutValue();
+  updated->setStoredValue(picture());
+  Outcome create, update;
+  manager->createNewRecord(refused, create.recordCompletion());
+  manager->updateRecordValues(VXBackendRecordReference::referenceWithFirebaseUniqueId(
+                                  record->firebaseUniqueId().value_or(""), "", model->uniqueId()),
+                              {updated}, update.recordCompletion());
+  settle();
+  StorageBucket::setFaultForTesting(nullptr);
+  VXApplication::setCurrent(nullptr);
+  for (const Outcome* outcome : {&create, &update}) {
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error, RecordsError::uploadImageFailed(BackendImagesManager::DatabaseError::general));
+  }
+  EXPECT_FALSE(refused->firebaseUniqueId());
+  EXPECT_EQ(stored(db, ""), before);
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - createNewRecord - uploadImageFailed - "));
+  EXPECT_TRUE(log->contains(Level::Error, "BackendRecordsManager - updateRecord - uploadImageFailed - "));
 }
 
 }  // namespace BackendRecordsWriteTests

@@ -403,19 +403,14 @@ bool BackendRecordsManager::storedRelationshipsMatch(const VXBackendRecord& stor
 }
 
 void BackendRecordsManager::uploadRecordImages(
-    const Ref<VXBackendRecord>& /*record*/, const std::string& /*key*/,
+    const Ref<VXBackendRecord>& record, const std::string& key,
     std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
-  // Records are written with the image addresses they already hold.
-  next(std::nullopt);
+  backendImagesManager_->uploadBackendImages(*record, key, std::move(next));
 }
 
-bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& /*updates*/,
+bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates,
                                            std::string* error) {
-  for (const Ref<VXVariable>& variable : record.variablesSet()) {
-    if (variable->vxObjectUniqueId()) {
-      if (error) *error = "the links of \"" + variable->displayName() + "\" cannot be written yet";
-      return false;
-    }
-  }
-  return true;
+  if (addRelationshipLinkUpdates(record, updates)) return true;
+  if (error) *error = "the relationship links of the record cannot be made";
+  return false;
 }

@@ -162,16 +162,20 @@ void BackendRecordsManager::deleteRecord(const Ref<VXBackendRecordReference>& re
 }
 
 void BackendRecordsManager::uploadUpdatedImages(
-    const Ref<VXBackendRecordReference>& /*recordRef*/, const std::vector<Ref<VXVariable>>& /*updatedVariables*/,
+    const Ref<VXBackendRecordReference>& recordRef, const std::vector<Ref<VXVariable>>& updatedVariables,
     std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
-  // Fields are written with the image addresses they already hold.
-  next(std::nullopt);
+  BackendImagesManager::UpdatedImages images;
+  for (const Ref<VXVariable>& variable : updatedVariables) {
+    if (!variable || variable->variableClass() != VXBackendImage::staticClass()) continue;
+    if (auto image = std::dynamic_pointer_cast<VXBackendImage>(variable->value())) images[variable->uniqueId()] = image;
+  }
+  backendImagesManager_->uploadBackendImages(recordRef, images, std::move(next));
 }
 
-bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& /*recordRef*/,
+bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
                                               const std::vector<std::pair<std::string, id>>& relationshipValues,
-                                              NSMutableDictionary& /*updates*/, std::string* error) {
-  if (relationshipValues.empty()) return true;
-  if (error) *error = "the links of " + relationshipValues.front().first + " cannot be written yet";
+                                              NSMutableDictionary& updates, std::string* error) {
+  if (relationshipValues.empty() || addRelationshipLinkUpdates(*recordRef, relationshipValues, updates)) return true;
+  if (error) *error = "the relationship links of the record cannot be made";
   return false;
 }
