@@ -27,6 +27,7 @@
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/NSDate+VXFCore.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
@@ -68,19 +69,60 @@ Ref<VXBackendModel> freshBackendModelWithKey(const std::string& backendModelUniq
   return model;
 }
 
+/// A new model as the archive builds it from a definition's JSON, made
+/// from the model already built from that JSON instead of reading the JSON
+/// again: the same unique id, display name, functions and protocols, a
+/// registry of its own holding the model and then its variables, and a copy
+/// of each variable (types, unique id, display name) with the new model as
+/// its did-set delegate. The copies start without a value: the caller sets
+/// every one. None for a definition of another class than the plain one,
+/// or with a variable without a type, which the JSON path builds.
+Ref<VXBackendModel> recordModelFromDefinition(const VXBackendModel& definition) {
+  if (definition.objcClass() != VXBackendModel::staticClass()) return nullptr;
+  const auto& definitionVariables = definition.variablesSet();
+  VXModel::Variables variables;
+  variables.reserve(definitionVariables.size());
+  for (const Ref<VXVariable>& variable : definitionVariables) {
+    if (!variable->variableClass()) return nullptr;
+    variables.push_back(variable->duplicateWithoutValue());
+  }
+  auto model = std::make_shared<VXBackendModel>();
+  model->setObjectUniqueIdIndexer(ObjectUniqueIdIndexer::indexer());
+  model->setFunctionUniqueIdsSet(definition.functionUniqueIdsSet());
+  model->setProtocolUniqueIdsSet(definition.protocolUniqueIdsSet());
+  model->setStoredUniqueId(definition.storedUniqueId());
+  model->setStoredDisplayName(definition.storedDisplayName());
+  const Ref<ObjectUniqueIdIndexer>& indexer = model->ownObjectUniqueIdIndexer();
+  indexer->setObject(model);
+  // The definition's variables already differ in display name and unique id.
+  model->setVariablesSet(std::move(variables));
+  for (const Ref<VXVariable>& variable : model->variablesSet()) {
+    variable->setDidSetDelegate(model);
+    indexer->setObject(variable);
+  }
+  return model;
+}
+
+struct RecordDefinition {
+  WeakRef<ArchivedBackendModelsIndexer> archive;
+  Ref<NSDictionary> json;
+  Ref<VXBackendModel> model;
+};
+
+/// The definitions built so far, by model id. Records are decoded where
+/// their snapshots arrive, the main thread; a decoding on another thread
+/// keeps its own.
+std::unordered_map<std::string, RecordDefinition>& recordDefinitions() {
+  thread_local std::unordered_map<std::string, RecordDefinition> definitions;
+  return definitions;
+}
+
 /// The model whose variables a decoded record copies. Decoding only copies
 /// them without their values, so one model built from an archived
 /// definition serves every record until the definition is replaced (a new
 /// JSON object in the archive) or the archive is another one.
 Ref<VXBackendModel> lookUpDefinitionModelWithKey(const std::string& backendModelUniqueId) {
-  struct Definition {
-    WeakRef<ArchivedBackendModelsIndexer> archive;
-    Ref<NSDictionary> json;
-    Ref<VXBackendModel> model;
-  };
-  // Records are decoded where their snapshots arrive, the main thread; a
-  // decoding on another thread keeps its own.
-  thread_local std::unordered_map<std::string, Definition> definitions;
+  auto& definitions = recordDefinitions();
   auto archive = currentBackendModelsArchive();
   Ref<NSDictionary> json = archive ? archive->archivedObjectJSONDictionary(backendModelUniqueId, false) : nullptr;
   if (!json) {
@@ -88,12 +130,24 @@ Ref<VXBackendModel> lookUpDefinitionModelWithKey(const std::string& backendModel
     logMissingBackendModel(backendModelUniqueId);
     return nullptr;
   }
-  Definition& definition = definitions[backendModelUniqueId];
+  RecordDefinition& definition = definitions[backendModelUniqueId];
   if (definition.json != json || definition.archive.lock() != archive) {
-    definition = Definition{archive, json, archive->getBackendModelWithKey(backendModelUniqueId)};
+    definition = RecordDefinition{archive, json, archive->getBackendModelWithKey(backendModelUniqueId)};
     if (!definition.model) logMissingBackendModel(backendModelUniqueId);
   }
   return definition.model;
+}
+
+/// Whether the model is still the definition of its model id: the current
+/// application's archive holds the JSON object it was built from. Looks
+/// without building or logging anything.
+bool isCurrentDefinitionModel(const std::string& backendModelUniqueId, const Ref<VXBackendModel>& model) {
+  auto& definitions = recordDefinitions();
+  auto found = definitions.find(backendModelUniqueId);
+  if (!model || found == definitions.end() || found->second.model != model) return false;
+  auto archive = currentBackendModelsArchive();
+  return archive && found->second.archive.lock() == archive &&
+         archive->archivedObjectJSONDictionary(backendModelUniqueId, false) == found->second.json;
 }
 
 thread_local VXBackendRecord::DefinitionsScope* innermostDefinitionsScope = nullptr;
@@ -346,7 +400,12 @@ Ref<NSMutableDictionary> VXBackendRecord::getFirebaseDataToCreate(const std::str
 }
 
 Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
-  auto model = freshBackendModelWithKey(backendModelUniqueId_);
+  // A decoded record whose definition is still the application's has a
+  // variable for each of the model's, so each of the new model's variables
+  // gets its value below: the model can be copied from the definition.
+  Ref<VXBackendModel> model;
+  if (isCurrentDefinitionModel(backendModelUniqueId_, definition_)) model = recordModelFromDefinition(*definition_);
+  if (!model) model = freshBackendModelWithKey(backendModelUniqueId_);
   if (!model) return nullptr;
   auto reference = getBackendRecordReference();
   // The related record's model, or none when the reference carries no
