@@ -58,8 +58,8 @@ std::string recordAddressText(const id& value) {
 
 /// The text of the record's "id" variable, or none; the record keeps it.
 const NSString* recordIdText(const VXBackendRecord& record) {
-  const VXVariable* variable = record.variableWithName("id");
-  return variable ? dynamic_cast<const NSString*>(variable->storedValue().get()) : nullptr;
+  const id* value = record.storedValueWithName("id");
+  return value ? dynamic_cast<const NSString*>(value->get()) : nullptr;
 }
 
 int compareRecordIds(const NSString* a, const NSString* b) {
@@ -82,8 +82,8 @@ class RecordPathWalk {
   /// The value of the reached record's variable with that unique id.
   id valueOf(const std::string& uniqueId) const {
     if (!own_) return related_ ? VXBackendRecord::decodedValueInSnapshot(*related_, uniqueId) : nullptr;
-    const VXVariable* variable = own_->variableWithUniqueId(uniqueId);
-    return variable ? variable->storedValue() : nullptr;
+    const id* value = own_->storedValueWithUniqueId(uniqueId);
+    return value ? *value : nullptr;
   }
   /// Goes into the related record when the value is a reference, which the
   /// walk then keeps.

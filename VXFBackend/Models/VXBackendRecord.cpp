@@ -258,10 +258,48 @@ id VXBackendRecord::decodedAutomaticValue(const VXVariable& variable, const Data
   return variable.variableClass() == NSDate::staticClass() ? recordStoredDate(object) : object;
 }
 
+namespace {
+
+/// Whether a record of the definition may keep its values alone until its
+/// variables are asked for: a variable made later from a value is then the
+/// same as one given that value at once. A list that is not of related
+/// records is made into the variable's own list when it is set, and a
+/// variable without a type cannot be copied: records of such definitions
+/// make their variables at once.
+bool recordCanKeepValuesOnly(const VXBackendModel& definition) {
+  return std::ranges::all_of(definition.variablesSet(), [](const Ref<VXVariable>& variable) {
+    return variable->variableClass() && (!variable->arrayClass() || isRecordRelationshipVariable(*variable));
+  });
+}
+
+}  // namespace
+
 Ref<VXBackendRecord> VXBackendRecord::recordWithFirebaseDataSnapshot(const Ref<FIRDataSnapshot>& snapshot) {
   Ref<VXBackendModel> definition;
   const DatabaseValue* stored = storedRecordOf(snapshot, definition);
   if (!stored) return nullptr;
+  if (recordCanKeepValuesOnly(*definition)) {
+    // The same assignments as below, into the list of values: a stored
+    // automatic field goes to the first variable of its name, any other to
+    // the variable of its unique id, and the last one read wins.
+    auto record = std::make_shared<VXBackendRecord>();
+    record->backendModelUniqueId_ = definition->uniqueId();
+    record->definition_ = definition;
+    record->hasVariables_ = false;
+    const auto& variables = definition->variablesSet();
+    record->values_.resize(variables.size());
+    for (const auto& [key, value] : stored->children()) {
+      if (isRecordAutomaticFieldName(key)) {
+        std::ptrdiff_t index = record->definitionIndexWithName(key);
+        if (id decoded = index >= 0 ? decodedAutomaticValue(*variables[index], value) : nullptr)
+          record->values_[index] = std::move(decoded);
+      } else if (std::ptrdiff_t index = record->definitionIndexWithUniqueId(key); index >= 0) {
+        if (id decoded = decodedValue(*variables[index], value, snapshot, key))
+          record->values_[index] = std::move(decoded);
+      }
+    }
+    return record;
+  }
   auto record = recordWithModel(*definition);
   record->definition_ = definition;
   for (const auto& [key, value] : stored->children()) {
@@ -370,18 +408,29 @@ id VXBackendRecord::getFirebaseFormattedDataValue(const id& value) {
 }
 
 std::string VXBackendRecord::name() const {
-  auto variable = getVariableWithName("name");
-  const std::string* text = variable ? recordTextOf(variable->value()) : nullptr;
+  const std::string* text = nullptr;
+  if (hasVariables_) {
+    auto variable = getVariableWithName("name");
+    text = variable ? recordTextOf(variable->value()) : nullptr;
+  } else if (std::ptrdiff_t index = definitionIndexWithName("name"); index >= 0) {
+    text = recordTextOf(values_[index]);
+  }
   return text ? *text : std::string();
 }
 
 std::optional<std::string> VXBackendRecord::firebaseUniqueId() const {
-  auto variable = getVariableWithName("id");
-  const std::string* text = variable ? recordTextOf(variable->value()) : nullptr;
+  const std::string* text = nullptr;
+  if (hasVariables_) {
+    auto variable = getVariableWithName("id");
+    text = variable ? recordTextOf(variable->value()) : nullptr;
+  } else if (std::ptrdiff_t index = definitionIndexWithName("id"); index >= 0) {
+    text = recordTextOf(values_[index]);
+  }
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 Ref<NSMutableDictionary> VXBackendRecord::getFirebaseDataToUpdate() const {
+  makeVariables();
   auto payload = NSMutableDictionary::dictionary();
   for (const Ref<VXVariable>& variable : variablesSet_)
     if (!isRecordAutomaticFieldName(variable->displayName()) && !isRecordRelationshipVariable(*variable))
@@ -415,18 +464,24 @@ Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
     auto record = related ? related->getBackendRecordIfHaveDataSnapshot() : nullptr;
     return record ? record->generateBackendModelWithValues() : nullptr;
   };
-  for (const Ref<VXVariable>& recordVariable : variablesSet_) {
-    auto variable = model->getVariableWithUniqueId(recordVariable->uniqueId());
+  // The record's variables, or its definition's and its values while it
+  // keeps values alone (none of which is a plain list, so a variable's
+  // value is the one it keeps).
+  const size_t count = hasVariables_ ? variablesSet_.size() : values_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const VXVariable& recordVariable = hasVariables_ ? *variablesSet_[i] : *definition_->variablesSet()[i];
+    auto variable = model->getVariableWithUniqueId(recordVariable.uniqueId());
     if (!variable) continue;
+    const id& storedValue = hasVariables_ ? recordVariable.storedValue() : values_[i];
     if (!isRecordRelationshipVariable(*variable)) {
       // The value first, then the reference: this assignment writes nothing back.
-      variable->setValue(recordVariable->value());
+      variable->setValue(hasVariables_ ? recordVariable.value() : storedValue);
       if (!isRecordNotEditableFieldName(variable->displayName())) variable->setParentBackendRecordReference(reference);
     } else if (!variable->arrayClass()) {
-      variable->setValue(relatedModel(recordVariable->storedValue()));
+      variable->setValue(relatedModel(storedValue));
     } else {
       auto models = NSMutableArray::array();
-      if (auto list = std::dynamic_pointer_cast<NSArray>(recordVariable->storedValue()))
+      if (auto list = std::dynamic_pointer_cast<NSArray>(storedValue))
         for (const id& element : list->objects())
           if (auto related = relatedModel(element)) models->addObject(related);
       variable->setValue(models);
@@ -441,7 +496,55 @@ Ref<VXBackendRecordReference> VXBackendRecord::getBackendRecordReference() const
   return VXBackendRecordReference::referenceWithFirebaseUniqueId(*firebaseUniqueId, name(), backendModelUniqueId_);
 }
 
+std::ptrdiff_t VXBackendRecord::definitionIndexWithName(std::string_view name) const {
+  const auto& variables = definition_->variablesSet();
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const std::optional<std::string>& displayName = variables[i]->storedDisplayName();
+    if (displayName ? *displayName == name : name.empty()) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::ptrdiff_t VXBackendRecord::definitionIndexWithUniqueId(std::string_view uniqueId) const {
+  const auto& variables = definition_->variablesSet();
+  for (size_t i = 0; i < variables.size(); ++i)
+    if (variables[i]->uniqueId() == uniqueId) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+void VXBackendRecord::makeVariables() const {
+  if (hasVariables_) return;
+  hasVariables_ = true;
+  const auto& definitionVariables = definition_->variablesSet();
+  variablesSet_.reserve(definitionVariables.size());
+  for (size_t i = 0; i < definitionVariables.size(); ++i) {
+    Ref<VXVariable> variable = definitionVariables[i]->duplicateWithoutValue();
+    if (values_[i]) variable->setValue(std::move(values_[i]));
+    variablesSet_.push_back(std::move(variable));
+  }
+  values_ = {};
+}
+
+const id* VXBackendRecord::storedValueWithName(std::string_view name) const {
+  if (hasVariables_) {
+    const VXVariable* variable = variableWithName(name);
+    return variable ? &variable->storedValue() : nullptr;
+  }
+  std::ptrdiff_t index = definitionIndexWithName(name);
+  return index >= 0 ? &values_[index] : nullptr;
+}
+
+const id* VXBackendRecord::storedValueWithUniqueId(std::string_view uniqueId) const {
+  if (hasVariables_) {
+    const VXVariable* variable = variableWithUniqueId(uniqueId);
+    return variable ? &variable->storedValue() : nullptr;
+  }
+  std::ptrdiff_t index = definitionIndexWithUniqueId(uniqueId);
+  return index >= 0 ? &values_[index] : nullptr;
+}
+
 const VXVariable* VXBackendRecord::variableWithName(std::string_view name) const {
+  makeVariables();
   for (const Ref<VXVariable>& variable : variablesSet_) {
     const std::optional<std::string>& displayName = variable->storedDisplayName();
     if (displayName ? *displayName == name : name.empty()) return variable.get();
@@ -455,6 +558,7 @@ Ref<VXVariable> VXBackendRecord::getVariableWithName(std::string_view name) cons
 }
 
 const VXVariable* VXBackendRecord::variableWithUniqueId(std::string_view uniqueId) const {
+  makeVariables();
   // A decoded record's variables are its definition's copies, in order:
   // the definition (shared, so usually in the cache) says where to look.
   if (definition_) {

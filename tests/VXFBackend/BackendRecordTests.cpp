@@ -34,6 +34,7 @@
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
@@ -540,6 +541,55 @@ TEST_F(RecordTest, RelatedRecordsBecomeReferencesAndNestedModels) {
   // A record of a model the application no longer has gives no model.
   archive->deleteBackendModel(*person);
   EXPECT_FALSE(record->generateBackendModelWithValues());
+}
+
+TEST_F(RecordTest, ModelOfADecodedRecordIsTheOneTheArchiveBuildsWithTheRecordsValues) {
+  person->setProtocolUniqueIdsSet({"VXProtocol_p"});
+  archive->setBackendModel(person);
+  const std::string json =
+      personJSON("p1", R"("name": "Anna", "createdAt": 5, ")" + age->uniqueId() + R"(": 41, ")" + nick->uniqueId() +
+                           R"(": "An", ")" + site->uniqueId() + R"(": "https://example.com/x", ")" + home->uniqueId() +
+                           "\": " + cityJSON("c1", "Oslo", 700) + ", \"" + visited->uniqueId() + R"(": {"c2": )" +
+                           cityJSON("c2", "Rome", 2800) + "}");
+  // Read for its id and name only, then made into a model; and the same
+  // record whose variables were taken and given back, which the archive's
+  // JSON makes into a model.
+  auto read = decode(json);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->firebaseUniqueId(), "p1");
+  EXPECT_EQ(read->name(), "Anna");
+  auto model = read->generateBackendModelWithValues();
+  auto handled = decode(json);
+  handled->setVariablesSet(handled->variablesSet());
+  auto expected = handled->generateBackendModelWithValues();
+  ASSERT_TRUE(model && expected);
+  EXPECT_TRUE(isEqualObjects(model->jsonDictionary(), expected->jsonDictionary()))
+      << model->jsonDictionary()->description() << "\nagainst\n"
+      << expected->jsonDictionary()->description();
+  auto indexed = [](const VXModel& m) {
+    std::vector<std::string> uniqueIds;
+    for (const auto& object : m.objectUniqueIdIndexer()->allAvailableIndexedObjects())
+      uniqueIds.push_back(object->uniqueId());
+    return uniqueIds;
+  };
+  EXPECT_EQ(indexed(*model), indexed(*expected));
+  for (const auto& variable : model->variablesSet()) {
+    EXPECT_EQ(variable->didSetDelegate(), std::static_pointer_cast<VXVariableDidSetDelegate>(model))
+        << variable->displayName();
+    EXPECT_TRUE(isEqualObjects(variable->parentBackendRecordReference(),
+                               expected->getVariableWithName(variable->displayName())->parentBackendRecordReference()))
+        << variable->displayName();
+  }
+  auto homeModel = std::dynamic_pointer_cast<VXBackendModel>(valueOf(*model, "home"));
+  auto expectedHome = std::dynamic_pointer_cast<VXBackendModel>(valueOf(*expected, "home"));
+  ASSERT_TRUE(homeModel && expectedHome);
+  EXPECT_TRUE(isEqualObjects(homeModel->jsonDictionary(), expectedHome->jsonDictionary()));
+
+  // Once its variables are taken, they are the record's values: a change
+  // made to one reaches the next model.
+  read->getVariableWithName("nick")->setValue(text("Annie"));
+  EXPECT_TRUE(isEqualObjects(valueOf(*read->generateBackendModelWithValues(), "nick"), text("Annie")));
+  EXPECT_EQ(read->name(), "Anna");
 }
 
 TEST_F(RecordTest, EqualityAndHash) {
