@@ -46,15 +46,17 @@ def main(bench, rounds, count):
             ours[name].append(float(a[name]))
             theirs[name].append(float(b[name]))
         for name in memory:
-            memory[name].append(int(a[name]))
+            if name in a:  # (an older bench does not print them)
+                memory[name].append(int(a[name]))
     for name, target in (("decode", 5), ("sort", 2), ("decode_cold", None), ("sort_cold", None)):
         o, t = statistics.median(ours[name]), statistics.median(theirs[name])
         goal = f"(target <= {target})" if target else ""
         print(f"{name:11} n={count}  ours {o * 1000:8.2f} ms  python {t * 1000:8.2f} ms  "
               f"ours/python {o / t:5.2f}x {goal}")
-    print(f"decoding: page faults first pass {statistics.median(memory['decode_cold_faults']):.0f}, "
-          f"second pass {statistics.median(memory['decode_faults']):.0f}; heap kept after the first "
-          f"{statistics.median(memory['decode_heap_bytes']) / count:.0f} bytes a record")
+    if all(memory.values()):
+        print(f"decoding: page faults first pass {statistics.median(memory['decode_cold_faults']):.0f}, "
+              f"second pass {statistics.median(memory['decode_faults']):.0f}; heap kept after the first "
+              f"{statistics.median(memory['decode_heap_bytes']) / count:.0f} bytes a record")
 
 
 if __name__ == "__main__":

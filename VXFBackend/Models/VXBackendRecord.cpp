@@ -507,8 +507,13 @@ std::ptrdiff_t VXBackendRecord::definitionIndexWithName(std::string_view name) c
 
 std::ptrdiff_t VXBackendRecord::definitionIndexWithUniqueId(std::string_view uniqueId) const {
   const auto& variables = definition_->variablesSet();
-  for (size_t i = 0; i < variables.size(); ++i)
-    if (variables[i]->uniqueId() == uniqueId) return static_cast<std::ptrdiff_t>(i);
+  // The definition's variables come from its JSON, which gives each one
+  // its unique id: the stored one is read without a call.
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const std::optional<std::string>& variableUniqueId = variables[i]->storedUniqueId();
+    if (variableUniqueId ? *variableUniqueId == uniqueId : variables[i]->uniqueId() == uniqueId)
+      return static_cast<std::ptrdiff_t>(i);
+  }
   return -1;
 }
 
