@@ -315,22 +315,48 @@ Ref<VXBackendRecord> VXBackendRecord::recordWithFirebaseDataSnapshot(const Ref<F
   return record;
 }
 
+namespace {
+
+/// The position of the definition's variable with that unique id (-1 for
+/// none), and whether it is the first of an automatic field's name, which
+/// decoding also hands the entry under that name.
+std::pair<std::ptrdiff_t, bool> recordFieldOfDefinition(const VXBackendModel& definition, std::string_view uniqueId) {
+  const auto& variables = definition.variablesSet();
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (variables[i]->uniqueId() != uniqueId) continue;
+    std::string displayName = variables[i]->displayName();
+    bool byName = isRecordAutomaticFieldName(displayName) &&
+                  definition.getVariableWithName(displayName).get() == variables[i].get();
+    return {static_cast<std::ptrdiff_t>(i), byName};
+  }
+  return {-1, false};
+}
+
+/// The same, found once per scope while one lives (a sort reads one field
+/// of thousands of related records of one model).
+std::pair<std::ptrdiff_t, bool> recordFieldInScope(const Ref<VXBackendModel>& definition, std::string_view uniqueId) {
+  VXBackendRecord::DefinitionsScope* scope = innermostDefinitionsScope;
+  if (!scope) return recordFieldOfDefinition(*definition, uniqueId);
+  for (const auto& field : scope->fields)
+    if (field.definition == definition && field.uniqueId == uniqueId) return {field.index, field.byName};
+  auto [index, byName] = recordFieldOfDefinition(*definition, uniqueId);
+  scope->fields.push_back({definition, std::string(uniqueId), index, byName});
+  return {index, byName};
+}
+
+}  // namespace
+
 id VXBackendRecord::decodedValueInSnapshot(const Ref<FIRDataSnapshot>& snapshot, std::string_view uniqueId) {
   Ref<VXBackendModel> definition;
   const DatabaseValue* stored = storedRecordOf(snapshot, definition);
   if (!stored) return nullptr;
-  const VXVariable* found = nullptr;
-  for (const Ref<VXVariable>& variable : definition->variablesSet())
-    if (variable->uniqueId() == uniqueId) {
-      found = variable.get();
-      break;
-    }
-  if (!found) return nullptr;
+  auto [index, byName] = recordFieldInScope(definition, uniqueId);
+  if (index < 0) return nullptr;
+  const VXVariable* found = definition->variablesSet()[index].get();
   // The entries that decoding hands to this variable, in the same order:
   // its automatic name (when it is the first variable of that name) and
   // its unique id; the last one read wins.
-  std::string displayName = found->displayName();
-  bool byName = isRecordAutomaticFieldName(displayName) && definition->getVariableWithName(displayName).get() == found;
+  const std::string displayName = byName ? found->displayName() : std::string();
   id value;
   if (!byName) {
     // Only the entry under its unique id (an automatic name is never one).
@@ -506,6 +532,8 @@ std::ptrdiff_t VXBackendRecord::definitionIndexWithName(std::string_view name) c
 }
 
 std::ptrdiff_t VXBackendRecord::definitionIndexWithUniqueId(std::string_view uniqueId) const {
+  // During a sort every record of a list reads the same field.
+  if (innermostDefinitionsScope) return recordFieldInScope(definition_, uniqueId).first;
   const auto& variables = definition_->variablesSet();
   // The definition's variables come from its JSON, which gives each one
   // its unique id: the stored one is read without a call.

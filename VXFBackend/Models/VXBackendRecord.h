@@ -76,6 +76,16 @@ class VXBackendRecord : public NSObject {
     /// The definitions found in the innermost scope, by model id (none
     /// for a model the application lacks).
     std::vector<std::pair<std::string, Ref<VXBackendModel>>> definitions;
+    /// Where a field of a definition was found in the scope: the position
+    /// of its variable (-1 for none), and whether decoding also hands it
+    /// the entry under its automatic name.
+    struct Field {
+      Ref<VXBackendModel> definition;
+      std::string uniqueId;
+      std::ptrdiff_t index;
+      bool byName;
+    };
+    std::vector<Field> fields;
     static DefinitionsScope* innermost();
 
    private:

@@ -656,6 +656,26 @@ TEST_F(RecordTest, SortByNumberWithAbsentValuesAndIdsAsTieBreak) {
   EXPECT_EQ(idsOf(mixed), (std::vector<std::string>{"h", "t", "w"}));
 }
 
+TEST_F(RecordTest, SortTieBreakComparesWholeIdsAsTexts) {
+  // Ids longer than eight bytes that share their first eight, an id that
+  // begins another, and non-ASCII ids, which the platform's plain
+  // comparison orders: "\xC3\xA9" (e and an accent) before "r", U+1F600
+  // before U+FF21 by their UTF-16 code units, though UTF-8 bytes put it
+  // after.
+  const std::vector<std::string> ids = {"record-0010",  "record-001",       "record-0002",  "r", "r!", "\xC3\xA9",
+                                        "\xEF\xBC\xA1", "\xF0\x9F\x98\x80", "record-0010x", "R"};
+  const std::vector<std::string> expected = {"R",           "\xC3\xA9",     "r",
+                                             "r!",          "record-0002",  "record-001",
+                                             "record-0010", "record-0010x", "\xF0\x9F\x98\x80",
+                                             "\xEF\xBC\xA1"};
+  for (bool ascending : {true, false}) {
+    ArrayVXBackendRecord::Records records;
+    for (const std::string& recordId : ids) records.push_back(personWithAge(recordId, 7));
+    ArrayVXBackendRecord::sortByPath(records, age->uniqueId(), ascending);
+    EXPECT_EQ(idsOf(records), ascending ? expected : std::vector<std::string>(expected.rbegin(), expected.rend()));
+  }
+}
+
 TEST_F(RecordTest, SortByTextDateAndColour) {
   auto with = [&](const std::string& recordId, const Ref<VXVariable>& variable, const std::string& stored) {
     return decode(personJSON(recordId, "\"" + variable->uniqueId() + "\": " + stored));
