@@ -16,6 +16,9 @@
 // in memory the first freed, as the figure compared. It writes the
 // location's JSON text to DIR/records.json, and the keys the Python side
 // needs to DIR/keys.txt, both outside the timing.
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +49,16 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 double since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
+
+// Page faults of the process so far (minor ones: pages taken fresh).
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Bytes the heap has handed out and not taken back.
+size_t heapInUse() { return mallinfo2().uordblks; }
 
 Ref<VXVariable> field(VXBackendModel& model, const std::string& name, ObjCClass* cls) {
   auto variable = VXVariable::variableWithClass(cls);
@@ -165,11 +178,15 @@ int main(int argc, char** argv) {
   // lists again does. Both are printed; the second is what is compared.
   const std::string path = m.home->uniqueId() + "|" + m.population->uniqueId();
   double decode[2], sort[2];
+  long faults[2];
+  size_t heap[2];
   ArrayVXBackendRecord::Records records;
   std::vector<Ref<VXBackendModel>> models;
   for (int pass = 0; pass < 2; ++pass) {
     records.clear();
     models.clear();
+    const long faultsBefore = pageFaults();
+    const size_t heapBefore = heapInUse();
     auto start = Steady::now();
     for (const Ref<FIRDataSnapshot>& child : snapshot->children()) {
       auto record = VXBackendRecord::recordWithFirebaseDataSnapshot(child);
@@ -177,6 +194,8 @@ int main(int argc, char** argv) {
       records.push_back(std::move(record));
     }
     decode[pass] = since(start);
+    faults[pass] = pageFaults() - faultsBefore;
+    heap[pass] = heapInUse() - heapBefore;
     if (records.size() != static_cast<size_t>(count) || !models.back()) {
       std::fprintf(stderr, "decoded %zu records of %d\n", records.size(), count);
       return 1;
@@ -188,5 +207,8 @@ int main(int argc, char** argv) {
   std::printf("decode_cold %.6f\ndecode %.6f\nsort_cold %.6f\nsort %.6f\nfirst %s\nlast %s\n", decode[0], decode[1],
               sort[0], sort[1], records.front()->firebaseUniqueId().value_or("-").c_str(),
               records.back()->firebaseUniqueId().value_or("-").c_str());
+  // What the first decoding took: its page faults, and the heap bytes that
+  // its records and models keep.
+  std::printf("decode_cold_faults %ld\ndecode_faults %ld\ndecode_heap_bytes %zu\n", faults[0], faults[1], heap[0]);
   return 0;
 }

@@ -11,7 +11,8 @@ records, alternating the two in one run, and prints the medians:
 
 Each side does each twice in one process; the second pass, in memory the
 first freed, is compared, and the first ("cold": fresh memory, a page
-fault per page) is printed beside it. Both sides must put the same
+fault per page) is printed beside it, with the decoding's page faults and
+the heap its records and models keep. Both sides must put the same
 records first and last.
 
 Usage: /usr/bin/python3 bench/compare_backend_records.py build/bin/backend_records_bench [ROUNDS] [N]
@@ -34,6 +35,7 @@ def main(bench, rounds, count):
     python = ["/usr/bin/python3", os.path.join(HERE, "backend_records_python.py")]
     names = ("decode", "sort", "decode_cold", "sort_cold")
     ours, theirs = {name: [] for name in names}, {name: [] for name in names}
+    memory = {name: [] for name in ("decode_cold_faults", "decode_faults", "decode_heap_bytes")}
     for _ in range(rounds):
         with tempfile.TemporaryDirectory() as folder:
             a = parse(subprocess.run([bench, str(count), folder], check=True, capture_output=True, text=True).stdout)
@@ -43,11 +45,18 @@ def main(bench, rounds, count):
         for name in ours:
             ours[name].append(float(a[name]))
             theirs[name].append(float(b[name]))
+        for name in memory:
+            if name in a:  # (an older bench does not print them)
+                memory[name].append(int(a[name]))
     for name, target in (("decode", 5), ("sort", 2), ("decode_cold", None), ("sort_cold", None)):
         o, t = statistics.median(ours[name]), statistics.median(theirs[name])
         goal = f"(target <= {target})" if target else ""
         print(f"{name:11} n={count}  ours {o * 1000:8.2f} ms  python {t * 1000:8.2f} ms  "
               f"ours/python {o / t:5.2f}x {goal}")
+    if all(memory.values()):
+        print(f"decoding: page faults first pass {statistics.median(memory['decode_cold_faults']):.0f}, "
+              f"second pass {statistics.median(memory['decode_faults']):.0f}; heap kept after the first "
+              f"{statistics.median(memory['decode_heap_bytes']) / count:.0f} bytes a record")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdint>
 
 #include "Platform/Firebase/FIRDataSnapshot.h"
 #include "Platform/Foundation/NSDate.h"
@@ -58,8 +58,8 @@ std::string recordAddressText(const id& value) {
 
 /// The text of the record's "id" variable, or none; the record keeps it.
 const NSString* recordIdText(const VXBackendRecord& record) {
-  const VXVariable* variable = record.variableWithName("id");
-  return variable ? dynamic_cast<const NSString*>(variable->storedValue().get()) : nullptr;
+  const id* value = record.storedValueWithName("id");
+  return value ? dynamic_cast<const NSString*>(value->get()) : nullptr;
 }
 
 int compareRecordIds(const NSString* a, const NSString* b) {
@@ -82,8 +82,8 @@ class RecordPathWalk {
   /// The value of the reached record's variable with that unique id.
   id valueOf(const std::string& uniqueId) const {
     if (!own_) return related_ ? VXBackendRecord::decodedValueInSnapshot(*related_, uniqueId) : nullptr;
-    const VXVariable* variable = own_->variableWithUniqueId(uniqueId);
-    return variable ? variable->storedValue() : nullptr;
+    const id* value = own_->storedValueWithUniqueId(uniqueId);
+    return value ? *value : nullptr;
   }
   /// Goes into the related record when the value is a reference, which the
   /// walk then keeps.
@@ -170,6 +170,51 @@ int compareRecordSortKeys(const RecordSortKey& a, const RecordSortKey& b) {
 
 }  // namespace
 
+namespace {
+
+/// One record's place in a sort: its key's kind and number, and the first
+/// eight bytes of its id when the id is ASCII text, big-endian and padded
+/// with zeros, so that two of them compare as the texts do wherever they
+/// differ.
+struct RecordSortEntry {
+  double number;
+  uint64_t idPrefix;
+  size_t index;
+  RecordSortKind kind;
+  bool asciiId;
+
+  static RecordSortEntry of(const RecordSortKey& key, const NSString* recordId, size_t index) {
+    RecordSortEntry entry{key.number, 0, index, key.kind, recordId && isASCIIRecordText(*recordId)};
+    if (entry.asciiId) {
+      const std::string& text = recordId->UTF8String();
+      for (size_t i = 0; i < 8; ++i)
+        entry.idPrefix = (entry.idPrefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    }
+    return entry;
+  }
+  /// -1, 0 or 1 as compareRecordSortKeys gives for the two keys, or 2 where
+  /// only the keys themselves tell (numbers that meet in one double beyond
+  /// 2^53, not-a-number, texts).
+  static int compareValues(const RecordSortEntry& a, const RecordSortEntry& b) {
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    switch (a.kind) {
+      case RecordSortKind::Number:
+        if (a.number < b.number) return -1;
+        if (b.number < a.number) return 1;
+        return a.number == b.number && std::fabs(a.number) < 0x1p53 ? 0 : 2;
+      case RecordSortKind::Date: return a.number < b.number ? -1 : b.number < a.number ? 1 : 0;
+      case RecordSortKind::None:
+      case RecordSortKind::Other: return 0;
+      case RecordSortKind::Text:
+      case RecordSortKind::Color:
+      case RecordSortKind::Address: return 2;
+    }
+    return 2;
+  }
+};
+
+}  // namespace
+
 int ArrayVXBackendRecord::compareValues(const id& a, const id& b) {
   return compareRecordSortKeys(RecordSortKey(a), RecordSortKey(b));
 }
@@ -201,16 +246,27 @@ void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, b
   walks.clear();
   for (size_t r = 0; r < records.size(); ++r)
     if (records[r]) keys[r].recordId = recordIdText(*records[r]);
-  std::vector<size_t> order(records.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-    int result = compareRecordSortKeys(keys[x].key, keys[y].key);
-    if (result == 0) result = compareRecordIds(keys[x].recordId, keys[y].recordId);
+  // What the comparisons read most, side by side in one flat list that is
+  // sorted itself: the kind, the number, and the first bytes of an ASCII id
+  // (whose byte order is its text order); the rest is read from the keys
+  // only where these do not decide.
+  std::vector<RecordSortEntry> entries;
+  entries.reserve(records.size());
+  for (size_t r = 0; r < records.size(); ++r) entries.push_back(RecordSortEntry::of(keys[r].key, keys[r].recordId, r));
+  auto compare = [&](const RecordSortEntry& x, const RecordSortEntry& y) {
+    int result = RecordSortEntry::compareValues(x, y);
+    if (result == 2) result = compareRecordSortKeys(keys[x.index].key, keys[y.index].key);
+    if (result != 0) return result;
+    if (x.asciiId && y.asciiId && x.idPrefix != y.idPrefix) return x.idPrefix < y.idPrefix ? -1 : 1;
+    return compareRecordIds(keys[x.index].recordId, keys[y.index].recordId);
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const RecordSortEntry& x, const RecordSortEntry& y) {
+    int result = compare(x, y);
     return ascending ? result < 0 : result > 0;
   });
   Records sorted;
   sorted.reserve(records.size());
-  for (size_t index : order) sorted.push_back(std::move(records[index]));
+  for (const RecordSortEntry& entry : entries) sorted.push_back(std::move(records[entry.index]));
   records = std::move(sorted);
 }
 

@@ -27,6 +27,7 @@
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/NSDate+VXFCore.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
@@ -68,19 +69,60 @@ Ref<VXBackendModel> freshBackendModelWithKey(const std::string& backendModelUniq
   return model;
 }
 
+/// A new model as the archive builds it from a definition's JSON, made
+/// from the model already built from that JSON instead of reading the JSON
+/// again: the same unique id, display name, functions and protocols, a
+/// registry of its own holding the model and then its variables, and a copy
+/// of each variable (types, unique id, display name) with the new model as
+/// its did-set delegate. The copies start without a value: the caller sets
+/// every one. None for a definition of another class than the plain one,
+/// or with a variable without a type, which the JSON path builds.
+Ref<VXBackendModel> recordModelFromDefinition(const VXBackendModel& definition) {
+  if (definition.objcClass() != VXBackendModel::staticClass()) return nullptr;
+  const auto& definitionVariables = definition.variablesSet();
+  VXModel::Variables variables;
+  variables.reserve(definitionVariables.size());
+  for (const Ref<VXVariable>& variable : definitionVariables) {
+    if (!variable->variableClass()) return nullptr;
+    variables.push_back(variable->duplicateWithoutValue());
+  }
+  auto model = std::make_shared<VXBackendModel>();
+  model->setObjectUniqueIdIndexer(ObjectUniqueIdIndexer::indexer());
+  model->setFunctionUniqueIdsSet(definition.functionUniqueIdsSet());
+  model->setProtocolUniqueIdsSet(definition.protocolUniqueIdsSet());
+  model->setStoredUniqueId(definition.storedUniqueId());
+  model->setStoredDisplayName(definition.storedDisplayName());
+  const Ref<ObjectUniqueIdIndexer>& indexer = model->ownObjectUniqueIdIndexer();
+  indexer->setObject(model);
+  // The definition's variables already differ in display name and unique id.
+  model->setVariablesSet(std::move(variables));
+  for (const Ref<VXVariable>& variable : model->variablesSet()) {
+    variable->setDidSetDelegate(model);
+    indexer->setObject(variable);
+  }
+  return model;
+}
+
+struct RecordDefinition {
+  WeakRef<ArchivedBackendModelsIndexer> archive;
+  Ref<NSDictionary> json;
+  Ref<VXBackendModel> model;
+};
+
+/// The definitions built so far, by model id. Records are decoded where
+/// their snapshots arrive, the main thread; a decoding on another thread
+/// keeps its own.
+std::unordered_map<std::string, RecordDefinition>& recordDefinitions() {
+  thread_local std::unordered_map<std::string, RecordDefinition> definitions;
+  return definitions;
+}
+
 /// The model whose variables a decoded record copies. Decoding only copies
 /// them without their values, so one model built from an archived
 /// definition serves every record until the definition is replaced (a new
 /// JSON object in the archive) or the archive is another one.
 Ref<VXBackendModel> lookUpDefinitionModelWithKey(const std::string& backendModelUniqueId) {
-  struct Definition {
-    WeakRef<ArchivedBackendModelsIndexer> archive;
-    Ref<NSDictionary> json;
-    Ref<VXBackendModel> model;
-  };
-  // Records are decoded where their snapshots arrive, the main thread; a
-  // decoding on another thread keeps its own.
-  thread_local std::unordered_map<std::string, Definition> definitions;
+  auto& definitions = recordDefinitions();
   auto archive = currentBackendModelsArchive();
   Ref<NSDictionary> json = archive ? archive->archivedObjectJSONDictionary(backendModelUniqueId, false) : nullptr;
   if (!json) {
@@ -88,12 +130,24 @@ Ref<VXBackendModel> lookUpDefinitionModelWithKey(const std::string& backendModel
     logMissingBackendModel(backendModelUniqueId);
     return nullptr;
   }
-  Definition& definition = definitions[backendModelUniqueId];
+  RecordDefinition& definition = definitions[backendModelUniqueId];
   if (definition.json != json || definition.archive.lock() != archive) {
-    definition = Definition{archive, json, archive->getBackendModelWithKey(backendModelUniqueId)};
+    definition = RecordDefinition{archive, json, archive->getBackendModelWithKey(backendModelUniqueId)};
     if (!definition.model) logMissingBackendModel(backendModelUniqueId);
   }
   return definition.model;
+}
+
+/// Whether the model is still the definition of its model id: the current
+/// application's archive holds the JSON object it was built from. Looks
+/// without building or logging anything.
+bool isCurrentDefinitionModel(const std::string& backendModelUniqueId, const Ref<VXBackendModel>& model) {
+  auto& definitions = recordDefinitions();
+  auto found = definitions.find(backendModelUniqueId);
+  if (!model || found == definitions.end() || found->second.model != model) return false;
+  auto archive = currentBackendModelsArchive();
+  return archive && found->second.archive.lock() == archive &&
+         archive->archivedObjectJSONDictionary(backendModelUniqueId, false) == found->second.json;
 }
 
 thread_local VXBackendRecord::DefinitionsScope* innermostDefinitionsScope = nullptr;
@@ -204,10 +258,48 @@ id VXBackendRecord::decodedAutomaticValue(const VXVariable& variable, const Data
   return variable.variableClass() == NSDate::staticClass() ? recordStoredDate(object) : object;
 }
 
+namespace {
+
+/// Whether a record of the definition may keep its values alone until its
+/// variables are asked for: a variable made later from a value is then the
+/// same as one given that value at once. A list that is not of related
+/// records is made into the variable's own list when it is set, and a
+/// variable without a type cannot be copied: records of such definitions
+/// make their variables at once.
+bool recordCanKeepValuesOnly(const VXBackendModel& definition) {
+  return std::ranges::all_of(definition.variablesSet(), [](const Ref<VXVariable>& variable) {
+    return variable->variableClass() && (!variable->arrayClass() || isRecordRelationshipVariable(*variable));
+  });
+}
+
+}  // namespace
+
 Ref<VXBackendRecord> VXBackendRecord::recordWithFirebaseDataSnapshot(const Ref<FIRDataSnapshot>& snapshot) {
   Ref<VXBackendModel> definition;
   const DatabaseValue* stored = storedRecordOf(snapshot, definition);
   if (!stored) return nullptr;
+  if (recordCanKeepValuesOnly(*definition)) {
+    // The same assignments as below, into the list of values: a stored
+    // automatic field goes to the first variable of its name, any other to
+    // the variable of its unique id, and the last one read wins.
+    auto record = std::make_shared<VXBackendRecord>();
+    record->backendModelUniqueId_ = definition->uniqueId();
+    record->definition_ = definition;
+    record->hasVariables_ = false;
+    const auto& variables = definition->variablesSet();
+    record->values_.resize(variables.size());
+    for (const auto& [key, value] : stored->children()) {
+      if (isRecordAutomaticFieldName(key)) {
+        std::ptrdiff_t index = record->definitionIndexWithName(key);
+        if (id decoded = index >= 0 ? decodedAutomaticValue(*variables[index], value) : nullptr)
+          record->values_[index] = std::move(decoded);
+      } else if (std::ptrdiff_t index = record->definitionIndexWithUniqueId(key); index >= 0) {
+        if (id decoded = decodedValue(*variables[index], value, snapshot, key))
+          record->values_[index] = std::move(decoded);
+      }
+    }
+    return record;
+  }
   auto record = recordWithModel(*definition);
   record->definition_ = definition;
   for (const auto& [key, value] : stored->children()) {
@@ -223,22 +315,48 @@ Ref<VXBackendRecord> VXBackendRecord::recordWithFirebaseDataSnapshot(const Ref<F
   return record;
 }
 
+namespace {
+
+/// The position of the definition's variable with that unique id (-1 for
+/// none), and whether it is the first of an automatic field's name, which
+/// decoding also hands the entry under that name.
+std::pair<std::ptrdiff_t, bool> recordFieldOfDefinition(const VXBackendModel& definition, std::string_view uniqueId) {
+  const auto& variables = definition.variablesSet();
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (variables[i]->uniqueId() != uniqueId) continue;
+    std::string displayName = variables[i]->displayName();
+    bool byName = isRecordAutomaticFieldName(displayName) &&
+                  definition.getVariableWithName(displayName).get() == variables[i].get();
+    return {static_cast<std::ptrdiff_t>(i), byName};
+  }
+  return {-1, false};
+}
+
+/// The same, found once per scope while one lives (a sort reads one field
+/// of thousands of related records of one model).
+std::pair<std::ptrdiff_t, bool> recordFieldInScope(const Ref<VXBackendModel>& definition, std::string_view uniqueId) {
+  VXBackendRecord::DefinitionsScope* scope = innermostDefinitionsScope;
+  if (!scope) return recordFieldOfDefinition(*definition, uniqueId);
+  for (const auto& field : scope->fields)
+    if (field.definition == definition && field.uniqueId == uniqueId) return {field.index, field.byName};
+  auto [index, byName] = recordFieldOfDefinition(*definition, uniqueId);
+  scope->fields.push_back({definition, std::string(uniqueId), index, byName});
+  return {index, byName};
+}
+
+}  // namespace
+
 id VXBackendRecord::decodedValueInSnapshot(const Ref<FIRDataSnapshot>& snapshot, std::string_view uniqueId) {
   Ref<VXBackendModel> definition;
   const DatabaseValue* stored = storedRecordOf(snapshot, definition);
   if (!stored) return nullptr;
-  const VXVariable* found = nullptr;
-  for (const Ref<VXVariable>& variable : definition->variablesSet())
-    if (variable->uniqueId() == uniqueId) {
-      found = variable.get();
-      break;
-    }
-  if (!found) return nullptr;
+  auto [index, byName] = recordFieldInScope(definition, uniqueId);
+  if (index < 0) return nullptr;
+  const VXVariable* found = definition->variablesSet()[index].get();
   // The entries that decoding hands to this variable, in the same order:
   // its automatic name (when it is the first variable of that name) and
   // its unique id; the last one read wins.
-  std::string displayName = found->displayName();
-  bool byName = isRecordAutomaticFieldName(displayName) && definition->getVariableWithName(displayName).get() == found;
+  const std::string displayName = byName ? found->displayName() : std::string();
   id value;
   if (!byName) {
     // Only the entry under its unique id (an automatic name is never one).
@@ -316,18 +434,29 @@ id VXBackendRecord::getFirebaseFormattedDataValue(const id& value) {
 }
 
 std::string VXBackendRecord::name() const {
-  auto variable = getVariableWithName("name");
-  const std::string* text = variable ? recordTextOf(variable->value()) : nullptr;
+  const std::string* text = nullptr;
+  if (hasVariables_) {
+    auto variable = getVariableWithName("name");
+    text = variable ? recordTextOf(variable->value()) : nullptr;
+  } else if (std::ptrdiff_t index = definitionIndexWithName("name"); index >= 0) {
+    text = recordTextOf(values_[index]);
+  }
   return text ? *text : std::string();
 }
 
 std::optional<std::string> VXBackendRecord::firebaseUniqueId() const {
-  auto variable = getVariableWithName("id");
-  const std::string* text = variable ? recordTextOf(variable->value()) : nullptr;
+  const std::string* text = nullptr;
+  if (hasVariables_) {
+    auto variable = getVariableWithName("id");
+    text = variable ? recordTextOf(variable->value()) : nullptr;
+  } else if (std::ptrdiff_t index = definitionIndexWithName("id"); index >= 0) {
+    text = recordTextOf(values_[index]);
+  }
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 Ref<NSMutableDictionary> VXBackendRecord::getFirebaseDataToUpdate() const {
+  makeVariables();
   auto payload = NSMutableDictionary::dictionary();
   for (const Ref<VXVariable>& variable : variablesSet_)
     if (!isRecordAutomaticFieldName(variable->displayName()) && !isRecordRelationshipVariable(*variable))
@@ -346,7 +475,12 @@ Ref<NSMutableDictionary> VXBackendRecord::getFirebaseDataToCreate(const std::str
 }
 
 Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
-  auto model = freshBackendModelWithKey(backendModelUniqueId_);
+  // A decoded record whose definition is still the application's has a
+  // variable for each of the model's, so each of the new model's variables
+  // gets its value below: the model can be copied from the definition.
+  Ref<VXBackendModel> model;
+  if (isCurrentDefinitionModel(backendModelUniqueId_, definition_)) model = recordModelFromDefinition(*definition_);
+  if (!model) model = freshBackendModelWithKey(backendModelUniqueId_);
   if (!model) return nullptr;
   auto reference = getBackendRecordReference();
   // The related record's model, or none when the reference carries no
@@ -356,18 +490,24 @@ Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
     auto record = related ? related->getBackendRecordIfHaveDataSnapshot() : nullptr;
     return record ? record->generateBackendModelWithValues() : nullptr;
   };
-  for (const Ref<VXVariable>& recordVariable : variablesSet_) {
-    auto variable = model->getVariableWithUniqueId(recordVariable->uniqueId());
+  // The record's variables, or its definition's and its values while it
+  // keeps values alone (none of which is a plain list, so a variable's
+  // value is the one it keeps).
+  const size_t count = hasVariables_ ? variablesSet_.size() : values_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const VXVariable& recordVariable = hasVariables_ ? *variablesSet_[i] : *definition_->variablesSet()[i];
+    auto variable = model->getVariableWithUniqueId(recordVariable.uniqueId());
     if (!variable) continue;
+    const id& storedValue = hasVariables_ ? recordVariable.storedValue() : values_[i];
     if (!isRecordRelationshipVariable(*variable)) {
       // The value first, then the reference: this assignment writes nothing back.
-      variable->setValue(recordVariable->value());
+      variable->setValue(hasVariables_ ? recordVariable.value() : storedValue);
       if (!isRecordNotEditableFieldName(variable->displayName())) variable->setParentBackendRecordReference(reference);
     } else if (!variable->arrayClass()) {
-      variable->setValue(relatedModel(recordVariable->storedValue()));
+      variable->setValue(relatedModel(storedValue));
     } else {
       auto models = NSMutableArray::array();
-      if (auto list = std::dynamic_pointer_cast<NSArray>(recordVariable->storedValue()))
+      if (auto list = std::dynamic_pointer_cast<NSArray>(storedValue))
         for (const id& element : list->objects())
           if (auto related = relatedModel(element)) models->addObject(related);
       variable->setValue(models);
@@ -382,7 +522,62 @@ Ref<VXBackendRecordReference> VXBackendRecord::getBackendRecordReference() const
   return VXBackendRecordReference::referenceWithFirebaseUniqueId(*firebaseUniqueId, name(), backendModelUniqueId_);
 }
 
+std::ptrdiff_t VXBackendRecord::definitionIndexWithName(std::string_view name) const {
+  const auto& variables = definition_->variablesSet();
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const std::optional<std::string>& displayName = variables[i]->storedDisplayName();
+    if (displayName ? *displayName == name : name.empty()) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::ptrdiff_t VXBackendRecord::definitionIndexWithUniqueId(std::string_view uniqueId) const {
+  // During a sort every record of a list reads the same field.
+  if (innermostDefinitionsScope) return recordFieldInScope(definition_, uniqueId).first;
+  const auto& variables = definition_->variablesSet();
+  // The definition's variables come from its JSON, which gives each one
+  // its unique id: the stored one is read without a call.
+  for (size_t i = 0; i < variables.size(); ++i) {
+    const std::optional<std::string>& variableUniqueId = variables[i]->storedUniqueId();
+    if (variableUniqueId ? *variableUniqueId == uniqueId : variables[i]->uniqueId() == uniqueId)
+      return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+void VXBackendRecord::makeVariables() const {
+  if (hasVariables_) return;
+  hasVariables_ = true;
+  const auto& definitionVariables = definition_->variablesSet();
+  variablesSet_.reserve(definitionVariables.size());
+  for (size_t i = 0; i < definitionVariables.size(); ++i) {
+    Ref<VXVariable> variable = definitionVariables[i]->duplicateWithoutValue();
+    if (values_[i]) variable->setValue(std::move(values_[i]));
+    variablesSet_.push_back(std::move(variable));
+  }
+  values_ = {};
+}
+
+const id* VXBackendRecord::storedValueWithName(std::string_view name) const {
+  if (hasVariables_) {
+    const VXVariable* variable = variableWithName(name);
+    return variable ? &variable->storedValue() : nullptr;
+  }
+  std::ptrdiff_t index = definitionIndexWithName(name);
+  return index >= 0 ? &values_[index] : nullptr;
+}
+
+const id* VXBackendRecord::storedValueWithUniqueId(std::string_view uniqueId) const {
+  if (hasVariables_) {
+    const VXVariable* variable = variableWithUniqueId(uniqueId);
+    return variable ? &variable->storedValue() : nullptr;
+  }
+  std::ptrdiff_t index = definitionIndexWithUniqueId(uniqueId);
+  return index >= 0 ? &values_[index] : nullptr;
+}
+
 const VXVariable* VXBackendRecord::variableWithName(std::string_view name) const {
+  makeVariables();
   for (const Ref<VXVariable>& variable : variablesSet_) {
     const std::optional<std::string>& displayName = variable->storedDisplayName();
     if (displayName ? *displayName == name : name.empty()) return variable.get();
@@ -396,6 +591,7 @@ Ref<VXVariable> VXBackendRecord::getVariableWithName(std::string_view name) cons
 }
 
 const VXVariable* VXBackendRecord::variableWithUniqueId(std::string_view uniqueId) const {
+  makeVariables();
   // A decoded record's variables are its definition's copies, in order:
   // the definition (shared, so usually in the cache) says where to look.
   if (definition_) {

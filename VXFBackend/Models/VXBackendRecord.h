@@ -1,6 +1,7 @@
 #pragma once
 // One record of a backend model in memory: the model's unique id and one
-// variable per field of the model, holding the record's values. It knows
+// variable per field of the model, holding the record's values (a decoded
+// record makes its variables when they are first asked for). It knows
 // the form in which a record is stored at data/<model id>/<record id>:
 //
 //   "id", "class", "name", "createdAt", "updatedAt"   the automatic fields and the model id
@@ -23,6 +24,7 @@
 // The hash is the id's (0 without one).
 //
 // Runtime: "VXFBackend.VXBackendRecord"; its plain initialiser stops.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +76,16 @@ class VXBackendRecord : public NSObject {
     /// The definitions found in the innermost scope, by model id (none
     /// for a model the application lacks).
     std::vector<std::pair<std::string, Ref<VXBackendModel>>> definitions;
+    /// Where a field of a definition was found in the scope: the position
+    /// of its variable (-1 for none), and whether decoding also hands it
+    /// the entry under its automatic name.
+    struct Field {
+      Ref<VXBackendModel> definition;
+      std::string uniqueId;
+      std::ptrdiff_t index;
+      bool byName;
+    };
+    std::vector<Field> fields;
     static DefinitionsScope* innermost();
 
    private:
@@ -84,10 +96,15 @@ class VXBackendRecord : public NSObject {
   static id getFirebaseFormattedDataValue(const id& value);
 
   const std::string& backendModelUniqueId() const { return backendModelUniqueId_; }
-  const Variables& variablesSet() const { return variablesSet_; }
+  const Variables& variablesSet() const {
+    makeVariables();
+    return variablesSet_;
+  }
   void setVariablesSet(Variables variables) {
     variablesSet_ = std::move(variables);
     definition_ = nullptr;
+    values_.clear();
+    hasVariables_ = true;
   }
 
   /// The text of the "name" variable, else the empty text.
@@ -115,6 +132,11 @@ class VXBackendRecord : public NSObject {
   /// The same two, without sharing the variable: for readers that only look.
   const VXVariable* variableWithName(std::string_view name) const;
   const VXVariable* variableWithUniqueId(std::string_view uniqueId) const;
+  /// The value kept by the variable those two find (none when it has
+  /// none), or null when there is no such variable; for readers that only
+  /// look at values, so a decoded record need not make its variables.
+  const id* storedValueWithName(std::string_view name) const;
+  const id* storedValueWithUniqueId(std::string_view uniqueId) const;
 
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
@@ -131,9 +153,25 @@ class VXBackendRecord : public NSObject {
   static id decodedValue(const VXVariable& variable, const DatabaseValue& storedValue,
                          const Ref<FIRDataSnapshot>& snapshot, std::string_view key);
 
+  /// The position of the variable with that display name or unique id in
+  /// the definition's order, or -1 (decoded records only).
+  std::ptrdiff_t definitionIndexWithName(std::string_view name) const;
+  std::ptrdiff_t definitionIndexWithUniqueId(std::string_view uniqueId) const;
+  /// Makes a decoded record's variables from its values, once: each a copy
+  /// without value of its definition's variable, then given its value.
+  void makeVariables() const;
+
   std::string backendModelUniqueId_;
-  Variables variablesSet_;
-  /// The model a decoded record's variables were copied from, in the same
+  /// The variables, once made (see values_).
+  mutable Variables variablesSet_;
+  /// The model a decoded record's variables are copied from, in the same
   /// order, while they are the record's variables.
   Ref<VXBackendModel> definition_;
+  /// A decoded record keeps only its values, one for each of its
+  /// definition's variables in order (none where a variable gets none),
+  /// until its variables are asked for: readers of values and the model it
+  /// makes use these, and a list of records read only to be shown costs no
+  /// variable objects.
+  mutable std::vector<id> values_;
+  mutable bool hasVariables_ = true;
 };

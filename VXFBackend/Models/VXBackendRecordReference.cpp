@@ -1,8 +1,8 @@
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 
+#include "Platform/Firebase/DatabaseValue.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
 #include "Platform/Foundation/NSCharacterSet.h"
-#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -56,15 +56,22 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithExistingBac
 Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithFirebaseDataSnapshot(
     const Ref<FIRDataSnapshot>& snapshot) {
   if (!snapshot) return nullptr;
-  auto dictionary = std::dynamic_pointer_cast<NSDictionary>(snapshot->valueInExportFormat());
-  const std::string* firebaseUniqueId = dictionary ? referenceTextOf(dictionary->objectForKey("id")) : nullptr;
-  const std::string* backendModelUniqueId = dictionary ? referenceTextOf(dictionary->objectForKey("class")) : nullptr;
+  // The three texts read from the stored tree, as the snapshot's value
+  // would give them, without making the related record into objects: an
+  // object with an "id" is never read as a list, and a text is a text.
+  const DatabaseValue& stored = snapshot->snapshot().value;
+  auto storedText = [&](std::string_view key) -> const std::string* {
+    const DatabaseValue* entry = stored.isObject() ? stored.child(key) : nullptr;
+    return entry && entry->kind() == DatabaseValue::Kind::String ? &entry->stringValue() : nullptr;
+  };
+  const std::string* firebaseUniqueId = storedText("id");
+  const std::string* backendModelUniqueId = storedText("class");
   if (!firebaseUniqueId || !backendModelUniqueId) {
     VXFLog::log()->error("VXBackendRecordReference - the related record at \"" + snapshot->key().value_or("/") +
                          "\" has no text \"id\" and \"class\": skipped");
     return nullptr;
   }
-  const std::string* name = referenceTextOf(dictionary->objectForKey("name"));
+  const std::string* name = storedText("name");
   auto reference =
       referenceWithFirebaseUniqueId(*firebaseUniqueId, name ? *name : std::string(), *backendModelUniqueId);
   reference->fullFirebaseDataSnapshot_ = snapshot;

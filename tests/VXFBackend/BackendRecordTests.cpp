@@ -34,6 +34,7 @@
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
 #include "VXFCore/Models/Values/IntNumber.h"
@@ -542,6 +543,55 @@ TEST_F(RecordTest, RelatedRecordsBecomeReferencesAndNestedModels) {
   EXPECT_FALSE(record->generateBackendModelWithValues());
 }
 
+TEST_F(RecordTest, ModelOfADecodedRecordIsTheOneTheArchiveBuildsWithTheRecordsValues) {
+  person->setProtocolUniqueIdsSet({"VXProtocol_p"});
+  archive->setBackendModel(person);
+  const std::string json =
+      personJSON("p1", R"("name": "Anna", "createdAt": 5, ")" + age->uniqueId() + R"(": 41, ")" + nick->uniqueId() +
+                           R"(": "An", ")" + site->uniqueId() + R"(": "https://example.com/x", ")" + home->uniqueId() +
+                           "\": " + cityJSON("c1", "Oslo", 700) + ", \"" + visited->uniqueId() + R"(": {"c2": )" +
+                           cityJSON("c2", "Rome", 2800) + "}");
+  // Read for its id and name only, then made into a model; and the same
+  // record whose variables were taken and given back, which the archive's
+  // JSON makes into a model.
+  auto read = decode(json);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->firebaseUniqueId(), "p1");
+  EXPECT_EQ(read->name(), "Anna");
+  auto model = read->generateBackendModelWithValues();
+  auto handled = decode(json);
+  handled->setVariablesSet(handled->variablesSet());
+  auto expected = handled->generateBackendModelWithValues();
+  ASSERT_TRUE(model && expected);
+  EXPECT_TRUE(isEqualObjects(model->jsonDictionary(), expected->jsonDictionary()))
+      << model->jsonDictionary()->description() << "\nagainst\n"
+      << expected->jsonDictionary()->description();
+  auto indexed = [](const VXModel& m) {
+    std::vector<std::string> uniqueIds;
+    for (const auto& object : m.objectUniqueIdIndexer()->allAvailableIndexedObjects())
+      uniqueIds.push_back(object->uniqueId());
+    return uniqueIds;
+  };
+  EXPECT_EQ(indexed(*model), indexed(*expected));
+  for (const auto& variable : model->variablesSet()) {
+    EXPECT_EQ(variable->didSetDelegate(), std::static_pointer_cast<VXVariableDidSetDelegate>(model))
+        << variable->displayName();
+    EXPECT_TRUE(isEqualObjects(variable->parentBackendRecordReference(),
+                               expected->getVariableWithName(variable->displayName())->parentBackendRecordReference()))
+        << variable->displayName();
+  }
+  auto homeModel = std::dynamic_pointer_cast<VXBackendModel>(valueOf(*model, "home"));
+  auto expectedHome = std::dynamic_pointer_cast<VXBackendModel>(valueOf(*expected, "home"));
+  ASSERT_TRUE(homeModel && expectedHome);
+  EXPECT_TRUE(isEqualObjects(homeModel->jsonDictionary(), expectedHome->jsonDictionary()));
+
+  // Once its variables are taken, they are the record's values: a change
+  // made to one reaches the next model.
+  read->getVariableWithName("nick")->setValue(text("Annie"));
+  EXPECT_TRUE(isEqualObjects(valueOf(*read->generateBackendModelWithValues(), "nick"), text("Annie")));
+  EXPECT_EQ(read->name(), "Anna");
+}
+
 TEST_F(RecordTest, EqualityAndHash) {
   auto a = personWithAge("k1", 1);
   auto sameIdOtherModel = decode(cityJSON("k1", "Oslo", 1));
@@ -604,6 +654,26 @@ TEST_F(RecordTest, SortByNumberWithAbsentValuesAndIdsAsTieBreak) {
   ArrayVXBackendRecord::Records mixed = {two, yes, half};
   ArrayVXBackendRecord::sortByPath(mixed, age->uniqueId(), true);
   EXPECT_EQ(idsOf(mixed), (std::vector<std::string>{"h", "t", "w"}));
+}
+
+TEST_F(RecordTest, SortTieBreakComparesWholeIdsAsTexts) {
+  // Ids longer than eight bytes that share their first eight, an id that
+  // begins another, and non-ASCII ids, which the platform's plain
+  // comparison orders: "\xC3\xA9" (e and an accent) before "r", U+1F600
+  // before U+FF21 by their UTF-16 code units, though UTF-8 bytes put it
+  // after.
+  const std::vector<std::string> ids = {"record-0010",  "record-001",       "record-0002",  "r", "r!", "\xC3\xA9",
+                                        "\xEF\xBC\xA1", "\xF0\x9F\x98\x80", "record-0010x", "R"};
+  const std::vector<std::string> expected = {"R",           "\xC3\xA9",     "r",
+                                             "r!",          "record-0002",  "record-001",
+                                             "record-0010", "record-0010x", "\xF0\x9F\x98\x80",
+                                             "\xEF\xBC\xA1"};
+  for (bool ascending : {true, false}) {
+    ArrayVXBackendRecord::Records records;
+    for (const std::string& recordId : ids) records.push_back(personWithAge(recordId, 7));
+    ArrayVXBackendRecord::sortByPath(records, age->uniqueId(), ascending);
+    EXPECT_EQ(idsOf(records), ascending ? expected : std::vector<std::string>(expected.rbegin(), expected.rend()));
+  }
 }
 
 TEST_F(RecordTest, SortByTextDateAndColour) {

@@ -700,6 +700,35 @@ TEST_F(ModelVariableTest, RegistryHoldsObjectsWeaklyByUniqueId) {
   EXPECT_EQ(array.items().size(), 3u);
 }
 
+TEST_F(ModelVariableTest, RegistriesSmallAndLargeKeepOrderAndFindEachObject) {
+  // A model's own registry is small; a screen's holds its views. The same
+  // operations give the same answers at every size, across the size where
+  // the registry starts keeping a hash index.
+  for (size_t count : {size_t{5}, size_t{32}, size_t{33}, size_t{80}}) {
+    auto registry = ObjectUniqueIdIndexer::indexer();
+    std::vector<Ref<VXObject>> objects;
+    for (size_t i = 0; i < count; ++i) {
+      objects.push_back(textVariable("v" + std::to_string(i)));
+      registry->setObject(objects.back());
+    }
+    // Another object of an entry's id takes that entry's place.
+    auto replacement = std::static_pointer_cast<VXVariable>(objects[3])->duplicateWithoutValue();
+    objects[3] = replacement;
+    registry->setObject(replacement);
+    // Removing entries keeps the others in order; one added again comes last.
+    auto removed = objects[1];
+    registry->remove(*removed);
+    registry->remove(*objects[count - 2]);
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(count - 2));
+    objects.erase(objects.begin() + 1);
+    registry->setObject(removed);
+    objects.push_back(removed);
+    EXPECT_EQ(registry->allAvailableIndexedObjects(), objects) << count;
+    for (const auto& object : objects) EXPECT_EQ(registry->actualObject(object->uniqueId()), object) << count;
+    EXPECT_FALSE(registry->actualObject("VXVariable_none")) << count;
+  }
+}
+
 // ----------------------------------------------------------------- paths
 
 class VariablePathTest : public ModelVariableTest {
