@@ -383,7 +383,11 @@ void Database::startListeners(uint64_t windowId) {
     starting.emplace_back(listener.handle, listener.type);
   }
   if (starting.empty()) return;
-  std::vector<DatabaseEvent> events = initialEvents(window->path, window->query, *window->value);
+  // Value listeners alone (a single read) need no child events, whose
+  // copies of every child cost as much as the value itself.
+  const bool withChildren = std::any_of(starting.begin(), starting.end(),
+                                        [](const auto& entry) { return entry.second != DatabaseEventType::Value; });
+  std::vector<DatabaseEvent> events = initialEvents(window->path, window->query, *window->value, withChildren);
   for (const auto& [handle, type] : starting)
     for (const auto& event : events)
       if (event.type == type) deliver(windowId, handle, event);
@@ -402,10 +406,10 @@ void Database::deliver(uint64_t windowId, Handle handle, const DatabaseEvent& ev
 }
 
 std::vector<DatabaseEvent> Database::initialEvents(const DatabasePath& path, const DatabaseQuery& query,
-                                                   const DatabaseValue& window) {
+                                                   const DatabaseValue& window, bool withChildren) {
   std::vector<DatabaseEvent> events;
   std::optional<std::string> previous;
-  if (window.isObject()) {
+  if (withChildren && window.isObject()) {
     for (auto& [key, child] : query.ordered(window)) {
       events.push_back({DatabaseEventType::ChildAdded, {path.child(key), child, DatabaseQuery()}, previous});
       previous = key;

@@ -130,11 +130,12 @@ class Database : public std::enable_shared_from_this<Database> {
   DatabaseEngine& engine() { return *engine_; }
 
   /// The events that turn a window `before` into `after` (see above), and
-  /// the first events of a new listener.
+  /// the first events of a new listener: one child added per child (only
+  /// when `withChildren`: each holds a copy of its child), then the value.
   static std::vector<DatabaseEvent> changes(const DatabasePath& path, const DatabaseQuery& query,
                                             const DatabaseValue& before, const DatabaseValue& after);
   static std::vector<DatabaseEvent> initialEvents(const DatabasePath& path, const DatabaseQuery& query,
-                                                  const DatabaseValue& window);
+                                                  const DatabaseValue& window, bool withChildren = true);
 
  private:
   Database(std::string projectId, std::string file);
