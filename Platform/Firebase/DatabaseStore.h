@@ -48,7 +48,7 @@ class DatabaseStore {
  public:
   /// 2: order indexes may name location patterns, which a version that
   /// reads 1 would not keep up to date.
-  static constexpr int SchemaVersion = 2;
+  static constexpr int SchemaVersion = 3;
   /// How long a write waits for another process's write to finish.
   static constexpr int BusyTimeoutMilliseconds = 10000;
   /// Change records kept for other processes; older ones are pruned.

@@ -123,6 +123,43 @@ TEST(DatabaseOpen, RefusesAFileOfANewerSchemaAndLeavesIt) {
   sqlite3_close(db);
 }
 
+TEST(DatabaseOpen, TakesAFileOfTheVersionBeforeTheLinkServiceAndRaisesIt) {
+  ScopedTestFolder folder("backend-older");
+  std::filesystem::create_directories(folder.path / "p");
+  const std::string file = (folder.path / "p" / "backend.sqlite").string();
+  {
+    DatabaseStore store(file);
+    store.begin();
+    store.set(pathOf("/a"), parseJSON(R"({"b": 1})"));
+    store.commit();
+  }
+  // As a build of before the link service left it: version 2, no links table.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE IF EXISTS relationlinks; PRAGMA user_version=2", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::string error;
+  {
+    auto database = Database::open(folder.path.string(), "p", &error);
+    ASSERT_TRUE(database) << error;
+    database->waitUntilIdle();
+  }
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  auto number = [&](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return value;
+  };
+  // Raised, so that a build of before the link service refuses it from now on.
+  EXPECT_EQ(number("PRAGMA user_version"), 3);
+  EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE name = 'relationlinks'"), 1);
+  EXPECT_EQ(number("SELECT count(*) FROM nodes WHERE path = '/a/b'"), 1);
+  sqlite3_close(db);
+}
+
 TEST(DatabaseStoreFile, KeepsOneRowPerNodeAndSurvivesReopening) {
   ScopedTestFolder folder("backend-rows");
   std::filesystem::create_directories(folder.path);
