@@ -132,17 +132,18 @@ void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, 
   } catch (const NSException& error) { return refuse(error.reason()); }
   const std::string key = child->key().value_or("");
   auto self = selfRef();
-  uploadRecordImages(record, key,
-                     [self, record, child, key, completion = std::move(completion)](
-                         std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-                       if (imagesError) {
-                         completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
-                         VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
-                                              describeImagesError(*imagesError));
-                         return;
-                       }
-                       self->writeNewRecord(record, child, key, std::move(completion));
-                     });
+  backendImagesManager_->uploadBackendImages(
+      *record, key,
+      [self, record, child, key,
+       completion = std::move(completion)](std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
+        if (imagesError) {
+          completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
+          VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
+                               describeImagesError(*imagesError));
+          return;
+        }
+        self->writeNewRecord(record, child, key, std::move(completion));
+      });
 }
 
 void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
@@ -181,12 +182,12 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
   idVariable->setValue(NSString::stringWithUTF8String(key));
   auto updates = NSMutableDictionary::dictionary();
   updates->setObject(payload, "data/" + model + "/" + key);
-  std::string linkError;
   auto root = rootDatabaseReference();
-  if (!addRecordLinks(*record, *updates, &linkError) || !root) {
+  const bool linked = addRelationshipLinkUpdates(*record, *updates);
+  if (!linked || !root) {
     idVariable->setValue(previousId);
     VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " +
-                         (root ? linkError : std::string("no backend configuration")));
+                         std::string(root ? kLinksNotMade : "no backend configuration"));
     completeLater(std::move(completion), DatabaseError::general());
     return;
   }
@@ -226,8 +227,8 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
   auto key = record->firebaseUniqueId();
   if (!key || key->empty()) return refuse("the record has no key");
   auto self = selfRef();
-  uploadRecordImages(
-      record, *key,
+  backendImagesManager_->uploadBackendImages(
+      *record, *key,
       [self, record, key = *key,
        completion = std::move(completion)](std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
         if (imagesError) {
@@ -246,8 +247,7 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
         auto payload = record->getFirebaseDataToUpdate();
         for (const auto& entry : *payload)
           if (entry.keyText) updates->setObject(entry.value, base + *entry.keyText);
-        std::string linkError;
-        if (!self->addRecordLinks(*record, *updates, &linkError)) return fail(linkError);
+        if (!self->addRelationshipLinkUpdates(*record, *updates)) return fail(kLinksNotMade);
         auto root = self->rootDatabaseReference();
         if (!root) return fail("no backend configuration");
         std::vector<Ref<VXVariable>> relationshipVariables;
@@ -400,17 +400,4 @@ bool BackendRecordsManager::storedRelationshipsMatch(const VXBackendRecord& stor
     }
   }
   return true;
-}
-
-void BackendRecordsManager::uploadRecordImages(
-    const Ref<VXBackendRecord>& record, const std::string& key,
-    std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
-  backendImagesManager_->uploadBackendImages(*record, key, std::move(next));
-}
-
-bool BackendRecordsManager::addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates,
-                                           std::string* error) {
-  if (addRelationshipLinkUpdates(record, updates)) return true;
-  if (error) *error = "the relationship links of the record cannot be made";
-  return false;
 }

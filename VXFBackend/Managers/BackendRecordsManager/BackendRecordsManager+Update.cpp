@@ -101,8 +101,8 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
     }
   }
   updates->setObject(FIRServerValue::timestamp(), base + "updatedAt");
-  std::string linkError;
-  if (!addReferenceLinks(recordRef, relationshipValues, *updates, &linkError)) return fail(linkError);
+  if (!relationshipValues.empty() && !addRelationshipLinkUpdates(*recordRef, relationshipValues, *updates))
+    return fail(kLinksNotMade);
   auto root = rootDatabaseReference();
   if (!root) return fail("no backend configuration");
   auto self = selfRef();
@@ -170,12 +170,4 @@ void BackendRecordsManager::uploadUpdatedImages(
     if (auto image = std::dynamic_pointer_cast<VXBackendImage>(variable->value())) images[variable->uniqueId()] = image;
   }
   backendImagesManager_->uploadBackendImages(recordRef, images, std::move(next));
-}
-
-bool BackendRecordsManager::addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
-                                              const std::vector<std::pair<std::string, id>>& relationshipValues,
-                                              NSMutableDictionary& updates, std::string* error) {
-  if (relationshipValues.empty() || addRelationshipLinkUpdates(*recordRef, relationshipValues, updates)) return true;
-  if (error) *error = "the relationship links of the record cannot be made";
-  return false;
 }

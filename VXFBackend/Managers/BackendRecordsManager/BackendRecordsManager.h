@@ -275,29 +275,18 @@ class BackendRecordsManager : public NSObject {
   bool storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait) const;
   void writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
                       const std::string& key, RecordWriteCompletion completion);
-  /// Adds the relationship links of every relationship field of the record
-  /// (which has its key); false, with the reason, when one cannot be made.
-  bool addRecordLinks(const VXBackendRecord& record, NSMutableDictionary& updates, std::string* error);
+  /// The failure logged when a write's relationship links cannot be made.
+  static constexpr const char* kLinksNotMade = "the relationship links of the record cannot be made";
   static std::string describeImagesError(BackendImagesManager::DatabaseError error);
   static std::string describeWriteError(const Ref<NSError>& error);
   /// Calls the completion with the failure on the main loop's next turn.
   static void completeLater(RecordWriteCompletion completion, DatabaseError error);
-  /// Uploads the record's images under the key; then runs `next` with the
-  /// images error, if any.
-  void uploadRecordImages(const Ref<VXBackendRecord>& record, const std::string& key,
-                          std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
   void writeUpdatedValues(const Ref<VXBackendRecordReference>& recordRef,
                           const std::vector<Ref<VXVariable>>& updatedVariables, RecordWriteCompletion completion);
   /// Uploads the pictures of the updated image fields; then runs `next`.
   void uploadUpdatedImages(const Ref<VXBackendRecordReference>& recordRef,
                            const std::vector<Ref<VXVariable>>& updatedVariables,
                            std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
-  /// Adds the links of the given relationship fields' values (a reference, a
-  /// list of references or NSNull); false, with the reason, when one cannot
-  /// be made.
-  bool addReferenceLinks(const Ref<VXBackendRecordReference>& recordRef,
-                         const std::vector<std::pair<std::string, id>>& relationshipValues,
-                         NSMutableDictionary& updates, std::string* error);
   /// The ends of the wait are settled under this lock.
   std::recursive_mutex validationLock_;
 };
