@@ -17,6 +17,9 @@ endfunction()
 function(vx_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${srcs})
+  # Test code runs briefly and is compiled often: unoptimised it builds in a
+  # third of the time. The libraries under test keep the build's level.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock PkgConfig::HTTPLIB)
   target_compile_definitions(${name} PRIVATE
     VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
