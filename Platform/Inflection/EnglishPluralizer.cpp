@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "Platform/Foundation/AsciiCase.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -30,12 +32,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> replaced
 bool isLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c)); }
 bool isVowel(char c) { return std::string_view("aeiou").find(c) != std::string_view::npos; }
 
-std::string lowercased(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 /// `plural` written in the case of `word`: all capitals, a capital first
 /// letter, or as given.
 std::string inCaseOf(std::string_view word, std::string_view plural) {
@@ -52,7 +48,7 @@ std::string inCaseOf(std::string_view word, std::string_view plural) {
 }
 
 std::string pluralOfWord(std::string_view word) {
-  const std::string lower = lowercased(word);
+  const std::string lower = asciiLowercased(word);
   const std::string_view w = lower;
   if (std::find(uncountable.begin(), uncountable.end(), w) != uncountable.end()) return std::string(word);
   for (const auto& [single, plural] : replaced)

@@ -4,6 +4,7 @@
 
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/StorageFolder.h"
+#include "Platform/Foundation/AsciiCase.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -18,19 +19,9 @@
 #include "VXFCore/Models/VXViews/VXImageView/VXImageViewBackendImageMethodProtocol.h"
 #include "logging/Log.h"
 
-namespace {
-
-std::string lowercased(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::string> VXImageViewVXFBackend::refusalOfDownloadUrl(const NSURL& url) {
   const Ref<NSString> schemeText = url.scheme();
-  const std::string scheme = schemeText ? lowercased(schemeText->UTF8String()) : "";
+  const std::string scheme = schemeText ? asciiLowercased(schemeText->UTF8String()) : "";
   if (scheme == "https") return std::nullopt;
   if (scheme != "file") {
     const Ref<NSString> host = url.host();

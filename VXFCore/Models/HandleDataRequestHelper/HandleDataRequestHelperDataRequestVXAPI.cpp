@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/AsciiCase.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
@@ -19,21 +20,13 @@
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "logging/Log.h"
 
-namespace {
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-}  // namespace
-
 Ref<HandleDataRequestHelperDataRequestVXAPI> HandleDataRequestHelperDataRequestVXAPI::initWithAPIRequest(
     const Ref<VXAPIRequest>& apiRequest, const Ref<VXViewController>& parentVc) {
   if (!apiRequest) fatalError("A REST data request needs a REST request");
   std::vector<Ref<VXAPIRequestParameter>> parameters = apiRequest->parametersArray();
-  std::stable_sort(parameters.begin(), parameters.end(),
-                   [](const auto& a, const auto& b) { return lowercased(a->name()) < lowercased(b->name()); });
+  std::stable_sort(parameters.begin(), parameters.end(), [](const auto& a, const auto& b) {
+    return asciiLowercased(a->name()) < asciiLowercased(b->name());
+  });
   RequestParameters requestParameters;
   for (const auto& parameter : parameters)
     requestParameters.push_back(HandleDataRequestHelperRequestParameter::parameterWithAPIRequestParameter(*parameter));
