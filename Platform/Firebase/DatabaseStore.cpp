@@ -28,28 +28,32 @@ std::string subtreeEnd(const std::string& path) { return path + "0"; }
 /// empty and dropped, and its children open it again.
 class StreamBuilder {
  public:
-  StreamBuilder() { frames_.emplace_back(); }
+  StreamBuilder() : frames_(1) {}
 
   /// Adds the row at `relative` ("" for the subtree's root, else "/a/b"),
   /// its kind and value from `column` on.
   void addRow(std::string_view relative, sqlite3_stmt* statement, int column) {
     size_t depth = 0, at = 0;
     // The open nodes on the row's way.
-    while (at < relative.size() && depth + 1 < frames_.size()) {
+    while (at < relative.size() && depth + 1 < open_) {
       const size_t end = segmentEnd(relative, at);
       if (frames_[depth + 1].key != relative.substr(at + 1, end - at - 1)) break;
       ++depth;
       at = end;
     }
-    while (frames_.size() > depth + 1) closeTop();
+    while (open_ > depth + 1) closeTop();
     while (at < relative.size()) {
       const size_t end = segmentEnd(relative, at);
-      const std::string_view key = relative.substr(at + 1, end - at - 1);
-      frames_.back().isObject = true;
-      frames_.emplace_back().key = key;
+      frames_[open_ - 1].isObject = true;
+      // Frames are kept for reuse: a key's text often fits the last one's room.
+      if (open_ == frames_.size()) frames_.emplace_back();
+      Frame& opened = frames_[open_++];
+      opened.key.assign(relative.substr(at + 1, end - at - 1));
+      opened.leaf = DatabaseValue();
+      opened.isObject = false;
       at = end;
     }
-    Frame& node = frames_.back();
+    Frame& node = frames_[open_ - 1];
     switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
       case DatabaseValue::Kind::Bool:
         node.leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
@@ -68,8 +72,8 @@ class StreamBuilder {
   /// The subtree's value. (A key given twice, which only a damaged file
   /// can hold, keeps its last value.)
   DatabaseValue finish() {
-    while (frames_.size() > 1) closeTop();
-    return valueOf(frames_.back());
+    while (open_ > 1) closeTop();
+    return valueOf(frames_.front());
   }
 
   /// A column's text as SQLite holds it, until the statement moves on.
@@ -91,22 +95,27 @@ class StreamBuilder {
     const size_t end = relative.find('/', at + 1);
     return end == std::string_view::npos ? relative.size() : end;
   }
+  /// The frame's value; its children are taken (the frame is left without).
   static DatabaseValue valueOf(Frame& frame) {
     if (!frame.isObject) return std::move(frame.leaf);
     if (frame.children.empty()) return DatabaseValue();
-    return DatabaseValue::object(std::move(frame.children));
+    std::vector<DatabaseValue::Child> children;
+    children.swap(frame.children);
+    return DatabaseValue::object(std::move(children));
   }
   void closeTop() {
-    Frame top = std::move(frames_.back());
-    frames_.pop_back();
+    Frame& top = frames_[--open_];
     DatabaseValue value = valueOf(top);
     if (value.isEmpty()) return;
-    auto& children = frames_.back().children;
+    auto& children = frames_[open_ - 1].children;
     if (children.empty()) children.reserve(8);
-    children.emplace_back(std::move(top.key), std::move(value));
+    children.emplace_back(top.key, std::move(value));
   }
 
+  /// frames_[0] is the subtree's root; the first open_ are the open nodes,
+  /// deepest last.
   std::vector<Frame> frames_;
+  size_t open_ = 1;
 };
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
