@@ -251,6 +251,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
     try {
       value = reader_->readWindowIfIndexed(path, query);
     } catch (const std::exception& failure) {
+      noteQuery(path, query);
       RunLoop::main().post(
           [cancel = std::move(cancel), error = DatabaseError{DatabaseError::ReadFailed, failure.what()}] {
             if (cancel) cancel(error);
@@ -258,8 +259,9 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       return;
     }
     if (value) {
+      noteQuery(path, query);
       RunLoop::main().post([callback = std::move(callback),
-                            snapshot = DatabaseSnapshot{path, query.window(*value), query}] { callback(snapshot); });
+                            snapshot = DatabaseSnapshot{path, std::move(*value), query}] { callback(snapshot); });
       return;
     }
   }
@@ -268,6 +270,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       [weak, path, query, callback = std::move(callback), cancel = std::move(cancel)]() mutable {
         auto self = weak.lock();
         if (!self) return;
+        self->noteQuery(path, query);
         self->engine_->read(path, query,
                             [path, query, callback = std::move(callback), cancel = std::move(cancel)](
                                 DatabaseResult error, DatabaseValue value) {
@@ -275,7 +278,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
                                 if (cancel) cancel(*error);
                                 return;
                               }
-                              callback(DatabaseSnapshot{path, query.window(value), query});
+                              callback(DatabaseSnapshot{path, std::move(value), query});
                             });
       },
       false);
@@ -319,7 +322,9 @@ void Database::startWatching(Window& window) {
   whenConnected(
       [weak, id = window.id, path = window.path, query = window.query] {
         auto self = weak.lock();
-        if (self && self->findWindow(id)) self->engine_->watch(id, path, query);
+        if (!self || !self->findWindow(id)) return;
+        self->noteQuery(path, query);
+        self->engine_->watch(id, path, query);
       },
       false);
 }
@@ -344,11 +349,11 @@ void Database::removeAllObservers() {
   for (Handle handle : handles) removeObserver(handle);
 }
 
-void Database::windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& location) {
+void Database::windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& selected) {
   Window* window = findWindow(windowId);
   if (!window || sequence < window->sequence) return;  // gone, or older than what it shows
   window->sequence = sequence;
-  setWindowValue(windowId, window->query.window(location));
+  setWindowValue(windowId, selected);
 }
 
 void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {
@@ -508,6 +513,11 @@ std::vector<Database::ListenerInfo> Database::listeners() const {
     infos.push_back(std::move(info));
   }
   return infos;
+}
+
+void Database::noteQuery(const DatabasePath& path, const DatabaseQuery& query) {
+  if (recentQueries_.size() == RecentQueryCount) recentQueries_.pop_front();
+  recentQueries_.push_back({path, query});
 }
 
 bool Database::waitUntilIdle() { return engine_ && engine_->waitUntilIdle(); }
