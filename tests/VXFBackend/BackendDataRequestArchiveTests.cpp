@@ -36,7 +36,8 @@ class BackendArchive : public BackendDataRequestTest {
   std::string holderJSON(const std::string& mode, const std::string& more = "") const {
     return std::string("{\"class\":\"HandleDataRequestHelper\",\"uniqueId\":\"") + kHolderId +
            "\",\"type\":\"vxBackend\",\"extraInfoDict\":{\"backendModelUniqueId\":\"" + item->uniqueId() +
-           "\",\"requestMode\":\"" + mode + "\",\"editorNote\":\"kept out\"},\"autoStartRequestWhenViewDidLoad\":false" +
+           "\",\"requestMode\":\"" + mode +
+           "\",\"editorNote\":\"kept out\"},\"autoStartRequestWhenViewDidLoad\":false" +
            (more.empty() ? "" : "," + more) + "}";
   }
   Ref<HandleDataRequestHelper> read(const std::string& json) const {
@@ -58,8 +59,7 @@ class BackendArchive : public BackendDataRequestTest {
   /// `bound`.
   std::string treeJSON(bool bound) const {
     return "{\"nestedGroups\":[{\"nestedGroups\":[{\"editableConditions\":[{\"path\":\"" + title +
-           "\",\"compareMode\":\"string-equal\"" + (bound ? ",\"binded\":{\"staticValue\":\"Lamp\"}" : "") +
-           "}]}]}]}";
+           "\",\"compareMode\":\"string-equal\"" + (bound ? ",\"binded\":{\"staticValue\":\"Lamp\"}" : "") + "}]}]}]}";
   }
 };
 
@@ -88,8 +88,8 @@ TEST_F(BackendArchive, EveryModeReadsThroughTheHolderAndWritesBackAsRead) {
 
     const std::string first = written(*holder);
     // Exactly the two keys of the kind; the editor's note is not written.
-    EXPECT_NE(first.find("\"extraInfoDict\":{\"backendModelUniqueId\":\"" + item->uniqueId() +
-                         "\",\"requestMode\":\"" + mode + "\"}"),
+    EXPECT_NE(first.find("\"extraInfoDict\":{\"backendModelUniqueId\":\"" + item->uniqueId() + "\",\"requestMode\":\"" +
+                         mode + "\"}"),
               std::string::npos)
         << first;
     EXPECT_EQ(first.find("editableAndLocalGroup"), std::string::npos);
@@ -112,10 +112,11 @@ TEST_F(BackendArchive, ArchivedSettingsReplaceTheDefaultsAndRetargetTheRecordId)
   EXPECT_FALSE(plain->limitResults());
   EXPECT_EQ(plain->firebaseUniqueIdRequestParameter()->backendModelUniqueId(), item->uniqueId());
 
-  auto holder = read(holderJSON("getMultiple", "\"requestParameters\":{\"sortBy\":{\"staticValue\":\"" + title +
-                                                   "-true\"},\"nestedPathInfo\":{\"staticValue\":\"" +
-                                                   person->uniqueId() + "-VXVariable_inner\"},\"limitResults\":{"
-                                                   "\"staticValue\":12}}"));
+  auto holder =
+      read(holderJSON("getMultiple", "\"requestParameters\":{\"sortBy\":{\"staticValue\":\"" + title +
+                                         "-true\"},\"nestedPathInfo\":{\"staticValue\":\"" + person->uniqueId() +
+                                         "-VXVariable_inner\"},\"limitResults\":{"
+                                         "\"staticValue\":12}}"));
   auto request = requestOf(*holder);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->sortBy().path, title);
@@ -127,9 +128,11 @@ TEST_F(BackendArchive, ArchivedSettingsReplaceTheDefaultsAndRetargetTheRecordId)
   EXPECT_EQ(request->firebaseUniqueIdRequestParameter()->backendModelUniqueId(), person->uniqueId());
   EXPECT_FALSE(request->isFullyImplemented());  // nested, without a record id
 
-  auto getOne = requestOf(*read(holderJSON(
-      "getOne", "\"requestParameters\":{\"firebaseUniqueId\":{\"staticValue\":\"p1\"},\"nestedPathInfo\":{"
-                "\"staticValue\":\"" + person->uniqueId() + "-VXVariable_inner\"}}")));
+  auto getOne = requestOf(
+      *read(holderJSON("getOne",
+                       "\"requestParameters\":{\"firebaseUniqueId\":{\"staticValue\":\"p1\"},\"nestedPathInfo\":{"
+                       "\"staticValue\":\"" +
+                           person->uniqueId() + "-VXVariable_inner\"}}")));
   ASSERT_TRUE(getOne);
   EXPECT_EQ(getOne->firebaseUniqueIdRequestParameter()->backendModelUniqueId(), person->uniqueId());
   EXPECT_EQ(binding(*getOne, "firebaseUniqueId"), "{\"staticValue\":\"p1\"}");
@@ -190,7 +193,8 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
        [&] { return withExtraInfo("{\"backendModelUniqueId\":\"VXBackendModel_gone\",\"requestMode\":\"getOne\"}"); },
        "\"extraInfoDict\" \"backendModelUniqueId\" names no backend model of the application: "
        "\"VXBackendModel_gone\""},
-      {"order without direction", [&] { return bound("getMultiple", "\"sortBy\":{\"staticValue\":\"" + title + "\"}"); },
+      {"order without direction",
+       [&] { return bound("getMultiple", "\"sortBy\":{\"staticValue\":\"" + title + "\"}"); },
        "\"sortBy\" is not a text made of a variable path, \"-\" and \"true\" or \"false\""},
       {"order with another word",
        [&] { return bound("getMultiple", "\"sortBy\":{\"staticValue\":\"" + title + "-up\"}"); },
@@ -198,7 +202,8 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
       {"order from a variable",
        [&] { return bound("getMultiple", "\"sortBy\":{\"modelVariablePath\":\"VXVariable_order\"}"); },
        "\"sortBy\" is not bound to a constant"},
-      {"nesting of one piece", [&] { return bound("getOne", "\"nestedPathInfo\":{\"staticValue\":\"--" + model + "-\"}"); },
+      {"nesting of one piece",
+       [&] { return bound("getOne", "\"nestedPathInfo\":{\"staticValue\":\"--" + model + "-\"}"); },
        "\"nestedPathInfo\" is not a text made of a model unique id, \"-\" and a nested path"},
       {"nesting a number", [&] { return bound("getMultiple", "\"nestedPathInfo\":{\"staticValue\":3}"); },
        "\"nestedPathInfo\" is not a text made of a model unique id, \"-\" and a nested path"},
@@ -209,14 +214,16 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
       {"negative limit", [&] { return bound("getMultiple", "\"limitResults\":{\"staticValue\":-1}"); },
        "\"limitResults\" is not an unsigned integer"},
       {"unreadable binding", [&] { return bound("delete", "\"firebaseUniqueId\":{\"nothingKnown\":1}"); },
-       "\"requestParameters\" \"firebaseUniqueId\" cannot be read: Cannot created BindableValuePlaceholderEnum using: "},
+       "\"requestParameters\" \"firebaseUniqueId\" cannot be read: Cannot created BindableValuePlaceholderEnum "
+       "using: "},
       {"tree without its key", [&] { return holderJSON("getMultiple", "\"editableAndLocalGroup\":{\"groups\":[]}"); },
        "\"editableAndLocalGroup\" cannot be read: "},
       {"tree with an unknown compare mode",
        [&] {
-         return holderJSON("getMultiple", "\"editableAndLocalGroup\":{\"nestedGroups\":[{\"nestedGroups\":[{"
-                                          "\"editableConditions\":[{\"path\":\"" + title +
-                                              "\",\"compareMode\":\"string-near\"}]}]}]}");
+         return holderJSON("getMultiple",
+                           "\"editableAndLocalGroup\":{\"nestedGroups\":[{\"nestedGroups\":[{"
+                           "\"editableConditions\":[{\"path\":\"" +
+                               title + "\",\"compareMode\":\"string-near\"}]}]}]}");
        },
        "\"editableAndLocalGroup\" cannot be read: "},
   };
@@ -226,8 +233,8 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
     Ref<HandleDataRequestHelper> holder;
     ASSERT_NO_THROW(holder = read(json));
     EXPECT_FALSE(holder->dataRequest());
-    EXPECT_TRUE(log->contains(Level::Error, std::string("The data request ") + kHolderId +
-                                                " has no request: " + c.logged))
+    EXPECT_TRUE(
+        log->contains(Level::Error, std::string("The data request ") + kHolderId + " has no request: " + c.logged))
         << (log->lines().empty() ? "(nothing logged)" : log->lines().back().message);
     EXPECT_NO_THROW(holder->startRequest());
     EXPECT_FALSE(holder->isFullyImplemented());
