@@ -46,6 +46,22 @@ std::optional<int64_t> searchInfoWholeNumber(const id& value) {
   return number->longLongValue();
 }
 
+/// Whether the database, which keeps every number as a 64-bit floating
+/// point value, holds the integer exactly: past 2^53 only some integers
+/// are held, and a bound the database rounds would find other records
+/// than the device test.
+bool searchInfoExactInDatabase(int64_t value) {
+  const auto held = static_cast<double>(value);
+  return held < 9223372036854775808.0 && static_cast<int64_t>(held) == value;
+}
+
+/// An integer bound as the database takes it: whole and held exactly.
+std::optional<int64_t> searchInfoIntBound(const id& value) {
+  auto whole = searchInfoWholeNumber(value);
+  if (!whole || !searchInfoExactInDatabase(*whole)) return std::nullopt;
+  return whole;
+}
+
 /// A number that is not a boolean and not NaN.
 Ref<NSNumber> searchInfoPlainNumber(const id& value) {
   auto number = cast<NSNumber>(value);
@@ -72,7 +88,7 @@ Ref<NSNumber> searchInfoMilliseconds(const id& value) {
 /// take it the way the device test reads it.
 id searchInfoEndValue(ServerCompareMode::Kind kind, const id& value) {
   switch (kind) {
-    case ServerCompareMode::Kind::int_: return searchInfoWholeNumber(value) ? value : nullptr;
+    case ServerCompareMode::Kind::int_: return searchInfoIntBound(value) ? value : nullptr;
     case ServerCompareMode::Kind::number: return searchInfoPlainNumber(value);
     case ServerCompareMode::Kind::date: return searchInfoMilliseconds(value);
     default: return nullptr;
@@ -107,15 +123,17 @@ QueryStep rangeOf(ServerCompareMode::Kind kind, const id& value) {
 QueryStep updateDatabaseQuery(ServerCompareMode::Int mode, const id& value) {
   using Int = ServerCompareMode::Int;
   if (mode == Int::inRange) return rangeOf(ServerCompareMode::Kind::int_, value);
-  auto v = searchInfoWholeNumber(value);
+  auto v = searchInfoIntBound(value);
   if (!v) return nullptr;
   switch (mode) {
     case Int::equal: return equalTo(NSNumber::numberWithLongLong(*v));
+    // The strict orders are the inclusive ones one step further in, which
+    // the 64-bit range and the database's numbers must hold.
     case Int::greaterThan:
-      if (*v == std::numeric_limits<int64_t>::max()) return nullptr;
+      if (*v == std::numeric_limits<int64_t>::max() || !searchInfoExactInDatabase(*v + 1)) return nullptr;
       return startingAt(NSNumber::numberWithLongLong(*v + 1));
     case Int::lessThan:
-      if (*v == std::numeric_limits<int64_t>::min()) return nullptr;
+      if (*v == std::numeric_limits<int64_t>::min() || !searchInfoExactInDatabase(*v - 1)) return nullptr;
       return endingAt(NSNumber::numberWithLongLong(*v - 1));
     case Int::greaterThanOrEqual: return startingAt(NSNumber::numberWithLongLong(*v));
     case Int::lessThanOrEqual: return endingAt(NSNumber::numberWithLongLong(*v));
