@@ -31,10 +31,13 @@
 // inRange takes a BackendRecordsManager::SearchInfo::Range as its bound,
 // whose from and to are of the kind; both ends are included.
 #include <string>
+#include <vector>
 
 #include "Platform/Runtime/Ref.h"
 #include "VXFBackend/Models/ResolvedRecordCondition.h"
 #include "VXFBackend/Search/BackendSearchCompareMode.h"
+
+class NSString;
 
 class BackendSearchFullSearchInfo : public ResolvedRecordCondition {
  public:
@@ -62,4 +65,8 @@ class BackendSearchFullSearchInfo : public ResolvedRecordCondition {
   std::string path_;
   CompareMode compareMode_;
   id bindedValue_;
+  /// The path's components and, for a text bound, the bound lower-cased:
+  /// what every test would otherwise make again.
+  std::vector<std::string> components_;
+  Ref<NSString> loweredBound_;
 };
