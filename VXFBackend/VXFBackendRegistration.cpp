@@ -11,6 +11,7 @@
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"
@@ -33,6 +34,7 @@ void registerVXFBackend() {
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
     objc::declareClasses<FirebaseUniqueIdString, VXBackendRecordReference, VXBackendRecord>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
+    objc::declareClasses<BackendRecordsManagerSearchInfoRange>();
     objc::declareClasses<VXImageViewVXFBackend>();
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
