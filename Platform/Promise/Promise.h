@@ -38,8 +38,7 @@ template <class T, class E> class Promise {
   using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
   using Fulfil = std::conditional_t<std::is_void_v<T>, std::function<void()>, std::function<void(Value)>>;
   using Reject = std::function<void(E)>;
-  using OnFulfilled =
-      std::conditional_t<std::is_void_v<T>, std::function<void()>, std::function<void(const Value&)>>;
+  using OnFulfilled = std::conditional_t<std::is_void_v<T>, std::function<void()>, std::function<void(const Value&)>>;
   using OnRejected = std::function<void(const E&)>;
   /// What all() of a list of these promises delivers.
   using AllValue = std::conditional_t<std::is_void_v<T>, void, std::vector<Value>>;
@@ -52,12 +51,16 @@ template <class T, class E> class Promise {
   }
 
   /// A promise fulfilled already (its handlers still run on the main queue).
-  static Promise fulfilled() requires std::is_void_v<T> {
+  static Promise fulfilled()
+    requires std::is_void_v<T>
+  {
     Promise promise;
     promise.state_->settle(Value{}, std::nullopt);
     return promise;
   }
-  static Promise fulfilled(Value value) requires(!std::is_void_v<T>) {
+  static Promise fulfilled(Value value)
+    requires(!std::is_void_v<T>)
+  {
     Promise promise;
     promise.state_->settle(std::move(value), std::nullopt);
     return promise;
@@ -109,28 +112,28 @@ template <class T, class E> class Promise {
     auto fulfil = result.fulfiller();
     auto reject = result.rejecter();
     for (std::size_t i = 0; i < promises.size(); ++i) {
-      promises[i].state_->addDirect([gather, i, fulfil, reject](const std::optional<Value>& value,
-                                                                 const std::optional<E>& error) {
-        if (error) {
-          reject(*error);
-          return;
-        }
-        bool complete = false;
-        {
-          std::lock_guard lock(gather->mutex);
-          gather->values[i] = *value;
-          complete = --gather->missing == 0;
-        }
-        if (!complete) return;
-        if constexpr (std::is_void_v<T>) {
-          fulfil();
-        } else {
-          std::vector<Value> values;
-          values.reserve(gather->values.size());
-          for (auto& each : gather->values) values.push_back(std::move(*each));
-          fulfil(std::move(values));
-        }
-      });
+      promises[i].state_->addDirect(
+          [gather, i, fulfil, reject](const std::optional<Value>& value, const std::optional<E>& error) {
+            if (error) {
+              reject(*error);
+              return;
+            }
+            bool complete = false;
+            {
+              std::lock_guard lock(gather->mutex);
+              gather->values[i] = *value;
+              complete = --gather->missing == 0;
+            }
+            if (!complete) return;
+            if constexpr (std::is_void_v<T>) {
+              fulfil();
+            } else {
+              std::vector<Value> values;
+              values.reserve(gather->values.size());
+              for (auto& each : gather->values) values.push_back(std::move(*each));
+              fulfil(std::move(values));
+            }
+          });
     }
     return result;
   }

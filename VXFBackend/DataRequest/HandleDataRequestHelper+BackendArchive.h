@@ -26,7 +26,8 @@ struct HandleDataRequestHelperBackendArchiveConformance {
 
   /// Makes the holder's data request a backend request read from its whole
   /// JSON, or leaves it without one (logged).
-  static void initWithJSONDictionaryForBackend(HandleDataRequestHelper& holder, const Ref<NSDictionary>& jsonDictionary);
+  static void initWithJSONDictionaryForBackend(HandleDataRequestHelper& holder,
+                                               const Ref<NSDictionary>& jsonDictionary);
   /// The backend request's updateFirebaseIdRequestParameter; nothing for
   /// another kind or without a request.
   static void updateFirebaseIdRequestParameter(HandleDataRequestHelper& holder);

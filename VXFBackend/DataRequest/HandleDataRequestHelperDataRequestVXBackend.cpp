@@ -31,8 +31,8 @@ using Binding = BindableValuePlaceholderEnum;
 
 constexpr std::array<std::string_view, 9> kRequestModeRawValues = {
     "create", "update", "delete", "getOne", "getMultiple", "login", "register", "forgotPassword", "logout"};
-constexpr std::array<std::string_view, 6> kParameterNameRawValues = {"nestedPathInfo", "firebaseUniqueId", "sortBy",
-                                                                     "limitResults",   "email",            "password"};
+constexpr std::array<std::string_view, 6> kParameterNameRawValues = {
+    "nestedPathInfo", "firebaseUniqueId", "sortBy", "limitResults", "email", "password"};
 constexpr const char* kBindValueErrorMessage = "Record used to filter results has no value.";
 
 /// The pieces of a setting's text split at every "-", empty pieces dropped.
@@ -47,7 +47,9 @@ std::vector<std::string> settingPieces(const std::string& text) {
   return pieces;
 }
 
-Ref<SelectParameterTypeDTO> textType() { return SelectParameterTypeDTO::withMethodArg(VXMethodArgument::notNullNSStringClass()); }
+Ref<SelectParameterTypeDTO> textType() {
+  return SelectParameterTypeDTO::withMethodArg(VXMethodArgument::notNullNSStringClass());
+}
 
 Ref<ResponseParameter> errorParameter() { return ResponseParameter::parameterWithDisplayName("error", textType()); }
 
@@ -71,8 +73,12 @@ std::vector<std::string_view> furtherResponseNames(RequestMode mode) {
 /// The success response's one parameter of a mode, or none (never: every
 /// mode has one).
 Ref<ResponseParameter> successParameter(RequestMode mode, const std::string& modelUniqueId) {
-  auto instance = [&] { return SelectParameterTypeDTO::withVariable(VXVariable::variableWithVxObjectUniqueId(modelUniqueId)); };
-  auto boolean = [] { return SelectParameterTypeDTO::withVariable(VXVariable::variableWithClass(BooleanNumber::staticClass())); };
+  auto instance = [&] {
+    return SelectParameterTypeDTO::withVariable(VXVariable::variableWithVxObjectUniqueId(modelUniqueId));
+  };
+  auto boolean = [] {
+    return SelectParameterTypeDTO::withVariable(VXVariable::variableWithClass(BooleanNumber::staticClass()));
+  };
   switch (mode) {
     case RequestMode::create: return ResponseParameter::parameterWithDisplayName("New Record", instance());
     case RequestMode::update: return ResponseParameter::parameterWithDisplayName("Updated Record", instance());
@@ -114,8 +120,8 @@ std::vector<Ref<RequestParameter>> modelVariableParameters(const VXBackendModel&
           name, std::nullopt, SelectParameterTypeDTO::withTypeClass(UIImage::staticClass(), std::nullopt, isArray),
           false));
     } else {
-      parameters.push_back(
-          RequestParameter::parameterWithDisplayName(name, std::nullopt, SelectParameterTypeDTO::withVariable(variable), false));
+      parameters.push_back(RequestParameter::parameterWithDisplayName(
+          name, std::nullopt, SelectParameterTypeDTO::withVariable(variable), false));
     }
   }
   return parameters;
@@ -131,7 +137,9 @@ std::optional<RequestMode> VXBackendRequest::requestModeFromRawValue(std::string
   return std::nullopt;
 }
 
-std::string_view VXBackendRequest::rawValue(RequestMode mode) { return kRequestModeRawValues[static_cast<size_t>(mode)]; }
+std::string_view VXBackendRequest::rawValue(RequestMode mode) {
+  return kRequestModeRawValues[static_cast<size_t>(mode)];
+}
 
 bool VXBackendRequest::isRecordMode(RequestMode mode) {
   switch (mode) {
@@ -154,7 +162,8 @@ const char* VXBackendRequest::BindValueError::what() const noexcept { return kBi
 
 // --- Making a request ---
 
-Ref<VXBackendRequest> VXBackendRequest::initWithBackendModel(const VXBackendModel& backendModel, RequestMode requestMode,
+Ref<VXBackendRequest> VXBackendRequest::initWithBackendModel(const VXBackendModel& backendModel,
+                                                             RequestMode requestMode,
                                                              const Ref<VXViewController>& parentVc) {
   const std::string& modelUniqueId = backendModel.uniqueId();
   auto extraInfo = NSMutableDictionary::dictionary();
@@ -191,7 +200,8 @@ Ref<VXBackendRequest> VXBackendRequest::initWithBackendModel(const VXBackendMode
     case RequestMode::logout: break;
   }
 
-  Responses responses = {Response::responseWithDisplayName("On Success", true, {successParameter(requestMode, modelUniqueId)})};
+  Responses responses = {
+      Response::responseWithDisplayName("On Success", true, {successParameter(requestMode, modelUniqueId)})};
   for (std::string_view name : furtherResponseNames(requestMode))
     responses.push_back(Response::responseWithDisplayName(std::string(name), false, {errorParameter()}));
 
@@ -275,8 +285,8 @@ void VXBackendRequest::setNestedPathInfo(const std::optional<NestedPathInfo>& ne
     fatalError("Tried to change nestedPathInfo when no nestedPath request parameter");
   const Ref<RequestParameter> parameter = getRequestParameter(ParameterName::nestedPathInfo);
   if (nestedPathInfo)
-    parameter->bindWithBindableValuePlaceholder(Binding::StaticValue{NSString::stringWithUTF8String(
-        nestedPathInfo->rootBackendModelUniqueId + "-" + nestedPathInfo->nestedPath)});
+    parameter->bindWithBindableValuePlaceholder(Binding::StaticValue{
+        NSString::stringWithUTF8String(nestedPathInfo->rootBackendModelUniqueId + "-" + nestedPathInfo->nestedPath)});
   else parameter->unbindCurrentValuePlaceholder();
   if (hasRequestParameter(ParameterName::firebaseUniqueId))
     getRequestParameter(ParameterName::firebaseUniqueId)->unbindCurrentValuePlaceholder();
@@ -314,7 +324,8 @@ std::optional<NSUInteger> VXBackendRequest::limitResults() const {
 void VXBackendRequest::setLimitResults(std::optional<NSUInteger> limitResults) {
   const Ref<RequestParameter> parameter = getRequestParameter(ParameterName::limitResults);
   if (limitResults)
-    parameter->bindWithBindableValuePlaceholder(Binding::StaticValue{NSNumber::numberWithUnsignedLongLong(*limitResults)});
+    parameter->bindWithBindableValuePlaceholder(
+        Binding::StaticValue{NSNumber::numberWithUnsignedLongLong(*limitResults)});
   else parameter->unbindCurrentValuePlaceholder();
 }
 
@@ -346,8 +357,7 @@ std::optional<std::string> VXBackendRequest::problemWithSettingBindings() const 
   if (auto problem = constantOf(ParameterName::limitResults, value)) return problem;
   if (value) {
     auto number = cast<NSNumber>(value);
-    if (!number || number->doubleValue() < 0)
-      return std::string("\"limitResults\" is not an unsigned integer");
+    if (!number || number->doubleValue() < 0) return std::string("\"limitResults\" is not an unsigned integer");
   }
   return std::nullopt;
 }

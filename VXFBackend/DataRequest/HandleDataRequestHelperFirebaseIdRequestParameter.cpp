@@ -6,8 +6,8 @@
 using FirebaseIdRequestParameter = HandleDataRequestHelperFirebaseIdRequestParameter;
 
 Ref<FirebaseIdRequestParameter> FirebaseIdRequestParameter::initWithDisplayName(std::string displayName,
-                                                                               std::string backendModelUniqueId,
-                                                                               bool isArray, bool isRequired) {
+                                                                                std::string backendModelUniqueId,
+                                                                                bool isArray, bool isRequired) {
   backendModelUniqueId_ = std::move(backendModelUniqueId);
   HandleDataRequestHelperRequestParameter::initWithDisplayName(
       std::move(displayName), std::nullopt,
@@ -16,8 +16,8 @@ Ref<FirebaseIdRequestParameter> FirebaseIdRequestParameter::initWithDisplayName(
 }
 
 Ref<FirebaseIdRequestParameter> FirebaseIdRequestParameter::parameterWithDisplayName(std::string displayName,
-                                                                                    std::string backendModelUniqueId,
-                                                                                    bool isArray, bool isRequired) {
+                                                                                     std::string backendModelUniqueId,
+                                                                                     bool isArray, bool isRequired) {
   return std::make_shared<FirebaseIdRequestParameter>()->initWithDisplayName(
       std::move(displayName), std::move(backendModelUniqueId), isArray, isRequired);
 }

@@ -92,7 +92,7 @@ const NSDate* searchDate(const NSObject* object) { return dynamic_cast<const NSD
 std::optional<std::pair<const NSObject*, const NSObject*>> searchRangeEnds(const id& bound) {
   auto range = dynamic_cast<const BackendRecordsManager::SearchInfo::Range*>(bound.get());
   if (!range) return std::nullopt;
-  return std::pair<const NSObject*, const NSObject*>(range->from.get(), range->to.get());
+  return std::pair<const NSObject*, const NSObject*>(range->from().get(), range->to().get());
 }
 
 /// Whether the value sits between the converted ends, both included; false

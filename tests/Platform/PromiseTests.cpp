@@ -32,8 +32,9 @@ TEST_F(PromiseTest, BodyRunsAtOnceAndHandlersRunOnTheMainQueueLaterInOrder) {
     fulfil = std::move(f);
   });
   EXPECT_EQ(log, (std::vector<std::string>{"body"}));
-  promise.then([&](const int& v) { log.push_back("first " + std::to_string(v)); })
-      .catchError([&](const Failure&) { log.push_back("error"); });
+  promise.then([&](const int& v) { log.push_back("first " + std::to_string(v)); }).catchError([&](const Failure&) {
+    log.push_back("error");
+  });
   promise.then([&](const int& v) { log.push_back("second " + std::to_string(v)); });
   fulfil(4);
   // Settling runs no handler inside the call.
@@ -113,9 +114,9 @@ TEST_F(PromiseTest, AllIsRejectedByTheFirstErrorOnce) {
   }
   int fulfilledCount = 0;
   std::vector<std::string> errors;
-  VoidPromise::all(list)
-      .then([&] { ++fulfilledCount; })
-      .catchError([&](const Failure& e) { errors.push_back(e.reason); });
+  VoidPromise::all(list).then([&] { ++fulfilledCount; }).catchError([&](const Failure& e) {
+    errors.push_back(e.reason);
+  });
   fulfils[0]();
   rejects[1](Failure{"offline"});
   rejects[2](Failure{"general"});

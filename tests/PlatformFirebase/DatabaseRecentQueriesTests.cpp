@@ -53,8 +53,7 @@ TEST_F(DatabaseTest, RecentQueriesAreTheReadsAndNewWatchesTheStoreRan) {
   // Offline, a read waits and is a query once it runs.
   NetworkReachability::setReachable(false);
   std::string offline = "pending";
-  database->getValue(pathOf("/people"), byScoreFrom(9),
-                     [&](const DatabaseSnapshot& s) { offline = s.value.toJSON(); });
+  database->getValue(pathOf("/people"), byScoreFrom(9), [&](const DatabaseSnapshot& s) { offline = s.value.toJSON(); });
   settle();
   EXPECT_EQ(offline, "pending");
   EXPECT_EQ(recent(*database).size(), 4U);

@@ -34,7 +34,11 @@ class RequestModes : public BackendDataRequestTest {
   std::string describe(const SelectParameterTypeDTO& type) const {
     std::string text = type.typeClass() ? type.typeClass()->name() : "-";
     if (const auto& model = type.vxObjectUniqueIdentifier())
-      text += "<" + (*model == item->uniqueId() ? std::string("Item") : *model == person->uniqueId() ? "Person" : *model) + ">";
+      text += "<" +
+              (*model == item->uniqueId()     ? std::string("Item")
+               : *model == person->uniqueId() ? "Person"
+                                              : *model) +
+              ">";
     if (type.isArray().value_or(false)) text += "[]";
     return text;
   }
@@ -84,29 +88,45 @@ TEST_F(RequestModes, EachModeDeclaresItsParametersAndResponses) {
     std::vector<std::string> responses;
   };
   const std::vector<Case> cases = {
-      {Mode::create, "create", modelFields,
-       {"On Success ok: New Record " + instance, "On Error failed: error NSString", "When Offline failed: error NSString"}},
-      {Mode::update, "update", withFields({"firebaseUniqueId " + id}),
+      {Mode::create,
+       "create",
+       modelFields,
+       {"On Success ok: New Record " + instance, "On Error failed: error NSString",
+        "When Offline failed: error NSString"}},
+      {Mode::update,
+       "update",
+       withFields({"firebaseUniqueId " + id}),
        {"On Success ok: Updated Record " + instance, "On Error failed: error NSString",
         "When Wrong Filter Value failed: error NSString", "When Offline failed: error NSString"}},
-      {Mode::delete_, "delete", {"firebaseUniqueId " + id},
+      {Mode::delete_,
+       "delete",
+       {"firebaseUniqueId " + id},
        {"On Success ok: success BooleanNumber", "On Error failed: error NSString",
         "When Wrong Filter Value failed: error NSString", "When Offline failed: error NSString"}},
-      {Mode::getOne, "getOne", {"firebaseUniqueId " + id, "nestedPathInfo " + text},
+      {Mode::getOne,
+       "getOne",
+       {"firebaseUniqueId " + id, "nestedPathInfo " + text},
        {"On Success ok: record " + instance, "When Offline failed: error NSString",
         "When Wrong Filter Value failed: error NSString", "When Not Found failed: error NSString"}},
-      {Mode::getMultiple, "getMultiple",
+      {Mode::getMultiple,
+       "getMultiple",
        {"firebaseUniqueId " + id, "nestedPathInfo " + text, "sortBy " + text + " required", "limitResults IntNumber"},
        {"On Success ok: records VXBackendModel<Item>[]", "When Wrong Filter Value failed: error NSString",
         "When Offline failed: error NSString"}},
-      {Mode::login, "login", {"email NSString required", "password NSString required"},
+      {Mode::login,
+       "login",
+       {"email NSString required", "password NSString required"},
        {"On Success ok: user " + instance, "On Error failed: error NSString", "When Offline failed: error NSString",
         "When Invalid Email failed: error NSString", "When Wrong Password failed: error NSString"}},
-      {Mode::register_, "register", {"email NSString required", "password NSString required"},
+      {Mode::register_,
+       "register",
+       {"email NSString required", "password NSString required"},
        {"On Success ok: user " + instance, "On Error failed: error NSString", "When Offline failed: error NSString",
         "When Email Exists failed: error NSString", "When Invalid Email failed: error NSString",
         "When Weak Password failed: error NSString"}},
-      {Mode::forgotPassword, "forgotPassword", {"email NSString required"},
+      {Mode::forgotPassword,
+       "forgotPassword",
+       {"email NSString required"},
        {"On Success ok: success BooleanNumber", "On Error failed: error NSString",
         "When Offline failed: error NSString"}},
       {Mode::logout, "logout", {}, {"On Success ok: success BooleanNumber"}},
@@ -229,9 +249,7 @@ TEST_F(RequestAccessors, BrokenInvariantsCarryTheirMessages) {
     try {
       action();
       ADD_FAILURE() << "no broken invariant: " << message;
-    } catch (const BrokenInvariant& error) {
-      EXPECT_EQ(error.message(), message);
-    }
+    } catch (const BrokenInvariant& error) { EXPECT_EQ(error.message(), message); }
   };
   auto create = Request::requestWithBackendModel(*item, Mode::create, screen);
   expectFatal([&] { create->setNestedPathInfo(std::nullopt); },
@@ -246,8 +264,7 @@ TEST_F(RequestAccessors, BrokenInvariantsCarryTheirMessages) {
   for (const char* malformed : {"path", "path-yes", "-true", "path-"}) {
     request->requestParameters()[2]->bindWithBindableValuePlaceholder(
         Binding::StaticValue{NSString::stringWithUTF8String(malformed)});
-    expectFatal([&] { (void)request->sortBy(); },
-                "\"sortBy\" is not made of a path, \"-\" and \"true\" or \"false\"");
+    expectFatal([&] { (void)request->sortBy(); }, "\"sortBy\" is not made of a path, \"-\" and \"true\" or \"false\"");
   }
 
   auto parameter = std::make_shared<FirebaseIdParameter>();
