@@ -217,7 +217,7 @@ std::optional<CompareMode::Kind> CompareMode::valueType(const SelectParameterTyp
 std::vector<CompareMode> CompareMode::offeredModes(Kind kind) {
   auto ordered = [](auto equal) {
     using E = decltype(equal);
-    return std::vector<CompareMode>{E::equal,    E::notEqual, E::greaterThan, E::greaterThanOrEqual,
+    return std::vector<CompareMode>{E::equal,    E::notEqual,       E::greaterThan, E::greaterThanOrEqual,
                                     E::lessThan, E::lessThanOrEqual};
   };
   switch (kind) {

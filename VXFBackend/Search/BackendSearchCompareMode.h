@@ -92,7 +92,9 @@ class BackendSearchCompareMode {
   bool hasServerForm() const;
 
   bool operator==(const BackendSearchCompareMode& other) const = default;
-  size_t hash() const { return value_.index() * 16 + std::visit([](auto mode) { return size_t(mode); }, value_); }
+  size_t hash() const {
+    return value_.index() * 16 + std::visit([](auto mode) { return size_t(mode); }, value_);
+  }
 
   /// "int", "number", "bool", "color", "date", "string".
   static std::string_view typeWord(Kind kind);

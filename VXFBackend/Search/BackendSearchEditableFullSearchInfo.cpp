@@ -43,8 +43,8 @@ Editable::BackendSearchEditableFullSearchInfo(const VXBackendModel& requestedBac
   Ref<VXVariable> variable = requestedBackendModel.getVariableWithName(defaultInitialVarName);
   if (!variable) fatalError("The backend model " + requestedBackendModel.uniqueId() + " has no \"name\" variable");
   std::optional<std::string> path = VXVariablePath::findPathIfExists(*variable, requestedBackendModel);
-  if (!path) fatalError("The \"name\" variable of the backend model " + requestedBackendModel.uniqueId() +
-                        " has no path");
+  if (!path)
+    fatalError("The \"name\" variable of the backend model " + requestedBackendModel.uniqueId() + " has no path");
   Ref<SelectParameterTypeDTO> parameterType = SelectParameterTypeDTO::withVariable(variable);
   compareMode_ = getDefaultCompareMode(*parameterType);
   path_ = std::move(*path);
