@@ -132,8 +132,9 @@ bool isASCIISearchText(const std::string& text) {
 bool searchTextStartsWith(const NSString& text, const NSString& bound) {
   if (bound.length() == 0) return true;
   const std::string& utf8 = text.UTF8String();
-  if (utf8.starts_with(bound.UTF8String())) return true;
-  if (isASCIISearchText(utf8) && isASCIISearchText(bound.UTF8String())) return false;
+  if (isASCIISearchText(utf8) && isASCIISearchText(bound.UTF8String())) return utf8.starts_with(bound.UTF8String());
+  // Else the text's own search, which matches whole characters only: the
+  // first match is at the start exactly when the text begins with it.
   return text.rangeOfString(bound.UTF8String()).location == 0;
 }
 
@@ -141,8 +142,7 @@ bool searchTextStartsWith(const NSString& text, const NSString& bound) {
 bool searchTextEndsWith(const NSString& text, const NSString& bound) {
   if (bound.length() == 0) return true;
   const std::string& utf8 = text.UTF8String();
-  if (utf8.ends_with(bound.UTF8String())) return true;
-  if (isASCIISearchText(utf8) && isASCIISearchText(bound.UTF8String())) return false;
+  if (isASCIISearchText(utf8) && isASCIISearchText(bound.UTF8String())) return utf8.ends_with(bound.UTF8String());
   NSRange found = text.rangeOfString(bound.UTF8String(), NSBackwardsSearch);
   return found.location != NSNotFound && NSMaxRange(found) == text.length();
 }
