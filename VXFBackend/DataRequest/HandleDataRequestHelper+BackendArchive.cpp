@@ -6,6 +6,7 @@
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Search/BackendSearchEditableGroup.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
@@ -30,8 +31,8 @@ std::optional<std::string> problemBindingArchivedParameters(VXBackendRequest& re
     if (!binding) continue;
     try {
       parameter->bindWithBindableValuePlaceholder(BindableValuePlaceholderEnum::fromJSONDictionary(*binding));
-    } catch (const BrokenInvariant& refusal) {
-      return "\"requestParameters\" \"" + parameter->displayName() + "\" cannot be read: " + refusal.message();
+    } catch (const std::exception& refusal) {
+      return "\"requestParameters\" \"" + parameter->displayName() + "\" cannot be read: " + refusal.what();
     }
   }
   return request.problemWithSettingBindings();
@@ -66,6 +67,15 @@ ReadRequest readRequest(HandleDataRequestHelper& holder, const Ref<NSDictionary>
   Ref<VXBackendRequest> request = VXBackendRequest::requestWithBackendModel(*model, *mode, screen);
   if (std::optional<std::string> problem = problemBindingArchivedParameters(*request, *jsonDictionary))
     return {nullptr, *problem};
+  // A tree that is not an object is no tree; one that cannot be read
+  // refuses the request.
+  if (Ref<NSDictionary> tree = JSONRead::dictionary(*jsonDictionary, "editableAndLocalGroup")) {
+    try {
+      request->setEditableAndLocalGroup(std::make_shared<BackendSearchEditableAndLocal>(*tree, model));
+    } catch (const std::exception& refusal) {
+      return {nullptr, "\"editableAndLocalGroup\" cannot be read: " + std::string(refusal.what())};
+    }
+  }
   return {request, {}};
 }
 
@@ -89,7 +99,7 @@ void Conformance::updateFirebaseIdRequestParameter(HandleDataRequestHelper& hold
 Ref<NSDictionary> Conformance::jsonDictionaryForEditableAndLocalGroup(const HandleDataRequestHelper& holder) {
   auto request = cast<VXBackendRequest>(holder.dataRequest());
   if (!request || !request->editableAndLocalGroup()) return nullptr;
-  return nullptr;
+  return request->editableAndLocalGroup()->jsonDictionary();
 }
 
 void Conformance::setBackendModel(HandleDataRequestHelper& holder, const VXBackendModel& backendModel,

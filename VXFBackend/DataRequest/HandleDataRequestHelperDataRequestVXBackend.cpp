@@ -11,6 +11,7 @@
 #include "VXFBackend/DataRequest/HandleDataRequestHelperFirebaseIdRequestParameter.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Search/BackendSearchEditableGroup.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
@@ -372,6 +373,7 @@ void VXBackendRequest::updateFirebaseIdRequestParameter() {
 }
 
 bool VXBackendRequest::isFullyImplemented() const {
+  if (editableAndLocalGroup_ && !editableAndLocalGroup_->isFullyImplemented()) return false;
   if (requestMode() == RequestMode::getMultiple && !nestedPathInfo()) {
     return std::none_of(requestParameters().begin(), requestParameters().end(), [](const auto& parameter) {
       return parameter->isRequired() && parameter->displayName() != rawValue(ParameterName::firebaseUniqueId) &&
