@@ -3,6 +3,7 @@
 // and that what the server finds with them is what the stored records hold.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
