@@ -195,15 +195,21 @@ TEST_F(RequestRunTest, ARecordIdThatNamesNoSingleRecordAnswersWrongFilterValueAn
     id value;
   };
   const std::vector<Case> cases = {
-      {"unbound", nullptr}, {"empty", text("")},       {"a path", text(kept + "/" + title)},
-      {"a dot", text("a.b")}, {"a hash", text("a#b")}, {"a dollar", text("a$b")},
-      {"brackets", text("a[b]")}, {"a control character", text("a\x01" "b")}, {"a number", IntNumber::numberWithInteger(3)},
+      {"unbound", nullptr},
+      {"empty", text("")},
+      {"a path", text(kept + "/" + title)},
+      {"a dot", text("a.b")},
+      {"a hash", text("a#b")},
+      {"a dollar", text("a$b")},
+      {"brackets", text("a[b]")},
+      {"a control character", text("a\x01"
+                                   "b")},
+      {"a number", IntNumber::numberWithInteger(3)},
   };
   for (const Mode mode : {Mode::getOne, Mode::update, Mode::delete_, Mode::getMultiple}) {
     for (const auto& each : cases) {
       auto run = request(item, mode);
-      if (mode == Mode::getMultiple)
-        run->setNestedPathInfo(Request::NestedPathInfo{item->uniqueId(), "list"});
+      if (mode == Mode::getMultiple) run->setNestedPathInfo(Request::NestedPathInfo{item->uniqueId(), "list"});
       if (mode == Mode::update) bind(run, "title", text("changed"));
       if (each.value) bind(run, "firebaseUniqueId", each.value);
       run->startRequest();
