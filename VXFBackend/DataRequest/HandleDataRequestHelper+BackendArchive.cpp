@@ -63,6 +63,11 @@ ReadRequest readRequest(HandleDataRequestHelper& holder, const Ref<NSDictionary>
                          *modelUniqueId + "\""};
   Ref<VXViewController> screen = holder.parentVc();
   if (!screen) return {nullptr, "a backend request needs the holder's screen"};
+  // The default order of a list is by "createdAt"; a model read without it
+  // cannot be listed.
+  if (*mode == VXBackendRequest::RequestMode::getMultiple && !model->getVariableWithName("createdAt"))
+    return {nullptr, "\"extraInfoDict\" \"backendModelUniqueId\" names a backend model without \"createdAt\": \"" +
+                         *modelUniqueId + "\""};
 
   Ref<VXBackendRequest> request = VXBackendRequest::requestWithBackendModel(*model, *mode, screen);
   if (std::optional<std::string> problem = problemBindingArchivedParameters(*request, *jsonDictionary))

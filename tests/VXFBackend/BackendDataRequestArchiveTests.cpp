@@ -274,6 +274,24 @@ TEST_F(BackendArchive, ReadingNeedsTheApplicationAndTheScreen) {
   EXPECT_TRUE(log->contains(Level::Error, "has no request: a backend request needs the holder's screen"));
 }
 
+TEST_F(BackendArchive, AListOfAModelWithoutCreationTimeIsRefused) {
+  auto bare = VXBackendModel::backendModel();
+  bare->removeVariableWithName("createdAt");
+  archive->setBackendModel(bare);
+  const std::string json = holderJSON("getMultiple");
+  const size_t at = json.find(item->uniqueId());
+  auto list = read(std::string(json).replace(at, item->uniqueId().size(), bare->uniqueId()));
+  EXPECT_FALSE(list->dataRequest());
+  EXPECT_TRUE(log->contains(Level::Error,
+                            "has no request: \"extraInfoDict\" \"backendModelUniqueId\" names a backend "
+                            "model without \"createdAt\": \"" +
+                                bare->uniqueId() + "\""));
+  // Other modes have no order and read.
+  const std::string one = holderJSON("getOne");
+  EXPECT_TRUE(requestOf(
+      *read(std::string(one).replace(one.find(item->uniqueId()), item->uniqueId().size(), bare->uniqueId()))));
+}
+
 TEST_F(BackendArchive, SettingAModelAndModeReplacesTheRequestWhileTheScreenLives) {
   auto holder = read(holderJSON("getOne"));
   HandleDataRequestHelperBackendArchiveConformance::setBackendModel(*holder, *person, Mode::create);
