@@ -76,9 +76,23 @@ TEST_F(BackendArchive, EveryModeReadsThroughTheHolderAndWritesBackAsRead) {
       {"forgotPassword", "\"email\":{\"staticValue\":\"a@b.c\"}"},
       {"logout", "\"email\":{\"staticValue\":\"ignored\"}"},  // a parameter the mode lacks
   };
+  // The value of "On Success" that each mode hands, and a failure response
+  // it declares, each bound to a variable of the screen.
+  const std::map<std::string, std::string> answers = {
+      {"create", "New Record"}, {"update", "Updated Record"},  {"delete", "success"},
+      {"getOne", "record"},     {"getMultiple", "records"},    {"login", "user"},
+      {"register", "user"},     {"forgotPassword", "success"}, {"logout", "success"}};
   for (const auto& [mode, bound] : bindings) {
     SCOPED_TRACE(mode);
-    auto holder = read(holderJSON(mode, "\"requestParameters\":{" + bound + "},\"autoShowInProgressSpinner\":true"));
+    const std::string responses =
+        "\"responses\":{\"On Success\":{\"responseParameters\":{\"" + answers.at(mode) +
+        "\":{\"modelVariablePath\":\"VXVariable_out\"}}}" +
+        (mode == "logout"
+             ? ""
+             : ",\"When Offline\":{\"responseParameters\":{\"error\":{\"modelVariablePath\":\"VXVariable_err\"}}}") +
+        "}";
+    auto holder = read(
+        holderJSON(mode, "\"requestParameters\":{" + bound + "}," + responses + ",\"autoShowInProgressSpinner\":true"));
     auto request = requestOf(*holder);
     ASSERT_TRUE(request);
     EXPECT_EQ(Request::rawValue(request->requestMode()), mode);
@@ -93,6 +107,7 @@ TEST_F(BackendArchive, EveryModeReadsThroughTheHolderAndWritesBackAsRead) {
               std::string::npos)
         << first;
     EXPECT_EQ(first.find("editableAndLocalGroup"), std::string::npos);
+    EXPECT_NE(first.find(responses), std::string::npos) << first;
     if (mode != "logout") EXPECT_NE(first.find(bound), std::string::npos) << first;
     else EXPECT_EQ(first.find("requestParameters"), std::string::npos) << first;
 
