@@ -251,6 +251,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
     try {
       value = reader_->readWindowIfIndexed(path, query);
     } catch (const std::exception& failure) {
+      noteQuery(path, query);
       RunLoop::main().post(
           [cancel = std::move(cancel), error = DatabaseError{DatabaseError::ReadFailed, failure.what()}] {
             if (cancel) cancel(error);
@@ -258,6 +259,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       return;
     }
     if (value) {
+      noteQuery(path, query);
       RunLoop::main().post([callback = std::move(callback),
                             snapshot = DatabaseSnapshot{path, query.window(*value), query}] { callback(snapshot); });
       return;
@@ -268,6 +270,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
       [weak, path, query, callback = std::move(callback), cancel = std::move(cancel)]() mutable {
         auto self = weak.lock();
         if (!self) return;
+        self->noteQuery(path, query);
         self->engine_->read(path, query,
                             [path, query, callback = std::move(callback), cancel = std::move(cancel)](
                                 DatabaseResult error, DatabaseValue value) {
@@ -319,7 +322,9 @@ void Database::startWatching(Window& window) {
   whenConnected(
       [weak, id = window.id, path = window.path, query = window.query] {
         auto self = weak.lock();
-        if (self && self->findWindow(id)) self->engine_->watch(id, path, query);
+        if (!self || !self->findWindow(id)) return;
+        self->noteQuery(path, query);
+        self->engine_->watch(id, path, query);
       },
       false);
 }
@@ -508,6 +513,11 @@ std::vector<Database::ListenerInfo> Database::listeners() const {
     infos.push_back(std::move(info));
   }
   return infos;
+}
+
+void Database::noteQuery(const DatabasePath& path, const DatabaseQuery& query) {
+  if (recentQueries_.size() == RecentQueryCount) recentQueries_.pop_front();
+  recentQueries_.push_back({path, query});
 }
 
 bool Database::waitUntilIdle() { return engine_ && engine_->waitUntilIdle(); }

@@ -122,6 +122,16 @@ class Database : public std::enable_shared_from_this<Database> {
     uint64_t deliveries = 0;
   };
   std::vector<ListenerInfo> listeners() const;
+  /// The queries the store ran, newest last, at most RecentQueryCount: each
+  /// one-time read and the first read of each new watch (a listener that
+  /// joins a window already watched asks the store nothing). The client's
+  /// own ".info" and refused reads are not queries the store ran.
+  struct RecentQuery {
+    DatabasePath path;
+    DatabaseQuery query;
+  };
+  static constexpr size_t RecentQueryCount = 20;
+  std::vector<RecentQuery> recentQueries() const { return {recentQueries_.begin(), recentQueries_.end()}; }
 
   /// Waits for the store's thread to finish what it was asked (its answers
   /// are then on the main loop). For tests and the host. Answers whether
@@ -167,6 +177,7 @@ class Database : public std::enable_shared_from_this<Database> {
   void deliver(uint64_t windowId, Handle handle, const DatabaseEvent& event);
   Window* findWindow(uint64_t windowId);
   DatabaseValue infoValue(const DatabasePath& path) const;
+  void noteQuery(const DatabasePath& path, const DatabaseQuery& query);
   void refreshInfoWindows();
 
   /// Refuses a read the rules do not allow: the cancel callback is
@@ -183,6 +194,7 @@ class Database : public std::enable_shared_from_this<Database> {
   std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;
   std::map<Handle, uint64_t> windowOfHandle_;
+  std::deque<RecentQuery> recentQueries_;
   uint64_t nextWindow_ = 1;
   Handle nextHandle_ = 1;
   bool reachable_ = true;

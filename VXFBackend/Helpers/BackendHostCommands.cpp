@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseObjects.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
@@ -15,6 +16,7 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -224,6 +226,40 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
 
 id text(const std::string& value) { return NSString::stringWithUTF8String(value); }
 
+/// A query the store ran, as "backend.recentQueries" shows it: its
+/// location, its order ("$key", "$value" or the child path), its bounds
+/// ("equalTo" when both are the same; a bound with a key adds "startAtKey",
+/// "endAtKey" or "equalToKey") and its limit, each only when it has one;
+/// "query" is the same text as a listener's.
+id recentQueryEntry(const Database::RecentQuery& recent) {
+  const DatabaseQuery& query = recent.query;
+  std::vector<NSDictionary::Entry> entry{{text("path"), text(recent.path.toString())},
+                                         {text("query"), text(query.description())}};
+  switch (query.order) {
+    case DatabaseQuery::Order::Key: entry.push_back({text("orderBy"), text("$key")}); break;
+    case DatabaseQuery::Order::Value: entry.push_back({text("orderBy"), text("$value")}); break;
+    case DatabaseQuery::Order::Child:
+      entry.push_back({text("orderBy"), text(query.childPath.toString().substr(1))});
+      break;
+  }
+  auto bound = [&](const std::string& name, const DatabaseQuery::Bound& b) {
+    id value = DatabaseObjects::toObject(b.value);
+    entry.push_back({text(name), value ? value : id(NSNull::null())});
+    if (b.key) entry.push_back({text(name + "Key"), text(*b.key)});
+  };
+  if (query.start && query.end && *query.start == *query.end) {
+    bound("equalTo", *query.start);
+  } else {
+    if (query.start) bound("startAt", *query.start);
+    if (query.end) bound("endAt", *query.end);
+  }
+  if (query.limitToFirst)
+    entry.push_back({text("limitToFirst"), NSNumber::numberWithUnsignedLongLong(*query.limitToFirst)});
+  if (query.limitToLast)
+    entry.push_back({text("limitToLast"), NSNumber::numberWithUnsignedLongLong(*query.limitToLast)});
+  return std::make_shared<NSDictionary>(std::move(entry));
+}
+
 /// The "backend" section: the running application's database, when it has one.
 id backendSection() {
   auto application = VXApplication::current();
@@ -255,11 +291,15 @@ id backendSection() {
       listeners.push_back(std::make_shared<NSDictionary>(std::move(entry)));
     }
   }
+  std::vector<id> recentQueries;
+  if (database)
+    for (const auto& recent : database->recentQueries()) recentQueries.push_back(recentQueryEntry(recent));
   return std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
       {text("mode"), text(FIRApp::backendMode())},
       {text("project"), text(app->options()->projectID())},
       {text("connected"), NSNumber::numberWithBool(database && database->isConnected())},
       {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},
+      {text("recentQueries"), NSArray::arrayWithObjects(std::move(recentQueries))},
       {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)}});
 }
 

@@ -4,10 +4,14 @@
 // condition groups.
 #include "VXFBackend/Search/BackendSearchCompareMode.h"
 #include "VXFBackend/Search/BackendSearchEditableFullSearchInfo.h"
+#include "VXFBackend/Search/BackendSearchEditableGroup.h"
 #include "VXFBackend/Search/BackendSearchFullSearchInfo.h"
+#include "VXFBackend/Search/BackendSearchGroup.h"
 
 struct BackendSearch {
   using CompareMode = BackendSearchCompareMode;
   using EditableFullSearchInfo = BackendSearchEditableFullSearchInfo;
   using FullSearchInfo = BackendSearchFullSearchInfo;
+  using EditableGroup = BackendSearchEditableGroup;
+  using Group = BackendSearchGroup;
 };

@@ -31,7 +31,10 @@
 
 #include "Platform/Runtime/Ref.h"
 
+class BackendSearchEditableAndLocal;
+class BackendSearchEditableAndServer;
 class BackendSearchEditableFullSearchInfo;
+class BackendSearchEditableOrLocal;
 class BackendSearchGroupAndLocal;
 class BackendSearchGroupAndServer;
 class BackendSearchGroupOrLocal;
@@ -43,6 +46,10 @@ class VXModel;
 /// Only encloses the three node kinds; it is not their base.
 class BackendSearchEditableGroup {
  public:
+  using EditableAndServer = BackendSearchEditableAndServer;
+  using EditableOrLocal = BackendSearchEditableOrLocal;
+  using EditableAndLocal = BackendSearchEditableAndLocal;
+
   BackendSearchEditableGroup() = default;
 };
 

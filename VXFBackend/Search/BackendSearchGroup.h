@@ -33,9 +33,12 @@
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 
 class BackendSearchFullSearchInfo;
+class BackendSearchGroupAndLocal;
+class BackendSearchGroupAndServer;
+class BackendSearchGroupOrLocal;
 class HandleDataRequestHelperDataRequestVXBackend;
 class VXBackendRecord;
-template <class T> class Promise;
+template <class T, class E> class Promise;
 
 /// Records by record id: one record per id, in id order (a set: the order
 /// means nothing, it only keeps results alike from run to run).
@@ -44,6 +47,10 @@ using BackendSearchRecordSet = std::map<std::string, Ref<VXBackendRecord>>;
 /// Only encloses the three group kinds; it is not their base.
 class BackendSearchGroup {
  public:
+  using AndServer = BackendSearchGroupAndServer;
+  using OrLocal = BackendSearchGroupOrLocal;
+  using AndLocal = BackendSearchGroupAndLocal;
+
   BackendSearchGroup() = default;
 
   /// Adds the records to the set by their ids; a record whose id the set
@@ -66,7 +73,7 @@ class BackendSearchGroupAndServer {
   /// Starts the read before it returns. `mayLimitOnServer`: this group is
   /// the tree's only one, so the request's limit may go to the server when
   /// every condition does.
-  Promise<BackendSearchRecordSet> getBackendRecordsResult(
+  Promise<BackendSearchRecordSet, BackendRecordsManager::DatabaseError> getBackendRecordsResult(
       const Ref<HandleDataRequestHelperDataRequestVXBackend>& backendDataRequest, bool mayLimitOnServer = true) const;
 
  private:
@@ -84,7 +91,7 @@ class BackendSearchGroupOrLocal {
 
   /// Starts every nested read before it returns; the empty set without
   /// nested groups. `mayLimitOnServer`: this group is the tree's only one.
-  Promise<BackendSearchRecordSet> getBackendRecordsResult(
+  Promise<BackendSearchRecordSet, BackendRecordsManager::DatabaseError> getBackendRecordsResult(
       const Ref<HandleDataRequestHelperDataRequestVXBackend>& backendDataRequest, bool mayLimitOnServer = true) const;
 
  private:

@@ -235,6 +235,36 @@ TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
   fs::remove_all(folder);
 }
 
+TEST(BackendEndToEnd, TheDumpShowsTheQueriesTheStoreRanNewestLast) {
+  const fs::path folder = testFolder("zendry-backend-queries");
+  AppRun app = AppRun::run(folder, AppRun::fixture("backend"),
+                           "backend set /items {\"a\": {\"n\": 1}, \"b\": {\"n\": 2}}\n"
+                           "backend get /items\n"
+                           "backend watch /items orderBy=n startAt=2 limitToFirst=3\n"
+                           "backend watch /items orderBy=$key equalTo=b\n"
+                           "dump --json\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  Ref<NSDictionary> backend;
+  for (auto& dump : app.dumps())
+    if (dump->objectForKey("screens")) backend = backendSection(*dump);
+  ASSERT_TRUE(backend);
+  auto queries = cast<NSArray>(backend->objectForKey("recentQueries"));
+  ASSERT_TRUE(queries);
+  // Each entry as "key=value" pairs in the dump's order.
+  std::vector<std::string> shown;
+  for (const auto& entry : *queries) {
+    std::string line;
+    for (const auto& field : cast<NSDictionary>(entry)->entries())
+      line += (line.empty() ? "" : " ") + field.key->description() + "=" + field.value->description();
+    shown.push_back(line);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "path=/items query= orderBy=$key",
+                       "path=/items query=orderBy=n startAt=2 limitToFirst=3 orderBy=n startAt=2 limitToFirst=3",
+                       "path=/items query=orderBy=$key equalTo=\"b\" orderBy=$key equalTo=b"}));
+  fs::remove_all(folder);
+}
+
 TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
   const fs::path folder = testFolder("zendry-backend-bad");
   struct Case {

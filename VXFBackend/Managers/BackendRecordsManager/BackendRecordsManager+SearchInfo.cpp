@@ -15,6 +15,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UIColor.h"
+#include "VXFBackend/Search/BackendSearchFullSearchInfo.h"
 #include "VXFCore/Models/Values/NSDate+VXFCore.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "logging/Log.h"
@@ -46,6 +47,22 @@ std::optional<int64_t> searchInfoWholeNumber(const id& value) {
   return number->longLongValue();
 }
 
+/// Whether the database, which keeps every number as a 64-bit floating
+/// point value, holds the integer exactly: past 2^53 only some integers
+/// are held, and a bound the database rounds would find other records
+/// than the device test.
+bool searchInfoExactInDatabase(int64_t value) {
+  const auto held = static_cast<double>(value);
+  return held < 9223372036854775808.0 && static_cast<int64_t>(held) == value;
+}
+
+/// An integer bound as the database takes it: whole and held exactly.
+std::optional<int64_t> searchInfoIntBound(const id& value) {
+  auto whole = searchInfoWholeNumber(value);
+  if (!whole || !searchInfoExactInDatabase(*whole)) return std::nullopt;
+  return whole;
+}
+
 /// A number that is not a boolean and not NaN.
 Ref<NSNumber> searchInfoPlainNumber(const id& value) {
   auto number = cast<NSNumber>(value);
@@ -72,7 +89,7 @@ Ref<NSNumber> searchInfoMilliseconds(const id& value) {
 /// take it the way the device test reads it.
 id searchInfoEndValue(ServerCompareMode::Kind kind, const id& value) {
   switch (kind) {
-    case ServerCompareMode::Kind::int_: return searchInfoWholeNumber(value) ? value : nullptr;
+    case ServerCompareMode::Kind::int_: return searchInfoIntBound(value) ? value : nullptr;
     case ServerCompareMode::Kind::number: return searchInfoPlainNumber(value);
     case ServerCompareMode::Kind::date: return searchInfoMilliseconds(value);
     default: return nullptr;
@@ -107,15 +124,17 @@ QueryStep rangeOf(ServerCompareMode::Kind kind, const id& value) {
 QueryStep updateDatabaseQuery(ServerCompareMode::Int mode, const id& value) {
   using Int = ServerCompareMode::Int;
   if (mode == Int::inRange) return rangeOf(ServerCompareMode::Kind::int_, value);
-  auto v = searchInfoWholeNumber(value);
+  auto v = searchInfoIntBound(value);
   if (!v) return nullptr;
   switch (mode) {
     case Int::equal: return equalTo(NSNumber::numberWithLongLong(*v));
+    // The strict orders are the inclusive ones one step further in, which
+    // the 64-bit range and the database's numbers must hold.
     case Int::greaterThan:
-      if (*v == std::numeric_limits<int64_t>::max()) return nullptr;
+      if (*v == std::numeric_limits<int64_t>::max() || !searchInfoExactInDatabase(*v + 1)) return nullptr;
       return startingAt(NSNumber::numberWithLongLong(*v + 1));
     case Int::lessThan:
-      if (*v == std::numeric_limits<int64_t>::min()) return nullptr;
+      if (*v == std::numeric_limits<int64_t>::min() || !searchInfoExactInDatabase(*v - 1)) return nullptr;
       return endingAt(NSNumber::numberWithLongLong(*v - 1));
     case Int::greaterThanOrEqual: return startingAt(NSNumber::numberWithLongLong(*v));
     case Int::lessThanOrEqual: return endingAt(NSNumber::numberWithLongLong(*v));
@@ -187,6 +206,65 @@ QueryStep updateDatabaseQuery(ServerCompareMode::Color /*equal*/, const id& valu
   return equalTo(NSString::stringWithUTF8String(hex));
 }
 
+/// The server mode of the same name, if the mode has one.
+std::optional<ServerCompareMode> searchInfoServerMode(const BackendSearchCompareMode& mode) {
+  using Int = ServerCompareMode::Int;
+  using Number = ServerCompareMode::Number;
+  using Date = ServerCompareMode::Date;
+  using String = ServerCompareMode::String;
+  using From = BackendSearchCompareMode;
+  switch (mode.kind()) {
+    case From::Kind::Int:
+      switch (*mode.as<From::Int>()) {
+        case From::Int::equal: return Int::equal;
+        case From::Int::greaterThan: return Int::greaterThan;
+        case From::Int::greaterThanOrEqual: return Int::greaterThanOrEqual;
+        case From::Int::lessThan: return Int::lessThan;
+        case From::Int::lessThanOrEqual: return Int::lessThanOrEqual;
+        case From::Int::inRange: return Int::inRange;
+        case From::Int::notEqual: return std::nullopt;
+      }
+      break;
+    case From::Kind::Number:
+      switch (*mode.as<From::Number>()) {
+        case From::Number::equal: return Number::equal;
+        case From::Number::greaterThanOrEqual: return Number::greaterThanOrEqual;
+        case From::Number::lessThanOrEqual: return Number::lessThanOrEqual;
+        case From::Number::inRange: return Number::inRange;
+        case From::Number::notEqual:
+        case From::Number::greaterThan:
+        case From::Number::lessThan: return std::nullopt;
+      }
+      break;
+    case From::Kind::Bool:
+      if (*mode.as<From::Bool>() == From::Bool::equal) return ServerCompareMode::Bool::equal;
+      return std::nullopt;
+    case From::Kind::Color:
+      if (*mode.as<From::Color>() == From::Color::equal) return ServerCompareMode::Color::equal;
+      return std::nullopt;
+    case From::Kind::Date:
+      switch (*mode.as<From::Date>()) {
+        case From::Date::equal: return Date::equal;
+        case From::Date::greaterThanOrEqual: return Date::greaterThanOrEqual;
+        case From::Date::lessThanOrEqual: return Date::lessThanOrEqual;
+        case From::Date::inRange: return Date::inRange;
+        case From::Date::notEqual:
+        case From::Date::greaterThan:
+        case From::Date::lessThan: return std::nullopt;
+      }
+      break;
+    case From::Kind::String:
+      switch (*mode.as<From::String>()) {
+        case From::String::equal: return String::equal;
+        case From::String::startsWith: return String::startsWith;
+        case From::String::lessThanOrEqual: return String::lessThanOrEqual;
+        case From::String::greaterThanOrEqual: return String::greaterThanOrEqual;
+        default: return std::nullopt;  // notEqual, contains, endsWith and the case-insensitive ones
+      }
+  }
+  return std::nullopt;
+}
+
 QueryStep searchInfoQueryStep(const ServerCompareMode& mode, const id& value) {
   return std::visit([&](auto subMode) { return updateDatabaseQuery(subMode, value); }, mode.value());
 }
@@ -244,6 +322,14 @@ std::string BackendRecordsManager::SearchInfo::CompareMode::description() const 
 BackendRecordsManager::SearchInfo::SearchInfo(std::string path, CompareMode compareMode, id bindedValue)
     : path_(std::move(path)), compareMode_(compareMode), bindedValue_(std::move(bindedValue)) {
   if (!bindedValue_) fatalError(kFoundNilWhileUnwrapping);
+}
+
+std::shared_ptr<const BackendRecordsManager::SearchInfo>
+BackendRecordsManager::SearchInfo::withDataRequestBackendFullSearchInfo(
+    const BackendSearchFullSearchInfo& fullSearchInfo) {
+  auto mode = searchInfoServerMode(fullSearchInfo.compareMode());
+  if (!mode) return nullptr;
+  return serverForm(fullSearchInfo.path(), *mode, fullSearchInfo.bindedValue());
 }
 
 std::shared_ptr<const BackendRecordsManager::SearchInfo> BackendRecordsManager::SearchInfo::serverForm(
