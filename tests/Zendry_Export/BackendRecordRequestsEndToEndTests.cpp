@@ -30,8 +30,8 @@ std::string storeItems() {
     const std::string id = "r" + std::to_string(i + 1);
     script += "backend set /data/VXBackendModel_ITEM/" + id + " {\"id\": \"" + id +
               "\", \"class\": \"VXBackendModel_ITEM\", \"name\": \"" + items[i].first +
-              "\", \"VXVariable_ITEMSCORE\": " + std::to_string(items[i].second) + ", \"createdAt\": " +
-              std::to_string(i) + ", \"updatedAt\": " + std::to_string(i) + "}\n";
+              "\", \"VXVariable_ITEMSCORE\": " + std::to_string(items[i].second) +
+              ", \"createdAt\": " + std::to_string(i) + ", \"updatedAt\": " + std::to_string(i) + "}\n";
   }
   return script;
 }
@@ -178,8 +178,9 @@ TEST(BackendRecordRequestsEndToEnd, OfflineTheListShowsTheOfflineAlert) {
   ASSERT_EQ(app.status, 0) << app.err;
   auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 1U) << app.out;
-  EXPECT_EQ(alertsOf(*dumps[0]),
-            (std::vector<std::string>{"It appears you are offline. Please check your internet connection and try again."}));
+  EXPECT_EQ(
+      alertsOf(*dumps[0]),
+      (std::vector<std::string>{"It appears you are offline. Please check your internet connection and try again."}));
   EXPECT_TRUE(rowsOf(*dumps[0]).empty());
   fs::remove_all(folder);
 }
