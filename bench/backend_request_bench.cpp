@@ -162,11 +162,10 @@ int run(int argc, char** argv) {
       if (parameter->displayName() == "records")
         parameter->bindWithBindableValuePlaceholder(
             BindableValuePlaceholderEnum(BindableValuePlaceholderEnum::ModelVariablePath{shown->uniqueId()}));
-  const std::string tree = "{\"nestedGroups\":[{\"nestedGroups\":[" +
-                           condition(name, "string-startsWithCaseInsensitive", "\"al\"") + "," +
-                           condition(score, "int-greaterThan", "90") + "]},{\"nestedGroups\":[" +
-                           condition(score, "int-greaterThanOrEqual", "30") + "," +
-                           condition(done, "bool-equal", "true") + "]}]}";
+  const std::string tree =
+      "{\"nestedGroups\":[{\"nestedGroups\":[" + condition(name, "string-startsWithCaseInsensitive", "\"al\"") + "," +
+      condition(score, "int-greaterThan", "90") + "]},{\"nestedGroups\":[" +
+      condition(score, "int-greaterThanOrEqual", "30") + "," + condition(done, "bool-equal", "true") + "]}]}";
   auto treeJSON = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(tree));
   request->setEditableAndLocalGroup(std::make_shared<BackendSearchEditableAndLocal>(*treeJSON, item));
   request->setSortBy({score, true});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Firebase/DatabaseValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -39,6 +40,13 @@ using Binding = BindableValuePlaceholderEnum;
 using Level = VXFLog::LogLevel;
 
 Ref<NSString> text(const std::string& value) { return NSString::stringWithUTF8String(value); }
+
+/// The JSON of one entry of a stored object, "null" when absent.
+std::string entryOf(const std::string& json, const std::string& key) {
+  auto value = DatabaseValue::fromJSON(json);
+  const DatabaseValue* entry = value ? value->child(key) : nullptr;
+  return entry ? entry->toJSON() : "null";
+}
 
 /// An application with a backend project: "Item" (text "title", int
 /// "score", a list of "Person" as "tags", linked back by the person's list
@@ -269,7 +277,7 @@ TEST_F(RequestRunTest, GetMultipleWithATreeSortsAndLimitsTheCombinedRecords) {
   }
 }
 
-TEST_F(RequestRunTest, ACreateAppendingToAListLinksAfterTheRecordIsStored) {
+TEST_F(RequestRunTest, ACreateLinksItsListByAppendOrWithTheRecordAndAFailedLinkKeepsTheRecord) {
   auto personCreate = request(person, Mode::create);
   std::vector<std::string> people;
   for (const char* label : {"Ann", "Bo"}) {
@@ -280,20 +288,41 @@ TEST_F(RequestRunTest, ACreateAppendingToAListLinksAfterTheRecordIsStored) {
     ASSERT_TRUE(model);
     people.push_back(model->getVariableWithName("id")->value()->description());
   }
-  auto create = request(item, Mode::create);
-  bind(create, "title", text("tagged"));
-  for (const auto& parameter : create->requestParameters())
-    if (parameter->displayName() == "tags")
-      parameter->bindWithBindableValuePlaceholder(Binding(Binding::Array{
-          Binding::ArrayUpdateType::append,
-          {Binding(Binding::StaticValue{text(people[0])}), Binding(Binding::StaticValue{text(people[1])})}}));
-  create->startRequest();
-  settle();
-  auto model = cast<VXBackendModel>(received(create, "On Success/New Record"));
-  ASSERT_TRUE(model);
-  const std::string id = model->getVariableWithName("id")->value()->description();
-  const std::string links = stored(db, "relationships/" + person->uniqueId() + "/" + item->uniqueId() + "|" + tags);
-  EXPECT_EQ(links, "{\"" + id + "\":{\"" + people[0] + "\":true,\"" + people[1] + "\":true}}");
+  // Creates an item whose "tags" are bound to a list of the ids; answers the
+  // run's request.
+  auto createTagged = [&](const std::string& itemTitle, Binding::ArrayUpdateType updateType,
+                          const std::vector<std::string>& ids) {
+    auto create = request(item, Mode::create);
+    bind(create, "title", text(itemTitle));
+    std::vector<Binding> elements;
+    for (const auto& each : ids) elements.emplace_back(Binding::StaticValue{text(each)});
+    for (const auto& parameter : create->requestParameters())
+      if (parameter->displayName() == "tags")
+        parameter->bindWithBindableValuePlaceholder(Binding(Binding::Array{updateType, elements}));
+    create->startRequest();
+    settle();
+    return create;
+  };
+  const std::string linksPath = "relationships/" + person->uniqueId() + "/" + item->uniqueId() + "|" + tags;
+  for (const auto updateType : {Binding::ArrayUpdateType::append, Binding::ArrayUpdateType::set}) {
+    auto create = createTagged("tagged", updateType, people);
+    auto model = cast<VXBackendModel>(received(create, "On Success/New Record"));
+    ASSERT_TRUE(model) << Binding::rawValue(updateType);
+    const std::string id = model->getVariableWithName("id")->value()->description();
+    EXPECT_EQ(entryOf(stored(db, linksPath), id), "{\"" + people[0] + "\":true,\"" + people[1] + "\":true}")
+        << Binding::rawValue(updateType);
+    // set writes the links with the record, so the record answered holds
+    // them; append links the stored record afterwards.
+    auto answered = cast<NSArray>(model->getVariableWithName("tags")->value());
+    EXPECT_EQ(answered ? answered->count() : 0, updateType == Binding::ArrayUpdateType::set ? 2U : 0U)
+        << Binding::rawValue(updateType);
+  }
+  // A link that cannot be written answers with its error; the record stays.
+  const std::string before = stored(db, "data/" + item->uniqueId());
+  auto broken = createTagged("broken", Binding::ArrayUpdateType::append, {people[0], "a/b"});
+  EXPECT_FALSE(received(broken, "On Success/New Record"));
+  EXPECT_EQ(receivedText(broken, "On Error/error"), "An error has occured.");
+  EXPECT_NE(stored(db, "data/" + item->uniqueId()).find("broken"), std::string::npos);
 }
 
 TEST_F(RequestRunTest, StoreFailuresChooseTheirResponsesWithTheErrorsText) {
