@@ -261,7 +261,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
     if (value) {
       noteQuery(path, query);
       RunLoop::main().post([callback = std::move(callback),
-                            snapshot = DatabaseSnapshot{path, query.window(*value), query}] { callback(snapshot); });
+                            snapshot = DatabaseSnapshot{path, std::move(*value), query}] { callback(snapshot); });
       return;
     }
   }
@@ -278,7 +278,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
                                 if (cancel) cancel(*error);
                                 return;
                               }
-                              callback(DatabaseSnapshot{path, query.window(value), query});
+                              callback(DatabaseSnapshot{path, std::move(value), query});
                             });
       },
       false);
@@ -349,11 +349,11 @@ void Database::removeAllObservers() {
   for (Handle handle : handles) removeObserver(handle);
 }
 
-void Database::windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& location) {
+void Database::windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& selected) {
   Window* window = findWindow(windowId);
   if (!window || sequence < window->sequence) return;  // gone, or older than what it shows
   window->sequence = sequence;
-  setWindowValue(windowId, window->query.window(location));
+  setWindowValue(windowId, selected);
 }
 
 void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {

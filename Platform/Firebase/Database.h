@@ -170,7 +170,9 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Runs now when connected, else when the connection comes back.
   void whenConnected(std::function<void()> operation, bool isWrite);
   void startWatching(Window& window);
-  void windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& location);
+  /// The store's read of a window: what its query selects (the store
+  /// reads windows, never whole locations, for queries).
+  void windowUpdated(uint64_t windowId, int64_t sequence, const DatabaseValue& selected);
   void setWindowValue(uint64_t windowId, DatabaseValue value);
   /// Gives listeners that have had nothing yet their first events.
   void startListeners(uint64_t windowId);

@@ -6,7 +6,7 @@
 
 #include <memory>
 #include <set>
-#include <unordered_map>
+#include <string_view>
 
 #include "Platform/Firebase/DatabaseSortKey.h"
 
@@ -19,74 +19,95 @@ const std::string KeyOrder = "$key";
 /// follows '/' in byte order.
 std::string subtreeEnd(const std::string& path) { return path + "0"; }
 
-/// A tree being put together from rows that come in path order.
-struct Builder {
-  DatabaseValue leaf;
-  bool isObject = false;
-  std::vector<std::pair<std::string, std::unique_ptr<Builder>>> children;
-  std::unordered_map<std::string, Builder*> index;
+/// A tree put together from rows in path order: each value goes straight
+/// into its parent's children as its row comes, with no tree of its own on
+/// the way. The rows of a subtree all start with its path and "/", so they
+/// come together; only an object's own row may come apart from them, when a
+/// sibling extends its key with a character before '/' ("a-b" comes between
+/// "a" and "a/c"). That row holds nothing: the object it opens is closed
+/// empty and dropped, and its children open it again.
+class StreamBuilder {
+ public:
+  StreamBuilder() { frames_.emplace_back(); }
 
-  Builder& child(const std::string& key) {
-    // Rows come in path order: most often the child is the last one made.
-    if (!children.empty() && children.back().first == key) return *children.back().second;
-    if (children.size() <= ScanLimit) {
-      for (auto& [made, builder] : children)
-        if (made == key) return *builder;
-    } else {
-      if (index.empty())
-        for (auto& [made, builder] : children) index.emplace(made, builder.get());
-      auto found = index.find(key);
-      if (found != index.end()) return *found->second;
+  /// Adds the row at `relative` ("" for the subtree's root, else "/a/b"),
+  /// its kind and value from `column` on.
+  void addRow(std::string_view relative, sqlite3_stmt* statement, int column) {
+    size_t depth = 0, at = 0;
+    // The open nodes on the row's way.
+    while (at < relative.size() && depth + 1 < frames_.size()) {
+      const size_t end = segmentEnd(relative, at);
+      if (frames_[depth + 1].key != relative.substr(at + 1, end - at - 1)) break;
+      ++depth;
+      at = end;
     }
-    children.emplace_back(key, std::make_unique<Builder>());
-    Builder* made = children.back().second.get();
-    if (!index.empty()) index.emplace(key, made);
-    isObject = true;
-    return *made;
-  }
-  /// Up to this many children are searched in order; past it, by an index.
-  static constexpr size_t ScanLimit = 16;
-  DatabaseValue build() {
-    if (!isObject) return std::move(leaf);
-    std::vector<DatabaseValue::Child> built;
-    built.reserve(children.size());
-    for (auto& [key, child] : children) {
-      DatabaseValue value = child->build();
-      if (!value.isEmpty()) built.emplace_back(key, std::move(value));
+    while (frames_.size() > depth + 1) closeTop();
+    while (at < relative.size()) {
+      const size_t end = segmentEnd(relative, at);
+      const std::string_view key = relative.substr(at + 1, end - at - 1);
+      frames_.back().isObject = true;
+      frames_.emplace_back().key = key;
+      at = end;
     }
-    if (built.empty()) return DatabaseValue();
-    return DatabaseValue::object(std::move(built));
+    Frame& node = frames_.back();
+    switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
+      case DatabaseValue::Kind::Bool:
+        node.leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
+        break;
+      case DatabaseValue::Kind::Number:
+        node.leaf = DatabaseValue::number(sqlite3_column_double(statement, column + 2));
+        break;
+      case DatabaseValue::Kind::String:
+        node.leaf = DatabaseValue::string(std::string(columnView(statement, column + 2)));
+        break;
+      case DatabaseValue::Kind::Object: node.isObject = true; break;
+      default: break;  // an unknown kind from a damaged file reads as nothing
+    }
   }
+
+  /// The subtree's value. (A key given twice, which only a damaged file
+  /// can hold, keeps its last value.)
+  DatabaseValue finish() {
+    while (frames_.size() > 1) closeTop();
+    return valueOf(frames_.back());
+  }
+
+  /// A column's text as SQLite holds it, until the statement moves on.
+  static std::string_view columnView(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
+  }
+
+ private:
+  struct Frame {
+    std::string key;
+    DatabaseValue leaf;
+    bool isObject = false;
+    std::vector<DatabaseValue::Child> children;
+  };
+
+  static size_t segmentEnd(std::string_view relative, size_t at) {
+    const size_t end = relative.find('/', at + 1);
+    return end == std::string_view::npos ? relative.size() : end;
+  }
+  static DatabaseValue valueOf(Frame& frame) {
+    if (!frame.isObject) return std::move(frame.leaf);
+    if (frame.children.empty()) return DatabaseValue();
+    return DatabaseValue::object(std::move(frame.children));
+  }
+  void closeTop() {
+    Frame top = std::move(frames_.back());
+    frames_.pop_back();
+    DatabaseValue value = valueOf(top);
+    if (value.isEmpty()) return;
+    auto& children = frames_.back().children;
+    if (children.empty()) children.reserve(8);
+    children.emplace_back(std::move(top.key), std::move(value));
+  }
+
+  std::vector<Frame> frames_;
 };
-
-std::string columnText(sqlite3_stmt* statement, int column);
-
-/// Adds a row (path, kind, value from `column` on) of the subtree whose
-/// root's path is `skip` bytes long; rows of siblings that extend the last
-/// key are left out.
-void addRow(Builder& root, size_t skip, sqlite3_stmt* statement, int column) {
-  std::string rowPath = columnText(statement, column);
-  if (rowPath.size() > skip && rowPath[skip] != '/') return;
-  Builder* node = &root;
-  size_t start = skip + 1;
-  while (start <= rowPath.size() && rowPath.size() > skip) {
-    size_t end = rowPath.find('/', start);
-    if (end == std::string::npos) end = rowPath.size();
-    node = &node->child(rowPath.substr(start, end - start));
-    start = end + 1;
-  }
-  switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
-    case DatabaseValue::Kind::Bool:
-      node->leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
-      break;
-    case DatabaseValue::Kind::Number:
-      node->leaf = DatabaseValue::number(sqlite3_column_double(statement, column + 2));
-      break;
-    case DatabaseValue::Kind::String: node->leaf = DatabaseValue::string(columnText(statement, column + 2)); break;
-    case DatabaseValue::Kind::Object: node->isObject = true; break;
-    default: break;  // an unknown kind from a damaged file reads as nothing
-  }
-}
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -141,6 +162,10 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(fi
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=OFF");
+    // Pages read stay in the connection's own cache up to 32 MB (taken as
+    // pages are read): with SQLite's 2 MB a list read of 10,000 records
+    // read every page again from the file, a system call each.
+    exec("PRAGMA cache_size=-32768");
     migrate();
     insertNode_ = prepare("INSERT INTO nodes(path, parent, key, keyorder, kind, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     deleteNode_ = prepare("DELETE FROM nodes WHERE path = ?1");
@@ -409,11 +434,16 @@ DatabaseValue DatabaseStore::read(const DatabasePath& path) {
   Reset reset{readRange_};
   bindText(readRange_, 1, text);
   bindText(readRange_, 3, subtreeEnd(text));
-  Builder root;
+  StreamBuilder stream;
   int rc;
-  while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) addRow(root, text.size(), readRange_, 0);
+  while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) {
+    const std::string_view rowPath = StreamBuilder::columnView(readRange_, 0);
+    // Rows of siblings that extend the last key are left out.
+    if (rowPath.size() > text.size() && rowPath[text.size()] != '/') continue;
+    stream.addRow(rowPath.substr(text.size()), readRange_, 0);
+  }
   if (rc != SQLITE_DONE) fail("cannot read " + path.toString());
-  return root.build();
+  return stream.finish();
 }
 
 std::vector<DatabaseStore::Change> DatabaseStore::changesAfter(int64_t sequence) {
@@ -726,37 +756,24 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
   sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
   const std::string lower = query.lowerSortKey().value_or(std::string());
   const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
-  std::vector<DatabaseValue::Child> children;
   Reset reset{statement};
   bindText(statement, 1, location);
   bindText(statement, 2, childPath);
   sqlite3_bind_blob(statement, 3, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(statement, 4, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int64(statement, 5, limit);
-  // Rows are grouped by child whatever order the join gives them in; the
-  // children are put in order by their keys below.
-  std::vector<std::pair<std::string, std::unique_ptr<Builder>>> built;
-  std::unordered_map<std::string, Builder*> byKey;
+  // Each child's rows come together, in path order, as the join reads
+  // them (the children in the index's order, put in key order by finish).
+  StreamBuilder stream;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    std::string key = columnText(statement, 0);
-    Builder* child;
-    if (!built.empty() && built.back().first == key) {
-      child = built.back().second.get();
-    } else if (auto found = byKey.find(key); found != byKey.end()) {
-      child = found->second;
-    } else {
-      built.emplace_back(key, std::make_unique<Builder>());
-      child = built.back().second.get();
-      byKey.emplace(key, child);
-    }
-    addRow(*child, location.size() + 1 + key.size(), statement, 1);
+    const std::string_view key = StreamBuilder::columnView(statement, 0);
+    const std::string_view rowPath = StreamBuilder::columnView(statement, 1);
+    // Rows of siblings that extend the child's key are left out.
+    const size_t end = location.size() + 1 + key.size();
+    if (rowPath.size() > end && rowPath[end] != '/') continue;
+    stream.addRow(rowPath.substr(location.size()), statement, 1);
   }
   if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
-  for (auto& [key, child] : built) {
-    DatabaseValue value = child->build();
-    if (!value.isEmpty()) children.emplace_back(std::move(key), std::move(value));
-  }
-  if (children.empty()) return DatabaseValue();
-  return DatabaseValue::object(std::move(children));
+  return stream.finish();
 }

@@ -89,22 +89,45 @@ DatabaseValue DatabaseValue::string(std::string value) {
 DatabaseValue DatabaseValue::object(std::vector<Child> children) {
   DatabaseValue v;
   v.kind_ = Kind::Object;
+  // Children read from the store come in key order, once each: they are
+  // taken as they are.
+  const bool ordered = std::adjacent_find(children.begin(), children.end(), [](const Child& a, const Child& b) {
+                         return !keyLess(a, b);
+                       }) == children.end();
+  if (ordered) {
+    v.children_ = std::make_shared<std::vector<Child>>(std::move(children));
+    return v;
+  }
   // A stable sort keeps repeated keys in their given order; the last one wins.
   std::stable_sort(children.begin(), children.end(), keyLess);
+  auto kept = std::make_shared<std::vector<Child>>();
+  kept->reserve(children.size());
   for (auto& child : children) {
-    if (!v.children_.empty() && v.children_.back().first == child.first)
-      v.children_.back().second = std::move(child.second);
-    else v.children_.push_back(std::move(child));
+    if (!kept->empty() && kept->back().first == child.first) kept->back().second = std::move(child.second);
+    else kept->push_back(std::move(child));
   }
+  v.children_ = std::move(kept);
   return v;
+}
+
+const std::vector<DatabaseValue::Child>& DatabaseValue::noChildren() {
+  static const std::vector<Child> none;
+  return none;
+}
+
+std::vector<DatabaseValue::Child>& DatabaseValue::ownChildren() {
+  if (!children_) children_ = std::make_shared<std::vector<Child>>();
+  else if (children_.use_count() > 1) children_ = std::make_shared<std::vector<Child>>(*children_);
+  return *children_;
 }
 
 const DatabaseValue* DatabaseValue::child(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;
-  auto it = std::lower_bound(children_.begin(), children_.end(), key, [](const Child& c, std::string_view k) {
+  const auto& children = this->children();
+  auto it = std::lower_bound(children.begin(), children.end(), key, [](const Child& c, std::string_view k) {
     return DatabaseSortKey::compareKeys(c.first, k) < 0;
   });
-  return it != children_.end() && it->first == key ? &it->second : nullptr;
+  return it != children.end() && it->first == key ? &it->second : nullptr;
 }
 
 DatabaseValue DatabaseValue::valueAt(const std::vector<std::string>& path) const {
@@ -127,33 +150,48 @@ void DatabaseValue::setValueAt(const std::vector<std::string>& path, size_t from
     kind_ = Kind::Object;
   }
   const std::string& key = path[from];
-  auto it = std::lower_bound(children_.begin(), children_.end(), key, [](const Child& c, const std::string& k) {
+  const auto& shared = children();
+  auto found = std::lower_bound(shared.begin(), shared.end(), key, [](const Child& c, const std::string& k) {
     return DatabaseSortKey::compareKeys(c.first, k) < 0;
   });
-  if (it == children_.end() || it->first != key) {
-    if (value.isEmpty()) return;
-    it = children_.insert(it, Child(key, DatabaseValue()));
-  }
+  const bool present = found != shared.end() && found->first == key;
+  if (!present && value.isEmpty()) return;
+  const auto at = found - shared.begin();
+  std::vector<Child>& children = ownChildren();
+  auto it = children.begin() + at;
+  if (!present) it = children.insert(it, Child(key, DatabaseValue()));
   it->second.setValueAt(path, from + 1, std::move(value));
-  if (it->second.isEmpty()) children_.erase(it);
-  if (children_.empty()) *this = DatabaseValue();
+  if (it->second.isEmpty()) children.erase(it);
+  if (children.empty()) *this = DatabaseValue();
 }
 
 DatabaseValue DatabaseValue::normalized() const {
   if (kind_ != Kind::Object) return *this;
+  // Most trees are normal already (the store's always are): they are
+  // shared as they are.
+  if (isNormal()) return *this;
+  std::vector<Child> kept;
+  for (const auto& [key, child] : children()) {
+    DatabaseValue normal = child.normalized();
+    if (!normal.isEmpty()) kept.emplace_back(key, std::move(normal));
+  }
+  if (kept.empty()) return DatabaseValue();
   DatabaseValue v;
   v.kind_ = Kind::Object;
-  for (const auto& [key, child] : children_) {
-    DatabaseValue normal = child.normalized();
-    if (!normal.isEmpty()) v.children_.emplace_back(key, std::move(normal));
-  }
-  if (v.children_.empty()) return DatabaseValue();
+  v.children_ = std::make_shared<std::vector<Child>>(std::move(kept));
   return v;
+}
+
+bool DatabaseValue::isNormal() const {
+  if (kind_ != Kind::Object) return true;
+  if (children().empty()) return false;
+  return std::all_of(children().begin(), children().end(),
+                     [](const Child& child) { return !child.second.isEmpty() && child.second.isNormal(); });
 }
 
 size_t DatabaseValue::depth() const {
   size_t deepest = 0;
-  for (const auto& child : children_) deepest = std::max(deepest, child.second.depth() + 1);
+  for (const auto& child : children()) deepest = std::max(deepest, child.second.depth() + 1);
   return deepest;
 }
 
@@ -164,7 +202,7 @@ bool DatabaseValue::operator==(const DatabaseValue& other) const {
     case Kind::Bool: return bool_ == other.bool_;
     case Kind::Number: return number_ == other.number_;
     case Kind::String: return text_ == other.text_;
-    case Kind::Object: return children_ == other.children_;
+    case Kind::Object: return children_ == other.children_ || children() == other.children();
   }
   return false;
 }
@@ -189,8 +227,9 @@ size_t DatabaseValue::jsonSize() const {
     case Kind::Number: return 24;
     case Kind::String: return quotedSize(text_);
     case Kind::Object: {
-      size_t size = 2 + (children_.empty() ? 0 : children_.size() - 1);
-      for (const auto& [key, child] : children_) size += quotedSize(key) + 1 + child.jsonSize();
+      const auto& children = this->children();
+      size_t size = 2 + (children.empty() ? 0 : children.size() - 1);
+      for (const auto& [key, child] : children) size += quotedSize(key) + 1 + child.jsonSize();
       return size;
     }
   }

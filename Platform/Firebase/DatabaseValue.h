@@ -4,7 +4,15 @@
 //
 // Null and empty objects stand for "nothing here": normalized() drops them
 // from a tree, so a stored tree never holds either below its root.
+//
+// An object's children are shared between copies and never changed while
+// shared: a copy of a whole tree costs one count, whatever its size, and a
+// change (setValueAt) copies only the objects on its way that another
+// value still holds. So a read's tree is one tree for the window that
+// keeps it, the value event and every snapshot made of it, also across
+// threads (the counts are atomic, and nothing shared is written).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +35,12 @@ class DatabaseValue {
   bool isNull() const { return kind_ == Kind::Null; }
   bool isObject() const { return kind_ == Kind::Object; }
   /// Null, or an object without children.
-  bool isEmpty() const { return kind_ == Kind::Null || (kind_ == Kind::Object && children_.empty()); }
+  bool isEmpty() const { return kind_ == Kind::Null || (kind_ == Kind::Object && children().empty()); }
   bool boolValue() const { return bool_; }
   double numberValue() const { return number_; }
   const std::string& stringValue() const { return text_; }
   /// The children in key order (objects only).
-  const std::vector<Child>& children() const { return children_; }
+  const std::vector<Child>& children() const { return children_ ? *children_ : noChildren(); }
 
   /// The child under one key, or none.
   const DatabaseValue* child(std::string_view key) const;
@@ -45,6 +53,9 @@ class DatabaseValue {
 
   /// The same tree without nulls and empty objects anywhere below.
   DatabaseValue normalized() const;
+  /// Whether no null and no empty object is anywhere below (and this is
+  /// not an empty object).
+  bool isNormal() const;
   /// How many levels the tree has below this node (0 for a leaf).
   size_t depth() const;
 
@@ -63,9 +74,13 @@ class DatabaseValue {
   static constexpr size_t MaxJSONDepth = 64;
 
  private:
+  static const std::vector<Child>& noChildren();
+  /// The children to change: copied first when another value shares them.
+  std::vector<Child>& ownChildren();
+
   Kind kind_ = Kind::Null;
   bool bool_ = false;
   double number_ = 0;
   std::string text_;
-  std::vector<Child> children_;
+  std::shared_ptr<std::vector<Child>> children_;
 };

@@ -44,6 +44,9 @@
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendSearchEditableAndLocal;
+class VXBackendRecordReference;
+class VXVariable;
+template <class T, class E> class Promise;
 class HandleDataRequestHelperFirebaseIdRequestParameter;
 class HandleDataRequestHelperRequestParameter;
 class VXBackendModel;
@@ -152,7 +155,9 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   std::optional<std::string> problemWithSettingBindings() const;
 
   // Running the record modes
-  /// Shows the overlay, logs the start and runs the mode.
+  /// Shows the overlay, logs the start and runs the mode: one response
+  /// (handleFinishedResponse) for each start. The user modes cannot run
+  /// yet: they end with a logged failure and no response.
   void startRequest() override;
   /// The model and nesting of a getMultiple query.
   struct GetMultipleRequestProperties {
@@ -164,8 +169,45 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   /// record id is needed and not given.
   GetMultipleRequestProperties getFinalRequestPropertiesForGetMultiple() const;
   /// The record id the "firebaseUniqueId" parameter gives now: a text, or
-  /// the "id" of a backend model. Throws BindValueError otherwise.
+  /// the "id" of a backend model. Throws BindValueError otherwise, and for
+  /// a text no stored key can be (empty, or holding "/ . # $ [ ]" or a
+  /// control character), which would address another location.
   std::string getFirebaseUniqueId() const;
+  /// Whether `firebaseUniqueId` can name one stored record.
+  static bool isUsableFirebaseUniqueId(std::string_view firebaseUniqueId);
+
+  /// The error's response ("When Offline", "When Not Found", "On Error")
+  /// with {"error": its text}.
+  void handleDatabaseError(const BackendRecordsManager::DatabaseError& error);
+  /// "When Wrong Filter Value" with {"error": its text}.
+  void handleBindValueError(const BindValueError& error);
+
+  /// Changes of to-many relationship fields, each field with the records
+  /// to link or unlink, in the order the fields were met.
+  using RelationshipChanges = std::vector<std::pair<Ref<VXVariable>, std::vector<Ref<VXBackendRecordReference>>>>;
+  /// Links the appends and unlinks the removes of the record, all at once:
+  /// fulfilled when every change succeeded (at once without changes),
+  /// rejected with the first failure. Handlers run on the main queue.
+  Promise<void, BackendRecordsManager::DatabaseError> updateRelationships(
+      const Ref<VXBackendRecordReference>& recordReference, const RelationshipChanges& appendRelationships,
+      const RelationshipChanges& removeRelationships) const;
+
+ private:
+  void startCreateRequest();
+  void startUpdateRequest();
+  void startDeleteRequest();
+  void startGetOneRequest();
+  void startGetMultipleRequest();
+  /// The user modes: a logged failure until the application's users can
+  /// sign in.
+  void startUserRequestNotAvailable();
+  /// The screen, whose values the parameters read; gone is a broken
+  /// invariant.
+  Ref<VXViewController> screenForValues() const;
+  /// The "On Success" response with one value.
+  void answerSuccess(const std::string& valueName, const id& value);
+
+ public:
   // end of running the record modes
 
  private:

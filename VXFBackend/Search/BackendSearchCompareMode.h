@@ -87,6 +87,10 @@ class BackendSearchCompareMode {
   std::string rawValue() const;
   /// What an editor of conditions shows; the empty text for inRange.
   std::string displayableName() const;
+  /// Whether the mode compares with a range (int, number and date inRange).
+  bool isInRange() const {
+    return value_ == Value(Int::inRange) || value_ == Value(Number::inRange) || value_ == Value(Date::inRange);
+  }
   /// Whether a database query can answer the mode itself; the others are
   /// only tested on the device.
   bool hasServerForm() const;

@@ -20,21 +20,21 @@ namespace {
 /// Builds each child of the list under `key` with `read`, in order; the
 /// list must be one of objects. A child that cannot be read stops the read
 /// with its place ("nestedGroups/1").
-template <class Child, class Read>
-std::vector<Ref<Child>> readEditableChildren(const NSDictionary& json, std::string_view owner, const char* key,
-                                             Read read) {
+template <class Child, class Read> std::vector<Ref<Child>> readEditableChildren(const NSDictionary& json,
+                                                                                std::string_view owner, const char* key,
+                                                                                Read read) {
   std::vector<Ref<Child>> children;
   const auto objects = RequiredJSONValue(json, std::string(owner)).dictionaries(key);
   children.reserve(objects.size());
   for (size_t i = 0; i < objects.size(); ++i)
-    children.push_back(ArchiveReadContext::readNested(
-        *objects[i], std::string(key) + "/" + std::to_string(i), [&] { return read(*objects[i]); }));
+    children.push_back(ArchiveReadContext::readNested(*objects[i], std::string(key) + "/" + std::to_string(i),
+                                                      [&] { return read(*objects[i]); }));
   return children;
 }
 
 /// {key: [each child's JSON, in order]}.
-template <class Child> Ref<NSMutableDictionary> editableChildrenJSON(const std::vector<Ref<Child>>& children,
-                                                                     const char* key) {
+template <class Child>
+Ref<NSMutableDictionary> editableChildrenJSON(const std::vector<Ref<Child>>& children, const char* key) {
   auto list = NSMutableArray::array();
   for (const auto& child : children) list->addObject(child->jsonDictionary());
   auto json = NSMutableDictionary::dictionary();

@@ -30,10 +30,13 @@
 //
 // inRange takes a BackendRecordsManager::SearchInfo::Range as its bound,
 // whose from and to are of the kind; both ends are included.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
-#include "Platform/Runtime/Ref.h"
+#include "Platform/Runtime/NSObject.h"
 #include "VXFBackend/Models/ResolvedRecordCondition.h"
 #include "VXFBackend/Search/BackendSearchCompareMode.h"
 
@@ -54,13 +57,13 @@ class BackendSearchFullSearchInfo : public ResolvedRecordCondition {
 
  private:
   /// The test of the mode's kind on the record's value.
-  bool compareValue(const id& value) const;
-  bool compareIntValue(CompareMode::Int mode, const id& value) const;
-  bool compareNumberValue(CompareMode::Number mode, const id& value) const;
-  bool compareBoolValue(CompareMode::Bool mode, const id& value) const;
-  bool compareColorValue(CompareMode::Color mode, const id& value) const;
-  bool compareDateValue(CompareMode::Date mode, const id& value) const;
-  bool compareStringValue(CompareMode::String mode, const id& value) const;
+  bool compareValue(const NSObject& value) const;
+  bool compareIntValue(CompareMode::Int mode, const NSObject& value) const;
+  bool compareNumberValue(CompareMode::Number mode, const NSObject& value) const;
+  bool compareBoolValue(CompareMode::Bool mode, const NSObject& value) const;
+  bool compareColorValue(CompareMode::Color mode, const NSObject& value) const;
+  bool compareDateValue(CompareMode::Date mode, const NSObject& value) const;
+  bool compareStringValue(CompareMode::String mode, const NSObject& value) const;
 
   std::string path_;
   CompareMode compareMode_;
@@ -69,4 +72,14 @@ class BackendSearchFullSearchInfo : public ResolvedRecordCondition {
   /// what every test would otherwise make again.
   std::vector<std::string> components_;
   Ref<NSString> loweredBound_;
+  bool loweredBoundIsASCII_ = false;
+  // The bound converted once for the mode's kind, at [0], or the ends of a
+  // range at [0] and [1]; none where it does not convert, which fails every
+  // test. Dates are their instants.
+  std::optional<int64_t> integerBound_[2];
+  std::optional<double> doubleBound_[2];
+  std::optional<bool> booleanBound_;
+  /// The class a value of the mode's kind usually has (values of its
+  /// subclasses are found too, more slowly).
+  const std::type_info* valueType_ = nullptr;
 };

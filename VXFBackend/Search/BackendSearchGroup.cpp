@@ -23,8 +23,7 @@ using RecordSetPromise = Promise<RecordSet, DatabaseError>;
 /// first.
 RecordSet intersectionOfRecordSets(const std::vector<RecordSet>& sets) {
   RecordSet common = sets.front();
-  for (const auto& set : sets)
-    std::erase_if(common, [&](const auto& entry) { return !set.contains(entry.first); });
+  for (const auto& set : sets) std::erase_if(common, [&](const auto& entry) { return !set.contains(entry.first); });
   return common;
 }
 
@@ -51,9 +50,10 @@ RecordSetPromise BackendSearchGroupAndServer::getBackendRecordsResult(
     std::shared_ptr<const BackendRecordsManager::SearchInfo> serverCondition;
     std::vector<Ref<BackendSearchFullSearchInfo>> localConditions;
     for (const auto& condition : conditions_) {
-      if (!serverCondition &&
-          (serverCondition = BackendRecordsManager::SearchInfo::withDataRequestBackendFullSearchInfo(*condition)))
-        continue;
+      if (!serverCondition) {
+        serverCondition = BackendRecordsManager::SearchInfo::withDataRequestBackendFullSearchInfo(*condition);
+        if (serverCondition) continue;
+      }
       localConditions.push_back(condition);
     }
 
@@ -76,21 +76,21 @@ RecordSetPromise BackendSearchGroupAndServer::getBackendRecordsResult(
     if (serverCondition && localConditions.empty() && mayLimitOnServer)
       limitResults = backendDataRequest->limitResults();
 
-    manager->getMultipleRecords(
-        properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, serverCondition,
-        backendDataRequest->sortBy(), limitResults, false,
-        [fulfil, reject, localConditions](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& read) {
-          if (!read.succeeded()) {
-            reject(read.error.value_or(DatabaseError::general()));
-            return;
-          }
-          std::vector<Ref<VXBackendRecord>> records = *read.value;
-          for (const auto& condition : localConditions)
-            records = ArrayVXBackendRecord::filterByFullSearchInfos(records, *condition);
-          RecordSet set;
-          BackendSearchGroup::insertRecords(set, records);
-          fulfil(std::move(set));
-        });
+    manager->getMultipleRecords(properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, serverCondition,
+                                backendDataRequest->sortBy(), limitResults, false,
+                                [fulfil, reject, localConditions](
+                                    const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& read) {
+                                  if (!read.succeeded()) {
+                                    reject(read.error.value_or(DatabaseError::general()));
+                                    return;
+                                  }
+                                  std::vector<Ref<VXBackendRecord>> records = *read.value;
+                                  for (const auto& condition : localConditions)
+                                    records = ArrayVXBackendRecord::filterByFullSearchInfos(records, *condition);
+                                  RecordSet set;
+                                  BackendSearchGroup::insertRecords(set, records);
+                                  fulfil(std::move(set));
+                                });
   });
 }
 
@@ -121,8 +121,13 @@ void BackendSearchGroupAndLocal::getBackendRecordsResult(
   auto fail = [block](const DatabaseError& error) { block(Result{std::nullopt, error}); };
   if (nestedGroups_.empty()) {
     // A filter with no group at all filters nothing: the model's records.
-    BackendSearchGroupAndServer({}).getBackendRecordsResult(backendDataRequest).then(
-        [block](const RecordSet& set) { block(Result{set, std::nullopt}); }, fail);
+    BackendSearchGroupAndServer({})
+        .getBackendRecordsResult(backendDataRequest)
+        .then(
+            [block](const RecordSet& set) {
+              block(Result{set, std::nullopt});
+            },
+            fail);
     return;
   }
   std::vector<RecordSetPromise> reads;
@@ -130,6 +135,8 @@ void BackendSearchGroupAndLocal::getBackendRecordsResult(
   for (const auto& group : nestedGroups_)
     reads.push_back(group->getBackendRecordsResult(backendDataRequest, nestedGroups_.size() == 1));
   RecordSetPromise::all(reads).then(
-      [block](const std::vector<RecordSet>& sets) { block(Result{intersectionOfRecordSets(sets), std::nullopt}); },
+      [block](const std::vector<RecordSet>& sets) {
+        block(Result{intersectionOfRecordSets(sets), std::nullopt});
+      },
       fail);
 }

@@ -34,6 +34,25 @@ TEST_F(DatabaseTest, SetUpdateAndRemoveShapeTheTree) {
   EXPECT_EQ(readNow("/missing/path"), "null");
 }
 
+TEST_F(DatabaseTest, KeysThatExtendASiblingsKeyReadBackWhole) {
+  // "a-b" and "a b" sort between "a" and "a/..." as stored paths: the rows
+  // of a's subtree do not follow a's own, at the location and deeper.
+  const std::string tree =
+      R"({"a":{"n":1,"x":{"y":1,"y-z":{"w":2},"y z":3}},"a b":{"n":3},"a-b":{"n":2,"m":{"k":1}},"b":{"n":4}})";
+  ASSERT_EQ(setNow("/list", tree), "ok");
+  EXPECT_EQ(readNow("/list"),
+            R"({"a":{"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}},"a b":{"n":3},"a-b":{"m":{"k":1},"n":2},"b":{"n":4}})");
+  EXPECT_EQ(readNow("/list/a"), R"({"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}})");
+  DatabaseQuery byN;
+  byN.order = DatabaseQuery::Order::Child;
+  byN.childPath = pathOf("/n");
+  byN.start = DatabaseQuery::Bound{DatabaseValue::number(1), std::nullopt};
+  byN.limitToFirst = 3;
+  for (int pass = 0; pass < 2; ++pass)  // the first makes the order index, the second reads it
+    EXPECT_EQ(readNow("/list", byN),
+              R"({"a":{"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}},"a b":{"n":3},"a-b":{"m":{"k":1},"n":2}})");
+}
+
 TEST_F(DatabaseTest, RefusedWritesChangeNothing) {
   ASSERT_EQ(setNow("/keep", R"({"a": 1})"), "ok");
   std::string deep = "1";

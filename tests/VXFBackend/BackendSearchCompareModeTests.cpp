@@ -116,12 +116,10 @@ TEST(BackendSearchCompareMode, EveryModeReadsBackAndShowsItsTableEntries) {
   }
   EXPECT_EQ(seen.size(), 38u);
   // The sub-modes list exactly the cases of the table, in its order.
-  size_t counted = CompareMode::allCases<CompareMode::Int>().size() +
-                   CompareMode::allCases<CompareMode::Number>().size() +
-                   CompareMode::allCases<CompareMode::Bool>().size() +
-                   CompareMode::allCases<CompareMode::Color>().size() +
-                   CompareMode::allCases<CompareMode::Date>().size() +
-                   CompareMode::allCases<CompareMode::String>().size();
+  size_t counted =
+      CompareMode::allCases<CompareMode::Int>().size() + CompareMode::allCases<CompareMode::Number>().size() +
+      CompareMode::allCases<CompareMode::Bool>().size() + CompareMode::allCases<CompareMode::Color>().size() +
+      CompareMode::allCases<CompareMode::Date>().size() + CompareMode::allCases<CompareMode::String>().size();
   EXPECT_EQ(counted, 38u);
   std::vector<std::string> stringCases, tableStrings;
   for (auto mode : CompareMode::allCases<CompareMode::String>()) stringCases.push_back(CompareMode(mode).rawValue());
@@ -174,8 +172,8 @@ TEST(BackendSearchCompareMode, ReadingRawValues) {
 }
 
 TEST(BackendSearchCompareMode, ValueTypesOffersAndDefaults) {
-  const std::vector<std::string> ordered = {"equal", "notEqual", "greaterThan", "greaterThanOrEqual", "lessThan",
-                                            "lessThanOrEqual"};
+  const std::vector<std::string> ordered = {"equal",    "notEqual",       "greaterThan", "greaterThanOrEqual",
+                                            "lessThan", "lessThanOrEqual"};
   auto prefixed = [](const std::string& word, const std::vector<std::string>& cases) {
     std::vector<std::string> raw;
     for (const std::string& name : cases) raw.push_back(word + "-" + name);
@@ -193,10 +191,10 @@ TEST(BackendSearchCompareMode, ValueTypesOffersAndDefaults) {
       {NSDate::staticClass(), prefixed("date", ordered), "date-equal"},
       {NSDateOnly::staticClass(), prefixed("date", ordered), "date-equal"},
       {NSString::staticClass(),
-       prefixed("string", {"equal", "equalCaseInsensitive", "notEqual", "contains", "containsCaseInsensitive",
-                           "startsWith", "startsWithCaseInsensitive", "endsWith", "endsWithCaseInsensitive",
-                           "greaterThanOrEqual", "greaterThanOrEqualCaseInsensitive", "lessThanOrEqual",
-                           "lessThanOrEqualCaseInsensitive"}),
+       prefixed("string",
+                {"equal", "equalCaseInsensitive", "notEqual", "contains", "containsCaseInsensitive", "startsWith",
+                 "startsWithCaseInsensitive", "endsWith", "endsWithCaseInsensitive", "greaterThanOrEqual",
+                 "greaterThanOrEqualCaseInsensitive", "lessThanOrEqual", "lessThanOrEqualCaseInsensitive"}),
        "string-equal"},
   };
   for (const Case& c : cases) {

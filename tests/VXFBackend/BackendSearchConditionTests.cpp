@@ -262,10 +262,8 @@ TEST_F(EditableConditionTest, ResolutionTakesTheBoundValueOrTheTypesDefault) {
 
   // Every binding that gives nothing falls back to the type's default.
   const Binding givingNothing[] = {
-      Binding(Binding::ModelVariablePath{empty->uniqueId()}),
-      Binding(Binding::ModelVariablePath{"VXVariable_none"}),
-      Binding(Binding::VxView{"VXView_not_on_screen"}),
-      Binding(Binding::Function{"VXFunction_none"}),
+      Binding(Binding::ModelVariablePath{empty->uniqueId()}), Binding(Binding::ModelVariablePath{"VXVariable_none"}),
+      Binding(Binding::VxView{"VXView_not_on_screen"}),       Binding(Binding::Function{"VXFunction_none"}),
       Binding(Binding::CurrentUserBackend{"name"}),  // nobody is signed in
   };
   struct Default {
@@ -446,8 +444,7 @@ TEST_F(RecordTestTest, NoValueSatisfiesNoMode) {
         return compareMode.rawValue().ends_with("inRange") ? range(integer(0), integer(9)) : integer(1);
       case CompareMode::Kind::Bool: return boolean(true);
       case CompareMode::Kind::Color: return rgba(0, 0, 0);
-      case CompareMode::Kind::Date:
-        return compareMode.rawValue().ends_with("inRange") ? range(at(0), at(9)) : at(1);
+      case CompareMode::Kind::Date: return compareMode.rawValue().ends_with("inRange") ? range(at(0), at(9)) : at(1);
       case CompareMode::Kind::String: return text("");
     }
     return nullptr;
@@ -462,8 +459,8 @@ TEST_F(RecordTestTest, NoValueSatisfiesNoMode) {
   for (const CompareMode& compareMode : modes) {
     SCOPED_TRACE(compareMode.rawValue());
     EXPECT_FALSE(FullSearchInfo(nick, compareMode, boundFor(compareMode)).compareResultForRecord(*withoutValue));
-    EXPECT_FALSE(FullSearchInfo("VXVariable_none", compareMode, boundFor(compareMode))
-                     .compareResultForRecord(*withoutValue));
+    EXPECT_FALSE(
+        FullSearchInfo("VXVariable_none", compareMode, boundFor(compareMode)).compareResultForRecord(*withoutValue));
   }
 }
 
@@ -479,11 +476,11 @@ TEST_F(RecordTestTest, PathsWalkIntoRelatedRecords) {
            "\":" + std::to_string(people) + "}";
   };
   auto decoded = [&](const std::string& entries) {
-    return VXBackendRecord::recordWithFirebaseDataSnapshot(snapshotOf(R"({"id":"p","class":")" + person->uniqueId() +
-                                                                      R"(",")" + age + "\":30" + entries + "}"));
+    return VXBackendRecord::recordWithFirebaseDataSnapshot(
+        snapshotOf(R"({"id":"p","class":")" + person->uniqueId() + R"(",")" + age + "\":30" + entries + "}"));
   };
-  auto livesInOslo = decoded(",\"" + home + "\":" + cityJSON("c1", 700) + ",\"" + visited + R"(":{"c2":)" +
-                             cityJSON("c2", 5) + "}");
+  auto livesInOslo =
+      decoded(",\"" + home + "\":" + cityJSON("c1", 700) + ",\"" + visited + R"(":{"c2":)" + cityJSON("c2", 5) + "}");
   auto population700 = [&](const std::string& path) {
     return FullSearchInfo(path, CompareMode::Number::equal, integer(700));
   };
@@ -491,8 +488,8 @@ TEST_F(RecordTestTest, PathsWalkIntoRelatedRecords) {
   EXPECT_FALSE(FullSearchInfo(home + "|" + population, CompareMode::Number::equal, integer(5))
                    .compareResultForRecord(*livesInOslo));
   // A list of references leaves the walk in the person: its own age counts.
-  EXPECT_TRUE(FullSearchInfo(visited + "|" + age, CompareMode::Int::equal, integer(30))
-                  .compareResultForRecord(*livesInOslo));
+  EXPECT_TRUE(
+      FullSearchInfo(visited + "|" + age, CompareMode::Int::equal, integer(30)).compareResultForRecord(*livesInOslo));
   EXPECT_FALSE(population700(visited + "|" + population).compareResultForRecord(*livesInOslo));
   // A path ending on the relationship looks for it in the related city.
   EXPECT_FALSE(FullSearchInfo(home, CompareMode::String::notEqual, text("x")).compareResultForRecord(*livesInOslo));
@@ -507,8 +504,8 @@ TEST_F(RecordTestTest, PathsWalkIntoRelatedRecords) {
                    .compareResultForRecord(*unread));
   EXPECT_FALSE(FullSearchInfo(home + "|" + age, CompareMode::Int::equal, integer(30)).compareResultForRecord(*unread));
   // A first component the record lacks leaves the walk where it is.
-  EXPECT_TRUE(FullSearchInfo("VXVariable_none|" + age, CompareMode::Int::equal, integer(30))
-                  .compareResultForRecord(*unread));
+  EXPECT_TRUE(
+      FullSearchInfo("VXVariable_none|" + age, CompareMode::Int::equal, integer(30)).compareResultForRecord(*unread));
 }
 
 }  // namespace BackendSearchConditionTests

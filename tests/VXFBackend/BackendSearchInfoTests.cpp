@@ -3,6 +3,8 @@
 // and that what the server finds with them is what the stored records hold.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
