@@ -233,6 +233,13 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
       {"unreadable binding", [&] { return bound("delete", "\"firebaseUniqueId\":{\"nothingKnown\":1}"); },
        "\"requestParameters\" \"firebaseUniqueId\" cannot be read: Cannot created BindableValuePlaceholderEnum "
        "using: "},
+      {"unreadable response binding",
+       [&] {
+         return holderJSON("delete",
+                           "\"responses\":{\"On Success\":{\"responseParameters\":{\"success\":{"
+                           "\"nothingKnown\":1}}}}");
+       },
+       "\"responses\" \"On Success\" cannot be read: Cannot created BindableValuePlaceholderEnum using: "},
       {"tree without its key", [&] { return holderJSON("getMultiple", "\"editableAndLocalGroup\":{\"groups\":[]}"); },
        "\"editableAndLocalGroup\" cannot be read: "},
       {"tree with an unknown compare mode",
@@ -258,7 +265,7 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
     // The archive goes back as it was read: nothing of it is lost.
     Ref<NSDictionary> original = parse(json);
     Ref<NSMutableDictionary> back = holder->jsonDictionary();
-    for (const char* key : {"type", "extraInfoDict", "requestParameters", "editableAndLocalGroup"})
+    for (const char* key : {"type", "extraInfoDict", "requestParameters", "responses", "editableAndLocalGroup"})
       EXPECT_EQ(jsonText(back->objectForKey(key)), jsonText(original->objectForKey(key))) << key;
   }
 }
