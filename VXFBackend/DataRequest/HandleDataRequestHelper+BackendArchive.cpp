@@ -12,6 +12,7 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperBackendArchive.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "logging/Log.h"
@@ -36,6 +37,24 @@ std::optional<std::string> problemBindingArchivedParameters(VXBackendRequest& re
     }
   }
   return request.problemWithSettingBindings();
+}
+
+/// Reads each response of `request` that the holder's "responses" names,
+/// as the holder will (reading replaces, so the holder's second reading
+/// gives the same); why one cannot be read, or none.
+std::optional<std::string> problemReadingArchivedResponses(VXBackendRequest& request, const NSDictionary& json) {
+  Ref<NSDictionary> responses = JSONRead::dictionary(json, "responses");
+  if (!responses) return std::nullopt;
+  for (const auto& response : request.responses()) {
+    Ref<NSDictionary> object = JSONRead::dictionary(*responses, response->displayName());
+    if (!object) continue;
+    try {
+      response->updateWithJSONDictionary(*object);
+    } catch (const std::exception& refusal) {
+      return "\"responses\" \"" + response->displayName() + "\" cannot be read: " + refusal.what();
+    }
+  }
+  return std::nullopt;
 }
 
 /// The backend request the holder's JSON describes, or why there is none.
@@ -71,6 +90,8 @@ ReadRequest readRequest(HandleDataRequestHelper& holder, const Ref<NSDictionary>
 
   Ref<VXBackendRequest> request = VXBackendRequest::requestWithBackendModel(*model, *mode, screen);
   if (std::optional<std::string> problem = problemBindingArchivedParameters(*request, *jsonDictionary))
+    return {nullptr, *problem};
+  if (std::optional<std::string> problem = problemReadingArchivedResponses(*request, *jsonDictionary))
     return {nullptr, *problem};
   // A tree that is not an object is no tree; one that cannot be read
   // refuses the request.

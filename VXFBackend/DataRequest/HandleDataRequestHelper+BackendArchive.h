@@ -9,11 +9,12 @@
 // that is not an object, "backendModelUniqueId" or "requestMode" that is
 // not a text, a mode text that names no mode, no current application, a
 // model the application's backend models archive does not hold, a holder
-// without its screen, a condition tree that cannot be read, and constants
-// bound to "sortBy", "nestedPathInfo" or "limitResults" that are not in
-// their forms. A refused holder has no data request and writes its archive
-// back as it was read; the refusal is logged with the holder's unique id
-// and the key at fault. Nothing stops the application.
+// without its screen, a getMultiple request of a model without "createdAt",
+// a parameter's or response's binding that cannot be read, a condition
+// tree that cannot be read, and constants bound to "sortBy",
+// "nestedPathInfo" or "limitResults" that are not in their forms. A refused holder has no data request and writes its
+// archive back as it was read; the refusal is logged with the holder's unique id and the key at fault. Nothing stops
+// the application.
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 

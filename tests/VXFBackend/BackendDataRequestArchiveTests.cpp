@@ -11,6 +11,8 @@
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperFirebaseIdRequestParameter.h"
 #include "VXFBackend/Search/BackendSearchEditableGroup.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXViewControllersIndexer.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
@@ -231,6 +233,13 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
       {"unreadable binding", [&] { return bound("delete", "\"firebaseUniqueId\":{\"nothingKnown\":1}"); },
        "\"requestParameters\" \"firebaseUniqueId\" cannot be read: Cannot created BindableValuePlaceholderEnum "
        "using: "},
+      {"unreadable response binding",
+       [&] {
+         return holderJSON("delete",
+                           "\"responses\":{\"On Success\":{\"responseParameters\":{\"success\":{"
+                           "\"nothingKnown\":1}}}}");
+       },
+       "\"responses\" \"On Success\" cannot be read: Cannot created BindableValuePlaceholderEnum using: "},
       {"tree without its key", [&] { return holderJSON("getMultiple", "\"editableAndLocalGroup\":{\"groups\":[]}"); },
        "\"editableAndLocalGroup\" cannot be read: "},
       {"tree with an unknown compare mode",
@@ -256,7 +265,7 @@ TEST_F(BackendArchive, RefusedHoldersAreReadErrorsWithoutARequest) {
     // The archive goes back as it was read: nothing of it is lost.
     Ref<NSDictionary> original = parse(json);
     Ref<NSMutableDictionary> back = holder->jsonDictionary();
-    for (const char* key : {"type", "extraInfoDict", "requestParameters", "editableAndLocalGroup"})
+    for (const char* key : {"type", "extraInfoDict", "requestParameters", "responses", "editableAndLocalGroup"})
       EXPECT_EQ(jsonText(back->objectForKey(key)), jsonText(original->objectForKey(key))) << key;
   }
 }
@@ -321,6 +330,67 @@ TEST_F(BackendArchive, TheHolderAnswersTheArchiveProtocolByItsSelectors) {
   requestOf(*holder)->firebaseUniqueIdRequestParameter()->setBackendModelUniqueId("VXBackendModel_elsewhere");
   objc::send<void>(holder, "updateFirebaseIdRequestParameter");
   EXPECT_EQ(requestOf(*holder)->firebaseUniqueIdRequestParameter()->backendModelUniqueId(), item->uniqueId());
+}
+
+TEST_F(BackendArchive, AnAppsScreenReadsStartsAndWritesBackItsBackendRequests) {
+  const std::string holders =
+      R"([{"class":"HandleDataRequestHelper","uniqueId":"HandleDataRequestHelper_LIST","type":"vxBackend",)"
+      R"("extraInfoDict":{"backendModelUniqueId":"VXBackendModel_ITEM","requestMode":"getMultiple"},)"
+      R"("autoStartRequestWhenViewDidLoad":false,"autoShowInProgressSpinner":false,)"
+      R"("requestParameters":{"sortBy":{"staticValue":"VXVariable_TITLE-true"},"limitResults":{"staticValue":2}},)"
+      R"("editableAndLocalGroup":{"nestedGroups":[{"nestedGroups":[{"editableConditions":[{"path":"VXVariable_TITLE",)"
+      R"("compareMode":"string-startsWith","binded":{"staticValue":"La"}}]}]}]}},)"
+      R"({"class":"HandleDataRequestHelper","uniqueId":"HandleDataRequestHelper_BROKEN","type":"vxBackend",)"
+      R"("extraInfoDict":{"backendModelUniqueId":"VXBackendModel_ITEM","requestMode":"list"},)"
+      R"("autoStartRequestWhenViewDidLoad":true}])";
+  const std::string text =
+      R"({"class":"VXApplication","uniqueId":"VXApplication_REQUESTS","displayName":"Requests",)"
+      R"("archivedBackendModelsIndexer":{"VXBackendModel_ITEM":{"class":"VXBackendModel","uniqueId":"VXBackendModel_ITEM",)"
+      R"("displayName":"Item","functionUniqueIds":[],"protocolUniqueIds":[],"variablesSet":[)"
+      R"({"class":"VXVariable","uniqueId":"VXVariable_ID","displayName":"id","variableClass":"NSString"},)"
+      R"({"class":"VXVariable","uniqueId":"VXVariable_NAME","displayName":"name","variableClass":"NSString"},)"
+      R"({"class":"VXVariable","uniqueId":"VXVariable_CREATED","displayName":"createdAt","variableClass":"NSDate"},)"
+      R"({"class":"VXVariable","uniqueId":"VXVariable_UPDATED","displayName":"updatedAt","variableClass":"NSDate"},)"
+      R"({"class":"VXVariable","uniqueId":"VXVariable_TITLE","displayName":"title","variableClass":"NSString"}]}},)"
+      R"("archivedViewControllersIndexer":{"VXViewController_LIST":{"class":"VXViewController",)"
+      R"("uniqueId":"VXViewController_LIST","displayName":"List","functionUniqueIds":[],"protocolUniqueIds":[],)"
+      R"("variablesSet":[],"handleDataRequestHelpersArray":)" +
+      holders +
+      R"(,"rootVXView":{"class":"VXView","uniqueId":"VXView_ROOT","displayName":"Root","frame":"{{0, 0}, {390, 844}}",)"
+      R"("alpha":1,"contentMode":0,"hidden":false,"tag":0,"userInteractionEnabled":true,"masksToBounds":false}}},)"
+      R"("applicationInfoHelper":{"CFBundleName":"Requests","LaunchSegueVcUniqueId":"VXViewController_LIST"}})";
+  ArchiveHelper helper;
+  Ref<VXApplication> application = helper.vxApplication(text);
+  ASSERT_TRUE(application);
+  VXApplication::setCurrent(application);
+  auto screen =
+      cast<VXViewController>(application->archivedViewControllersIndexer()->getViewController("VXViewController_LIST"));
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(screen->handleDataRequestHelpersArray());
+  const auto& read = *screen->handleDataRequestHelpersArray();
+  ASSERT_EQ(read.size(), 2u);
+  auto list = cast<Request>(read[0]->dataRequest());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->requestMode(), Mode::getMultiple);
+  EXPECT_EQ(list->sortBy().path, "VXVariable_TITLE");
+  EXPECT_EQ(list->limitResults(), 2u);
+  EXPECT_TRUE(list->editableAndLocalGroup());
+  EXPECT_TRUE(read[0]->isFullyImplemented());
+  EXPECT_FALSE(read[1]->dataRequest());
+  EXPECT_TRUE(log->contains(Level::Error,
+                            "The data request HandleDataRequestHelper_BROKEN has no request: "
+                            "\"extraInfoDict\" \"requestMode\" names no request mode: \"list\""));
+
+  // Both start through the screen without stopping; both go back as read.
+  EXPECT_NO_THROW(screen->startRequestOfHandleDataRequestHelperWithUniqueId("HandleDataRequestHelper_LIST"));
+  EXPECT_NO_THROW(screen->startRequestsThatStartWhenViewDidLoad());
+  Ref<NSArray> original = cast<NSArray>(NSJSONSerialization::JSONObjectWithData(holders));
+  auto written = cast<NSArray>(screen->jsonDictionary()->objectForKey("handleDataRequestHelpersArray"));
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->count(), 2u);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(isEqualObjects(written->objectAtIndex(i), original->objectAtIndex(i)))  // keys in any order
+        << jsonText(written->objectAtIndex(i));
 }
 
 }  // namespace
