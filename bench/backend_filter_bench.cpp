@@ -92,22 +92,23 @@ int main(int argc, char** argv) {
   for (int n = 0; n < count; ++n) {
     const char* domains[] = {"@example.com", "@Mail.example.org", "@post.example.net", "@MAILBOX.test"};
     children.emplace_back(
-        key(n), DatabaseValue::object({{"id", DatabaseValue::string(key(n))},
-                                       {"class", DatabaseValue::string(person->uniqueId())},
-                                       {"name", DatabaseValue::string("name " + std::to_string(n))},
-                                       {"createdAt", DatabaseValue::number(1700000000000.0 + n)},
-                                       {"updatedAt", DatabaseValue::number(1700000000000.0 + n)},
-                                       {age, DatabaseValue::number((n * 37) % 90)},
-                                       {rank, DatabaseValue::number((n * 7919) % 1000)},
-                                       {email, DatabaseValue::string("user" + std::to_string(n) + domains[n % 4])},
-                                       {born, DatabaseValue::number(1700000000000.0 + (n % 10) * 1000)},
-                                       {notes, DatabaseValue::string("some notes about record " + std::to_string(n))}}));
+        key(n),
+        DatabaseValue::object({{"id", DatabaseValue::string(key(n))},
+                               {"class", DatabaseValue::string(person->uniqueId())},
+                               {"name", DatabaseValue::string("name " + std::to_string(n))},
+                               {"createdAt", DatabaseValue::number(1700000000000.0 + n)},
+                               {"updatedAt", DatabaseValue::number(1700000000000.0 + n)},
+                               {age, DatabaseValue::number((n * 37) % 90)},
+                               {rank, DatabaseValue::number((n * 7919) % 1000)},
+                               {email, DatabaseValue::string("user" + std::to_string(n) + domains[n % 4])},
+                               {born, DatabaseValue::number(1700000000000.0 + (n % 10) * 1000)},
+                               {notes, DatabaseValue::string("some notes about record " + std::to_string(n))}}));
   }
   DatabaseValue all = DatabaseValue::object(std::move(children)).normalized();
   std::ofstream(dir + "/records.json") << all.toJSON();
   std::ofstream(dir + "/keys.txt") << age << "\n" << rank << "\n" << email << "\n" << born << "\n";
-  auto snapshot = FIRDataSnapshot::make(
-      nullptr, DatabaseSnapshot{DatabasePath({"data", person->uniqueId()}), std::move(all), {}});
+  auto snapshot =
+      FIRDataSnapshot::make(nullptr, DatabaseSnapshot{DatabasePath({"data", person->uniqueId()}), std::move(all), {}});
   ArrayVXBackendRecord::Records records;
   for (const Ref<FIRDataSnapshot>& child : snapshot->children())
     records.push_back(VXBackendRecord::recordWithFirebaseDataSnapshot(child));

@@ -20,8 +20,6 @@
 #include "VXFCore/Models/VXVariable/NSString+VXVariablePath.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 
-using CompareMode = BackendSearchCompareMode;
-
 namespace {
 
 /// Whether the object is of exactly the class whose type is `type`: one
