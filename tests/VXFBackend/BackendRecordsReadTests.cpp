@@ -291,7 +291,7 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
        std::nullopt,
        condition(age, IntMode::lessThan, integer(30)),
        std::nullopt,
-       "orderBy=" + age + " endAt=29",
+       "orderBy=" + age + " startAt=-1.7976931348623157e308 endAt=29",
        {"p4", "p2"}},
       {"startsWith",
        std::nullopt,

@@ -82,16 +82,15 @@ class GroupTest : public BackendProjectFixture::BackendProjectTest {
     manager = BackendRecordsManager::managerWithApplication(app);
     VXApplicationBackendHelpers::setBackendRecordsManager(*app, manager);
     request = Request::requestWithBackendModel(*item, Request::RequestMode::getMultiple, screen);
-    const std::pair<const char*, int> records[] = {
-        {"alpha", 1}, {"beta", 7}, {"Alpine", 9}, {"gamma", 6}, {"alps", 3}};
+    const std::pair<const char*, int> records[] = {{"alpha", 1}, {"beta", 7}, {"Alpine", 9}, {"gamma", 6}, {"alps", 3}};
     int n = 0;
     for (const auto& [recordName, recordScore] : records) {
       const std::string key = "r" + std::to_string(++n);
       std::string error;
-      auto value = DatabaseValue::fromJSON(R"({"id":")" + key + R"(","class":")" + item->uniqueId() +
-                                               R"(","name":")" + recordName + R"(",")" + score +
-                                               "\":" + std::to_string(recordScore) + "}",
-                                           &error);
+      auto value =
+          DatabaseValue::fromJSON(R"({"id":")" + key + R"(","class":")" + item->uniqueId() + R"(","name":")" +
+                                      recordName + R"(",")" + score + "\":" + std::to_string(recordScore) + "}",
+                                  &error);
       EXPECT_TRUE(value) << error;
       database(app)->store()->set(*DatabasePath::parse("data/" + item->uniqueId() + "/" + key), *value,
                                   [](DatabaseResult) {});
@@ -173,11 +172,10 @@ TEST_F(EditableTreeTest, JSONNestsThreeLevelsAndReadsBackInOrder) {
   EditableAndLocal root(item);
   auto& firstOr = root.nestedGroups()->front();
   auto& firstAnd = firstOr->nestedGroups().front();
-  firstAnd->editableConditions().front()->bindWithBindableValuePlaceholder(
-      Binding(Binding::StaticValue{text("al")}));
-  EXPECT_EQ(jsonText(root.jsonDictionary()),
-            R"({"nestedGroups":[{"nestedGroups":[{"editableConditions":[)" +
-                jsonText(firstAnd->editableConditions().front()->jsonDictionary()) + "]}]}]}");
+  firstAnd->editableConditions().front()->bindWithBindableValuePlaceholder(Binding(Binding::StaticValue{text("al")}));
+  EXPECT_EQ(jsonText(root.jsonDictionary()), R"({"nestedGroups":[{"nestedGroups":[{"editableConditions":[)" +
+                                                 jsonText(firstAnd->editableConditions().front()->jsonDictionary()) +
+                                                 "]}]}]}");
 
   // A larger tree: order kept at every level, and an empty group written.
   auto second = firstAnd->addEmptyEditableCondition();
@@ -230,10 +228,9 @@ TEST_F(EditableTreeTest, UnreadableNodesRefuseTheWholeTree) {
   // A bad condition after good ones refuses too.
   EXPECT_THROW(EditableAndServer(*parse(R"({"editableConditions": [)" + goodCondition + R"(, {"path": 1}]})"), item),
                BrokenInvariant);
-  EXPECT_EQ(EditableAndServer(*parse(R"({"editableConditions": [)" + goodCondition + "]}"), item)
-                .editableConditions()
-                .size(),
-            1u);
+  EXPECT_EQ(
+      EditableAndServer(*parse(R"({"editableConditions": [)" + goodCondition + "]}"), item).editableConditions().size(),
+      1u);
 }
 
 TEST_F(EditableTreeTest, DeletingByIdentityRemovesGroupsLeftEmpty) {
@@ -367,9 +364,10 @@ TEST_F(EvaluationTest, UnionAndIntersectionGoByRecordId) {
   // Records read by several groups count once: {r1, r5} or {r4, r5}, with
   // {r2, r3, r4, r5}.
   AndLocal overlapping(
-      {orLocal({andServer({condition(score, Mode::Int::lessThanOrEqual, integer(3))}),
-                andServer({condition(score, Mode::Int::inRange,
-                                     BackendRecordsManager::SearchInfo::Range::rangeWithFrom(integer(3), integer(6)))})}),
+      {orLocal(
+           {andServer({condition(score, Mode::Int::lessThanOrEqual, integer(3))}),
+            andServer({condition(score, Mode::Int::inRange,
+                                 BackendRecordsManager::SearchInfo::Range::rangeWithFrom(integer(3), integer(6)))})}),
        orLocal({andServer({condition(score, Mode::Int::greaterThanOrEqual, integer(3))})})});
   outcome = evaluate(overlapping);
   EXPECT_EQ(outcome.ids, (std::vector<std::string>{"r4", "r5"}));
@@ -453,12 +451,12 @@ namespace {
 class OneReadOffline : public BackendRecordsManager {
  public:
   OneReadOffline(Ref<BackendRecordsManager> store, int failing) : store_(std::move(store)), failing_(failing) {}
-  std::optional<uint64_t> getMultipleRecords(const std::string& backendModelUniqueId,
-                                             const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
-                                             const std::shared_ptr<const SearchInfo>& searchInfo,
-                                             const std::optional<SortBy>& sortBy,
-                                             std::optional<NSUInteger> limitResults, bool useContinuousObserver,
-                                             MultipleRecordsCompletion completion) override {
+  std::optional<uint64_t> getMultipleRecords(
+      const std::string& backendModelUniqueId,
+      const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
+      const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
+      std::optional<NSUInteger> limitResults, bool useContinuousObserver,
+      MultipleRecordsCompletion completion) override {
     if (++reads_ == failing_) {
       completion({std::nullopt, DatabaseError::offline()});
       return std::nullopt;

@@ -3,6 +3,7 @@
 // and that what the server finds with them is what the stored records hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
+#include "VXFBackend/Search/BackendSearchFullSearchInfo.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/BooleanNumber.h"
@@ -99,19 +101,20 @@ class SearchInfoTest : public BackendProjectFixture::BackendProjectTest {
   /// The keys of the records a single read with the condition answers, in
   /// the order read.
   std::vector<std::string> read(const std::shared_ptr<const SearchInfo>& condition) {
-    std::vector<std::string> keys{"(no answer)"};
-    manager->getMultipleRecords(item->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt, false,
-                                [&](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
-                                  keys.clear();
-                                  if (!result.succeeded()) keys.push_back("(failed)");
-                                  else
-                                    for (const auto& record : *result.value)
-                                      keys.push_back(record->firebaseUniqueId().value_or("?"));
-                                });
-    settle();
+    std::vector<std::string> keys;
+    for (const auto& record : readRecords(condition)) keys.push_back(record->firebaseUniqueId().value_or("?"));
     return keys;
   }
-
+  std::vector<Ref<VXBackendRecord>> readRecords(const std::shared_ptr<const SearchInfo>& condition) {
+    std::vector<Ref<VXBackendRecord>> records;
+    manager->getMultipleRecords(item->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt, false,
+                                [&](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
+                                  EXPECT_TRUE(result.succeeded());
+                                  if (result.succeeded()) records = *result.value;
+                                });
+    settle();
+    return records;
+  }
   Ref<VXApplication> app = application("search");
   Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
   Ref<VXBackendModel> item = VXBackendModel::backendModel();
@@ -124,7 +127,8 @@ class SearchInfoTest : public BackendProjectFixture::BackendProjectTest {
 TEST_F(SearchInfoTest, EachModeMakesItsQueryCallsOrHasNoServerForm) {
   constexpr int64_t largest = std::numeric_limits<int64_t>::max();
   constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
-  constexpr int64_t exact = int64_t{1} << 53;  // the last of the run of integers a double holds
+  constexpr int64_t exact = int64_t{1} << 53;                    // the last of the run of integers a double holds
+  const std::string lowest = "startAt=-1.7976931348623157e308";  // the lowest double
   struct Case {
     const char* name;
     std::string path;
@@ -135,9 +139,11 @@ TEST_F(SearchInfoTest, EachModeMakesItsQueryCallsOrHasNoServerForm) {
   const Case cases[] = {
       {"int equal", score, Mode::Int::equal, integer(5), "equalTo=5"},
       {"int greater: one step in", score, Mode::Int::greaterThan, integer(5), "startAt=6"},
-      {"int less: one step in", score, Mode::Int::lessThan, integer(5), "endAt=4"},
+      // An end alone would keep the records without a value, which the
+      // database orders first: the query starts at the lowest number.
+      {"int less: one step in", score, Mode::Int::lessThan, integer(5), lowest + " endAt=4"},
       {"int at least", score, Mode::Int::greaterThanOrEqual, integer(5), "startAt=5"},
-      {"int at most", score, Mode::Int::lessThanOrEqual, integer(-5), "endAt=-5"},
+      {"int at most", score, Mode::Int::lessThanOrEqual, integer(-5), lowest + " endAt=-5"},
       {"int range, ends unchanged", score, Mode::Int::inRange, range(integer(2), integer(7)), "startAt=2 endAt=7"},
       {"int whole double", score, Mode::Int::equal, real(3.0), "equalTo=3"},
       // The database keeps numbers as doubles: an integer it cannot hold
@@ -145,7 +151,7 @@ TEST_F(SearchInfoTest, EachModeMakesItsQueryCallsOrHasNoServerForm) {
       {"int greater, the next held exactly", score, Mode::Int::greaterThan, integer(exact - 1),
        "startAt=" + std::to_string(exact)},
       {"int less, the next held exactly", score, Mode::Int::lessThan, integer(-exact + 1),
-       "endAt=" + std::to_string(-exact)},
+       lowest + " endAt=" + std::to_string(-exact)},
       {"int equal, large but held exactly", score, Mode::Int::equal, integer(int64_t{1} << 60),
        "equalTo=1152921504606847000.0"},  // 2^60, written as JSON writes such a double
       {"int greater, the next not held exactly: device", score, Mode::Int::greaterThan, integer(exact), ""},
@@ -163,21 +169,22 @@ TEST_F(SearchInfoTest, EachModeMakesItsQueryCallsOrHasNoServerForm) {
       {"int range with a fraction: device", score, Mode::Int::inRange, range(integer(1), real(2.5)), ""},
       {"number equal", weight, Mode::Number::equal, real(2.5), "equalTo=2.5"},
       {"number at least", weight, Mode::Number::greaterThanOrEqual, real(2.5), "startAt=2.5"},
-      {"number at most", weight, Mode::Number::lessThanOrEqual, integer(4), "endAt=4"},
+      {"number at most", weight, Mode::Number::lessThanOrEqual, integer(4), lowest + " endAt=4"},
       {"number range", weight, Mode::Number::inRange, range(real(0.5), integer(9)), "startAt=0.5 endAt=9"},
       {"number NaN: device", weight, Mode::Number::equal, real(std::nan("")), ""},
       {"number a date: device", weight, Mode::Number::equal, at(1), ""},
       {"date equal: milliseconds", born, Mode::Date::equal, at(1500), "equalTo=1500"},
       {"date at least keeps fractions", born, Mode::Date::greaterThanOrEqual, at(1500.244140625),
        "startAt=1500.244140625"},
-      {"date at most", born, Mode::Date::lessThanOrEqual, at(-250), "endAt=-250"},
+      {"date at most", born, Mode::Date::lessThanOrEqual, at(-250), lowest + " endAt=-250"},
       {"date range: both ends in milliseconds", born, Mode::Date::inRange, range(at(1000), at(2000)),
        "startAt=1000 endAt=2000"},
       {"date range of numbers: device", born, Mode::Date::inRange, range(integer(1), integer(2)), ""},
       {"date bound a number: device", born, Mode::Date::equal, integer(1500), ""},
       {"text equal", label, Mode::String::equal, text("ab"), "equalTo=\"ab\""},
       {"text starts with", label, Mode::String::startsWith, text("ab"), "startAt=\"ab\" endAt=\"ab\xEF\xA3\xBF\""},
-      {"text at most", label, Mode::String::lessThanOrEqual, text("m"), "endAt=\"m\""},
+      {"text at most: from the empty text", label, Mode::String::lessThanOrEqual, text("m"),
+       "startAt=\"\" endAt=\"m\""},
       {"text at least", label, Mode::String::greaterThanOrEqual, text("m"), "startAt=\"m\""},
       {"text bound a number: device", label, Mode::String::equal, integer(1), ""},
       {"boolean", flag, Mode::Bool::equal, boolean(false), "equalTo=false"},
@@ -274,6 +281,143 @@ TEST_F(SearchInfoTest, TheServerFindsWhatTheStoredFormsHold) {
     auto condition = SearchInfo::serverForm(c.path, c.mode, c.bound);
     ASSERT_TRUE(condition);
     EXPECT_EQ(read(condition), c.keys);
+  }
+}
+
+TEST_F(SearchInfoTest, ResolvedConditionsConvertByModeName) {
+  using From = BackendSearchFullSearchInfo::CompareMode;
+  // Every compare mode of a resolved condition, with its server mode or
+  // "" where it has none.
+  const std::pair<const char*, const char*> modes[] = {
+      {"int-equal", "Int.equal"},
+      {"int-notEqual", ""},
+      {"int-greaterThan", "Int.greaterThan"},
+      {"int-greaterThanOrEqual", "Int.greaterThanOrEqual"},
+      {"int-lessThan", "Int.lessThan"},
+      {"int-lessThanOrEqual", "Int.lessThanOrEqual"},
+      {"int-inRange", "Int.inRange"},
+      {"number-equal", "Number.equal"},
+      {"number-notEqual", ""},
+      {"number-greaterThan", ""},
+      {"number-greaterThanOrEqual", "Number.greaterThanOrEqual"},
+      {"number-lessThan", ""},
+      {"number-lessThanOrEqual", "Number.lessThanOrEqual"},
+      {"number-inRange", "Number.inRange"},
+      {"bool-equal", "Bool.equal"},
+      {"bool-notEqual", ""},
+      {"color-equal", "Color.equal"},
+      {"color-notEqual", ""},
+      {"date-equal", "Date.equal"},
+      {"date-notEqual", ""},
+      {"date-greaterThan", ""},
+      {"date-greaterThanOrEqual", "Date.greaterThanOrEqual"},
+      {"date-lessThan", ""},
+      {"date-lessThanOrEqual", "Date.lessThanOrEqual"},
+      {"date-inRange", "Date.inRange"},
+      {"string-equal", "String.equal"},
+      {"string-notEqual", ""},
+      {"string-contains", ""},
+      {"string-startsWith", "String.startsWith"},
+      {"string-endsWith", ""},
+      {"string-lessThanOrEqual", "String.lessThanOrEqual"},
+      {"string-greaterThanOrEqual", "String.greaterThanOrEqual"},
+      {"string-lessThanOrEqualCaseInsensitive", ""},
+      {"string-greaterThanOrEqualCaseInsensitive", ""},
+      {"string-equalCaseInsensitive", ""},
+      {"string-containsCaseInsensitive", ""},
+      {"string-startsWithCaseInsensitive", ""},
+      {"string-endsWithCaseInsensitive", ""},
+  };
+  for (const auto& [rawValue, serverMode] : modes) {
+    SCOPED_TRACE(rawValue);
+    const From mode = From::initWithRawValue(rawValue);
+    id single;
+    switch (mode.kind()) {
+      case From::Kind::Int: single = integer(5); break;
+      case From::Kind::Number: single = real(2.5); break;
+      case From::Kind::Bool: single = boolean(true); break;
+      case From::Kind::Color: single = UIColor::colorWithRed(1, 0, 0, 1); break;
+      case From::Kind::Date: single = at(1000); break;
+      case From::Kind::String: single = text("a"); break;
+    }
+    const bool inRange = std::string(rawValue).ends_with("inRange");
+    const id bound = inRange ? range(single, single) : single;
+    auto converted = SearchInfo::withDataRequestBackendFullSearchInfo(BackendSearchFullSearchInfo("p|q", mode, bound));
+    EXPECT_EQ(converted ? converted->compareMode().description() : "", serverMode);
+    EXPECT_EQ(mode.hasServerForm(), *serverMode != '\0');
+    if (!converted) continue;
+    EXPECT_EQ(converted->path(), "p|q");
+    EXPECT_EQ(converted->bindedValue(), bound);
+  }
+}
+
+TEST_F(SearchInfoTest, TheServerFindsWhatTheDeviceTestKeeps) {
+  store({{"a",
+          {{"score", "-3"},
+           {"weight", "0.5"},
+           {"born", "-1000"},
+           {"label", R"("Alpha")"},
+           {"flag", "true"},
+           {"tint", R"("#FF0000FF")"}}},
+         {"b",
+          {{"score", "0"},
+           {"weight", "2.5"},
+           {"born", "0"},
+           {"label", R"("alp")"},
+           {"flag", "false"},
+           {"tint", R"("#FF0000FF")"}}},
+         {"c",
+          {{"score", "7"},
+           {"weight", "2.25"},
+           {"born", "1500"},
+           {"label", R"("alpha")"},
+           {"flag", "true"},
+           {"tint", R"("#0000FFFF")"}}},
+         {"d", {{"score", "8"}, {"weight", "9"}, {"born", "86400000"}, {"label", R"("beta")"}}},
+         {"e", {{"label", R"("")"}}}});
+  const auto all = readRecords(nullptr);
+  ASSERT_EQ(all.size(), 5u);
+  using From = BackendSearchFullSearchInfo::CompareMode;
+  struct Row {
+    std::string path;
+    From mode;
+    id bound;
+  };
+  const Row rows[] = {
+      {score, From::Int::equal, integer(7)},
+      {score, From::Int::greaterThan, integer(0)},
+      {score, From::Int::lessThan, integer(0)},
+      {score, From::Int::greaterThanOrEqual, real(7.0)},
+      {score, From::Int::lessThanOrEqual, integer(7)},
+      {score, From::Int::inRange, range(integer(-3), integer(7))},
+      {weight, From::Number::equal, real(2.25)},
+      {weight, From::Number::greaterThanOrEqual, real(2.25)},
+      {weight, From::Number::lessThanOrEqual, integer(2)},
+      {weight, From::Number::inRange, range(real(0.5), real(2.5))},
+      {born, From::Date::equal, at(1500)},
+      {born, From::Date::greaterThanOrEqual, at(-0.5)},
+      {born, From::Date::lessThanOrEqual, at(1499.75)},
+      {born, From::Date::inRange, range(at(-1000), at(1500))},
+      {label, From::String::equal, text("alpha")},
+      {label, From::String::startsWith, text("alp")},
+      {label, From::String::startsWith, text("")},
+      {label, From::String::lessThanOrEqual, text("alpha")},
+      {label, From::String::greaterThanOrEqual, text("alpha")},
+      {flag, From::Bool::equal, boolean(true)},
+      {flag, From::Bool::equal, integer(0)},
+      {tint, From::Color::equal, UIColor::colorWithRed(1, 0, 0, 1)},
+  };
+  for (const auto& row : rows) {
+    const BackendSearchFullSearchInfo condition(row.path, row.mode, row.bound);
+    SCOPED_TRACE(row.mode.rawValue() + " " + row.bound->description());
+    auto serverForm = SearchInfo::withDataRequestBackendFullSearchInfo(condition);
+    ASSERT_TRUE(serverForm);
+    std::vector<std::string> onTheDevice;
+    for (const auto& record : all)
+      if (condition.compareResultForRecord(*record)) onTheDevice.push_back(*record->firebaseUniqueId());
+    auto onTheServer = read(serverForm);
+    std::sort(onTheServer.begin(), onTheServer.end());
+    EXPECT_EQ(onTheServer, onTheDevice);
   }
 }
 

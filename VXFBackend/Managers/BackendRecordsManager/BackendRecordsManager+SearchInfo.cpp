@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -107,9 +108,17 @@ QueryStep equalTo(id value) {
 QueryStep startingAt(id value) {
   return [value](const Ref<FIRDatabaseQuery>& q) { return q->queryStartingAtValue(value, std::nullopt); };
 }
-QueryStep endingAt(id value) {
-  return [value](const Ref<FIRDatabaseQuery>& q) { return q->queryEndingAtValue(value, std::nullopt); };
+/// Up to the value, from the lowest value of its kind: the database orders
+/// records without a value (and values of lower kinds) before every number
+/// and text, and an end bound alone would keep them, where the device test
+/// keeps no record without a value.
+QueryStep upTo(id value, id lowest) {
+  return [value, lowest](const Ref<FIRDatabaseQuery>& q) {
+    return q->queryStartingAtValue(lowest, std::nullopt)->queryEndingAtValue(value, std::nullopt);
+  };
 }
+QueryStep upToNumber(id value) { return upTo(std::move(value), NSNumber::numberWithDouble(-DBL_MAX)); }
+
 QueryStep rangeOf(ServerCompareMode::Kind kind, const id& value) {
   auto range = cast<SearchRange>(value);
   if (!range) return nullptr;
@@ -135,9 +144,9 @@ QueryStep updateDatabaseQuery(ServerCompareMode::Int mode, const id& value) {
       return startingAt(NSNumber::numberWithLongLong(*v + 1));
     case Int::lessThan:
       if (*v == std::numeric_limits<int64_t>::min() || !searchInfoExactInDatabase(*v - 1)) return nullptr;
-      return endingAt(NSNumber::numberWithLongLong(*v - 1));
+      return upToNumber(NSNumber::numberWithLongLong(*v - 1));
     case Int::greaterThanOrEqual: return startingAt(NSNumber::numberWithLongLong(*v));
-    case Int::lessThanOrEqual: return endingAt(NSNumber::numberWithLongLong(*v));
+    case Int::lessThanOrEqual: return upToNumber(NSNumber::numberWithLongLong(*v));
     case Int::inRange: break;
   }
   return nullptr;
@@ -151,7 +160,7 @@ QueryStep updateDatabaseQuery(ServerCompareMode::Number mode, const id& value) {
   switch (mode) {
     case Number::equal: return equalTo(number);
     case Number::greaterThanOrEqual: return startingAt(number);
-    case Number::lessThanOrEqual: return endingAt(number);
+    case Number::lessThanOrEqual: return upToNumber(number);
     case Number::inRange: break;
   }
   return nullptr;
@@ -165,7 +174,7 @@ QueryStep updateDatabaseQuery(ServerCompareMode::Date mode, const id& value) {
   switch (mode) {
     case Date::equal: return equalTo(milliseconds);
     case Date::greaterThanOrEqual: return startingAt(milliseconds);
-    case Date::lessThanOrEqual: return endingAt(milliseconds);
+    case Date::lessThanOrEqual: return upToNumber(milliseconds);
     case Date::inRange: break;
   }
   return nullptr;
@@ -185,7 +194,7 @@ QueryStep updateDatabaseQuery(ServerCompareMode::String mode, const id& value) {
         return q->queryStartingAtValue(text, std::nullopt)->queryEndingAtValue(end, std::nullopt);
       };
     }
-    case String::lessThanOrEqual: return endingAt(text);
+    case String::lessThanOrEqual: return upTo(text, NSString::stringWithUTF8String(""));
     case String::greaterThanOrEqual: return startingAt(text);
   }
   return nullptr;

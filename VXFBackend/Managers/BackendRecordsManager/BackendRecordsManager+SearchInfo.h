@@ -11,9 +11,9 @@
 //
 //   Int     equal               equalTo v
 //           greaterThan         startAt v + 1
-//           lessThan            endAt v - 1
+//           lessThan            startAt lowest, endAt v - 1
 //           greaterThanOrEqual  startAt v
-//           lessThanOrEqual     endAt v
+//           lessThanOrEqual     startAt lowest, endAt v
 //           inRange             startAt from, endAt to (sent unchanged)
 //   Number  equal, greaterThanOrEqual, lessThanOrEqual, inRange: as Int,
 //           the number sent unchanged
@@ -21,10 +21,15 @@
 //           dates sent as milliseconds since 1970 (fractions kept)
 //   String  equal               equalTo s
 //           startsWith          startAt s, endAt s + U+F8FF
-//           lessThanOrEqual     endAt s
+//           lessThanOrEqual     startAt "", endAt s
 //           greaterThanOrEqual  startAt s
 //   Bool    equal               equalTo the boolean
 //   Color   equal               equalTo its upper-case hex text with alpha
+//
+// The database orders records without a value at the path first, so an end
+// bound alone would find them, where the device test finds no record
+// without a value: "at most" also starts at the lowest value of its kind
+// (the lowest double for numbers and dates, the empty text for texts).
 //
 // Modes without a row (notEqual, the strict orders of numbers and dates,
 // contains, endsWith, the case-insensitive texts) have no server form. Nor
