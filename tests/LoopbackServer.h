@@ -16,9 +16,14 @@ class LoopbackServer {
  public:
   /// `keepsConnections`: an idle connection stays open for the client's
   /// next request (up to 1 s, which the server's stop then waits for);
-  /// else it closes once its answer is out.
+  /// else it closes once its one answer is out (saying so, so the client
+  /// never sends another request on it). The server waits as long for a
+  /// connection's first request: with no wait at all, a connection whose
+  /// request had not arrived yet when a busy machine let the server look was
+  /// closed unanswered ("Empty reply from server").
   explicit LoopbackServer(bool keepsConnections = false) {
-    server_.set_keep_alive_timeout(keepsConnections ? 1 : 0);
+    server_.set_keep_alive_timeout(1);
+    if (!keepsConnections) server_.set_keep_alive_max_count(1);
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex_);
       released_.wait(lock, [this] { return stopping_; });

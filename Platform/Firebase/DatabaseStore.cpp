@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 
 #include "Platform/Firebase/DatabaseSortKey.h"
 
@@ -28,28 +29,32 @@ std::string subtreeEnd(const std::string& path) { return path + "0"; }
 /// empty and dropped, and its children open it again.
 class StreamBuilder {
  public:
-  StreamBuilder() { frames_.emplace_back(); }
+  StreamBuilder() : frames_(1) {}
 
   /// Adds the row at `relative` ("" for the subtree's root, else "/a/b"),
   /// its kind and value from `column` on.
   void addRow(std::string_view relative, sqlite3_stmt* statement, int column) {
     size_t depth = 0, at = 0;
     // The open nodes on the row's way.
-    while (at < relative.size() && depth + 1 < frames_.size()) {
+    while (at < relative.size() && depth + 1 < open_) {
       const size_t end = segmentEnd(relative, at);
       if (frames_[depth + 1].key != relative.substr(at + 1, end - at - 1)) break;
       ++depth;
       at = end;
     }
-    while (frames_.size() > depth + 1) closeTop();
+    while (open_ > depth + 1) closeTop();
     while (at < relative.size()) {
       const size_t end = segmentEnd(relative, at);
-      const std::string_view key = relative.substr(at + 1, end - at - 1);
-      frames_.back().isObject = true;
-      frames_.emplace_back().key = key;
+      frames_[open_ - 1].isObject = true;
+      // Frames are kept for reuse: a key's text often fits the last one's room.
+      if (open_ == frames_.size()) frames_.emplace_back();
+      Frame& opened = frames_[open_++];
+      opened.key.assign(relative.substr(at + 1, end - at - 1));
+      opened.leaf = DatabaseValue();
+      opened.isObject = false;
       at = end;
     }
-    Frame& node = frames_.back();
+    Frame& node = frames_[open_ - 1];
     switch (static_cast<DatabaseValue::Kind>(sqlite3_column_int(statement, column + 1))) {
       case DatabaseValue::Kind::Bool:
         node.leaf = DatabaseValue::boolean(sqlite3_column_int(statement, column + 2) != 0);
@@ -68,8 +73,8 @@ class StreamBuilder {
   /// The subtree's value. (A key given twice, which only a damaged file
   /// can hold, keeps its last value.)
   DatabaseValue finish() {
-    while (frames_.size() > 1) closeTop();
-    return valueOf(frames_.back());
+    while (open_ > 1) closeTop();
+    return valueOf(frames_.front());
   }
 
   /// A column's text as SQLite holds it, until the statement moves on.
@@ -91,22 +96,27 @@ class StreamBuilder {
     const size_t end = relative.find('/', at + 1);
     return end == std::string_view::npos ? relative.size() : end;
   }
+  /// The frame's value; its children are taken (the frame is left without).
   static DatabaseValue valueOf(Frame& frame) {
     if (!frame.isObject) return std::move(frame.leaf);
     if (frame.children.empty()) return DatabaseValue();
-    return DatabaseValue::object(std::move(frame.children));
+    std::vector<DatabaseValue::Child> children;
+    children.swap(frame.children);
+    return DatabaseValue::object(std::move(children));
   }
   void closeTop() {
-    Frame top = std::move(frames_.back());
-    frames_.pop_back();
+    Frame& top = frames_[--open_];
     DatabaseValue value = valueOf(top);
     if (value.isEmpty()) return;
-    auto& children = frames_.back().children;
+    auto& children = frames_[open_ - 1].children;
     if (children.empty()) children.reserve(8);
-    children.emplace_back(std::move(top.key), std::move(value));
+    children.emplace_back(top.key, std::move(value));
   }
 
+  /// frames_[0] is the subtree's root; the first open_ are the open nodes,
+  /// deepest last.
   std::vector<Frame> frames_;
+  size_t open_ = 1;
 };
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
@@ -198,6 +208,16 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(fi
         "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
         "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey LIMIT ?5) AS e CROSS JOIN nodes AS n "
         "WHERE n.path >= ?1 || '/' || e.key AND n.path < ?1 || '/' || e.key || '0'");
+    // The selected keys alone, and how many children the index has: a
+    // query that selects most of them reads the location's rows in one
+    // range instead (see readIndexed).
+    keysUp_ = prepare(
+        "SELECT key FROM orderentries WHERE location = ?1 AND childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 "
+        "ORDER BY sortkey LIMIT ?5");
+    keysDown_ = prepare(
+        "SELECT key FROM orderentries WHERE location = ?1 AND childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 "
+        "ORDER BY sortkey DESC LIMIT ?5");
+    countEntries_ = prepare("SELECT count(*) FROM orderentries WHERE location = ?1 AND childpath = ?2");
     entriesDown_ = prepare(
         "SELECT e.key, n.path, n.kind, n.value FROM (SELECT key, sortkey FROM orderentries WHERE location = ?1 AND "
         "childpath = ?2 AND sortkey >= ?3 AND sortkey <= ?4 ORDER BY sortkey DESC LIMIT ?5) AS e CROSS JOIN nodes AS n "
@@ -753,25 +773,89 @@ DatabaseValue DatabaseStore::readIndexed(const DatabasePath& path, const Databas
   const int64_t limit = query.limitToFirst  ? static_cast<int64_t>(*query.limitToFirst)
                         : query.limitToLast ? static_cast<int64_t>(*query.limitToLast)
                                             : -1;
-  sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
   const std::string lower = query.lowerSortKey().value_or(std::string());
   const std::string upper = query.upperSortKey().value_or(std::string(1, '\xFF'));
-  Reset reset{statement};
-  bindText(statement, 1, location);
-  bindText(statement, 2, childPath);
-  sqlite3_bind_blob(statement, 3, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(statement, 4, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int64(statement, 5, limit);
-  // Each child's rows come together, in path order, as the join reads
-  // them (the children in the index's order, put in key order by finish).
-  StreamBuilder stream;
+  auto bindSelection = [&](sqlite3_stmt* statement) {
+    bindText(statement, 1, location);
+    bindText(statement, 2, childPath);
+    sqlite3_bind_blob(statement, 3, lower.data(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(statement, 4, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 5, limit);
+  };
+  // The keys and the rows are read in one read transaction (unless one is
+  // open already), so they agree with each other.
+  const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) beginRead();
+  struct End {
+    DatabaseStore& store;
+    bool own;
+    ~End() {
+      if (own) store.endRead();
+    }
+  } end{*this, ownTransaction};
+
+  // Which children the query selects, and how many the location has.
+  std::vector<std::string> keys;
   int rc;
+  {
+    sqlite3_stmt* statement = fromEnd ? keysDown_ : keysUp_;
+    Reset reset{statement};
+    bindSelection(statement);
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) keys.push_back(columnText(statement, 0));
+    if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
+  }
+  if (keys.empty()) return DatabaseValue();
+  int64_t children = 0;
+  {
+    Reset reset{countEntries_};
+    bindText(countEntries_, 1, location);
+    bindText(countEntries_, 2, childPath);
+    if (sqlite3_step(countEntries_) != SQLITE_ROW) fail("cannot query " + path.toString());
+    children = sqlite3_column_int64(countEntries_, 0);
+  }
+
+  StreamBuilder stream;
+  if (static_cast<int64_t>(keys.size()) * 2 >= children) {
+    // Most children: the location's rows in one range (a seek per child
+    // cost more than reading the few left out), keeping the selected.
+    std::unordered_set<std::string_view> selected(keys.begin(), keys.end());
+    Reset reset{readRange_};
+    bindText(readRange_, 1, location);
+    bindText(readRange_, 3, subtreeEnd(location));
+    std::string_view lastKey;
+    bool keep = false;
+    while ((rc = sqlite3_step(readRange_)) == SQLITE_ROW) {
+      const std::string_view rowPath = StreamBuilder::columnView(readRange_, 0);
+      // The location's own row, and rows of siblings that extend its key.
+      if (rowPath.size() <= location.size() || rowPath[location.size()] != '/') continue;
+      const std::string_view relative = rowPath.substr(location.size());
+      const size_t slash = relative.find('/', 1);
+      const std::string_view key =
+          relative.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
+      if (key != lastKey) {
+        // The child's rows come together: one look-up for them all (kept
+        // as a view of the selected key, as SQLite's text changes).
+        const auto found = selected.find(key);
+        keep = found != selected.end();
+        lastKey = keep ? *found : std::string_view();
+      }
+      if (keep) stream.addRow(relative, readRange_, 0);
+    }
+    if (rc != SQLITE_DONE) fail("cannot query " + path.toString());
+    return stream.finish();
+  }
+  // A few: each one's rows (its subtree's range), in one statement, each
+  // child's rows together, in path order (the children in the index's
+  // order, put in key order by finish).
+  sqlite3_stmt* statement = fromEnd ? entriesDown_ : entriesUp_;
+  Reset reset{statement};
+  bindSelection(statement);
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     const std::string_view key = StreamBuilder::columnView(statement, 0);
     const std::string_view rowPath = StreamBuilder::columnView(statement, 1);
     // Rows of siblings that extend the child's key are left out.
-    const size_t end = location.size() + 1 + key.size();
-    if (rowPath.size() > end && rowPath[end] != '/') continue;
+    const size_t childEnd = location.size() + 1 + key.size();
+    if (rowPath.size() > childEnd && rowPath[childEnd] != '/') continue;
     stream.addRow(rowPath.substr(location.size()), statement, 1);
   }
   if (rc != SQLITE_DONE) fail("cannot query " + path.toString());

@@ -184,5 +184,8 @@ class DatabaseStore {
   sqlite3_stmt* addEntry_ = nullptr;
   sqlite3_stmt* entriesUp_ = nullptr;
   sqlite3_stmt* entriesDown_ = nullptr;
+  sqlite3_stmt* keysUp_ = nullptr;
+  sqlite3_stmt* keysDown_ = nullptr;
+  sqlite3_stmt* countEntries_ = nullptr;
   int64_t changesSincePrune_ = 0;
 };
