@@ -2,6 +2,9 @@
 
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/DataRequest/HandleDataRequestHelper+BackendArchive.h"
+#include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
+#include "VXFBackend/DataRequest/HandleDataRequestHelperFirebaseIdRequestParameter.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
@@ -11,6 +14,7 @@
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"
@@ -20,9 +24,12 @@
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFBackend/Models/VXImageView+VXFBackend.h"
 #include "VXFBackend/Models/VXVariable+VXFBackend.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
 void registerVXFBackend() {
@@ -33,10 +40,13 @@ void registerVXFBackend() {
     objc::declareClasses<VXBackendImage, VXBackendModel, ArchivedBackendModelsIndexer>();
     objc::declareClasses<FirebaseUniqueIdString, VXBackendRecordReference, VXBackendRecord>();
     objc::declareClasses<BackendImagesManager, BackendRecordsManager, BackendModelsSchemaManager>();
+    objc::declareClasses<BackendRecordsManagerSearchInfoRange>();
     objc::declareClasses<VXImageViewVXFBackend>();
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
+    objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,
+                         HandleDataRequestHelperBackendArchiveConformance>();
     BackendHostCommands::registerWithHost();
     return true;
   }();

@@ -148,11 +148,8 @@ int run(int argc, char** argv) {
     std::ofstream(dir + "/keys.txt") << home << "\n" << population << "\n";
   }
 
-  auto condition = std::make_shared<BackendRecordsManager::SearchInfo>();
-  condition->path = age;
-  condition->compareMode = {BackendRecordsManager::SearchInfo::CompareMode::Kind::Int,
-                            BackendRecordsManager::SearchInfo::CompareMode::Mode::greaterThanOrEqual};
-  condition->bindedValue = NSNumber::numberWithInt(0);
+  auto condition = std::make_shared<const BackendRecordsManager::SearchInfo>(
+      age, BackendRecordsManager::SearchInfo::CompareMode::Int::greaterThanOrEqual, NSNumber::numberWithInt(0));
   const BackendRecordsManager::SortBy sortBy{home + "|" + population, true};
   double seconds[3];
   std::vector<Ref<VXBackendRecord>> records;

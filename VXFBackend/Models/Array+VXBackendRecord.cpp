@@ -272,7 +272,12 @@ void ArrayVXBackendRecord::sortByPath(Records& records, std::string_view path, b
 
 ArrayVXBackendRecord::Records ArrayVXBackendRecord::filterByFullSearchInfos(const Records& records,
                                                                             const ResolvedRecordCondition& condition) {
+  // Every record of the list is tested on the same fields, whose places
+  // in their model's definition are found once; a test cannot change the
+  // application's models.
+  VXBackendRecord::DefinitionsScope definitions;
   Records kept;
+  kept.reserve(records.size());
   for (const Ref<VXBackendRecord>& record : records)
     if (record && condition.compareResultForRecord(*record)) kept.push_back(record);
   return kept;

@@ -34,8 +34,8 @@ namespace {
 using Manager = BackendRecordsManager;
 using Records = std::vector<Ref<VXBackendRecord>>;
 using SearchInfo = BackendRecordsManager::SearchInfo;
-using Mode = SearchInfo::CompareMode::Mode;
-using Kind = SearchInfo::CompareMode::Kind;
+using IntMode = SearchInfo::CompareMode::Int;
+using TextMode = SearchInfo::CompareMode::String;
 using VXFLog::LogLevel;
 
 Ref<NSString> text(const std::string& value) { return NSString::stringWithUTF8String(value); }
@@ -239,17 +239,13 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
   for (const auto& p : kPeople) put(personsPath() + "/" + p.id, personJSON(p.id, p.age, p.nick));
   put(personsPath() + "/zz", R"({"id":"zz"})");  // left out without a line
 
-  auto condition = [&](const std::string& path, Kind kind, Mode mode, std::variant<id, SearchInfo::Range> value) {
-    auto made = std::make_shared<SearchInfo>();
-    made->path = path;
-    made->compareMode = {kind, mode};
-    made->bindedValue = std::move(value);
-    return made;
+  auto condition = [&](const std::string& path, SearchInfo::CompareMode mode, id value) {
+    return std::make_shared<const SearchInfo>(path, mode, std::move(value));
   };
   struct Case {
     const char* name;
     std::optional<Manager::SortBy> sortBy;
-    std::shared_ptr<SearchInfo> condition;
+    std::shared_ptr<const SearchInfo> condition;
     std::optional<NSUInteger> limit;
     std::string query;  // as the database was asked
     std::vector<std::string> ids;
@@ -275,31 +271,31 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
        {"p2", "p4", "p1", "p3", "p5"}},
       {"condition on another path: device sort and limit",
        Manager::SortBy{age, true},
-       condition(nick, Kind::String, Mode::greaterThanOrEqual, text("b")),
+       condition(nick, TextMode::greaterThanOrEqual, text("b")),
        2,
        "orderBy=" + nick + " startAt=\"b\"",
        {"p5", "p3"}},
       {"sort and condition on one path, descending",
        Manager::SortBy{age, false},
-       condition(age, Kind::Int, Mode::greaterThan, integer(15)),
+       condition(age, IntMode::greaterThan, integer(15)),
        2,
        "orderBy=" + age + " startAt=16 limitToLast=2",
        {"p1", "p3"}},
       {"condition alone: its order, first n",
        std::nullopt,
-       condition(age, Kind::Int, Mode::inRange, SearchInfo::Range{integer(20), integer(40)}),
+       condition(age, IntMode::inRange, SearchInfo::Range::rangeWithFrom(integer(20), integer(40))),
        2,
        "orderBy=" + age + " startAt=20 endAt=40 limitToFirst=2",
        {"p2", "p5"}},
       {"lessThan on Int is exclusive",
        std::nullopt,
-       condition(age, Kind::Int, Mode::lessThan, integer(30)),
+       condition(age, IntMode::lessThan, integer(30)),
        std::nullopt,
-       "orderBy=" + age + " endAt=29",
+       "orderBy=" + age + " startAt=-1.7976931348623157e308 endAt=29",
        {"p4", "p2"}},
       {"startsWith",
        std::nullopt,
-       condition(nick, Kind::String, Mode::startsWith, text("a")),
+       condition(nick, TextMode::startsWith, text("a")),
        std::nullopt,
        "orderBy=" + nick + " startAt=\"a\" endAt=\"a\xEF\xA3\xBF\"",
        {"p2", "p4"}},
@@ -347,9 +343,7 @@ TEST_F(ManyRecordsTest, NestedEmptyAndUnaskableReads) {
   manager->getMultipleRecords(city->uniqueId(), std::nullopt, nullptr, std::nullopt, std::nullopt, false,
                               recordsInto(empty));
   // A condition on a path the model does not have cannot be asked.
-  auto condition = std::make_shared<SearchInfo>();
-  condition->path = "nope";
-  condition->bindedValue = text("x");
+  auto condition = std::make_shared<const SearchInfo>("nope", TextMode::equal, text("x"));
   EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt,
                                            true, recordsInto(unaskable)));
   settle();
@@ -448,10 +442,7 @@ TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
   }
 
   // Ordered on the device (the condition is on another path), the same.
-  auto condition = std::make_shared<SearchInfo>();
-  condition->path = age;
-  condition->compareMode = {Kind::Int, Mode::greaterThanOrEqual};
-  condition->bindedValue = integer(0);
+  auto condition = std::make_shared<const SearchInfo>(age, IntMode::greaterThanOrEqual, integer(0));
   std::vector<Delivery> deliveries;
   auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition,
                                             Manager::SortBy{home + "|" + population, true}, std::nullopt, true,

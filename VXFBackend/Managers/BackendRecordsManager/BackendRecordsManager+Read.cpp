@@ -109,8 +109,8 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
                (nestedRecordsFetchInfo ? nestedRecordsFetchInfo->nestedPath : "-") + " - " +
                (sortBy ? sortBy->path : "-") + "|" + (sortBy && sortBy->ascending ? "true" : "false") + " - " +
                std::to_string(limitResults.value_or(0)) + " - " + (useContinuousObserver ? "true" : "false"));
-  log->verbose("getMultiple - Search - " + (searchInfo ? searchInfo->path : "") + " - " +
-               (searchInfo ? searchInfo->compareMode.description() : "") + " - " +
+  log->verbose("getMultiple - Search - " + (searchInfo ? searchInfo->path() : "") + " - " +
+               (searchInfo ? searchInfo->compareMode().description() : "") + " - " +
                (searchInfo ? searchInfo->bindedValueDescription() : ""));
   if (!isOnline()) {
     log->verbose("BackendRecordsManager - getMultiple - offline");

@@ -24,14 +24,19 @@ template <class T> std::optional<T> parseWhole(std::string_view text) {
   return value;
 }
 
+/// A backend record id is a text: its type class is the backend's, known
+/// here by its runtime name.
+bool isRecordIdClass(const ObjCClass* cls) { return cls && cls->name() == "FirebaseUniqueIdString"; }
+
 }  // namespace
 
 bool isSupportedClass(const ObjCClass* cls) {
-  return cls == NSString::staticClass() || cls == NSNumber::staticClass() || cls == IntNumber::staticClass();
+  return cls == NSString::staticClass() || cls == NSNumber::staticClass() || cls == IntNumber::staticClass() ||
+         isRecordIdClass(cls);
 }
 
 id valueForClass(std::string_view text, const ObjCClass* cls) {
-  if (cls == NSString::staticClass()) return NSString::stringWithUTF8String(std::string(text));
+  if (cls == NSString::staticClass() || isRecordIdClass(cls)) return NSString::stringWithUTF8String(std::string(text));
   if (cls == NSNumber::staticClass()) {
     auto value = parseWhole<double>(text);
     return value ? NSNumber::numberWithDouble(*value) : nullptr;

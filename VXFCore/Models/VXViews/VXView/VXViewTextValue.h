@@ -9,9 +9,10 @@
 
 namespace VXViewTextValue {
 
-/// Exactly NSString, NSNumber and IntNumber.
+/// Exactly NSString, NSNumber, IntNumber and the backend's record id type
+/// ("FirebaseUniqueIdString", a text).
 bool isSupportedClass(const ObjCClass* cls);
-/// For NSString the text; for NSNumber the whole text read as a double;
+/// For NSString and the record id type the text; for NSNumber the whole text read as a double;
 /// for IntNumber the whole text read as a 64-bit decimal integer (given
 /// back as a plain number). None when the text does not read so, or for
 /// another class.

@@ -1,0 +1,379 @@
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSMutableArray.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Promise/Promise.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UIImage.h"
+#include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/Array+VXBackendRecord.h"
+#include "VXFBackend/Models/VXBackendImage.h"
+#include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFBackend/Models/VXBackendRecord.h"
+#include "VXFBackend/Models/VXBackendRecordReference.h"
+#include "VXFBackend/Search/BackendSearchEditableGroup.h"
+#include "VXFBackend/Search/BackendSearchGroup.h"
+#include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
+#include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "VXFCore/Models/Values/BooleanNumber.h"
+#include "logging/Log.h"
+
+// Running the record modes: each start reads its parameters in the screen,
+// calls the application's records manager and hands exactly one response
+// to the base, whose values the screen's bindings take.
+
+namespace {
+
+using Request = HandleDataRequestHelperDataRequestVXBackend;
+using DatabaseError = BackendRecordsManager::DatabaseError;
+using RelationshipChanges = Request::RelationshipChanges;
+using ArrayUpdateType = BindableValuePlaceholderEnum::ArrayUpdateType;
+
+Ref<VXApplication> runningApplication() {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) fatalError("Backend data request - no current application");
+  return application;
+}
+
+Ref<BackendRecordsManager> recordsManager() {
+  Ref<BackendRecordsManager> manager = VXApplicationBackendHelpers::backendRecordsManager(*runningApplication());
+  if (!manager) fatalError("Backend data request - the application has no records manager");
+  return manager;
+}
+
+/// A fresh model of the request's backend model; missing is a broken
+/// invariant.
+Ref<VXBackendModel> requestedBackendModel(const std::string& backendModelUniqueId) {
+  Ref<VXBackendModel> model = VXApplicationBackendHelpers::archivedBackendModelsIndexer(*runningApplication())
+                                  ->getBackendModelWithKey(backendModelUniqueId);
+  if (!model) fatalError("Backend data request - no backend model " + backendModelUniqueId);
+  return model;
+}
+
+bool isRelationship(const VXVariable& variable) {
+  const auto& related = variable.vxObjectUniqueId();
+  return related && related->starts_with("VXBackendModel_");
+}
+
+bool holdsBackendImage(const VXVariable& variable) { return variable.variableClass() == VXBackendImage::staticClass(); }
+
+/// The record id a relationship value names: a text, or the "id" of a
+/// model; none for anything else.
+std::optional<std::string> recordIdIn(const id& value) {
+  if (auto text = cast<NSString>(value)) return text->UTF8String();
+  if (auto model = cast<VXBackendModel>(value)) {
+    Ref<VXVariable> idVariable = model->getVariableWithName(VXBackendModel::idVariableName);
+    if (idVariable)
+      if (auto text = cast<NSString>(idVariable->value())) return text->UTF8String();
+  }
+  return std::nullopt;
+}
+
+/// A reference to a related record by id: an empty name and the field's
+/// model.
+Ref<VXBackendRecordReference> relatedReference(const std::string& recordId, const VXVariable& variable) {
+  return VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "",
+                                                                 variable.vxObjectUniqueId().value_or(""));
+}
+
+/// What an array binding gives for a to-many field: its update type and the
+/// references of its record ids (values that name no record are left out).
+struct ToManyValue {
+  ArrayUpdateType updateType = ArrayUpdateType::set;
+  std::vector<Ref<VXBackendRecordReference>> references;
+};
+std::optional<ToManyValue> toManyValue(const id& value, const VXVariable& variable) {
+  auto dictionary = cast<NSDictionary>(value);
+  if (!dictionary) return std::nullopt;
+  ToManyValue result;
+  if (auto type = cast<NSNumber>(dictionary->objectForKey("updateType"))) {
+    const auto raw = type->integerValue();
+    if (raw == 1) result.updateType = ArrayUpdateType::append;
+    else if (raw == 2) result.updateType = ArrayUpdateType::remove;
+  }
+  if (auto values = cast<NSArray>(dictionary->objectForKey("values")))
+    for (const id& each : values->objects())
+      if (auto recordId = recordIdIn(each)) result.references.push_back(relatedReference(*recordId, variable));
+  return result;
+}
+
+void addChange(RelationshipChanges& changes, const Ref<VXVariable>& variable,
+               std::vector<Ref<VXBackendRecordReference>> references) {
+  for (auto& [field, list] : changes)
+    if (field == variable) {
+      list.insert(list.end(), references.begin(), references.end());
+      return;
+    }
+  changes.emplace_back(variable, std::move(references));
+}
+
+Ref<NSMutableArray> modelsOf(const std::vector<Ref<VXBackendRecord>>& records) {
+  auto models = NSMutableArray::array();
+  for (const auto& record : records) models->addObject(record->generateBackendModelWithValues());
+  return models;
+}
+
+}  // namespace
+
+bool HandleDataRequestHelperDataRequestVXBackend::isUsableFirebaseUniqueId(std::string_view firebaseUniqueId) {
+  if (firebaseUniqueId.empty()) return false;
+  return std::none_of(firebaseUniqueId.begin(), firebaseUniqueId.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '/' || c == '.' || c == '#' || c == '$' || c == '[' || c == ']';
+  });
+}
+
+Ref<VXViewController> HandleDataRequestHelperDataRequestVXBackend::screenForValues() const {
+  Ref<VXViewController> screen = parentVc();
+  if (!screen) fatalError("Backend data request - the screen is gone while its values are read");
+  return screen;
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
+  HandleDataRequestHelperDataRequest::startRequest();
+  const RequestMode mode = requestMode();
+  VXFLog::log()->debug("Backend - startRequest - " + std::string(rawValue(mode)));
+  try {
+    switch (mode) {
+      case RequestMode::create: return startCreateRequest();
+      case RequestMode::update: return startUpdateRequest();
+      case RequestMode::delete_: return startDeleteRequest();
+      case RequestMode::getOne: return startGetOneRequest();
+      case RequestMode::getMultiple: return startGetMultipleRequest();
+      case RequestMode::login:
+      case RequestMode::register_:
+      case RequestMode::forgotPassword:
+      case RequestMode::logout: return startUserRequestNotAvailable();
+    }
+  } catch (const BindValueError& error) {
+    VXFLog::log()->error("Backend - Bind value error");
+    handleBindValueError(error);
+  }
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startUserRequestNotAvailable() {
+  endRequestWithFailure("Backend - startRequest - " + std::string(rawValue(requestMode())) +
+                        " - failed - the application's users cannot sign in in this version: no response is given");
+}
+
+std::string HandleDataRequestHelperDataRequestVXBackend::getFirebaseUniqueId() const {
+  id value = getRequestParameter(ParameterName::firebaseUniqueId)->getCurrentValue(screenForValues());
+  std::optional<std::string> recordId;
+  if (auto text = cast<NSString>(value)) {
+    recordId = text->UTF8String();
+  } else if (auto model = cast<VXBackendModel>(value)) {
+    Ref<VXVariable> idVariable = model->getVariableWithName(VXBackendModel::idVariableName);
+    if (!idVariable) fatalError("Backend data request - the bound backend model has no \"id\" variable");
+    if (auto idText = cast<NSString>(idVariable->value())) recordId = idText->UTF8String();
+  }
+  if (!recordId || !isUsableFirebaseUniqueId(*recordId)) throw BindValueError::firebaseUniqueId();
+  return *recordId;
+}
+
+HandleDataRequestHelperDataRequestVXBackend::GetMultipleRequestProperties
+HandleDataRequestHelperDataRequestVXBackend::getFinalRequestPropertiesForGetMultiple() const {
+  std::optional<NestedPathInfo> nested = nestedPathInfo();
+  if (!nested) return {backendModelUniqueId(), std::nullopt};
+  return {nested->rootBackendModelUniqueId,
+          BackendRecordsManager::MultipleNestedRecordsFetchInfo{getFirebaseUniqueId(), nested->nestedPath}};
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::answerSuccess(const std::string& valueName, const id& value) {
+  auto values = NSMutableDictionary::dictionary();
+  if (value) values->setObject(value, valueName);
+  handleFinishedResponse("On Success", values);
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::handleDatabaseError(const DatabaseError& error) {
+  std::string responseName = "On Error";
+  if (error.value() == DatabaseError::Case::offline) responseName = "When Offline";
+  else if (error.value() == DatabaseError::Case::notFound) responseName = "When Not Found";
+  auto values = NSMutableDictionary::dictionary();
+  values->setObject(NSString::stringWithUTF8String(error.displayableMessage()), "error");
+  handleFinishedResponse(responseName, values);
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::handleBindValueError(const BindValueError& error) {
+  auto values = NSMutableDictionary::dictionary();
+  values->setObject(NSString::stringWithUTF8String(error.displayableMessage()), "error");
+  handleFinishedResponse("When Wrong Filter Value", values);
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startGetOneRequest() {
+  std::optional<NestedPathInfo> nested = nestedPathInfo();
+  const std::string modelId = nested ? nested->rootBackendModelUniqueId : backendModelUniqueId();
+  const std::optional<std::string> nestedPath = nested ? std::optional<std::string>(nested->nestedPath) : std::nullopt;
+  Ref<BackendRecordsManager> manager = recordsManager();
+  const std::string recordId = getFirebaseUniqueId();
+  manager->getOneRecord(modelId, recordId, nestedPath, false,
+                        [self = selfRef()](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
+                          if (result.succeeded() && *result.value)
+                            return self->answerSuccess("record", (*result.value)->generateBackendModelWithValues());
+                          self->handleDatabaseError(result.error.value_or(DatabaseError::notFound()));
+                        });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
+  const GetMultipleRequestProperties properties = getFinalRequestPropertiesForGetMultiple();
+  if (!editableAndLocalGroup_) {
+    recordsManager()->getMultipleRecords(
+        properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, nullptr, sortBy(), limitResults(), false,
+        [self = selfRef()](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
+          if (result.succeeded()) return self->answerSuccess("records", modelsOf(*result.value));
+          self->handleDatabaseError(result.error.value_or(DatabaseError::general()));
+        });
+    return;
+  }
+  Ref<BackendSearchGroupAndLocal> tree = editableAndLocalGroup_->getFinalGroupAndLocal(screenForValues());
+  tree->getBackendRecordsResult(selfRef(), [self = selfRef(), tree](const BackendSearchGroupAndLocal::Result& result) {
+    if (!result.succeeded()) return self->handleDatabaseError(result.error.value_or(DatabaseError::general()));
+    ArrayVXBackendRecord::Records records = BackendSearchGroup::recordsOf(*result.value);
+    const SortBy order = self->sortBy();
+    ArrayVXBackendRecord::sortByPath(records, order.path, order.ascending);
+    if (const auto limit = self->limitResults(); limit && records.size() > *limit) records.resize(*limit);
+    self->answerSuccess("records", modelsOf(records));
+  });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
+  Ref<VXBackendModel> model = requestedBackendModel(backendModelUniqueId());
+  Ref<VXBackendRecord> record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
+  auto appends = std::make_shared<RelationshipChanges>();
+  auto removes = std::make_shared<RelationshipChanges>();
+  for (const Ref<VXVariable>& variable : record->variablesSet()) {
+    const std::string name = variable->displayName();
+    auto parameter = std::find_if(requestParameters().begin(), requestParameters().end(),
+                                  [&](const auto& each) { return each->displayName() == name; });
+    if (parameter == requestParameters().end()) continue;
+    id value = (*parameter)->getCurrentValue(screenForValues());
+    if (!value) continue;
+    if (!isRelationship(*variable)) {
+      if (holdsBackendImage(*variable)) {
+        auto image = cast<UIImage>(value);
+        variable->setValue(image ? VXBackendImage::imageWithImage(image) : nullptr);
+      } else {
+        variable->setValue(value);
+      }
+    } else if (variable->arrayClass()) {
+      std::optional<ToManyValue> change = toManyValue(value, *variable);
+      if (!change) continue;
+      if (change->updateType == ArrayUpdateType::set) {
+        auto list = NSMutableArray::array();
+        for (const auto& reference : change->references) list->addObject(reference);
+        variable->setValue(list);
+      } else {
+        addChange(change->updateType == ArrayUpdateType::append ? *appends : *removes, variable,
+                  std::move(change->references));
+      }
+    } else if (auto recordId = recordIdIn(value)) {
+      variable->setValue(relatedReference(*recordId, *variable));
+    }
+  }
+  recordsManager()->createNewRecord(record, [self = selfRef(), appends, removes](const Ref<VXBackendRecord>& stored,
+                                                                                 std::optional<DatabaseError> error) {
+    if (error || !stored) return self->handleDatabaseError(error.value_or(DatabaseError::general()));
+    Ref<VXBackendRecordReference> reference = stored->getBackendRecordReference();
+    if (!reference) return self->handleDatabaseError(DatabaseError::general());
+    self->updateRelationships(reference, *appends, *removes)
+        .then([self, stored] { self->answerSuccess("New Record", stored->generateBackendModelWithValues()); })
+        .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
+  });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
+  Ref<VXBackendModel> model = requestedBackendModel(backendModelUniqueId());
+  auto appends = std::make_shared<RelationshipChanges>();
+  auto removes = std::make_shared<RelationshipChanges>();
+  std::vector<Ref<VXVariable>> updatedVariables;
+  for (const auto& parameter : requestParameters()) {
+    if (!parameter->getCurrentBindableValuePlaceholder()) continue;
+    Ref<VXVariable> variable = model->getVariableWithName(parameter->displayName());
+    if (!variable) continue;
+    id value = parameter->getCurrentValue(screenForValues());
+    if (!isRelationship(*variable)) {
+      if (holdsBackendImage(*variable)) {
+        // An image parameter that gives no image leaves the field as it is.
+        auto image = cast<UIImage>(value);
+        if (!image) continue;
+        variable->setValue(VXBackendImage::imageWithImage(image));
+      } else {
+        // None is the stored empty value: binding an empty value clears the field.
+        variable->setValue(VXBackendRecord::getFirebaseFormattedDataValue(value));
+      }
+    } else if (variable->arrayClass()) {
+      std::optional<ToManyValue> change = toManyValue(value, *variable);
+      if (!change) continue;
+      if (change->updateType != ArrayUpdateType::set) {
+        addChange(change->updateType == ArrayUpdateType::append ? *appends : *removes, variable,
+                  std::move(change->references));
+        continue;
+      }
+      auto list = NSMutableArray::array();
+      for (const auto& reference : change->references) list->addObject(reference);
+      variable->setValue(list);
+    } else {
+      // A to-one field bound to nothing (or to no record id) is unlinked.
+      std::optional<std::string> recordId = recordIdIn(value);
+      variable->setValue(recordId ? relatedReference(*recordId, *variable) : nullptr);
+    }
+    updatedVariables.push_back(variable);
+  }
+  const std::string recordId = getFirebaseUniqueId();
+  Ref<VXBackendRecordReference> reference =
+      VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
+  recordsManager()->updateRecordValues(
+      reference, updatedVariables,
+      [self = selfRef(), reference, appends, removes](const Ref<VXBackendRecord>& updated,
+                                                      std::optional<DatabaseError> error) {
+        if (error || !updated) return self->handleDatabaseError(error.value_or(DatabaseError::general()));
+        self->updateRelationships(reference, *appends, *removes)
+            .then([self, updated] { self->answerSuccess("Updated Record", updated->generateBackendModelWithValues()); })
+            .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
+      });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startDeleteRequest() {
+  const std::string recordId = getFirebaseUniqueId();
+  Ref<VXBackendRecordReference> reference =
+      VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
+  recordsManager()->deleteRecord(reference, [self = selfRef()](std::optional<DatabaseError> error) {
+    if (error) return self->handleDatabaseError(*error);
+    self->answerSuccess("success", BooleanNumber::numberWithBool(true));
+  });
+}
+
+Promise<void, DatabaseError> HandleDataRequestHelperDataRequestVXBackend::updateRelationships(
+    const Ref<VXBackendRecordReference>& recordReference, const RelationshipChanges& appendRelationships,
+    const RelationshipChanges& removeRelationships) const {
+  using Change = Promise<void, DatabaseError>;
+  std::vector<Change> changes;
+  auto changeOf = [&](bool isAppend, const Ref<VXVariable>& variable,
+                      const std::vector<Ref<VXBackendRecordReference>>& references) {
+    return Change::make([&](const Change::Fulfil& fulfil, const Change::Reject& reject) {
+      auto done = [fulfil, reject](std::optional<DatabaseError> error) {
+        if (error) reject(*error);
+        else fulfil();
+      };
+      Ref<BackendRecordsManager> manager = recordsManager();
+      if (isAppend) manager->appendRecordRelationships(references, *variable, *recordReference, done);
+      else manager->removeRecordRelationships(references, *variable, *recordReference, done);
+    });
+  };
+  for (const auto& [variable, references] : appendRelationships)
+    changes.push_back(changeOf(true, variable, references));
+  for (const auto& [variable, references] : removeRelationships)
+    changes.push_back(changeOf(false, variable, references));
+  return Change::all(changes);
+}
