@@ -283,11 +283,20 @@ TEST_F(UserDefaultsTest, WhileTheLoopRunsChangesOfATurnAreWrittenTogether) {
 
 // The app ends without tearing itself down: a change not yet written and a
 // C stream's buffer still reach their files, and the status is kept.
+// The ending runs in a fresh process: a fork of this one, where other
+// tests have left threads, could inherit a lock one of them holds and wait
+// for it forever. That process runs the test again from its start, in this
+// test's folder, which it finds in the environment.
 TEST_F(UserDefaultsTest, EndingWithoutTeardownWritesPendingChangesAndStreams) {
-  const fs::path file = preferences() / "ending.json";
-  const fs::path stream = root / "stream.txt";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr const char* FolderVariable = "VX_ENDING_TEST_FOLDER";
+  if (!std::getenv(FolderVariable)) ::setenv(FolderVariable, root.c_str(), 1);
+  const fs::path folder = std::getenv(FolderVariable);
+  const fs::path file = folder / "Library" / "Preferences" / "ending.json";
+  const fs::path stream = folder / "stream.txt";
   EXPECT_EXIT(
       {
+        NSFileManager::defaultManager()->setDataRoot(folder.string());
         RunLoop::main().reset();
         auto defaults = NSUserDefaults::initWithSuiteName("ending");
         std::FILE* out = std::fopen(stream.c_str(), "w");
@@ -299,6 +308,7 @@ TEST_F(UserDefaultsTest, EndingWithoutTeardownWritesPendingChangesAndStreams) {
         RunLoop::main().run();
       },
       ::testing::ExitedWithCode(3), "");
+  ::unsetenv(FolderVariable);
   auto parsed = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(readFile(file)));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(cast<NSNumber>(parsed->objectForKey("kept"))->integerValue(), 7);
