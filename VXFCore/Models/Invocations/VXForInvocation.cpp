@@ -146,8 +146,9 @@ void VXForInvocation::invoke() {
     for (const Ref<VXInvocation>& statement : pass.statements) {
       if (statement->evaluatedParentFunctionInvocationParameters() != parameters)
         statement->setEvaluatedParentFunctionInvocationParameters(parameters);
-      Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
-          *statement, invocationObject());
+      if (statement->mayHoldPlaceholders())
+        Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+            *statement, invocationObject());
       statement->invoke();
     }
   }
