@@ -378,7 +378,8 @@ bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slot
 
   switch (methodArgument.type()) {
     case VXMethodArgumentTypeObject:
-      slot = Slot::object(slotType, value == &converted ? std::move(converted) : *value);
+      // What a statement or a variable stood for is moved, not shared.
+      slot = value == &converted ? Slot::object(slotType, std::move(converted)) : Slot::object(slotType, *value);
       return true;
     case VXMethodArgumentTypeInteger:
       if (!isIntegerArgumentType(slotType)) failUnknownArgumentType();
