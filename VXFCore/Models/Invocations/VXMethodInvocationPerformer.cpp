@@ -175,7 +175,9 @@ void VXMethodInvocationPerformer::failUnrecognizedSelector(const id& target, con
 void VXMethodInvocationPerformer::invoke() {
   if (id target = invocationTargetObject()) {
     const std::string& selector = method_->selector();
-    if (argumentsRunNoCode()) {
+    // Arguments lent by a statement hold nothing to replace, so no
+    // statement or list either.
+    if (arguments_ != &argumentsArray_ || argumentsRunNoCode()) {
       const MethodEntry* entry = method_->lookupCache().lookUp(*target, selector);
       if (!entry) failUnrecognizedSelector(target, selector);
       invokeDirectly(target, *entry);
