@@ -17,6 +17,12 @@ bool readText(const id& object, std::string& out) {
   return true;
 }
 
+const std::string* immutableText(const id& object) {
+  // A mutable text can change while a call reads it: it is copied instead.
+  if (!object || object->objcClass() != NSString::staticClass()) return nullptr;
+  return &static_cast<const NSString&>(*object).UTF8String();
+}
+
 id makeList(std::vector<id> objects) {
   // A list holds no none: a missing element travels as NSNull.
   for (id& object : objects)

@@ -22,6 +22,9 @@ namespace runtime_binding {
 // Conversions between std::string and text objects (defined with NSString).
 id makeText(std::string utf8);
 bool readText(const id& object, std::string& out);
+/// The text of an immutable text object itself (none for any other object):
+/// it lives as long as the object.
+const std::string* immutableText(const id& object);
 // Conversions between std::vector<id> and list objects (defined with NSArray).
 id makeList(std::vector<id> objects);
 bool readList(const id& object, std::vector<id>& out);
@@ -132,6 +135,34 @@ template <> struct ArgTraits<std::string> {
     return text;
   }
   static Slot to(std::string value) { return Slot(makeText(std::move(value))); }
+};
+
+/// A text parameter taken by constant reference: the text of the argument
+/// itself when that cannot change (an immutable text object, which the
+/// argument slot keeps alive for the call), else a copy; no text reads as "".
+class LentText {
+ public:
+  LentText(const Slot& slot, size_t index) {
+    const id& object = slot.objectValue();
+    if (!object) return;
+    if (const std::string* text = immutableText(object)) {
+      text_ = text;
+    } else {
+      if (!readText(object, copy_)) wrongArgumentClass(index, "NSString", object);
+    }
+  }
+  LentText(const LentText&) = delete;
+  LentText& operator=(const LentText&) = delete;
+  operator const std::string&() const { return *text_; }
+
+ private:
+  std::string copy_;
+  const std::string* text_ = &copy_;
+};
+struct LentTextArgument {};
+template <> struct ArgTraits<LentTextArgument> {
+  static constexpr TypeCode code = TypeCode::Object;
+  static LentText from(const Slot& slot, size_t index) { return {slot, index}; }
 };
 
 /// A text argument taken as a view; the text lives until the call ends.
@@ -305,6 +336,7 @@ template <class T> struct ArgTraits<T, std::enable_if_t<IsRef<T>::value>> {
     }
   }
   static Slot to(const T& value) { return Slot::object(code, value); }
+  static Slot to(T&& value) { return Slot::object(code, std::move(value)); }
 };
 
 template <class T> struct ArgTraits<T, std::enable_if_t<IsFunction<T>::value>> {
@@ -343,6 +375,9 @@ template <class T> constexpr auto resultClassOf() -> ObjCClass* (*)() {
 /// reference to an object of a runtime class is a NonNull argument.
 template <class A> struct ArgKey {
   using Type = std::decay_t<A>;
+};
+template <> struct ArgKey<const std::string&> {
+  using Type = LentTextArgument;
 };
 template <class T>
   requires std::is_base_of_v<NSObject, std::remove_cv_t<T>>

@@ -61,6 +61,8 @@ class Slot {
   /// The value as an object: scalars become numbers of their kind,
   /// structures values (NSValue), objects stay as they are, void is none.
   id boxed() const;
+  /// The same, taking the object out of an object slot instead of sharing it.
+  id takeBoxed() { return isObject() ? std::move(obj_) : boxed(); }
   /// A slot of `type` from an object: numbers convert to the scalar kind as
   /// the platform converts them, a value of the structure gives it; none
   /// makes the zero value. Any other object throws

@@ -71,6 +71,11 @@ class BTFixture : public NSObject, public BTCounting {
   std::optional<BTShade> getPreferredShade() const { return preferredShade; }
   void setPreferredShade(std::optional<BTShade> value) { preferredShade = value; }
   void useKey(std::string_view key) { lastKey = key; }
+  const std::string* labelRead = nullptr;
+  void label(const std::string& text) {
+    lastKey = text;
+    labelRead = &text;
+  }
   std::vector<std::string> keys() const { return {"a", "b"}; }
   static std::string nameOf(const BTFixture& fixture) { return "fixture " + fixture.partner; }
 
@@ -85,6 +90,7 @@ class BTFixture : public NSObject, public BTCounting {
     d.method("setStyle:", &BTFixture::setStyle);
     d.property("preferredShade", &BTFixture::getPreferredShade, &BTFixture::setPreferredShade);
     d.method("useKey:", &BTFixture::useKey);
+    d.method("label:", &BTFixture::label);
     d.method("keys", &BTFixture::keys);
     d.method("name", &BTFixture::nameOf);
     d.method("counted", &BTFixture::counted);
@@ -204,6 +210,19 @@ TEST(BindingTraits, TextsViewsReceiversByReferenceAndInterfaceMembersBindAsTheyS
   EXPECT_EQ(objc::send<Ref<NSString>>(target, "name")->UTF8String(), "fixture P");
   objc::send(target, "countOne");
   EXPECT_EQ(objc::send<int>(target, "counted"), 1);
+}
+
+TEST(BindingTraits, ATextTakenByReferenceIsTheArgumentsOwnNoneIsEmptyAndAnotherObjectIsRefused) {
+  auto target = fixture();
+  EXPECT_EQ(encoding(target, "label:"), "v@:@");
+  auto text = NSString::stringWithUTF8String("a label longer than a short string");
+  objc::send(target, "label:", text);
+  EXPECT_EQ(target->lastKey, text->UTF8String());
+  EXPECT_EQ(target->labelRead, &text->UTF8String());  // read in place, not copied
+  objc::send(target, "label:", id());
+  EXPECT_EQ(target->lastKey, "");
+  EXPECT_EQ(refusal([&] { objc::send(target, "label:", std::make_shared<BTOther>()); }),
+            "NSInvalidArgumentException: argument 2 must be a NSString, not a BTOther");
 }
 
 }  // namespace

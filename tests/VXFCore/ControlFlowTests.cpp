@@ -248,6 +248,28 @@ TEST_F(ControlFlow, LoopRunsItsBodyOncePerElementWithFreshVariables) {
   EXPECT_NE(loop->elementVariable(), element_);
 }
 
+TEST_F(ControlFlow, ALoopsIndexHoldsTheLastPassWhenTheBodyDoesNotReadIt) {
+  // The body sums the elements and reads the index only in the second case.
+  const char* accumulate = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_total"},
+      "argumentsArray":[{"uniqueId":"VXVariable_element"},{"foundationObject":"ADD"}],
+      "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_total","variableClass":"NSNumber"},
+      "methodUniqueIdentifier":"NSNumber|binaryOperationWithSecondNum:operation:"})";
+  const char* addIndex = R"({"class":"VXMethodInvocation","invocationObject":{"uniqueId":"VXVariable_total"},
+      "argumentsArray":[{"uniqueId":"VXVariable_index"},{"foundationObject":"ADD"}],
+      "returnValueVariable":{"class":"VXVariable","uniqueId":"VXVariable_total","variableClass":"NSNumber"},
+      "methodUniqueIdentifier":"NSNumber|binaryOperationWithSecondNum:operation:"})";
+  auto list = NSArray::arrayWithObjects({number(10), number(20), number(30)});
+  for (bool readsIndex : {false, true}) {
+    SCOPED_TRACE(readsIndex);
+    total_->setValue(number(0));
+    auto loop = recordingLoop(
+        list, readsIndex ? std::vector<const char*>{accumulate, addIndex} : std::vector<const char*>{accumulate});
+    loop->invoke();
+    EXPECT_EQ(integerOf(total_->value()), readsIndex ? 63 : 60);
+    EXPECT_EQ(integerOf(loop->indexVariable()->value()), 2);
+  }
+}
+
 TEST_F(ControlFlow, ABodyThatHandsOnTheLoopVariablesGetsNewOnesEveryPass) {
   // The recorder keeps the element and index variables themselves (in
   // lists) beside a statement that is handed their values only: what it

@@ -112,6 +112,17 @@ struct LoopPassStatements {
     statements.clear();
   }
   ~LoopPassStatements() { handBack(); }
+
+  /// Whether a statement takes the variable as its object or an argument.
+  /// For statements that run in place that is all they read.
+  bool read(const VXVariable& variable) const {
+    for (const Ref<VXInvocation>& statement : statements) {
+      if (statement->invocationObject().get() == &variable) return true;
+      for (const id& argument : statement->argumentsArray())
+        if (argument.get() == &variable) return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace
@@ -127,6 +138,10 @@ void VXForInvocation::invoke() {
   const Ref<VXEvaluatedFunctionInvocationParameters> parameters = evaluatedParentFunctionInvocationParameters();
   Ref<VXVariable> element, index;
   LoopPassStatements pass;
+  // Whether the index of the last pass is still to be set: a body that
+  // keeps the loop's variables and never reads the index has it set once,
+  // after the last pass, instead of a new number every pass.
+  bool indexPending = false;
   for (size_t i = 0; i < elements.size(); ++i) {
     // A body that cannot hand the loop's variables on keeps them, and the
     // statements run against them (a run leaves those as they were), from
@@ -138,19 +153,23 @@ void VXForInvocation::invoke() {
       index = indexVariable();
     }
     element->setValue(elements[i]);
-    index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
+    if (fresh || !indexPending) index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(i)));
     if (fresh) {
       pass.handBack();
       pass.statements = body_->statementsFor(variablesArray_);
+      indexPending = body_->keepsLoopVariables() && !pass.read(*index);
     }
     for (const Ref<VXInvocation>& statement : pass.statements) {
       if (statement->evaluatedParentFunctionInvocationParameters() != parameters)
         statement->setEvaluatedParentFunctionInvocationParameters(parameters);
-      Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
-          *statement, invocationObject());
+      if (statement->mayHoldPlaceholders())
+        Replacement::unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
+            *statement, invocationObject());
       statement->invoke();
     }
   }
+  if (indexPending && elements.size() > 1)
+    index->setValue(NSNumber::numberWithInteger(static_cast<NSInteger>(elements.size() - 1)));
 }
 
 VXInvocation::MethodInvocations VXForInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

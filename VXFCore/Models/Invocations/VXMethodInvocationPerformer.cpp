@@ -134,13 +134,14 @@ void VXMethodInvocationPerformer::setUp(id invocationObject, Ref<VXMethod> metho
   argumentsArray_ = std::move(argumentsArray);
   arguments_ = &argumentsArray_;
   returnValueVariable_ = std::move(returnValueVariable);
+  returnVariable_ = &returnValueVariable_;
   returnedObject_ = nullptr;
   evaluatedParentFunctionInvocationParameters_ = nullptr;
   parameters_ = &evaluatedParentFunctionInvocationParameters_;
 }
 
 VXMethodInvocationPerformer::VXMethodInvocationPerformer(const VXMethodInvocation& statement)
-    : method_(statement.method()), returnValueVariable_(statement.returnValueVariable()) {
+    : method_(statement.method()), returnVariable_(&statement.returnValueVariable()) {
   if (!method_) failNoMethod();
   // A statement that holds nothing to replace holds no statement or list
   // either: without a property chain to follow to the receiver, no code
@@ -174,7 +175,9 @@ void VXMethodInvocationPerformer::failUnrecognizedSelector(const id& target, con
 void VXMethodInvocationPerformer::invoke() {
   if (id target = invocationTargetObject()) {
     const std::string& selector = method_->selector();
-    if (argumentsRunNoCode()) {
+    // Arguments lent by a statement hold nothing to replace, so no
+    // statement or list either.
+    if (arguments_ != &argumentsArray_ || argumentsRunNoCode()) {
       const MethodEntry* entry = method_->lookupCache().lookUp(*target, selector);
       if (!entry) failUnrecognizedSelector(target, selector);
       invokeDirectly(target, *entry);
@@ -192,7 +195,7 @@ void VXMethodInvocationPerformer::invoke() {
   } else {
     setDefaultValueForReturnedObject();
   }
-  if (returnValueVariable_) returnValueVariable_->setValue(returnedObject_);
+  if (const Ref<VXVariable>& variable = *returnVariable_) variable->setValue(returnedObject_);
 }
 
 bool VXMethodInvocationPerformer::argumentsRunNoCode() const {
@@ -241,21 +244,35 @@ const VXVariable* variableOfVariables(const NSObject* value) {
   return holdsVariables(*variable) ? variable : nullptr;
 }
 
+/// The value of a variable, as VXVariable::value() answers it: the stored
+/// value itself when there is one (or the variable is no list, which never
+/// makes one on reading), else kept in `holder`.
+const id& variableValue(const VXVariable& variable, id& holder) {
+  const id& stored = variable.storedValue();
+  if (stored || !variable.arrayClass()) return stored;
+  holder = variable.value();
+  return holder;
+}
+
 /// What a variable (of kind `variable`) stands for in a call: variables
 /// that hold variables are followed down first; then the variable found
 /// gives its value, unless the call takes the variable itself (`keep`).
-/// `kind` becomes the kind of the result.
-id variableStandIn(const id& variable, bool keep, Kind& kind) {
+/// `kind` becomes the kind of the result. The answer is borrowed from the
+/// variable or from `holder`: it must be used or copied before any code
+/// runs that could set a variable.
+const id& variableStandIn(const id& variable, bool keep, Kind& kind, id& holder) {
   if (holdsVariables(static_cast<const VXVariable&>(*variable))) {
-    id value = VXMethodInvocationPerformer::unwrappedNestedVariables(variable);
-    kind = InvocationValueKinds::of(value);
-    if (kind != Kind::variable || keep) return value;
-    id result = static_cast<const VXVariable&>(*value).value();
-    kind = InvocationValueKinds::of(result);
-    return result;
+    holder = VXMethodInvocationPerformer::unwrappedNestedVariables(variable);
+    kind = InvocationValueKinds::of(holder);
+    if (kind != Kind::variable || keep) return holder;
+    id found = std::move(holder);  // keeps the variable while its value is read
+    const id& result = variableValue(static_cast<const VXVariable&>(*found), holder);
+    if (&result != &holder) holder = result;
+    kind = InvocationValueKinds::of(holder);
+    return holder;
   }
   if (keep) return variable;
-  id result = static_cast<const VXVariable&>(*variable).value();
+  const id& result = variableValue(static_cast<const VXVariable&>(*variable), holder);
   kind = InvocationValueKinds::of(result);
   return result;
 }
@@ -292,7 +309,8 @@ id VXMethodInvocationPerformer::invocationTargetObject() {
     kind = InvocationValueKinds::of(returned);
   }
   // A method of the variable class is called on the variable itself.
-  id target = kind == Kind::variable ? variableStandIn(*object, methodKind == Kind::variable, kind) : *object;
+  id holder;
+  id target = kind == Kind::variable ? variableStandIn(*object, methodKind == Kind::variable, kind, holder) : *object;
 
   if (const auto& chain = method_->targetPropertyKey()) {
     std::string_view rest = *chain;
@@ -350,10 +368,8 @@ bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slot
       value = &converted;
       kind = InvocationValueKinds::of(converted);
     }
-    if (kind == Kind::variable) {
-      converted = variableStandIn(*value, methodArgument.argumentClass() == VXVariable::staticClass(), kind);
-      value = &converted;
-    }
+    if (kind == Kind::variable)
+      value = &variableStandIn(*value, methodArgument.argumentClass() == VXVariable::staticClass(), kind, converted);
   }
 
   if (index < 2 || static_cast<size_t>(index - 2) >= slotTypes.size())
@@ -363,7 +379,10 @@ bool VXMethodInvocationPerformer::argumentSlot(const std::vector<TypeCode>& slot
   TypeCode slotType = slotTypes[static_cast<size_t>(index - 2)];
 
   switch (methodArgument.type()) {
-    case VXMethodArgumentTypeObject: slot = Slot::object(slotType, *value); return true;
+    case VXMethodArgumentTypeObject:
+      // What a statement or a variable stood for is moved, not shared.
+      slot = value == &converted ? Slot::object(slotType, std::move(converted)) : Slot::object(slotType, *value);
+      return true;
     case VXMethodArgumentTypeInteger:
       if (!isIntegerArgumentType(slotType)) failUnknownArgumentType();
       slot = numberSlot(*value, kind, slotType);
@@ -423,17 +442,17 @@ void VXMethodInvocationPerformer::setReturnedObjectFromInvocation(const NSInvoca
   setReturnedObjectFromResult(invocation.getReturnValue());
 }
 
-void VXMethodInvocationPerformer::setReturnedObjectFromResult(const Slot& result) {
+void VXMethodInvocationPerformer::setReturnedObjectFromResult(Slot result) {
   const Ref<VXMethodArgument>& returnArgument = method_->returnMethodArgument();
   if (!returnArgument) return;
   switch (returnArgument->type()) {
     case VXMethodArgumentTypeObject:
       // An object as it is; a scalar result as its number.
-      returnedObject_ = result.boxed();
+      returnedObject_ = result.takeBoxed();
       return;
     case VXMethodArgumentTypeInteger:
       if (!isIntegerResultType(result.type())) failUnknownArgumentType();
-      returnedObject_ = result.boxed();
+      returnedObject_ = result.takeBoxed();
       return;
     case VXMethodArgumentTypeBool:
       if (!isScalarType(result.type())) failUnknownArgumentType();
@@ -441,7 +460,7 @@ void VXMethodInvocationPerformer::setReturnedObjectFromResult(const Slot& result
       return;
     case VXMethodArgumentTypeFloat:
       if (result.type() != TypeCode::Double && result.type() != TypeCode::Float) failUnknownArgumentType();
-      returnedObject_ = result.boxed();
+      returnedObject_ = result.takeBoxed();
       return;
     case VXMethodArgumentTypeVXObject:
       throw NSException(exceptionName,

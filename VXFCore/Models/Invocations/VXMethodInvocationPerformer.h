@@ -79,7 +79,7 @@ class VXMethodInvocationPerformer : public NSObject {
 
   const id& invocationObject() const { return *object_; }
   const Arguments& argumentsArray() const { return *arguments_; }
-  const Ref<VXVariable>& returnValueVariable() const { return returnValueVariable_; }
+  const Ref<VXVariable>& returnValueVariable() const { return *returnVariable_; }
   const Ref<VXMethod>& method() const { return method_; }
   const id& returnedObject() const { return returnedObject_; }
   const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
@@ -114,8 +114,9 @@ class VXMethodInvocationPerformer : public NSObject {
   /// call taking `slotTypes`; false when the slot keeps its zero value.
   bool argumentSlot(const std::vector<TypeCode>& slotTypes, VXMethodArgument& methodArgument, const id& argumentValue,
                     NSInteger index, Slot& slot);
-  /// Boxes a result by the return descriptor.
-  void setReturnedObjectFromResult(const Slot& result);
+  /// Boxes a result by the return descriptor (an object result is taken
+  /// out of the slot).
+  void setReturnedObjectFromResult(Slot result);
 
   id invocationObject_;
   Ref<VXMethod> method_;
@@ -126,7 +127,10 @@ class VXMethodInvocationPerformer : public NSObject {
   const id* object_ = &invocationObject_;
   const Arguments* arguments_ = &argumentsArray_;
   const Ref<VXEvaluatedFunctionInvocationParameters>* parameters_ = &evaluatedParentFunctionInvocationParameters_;
+  // The return variable: this bridge's own, or the statement's, which is
+  // fixed when the statement is made and lives as long as the statement.
   Ref<VXVariable> returnValueVariable_;
+  const Ref<VXVariable>* returnVariable_ = &returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
   id returnedObject_;
 };

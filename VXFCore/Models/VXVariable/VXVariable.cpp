@@ -167,6 +167,12 @@ void VXVariable::setValue(id value) {
     auto list = cast<NSArray>(value_);
     value_ = list ? std::make_shared<NSMutableArray>(list->objects()) : NSMutableArray::array();
   }
+  // A variable nobody is told about (no owner, binder or record: most
+  // variables of user functions) has only a model value to hand down to.
+  if (didSetDelegate_.expired() && !dataBindingHelper_ && !parentBackendRecordReference_) {
+    passDataBindingHelperToValueModel();
+    return;
+  }
   Ref<VXVariableDidSetDelegate> delegate = didSetDelegate();
   // Keeps the variable alive while others are told: one of them may drop
   // the last other reference to it.
