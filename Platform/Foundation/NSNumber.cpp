@@ -6,9 +6,45 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 
-NSNumber::NSNumber(const Slot& value) : value_(value) {
-  if (value.isObject() || value.isVoid())
-    throw NSException(NSException::InvalidArgument, "NSNumber needs a scalar value");
+// The kind sits in the base's tail padding: a number is the base and the
+// scalar.
+static_assert(sizeof(NSNumber) == sizeof(NSObject) + sizeof(double));
+
+NSNumber::NSNumber(const Slot& value) : kind_(value.type()) {
+  switch (kind_) {
+    case TypeCode::Bool: value_.B = value.as<bool>(); break;
+    case TypeCode::Char: value_.c = value.as<signed char>(); break;
+    case TypeCode::UChar: value_.C = value.as<unsigned char>(); break;
+    case TypeCode::Short: value_.s = value.as<short>(); break;
+    case TypeCode::UShort: value_.S = value.as<unsigned short>(); break;
+    case TypeCode::Int: value_.i = value.as<int>(); break;
+    case TypeCode::UInt: value_.I = value.as<unsigned int>(); break;
+    case TypeCode::Long: value_.l = value.as<long>(); break;
+    case TypeCode::ULong: value_.L = value.as<unsigned long>(); break;
+    case TypeCode::LongLong: value_.q = value.as<long long>(); break;
+    case TypeCode::ULongLong: value_.Q = value.as<unsigned long long>(); break;
+    case TypeCode::Float: value_.f = value.as<float>(); break;
+    case TypeCode::Double: value_.d = value.as<double>(); break;
+    default: throw NSException(NSException::InvalidArgument, "NSNumber needs a scalar value");
+  }
+}
+
+Slot NSNumber::slot() const {
+  switch (kind_) {
+    case TypeCode::Bool: return Slot(value_.B);
+    case TypeCode::Char: return Slot(value_.c);
+    case TypeCode::UChar: return Slot(value_.C);
+    case TypeCode::Short: return Slot(value_.s);
+    case TypeCode::UShort: return Slot(value_.S);
+    case TypeCode::Int: return Slot(value_.i);
+    case TypeCode::UInt: return Slot(value_.I);
+    case TypeCode::Long: return Slot(value_.l);
+    case TypeCode::ULong: return Slot(value_.L);
+    case TypeCode::LongLong: return Slot(value_.q);
+    case TypeCode::ULongLong: return Slot(value_.Q);
+    case TypeCode::Float: return Slot(value_.f);
+    default: return Slot(value_.d);
+  }
 }
 
 Ref<NSNumber> NSNumber::numberWithBool(bool v) {
@@ -36,7 +72,7 @@ template <class T> T fromSlot(const Slot& s) {
 }  // namespace
 
 Slot NSNumber::slotOfType(TypeCode type) const {
-  const Slot& s = value_;
+  Slot s = slot();
   if (type == s.type()) return s;
   switch (type) {
     case TypeCode::Bool: return Slot(s.boolValue());
@@ -59,8 +95,8 @@ Slot NSNumber::slotOfType(TypeCode type) const {
 }
 
 int NSNumber::compare(const NSNumber& other) const {
-  const Slot& a = value_;
-  const Slot& b = other.value_;
+  const Slot a = slot();
+  const Slot b = other.slot();
   if (isFloatingPoint() || other.isFloatingPoint()) {
     double x = a.doubleValue(), y = b.doubleValue();
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -86,12 +122,12 @@ bool NSNumber::isEqual(const NSObject* other) const {
 
 size_t NSNumber::hash() const {
   // Equal numbers of different kinds hash alike: whole values hash as integers.
-  double d = value_.doubleValue();
+  double d = doubleValue();
   if (isFloatingPoint() && d != std::floor(d)) return std::hash<double>()(d);
   if (!isSignedCode(kind()) && kind() != TypeCode::Bool)
-    return std::hash<unsigned long long>()(value_.unsignedLongLongValue());
+    return std::hash<unsigned long long>()(unsignedLongLongValue());
   if (isFloatingPoint()) return std::hash<long long>()(saturate<long long>(d));
-  return std::hash<long long>()(value_.longLongValue());
+  return std::hash<long long>()(longLongValue());
 }
 
 std::string NSNumber::description() const {
@@ -99,23 +135,23 @@ std::string NSNumber::description() const {
   std::to_chars_result end;
   switch (kind()) {
     case TypeCode::Double: {
-      double d = value_.as<double>();
+      double d = value_.d;
       if (std::isnan(d)) return "nan";
       if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
       end = std::to_chars(buffer, buffer + sizeof buffer, d);
       break;
     }
     case TypeCode::Float: {
-      float f = value_.as<float>();
+      float f = value_.f;
       if (std::isnan(f)) return "nan";
       if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
       end = std::to_chars(buffer, buffer + sizeof buffer, f);
       break;
     }
-    case TypeCode::Bool: return value_.as<bool>() ? "1" : "0";
+    case TypeCode::Bool: return value_.B ? "1" : "0";
     default:
-      if (isSignedCode(kind())) end = std::to_chars(buffer, buffer + sizeof buffer, value_.longLongValue());
-      else end = std::to_chars(buffer, buffer + sizeof buffer, value_.unsignedLongLongValue());
+      if (isSignedCode(kind())) end = std::to_chars(buffer, buffer + sizeof buffer, longLongValue());
+      else end = std::to_chars(buffer, buffer + sizeof buffer, unsignedLongLongValue());
   }
   return std::string(buffer, end.ptr);
 }

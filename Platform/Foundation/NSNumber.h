@@ -24,26 +24,29 @@ class NSNumber : public NSObject {
   static Ref<NSNumber> numberWithDouble(double v) { return std::make_shared<NSNumber>(Slot(v)); }
 
   /// The C kind the number was made with.
-  TypeCode kind() const { return value_.type(); }
-  const Slot& slot() const { return value_; }
+  TypeCode kind() const { return kind_; }
+  /// The number as a slot of its kind.
+  Slot slot() const;
   bool isBoolean() const { return kind() == TypeCode::Bool; }
   bool isFloatingPoint() const { return isFloatingCode(kind()); }
 
   /// The value converted to another kind.
   Slot slotOfType(TypeCode type) const;
 
-  bool boolValue() const { return value_.boolValue(); }
+  bool boolValue() const { return kind_ == TypeCode::Bool ? value_.B : slot().boolValue(); }
   char charValue() const { return slotOfType(TypeCode::Char).as<signed char>(); }
   short shortValue() const { return slotOfType(TypeCode::Short).as<short>(); }
   int intValue() const { return slotOfType(TypeCode::Int).as<int>(); }
   long longValue() const { return slotOfType(TypeCode::Long).as<long>(); }
-  long long longLongValue() const { return value_.longLongValue(); }
+  long long longLongValue() const { return kind_ == TypeCode::LongLong ? value_.q : slot().longLongValue(); }
   NSInteger integerValue() const { return longLongValue(); }
   unsigned int unsignedIntValue() const { return slotOfType(TypeCode::UInt).as<unsigned int>(); }
-  unsigned long long unsignedLongLongValue() const { return value_.unsignedLongLongValue(); }
+  unsigned long long unsignedLongLongValue() const {
+    return kind_ == TypeCode::ULongLong ? value_.Q : slot().unsignedLongLongValue();
+  }
   NSUInteger unsignedIntegerValue() const { return unsignedLongLongValue(); }
-  float floatValue() const { return static_cast<float>(value_.doubleValue()); }
-  double doubleValue() const { return value_.doubleValue(); }
+  float floatValue() const { return static_cast<float>(doubleValue()); }
+  double doubleValue() const { return kind_ == TypeCode::Double ? value_.d : slot().doubleValue(); }
   std::string stringValue() const { return description(); }
 
   /// Orders by value across kinds (-1, 0, 1 as the platform's compare:).
@@ -60,5 +63,24 @@ class NSNumber : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<NSNumber>& d);
 
  private:
-  Slot value_;
+  // The kind and the scalar alone, not a whole slot: numbers are many (every
+  // decoded record holds some) and a slot's room for structures and an
+  // object would more than double each one. The kind fits in the base's
+  // tail padding.
+  TypeCode kind_;
+  union Scalar {
+    bool B;
+    signed char c;
+    unsigned char C;
+    short s;
+    unsigned short S;
+    int i;
+    unsigned int I;
+    long l;
+    unsigned long L;
+    long long q;
+    unsigned long long Q;
+    float f;
+    double d;
+  } value_{};
 };

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSIndexPath.h"
+#include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUUID.h"
@@ -33,6 +34,48 @@ Ref<NSString> S(const std::string& text) { return NSString::stringWithUTF8String
 const std::string kMixed = "a\U0001F600e\u0301z";
 
 std::string text(const Ref<NSString>& string) { return string ? string->UTF8String() : "<none>"; }
+
+// --- NSNumber ----------------------------------------------------------------
+
+// A number keeps only its kind and scalar: each kind comes back as a slot of
+// that kind with the same value, and reads convert as before.
+TEST(FoundationNumber, EveryKindKeepsItsKindAndValue) {
+  struct Case {
+    Slot slot;
+    double asDouble;
+    long long asLongLong;
+    std::string text;
+  };
+  const Case cases[] = {
+      {Slot(true), 1, 1, "1"},
+      {Slot(static_cast<signed char>(-5)), -5, -5, "-5"},
+      {Slot(static_cast<unsigned char>(250)), 250, 250, "250"},
+      {Slot(static_cast<short>(-300)), -300, -300, "-300"},
+      {Slot(static_cast<unsigned short>(60000)), 60000, 60000, "60000"},
+      {Slot(-70000), -70000, -70000, "-70000"},
+      {Slot(4000000000U), 4e9, 4000000000LL, "4000000000"},
+      {Slot(-5L), -5, -5, "-5"},
+      {Slot(-(1LL << 40)), -0x1p40, -(1LL << 40), "-1099511627776"},
+      {Slot(~0ULL), 0x1p64, -1, "18446744073709551615"},
+      {Slot(2.5F), 2.5, 2, "2.5"},
+      {Slot(-1e300), -1e300, LLONG_MIN, "-1e+300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NSNumber number(c.slot);
+    EXPECT_EQ(number.kind(), c.slot.type());
+    Slot back = number.slot();
+    EXPECT_EQ(back.type(), c.slot.type());
+    EXPECT_EQ(back.description(), c.slot.description());
+    EXPECT_EQ(number.doubleValue(), c.asDouble);
+    EXPECT_EQ(number.longLongValue(), c.asLongLong);
+    EXPECT_EQ(number.boolValue(), c.asDouble != 0);
+    EXPECT_EQ(number.description(), c.text);
+    EXPECT_TRUE(number.isEqualToNumber(NSNumber(back)));
+  }
+  EXPECT_THROW((void)NSNumber{Slot{}}, NSException);
+  EXPECT_THROW((void)NSNumber{Slot(CGPoint{1, 2})}, NSException);
+}
 
 // --- NSString ----------------------------------------------------------------
 
