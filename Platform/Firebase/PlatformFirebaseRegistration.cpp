@@ -7,6 +7,7 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRServerValue.h"
 #include "Platform/Firebase/FIRStorage.h"
@@ -22,6 +23,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIROptions, FIRApp, FIRDatabase, FIRDatabaseQuery, FIRDatabaseReference, FIRDataSnapshot,
                          FIRServerValue>();
     objc::declareClasses<FIRAnalytics>();
+    objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
