@@ -131,10 +131,8 @@ void FIRMessaging::setAPNSToken(const Ref<NSData>& token) {
 void FIRMessaging::tokenWithCompletion(TokenCompletion completion) {
   if (!completion) return;
   DispatchQueue::main().async([completion = std::move(completion), token = token_] {
-    if (token.empty())
-      completion(nullptr, noAPNSTokenError());
-    else
-      completion(NSString::stringWithUTF8String(token), nullptr);
+    if (token.empty()) completion(nullptr, noAPNSTokenError());
+    else completion(NSString::stringWithUTF8String(token), nullptr);
   });
 }
 

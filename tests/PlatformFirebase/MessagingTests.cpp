@@ -91,8 +91,8 @@ class Messaging : public ::testing::Test {
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->deviceTokens.size(), 1u);
     if (!delegate->deviceTokens.empty())
-      objc::send<void>(FIRMessaging::messaging(), "setAPNSToken:",
-                       id(NSData::dataWithBytes(delegate->deviceTokens.back())));
+      objc::send<void>(FIRMessaging::messaging(),
+                       "setAPNSToken:", id(NSData::dataWithBytes(delegate->deviceTokens.back())));
     RunLoop::main().runUntilIdle();
     return delegate;
   }
