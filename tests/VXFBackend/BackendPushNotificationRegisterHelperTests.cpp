@@ -10,8 +10,11 @@
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIAlertAction.h"
@@ -26,6 +29,7 @@
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendPushNotificationRegisterHelperTests {
@@ -35,9 +39,43 @@ namespace {
 using Helper = BackendPushNotificationRegisterHelper;
 using Mode = Helper::Mode;
 
+// A signed-in user as the user manager hands it out: its uid.
+class PRTUser : public NSObject {
+  VX_OBJECT(PRTUser, NSObject)
+ public:
+  std::string uid;
+  static void declareRuntimeFace(objc::ClassDeclaration<PRTUser>& d) {
+    d.method(
+        "uid", +[](PRTUser* self) { return self->uid; });
+  }
+};
+
+// The user manager's answers the helper reads: whether a user's record is
+// loaded, and that user.
+class PRTUserManager : public NSObject {
+  VX_OBJECT(PRTUserManager, NSObject)
+ public:
+  Ref<PRTUser> user;
+  void signIn(const std::string& uid) {
+    user = std::make_shared<PRTUser>();
+    user->uid = uid;
+  }
+  static void declareRuntimeFace(objc::ClassDeclaration<PRTUserManager>& d) {
+    d.method(
+        "currentUserIsLoggedIn", +[](PRTUserManager* self) { return self->user != nullptr; });
+    d.method(
+        "currentFirebaseUser", +[](PRTUserManager* self) -> id { return self->user; });
+  }
+};
+
 class PushRegistration : public BackendProjectFixture::BackendProjectTest {
  protected:
   void SetUp() override {
+    static const bool registered = [] {
+      objc::declareClasses<PRTUser, PRTUserManager>();
+      return true;
+    }();
+    (void)registered;
     NSUserDefaults::resetStandardUserDefaults();
     FIRMessaging::resetForTesting();
     UIApplication::sharedApplication()->resetRemoteNotificationsRegistration();
@@ -184,6 +222,38 @@ TEST_F(PushRegistration, ANewTokenWithNobodySignedInWritesNothingAndSubscribesTo
   EXPECT_EQ(FIRMessaging::messaging()->subscribedTopics(), std::set<std::string>{app->uniqueId() + "_all"});
   // An empty token does nothing.
   helper()->messagingDidReceiveRegistrationToken(FIRMessaging::messaging(), "");
+  settle();
+  EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
+}
+
+TEST_F(PushRegistration, TheTokenIsWrittenUnderTheSignedInUserAndMovesToTheNextUser) {
+  auto users = std::make_shared<PRTUserManager>();
+  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).setHelper(users, *app);
+  FIRMessaging::messaging()->setDelegate(helper());
+  users->signIn("u1");
+  objc::send<void>(FIRMessaging::messaging(), "setAPNSToken:", id(NSData::dataWithBytes(std::string(32, 'b'))));
+  settle();
+  std::string token;
+  FIRMessaging::messaging()->tokenWithCompletion([&](Ref<NSString> text, Ref<NSError>) { token = text->UTF8String(); });
+  settle();
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(stored(database(app), "fcmTokens"), R"({"u1":{")" + token + R"(":true}})");
+
+  // A change of user, as the current-user helper makes it: off the old
+  // user's entry, then onto the new one once its record is loaded.
+  helper()->clearRegistrationToken("u1");
+  users->signIn("u2");
+  helper()->updateCurrentUserRegistrationToken();
+  settle();
+  EXPECT_EQ(stored(database(app), "fcmTokens"), R"({"u2":{")" + token + R"(":true}})");
+  EXPECT_TRUE(log->contains(VXFLog::LogLevel::Debug, "User u1 cleared token "));
+  EXPECT_TRUE(log->contains(VXFLog::LogLevel::Debug, "Refetched Current User has registrationToken"));
+  for (const auto& line : log->lines()) EXPECT_EQ(line.message.find(token), std::string::npos) << line.message;
+
+  // Nobody signed in: a refresh writes nothing.
+  helper()->clearRegistrationToken("u2");
+  users->user = nullptr;
+  helper()->updateCurrentUserRegistrationToken();
   settle();
   EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
 }
