@@ -53,6 +53,8 @@ class FIRMessaging : public NSObject {
   void setAPNSToken(const Ref<NSData>& token);
   /// The token, or an error while no APNs token has been handed over.
   void tokenWithCompletion(TokenCompletion completion);
+  /// The token as it is now; empty before the APNs token is handed over.
+  const std::string& currentToken() const { return token_; }
 
   /// Adds or removes a topic of the device; an empty name is refused with a
   /// platform exception.

@@ -12,6 +12,7 @@
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -260,6 +261,14 @@ id recentQueryEntry(const Database::RecentQuery& recent) {
   return std::make_shared<NSDictionary>(std::move(entry));
 }
 
+/// The device's registration token, its first 8 characters only; null
+/// before the app registers for remote notifications.
+id messagingEntry() {
+  const std::string& token = FIRMessaging::messaging()->currentToken();
+  return std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{text("token"), token.empty() ? id(NSNull::null()) : text(token.substr(0, 8))}});
+}
+
 /// The "backend" section: the running application's database, when it has one.
 id backendSection() {
   auto application = VXApplication::current();
@@ -300,7 +309,8 @@ id backendSection() {
       {text("connected"), NSNumber::numberWithBool(database && database->isConnected())},
       {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},
       {text("recentQueries"), NSArray::arrayWithObjects(std::move(recentQueries))},
-      {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)}});
+      {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)},
+      {text("messaging"), messagingEntry()}});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "tests/TestFolder.h"
@@ -213,6 +214,10 @@ TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
   EXPECT_TRUE(cast<NSNumber>(online->objectForKey("connected"))->boolValue());
   EXPECT_FALSE(cast<NSNumber>(offline->objectForKey("connected"))->boolValue());
   EXPECT_EQ(cast<NSNumber>(offline->objectForKey("pendingWrites"))->integerValue(), 1);
+  // The app has not registered for remote notifications: no token yet.
+  auto messaging = cast<NSDictionary>(online->objectForKey("messaging"));
+  ASSERT_TRUE(messaging);
+  EXPECT_EQ(messaging->objectForKey("token"), NSNull::null());
   // The watch, and the connection state of the application's records
   // manager.
   auto listeners = cast<NSArray>(online->objectForKey("listeners"));
