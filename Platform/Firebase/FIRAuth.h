@@ -22,9 +22,9 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Firebase/AuthAccounts.h"
 #include "Platform/Runtime/ObjCClass.h"
 
-class AuthAccounts;
 class FIRApp;
 class FIRUser;
 class NSError;
@@ -39,7 +39,7 @@ class FIRAuth : public NSObject {
     InvalidEmail = 17008,
     WrongPassword = 17009,
     /// Too many failed sign-ins of one address: 10 within 5 minutes lock it
-    /// for 5 minutes from the last failure.
+    /// for 5 minutes from the last of them.
     TooManyRequests = 17010,
     UserNotFound = 17011,
     /// The network is not reachable (NetworkReachability).
@@ -62,6 +62,9 @@ class FIRAuth : public NSObject {
   static Ref<FIRAuth> authWithApp(const Ref<FIRApp>& app);
   /// Forgets every client (FIRApp::resetAppsForTesting calls it).
   static void resetClientsForTesting();
+  /// Waits for every client's hashing to finish (its answers are then on
+  /// the main loop); answers whether any had work. Part of the host's settle.
+  static bool waitForAccounts();
 
   /// Makes an account and signs it in. The user's record is written in the
   /// same transaction (see AuthAccounts). 17008, 17026, 17007, 17020.
@@ -73,8 +76,7 @@ class FIRAuth : public NSObject {
   void sendPasswordResetWithEmail(const std::string& email, SendCompletion completion);
   /// Sets a new password with a code from a reset mail; the code is used up
   /// and the account's sign-ins end. 17030, 17026, 17020.
-  void confirmPasswordResetWithCode(const std::string& code, const std::string& newPassword,
-                                    SendCompletion completion);
+  void confirmPasswordResetWithCode(const std::string& code, const std::string& newPassword, SendCompletion completion);
   /// Signs out the device (the listeners are told); answers true.
   bool signOut(Ref<NSError>* error = nullptr);
   Ref<FIRUser> currentUser() const { return currentUser_; }
@@ -97,15 +99,30 @@ class FIRAuth : public NSObject {
   /// interactive limits).
   static void setPasswordHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit);
 
+  /// The project's accounts; none when the database cannot be used.
+  const std::shared_ptr<AuthAccounts>& accounts() const { return accounts_; }
+  /// The client's error for an accounts failure (none for None).
+  static Ref<NSError> errorFor(AuthAccounts::Failure failure, const std::string& message = {});
+
   static void declareRuntimeFace(objc::ClassDeclaration<FIRAuth>& d);
 
  private:
-  void setCurrentUser(Ref<FIRUser> user, const std::string& refreshToken);
+  /// Signs in (a user) or out (none): the device's file, the database's
+  /// user, the listeners.
+  void setCurrentUser(Ref<FIRUser> user, std::string refreshToken);
   void tellListeners();
+  /// The device's sign-in file.
+  std::string signInFile() const;
+  void restoreSignIn();
+  /// Runs the checks every call shares: an error, or none to go on.
+  Ref<NSError> unavailableError() const;
+  /// The completion of a sign-up or sign-in.
+  void finishSignIn(const AuthAccounts::Result& result, const AuthResultCompletion& completion);
 
   Ref<FIRApp> app_;
   std::shared_ptr<AuthAccounts> accounts_;
   std::string unavailableReason_;
   Ref<FIRUser> currentUser_;
+  std::string refreshToken_;
   std::map<const NSObject*, std::pair<Ref<NSObject>, AuthStateListener>> listeners_;
 };
