@@ -16,6 +16,7 @@
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"
 #include "VXFBackend/Models/VXBackendImage.h"
@@ -45,6 +46,7 @@ void registerVXFBackend() {
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
+    objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,
                          HandleDataRequestHelperBackendArchiveConformance>();
     BackendHostCommands::registerWithHost();

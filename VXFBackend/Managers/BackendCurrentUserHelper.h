@@ -68,10 +68,13 @@ class BackendCurrentUserHelper : public std::enable_shared_from_this<BackendCurr
                      const std::shared_ptr<Completion>& completion);
   void clearRegistrationToken(const Ref<VXBackendModel>& model) const;
   void removeAuthStateDidChangeListener();
+  void updateRegistrationToken() const;
 
   Ref<VXBackendModel> currentUserBackendModel_;
   std::optional<uint64_t> currentObserverId_;
   id currentAuthStateListenerHandle_;
+  /// The caller's completion of the continuous read, while it waits.
+  std::shared_ptr<Completion> pendingCompletion_;
   Ref<FIRAuth> auth_;
   std::weak_ptr<VXApplication> application_;
   id didStartObserver_;
