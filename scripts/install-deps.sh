@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev librlottie-dev libzxing-dev
   uuid-dev liburiparser-dev libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev curl
-  libsqlite3-dev sqlite3 libplist-dev libxxhash-dev
+  libsqlite3-dev sqlite3 libplist-dev libxxhash-dev libsodium-dev
   fonts-dejavu-core
   python3 python3-vobject python3-qrcode
   lua5.4

@@ -56,12 +56,14 @@ void DatabaseEngine::enqueue(Operation op) {
   wake_.notify_one();
 }
 
-void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
+void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath,
+                           InTransaction inTransaction) {
   Operation op;
   op.kind = Operation::Kind::Write;
   op.write = std::move(write);
   op.writeDone = std::move(done);
   op.requiredPath = std::move(requiredPath);
+  op.inTransaction = std::move(inTransaction);
   enqueue(std::move(op));
 }
 
@@ -161,6 +163,7 @@ void DatabaseEngine::apply(const Write& write) {
 void DatabaseEngine::applyRequiringPath(const Operation& op) {
   if (op.requiredPath && store_->read(*op.requiredPath).isNull())
     throw std::runtime_error(std::string(NothingAtRequiredPath) + ": " + op.requiredPath->toString());
+  if (op.inTransaction) op.inTransaction(*store_);
   apply(op.write);
 }
 

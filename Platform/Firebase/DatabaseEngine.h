@@ -42,6 +42,9 @@ class DatabaseEngine {
   /// Replaces the value at each path; all are written or none.
   using Write = std::vector<std::pair<DatabasePath, DatabaseValue>>;
   using WriteDone = std::function<void(DatabaseResult)>;
+  /// Work of another unit of the store (its own tables, its own writes of
+  /// the tree) done inside a write's transaction; throwing fails the write.
+  using InTransaction = std::function<void(DatabaseStore&)>;
   using ReadDone = std::function<void(DatabaseResult, DatabaseValue)>;
   /// A watched query's children, after the change `sequence`.
   using WatchUpdate = std::function<void(uint64_t watch, int64_t sequence, DatabaseValue value)>;
@@ -61,8 +64,11 @@ class DatabaseEngine {
   /// `done` runs on the main loop once the write is durable or has failed.
   /// With `requiredPath`, the write is made only when something is stored
   /// there, checked in the write's own transaction; else it fails whole
-  /// (NothingAtRequiredPath).
-  void write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath = std::nullopt);
+  /// (NothingAtRequiredPath). `inTransaction` runs first in the write's
+  /// transaction; a location it sets it also records (recordChange), so
+  /// that its watchers hear of it.
+  void write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath = std::nullopt,
+             InTransaction inTransaction = {});
   /// `done` runs on the main loop with what the query selects at `path`.
   void read(DatabasePath path, DatabaseQuery query, ReadDone done);
   /// Posts what the query selects at `path` now and after every change that
@@ -89,6 +95,7 @@ class DatabaseEngine {
     Write write;
     WriteDone writeDone;
     std::optional<DatabasePath> requiredPath;
+    InTransaction inTransaction;
     DatabasePath path;
     DatabaseQuery query;
     ReadDone readDone;

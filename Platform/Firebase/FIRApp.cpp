@@ -1,5 +1,7 @@
 #include "Platform/Firebase/FIRApp.h"
 
+#include "Platform/Firebase/FIRAuth.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -55,6 +57,7 @@ void FIRApp::configureWithNameOptions(const std::string& name, const Ref<FIROpti
 void FIRApp::resetAppsForTesting() {
   FIRDatabase::resetClientsForTesting();
   FIRStorage::resetClientsForTesting();
+  FIRAuth::resetClientsForTesting();
   apps().clear();
   openDatabases().clear();
 }

@@ -3,6 +3,7 @@
 #include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/FIRAnalytics.h"
 #include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
@@ -13,6 +14,7 @@
 #include "Platform/Firebase/FIRStorage.h"
 #include "Platform/Firebase/FIRStorageMetadata.h"
 #include "Platform/Firebase/FIRStorageReference.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -23,11 +25,13 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIROptions, FIRApp, FIRDatabase, FIRDatabaseQuery, FIRDatabaseReference, FIRDataSnapshot,
                          FIRServerValue>();
     objc::declareClasses<FIRAnalytics>();
+    objc::declareClasses<FIRAuth, FIRUser>();
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
+    HeadlessHostExtensions::addSettle(&FIRAuth::waitForAccounts);
     HeadlessHostExtensions::addOption(
         BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
         BackendHostOptions::DirectoryHelp);

@@ -14,6 +14,7 @@
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendImage.h"
@@ -45,6 +46,12 @@ Ref<VXApplication> runningApplication() {
   Ref<VXApplication> application = VXApplication::current();
   if (!application) fatalError("Backend data request - no current application");
   return application;
+}
+
+Ref<BackendUserAuthManager> userAuthManager() {
+  auto manager = cast<BackendUserAuthManager>(runningApplication()->backendUserAuthManager());
+  if (!manager) fatalError("Backend data request - the application has no user manager");
+  return manager;
 }
 
 Ref<BackendRecordsManager> recordsManager() {
@@ -152,10 +159,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
       case RequestMode::delete_: return startDeleteRequest();
       case RequestMode::getOne: return startGetOneRequest();
       case RequestMode::getMultiple: return startGetMultipleRequest();
-      case RequestMode::login:
-      case RequestMode::register_:
-      case RequestMode::forgotPassword:
-      case RequestMode::logout: return startUserRequestNotAvailable();
+      case RequestMode::login: return startLoginRequest();
+      case RequestMode::register_: return startRegisterRequest();
+      case RequestMode::forgotPassword: return startForgotPasswordRequest();
+      case RequestMode::logout: return startLogoutRequest();
     }
   } catch (const BindValueError& error) {
     VXFLog::log()->error("Backend - Bind value error");
@@ -163,9 +170,81 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
   }
 }
 
-void HandleDataRequestHelperDataRequestVXBackend::startUserRequestNotAvailable() {
-  endRequestWithFailure("Backend - startRequest - " + std::string(rawValue(requestMode())) +
-                        " - failed - the application's users cannot sign in in this version: no response is given");
+std::optional<std::string> HandleDataRequestHelperDataRequestVXBackend::userParameterText(ParameterName name) const {
+  if (auto text = cast<NSString>(getRequestParameter(name)->getCurrentValue(screenForValues())))
+    return text->UTF8String();
+  VXFLog::log()->error("Backend - startRequest - " + std::string(rawValue(requestMode())) + " - \"" +
+                       std::string(rawValue(name)) + "\" gives no text");
+  return std::nullopt;
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::answerFailure(const std::string& responseName,
+                                                                const std::string& message) {
+  auto values = NSMutableDictionary::dictionary();
+  values->setObject(NSString::stringWithUTF8String(message), "error");
+  handleFinishedResponse(responseName, values);
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startLoginRequest() {
+  using Error = BackendUserAuthManager::SignInError;
+  const auto email = userParameterText(ParameterName::email);
+  const auto password = userParameterText(ParameterName::password);
+  // A missing text has no case of its own: the run answers as a general
+  // failure rather than not at all.
+  if (!email || !password) return answerFailure("On Error", Error::general().displayableMessage());
+  userAuthManager()->signInWithEmail(
+      *email, *password,
+      [self = selfRef()](const BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>& outcome) {
+        if (outcome.succeeded()) return self->answerSuccess("user", *outcome.value);
+        std::string responseName = "On Error";
+        switch (outcome.error->value()) {
+          case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
+          case Error::Case::wrongPassword: responseName = "When Wrong Password"; break;
+          case Error::Case::offline: responseName = "When Offline"; break;
+          case Error::Case::general:
+          case Error::Case::databaseError: break;
+        }
+        self->answerFailure(responseName, outcome.error->displayableMessage());
+      });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startRegisterRequest() {
+  using Error = BackendUserAuthManager::SignUpError;
+  const auto email = userParameterText(ParameterName::email);
+  const auto password = userParameterText(ParameterName::password);
+  if (!email || !password) return answerFailure("On Error", Error::general().displayableMessage());
+  userAuthManager()->signUpWithEmail(
+      *email, *password,
+      [self = selfRef()](const BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>& outcome) {
+        if (outcome.succeeded()) return self->answerSuccess("user", *outcome.value);
+        std::string responseName = "On Error";
+        switch (outcome.error->value()) {
+          case Error::Case::emailAlreadyInUse: responseName = "When Email Exists"; break;
+          case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
+          case Error::Case::weakPassword: responseName = "When Weak Password"; break;
+          case Error::Case::offline: responseName = "When Offline"; break;
+          case Error::Case::general:
+          case Error::Case::databaseError: break;
+        }
+        self->answerFailure(responseName, outcome.error->displayableMessage());
+      });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startForgotPasswordRequest() {
+  using Error = BackendUserAuthManager::ForgotPassError;
+  const auto email = userParameterText(ParameterName::email);
+  if (!email) return answerFailure("On Error", Error::general().displayableMessage());
+  userAuthManager()->requestPasswordReset(
+      *email, [self = selfRef()](const BackendUserAuthManager::Outcome<std::monostate, Error>& outcome) {
+        if (outcome.succeeded()) return self->answerSuccess("success", BooleanNumber::numberWithBool(true));
+        self->answerFailure(outcome.error->value() == Error::Case::offline ? "When Offline" : "On Error",
+                            outcome.error->displayableMessage());
+      });
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::startLogoutRequest() {
+  userAuthManager()->logoutCurrentUser(
+      [self = selfRef()] { self->answerSuccess("success", BooleanNumber::numberWithBool(true)); });
 }
 
 std::string HandleDataRequestHelperDataRequestVXBackend::getFirebaseUniqueId() const {

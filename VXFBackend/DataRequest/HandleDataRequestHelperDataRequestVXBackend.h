@@ -156,8 +156,7 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
 
   // Running the record modes
   /// Shows the overlay, logs the start and runs the mode: one response
-  /// (handleFinishedResponse) for each start. The user modes cannot run
-  /// yet: they end with a logged failure and no response.
+  /// (handleFinishedResponse) for each start.
   void startRequest() override;
   /// The model and nesting of a getMultiple query.
   struct GetMultipleRequestProperties {
@@ -198,9 +197,13 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   void startDeleteRequest();
   void startGetOneRequest();
   void startGetMultipleRequest();
-  /// The user modes: a logged failure until the application's users can
-  /// sign in.
-  void startUserRequestNotAvailable();
+  // The user modes, run by the application's user manager.
+  void startLoginRequest();
+  void startRegisterRequest();
+  void startForgotPasswordRequest();
+  void startLogoutRequest();
+  /// The failure's response with {"error": `message`}.
+  void answerFailure(const std::string& responseName, const std::string& message);
   /// The screen, whose values the parameters read; gone is a broken
   /// invariant.
   Ref<VXViewController> screenForValues() const;
@@ -215,6 +218,8 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   /// display names.
   enum class ParameterName { nestedPathInfo, firebaseUniqueId, sortBy, limitResults, email, password };
   static std::string_view rawValue(ParameterName name);
+  /// The text the parameter gives now; none when it gives no text.
+  std::optional<std::string> userParameterText(ParameterName name) const;
 
   /// The constant bound to the parameter; none when unbound. A binding of
   /// another kind is a broken invariant ("Should always be staticValue").

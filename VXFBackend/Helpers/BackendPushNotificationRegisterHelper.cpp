@@ -48,9 +48,7 @@ void presentOnCurrentRoot(const Ref<UIAlertController>& alert) {
 /// loaded; none otherwise, and none while the application has no user
 /// manager. The manager is asked through the runtime, as the core asks it.
 std::optional<std::string> signedInUserId(const VXApplication& application) {
-  const auto slot = application.extraHelpersDict().find(
-      VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).rawValue());
-  id manager = slot == application.extraHelpersDict().end() ? nullptr : slot->second;
+  id manager = application.backendUserAuthManager();
   if (!manager || !manager->respondsToSelector("currentUserIsLoggedIn") ||
       !objc::send<bool>(manager, "currentUserIsLoggedIn"))
     return std::nullopt;

@@ -6,11 +6,13 @@
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
       application, BackendRecordsManager::managerWithApplication(application.selfRef()));
 
   // 4. The user manager.
+  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager)
+      .setHelper(BackendUserAuthManager::managerWithApplication(application.selfRef()), application);
 
   // 5. The push registration helper.
   VXApplicationBackendHelpers::setBackendPushNotificationRegisterHelper(

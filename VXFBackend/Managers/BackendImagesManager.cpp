@@ -7,6 +7,7 @@
 #include "Platform/Firebase/FIRStorage.h"
 #include "Platform/Firebase/FIRStorageMetadata.h"
 #include "Platform/Firebase/FIRStorageReference.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -16,6 +17,7 @@
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
@@ -59,11 +61,13 @@ void BackendImagesManager::setSignedInUserUidForTesting(std::optional<std::strin
 }
 
 std::optional<std::string> BackendImagesManager::currentUserUid() const {
-  // THE SIGNED-IN USER: the one place the uploads read the current user's
-  // uid. Users cannot sign in yet, so nobody is signed in outside tests;
-  // once the application's user auth manager exists, its current user's
-  // uid is read here.
-  return imagesManagerSignedInUidForTesting();
+  // The one place the uploads read the signed-in user's uid.
+  if (auto uid = imagesManagerSignedInUidForTesting()) return uid;
+  Ref<VXApplication> owner = application();
+  auto users = owner ? cast<BackendUserAuthManager>(owner->backendUserAuthManager()) : nullptr;
+  Ref<FIRUser> user = users ? users->currentFirebaseUser() : nullptr;
+  if (!user) return std::nullopt;
+  return user->uid();
 }
 
 Ref<FIRStorageReference> BackendImagesManager::storageReference() const {

@@ -351,14 +351,6 @@ TEST_F(RequestRunTest, StoreFailuresChooseTheirResponsesWithTheErrorsText) {
   EXPECT_EQ(storedItem("gone"), "null");
 }
 
-TEST_F(RequestRunTest, AUserModeEndsWithALoggedFailureAndNoResponse) {
-  auto logout = request(item, Mode::logout);
-  logout->startRequest();
-  settle();
-  EXPECT_FALSE(received(logout, "On Success/success"));
-  EXPECT_TRUE(log->contains(Level::Error, "Backend - startRequest - logout - failed"));
-}
-
 }  // namespace
 
 }  // namespace BackendRequestRunTests

@@ -1,0 +1,344 @@
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
+
+#include <memory>
+#include <utility>
+
+#include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
+#include "VXFBackend/Managers/BackendCurrentUserHelper.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "logging/Log.h"
+
+namespace {
+
+constexpr const char* offlineText = "It appears you are offline. Please check your internet connection and try again.";
+constexpr const char* generalText = "An error has occured.";
+constexpr const char* invalidEmailText = "The email address is badly formatted.";
+/// How long a sign-in or sign-up waits for the user's record to appear.
+constexpr double userRecordWaitSeconds = 30;
+
+Ref<FIRAuth>& sharedOverridenAuthStorage() {
+  static Ref<FIRAuth> auth;
+  return auth;
+}
+
+void requireTestRun() {
+  if (!VXFRunningTestsHelper::isRunningTests()) fatalError("Should only be used for testing");
+}
+
+/// A completion that runs at most once, whichever of the callers comes
+/// first.
+template <class Completion> class CompleteOnce {
+ public:
+  explicit CompleteOnce(Completion completion) : completion_(std::move(completion)) {}
+  template <class... Args> void operator()(Args&&... args) {
+    if (!completion_) return;
+    Completion completion = std::move(completion_);
+    completion_ = nullptr;
+    completion(std::forward<Args>(args)...);
+  }
+
+ private:
+  Completion completion_;
+};
+
+/// The outcome of a sign-in or sign-up once the client accepted the user:
+/// the helper's record read, as the operation's own errors. `label` is
+/// "sign in" or "register" for the log lines.
+template <class Error, class Completion>
+void finishWithUserRecord(const std::shared_ptr<BackendCurrentUserHelper>& helper, const std::string& label,
+                          Completion completionBlock) {
+  using Outcome = BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>;
+  auto once = std::make_shared<CompleteOnce<Completion>>(std::move(completionBlock));
+  if (!helper) {
+    VXFLog::log()->error("BackendUserAuthManager - " + label + " - no current user helper yet");
+    (*once)(Outcome{std::nullopt, Error::general()});
+    return;
+  }
+  helper->refetchCurrentUser(true, [once, label](const BackendCurrentUserHelper::Outcome& outcome) {
+    if (outcome.succeeded() && *outcome.value) {
+      VXFLog::log()->debug("BackendUserAuthManager - " + label + " - success");
+      return (*once)(Outcome{*outcome.value, std::nullopt});
+    }
+    if (outcome.succeeded()) {
+      VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
+      return (*once)(Outcome{std::nullopt, Error::general()});
+    }
+    VXFLog::log()->error("BackendUserAuthManager - " + label + " - db error - " + outcome.error->displayableMessage());
+    (*once)(Outcome{std::nullopt, Error::databaseError(*outcome.error)});
+  });
+  // A record that never appears would leave the caller waiting for ever.
+  DispatchQueue::main().asyncAfter(userRecordWaitSeconds, [once, label] {
+    VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
+    (*once)(Outcome{std::nullopt, Error::general()});
+  });
+}
+
+}  // namespace
+
+std::string BackendUserAuthManager::SignInError::displayableMessage() const {
+  switch (value_) {
+    case Case::databaseError: return "Database error: " + dbError_->displayableMessage();
+    case Case::invalidEmail: return invalidEmailText;
+    case Case::wrongPassword: return "The password is invalid.";
+    case Case::general: return generalText;
+    case Case::offline: return offlineText;
+  }
+  return generalText;
+}
+
+std::string BackendUserAuthManager::SignUpError::displayableMessage() const {
+  switch (value_) {
+    case Case::databaseError: return "Database error: " + dbError_->displayableMessage();
+    case Case::emailAlreadyInUse: return "The email address is already in use by another account.";
+    case Case::invalidEmail: return invalidEmailText;
+    case Case::weakPassword: return "The password must be 6 characters long or more.";
+    case Case::general: return generalText;
+    case Case::offline: return offlineText;
+  }
+  return generalText;
+}
+
+std::string BackendUserAuthManager::ForgotPassError::displayableMessage() const {
+  return value_ == Case::offline ? offlineText : generalText;
+}
+
+Ref<BackendUserAuthManager> BackendUserAuthManager::managerWithApplication(const Ref<VXApplication>& application) {
+  auto manager = std::make_shared<BackendUserAuthManager>();
+  manager->application_ = application;
+  if (application->applicationInfoHelper()->firebaseProjectFullyCreated()) manager->makeCurrentUserHelper();
+  else manager->addFirebaseAppCreatedObserver();
+  return manager;
+}
+
+BackendUserAuthManager::~BackendUserAuthManager() {
+  if (firebaseAppCreatedNotificationObserver_)
+    NSNotificationCenter::defaultCenter()->removeObserver(firebaseAppCreatedNotificationObserver_);
+}
+
+void BackendUserAuthManager::makeCurrentUserHelper() {
+  Ref<VXApplication> app = application();
+  Ref<FIRAuth> auth = getAuth();
+  if (!app || !auth) {
+    VXFLog::log()->error("BackendUserAuthManager - the application has no backend app: no user can sign in");
+    return;
+  }
+  currentUserHelper_ = BackendCurrentUserHelper::helperWithAuth(auth, app);
+}
+
+void BackendUserAuthManager::addFirebaseAppCreatedObserver() {
+  std::weak_ptr<BackendUserAuthManager> weakSelf = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
+  firebaseAppCreatedNotificationObserver_ = NSNotificationCenter::defaultCenter()->addObserverForName(
+      BackendFirebaseAppCreatedNotification(), nullptr, [weakSelf](const Ref<NSNotification>& notification) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        Ref<VXApplication> app = self->application();
+        const auto& info = notification->userInfo();
+        auto uniqueId = info ? cast<NSString>(info->objectForKey("vxAppUniqueId")) : nullptr;
+        if (!app || !uniqueId || uniqueId->UTF8String() != app->uniqueId()) return;
+        self->makeCurrentUserHelper();
+      });
+}
+
+std::string BackendUserAuthManager::maskedEmail(const std::string& email) {
+  const auto at = email.find('@');
+  if (email.empty()) return "";
+  if (at == std::string::npos) return email.substr(0, 1) + "***";
+  return email.substr(0, at == 0 ? 0 : 1) + "***" + email.substr(at);
+}
+
+void BackendUserAuthManager::signInWithEmail(const std::string& email, const std::string& password,
+                                             SignInCompletion completionBlock) {
+  VXFLog::log()->debug("BackendUserAuthManager - sign in - started - " + maskedEmail(email));
+  using Result = Outcome<Ref<VXBackendModel>, SignInError>;
+  Ref<FIRAuth> auth = getAuth();
+  if (!auth) {
+    VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - the application has no backend app");
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, SignInError::general()});
+    });
+  }
+  auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
+  auth->signInWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
+    if (!error) return finishWithUserRecord<SignInError>(self->currentUserHelper_, "sign in", completionBlock);
+    switch (error->code()) {
+      case FIRAuth::InvalidEmail:
+        VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - invalid email");
+        return completionBlock(Result{std::nullopt, SignInError::invalidEmail()});
+      case FIRAuth::WrongPassword:
+        VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - wrong pass");
+        return completionBlock(Result{std::nullopt, SignInError::wrongPassword()});
+      case FIRAuth::NetworkError:
+        VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - offline");
+        return completionBlock(Result{std::nullopt, SignInError::offline()});
+      default:
+        VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - " + error->localizedDescription());
+        return completionBlock(Result{std::nullopt, SignInError::general()});
+    }
+  });
+}
+
+void BackendUserAuthManager::signUpWithEmail(const std::string& email, const std::string& password,
+                                             SignUpCompletion completionBlock) {
+  VXFLog::log()->debug("BackendUserAuthManager - register - started - " + maskedEmail(email));
+  using Result = Outcome<Ref<VXBackendModel>, SignUpError>;
+  Ref<FIRAuth> auth = getAuth();
+  if (!auth) {
+    VXFLog::log()->error("BackendUserAuthManager - register - auth error - the application has no backend app");
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, SignUpError::general()});
+    });
+  }
+  auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
+  auth->createUserWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
+    if (!error) return finishWithUserRecord<SignUpError>(self->currentUserHelper_, "register", completionBlock);
+    switch (error->code()) {
+      case FIRAuth::InvalidEmail:
+        VXFLog::log()->error("BackendUserAuthManager - register - auth error - invalid email");
+        return completionBlock(Result{std::nullopt, SignUpError::invalidEmail()});
+      case FIRAuth::WeakPassword:
+        VXFLog::log()->error("BackendUserAuthManager - register - auth error - weak pass");
+        return completionBlock(Result{std::nullopt, SignUpError::weakPassword()});
+      case FIRAuth::EmailAlreadyInUse:
+        VXFLog::log()->error("BackendUserAuthManager - register - auth error - email exists");
+        return completionBlock(Result{std::nullopt, SignUpError::emailAlreadyInUse()});
+      case FIRAuth::NetworkError:
+        VXFLog::log()->error("BackendUserAuthManager - register - auth error - offline");
+        return completionBlock(Result{std::nullopt, SignUpError::offline()});
+      default:
+        VXFLog::log()->error("BackendUserAuthManager - register - auth error - " + error->localizedDescription());
+        return completionBlock(Result{std::nullopt, SignUpError::general()});
+    }
+  });
+}
+
+void BackendUserAuthManager::requestPasswordReset(const std::string& email, ForgotPassCompletion completionBlock) {
+  VXFLog::log()->debug("BackendUserAuthManager - ForgotPass - started - " + maskedEmail(email));
+  using Result = Outcome<std::monostate, ForgotPassError>;
+  Ref<FIRAuth> auth = getAuth();
+  if (!auth) {
+    VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - general");
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, ForgotPassError::general()});
+    });
+  }
+  auth->sendPasswordResetWithEmail(email, [completionBlock](const Ref<NSError>& error) {
+    if (!error) {
+      VXFLog::log()->debug("BackendUserAuthManager - ForgotPass - success");
+      return completionBlock(Result{std::monostate{}, std::nullopt});
+    }
+    if (error->code() == FIRAuth::NetworkError) {
+      VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - offline");
+      return completionBlock(Result{std::nullopt, ForgotPassError::offline()});
+    }
+    VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - general");
+    completionBlock(Result{std::nullopt, ForgotPassError::general()});
+  });
+}
+
+void BackendUserAuthManager::logoutCurrentUser(std::function<void()> completion) {
+  VXFLog::log()->debug("BackendUserAuthManager - Logout - success");
+  if (Ref<FIRAuth> auth = getAuth()) auth->signOut();
+  if (!currentUserHelper_) {
+    if (completion) DispatchQueue::main().async(std::move(completion));
+    return;
+  }
+  currentUserHelper_->refetchCurrentUser(true, [completion = std::move(completion)](const auto&) {
+    if (completion) completion();
+  });
+}
+
+void BackendUserAuthManager::refetchCurrentUser(RefetchCompletion completionBlock) {
+  if (!currentUserHelper_) return;
+  currentUserHelper_->refetchCurrentUser(false, std::move(completionBlock));
+}
+
+Ref<FIRUser> BackendUserAuthManager::currentFirebaseUser() const {
+  return currentUserHelper_ ? currentUserHelper_->currentFirebaseUser() : nullptr;
+}
+
+bool BackendUserAuthManager::currentUserIsLoggedIn() const {
+  return currentUserHelper_ && currentUserHelper_->currentUserIsLoggedIn();
+}
+
+Ref<VXBackendModel> BackendUserAuthManager::currentUserBackendModel() const {
+  return currentUserHelper_ ? currentUserHelper_->currentUserBackendModel() : nullptr;
+}
+
+Ref<VXModel> BackendUserAuthManager::currentUserModel() const { return currentUserBackendModel(); }
+
+std::optional<std::string> BackendUserAuthManager::userBackendModelUniqueId() const {
+  Ref<VXApplication> app = application();
+  if (!app) return std::nullopt;
+  auto modelId = app->applicationInfoHelper()->firebaseUserBackendModelUniqueId();
+  if (!modelId || modelId->empty()) return std::nullopt;
+  return modelId;
+}
+
+void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelCompletion completionBlock) {
+  Ref<VXApplication> app = application();
+  if (userBackendModelUniqueId()) return completionBlock(false, "User Server Data Type already exists");
+  auto config = app ? app->applicationInfoHelper()->firebaseConfigDataStr() : std::nullopt;
+  Ref<FIRDatabaseReference> root = config && !config->empty() ? getDatabaseReference() : nullptr;
+  if (!root) return completionBlock(false, "Vexlune Server is not enabled yet.");
+  Ref<VXBackendModel> model = VXBackendModel::backendModel();
+  model->setDisplayName("User");
+  root->child("info")
+      ->child("userBackendModelUniqueId")
+      ->setValue(NSString::stringWithUTF8String(model->uniqueId()),
+                 [model, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
+                   if (error)
+                     return completionBlock(false,
+                                            "Creation of User Server Data Type failed. Please try again or contact "
+                                            "us using the chat or support@zendry.app");
+                   model->save();
+                   // The editor's cloud function that records the new user
+                   // model is not reachable from this runtime: no call
+                   // result means no success.
+                   completionBlock(false, std::nullopt);
+                 });
+}
+
+const Ref<FIRAuth>& BackendUserAuthManager::sharedOverridenAuth() { return sharedOverridenAuthStorage(); }
+
+void BackendUserAuthManager::setSharedOverridenAuth(Ref<FIRAuth> auth) {
+  sharedOverridenAuthStorage() = std::move(auth);
+  requireTestRun();
+}
+
+void BackendUserAuthManager::setOverridenAuth(Ref<FIRAuth> auth) {
+  overridenAuth_ = std::move(auth);
+  requireTestRun();
+  makeCurrentUserHelper();
+}
+
+void BackendUserAuthManager::setOverridenDatabase(Ref<FIRDatabase> database) {
+  overridenDatabase_ = std::move(database);
+  requireTestRun();
+}
+
+Ref<FIRAuth> BackendUserAuthManager::getAuth() const {
+  if (overridenAuth_) return overridenAuth_;
+  if (sharedOverridenAuthStorage()) return sharedOverridenAuthStorage();
+  Ref<FIRApp> app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application());
+  return app ? FIRAuth::authWithApp(app) : nullptr;
+}
+
+Ref<FIRDatabaseReference> BackendUserAuthManager::getDatabaseReference() const {
+  if (overridenDatabase_) return overridenDatabase_->reference();
+  Ref<FIRApp> app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application());
+  return app ? FIRDatabase::databaseForApp(app)->reference() : nullptr;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The application's entry point for e-mail and password users: sign-in,
+// sign-up, password-reset mail and sign-out through the application's
+// authentication client, and the signed-in user's own record, which the
+// current-user helper (BackendCurrentUserHelper) reads and keeps.
+//
+// One per application, kept in its extra helpers (backendUserAuthManager).
+// Until the application's backend project exists (its information says
+// "firebaseProjectFullyCreated", or "BackendFirebaseAppCreatedNotification"
+// names it) there is no current-user helper: the getters report no user, a
+// sign-in or sign-up accepted by the client completes with `general`, and a
+// sign-out completes after the client's sign-out.
+//
+// The core reads the current user's record through the runtime protocol
+// "BackendUserAuthManagerCurrentUserProtocol" (currentUserIsLoggedIn,
+// currentUserModel). The class methods for user functions are in
+// BackendUserAuthManager+Methods.cpp.
+//
+// E-mail addresses are masked in log lines; passwords are never logged.
+//
+// Runtime: "BackendUserAuthManager". Main thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "Platform/Runtime/ObjCClass.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFCore/Models/VXObject/DisplayableError.h"
+
+class BackendCurrentUserHelper;
+class FIRAuth;
+class FIRDatabase;
+class FIRDatabaseReference;
+class FIRUser;
+class VXApplication;
+class VXBackendModel;
+class VXModel;
+template <class T> class VXClassDeclaration;
+
+class BackendUserAuthManager : public NSObject {
+  VX_OBJECT_NAMED(BackendUserAuthManager, NSObject, "BackendUserAuthManager")
+ public:
+  using DatabaseError = BackendRecordsManager::DatabaseError;
+
+  /// A failure of signInWithEmail.
+  class SignInError final : public DisplayableError {
+   public:
+    enum class Case { databaseError, invalidEmail, wrongPassword, general, offline };
+    static SignInError databaseError(DatabaseError dbError) { return SignInError(Case::databaseError, dbError); }
+    static SignInError invalidEmail() { return SignInError(Case::invalidEmail); }
+    static SignInError wrongPassword() { return SignInError(Case::wrongPassword); }
+    static SignInError general() { return SignInError(Case::general); }
+    static SignInError offline() { return SignInError(Case::offline); }
+    Case value() const { return value_; }
+    /// The record store's failure of databaseError; none otherwise.
+    const std::optional<DatabaseError>& dbError() const { return dbError_; }
+    std::string displayableMessage() const override;
+    bool operator==(const SignInError& other) const { return value_ == other.value_ && dbError_ == other.dbError_; }
+
+   private:
+    explicit SignInError(Case value, std::optional<DatabaseError> dbError = std::nullopt)
+        : value_(value), dbError_(dbError) {}
+    Case value_;
+    std::optional<DatabaseError> dbError_;
+  };
+
+  /// A failure of signUpWithEmail.
+  class SignUpError final : public DisplayableError {
+   public:
+    enum class Case { databaseError, emailAlreadyInUse, invalidEmail, weakPassword, general, offline };
+    static SignUpError databaseError(DatabaseError dbError) { return SignUpError(Case::databaseError, dbError); }
+    static SignUpError emailAlreadyInUse() { return SignUpError(Case::emailAlreadyInUse); }
+    static SignUpError invalidEmail() { return SignUpError(Case::invalidEmail); }
+    static SignUpError weakPassword() { return SignUpError(Case::weakPassword); }
+    static SignUpError general() { return SignUpError(Case::general); }
+    static SignUpError offline() { return SignUpError(Case::offline); }
+    Case value() const { return value_; }
+    const std::optional<DatabaseError>& dbError() const { return dbError_; }
+    std::string displayableMessage() const override;
+    bool operator==(const SignUpError& other) const { return value_ == other.value_ && dbError_ == other.dbError_; }
+
+   private:
+    explicit SignUpError(Case value, std::optional<DatabaseError> dbError = std::nullopt)
+        : value_(value), dbError_(dbError) {}
+    Case value_;
+    std::optional<DatabaseError> dbError_;
+  };
+
+  /// A failure of requestPasswordReset.
+  class ForgotPassError final : public DisplayableError {
+   public:
+    enum class Case { general, offline };
+    static ForgotPassError general() { return ForgotPassError(Case::general); }
+    static ForgotPassError offline() { return ForgotPassError(Case::offline); }
+    Case value() const { return value_; }
+    std::string displayableMessage() const override;
+    bool operator==(const ForgotPassError& other) const { return value_ == other.value_; }
+
+   private:
+    explicit ForgotPassError(Case value) : value_(value) {}
+    Case value_;
+  };
+
+  /// Success with a value, or the failure.
+  template <class Value, class Error> struct Outcome {
+    std::optional<Value> value;
+    std::optional<Error> error;
+    bool succeeded() const { return value.has_value(); }
+  };
+  using SignInCompletion = std::function<void(const Outcome<Ref<VXBackendModel>, SignInError>&)>;
+  using SignUpCompletion = std::function<void(const Outcome<Ref<VXBackendModel>, SignUpError>&)>;
+  using ForgotPassCompletion = std::function<void(const Outcome<std::monostate, ForgotPassError>&)>;
+  /// Success with the user's record (none: nobody signed in) or the record
+  /// store's failure.
+  using RefetchCompletion = std::function<void(const BackendRecordsManager::Result<Ref<VXBackendModel>>&)>;
+  using CreateUserBackendModelCompletion = std::function<void(bool success, std::optional<std::string> message)>;
+
+  BackendUserAuthManager() = default;  // not initialised yet: use managerWithApplication
+  ~BackendUserAuthManager() override;
+  /// The only initialiser: the current-user helper at once when the
+  /// application's backend project is complete, else the wait for
+  /// "BackendFirebaseAppCreatedNotification" naming the application.
+  static Ref<BackendUserAuthManager> managerWithApplication(const Ref<VXApplication>& application);
+
+  Ref<VXApplication> application() const { return application_.lock(); }
+  const std::shared_ptr<BackendCurrentUserHelper>& currentUserHelper() const { return currentUserHelper_; }
+
+  virtual void signInWithEmail(const std::string& email, const std::string& password, SignInCompletion completionBlock);
+  virtual void signUpWithEmail(const std::string& email, const std::string& password, SignUpCompletion completionBlock);
+  virtual void requestPasswordReset(const std::string& email, ForgotPassCompletion completionBlock);
+  /// Signs out, then completes once the helper has dropped the user (at
+  /// once without a helper).
+  virtual void logoutCurrentUser(std::function<void()> completion);
+  /// A single read of the signed-in user's record; without a helper,
+  /// nothing happens.
+  virtual void refetchCurrentUser(RefetchCompletion completionBlock);
+
+  virtual Ref<FIRUser> currentFirebaseUser() const;
+  /// True only while the user's record is loaded.
+  virtual bool currentUserIsLoggedIn() const;
+  virtual Ref<VXBackendModel> currentUserBackendModel() const;
+  virtual Ref<VXModel> currentUserModel() const;
+  /// The application's user model; none when the application names none.
+  virtual std::optional<std::string> userBackendModelUniqueId() const;
+
+  /// Sets up the application's user model (for the editor): writes its id at
+  /// "info/userBackendModelUniqueId" and saves the model.
+  virtual void createUserBackendModel(CreateUserBackendModelCompletion completionBlock);
+
+  // Test replacements of the clients; setting one outside a test run is the
+  // broken invariant "Should only be used for testing".
+  static const Ref<FIRAuth>& sharedOverridenAuth();
+  static void setSharedOverridenAuth(Ref<FIRAuth> auth);
+  const Ref<FIRAuth>& overridenAuth() const { return overridenAuth_; }
+  /// Also gives the manager a new current-user helper following the client.
+  void setOverridenAuth(Ref<FIRAuth> auth);
+  const Ref<FIRDatabase>& overridenDatabase() const { return overridenDatabase_; }
+  void setOverridenDatabase(Ref<FIRDatabase> database);
+
+  /// overridenAuth, else sharedOverridenAuth, else the application's
+  /// client; none when the application has no backend app.
+  Ref<FIRAuth> getAuth() const;
+  /// The root of overridenDatabase, else of the application's database;
+  /// none when the application has no backend app.
+  Ref<FIRDatabaseReference> getDatabaseReference() const;
+
+  /// The e-mail address as log lines show it: its first character and its
+  /// domain ("a***@example.com").
+  static std::string maskedEmail(const std::string& email);
+
+  static void declareRuntimeFace(VXClassDeclaration<BackendUserAuthManager>& d);
+
+ private:
+  void addFirebaseAppCreatedObserver();
+  void makeCurrentUserHelper();
+
+  std::weak_ptr<VXApplication> application_;
+  std::shared_ptr<BackendCurrentUserHelper> currentUserHelper_;
+  id firebaseAppCreatedNotificationObserver_;
+  Ref<FIRAuth> overridenAuth_;
+  Ref<FIRDatabase> overridenDatabase_;
+};
