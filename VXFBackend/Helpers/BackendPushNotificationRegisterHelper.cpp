@@ -4,6 +4,7 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -15,6 +16,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Models/VXApplication/VXAppDelegate.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
@@ -46,17 +48,23 @@ void presentOnCurrentRoot(const Ref<UIAlertController>& alert) {
 
 /// The uid of the application's signed-in user while the user's record is
 /// loaded; none otherwise, and none while the application has no user
-/// manager. The manager is asked through the runtime, as the core asks it.
+/// manager. Another manager class answers through the runtime, as the core
+/// asks it.
 std::optional<std::string> signedInUserId(const VXApplication& application) {
   id manager = application.backendUserAuthManager();
-  if (!manager || !manager->respondsToSelector("currentUserIsLoggedIn") ||
-      !objc::send<bool>(manager, "currentUserIsLoggedIn"))
-    return std::nullopt;
-  id user = objc::send<id>(manager, "currentFirebaseUser");
-  if (!user) return std::nullopt;
-  auto uid = cast<NSString>(objc::send<id>(user, "uid"));
-  if (!uid || uid->UTF8String().empty()) return std::nullopt;
-  return uid->UTF8String();
+  if (!manager) return std::nullopt;
+  std::string uid;
+  if (auto users = cast<BackendUserAuthManager>(manager)) {
+    if (!users->currentUserIsLoggedIn()) return std::nullopt;
+    if (auto user = users->currentFirebaseUser()) uid = user->uid();
+  } else if (manager->respondsToSelector("currentUserIsLoggedIn") &&
+             manager->respondsToSelector("currentFirebaseUser")) {
+    if (!objc::send<bool>(manager, "currentUserIsLoggedIn")) return std::nullopt;
+    if (auto text = cast<NSString>(objc::send<id>(objc::send<id>(manager, "currentFirebaseUser"), "uid")))
+      uid = text->UTF8String();
+  }
+  if (uid.empty()) return std::nullopt;
+  return uid;
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // alerts and stored answer, the live mode's permission through the
 // notification center, the described methods, and the device's token on
 // the embedded database.
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -26,10 +30,14 @@
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
+#include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendPushNotificationRegisterHelperTests {
@@ -307,6 +315,79 @@ TEST_F(PushRegistration, TheTwoDescribedMethods) {
                    id(NSBlock::make([] {})));
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(answer, "authorized");
+}
+
+// The device's token as real users of the embedded accounts come and go.
+class PushWithUsers : public BackendProjectFixture::BackendProjectTest {
+ protected:
+  PushWithUsers() {
+    FIRAuth::setPasswordHashLimitsForTesting(1, 8192);
+    FIRMessaging::resetForTesting();
+    auto name = VXVariable::variableWithClass(NSString::staticClass());
+    name->setDisplayName("name");
+    userModel->setVariable(name);
+    userModel->setDisplayName("User");
+    archive->setBackendModel(userModel);
+    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
+    app->applicationInfoHelper()->setFirebaseUserBackendModelUniqueId(userModel->uniqueId());
+    VXApplication::setCurrent(app);
+    manager = BackendUserAuthManager::managerWithApplication(app);
+    VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).setHelper(manager, *app);
+    manager->getAuth()->setUserBackendModelUniqueId(userModel->uniqueId());
+    settle();
+  }
+  ~PushWithUsers() override {
+    settle();
+    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
+    FIRMessaging::resetForTesting();
+    VXApplication::setCurrent(nullptr);
+  }
+  static bool runUntil(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 200000 && !done(); ++turn) {
+      FIRApp::waitForDatabases();
+      RunLoop::main().runUntilIdle();
+      std::this_thread::yield();
+    }
+    return done();
+  }
+  std::string signUp(const std::string& email) {
+    bool done = false;
+    manager->signUpWithEmail(email, "secret1", [&](const auto&) { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    settle();
+    auto user = manager->currentFirebaseUser();
+    return user ? user->uid() : "(none)";
+  }
+  void logout() {
+    bool done = false;
+    manager->logoutCurrentUser([&] { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    settle();
+  }
+
+  ScopedDataRoot dataRoot{(folder.path / "data").string()};
+  Ref<VXApplication> app = application("push-users");
+  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
+  Ref<VXBackendModel> userModel = VXBackendModel::backendModel();
+  Ref<BackendUserAuthManager> manager;
+};
+
+TEST_F(PushWithUsers, TheTokenFollowsTheSignedInUser) {
+  auto push = VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*app);
+  FIRMessaging::messaging()->setDelegate(push);
+  objc::send<void>(FIRMessaging::messaging(), "setAPNSToken:", id(NSData::dataWithBytes(std::string(32, 'c'))));
+  settle();
+  const std::string token = FIRMessaging::messaging()->currentToken();
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
+
+  const std::string first = signUp("ada@example.com");
+  EXPECT_EQ(stored(database(app), "fcmTokens"), R"({")" + first + R"(":{")" + token + R"(":true}})");
+  logout();
+  EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
+  const std::string second = signUp("grace@example.com");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(stored(database(app), "fcmTokens"), R"({")" + second + R"(":{")" + token + R"(":true}})");
 }
 
 }  // namespace
