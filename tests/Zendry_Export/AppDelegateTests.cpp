@@ -33,7 +33,7 @@ namespace {
 std::vector<std::string> calls;
 
 class ADTPushRegistration : public NSObject {
-  VX_OBJECT_NAMED(ADTPushRegistration, NSObject, "BackendPushNotificationRegisterHelper")
+  VX_OBJECT_NAMED(ADTPushRegistration, NSObject, "VXFBackend.BackendPushNotificationRegisterHelper")
 };
 class ADTLocalNotifications : public NSObject {
   VX_OBJECT_NAMED(ADTLocalNotifications, NSObject, "VXFPlugins.VXLocalNotificationsHelper")
