@@ -8,6 +8,7 @@
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 #include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
@@ -45,6 +46,7 @@ void registerVXFBackend() {
     objc::declareClasses<VXImageViewVXFBackend>();
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
+    objc::declareClasses<BackendPushNotificationRegisterHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

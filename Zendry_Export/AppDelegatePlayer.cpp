@@ -107,7 +107,7 @@ void AppDelegate::applicationDidReceiveRemoteNotification(const Ref<UIApplicatio
 }
 
 void AppDelegate::setUpPushNotifications() {
-  setLiveSandboxMode("BackendPushNotificationRegisterHelper");
+  setLiveSandboxMode("VXFBackend.BackendPushNotificationRegisterHelper");
   Ref<VXApplication> application = VXApplication::current();
   if (!application->respondsToSelector("backendPushNotificationRegisterHelper")) return;
   id registerHelper = objc::send<id>(application, "backendPushNotificationRegisterHelper");

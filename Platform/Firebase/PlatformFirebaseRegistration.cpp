@@ -8,6 +8,7 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRServerValue.h"
 #include "Platform/Firebase/FIRStorage.h"
@@ -25,6 +26,7 @@ void registerPlatformFirebase() {
                          FIRServerValue>();
     objc::declareClasses<FIRAnalytics>();
     objc::declareClasses<FIRAuth, FIRUser>();
+    objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.

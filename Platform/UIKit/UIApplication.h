@@ -4,6 +4,7 @@
 // system to hand a URL to here: the application records every URL it is
 // asked to open, in order (the host lists them), and reports it opened.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Platform/Foundation/NSDictionary.h"
@@ -42,6 +43,20 @@ class UIApplication : public NSObject {
   /// A launch starts with none.
   void clearOpenedURLs() { openedURLs_.clear(); }
 
+  /// Registers the device for remote notifications: its APNs device token
+  /// (32 bytes, made on the first registration and kept in the data folder,
+  /// "RemoteNotifications/device-token") goes to the delegate's
+  /// application:didRegisterForRemoteNotificationsWithDeviceToken: through
+  /// the main queue. A token that cannot be kept is told on standard error
+  /// and still handed over for this launch.
+  void registerForRemoteNotifications();
+  /// Whether registerForRemoteNotifications ran in this launch.
+  bool isRegisteredForRemoteNotifications() const { return registeredForRemoteNotifications_; }
+  /// The file the device token is kept in.
+  static std::string deviceTokenFilePath();
+  /// A launch starts unregistered.
+  void resetRemoteNotificationsRegistration() { registeredForRemoteNotifications_ = false; }
+
   /// The shared application, its delegate, windows, state and badge.
   static void declareRuntimeFace(objc::ClassDeclaration<UIApplication>& d);
 
@@ -50,4 +65,5 @@ class UIApplication : public NSObject {
   UIApplicationState applicationState_ = UIApplicationStateInactive;
   NSInteger applicationIconBadgeNumber_ = 0;
   std::vector<Ref<NSURL>> openedURLs_;
+  bool registeredForRemoteNotifications_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
@@ -39,8 +40,13 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
   VXApplicationBackendHelpers::setBackendRecordsManager(
       application, BackendRecordsManager::managerWithApplication(application.selfRef()));
 
-  // 4. to 7. The user manager, the push registration and sending helpers
-  // and the cloud-function helper.
+  // 4. The user manager.
+
+  // 5. The push registration helper.
+  VXApplicationBackendHelpers::setBackendPushNotificationRegisterHelper(
+      application, BackendPushNotificationRegisterHelper::helperWithApplication(application.selfRef()));
+
+  // 6. and 7. The push sending helper and the cloud-function helper.
 }
 
 }  // namespace

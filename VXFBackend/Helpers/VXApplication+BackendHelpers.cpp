@@ -1,6 +1,7 @@
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
@@ -52,6 +53,17 @@ void VXApplicationBackendHelpers::setBackendRecordsManager(VXApplication& applic
   HelperSlot(HelperSlot::backendRecordsManager).setHelper(std::move(manager), application);
 }
 
+Ref<BackendPushNotificationRegisterHelper> VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(
+    const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendPushNotificationRegisterHelper)
+      .getHelperAs<BackendPushNotificationRegisterHelper>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendPushNotificationRegisterHelper(
+    VXApplication& application, Ref<BackendPushNotificationRegisterHelper> helper) {
+  HelperSlot(HelperSlot::backendPushNotificationRegisterHelper).setHelper(std::move(helper), application);
+}
+
 void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {
   declareBackendHelperProperty<ArchivedBackendModelsIndexer, &archivedBackendModelsIndexer,
                                &setArchivedBackendModelsIndexer>(d, HelperSlot::archivedBackendModelsIndexer);
@@ -59,4 +71,7 @@ void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXAp
       d, HelperSlot::backendModelsSchemaManager);
   declareBackendHelperProperty<BackendRecordsManager, &backendRecordsManager, &setBackendRecordsManager>(
       d, HelperSlot::backendRecordsManager);
+  declareBackendHelperProperty<BackendPushNotificationRegisterHelper, &backendPushNotificationRegisterHelper,
+                               &setBackendPushNotificationRegisterHelper>(
+      d, HelperSlot::backendPushNotificationRegisterHelper);
 }

@@ -12,6 +12,7 @@
 
 class ArchivedBackendModelsIndexer;
 class BackendModelsSchemaManager;
+class BackendPushNotificationRegisterHelper;
 class BackendRecordsManager;
 class VXApplication;
 
@@ -24,6 +25,11 @@ struct VXApplicationBackendHelpers {
 
   static Ref<BackendRecordsManager> backendRecordsManager(const VXApplication& application);
   static void setBackendRecordsManager(VXApplication& application, Ref<BackendRecordsManager> manager);
+
+  static Ref<BackendPushNotificationRegisterHelper> backendPushNotificationRegisterHelper(
+      const VXApplication& application);
+  static void setBackendPushNotificationRegisterHelper(VXApplication& application,
+                                                       Ref<BackendPushNotificationRegisterHelper> helper);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d);
 };

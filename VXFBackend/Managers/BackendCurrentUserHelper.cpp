@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
@@ -34,8 +35,8 @@ std::optional<std::string> userIdOf(const Ref<VXBackendModel>& model) {
 /// Whether the notification's "vxAppUniqueId" names the application.
 bool namesApplication(const Ref<NSNotification>& notification, const VXApplication& application) {
   const auto& info = notification->userInfo();
-  auto uniqueId = info ? cast<NSString>(info->objectForKey(VXApplication::StateNotification::vxApplicationUniqueIdKey))
-                       : nullptr;
+  auto uniqueId =
+      info ? cast<NSString>(info->objectForKey(VXApplication::StateNotification::vxApplicationUniqueIdKey)) : nullptr;
   return uniqueId && uniqueId->UTF8String() == application.uniqueId();
 }
 
@@ -63,14 +64,15 @@ Ref<FIRUser> BackendCurrentUserHelper::currentFirebaseUser() const { return auth
 void BackendCurrentUserHelper::addApplicationStateNotificationObservers() {
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
   auto center = NSNotificationCenter::defaultCenter();
-  didStartObserver_ = center->addObserverForName(
-      VXApplication::StateNotification::DidStart, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        auto application = self->application_.lock();
-        if (!application || !namesApplication(notification, *application)) return;
-        self->addAuthStateDidChangeListener();
-      });
+  didStartObserver_ = center->addObserverForName(VXApplication::StateNotification::DidStart, nullptr,
+                                                 [weakSelf](const Ref<NSNotification>& notification) {
+                                                   auto self = weakSelf.lock();
+                                                   if (!self) return;
+                                                   auto application = self->application_.lock();
+                                                   if (!application || !namesApplication(notification, *application))
+                                                     return;
+                                                   self->addAuthStateDidChangeListener();
+                                                 });
   didStopObserver_ = center->addObserverForName(
       VXApplication::StateNotification::DidStop, nullptr, [weakSelf](const Ref<NSNotification>& notification) {
         auto self = weakSelf.lock();
@@ -78,14 +80,14 @@ void BackendCurrentUserHelper::addApplicationStateNotificationObservers() {
         auto application = self->application_.lock();
         if (!application || !namesApplication(notification, *application)) return;
         if (!self->currentAuthStateListenerHandle_) return;
-        VXFLog::log()->verbose("BackendCurrentUserHelper - removeStateDidChangeListener - " +
-                               application->uniqueId());
+        VXFLog::log()->verbose("BackendCurrentUserHelper - removeStateDidChangeListener - " + application->uniqueId());
         self->auth_->removeAuthStateDidChangeListener(self->currentAuthStateListenerHandle_);
       });
 }
 
 void BackendCurrentUserHelper::removeAuthStateDidChangeListener() {
-  if (auth_ && currentAuthStateListenerHandle_) auth_->removeAuthStateDidChangeListener(currentAuthStateListenerHandle_);
+  if (auth_ && currentAuthStateListenerHandle_)
+    auth_->removeAuthStateDidChangeListener(currentAuthStateListenerHandle_);
 }
 
 void BackendCurrentUserHelper::addAuthStateDidChangeListener() {
@@ -96,9 +98,10 @@ void BackendCurrentUserHelper::addAuthStateDidChangeListener() {
   // for every change.
   removeAuthStateDidChangeListener();
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
-  currentAuthStateListenerHandle_ = auth_->addAuthStateDidChangeListener([weakSelf](const Ref<FIRAuth>&, const Ref<FIRUser>&) {
-    if (auto self = weakSelf.lock()) self->refetchCurrentUser(true, nullptr);
-  });
+  currentAuthStateListenerHandle_ =
+      auth_->addAuthStateDidChangeListener([weakSelf](const Ref<FIRAuth>&, const Ref<FIRUser>&) {
+        if (auto self = weakSelf.lock()) self->refetchCurrentUser(true, nullptr);
+      });
 }
 
 void BackendCurrentUserHelper::refetchCurrentUser(bool updateObserver, Completion completion) {
@@ -132,20 +135,20 @@ void BackendCurrentUserHelper::refetchCurrentUser(bool updateObserver, Completio
   }
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
   const bool singleRead = !updateObserver;
-  std::optional<uint64_t> handle =
-      records->getOneRecord(*modelId, user->uid(), std::nullopt, updateObserver,
-                            [weakSelf, held, singleRead](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
-                              auto self = weakSelf.lock();
-                              if (!self) return;
-                              // A single read that finds nothing has nothing
-                              // to wait for: it completes without a record.
-                              if (singleRead && !result.succeeded() && *result.error == RecordsError::notFound()) {
-                                self->clearRegistrationToken(self->currentUserBackendModel_);
-                                if (*held) std::exchange(*held, nullptr)(Outcome{Ref<VXBackendModel>(), std::nullopt});
-                                return;
-                              }
-                              self->recordArrived(result, held);
-                            });
+  std::optional<uint64_t> handle = records->getOneRecord(
+      *modelId, user->uid(), std::nullopt, updateObserver,
+      [weakSelf, held, singleRead](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        // A single read that finds nothing has nothing
+        // to wait for: it completes without a record.
+        if (singleRead && !result.succeeded() && *result.error == RecordsError::notFound()) {
+          self->clearRegistrationToken(self->currentUserBackendModel_);
+          if (*held) std::exchange(*held, nullptr)(Outcome{Ref<VXBackendModel>(), std::nullopt});
+          return;
+        }
+        self->recordArrived(result, held);
+      });
   if (updateObserver) currentObserverId_ = handle;
 }
 
@@ -175,8 +178,13 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
 
 void BackendCurrentUserHelper::clearRegistrationToken(const Ref<VXBackendModel>& model) const {
   auto userId = userIdOf(model);
-  if (!userId) return;
-  (void)userId;  // the push registration helper moves the token
+  auto application = application_.lock();
+  if (!userId || !application) return;
+  VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*application)->clearRegistrationToken(*userId);
 }
 
-void BackendCurrentUserHelper::updateRegistrationToken() const {}
+void BackendCurrentUserHelper::updateRegistrationToken() const {
+  if (auto application = application_.lock())
+    VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*application)
+        ->updateCurrentUserRegistrationToken();
+}

@@ -36,15 +36,14 @@ void getCurrentUserIfExists(std::function<void(Ref<VXBackendModel>)> success, st
     if (noAutologin) noAutologin();
     return;
   }
-  currentManager()->refetchCurrentUser(
-      [success = std::move(success),
-       noAutologin = std::move(noAutologin)](const BackendRecordsManager::Result<Ref<VXBackendModel>>& outcome) {
-        if (outcome.succeeded() && *outcome.value) {
-          if (success) success(*outcome.value);
-        } else if (noAutologin) {
-          noAutologin();
-        }
-      });
+  currentManager()->refetchCurrentUser([success = std::move(success), noAutologin = std::move(noAutologin)](
+                                           const BackendRecordsManager::Result<Ref<VXBackendModel>>& outcome) {
+    if (outcome.succeeded() && *outcome.value) {
+      if (success) success(*outcome.value);
+    } else if (noAutologin) {
+      noAutologin();
+    }
+  });
 }
 
 }  // namespace
@@ -59,8 +58,7 @@ void BackendUserAuthManager::declareRuntimeFace(VXClassDeclaration<BackendUserAu
 
   d.classMethod("currentUserIsLoggedIn", &classCurrentUserIsLoggedIn)
       .described("method_currentUserIsLoggedIn", {}, A::notNullBool());
-  d.classMethod("currentUserId", &classCurrentUserId)
-      .described("method_currentUserId", {}, A::nullableNSStringClass());
+  d.classMethod("currentUserId", &classCurrentUserId).described("method_currentUserId", {}, A::nullableNSStringClass());
   d.classMethod("currentUserBackendModel", &classCurrentUserBackendModel)
       .described("method_currentUserBackendModel", {}, A::notNullClassMethodArgument(VXBackendModel::staticClass()));
   auto success = VXBlockMethodArgument::blockMethodArgument(

@@ -167,7 +167,9 @@ void BackendUserAuthManager::signInWithEmail(const std::string& email, const std
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - the application has no backend app");
-    return DispatchQueue::main().async([completionBlock] { completionBlock(Result{std::nullopt, SignInError::general()}); });
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, SignInError::general()});
+    });
   }
   auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
   auth->signInWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
@@ -196,7 +198,9 @@ void BackendUserAuthManager::signUpWithEmail(const std::string& email, const std
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - register - auth error - the application has no backend app");
-    return DispatchQueue::main().async([completionBlock] { completionBlock(Result{std::nullopt, SignUpError::general()}); });
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, SignUpError::general()});
+    });
   }
   auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
   auth->createUserWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
@@ -227,8 +231,9 @@ void BackendUserAuthManager::requestPasswordReset(const std::string& email, Forg
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - general");
-    return DispatchQueue::main().async(
-        [completionBlock] { completionBlock(Result{std::nullopt, ForgotPassError::general()}); });
+    return DispatchQueue::main().async([completionBlock] {
+      completionBlock(Result{std::nullopt, ForgotPassError::general()});
+    });
   }
   auth->sendPasswordResetWithEmail(email, [completionBlock](const Ref<NSError>& error) {
     if (!error) {
@@ -291,7 +296,8 @@ void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelComple
   if (!root) return completionBlock(false, "Vexlune Server is not enabled yet.");
   Ref<VXBackendModel> model = VXBackendModel::backendModel();
   model->setDisplayName("User");
-  root->child("info")->child("userBackendModelUniqueId")
+  root->child("info")
+      ->child("userBackendModelUniqueId")
       ->setValue(NSString::stringWithUTF8String(model->uniqueId()),
                  [model, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
                    if (error)

@@ -56,7 +56,8 @@ TEST(UserAuthErrorTexts, EachCaseHasItsText) {
       {SignInError::databaseError(DatabaseError::offline()).displayableMessage(),
        std::string("Database error: ") + offlineText},
       {SignUpError::invalidEmail().displayableMessage(), "The email address is badly formatted."},
-      {SignUpError::emailAlreadyInUse().displayableMessage(), "The email address is already in use by another account."},
+      {SignUpError::emailAlreadyInUse().displayableMessage(),
+       "The email address is already in use by another account."},
       {SignUpError::weakPassword().displayableMessage(), "The password must be 6 characters long or more."},
       {SignUpError::general().displayableMessage(), "An error has occured."},
       {SignUpError::offline().displayableMessage(), offlineText},
@@ -278,7 +279,8 @@ TEST_F(UserAuthTest, TheUserModesAnswerTheirResponses) {
     request->setAutoShowInProgressSpinner(false);
     for (const auto& parameter : request->requestParameters()) {
       if (parameter->displayName() == "email")
-        parameter->bindWithBindableValuePlaceholder(Binding(Binding::StaticValue{NSString::stringWithUTF8String(email)}));
+        parameter->bindWithBindableValuePlaceholder(
+            Binding(Binding::StaticValue{NSString::stringWithUTF8String(email)}));
       if (parameter->displayName() == "password")
         parameter->bindWithBindableValuePlaceholder(
             Binding(Binding::StaticValue{NSString::stringWithUTF8String(password)}));

@@ -1,0 +1,80 @@
+#pragma once
+// The messaging service of the backend client: the device's registration
+// token and its topics. The token is made on the first APNs device token
+// the app hands over (`setAPNSToken:`) and kept in the data folder,
+// "Messaging/registration-token", so the device keeps one token across
+// launches; each launch answers it only once the app has handed its APNs
+// token over again (the app registers for remote notifications first).
+// Before that `tokenWithCompletion:` answers an error and no token.
+//
+// Whenever an APNs token is handed over and a token is there, the delegate
+// is told `messaging:didReceiveRegistrationToken:` through the main queue
+// (later, never inside the call). Completions come on the main queue too.
+// A token that cannot be kept is told on standard error and still used for
+// this launch.
+//
+// Topics the device subscribes to are kept with the token, in
+// "Messaging/topics" (one name a line, sorted).
+//
+// Runtime: "FIRMessaging" (class messaging; delegate, setDelegate:,
+// APNSToken, setAPNSToken:, tokenWithCompletion:, subscribeToTopic:,
+// unsubscribeFromTopic:).
+#include <functional>
+#include <set>
+#include <string>
+
+#include "Platform/Runtime/ObjCClass.h"
+
+class NSData;
+class NSError;
+class NSString;
+
+class FIRMessaging : public NSObject {
+  VX_OBJECT(FIRMessaging, NSObject)
+ public:
+  static constexpr const char* ErrorDomain = "FIRMessagingErrorDomain";
+  /// The code of the error answered while no APNs token has been handed over.
+  static constexpr NSInteger NoAPNSTokenErrorCode = 505;
+  static constexpr const char* DidReceiveRegistrationTokenSelector = "messaging:didReceiveRegistrationToken:";
+
+  using TokenCompletion = std::function<void(Ref<NSString>, Ref<NSError>)>;
+
+  FIRMessaging() = default;
+  /// The process's shared instance.
+  static Ref<FIRMessaging> messaging();
+
+  /// Weak: whoever sets it keeps it.
+  id delegate() const { return delegate_.lock(); }
+  void setDelegate(const id& delegate) { delegate_ = delegate; }
+
+  Ref<NSData> APNSToken() const { return apnsToken_; }
+  /// None is ignored. Makes the registration token on the first APNs token
+  /// of the device (or reads the kept one) and tells the delegate.
+  void setAPNSToken(const Ref<NSData>& token);
+  /// The token, or an error while no APNs token has been handed over.
+  void tokenWithCompletion(TokenCompletion completion);
+
+  /// Adds or removes a topic of the device; an empty name is refused with a
+  /// platform exception.
+  void subscribeToTopic(const std::string& topic);
+  void unsubscribeFromTopic(const std::string& topic);
+  /// The device's topics, sorted.
+  std::set<std::string> subscribedTopics() const;
+
+  /// The files the token and the topics are kept in.
+  static std::string tokenFilePath();
+  static std::string topicsFilePath();
+  /// Forgets what this launch was told (APNs token, delegate), as a new
+  /// launch would; the kept files stay.
+  static void resetForTesting();
+
+  static void declareRuntimeFace(objc::ClassDeclaration<FIRMessaging>& d);
+
+ private:
+  /// The kept token, made and kept when there is none.
+  std::string keptOrNewToken();
+
+  WeakRef<NSObject> delegate_;
+  Ref<NSData> apnsToken_;
+  std::string token_;  // empty until an APNs token is handed over
+};

@@ -1,0 +1,209 @@
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSNumber.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIAlertAction.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
+#include "VXFCore/Models/VXApplication/VXAppDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
+#include "logging/Log.h"
+
+namespace {
+
+using PushHelper = BackendPushNotificationRegisterHelper;
+
+std::optional<PushHelper::Mode>& storedPushRegisterMode() {
+  static std::optional<PushHelper::Mode> mode;
+  return mode;
+}
+
+/// Runs the block on the main queue, later; a block left out is not run.
+void runPushBlockLater(const PushHelper::Block& block) {
+  if (block) DispatchQueue::main().async(block);
+}
+
+/// Presents the alert on the root screen of the running application's
+/// window; nothing without a running application or a root screen.
+void presentOnCurrentRoot(const Ref<UIAlertController>& alert) {
+  Ref<VXApplication> running = VXApplication::current();
+  const Ref<VXAppDelegate>& delegate = running ? running->sharedAppDelegate() : nullptr;
+  if (auto root = delegate && delegate->uiWindow() ? delegate->uiWindow()->rootViewController() : nullptr)
+    root->presentViewController(alert, true, nullptr);
+}
+
+/// The uid of the application's signed-in user while the user's record is
+/// loaded; none otherwise, and none while the application has no user
+/// manager. The manager is asked through the runtime, as the core asks it.
+std::optional<std::string> signedInUserId(const VXApplication& application) {
+  const auto slot = application.extraHelpersDict().find(
+      VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).rawValue());
+  id manager = slot == application.extraHelpersDict().end() ? nullptr : slot->second;
+  if (!manager || !manager->respondsToSelector("currentUserIsLoggedIn") ||
+      !objc::send<bool>(manager, "currentUserIsLoggedIn"))
+    return std::nullopt;
+  id user = objc::send<id>(manager, "currentFirebaseUser");
+  if (!user) return std::nullopt;
+  auto uid = cast<NSString>(objc::send<id>(user, "uid"));
+  if (!uid || uid->UTF8String().empty()) return std::nullopt;
+  return uid->UTF8String();
+}
+
+}  // namespace
+
+std::optional<PushHelper::Mode> PushHelper::modeFromRawValue(NSInteger rawValue) {
+  if (rawValue == 0) return Mode::vexlunePlayer_live;
+  if (rawValue == 1) return Mode::vexluneStudio_dev;
+  return std::nullopt;
+}
+
+std::optional<PushHelper::Mode> PushHelper::sandboxMode() { return storedPushRegisterMode(); }
+
+void PushHelper::setSandboxMode(std::optional<Mode> mode) { storedPushRegisterMode() = mode; }
+
+PushHelper::Mode PushHelper::mode() {
+  if (!storedPushRegisterMode())
+    fatalError("BackendPushNotificationRegisterHelper.sandboxMode is not set: the app sets it at launch");
+  return *storedPushRegisterMode();
+}
+
+Ref<PushHelper> PushHelper::helperWithApplication(const Ref<VXApplication>& application) {
+  auto helper = std::make_shared<PushHelper>();
+  helper->initWithApplication(application);
+  return helper;
+}
+
+id PushHelper::initWithApplication(const Ref<VXApplication>& application) {
+  application_ = application;
+  return self();
+}
+
+Ref<PushHelper> PushHelper::current() {
+  Ref<VXApplication> application = VXApplication::current();
+  if (!application) fatalError("BackendPushNotificationRegisterHelper needs a current application");
+  auto helper = VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendPushNotificationRegisterHelper)
+                    .getHelperAs<PushHelper>(*application);
+  if (!helper) fatalError("The current application has no BackendPushNotificationRegisterHelper");
+  return helper;
+}
+
+Ref<FIRDatabaseReference> PushHelper::databaseRoot() const {
+  Ref<FIRApp> app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application());
+  return app ? FIRDatabase::databaseForApp(app)->reference() : nullptr;
+}
+
+// Tokens ----------------------------------------------------------------------
+
+void PushHelper::updateCurrentUserRegistrationToken() {
+  std::weak_ptr<PushHelper> weak = selfAs<PushHelper>();
+  FIRMessaging::messaging()->tokenWithCompletion([weak](Ref<NSString> token, Ref<NSError> error) {
+    auto helper = weak.lock();
+    if (!helper) return;
+    if (error) {
+      VXFLog::log()->error("Error When Refetched Current User Get RegistrationToken: " + error->localizedDescription());
+      return;
+    }
+    if (!token) {
+      VXFLog::log()->debug("Refetched Current User has no registrationToken");
+      return;
+    }
+    VXFLog::log()->debug("Refetched Current User has registrationToken");
+    helper->saveRegistrationToken(token->UTF8String());
+  });
+}
+
+void PushHelper::saveRegistrationToken(const std::string& token) {
+  Ref<VXApplication> owner = application();
+  if (!owner || token.empty()) return;
+  const auto uid = signedInUserId(*owner);
+  if (!uid) return;
+  if (auto root = databaseRoot())
+    root->child(TokensKey)->child(*uid)->child(token)->setValue(NSNumber::numberWithBool(true), nullptr);
+}
+
+void PushHelper::clearRegistrationToken(const std::string& userId) {
+  auto self = selfAs<PushHelper>();
+  FIRMessaging::messaging()->tokenWithCompletion([self, userId](Ref<NSString> token, Ref<NSError>) {
+    if (!token || token->UTF8String().empty() || userId.empty()) return;
+    VXFLog::log()->debug("User " + userId + " cleared token ");
+    if (auto root = self->databaseRoot())
+      root->child(TokensKey)->child(userId)->child(token->UTF8String())->removeValue(nullptr);
+  });
+}
+
+void PushHelper::messagingDidReceiveRegistrationToken(const Ref<FIRMessaging>& messaging, const std::string& token) {
+  if (token.empty()) return;
+  saveRegistrationToken(token);
+  // The application's topic "all", prefixed with its unique id.
+  Ref<VXApplication> owner = application();
+  if (!owner) return;
+  Ref<FIRMessaging> client = messaging ? messaging : FIRMessaging::messaging();
+  client->subscribeToTopic(owner->uniqueId() + "_all");
+}
+
+// Permission ------------------------------------------------------------------
+
+void PushHelper::presentDevelopmentPermissionPrompt() {
+  auto alert = UIAlertController::alertControllerWithTitle("DEV MODE - Push Notifications permissions",
+                                                           "This alert is presented only during development.",
+                                                           UIAlertControllerStyleAlert);
+  for (const auto& [title, granted] : {std::pair("Grant", true), std::pair("Deny", false)}) {
+    alert->addAction(UIAlertAction::actionWithTitle(title, UIAlertActionStyleDefault, [granted](const auto&) {
+      VXUserDefaults::setBool(granted, PermissionGrantedKey);
+      auto tip = UIAlertController::alertControllerWithTitle(
+          "Tip", "You will need to press Reset Data on the Player to see again this alert.",
+          UIAlertControllerStyleAlert);
+      tip->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+      presentOnCurrentRoot(tip);
+    }));
+  }
+  presentOnCurrentRoot(alert);
+}
+
+void PushHelper::requestAuthorization(Block whenGrantedBlock, Block whenDeniedBlock) {
+  if (mode() == Mode::vexluneStudio_dev) {
+    if (!VXUserDefaults::objectExists(PermissionGrantedKey)) presentDevelopmentPermissionPrompt();
+    return;
+  }
+  UNUserNotificationCenter::currentNotificationCenter()->requestAuthorizationWithOptions(
+      UNAuthorizationOptionAlert | UNAuthorizationOptionBadge | UNAuthorizationOptionSound,
+      [whenGrantedBlock, whenDeniedBlock](bool granted, const Ref<NSError>& error) {
+        if (granted && !error) {
+          DispatchQueue::main().async([whenGrantedBlock] {
+            UIApplication::sharedApplication()->registerForRemoteNotifications();
+            if (whenGrantedBlock) whenGrantedBlock();
+          });
+        } else {
+          runPushBlockLater(whenDeniedBlock);
+        }
+      });
+}
+
+void PushHelper::getAuthorizationStatus(Block authorizedBlock, Block deniedBlock, Block notDeterminedBlock) {
+  if (mode() == Mode::vexluneStudio_dev) {
+    if (!VXUserDefaults::objectExists(PermissionGrantedKey)) return runPushBlockLater(notDeterminedBlock);
+    return runPushBlockLater(VXUserDefaults::getBool(PermissionGrantedKey) ? authorizedBlock : deniedBlock);
+  }
+  UNUserNotificationCenter::currentNotificationCenter()->getNotificationSettingsWithCompletionHandler(
+      [authorizedBlock, deniedBlock, notDeterminedBlock](const Ref<UNNotificationSettings>& settings) {
+        switch (settings->authorizationStatus()) {
+          case UNAuthorizationStatusNotDetermined: return runPushBlockLater(notDeterminedBlock);
+          case UNAuthorizationStatusAuthorized: return runPushBlockLater(authorizedBlock);
+          // Provisional, ephemeral and any later status do not let the app
+          // show alerts as it asked.
+          default: return runPushBlockLater(deniedBlock);
+        }
+      });
+}

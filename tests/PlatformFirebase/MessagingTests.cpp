@@ -1,0 +1,163 @@
+// The device's registration token: made on the first APNs token, kept in the
+// data folder, told to the delegate; none before the app registers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "tests/TestFolder.h"
+#include "tests/TestScopes.h"
+
+namespace MessagingTests {
+
+namespace {
+
+// Records what the application and the messaging client tell it.
+class MTDelegate : public NSObject {
+  VX_OBJECT(MTDelegate, NSObject)
+ public:
+  std::vector<std::string> registrationTokens;
+  std::vector<std::string> deviceTokens;
+  static void declareRuntimeFace(objc::ClassDeclaration<MTDelegate>& d) {
+    d.method(
+        "messaging:didReceiveRegistrationToken:", +[](MTDelegate* self, Ref<FIRMessaging>, std::string token) {
+          self->registrationTokens.push_back(std::move(token));
+        });
+    d.method(
+        "application:didRegisterForRemoteNotificationsWithDeviceToken:",
+        +[](MTDelegate* self, Ref<UIApplication>, Ref<NSData> token) { self->deviceTokens.push_back(token->bytes()); });
+  }
+};
+
+struct TokenAnswer {
+  std::optional<std::string> token;
+  Ref<NSError> error;
+};
+
+class Messaging : public ::testing::Test {
+ protected:
+  Messaging() {
+    static const bool registered = [] {
+      objc::declareClasses<MTDelegate>();
+      return true;
+    }();
+    (void)registered;
+    relaunch();
+  }
+  ~Messaging() override { relaunch(); }
+
+  /// A new launch of the app on the same data folder.
+  void relaunch() {
+    RunLoop::main().runUntilIdle();
+    FIRMessaging::resetForTesting();
+    UIApplication::sharedApplication()->setDelegate(nullptr);
+    UIApplication::sharedApplication()->resetRemoteNotificationsRegistration();
+  }
+
+  TokenAnswer askToken() {
+    TokenAnswer answer;
+    bool answered = false;
+    FIRMessaging::messaging()->tokenWithCompletion([&](Ref<NSString> token, Ref<NSError> error) {
+      answered = true;
+      if (token) answer.token = token->UTF8String();
+      answer.error = error;
+    });
+    EXPECT_FALSE(answered) << "answered inside the call";
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(answered);
+    return answer;
+  }
+
+  /// Registers as the app does: the device token handed from the
+  /// application's delegate to the messaging client.
+  Ref<MTDelegate> registerDevice() {
+    auto delegate = std::make_shared<MTDelegate>();
+    UIApplication::sharedApplication()->setDelegate(delegate);
+    FIRMessaging::messaging()->setDelegate(delegate);
+    objc::send<void>(UIApplication::sharedApplication(), "registerForRemoteNotifications");
+    EXPECT_TRUE(delegate->deviceTokens.empty()) << "told inside the call";
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->deviceTokens.size(), 1u);
+    if (!delegate->deviceTokens.empty())
+      objc::send<void>(FIRMessaging::messaging(),
+                       "setAPNSToken:", id(NSData::dataWithBytes(delegate->deviceTokens.back())));
+    RunLoop::main().runUntilIdle();
+    return delegate;
+  }
+
+  ScopedTestFolder folder{"messaging"};
+  ScopedDataRoot dataRoot{folder.path.string()};
+  ManualMainLoop loop;
+};
+
+TEST_F(Messaging, NoTokenBeforeTheDeviceRegisters) {
+  const auto answer = askToken();
+  EXPECT_FALSE(answer.token);
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->code(), FIRMessaging::NoAPNSTokenErrorCode);
+  EXPECT_FALSE(std::filesystem::exists(FIRMessaging::tokenFilePath()));
+}
+
+TEST_F(Messaging, TheFirstRegistrationMakesOneTokenKeptAcrossLaunchesAndTellsTheDelegate) {
+  auto first = registerDevice();
+  ASSERT_EQ(first->registrationTokens.size(), 1u);
+  const std::string token = first->registrationTokens[0];
+  EXPECT_EQ(token.size(), 43u);
+  EXPECT_EQ(askToken().token, token);
+  EXPECT_EQ(first->deviceTokens[0].size(), 32u);
+
+  // A new launch: no token until the app hands its APNs token over again,
+  // then the same device token and the same registration token.
+  relaunch();
+  EXPECT_FALSE(askToken().token);
+  auto second = registerDevice();
+  EXPECT_EQ(second->deviceTokens, first->deviceTokens);
+  EXPECT_EQ(second->registrationTokens, std::vector<std::string>{token});
+  EXPECT_EQ(askToken().token, token);
+}
+
+TEST_F(Messaging, AnotherDataFolderIsAnotherDevice) {
+  const auto first = registerDevice()->registrationTokens;
+  relaunch();
+  ScopedTestFolder otherFolder{"messaging-other"};
+  ScopedDataRoot otherRoot{otherFolder.path.string()};
+  const auto second = registerDevice()->registrationTokens;
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(first[0], second[0]);
+}
+
+TEST_F(Messaging, AnUnreadableKeptTokenIsReplaced) {
+  std::filesystem::create_directories(std::filesystem::path(FIRMessaging::tokenFilePath()).parent_path());
+  { std::ofstream(FIRMessaging::tokenFilePath()) << "not a token\n\x01"; }
+  const auto tokens = registerDevice()->registrationTokens;
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].size(), 43u);
+  EXPECT_EQ(askToken().token, tokens[0]);
+}
+
+TEST_F(Messaging, TopicsAreKeptForTheDevice) {
+  auto messaging = FIRMessaging::messaging();
+  objc::send<void>(messaging, "subscribeToTopic:", id(NSString::stringWithUTF8String("app_all")));
+  messaging->subscribeToTopic("news");
+  messaging->subscribeToTopic("app_all");
+  messaging->unsubscribeFromTopic("news");
+  EXPECT_EQ(messaging->subscribedTopics(), std::set<std::string>{"app_all"});
+  EXPECT_THROW(messaging->subscribeToTopic(""), NSException);
+}
+
+}  // namespace
+
+}  // namespace MessagingTests
