@@ -64,8 +64,7 @@ std::string accountsRandomHex(size_t bytes) {
 
 std::string accountsRandomText(const std::string_view alphabet, size_t length) {
   std::string text;
-  for (size_t i = 0; i < length; ++i)
-    text += alphabet[randombytes_uniform(static_cast<uint32_t>(alphabet.size()))];
+  for (size_t i = 0; i < length; ++i) text += alphabet[randombytes_uniform(static_cast<uint32_t>(alphabet.size()))];
   return text;
 }
 
@@ -274,9 +273,7 @@ void AuthAccounts::createAccount(const std::string& email, const std::string& pa
     std::string hash;
     try {
       hash = hashPassword(password);
-    } catch (const std::exception& e) {
-      return post(done, failed(Failure::Internal, e.what()));
-    }
+    } catch (const std::exception& e) { return post(done, failed(Failure::Internal, e.what())); }
     result.uid = accountsRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 28);
     result.email = email;
     result.refreshToken = accountsRandomHex(32);
@@ -313,12 +310,15 @@ void AuthAccounts::createAccount(const std::string& email, const std::string& pa
                                                {"updatedAt", stamp}}));
         store.recordChange(path);
       };
-      database->engine().write({}, [result, done](const DatabaseResult& written) {
+      database->engine().write(
+          {},
+          [result, done](const DatabaseResult& written) {
             if (!written) return done(result);
             if (written->message.find(AccountsEmailTaken) != std::string::npos)
               return done(failed(Failure::EmailAlreadyInUse));
             done(failed(Failure::Internal, written->message));
-          }, std::nullopt, inTransaction);
+          },
+          std::nullopt, inTransaction);
     });
   });
 }
@@ -369,9 +369,7 @@ void AuthAccounts::signIn(const std::string& email, const std::string& password,
         throw;
       }
       post(done, std::move(result));
-    } catch (const std::exception& e) {
-      post(done, failed(Failure::Internal, e.what()));
-    }
+    } catch (const std::exception& e) { post(done, failed(Failure::Internal, e.what())); }
   });
 }
 
@@ -412,9 +410,7 @@ void AuthAccounts::sendPasswordReset(const std::string& email, double now, Done 
       result.uid = account->first;
       result.email = email;
       post(done, std::move(result));
-    } catch (const std::exception& e) {
-      post(done, failed(Failure::Internal, e.what()));
-    }
+    } catch (const std::exception& e) { post(done, failed(Failure::Internal, e.what())); }
   });
 }
 
@@ -427,7 +423,8 @@ void AuthAccounts::confirmPasswordReset(const std::string& code, const std::stri
       std::string uid;
       {
         std::lock_guard lock(dbMutex_);
-        AccountsStatement find(db_, "SELECT uid FROM auth_reset_codes WHERE code_hash = ? AND used = 0 AND expires > ?");
+        AccountsStatement find(db_,
+                               "SELECT uid FROM auth_reset_codes WHERE code_hash = ? AND used = 0 AND expires > ?");
         find.bind(1, codeHash).bind(2, now);
         if (!find.step()) return post(done, failed(Failure::InvalidCode));
         uid = find.text(0);
@@ -460,9 +457,7 @@ void AuthAccounts::confirmPasswordReset(const std::string& code, const std::stri
         throw;
       }
       post(done, std::move(result));
-    } catch (const std::exception& e) {
-      post(done, failed(Failure::Internal, e.what()));
-    }
+    } catch (const std::exception& e) { post(done, failed(Failure::Internal, e.what())); }
   });
 }
 

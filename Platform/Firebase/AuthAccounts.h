@@ -20,8 +20,8 @@
 //
 // Ten failed sign-ins of one address within FailureWindow seconds refuse
 // its sign-ins (TooManyAttempts, the right password too) for FailureWindow
-// seconds from the last of them; a success forgets them. An unknown address is checked against a hash as well, so that it
-// takes as long as a known one.
+// seconds from the last of them; a success forgets them. An unknown address is checked against a hash as well, so that
+// it takes as long as a known one.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

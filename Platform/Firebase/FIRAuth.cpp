@@ -13,13 +13,13 @@
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/Clock.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
@@ -97,9 +97,9 @@ Ref<NSError> FIRAuth::errorFor(AuthAccounts::Failure failure, const std::string&
 
 Ref<NSError> FIRAuth::unavailableError() const {
   if (!NetworkReachability::isReachable()) {
-    auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-        {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-         NSString::stringWithUTF8String("The network cannot be reached.")}});
+    auto info = std::make_shared<NSDictionary>(
+        std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
+                                          NSString::stringWithUTF8String("The network cannot be reached.")}});
     return NSError::errorWithDomain(ErrorDomain, NetworkError, info);
   }
   if (!accounts_) return errorFor(AuthAccounts::Failure::Internal, unavailableReason_);
@@ -132,8 +132,7 @@ void FIRAuth::createUserWithEmail(const std::string& email, const std::string& p
                            });
 }
 
-void FIRAuth::signInWithEmail(const std::string& email, const std::string& password,
-                              AuthResultCompletion completion) {
+void FIRAuth::signInWithEmail(const std::string& email, const std::string& password, AuthResultCompletion completion) {
   if (auto error = unavailableError()) {
     RunLoop::main().post([completion = std::move(completion), error] {
       if (completion) completion(nullptr, error);
@@ -168,15 +167,15 @@ void FIRAuth::confirmPasswordResetWithCode(const std::string& code, const std::s
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  accounts_->confirmPasswordReset(
-      code, newPassword, authDateNow(), [weak, completion = std::move(completion)](AuthAccounts::Result result) {
-        // The account's sign-ins ended: this device's too, when it was signed in as it.
-        auto self = weak.lock();
-        if (self && result.failure == AuthAccounts::Failure::None && self->currentUser_ &&
-            self->currentUser_->uid() == result.uid)
-          self->setCurrentUser(nullptr, {});
-        if (completion) completion(errorFor(result.failure, result.message));
-      });
+  accounts_->confirmPasswordReset(code, newPassword, authDateNow(),
+                                  [weak, completion = std::move(completion)](AuthAccounts::Result result) {
+                                    // The account's sign-ins ended: this device's too, when it was signed in as it.
+                                    auto self = weak.lock();
+                                    if (self && result.failure == AuthAccounts::Failure::None && self->currentUser_ &&
+                                        self->currentUser_->uid() == result.uid)
+                                      self->setCurrentUser(nullptr, {});
+                                    if (completion) completion(errorFor(result.failure, result.message));
+                                  });
 }
 
 bool FIRAuth::signOut(Ref<NSError>* /*error*/) {
@@ -192,10 +191,8 @@ void FIRAuth::setCurrentUser(Ref<FIRUser> user, std::string refreshToken) {
   currentUser_ = std::move(user);
   refreshToken_ = std::move(refreshToken);
   if (auto database = app_->database()) {
-    if (currentUser_)
-      database->setAuth(DatabaseAuth{currentUser_->uid()});
-    else
-      database->setAuth(std::nullopt);
+    if (currentUser_) database->setAuth(DatabaseAuth{currentUser_->uid()});
+    else database->setAuth(std::nullopt);
   }
   const std::string file = signInFile();
   std::error_code ec;
@@ -229,8 +226,7 @@ void FIRAuth::restoreSignIn() {
   auto stored = DatabaseValue::fromJSON(data->bytes());
   const DatabaseValue* uid = stored ? stored->child("uid") : nullptr;
   const DatabaseValue* token = stored ? stored->child("refreshToken") : nullptr;
-  if (!uid || !token || uid->kind() != DatabaseValue::Kind::String ||
-      token->kind() != DatabaseValue::Kind::String) {
+  if (!uid || !token || uid->kind() != DatabaseValue::Kind::String || token->kind() != DatabaseValue::Kind::String) {
     std::fprintf(stderr, "FIRAuth \"%s\": %s is not a sign-in: nobody is signed in\n", app_->name().c_str(),
                  file.c_str());
     return;
@@ -305,8 +301,9 @@ void FIRAuth::declareRuntimeFace(objc::ClassDeclaration<FIRAuth>& d) {
   d.method(
       "currentUser", +[](FIRAuth* auth) -> Ref<FIRUser> { return auth->currentUser(); });
   d.method(
-      "addAuthStateDidChangeListener:",
-      +[](FIRAuth* auth, AuthStateListener listener) { return auth->addAuthStateDidChangeListener(std::move(listener)); });
+      "addAuthStateDidChangeListener:", +[](FIRAuth* auth, AuthStateListener listener) {
+        return auth->addAuthStateDidChangeListener(std::move(listener));
+      });
   d.method(
       "removeAuthStateDidChangeListener:",
       +[](FIRAuth* auth, Ref<NSObject> handle) { auth->removeAuthStateDidChangeListener(handle); });

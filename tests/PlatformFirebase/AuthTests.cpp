@@ -67,10 +67,10 @@ class AuthTest : public ::testing::Test {
       FIRApp::resetAppsForTesting();
     }
     if (!FIRApp::appNamed("users-app"))
-      FIRApp::configureWithNameOptions(
-          "users-app", FIROptions::optionsWithPropertyListData(
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                           "<key>PROJECT_ID</key><string>users</string></dict></plist>"));
+      FIRApp::configureWithNameOptions("users-app",
+                                       FIROptions::optionsWithPropertyListData(
+                                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                           "<key>PROJECT_ID</key><string>users</string></dict></plist>"));
     return FIRAuth::authWithApp(FIRApp::appNamed("users-app"));
   }
   static void settle() {
@@ -82,9 +82,7 @@ class AuthTest : public ::testing::Test {
   }
   static Answer answerOf(const Ref<FIRUser>& user, const Ref<NSError>& error) {
     Answer answer{true, user ? user->uid() : "", error ? static_cast<int64_t>(error->code()) : 0};
-    if (error) {
-      EXPECT_EQ(error->domain(), FIRAuth::ErrorDomain);
-    }
+    if (error) { EXPECT_EQ(error->domain(), FIRAuth::ErrorDomain); }
     return answer;
   }
   Answer signUp(const std::string& email, const std::string& password) {
@@ -119,8 +117,10 @@ class AuthTest : public ::testing::Test {
   }
   std::string readJSON(const std::string& path) {
     std::string result = "pending";
-    FIRApp::appNamed("users-app")->database()->getValue(*DatabasePath::parse(path), DatabaseQuery(),
-                                                        [&](const DatabaseSnapshot& s) { result = s.value.toJSON(); });
+    FIRApp::appNamed("users-app")
+        ->database()
+        ->getValue(*DatabasePath::parse(path), DatabaseQuery(),
+                   [&](const DatabaseSnapshot& s) { result = s.value.toJSON(); });
     settle();
     return result;
   }
@@ -262,13 +262,9 @@ TEST_F(AuthTest, TheDevicesSignInOutlivesARestartAndSecretsAreKeptHashed) {
   EXPECT_EQ(auth(true)->currentUser(), nullptr);
 
   // A file holding a token the project no longer knows signs nobody in.
-  {
-    std::ofstream(signInFile()) << saved;
-  }
+  { std::ofstream(signInFile()) << saved; }
   EXPECT_EQ(auth(true)->currentUser(), nullptr);
-  {
-    std::ofstream(signInFile()) << "not json";
-  }
+  { std::ofstream(signInFile()) << "not json"; }
   EXPECT_EQ(auth(true)->currentUser(), nullptr);
 }
 
