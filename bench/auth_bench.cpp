@@ -34,9 +34,7 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-double secondsSince(Steady::time_point start) {
-  return std::chrono::duration<double>(Steady::now() - start).count();
-}
+double secondsSince(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -85,12 +83,13 @@ int main(int argc, char** argv) {
   int made = 0;
   auto signUp = [&] {
     bool done = false;
-    auth->createUserWithEmail("user" + std::to_string(made++) + "@example.com", password,
-                              [&](Ref<FIRUser> user, Ref<NSError> error) {
-                                if (!user) std::fprintf(stderr, "sign-up failed: %lld\n", error ? static_cast<long long>(error->code()) : 0LL);
-                                done = true;
-                                RunLoop::main().stop();
-                              });
+    auth->createUserWithEmail(
+        "user" + std::to_string(made++) + "@example.com", password, [&](Ref<FIRUser> user, Ref<NSError> error) {
+          if (!user)
+            std::fprintf(stderr, "sign-up failed: %lld\n", error ? static_cast<long long>(error->code()) : 0LL);
+          done = true;
+          RunLoop::main().stop();
+        });
     awaitOnMainLoop(done);
   };
   {
