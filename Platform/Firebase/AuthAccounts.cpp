@@ -155,6 +155,15 @@ std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<Database> datab
 AuthAccounts::AuthAccounts(std::shared_ptr<Database> database, sqlite3* db, std::string mailFolder)
     : database_(std::move(database)), db_(db), mailFolder_(std::move(mailFolder)) {
   thread_ = std::thread([this] { loop(); });
+  // The dummy hash is made before the first unknown address needs it, so
+  // that its first check takes no longer than the others.
+  enqueue([this] {
+    try {
+      dummyHash();
+    } catch (const std::exception&) {
+      // Made again at the first sign-in that needs it.
+    }
+  });
 }
 
 AuthAccounts::~AuthAccounts() {

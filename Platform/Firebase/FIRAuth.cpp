@@ -34,13 +34,6 @@ std::map<const FIRApp*, Ref<FIRAuth>>& authClients() {
 
 double authDateNow() { return RunLoop::main().clock()->dateNow(); }
 
-// The address as logs show it: the first character and the domain.
-std::string authMaskedEmail(const std::string& email) {
-  const size_t at = email.find('@');
-  if (at == std::string::npos || at == 0) return "***";
-  return email.substr(0, 1) + "***" + email.substr(at);
-}
-
 }  // namespace
 
 void FIRAuth::resetClientsForTesting() { authClients().clear(); }
@@ -118,7 +111,6 @@ void FIRAuth::finishSignIn(const AuthAccounts::Result& result, const AuthResultC
 
 void FIRAuth::createUserWithEmail(const std::string& email, const std::string& password,
                                   AuthResultCompletion completion) {
-  std::fprintf(stderr, "FIRAuth: sign-up of %s\n", authMaskedEmail(email).c_str());
   if (auto error = unavailableError()) {
     RunLoop::main().post([completion = std::move(completion), error] {
       if (completion) completion(nullptr, error);

@@ -22,6 +22,8 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -326,6 +328,53 @@ TEST_F(AuthTest, AResetMailsAOneTimeCodeThatSetsANewPassword) {
   ASSERT_EQ(second.size(), 10u);
   loop.clock->advance(AuthAccounts::ResetCodeLifetime + 1);
   EXPECT_EQ(confirmReset(second, "third-pass").code, 17030);
+}
+
+TEST_F(AuthTest, AnswersTheSelectorsTheBackendCalls) {
+  struct Entry {
+    const char* cls;
+    const char* selector;
+    bool classMethod;
+  };
+  const Entry entries[] = {
+      {"FIRAuth", "authWithApp:", true},
+      {"FIRAuth", "createUserWithEmail:password:completion:", false},
+      {"FIRAuth", "signInWithEmail:password:completion:", false},
+      {"FIRAuth", "sendPasswordResetWithEmail:completion:", false},
+      {"FIRAuth", "signOut:", false},
+      {"FIRAuth", "currentUser", false},
+      {"FIRAuth", "addAuthStateDidChangeListener:", false},
+      {"FIRAuth", "removeAuthStateDidChangeListener:", false},
+      {"FIRUser", "uid", false},
+      {"FIRUser", "email", false},
+  };
+  for (const auto& e : entries) {
+    ObjCClass* cls = objc::classNamed(e.cls);
+    ASSERT_TRUE(cls) << e.cls;
+    EXPECT_TRUE(e.classMethod ? cls->classMethod(e.selector) != nullptr : cls->instancesRespondToSelector(e.selector))
+        << e.cls << " " << e.selector;
+  }
+
+  // A sign-up and the state listener through messages, as the backend sends them.
+  auto client = objc::send<Ref<FIRAuth>>(FIRAuth::staticClass()->self(), "authWithApp:", auth()->app());
+  ASSERT_EQ(client, auth());
+  std::vector<std::string> states;
+  id handle =
+      objc::send<id>(client, "addAuthStateDidChangeListener:", NSBlock::make([&](Ref<FIRAuth>, Ref<FIRUser> user) {
+                       states.push_back(user ? objc::send<std::string>(user, "email") : "-");
+                     }));
+  std::string uid;
+  objc::send<void>(client, "createUserWithEmail:password:completion:", std::string("msg@example.com"),
+                   std::string("secret1"), NSBlock::make([&](Ref<FIRUser> user, Ref<NSError> error) {
+                     uid = user ? objc::send<std::string>(user, "uid") : "error " + std::to_string(error->code());
+                   }));
+  settle();
+  EXPECT_EQ(uid.size(), 28u) << uid;
+  EXPECT_EQ(objc::send<Ref<FIRUser>>(client, "currentUser")->uid(), uid);
+  EXPECT_TRUE(objc::send<bool>(client, "signOut:", id()));
+  objc::send<void>(client, "removeAuthStateDidChangeListener:", handle);
+  settle();
+  EXPECT_EQ(states, (std::vector<std::string>{"-", "msg@example.com"}));
 }
 
 }  // namespace
