@@ -79,22 +79,9 @@ std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& b
       completion({std::nullopt, DatabaseError::notFound()});
     }
   };
-  // A read the database refuses completes once with `general`; its
-  // observer, if any, is forgotten.
-  auto handle = std::make_shared<std::optional<uint64_t>>();
-  std::weak_ptr<BackendRecordsManager> weak = selfRef();
-  auto refused = [completion, weak, handle](const Ref<NSError>& error) {
-    VXFLog::log()->error("BackendRecordsManager - getOne - refused - " + recordsReadErrorText(error));
-    if (auto self = weak.lock(); self && *handle) self->activeObserverDatabaseHandles_.erase(**handle);
+  return observeRecords(location, useContinuousObserver, "getOne", std::move(deliver), [completion] {
     completion({std::nullopt, DatabaseError::general()});
-  };
-  if (!useContinuousObserver) {
-    location->observeSingleEventOfType(kRecordsReadValueEvent, std::move(deliver), std::move(refused));
-    return std::nullopt;
-  }
-  *handle = location->observeEventType(kRecordsReadValueEvent, std::move(deliver), std::move(refused));
-  activeObserverDatabaseHandles_[**handle] = location;
-  return *handle;
+  });
 }
 
 std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
@@ -188,12 +175,24 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
     VXFLog::log()->debug("BackendRecordsManager - getMultiple - success - records:" + std::to_string(records.size()));
     completion({std::move(records), std::nullopt});
   };
+  return observeRecords(query, useContinuousObserver, "getMultiple", std::move(deliver), [completion] {
+    completion({std::nullopt, DatabaseError::general()});
+  });
+}
+
+std::optional<uint64_t> BackendRecordsManager::observeRecords(const Ref<FIRDatabaseQuery>& query,
+                                                              bool useContinuousObserver, std::string_view operation,
+                                                              FIRDatabaseQuery::SiblingBlock deliver,
+                                                              std::function<void()> completeWithGeneral) {
+  // A read the database refuses completes once with `general`; its
+  // observer, if any, is forgotten.
   auto handle = std::make_shared<std::optional<uint64_t>>();
   std::weak_ptr<BackendRecordsManager> weak = selfRef();
-  auto refused = [completion, weak, handle](const Ref<NSError>& error) {
-    VXFLog::log()->error("BackendRecordsManager - getMultiple - refused - " + recordsReadErrorText(error));
+  auto refused = [completeWithGeneral = std::move(completeWithGeneral), weak, handle,
+                  operation = std::string(operation)](const Ref<NSError>& error) {
+    VXFLog::log()->error("BackendRecordsManager - " + operation + " - refused - " + recordsReadErrorText(error));
     if (auto self = weak.lock(); self && *handle) self->activeObserverDatabaseHandles_.erase(**handle);
-    completion({std::nullopt, DatabaseError::general()});
+    completeWithGeneral();
   };
   if (!useContinuousObserver) {
     query->observeSingleEventOfType(kRecordsReadValueEvent, std::move(deliver), std::move(refused));

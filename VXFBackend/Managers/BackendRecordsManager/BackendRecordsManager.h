@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
@@ -228,6 +229,13 @@ class BackendRecordsManager : public NSObject {
   void setOverridenImmediateValidateRecordChange(std::optional<bool> value);
 
  private:
+  /// Reads `query` once or keeps observing it (the handle returned, and
+  /// remembered until cancelled); a read the database refuses is logged
+  /// under `operation` and completes once through `completeWithGeneral`.
+  std::optional<uint64_t> observeRecords(const Ref<FIRDatabaseQuery>& query, bool useContinuousObserver,
+                                         std::string_view operation, FIRDatabaseQuery::SiblingBlock deliver,
+                                         std::function<void()> completeWithGeneral);
+
   std::map<uint64_t, Ref<FIRDatabaseQuery>> activeObserverDatabaseHandles_;
   std::weak_ptr<VXApplication> application_;
   Ref<BackendImagesManager> backendImagesManager_;
