@@ -21,6 +21,12 @@ std::map<std::string, Ref<FIRApp>>& apps() {
   return registry;
 }
 
+/// The first app configured, the default while none is named so.
+Ref<FIRApp>& firstApp() {
+  static Ref<FIRApp> app;
+  return app;
+}
+
 std::string& backendFolder() {
   static std::string folder;
   return folder;
@@ -51,7 +57,13 @@ void FIRApp::configureWithNameOptions(const std::string& name, const Ref<FIROpti
   auto app = std::make_shared<FIRApp>();
   app->name_ = name;
   app->options_ = options;
+  if (!firstApp()) firstApp() = app;
   apps().emplace(name, std::move(app));
+}
+
+Ref<FIRApp> FIRApp::defaultApp() {
+  if (Ref<FIRApp> named = appNamed(DefaultAppName)) return named;
+  return firstApp();
 }
 
 void FIRApp::resetAppsForTesting() {
@@ -59,6 +71,7 @@ void FIRApp::resetAppsForTesting() {
   FIRStorage::resetClientsForTesting();
   FIRAuth::resetClientsForTesting();
   apps().clear();
+  firstApp() = nullptr;
   openDatabases().clear();
 }
 
@@ -106,6 +119,7 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
 
 void FIRApp::declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d) {
   d.classMethod("appNamed:", &FIRApp::appNamed);
+  d.classMethod("defaultApp", &FIRApp::defaultApp);
   d.classMethod(
       "configureWithName:options:",
       +[](std::string name, Ref<FIROptions> options) { FIRApp::configureWithNameOptions(name, options); });

@@ -6,8 +6,8 @@
 // (apps of the same project share it), opened on first use in the backend
 // folder: --backend-dir, else <data root>/Backend.
 //
-// Runtime: "FIRApp" (class appNamed:, configureWithName:options:; name,
-// options).
+// Runtime: "FIRApp" (class appNamed:, defaultApp, configureWithName:options:;
+// name, options).
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +25,11 @@ class FIRApp : public NSObject {
   /// Configures an app. A name already configured keeps its first app (the
   /// second call is logged); no options configure nothing.
   static void configureWithNameOptions(const std::string& name, const Ref<FIROptions>& options);
+  /// The process's default app: the one configured under DefaultAppName,
+  /// else the first app configured in the process (the app shell configures
+  /// none of its own, so the application's app serves); none before any.
+  static Ref<FIRApp> defaultApp();
+  static constexpr const char* DefaultAppName = "__FIRAPP_DEFAULT";
   /// Forgets every app (between tests).
   static void resetAppsForTesting();
 
