@@ -15,6 +15,7 @@
 #include "Platform/Firebase/FIRStorageMetadata.h"
 #include "Platform/Firebase/FIRStorageReference.h"
 #include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -28,6 +29,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRAuth, FIRUser>();
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
+    FunctionBuiltins::registerStandardBuiltins();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
