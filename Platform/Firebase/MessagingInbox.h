@@ -118,6 +118,7 @@ class MessagingInbox {
   std::map<Handle, Watch> watches_;
   Handle nextHandle_ = 1;
   std::unique_ptr<DatabaseFileWatcher> fileWatcher_;
+  bool pollScheduled_ = false;
   std::shared_ptr<std::mutex> checkMutex_ = std::make_shared<std::mutex>();
   std::shared_ptr<bool> checkAsked_ = std::make_shared<bool>(false);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

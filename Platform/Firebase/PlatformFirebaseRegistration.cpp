@@ -16,6 +16,7 @@
 #include "Platform/Firebase/FIRStorageReference.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
+#include "Platform/Firebase/PushSendBuiltin.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -30,6 +31,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     FunctionBuiltins::registerStandardBuiltins();
+    PushSendBuiltin::registerBuiltin();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
