@@ -131,7 +131,7 @@ void registerPlatform() {
     objc::declareClasses<NSOutputStream, CSVStreamWriter>();
     objc::declareClasses<UNNotificationSound, UNMutableNotificationContent, UNNotificationTrigger,
                          UNTimeIntervalNotificationTrigger, UNCalendarNotificationTrigger, UNNotificationRequest,
-                         UNNotification, UNNotificationSettings, UNUserNotificationCenter>();
+                         UNNotification, UNNotificationResponse, UNNotificationSettings, UNUserNotificationCenter>();
     objc::declareClasses<ASAuthorizationAppleIDRequest, ASAuthorizationAppleIDProvider, NSPersonNameComponents,
                          ASAuthorizationAppleIDCredential, ASAuthorization, ASAuthorizationController>();
     objc::declareClasses<KISSmetricsClient>();

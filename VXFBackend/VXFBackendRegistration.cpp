@@ -8,6 +8,7 @@
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationHandlerHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 #include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
@@ -19,12 +20,14 @@
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendPushNotificationReceiveProtocol.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFBackend/Models/VXImageView+VXFBackend.h"
+#include "VXFBackend/Models/VXPushNotificationInfoModel.h"
 #include "VXFBackend/Models/VXVariable+VXFBackend.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -47,6 +50,8 @@ void registerVXFBackend() {
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
+    objc::declareClasses<VXPushNotificationInfoModel, BackendPushNotificationReceiveProtocol,
+                         BackendPushNotificationHandlerHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
@@ -34,6 +35,8 @@ void setLiveSandboxMode(std::string_view helperClassName) {
   if (ObjCClass* helper = classAnswering(helperClassName, "setSandboxMode:"))
     objc::send<void>(helper->self(), "setSandboxMode:", kSandboxModeLive);
 }
+
+constexpr const char* PushHandlerClassName = "VXFBackend.BackendPushNotificationHandlerHelper";
 
 /// The push messaging client of the backend, or none.
 id messaging() {
@@ -97,7 +100,7 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(co
 
 void AppDelegate::applicationDidReceiveRemoteNotification(const Ref<UIApplication>&, const Ref<NSDictionary>& userInfo,
                                                           const std::function<void(NSUInteger)>& completionHandler) {
-  if (ObjCClass* handler = classAnswering("BackendPushNotificationHandlerHelper", "shared")) {
+  if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared")) {
     id shared = objc::send<id>(handler->self(), "shared");
     objc::send<void>(shared, "handlePushNotificationWhileAppIsForegroundWithUserInfo:",
                      userInfo ? userInfo : std::make_shared<NSDictionary>());
@@ -112,6 +115,9 @@ void AppDelegate::setUpPushNotifications() {
   if (!application->respondsToSelector("backendPushNotificationRegisterHelper")) return;
   id registerHelper = objc::send<id>(application, "backendPushNotificationRegisterHelper");
   if (id client = messaging()) objc::send<void>(client, "setDelegate:", registerHelper);
+  // The push handler hears of the notifications the user opens.
+  if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared"))
+    UNUserNotificationCenter::currentNotificationCenter()->setDelegate(objc::send<id>(handler->self(), "shared"));
 }
 
 void AppDelegate::setUpLocalNotifications() { setLiveSandboxMode("VXFPlugins.VXLocalNotificationsHelper"); }

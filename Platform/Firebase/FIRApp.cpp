@@ -9,6 +9,7 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/MessagingInboxReceiver.h"
 #include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -59,6 +60,7 @@ void FIRApp::configureWithNameOptions(const std::string& name, const Ref<FIROpti
   app->options_ = options;
   if (!firstApp()) firstApp() = app;
   apps().emplace(name, std::move(app));
+  MessagingInboxReceiver::shared().appConfigured();  // a device token may wait for a project
 }
 
 Ref<FIRApp> FIRApp::defaultApp() {
@@ -70,6 +72,7 @@ void FIRApp::resetAppsForTesting() {
   FIRDatabase::resetClientsForTesting();
   FIRStorage::resetClientsForTesting();
   FIRAuth::resetClientsForTesting();
+  MessagingInboxReceiver::shared().stop();
   apps().clear();
   firstApp() = nullptr;
   openDatabases().clear();

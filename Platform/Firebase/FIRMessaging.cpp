@@ -11,6 +11,7 @@
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/MessagingInbox.h"
+#include "Platform/Firebase/MessagingInboxReceiver.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSData.h"
@@ -105,6 +106,7 @@ void FIRMessaging::resetForTesting() {
   shared->apnsToken_ = nullptr;
   shared->token_.clear();
   shared->removedBeforeToken_.clear();
+  MessagingInboxReceiver::shared().stop();
 }
 
 std::string FIRMessaging::keptOrNewToken() {
@@ -127,6 +129,7 @@ void FIRMessaging::setAPNSToken(const Ref<NSData>& token) {
     token_ = keptOrNewToken();
     applyTopicsToProject();
   }
+  MessagingInboxReceiver::shared().start(token_);
   DispatchQueue::main().async([weakSelf = WeakRef<FIRMessaging>(selfRef()), token = token_] {
     auto me = weakSelf.lock();
     if (!me) return;

@@ -17,4 +17,5 @@ void UNMutableNotificationContent::declareRuntimeFace(objc::ClassDeclaration<UNM
   d.property("body", &C::body, &C::setBody);
   d.property("sound", &C::sound, &C::setSound);
   d.property("badge", &C::badge, &C::setBadge);
+  d.property("userInfo", &C::userInfo, &C::setUserInfo);
 }

@@ -1,14 +1,15 @@
 #pragma once
-// What a local notification shows: title, body, whether it plays the
-// default sound, and the badge number the app icon takes on delivery
-// (none: unchanged).
+// What a notification shows: title, body, whether it plays the default
+// sound, the badge number the app icon takes on delivery (none: unchanged)
+// and, for a remote notification, the payload it came with (its user info).
 //
 // Runtime: "UNNotificationSound" (class defaultSound) and
-// "UNMutableNotificationContent" (title, body, sound, badge, each with its
-// setter).
+// "UNMutableNotificationContent" (title, body, sound, badge, userInfo, each
+// with its setter).
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 
 class UNNotificationSound : public NSObject {
@@ -34,6 +35,9 @@ class UNMutableNotificationContent : public NSObject {
   void setSound(Ref<UNNotificationSound> sound) { sound_ = std::move(sound); }
   const Ref<NSNumber>& badge() const { return badge_; }
   void setBadge(Ref<NSNumber> badge) { badge_ = std::move(badge); }
+  /// Never none: empty unless set.
+  Ref<NSDictionary> userInfo() const { return userInfo_ ? userInfo_ : std::make_shared<NSDictionary>(); }
+  void setUserInfo(Ref<NSDictionary> userInfo) { userInfo_ = std::move(userInfo); }
 
   static void declareRuntimeFace(objc::ClassDeclaration<UNMutableNotificationContent>& d);
 
@@ -42,4 +46,5 @@ class UNMutableNotificationContent : public NSObject {
   std::string body_;
   Ref<UNNotificationSound> sound_;
   Ref<NSNumber> badge_;
+  Ref<NSDictionary> userInfo_;
 };

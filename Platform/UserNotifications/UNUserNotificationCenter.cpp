@@ -23,6 +23,8 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/PermissionPrompt.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +203,11 @@ void UNNotification::declareRuntimeFace(objc::ClassDeclaration<UNNotification>& 
   d.method("request", &UNNotification::request);
 }
 
+void UNNotificationResponse::declareRuntimeFace(objc::ClassDeclaration<UNNotificationResponse>& d) {
+  d.method("notification", &UNNotificationResponse::notification);
+  d.method("actionIdentifier", &UNNotificationResponse::actionIdentifier);
+}
+
 void UNNotificationSettings::declareRuntimeFace(objc::ClassDeclaration<UNNotificationSettings>& d) {
   d.method("authorizationStatus", &UNNotificationSettings::authorizationStatus);
 }
@@ -340,6 +347,25 @@ void UNUserNotificationCenter::getDeliveredNotificationsWithCompletionHandler(
 
 void UNUserNotificationCenter::removeAllDeliveredNotifications() { delivered_.clear(); }
 
+bool UNUserNotificationCenter::addDeliveredNotification(const Ref<UNNotification>& notification) {
+  if (!notification || authorizationStatus() != UNAuthorizationStatusAuthorized) return false;
+  delivered_.push_back(notification);
+  return true;
+}
+
+bool UNUserNotificationCenter::openDeliveredNotification(size_t index) {
+  if (index >= delivered_.size()) return false;
+  Ref<UNNotification> notification = delivered_[index];
+  delivered_.erase(delivered_.begin() + static_cast<std::ptrdiff_t>(index));
+  id delegate = delegate_.lock();
+  if (!delegate || !delegate->respondsToSelector(DidReceiveResponseSelector)) return true;
+  auto response = std::make_shared<UNNotificationResponse>(std::move(notification),
+                                                           UNNotificationResponse::DefaultActionIdentifier);
+  objc::send<void>(delegate, DidReceiveResponseSelector, id(selfRef()), id(response),
+                   NSBlock::make(std::function<void()>([] {})));
+  return true;
+}
+
 std::vector<UNUserNotificationCenter::Pending> UNUserNotificationCenter::pendingRequests() const {
   std::vector<Pending> requests;
   for (const auto& entry : pending_) requests.push_back({entry.request, entry.nextDate});
@@ -435,6 +461,7 @@ void UNUserNotificationCenter::restorePendingRequests() {
 void UNUserNotificationCenter::declareRuntimeFace(objc::ClassDeclaration<UNUserNotificationCenter>& d) {
   using C = UNUserNotificationCenter;
   d.classMethod("currentNotificationCenter", &C::currentNotificationCenter);
+  d.property("delegate", &C::delegate, &C::setDelegate);
   d.method("requestAuthorizationWithOptions:completionHandler:", &C::requestAuthorizationWithOptions);
   d.method("getNotificationSettingsWithCompletionHandler:", &C::getNotificationSettingsWithCompletionHandler);
   d.method("addNotificationRequest:withCompletionHandler:", &C::addNotificationRequest);

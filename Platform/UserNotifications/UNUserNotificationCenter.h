@@ -30,9 +30,17 @@
 // Completions run on the main queue, later, as the platform's completions
 // arrive on a queue of its own.
 //
-// Runtime: "UNUserNotificationCenter" (class currentNotificationCenter and the
-// selectors of the operations below), "UNNotification" (date, request) and
-// "UNNotificationSettings" (authorizationStatus).
+// Remote notifications join the delivered list as they arrive
+// (RemoteNotifications.h), with the user's permission. When the user opens
+// a delivered notification (the host's `push open N`) it leaves the list
+// and the delegate, held weakly, is told
+// userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:
+// with the default action, at once.
+//
+// Runtime: "UNUserNotificationCenter" (class currentNotificationCenter,
+// delegate, setDelegate: and the selectors of the operations below),
+// "UNNotification" (date, request), "UNNotificationResponse" (notification,
+// actionIdentifier) and "UNNotificationSettings" (authorizationStatus).
 #include <chrono>
 #include <functional>
 #include <string>
@@ -74,6 +82,24 @@ class UNNotification : public NSObject {
   Ref<UNNotificationRequest> request_;
 };
 
+/// What the user did with a delivered notification: opening it is the
+/// default action.
+class UNNotificationResponse : public NSObject {
+  VX_OBJECT(UNNotificationResponse, NSObject)
+ public:
+  static constexpr const char* DefaultActionIdentifier = "com.apple.UNNotificationDefaultActionIdentifier";
+  UNNotificationResponse() = default;
+  UNNotificationResponse(Ref<UNNotification> notification, std::string actionIdentifier)
+      : notification_(std::move(notification)), actionIdentifier_(std::move(actionIdentifier)) {}
+  const Ref<UNNotification>& notification() const { return notification_; }
+  const std::string& actionIdentifier() const { return actionIdentifier_; }
+  static void declareRuntimeFace(objc::ClassDeclaration<UNNotificationResponse>& d);
+
+ private:
+  Ref<UNNotification> notification_;
+  std::string actionIdentifier_;
+};
+
 class UNNotificationSettings : public NSObject {
   VX_OBJECT(UNNotificationSettings, NSObject)
  public:
@@ -97,8 +123,16 @@ class UNUserNotificationCenter : public NSObject {
     std::optional<double> nextDate;
   };
 
+  /// The delegate's selector for an opened notification.
+  static constexpr const char* DidReceiveResponseSelector =
+      "userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:";
+
   UNUserNotificationCenter() = default;
   static Ref<UNUserNotificationCenter> currentNotificationCenter();
+
+  /// Weak: whoever sets it keeps it.
+  id delegate() const { return delegate_.lock(); }
+  void setDelegate(const id& delegate) { delegate_ = delegate; }
 
   void requestAuthorizationWithOptions(NSUInteger options, AuthorizationHandler completionHandler);
   void getNotificationSettingsWithCompletionHandler(std::function<void(Ref<UNNotificationSettings>)> completionHandler);
@@ -115,6 +149,14 @@ class UNUserNotificationCenter : public NSObject {
   void getDeliveredNotificationsWithCompletionHandler(
       std::function<void(std::vector<Ref<UNNotification>>)> completionHandler);
   void removeAllDeliveredNotifications();
+  /// Lists a notification that arrived from outside (a remote one) as
+  /// delivered, when the user allows notifications; answers whether it was.
+  bool addDeliveredNotification(const Ref<UNNotification>& notification);
+  /// The user opens the delivered notification at `index` (in the order of
+  /// delivery): it leaves the list, and the delegate (when it answers the
+  /// selector) is told at once. False, and nothing done, when there is none
+  /// at that index.
+  bool openDeliveredNotification(size_t index);
 
   /// The pending requests in the order they were added, and the delivered
   /// notifications in the order of delivery, as they are now.
@@ -160,6 +202,7 @@ class UNUserNotificationCenter : public NSObject {
 
   std::vector<Entry> pending_;
   std::vector<Ref<UNNotification>> delivered_;
+  WeakRef<NSObject> delegate_;
   bool unsaved_ = false;  // deliveries changed what the store holds
   std::chrono::steady_clock::time_point lastSave_{};
   std::vector<id> lifecycleObservers_;

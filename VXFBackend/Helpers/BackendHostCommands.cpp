@@ -12,7 +12,6 @@
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
-#include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -23,6 +22,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Helpers/BackendPushHostCommands.h"
 #include "VXFBackend/Helpers/BackendStorageHostCommand.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
@@ -261,14 +261,6 @@ id recentQueryEntry(const Database::RecentQuery& recent) {
   return std::make_shared<NSDictionary>(std::move(entry));
 }
 
-/// The device's registration token, its first 8 characters only; null
-/// before the app registers for remote notifications.
-id messagingEntry() {
-  const std::string& token = FIRMessaging::messaging()->currentToken();
-  return std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{text("token"), token.empty() ? id(NSNull::null()) : text(token.substr(0, 8))}});
-}
-
 /// The "backend" section: the running application's database, when it has one.
 id backendSection() {
   auto application = VXApplication::current();
@@ -310,7 +302,7 @@ id backendSection() {
       {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},
       {text("recentQueries"), NSArray::arrayWithObjects(std::move(recentQueries))},
       {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)},
-      {text("messaging"), messagingEntry()}});
+      {text("messaging"), BackendPushHostCommands::messagingEntry()}});
 }
 
 }  // namespace
@@ -327,4 +319,5 @@ void BackendHostCommands::registerWithHost() {
       "  backend project-created\n"
       "                    tells the app its backend project is ready, as the editor does");
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);
+  BackendPushHostCommands::registerWithHost();
 }

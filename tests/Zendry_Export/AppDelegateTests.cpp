@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -57,7 +58,7 @@ class ADTMessaging : public NSObject {
 };
 
 class ADTPushHandler : public NSObject {
-  VX_OBJECT_NAMED(ADTPushHandler, NSObject, "BackendPushNotificationHandlerHelper")
+  VX_OBJECT_NAMED(ADTPushHandler, NSObject, "VXFBackend.BackendPushNotificationHandlerHelper")
  public:
   static const Ref<ADTPushHandler>& shared() {
     static const Ref<ADTPushHandler> handler = std::make_shared<ADTPushHandler>();
@@ -146,6 +147,7 @@ TEST_F(AppDelegateTest, LaunchSetsTheLiveModesBeforeStartingTheApplication) {
   EXPECT_EQ(calls, (std::vector<std::string>{"push registration 0", "messaging delegate", "local notifications 0",
                                              "analytics 0", "sign in 0", "application started"}));
   EXPECT_EQ(ADTMessaging::messaging()->delegate, registrationHelper());
+  EXPECT_EQ(UNUserNotificationCenter::currentNotificationCenter()->delegate(), id(ADTPushHandler::shared()));
 
   const Ref<UIWindow>& window = delegate_->window();
   ASSERT_TRUE(window);
