@@ -10,6 +10,7 @@
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationHandlerHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 #include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
@@ -52,6 +53,7 @@ void registerVXFBackend() {
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
     objc::declareClasses<VXPushNotificationInfoModel, BackendPushNotificationReceiveProtocol,
                          BackendPushNotificationHandlerHelper>();
+    objc::declareClasses<BackendPushNotificationSendHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

@@ -1,6 +1,7 @@
 #include "Platform/Firebase/FIRApp.h"
 
 #include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIRFunctions.h"
 
 #include <cstdio>
 #include <mutex>
@@ -73,6 +74,7 @@ void FIRApp::resetAppsForTesting() {
   FIRStorage::resetClientsForTesting();
   FIRAuth::resetClientsForTesting();
   MessagingInboxReceiver::shared().stop();
+  FIRFunctions::resetClientsForTesting();
   apps().clear();
   firstApp() = nullptr;
   openDatabases().clear();

@@ -46,9 +46,7 @@ void submitUserBackendModelUniqueId(const FunctionCall& call, const FunctionRepl
 
 namespace FunctionBuiltins {
 
-void registerBuiltin(const std::string& name, FunctionBuiltin builtin) {
-  builtinsByName()[name] = std::move(builtin);
-}
+void registerBuiltin(const std::string& name, FunctionBuiltin builtin) { builtinsByName()[name] = std::move(builtin); }
 
 const FunctionBuiltin* find(const std::string& name) {
   const auto& builtins = builtinsByName();

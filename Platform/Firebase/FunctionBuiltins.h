@@ -57,7 +57,6 @@ const FunctionBuiltin* find(const std::string& name);
 void registerStandardBuiltins();
 
 /// The name of the built-in recording the application's user model id.
-inline constexpr const char* SubmitUserBackendModelUniqueIdName =
-    "vxAppsManage-submitFirebaseUserBackendModelUniqueId";
+inline constexpr const char* SubmitUserBackendModelUniqueIdName = "vxAppsManage-submitFirebaseUserBackendModelUniqueId";
 
 }  // namespace FunctionBuiltins
