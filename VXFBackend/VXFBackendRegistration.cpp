@@ -9,6 +9,7 @@
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 #include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
@@ -47,6 +48,7 @@ void registerVXFBackend() {
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
+    objc::declareClasses<BackendPushNotificationSendHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

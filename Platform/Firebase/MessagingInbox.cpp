@@ -115,8 +115,8 @@ void postDone(const MessagingInbox::Done& done, std::optional<std::string> error
 bool MessagingInbox::isValidToken(std::string_view token) {
   if (token.empty() || token.size() > 255) return false;
   for (const char c : token) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                         c == '-' || c == ':';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':';
     if (!allowed) return false;
   }
   return true;
@@ -271,7 +271,8 @@ MessagingInbox::Handle MessagingInbox::watch(const std::string& token, std::func
   watches_[handle] = Watch{token, std::move(appended), 0};
   if (!fileWatcher_) {
     auto database = database_.lock();
-    if (database) fileWatcher_ = std::make_unique<DatabaseFileWatcher>(database->file() + "-wal", [this] { askCheck(); });
+    if (database)
+      fileWatcher_ = std::make_unique<DatabaseFileWatcher>(database->file() + "-wal", [this] { askCheck(); });
   }
   askCheck();
   return handle;

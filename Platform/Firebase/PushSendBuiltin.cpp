@@ -134,8 +134,7 @@ void send(const FunctionCall& call, const FunctionReply& reply) {
     reply(FunctionError{"UNAVAILABLE", "the project's database cannot be opened"});
     return;
   }
-  const auto created =
-      static_cast<int64_t>((RunLoop::main().clock()->dateNow() + PushSendEpochOffset) * 1000.0);
+  const auto created = static_cast<int64_t>((RunLoop::main().clock()->dateNow() + PushSendEpochOffset) * 1000.0);
   auto delivered = std::make_shared<size_t>(0);
   call.database->engine().write(
       {},

@@ -123,7 +123,8 @@ TEST_F(PushSend, ATopicSendWritesOneRowPerSubscribedToken) {
 
 TEST_F(PushSend, AUsersSendReachesEachTrueTokenOnce) {
   ASSERT_EQ(setNow("/fcmTokens", R"({"u1": {")" + TokenA + R"(": true, ")" + TokenC + R"(": false},
-                                      "u2": {")" + TokenA + R"(": true, ")" + TokenB + R"(": true},
+                                      "u2": {")" +
+                                     TokenA + R"(": true, ")" + TokenB + R"(": true},
                                       "u3": "not tokens"})"),
             "ok");
   // u1 and u2 share TokenA, u1 is named twice, u3 holds no tokens, u4 none.
@@ -160,9 +161,9 @@ TEST_F(PushSend, ARequestOfAnotherFormIsRefusedWithItsReason) {
   };
   for (const auto& [request, error] : cases) {
     SCOPED_TRACE(request);
-    EXPECT_EQ(call(request),
-              DatabaseValue::object({{"success", DatabaseValue::boolean(false)}, {"error", DatabaseValue::string(error)}})
-                  .toJSON());
+    EXPECT_EQ(call(request), DatabaseValue::object(
+                                 {{"success", DatabaseValue::boolean(false)}, {"error", DatabaseValue::string(error)}})
+                                 .toJSON());
   }
   EXPECT_TRUE(inboxes().empty());
 }
