@@ -23,10 +23,12 @@ namespace {
 using SendHelper = BackendPushNotificationSendHelper;
 using A = VXMethodArgument;
 
-constexpr const char* SendToUserSelector = "sendPushNotificationToUserFromSharedHelperWithUser:title:body:"
-                                           "successBlock:errorBlock:";
-constexpr const char* SendToUsersSelector = "sendPushNotificationToUsersFromSharedHelperWithUsers:title:body:"
-                                            "successBlock:errorBlock:";
+constexpr const char* SendToUserSelector =
+    "sendPushNotificationToUserFromSharedHelperWithUser:title:body:"
+    "successBlock:errorBlock:";
+constexpr const char* SendToUsersSelector =
+    "sendPushNotificationToUsersFromSharedHelperWithUsers:title:body:"
+    "successBlock:errorBlock:";
 
 Ref<VXMethodArgument> pushSendSuccessBlock() {
   auto interface = VXFunctionInterface::interfaceWithClass(
@@ -36,8 +38,8 @@ Ref<VXMethodArgument> pushSendSuccessBlock() {
 }
 
 Ref<VXMethodArgument> pushSendErrorBlock() {
-  auto interface = VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "errorBlock",
-                                                           VXFunctionInterface::Arguments{A::nullableNSString("error")});
+  auto interface = VXFunctionInterface::interfaceWithClass(
+      VXModel::staticClass(), "errorBlock", VXFunctionInterface::Arguments{A::nullableNSString("error")});
   return VXBlockMethodArgument::blockMethodArgument(std::move(interface), false, "When Error");
 }
 
@@ -100,8 +102,7 @@ void BackendPushNotificationSendHelper::declareRuntimeFace(VXClassDeclaration<Se
   d.classMethod(
        "sendPushNotificationToTopicFromSharedHelper:title:body:successBlock:errorBlock:",
        +[](std::string topic, std::string title, std::string body, SuccessBlock success, ErrorBlock error) {
-         current()->sendPushNotificationToTopic(topic, title, body, liveServer(), std::move(success),
-                                                std::move(error));
+         current()->sendPushNotificationToTopic(topic, title, body, liveServer(), std::move(success), std::move(error));
        })
       .described("method_sendPushNotificationToTopic", pushSendArguments({A::notNullNSStringClass("Topic")}))
       .displayed("Send Push Notification to Topic");
@@ -123,8 +124,7 @@ void BackendPushNotificationSendHelper::declareRuntimeFace(VXClassDeclaration<Se
   d.classMethod(
        "sendPushNotificationToUserFromSharedHelperWithUserUid:title:body:successBlock:errorBlock:",
        +[](std::string userId, std::string title, std::string body, SuccessBlock success, ErrorBlock error) {
-         current()->sendPushNotificationToUser(userId, title, body, liveServer(), std::move(success),
-                                               std::move(error));
+         current()->sendPushNotificationToUser(userId, title, body, liveServer(), std::move(success), std::move(error));
        })
       .described("method_sendPushNotificationToUserWithUserUid",
                  pushSendArguments({A::notNullNSStringClass("User Id")}))

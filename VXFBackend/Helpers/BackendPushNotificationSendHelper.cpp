@@ -98,8 +98,7 @@ void SendHelper::sendPushNotificationToTopic(const std::string& topic, const std
 
 void SendHelper::sendPushNotificationToAllUsers(const std::string& title, const std::string& body, bool liveServer,
                                                 SuccessBlock successBlock, ErrorBlock errorBlock) {
-  sendPushNotificationToTopic(AllUsersTopic, title, body, liveServer, std::move(successBlock),
-                              std::move(errorBlock));
+  sendPushNotificationToTopic(AllUsersTopic, title, body, liveServer, std::move(successBlock), std::move(errorBlock));
 }
 
 void SendHelper::sendPushNotificationToUsers(const std::vector<std::string>& userIds, const std::string& title,

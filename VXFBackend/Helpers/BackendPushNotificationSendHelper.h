@@ -71,16 +71,14 @@ class BackendPushNotificationSendHelper : public NSObject {
   const Ref<FIRFunctions>& functions() const { return functions_; }
   void setFunctions(Ref<FIRFunctions> functions) { functions_ = std::move(functions); }
 
-  virtual void sendPushNotificationToTopic(const std::string& topic, const std::string& title,
-                                           const std::string& body, bool liveServer, SuccessBlock successBlock,
-                                           ErrorBlock errorBlock);
+  virtual void sendPushNotificationToTopic(const std::string& topic, const std::string& title, const std::string& body,
+                                           bool liveServer, SuccessBlock successBlock, ErrorBlock errorBlock);
   virtual void sendPushNotificationToAllUsers(const std::string& title, const std::string& body, bool liveServer,
                                               SuccessBlock successBlock, ErrorBlock errorBlock);
   virtual void subscribeToTopic(const std::string& topic);
   virtual void unsubscribeFromTopic(const std::string& topic);
-  virtual void sendPushNotificationToUser(const std::string& userId, const std::string& title,
-                                          const std::string& body, bool liveServer, SuccessBlock successBlock,
-                                          ErrorBlock errorBlock);
+  virtual void sendPushNotificationToUser(const std::string& userId, const std::string& title, const std::string& body,
+                                          bool liveServer, SuccessBlock successBlock, ErrorBlock errorBlock);
   virtual void sendPushNotificationToUsers(const std::vector<std::string>& userIds, const std::string& title,
                                            const std::string& body, bool liveServer, SuccessBlock successBlock,
                                            ErrorBlock errorBlock);

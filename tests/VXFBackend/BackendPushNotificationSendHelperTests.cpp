@@ -156,34 +156,46 @@ TEST_F(PushSend, TheSendRequestOfEachForm) {
   installSendFunction(R"({"result": {"success": true}})");
   const std::string appId = app->uniqueId();
   const std::string tail = R"(,"appUniqueId":")" + appId + R"(","liveServer":false})";
-  const std::string toUser = "sendPushNotificationToUserFromSharedHelperWithUserUid:title:body:successBlock:errorBlock:";
+  const std::string toUser =
+      "sendPushNotificationToUserFromSharedHelperWithUserUid:title:body:successBlock:errorBlock:";
   const std::string toUsers =
       "sendPushNotificationToUsersFromSharedHelperWithUserUids:title:body:successBlock:errorBlock:";
   const std::string toRecords =
       "sendPushNotificationToUsersFromSharedHelperWithUsers:title:body:successBlock:errorBlock:";
   const std::vector<std::tuple<std::string, std::string, std::vector<id>, std::string>> cases = {
-      {"a topic", "sendPushNotificationToTopicFromSharedHelper:title:body:successBlock:errorBlock:",
+      {"a topic",
+       "sendPushNotificationToTopicFromSharedHelper:title:body:successBlock:errorBlock:",
        {text("news"), text("T"), text("B")},
        R"({"title":"T","body":"B","topic_name":")" + appId + R"(_news")" + tail},
-      {"all users", "sendPushNotificationToAllUsersFromSharedHelperWithTitle:body:successBlock:errorBlock:",
+      {"all users",
+       "sendPushNotificationToAllUsersFromSharedHelperWithTitle:body:successBlock:errorBlock:",
        {text("T"), text("B")},
        R"({"title":"T","body":"B","topic_name":")" + appId + R"(_all")" + tail},
-      {"an empty topic", "sendPushNotificationToTopicFromSharedHelper:title:body:successBlock:errorBlock:",
+      {"an empty topic",
+       "sendPushNotificationToTopicFromSharedHelper:title:body:successBlock:errorBlock:",
        {text(""), text("T"), text("B")},
        R"({"title":"T","body":"B","topic_name":")" + appId + R"(_")" + tail},
       {"one user id", toUser, {text("u1"), text("T"), text("B")}, R"({"title":"T","body":"B","userIds":["u1"])" + tail},
-      {"user ids", toUsers, {NSArray::arrayWithObjects({text("u2"), text("u1")}), text("T"), text("B")},
+      {"user ids",
+       toUsers,
+       {NSArray::arrayWithObjects({text("u2"), text("u1")}), text("T"), text("B")},
        R"({"title":"T","body":"B","userIds":["u2","u1"])" + tail},
-      {"no user ids", toUsers, {NSArray::arrayWithObjects({}), text("T"), text("B")},
+      {"no user ids",
+       toUsers,
+       {NSArray::arrayWithObjects({}), text("T"), text("B")},
        R"({"title":"T","body":"B","userIds":[])" + tail},
-      {"records, the second without an id", toRecords,
+      {"records, the second without an id",
+       toRecords,
        {NSArray::arrayWithObjects({record("r1"), record(std::nullopt), record("r3")}), text("T"), text("B")},
        R"({"title":"T","body":"B","userIds":["r1","r3"])" + tail},
-      {"records without ids", toRecords,
+      {"records without ids",
+       toRecords,
        {NSArray::arrayWithObjects({record(std::nullopt)}), text("T"), text("B")},
        R"({"title":"T","body":"B","userIds":[])" + tail},
-      {"one record", "sendPushNotificationToUserFromSharedHelperWithUser:title:body:successBlock:errorBlock:",
-       {record("r1"), text("T"), text("B")}, R"({"title":"T","body":"B","userIds":["r1"])" + tail},
+      {"one record",
+       "sendPushNotificationToUserFromSharedHelperWithUser:title:body:successBlock:errorBlock:",
+       {record("r1"), text("T"), text("B")},
+       R"({"title":"T","body":"B","userIds":["r1"])" + tail},
   };
   for (const auto& [name, selector, arguments, request] : cases) {
     SCOPED_TRACE(name);
@@ -340,9 +352,10 @@ TEST_F(PushSend, TheBackendsOwnSendReachesTheDevicesInbox) {
       ->child("fcmTokens/u1/" + token)
       ->setValue(NSNumber::numberWithBool(true), nullptr);
   settle();
-  EXPECT_EQ(sendThroughClass("sendPushNotificationToUserFromSharedHelperWithUserUid:title:body:successBlock:errorBlock:",
-                             {text("u1"), text("T3"), text("B3")}),
-            (Outcome{"success", "true"}));
+  EXPECT_EQ(
+      sendThroughClass("sendPushNotificationToUserFromSharedHelperWithUserUid:title:body:successBlock:errorBlock:",
+                       {text("u1"), text("T3"), text("B3")}),
+      (Outcome{"success", "true"}));
   // Unsubscribed: a topic send reaches nobody and still succeeds.
   objc::send<void>(Helper::staticClass()->self(), "unsubscribeFromTopicFromSharedHelper:", text("news"));
   settle();
