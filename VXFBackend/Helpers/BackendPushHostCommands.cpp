@@ -75,10 +75,10 @@ bool waitForReceived(size_t count, double seconds) {
   loop.runUntilIdle();
   const auto enough = [count] { return RemoteNotifications::received().size() >= count; };
   if (enough()) return true;
-  id observer = NSNotificationCenter::defaultCenter()->addObserverForName(
-      RemoteNotifications::DidReceiveNotification, nullptr, [&](const Ref<NSNotification>&) {
-        if (enough()) loop.stop();
-      });
+  id observer = NSNotificationCenter::defaultCenter()->addObserverForName(RemoteNotifications::DidReceiveNotification,
+                                                                          nullptr, [&](const Ref<NSNotification>&) {
+                                                                            if (enough()) loop.stop();
+                                                                          });
   std::mutex mutex;
   std::condition_variable finished;
   bool over = false;

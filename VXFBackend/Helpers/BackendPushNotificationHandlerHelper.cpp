@@ -26,14 +26,13 @@ Ref<NSString> textOfValue(const id& value) {
   return NSString::stringWithUTF8String(value ? value->description() : std::string());
 }
 
-void dropPayload(const std::string& why) {
-  VXFLog::log()->error("Push notification dropped: " + why);
-}
+void dropPayload(const std::string& why) { VXFLog::log()->error("Push notification dropped: " + why); }
 
 }  // namespace
 
 Ref<BackendPushNotificationHandlerHelper> BackendPushNotificationHandlerHelper::shared() {
-  static const Ref<BackendPushNotificationHandlerHelper> helper = std::make_shared<BackendPushNotificationHandlerHelper>();
+  static const Ref<BackendPushNotificationHandlerHelper> helper =
+      std::make_shared<BackendPushNotificationHandlerHelper>();
   return helper;
 }
 
@@ -106,5 +105,6 @@ void BackendPushNotificationHandlerHelper::declareRuntimeFace(
   d.classMethod("shared", &H::shared);
   d.method("handlePushNotificationWhileAppIsForegroundWithUserInfo:", &H::handlePushNotificationWhileAppIsForeground);
   d.method("pushNotificationInfoModelFromUserInfo:", &H::pushNotificationInfoModel);
-  d.method(UNUserNotificationCenter::DidReceiveResponseSelector, &H::userNotificationCenterDidReceiveNotificationResponse);
+  d.method(UNUserNotificationCenter::DidReceiveResponseSelector,
+           &H::userNotificationCenterDidReceiveNotificationResponse);
 }

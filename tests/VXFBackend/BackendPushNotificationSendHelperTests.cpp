@@ -362,7 +362,8 @@ TEST_F(PushSend, TheBackendsOwnSendReachesTheDevicesInbox) {
   EXPECT_EQ(sendToTopic("news"), (Outcome{"success", "true"}));
 
   std::vector<std::string> payloads;
-  for (const auto& row : inbox->pending(token)) payloads.push_back(row.payload);
+  // The running device takes its rows as they come: delivered or not.
+  for (const auto& row : inbox->rows(token)) payloads.push_back(row.payload);
   const std::string appId = app->uniqueId();
   EXPECT_EQ(payloads, (std::vector<std::string>{
                           R"({"appUniqueId":")" + appId + R"(","aps":{"alert":{"body":"B","title":"T"}}})",
