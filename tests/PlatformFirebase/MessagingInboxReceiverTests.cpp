@@ -116,7 +116,8 @@ TEST_F(InboxReceiver, EachRowIsHandedOverOnceListedAndMarked) {
   settle();
   EXPECT_EQ(delegate->payloads, std::vector<std::string>{kPayload});
   ASSERT_EQ(UNUserNotificationCenter::currentNotificationCenter()->deliveredNotifications().size(), 1u);
-  const auto& content = UNUserNotificationCenter::currentNotificationCenter()->deliveredNotifications()[0]->request()->content();
+  const auto& content =
+      UNUserNotificationCenter::currentNotificationCenter()->deliveredNotifications()[0]->request()->content();
   EXPECT_EQ(content->title(), "T");
   EXPECT_EQ(content->body(), "B");
   EXPECT_EQ(content->userInfo()->objectForKey("appUniqueId")->description(), "app");

@@ -273,7 +273,8 @@ class PushHandling : public BackendProjectFixture::BackendProjectTest {
   Ref<UIWindow> window = std::make_shared<UIWindow>();
 };
 
-constexpr const char* kMessage = R"({"aps": {"alert": {"title": "T", "body": "B"}}, "appUniqueId": "VXApplication_PUSH"})";
+constexpr const char* kMessage =
+    R"({"aps": {"alert": {"title": "T", "body": "B"}}, "appUniqueId": "VXApplication_PUSH"})";
 
 TEST_F(PushHandling, AMessageRunsTheForegroundFunctionAndAnOpenedOneTheBackgroundFunction) {
   RemoteNotifications::deliver(payload(kMessage), "push-1");
@@ -306,15 +307,13 @@ TEST_F(PushHandling, AModelWithOnlyTheBackgroundFunctionRunsOnlyForOpenedNotific
   auto center = UNUserNotificationCenter::currentNotificationCenter();
   auto response = std::make_shared<UNNotificationResponse>(center->deliveredNotifications().at(0),
                                                            UNNotificationResponse::DefaultActionIdentifier);
-  Handler::shared()->userNotificationCenterDidReceiveNotificationResponse(center, response,
-                                                                          [&] { completed = true; });
+  Handler::shared()->userNotificationCenterDidReceiveNotificationResponse(center, response, [&] { completed = true; });
   EXPECT_EQ(shown("opened"), "T");
   EXPECT_TRUE(completed);
   // Without a model the completion handler is still called.
   handlePushNotificationModel(std::nullopt);
   completed = false;
-  Handler::shared()->userNotificationCenterDidReceiveNotificationResponse(center, response,
-                                                                          [&] { completed = true; });
+  Handler::shared()->userNotificationCenterDidReceiveNotificationResponse(center, response, [&] { completed = true; });
   EXPECT_TRUE(completed);
 }
 

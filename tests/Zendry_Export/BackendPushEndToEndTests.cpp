@@ -52,13 +52,15 @@ TEST(BackendPushEndToEnd, AReceivedMessageRunsTheHandlerAndOpeningItTheOpenedHan
   const std::string message =
       R"({"aps": {"alert": {"title": "Hello", "body": "World"}, "badge": 2}, "appUniqueId": "VXApplication_PUSH", "n": 7})";
   AppRun app = AppRun::run(folder, AppRun::fixture("backend-push"),
-                    "dump --json\n"
-                    "tap \"Allow push\"\nalert Allow\n"
-                    "push receive " + message + "\n"
-                    "push receive {\"aps\": {\"badge\": 1}, \"silent\": true}\n"
-                    "dump --json\n"
-                    "push open 1\n"
-                    "dump --json\n");
+                           "dump --json\n"
+                           "tap \"Allow push\"\nalert Allow\n"
+                           "push receive " +
+                               message +
+                               "\n"
+                               "push receive {\"aps\": {\"badge\": 1}, \"silent\": true}\n"
+                               "dump --json\n"
+                               "push open 1\n"
+                               "dump --json\n");
   ASSERT_EQ(app.status, 0) << app.err;
   const auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 3u);
@@ -205,9 +207,9 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
   // stores it for a signed-in user.
   const std::string token = fileText(folder / "b" / "Messaging" / "registration-token");
   ASSERT_EQ(token.size(), 43u);
-  AppRun toUser = AppRun::run(folder / "run-a2", bundle,
-                              "backend set /fcmTokens/push-user-b/" + token + " true\ntap \"Send to user\"\ndump --json\n",
-                              options);
+  AppRun toUser = AppRun::run(
+      folder / "run-a2", bundle,
+      "backend set /fcmTokens/push-user-b/" + token + " true\ntap \"Send to user\"\ndump --json\n", options);
   ASSERT_EQ(toUser.status, 0) << toUser.err;
   EXPECT_EQ(Dump::textOf(*toUser.dumps().at(0), "Status"), "Sent to user");
   Ref<NSDictionary> byUser = nextDump(deviceB);
