@@ -64,28 +64,19 @@ bool endsInsideALine(int fd) {
   return ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n';
 }
 
-/// Appends one line (its line end included) and syncs it; an error's text on
-/// failure, empty on success.
+/// Appends one line (its line end included); an error's text on failure,
+/// empty on success.
 std::string appendAnalyticsLine(const fs::path& path, std::string line) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
-  const bool isNew = !fs::exists(path, error);
   const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
   // One write a line: a crash leaves at most this line unfinished, and the
   // next event starts on a line of its own.
   if (endsInsideALine(fd)) line.insert(line.begin(), '\n');
   std::string failure;
-  if (!writeAllAnalytics(fd, line) || ::fdatasync(fd) != 0) failure = std::strerror(errno);
+  if (!writeAllAnalytics(fd, line)) failure = std::strerror(errno);
   ::close(fd);
-  if (failure.empty() && isNew) {
-    // The new file's name is made durable with its first line.
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
-    }
-  }
   return failure;
 }
 

@@ -8,8 +8,9 @@
 // URL, a list, a nested dictionary, the null object, a number JSON cannot
 // hold) and any key that is not a text are recorded as their description.
 //
-// Each line goes to the file in one append and is synced before the call
-// returns, so a crash loses at most the line being written. A line left
+// Each line goes to the file in one append (no sync: the events are not
+// worth a disk wait on the main thread), so a crash of the process loses at
+// most the line being written. A line left
 // unfinished by a crash is closed before the next one is written, so that it
 // spoils only itself. An event that cannot be written is told on standard
 // error once and dropped.
