@@ -75,9 +75,7 @@ void VXApplicationBackendAttachment::createBackendJsonDictionaryInDict(VXApplica
 
 void VXApplicationBackendAttachment::resetDataForBackend(VXApplication& application) {
   if (!application.applicationInfoHelper()->firebaseProjectFullyCreated()) return;
-  // Signing the current user out (the user manager's logoutCurrentUser with
-  // a completion that does nothing) comes with the backend's users; until
-  // then there is no user to sign out.
+  if (auto users = cast<BackendUserAuthManager>(application.backendUserAuthManager())) users->logoutCurrentUser([] {});
 }
 
 void VXApplicationBackendAttachment::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {

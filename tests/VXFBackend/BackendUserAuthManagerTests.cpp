@@ -189,6 +189,14 @@ TEST_F(UserAuthTest, TheApplicationsUserModelReplacesAnotherOneTheProjectHolds) 
             "null");
 }
 
+TEST_F(UserAuthTest, ResettingTheApplicationsDataSignsTheUserOut) {
+  ASSERT_TRUE(signUp("ivy@example.com", "secret1").succeeded());
+  ASSERT_TRUE(manager->currentFirebaseUser());
+  app->resetData();
+  EXPECT_TRUE(runUntil([&] { return !manager->currentUserIsLoggedIn(); }));
+  EXPECT_FALSE(manager->currentFirebaseUser());
+}
+
 TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
   ASSERT_TRUE(signUp("ada@example.com", "secret1").succeeded());
   logout();
