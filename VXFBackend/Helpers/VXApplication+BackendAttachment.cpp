@@ -42,7 +42,7 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
   VXApplicationBackendHelpers::setBackendRecordsManager(
       application, BackendRecordsManager::managerWithApplication(application.selfRef()));
 
-  // 4. The user manager.
+  // 4. The user manager (it tells the accounts the application's user model).
   VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager)
       .setHelper(BackendUserAuthManager::managerWithApplication(application.selfRef()), application);
 
