@@ -112,6 +112,10 @@ void AppDelegate::setUpPushNotifications() {
   if (!application->respondsToSelector("backendPushNotificationRegisterHelper")) return;
   id registerHelper = objc::send<id>(application, "backendPushNotificationRegisterHelper");
   if (id client = messaging()) objc::send<void>(client, "setDelegate:", registerHelper);
+  // A permission given in an earlier run: the device registers again, so
+  // its token and the signed-in user's entry come back.
+  if (registerHelper && registerHelper->respondsToSelector("registerForRemoteNotificationsIfAuthorized"))
+    objc::send<void>(registerHelper, "registerForRemoteNotificationsIfAuthorized");
 }
 
 void AppDelegate::setUpLocalNotifications() { setLiveSandboxMode("VXFPlugins.VXLocalNotificationsHelper"); }
