@@ -118,6 +118,10 @@ void AppDelegate::setUpPushNotifications() {
   // The push handler hears of the notifications the user opens.
   if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared"))
     UNUserNotificationCenter::currentNotificationCenter()->setDelegate(objc::send<id>(handler->self(), "shared"));
+  // A permission given in an earlier run: the device registers again, so
+  // its token and the signed-in user's entry come back.
+  if (registerHelper && registerHelper->respondsToSelector("registerForRemoteNotificationsIfAuthorized"))
+    objc::send<void>(registerHelper, "registerForRemoteNotificationsIfAuthorized");
 }
 
 void AppDelegate::setUpLocalNotifications() { setLiveSandboxMode("VXFPlugins.VXLocalNotificationsHelper"); }

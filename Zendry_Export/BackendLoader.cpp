@@ -55,8 +55,16 @@ void BackendLoader::install() {
       [](const auto&, auto&) {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
-      "  backend get|set|update|delete|watch|project-created ...\n"
-      "                    the running app's backend database (an app with a backend project)");
+      "  backend get|set|update|delete|watch|storage|users|project-created ...\n"
+      "                    the running app's backend database, files and accounts (an app with a backend\n"
+      "                    project)");
+  HeadlessHostExtensions::addCommand(
+      "auth",
+      [](const auto&, auto&) {
+        throw std::runtime_error("no backend configuration: the application has no backend project");
+      },
+      "  auth reset CODE PASSWORD\n"
+      "                    sets a new password with the code of a reset mail (an app with a backend project)");
   VXApplicationBackendLoader::setLoader(&BackendLoader::load);
 }
 

@@ -8,41 +8,16 @@ sides must keep the same records.
 
 Usage: /usr/bin/python3 bench/compare_backend_filter.py build/bin/backend_filter_bench [ROUNDS] [N]
 """
-import os
-import statistics
-import subprocess
-import sys
-import tempfile
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def parse(text):
-    out = text.split()
-    return {out[i]: out[i + 1] for i in range(0, len(out), 2)}
+from alternating import alternate, arguments, print_ratio, python_side, same
 
 
 def main(bench, rounds, count):
-    python = ["/usr/bin/python3", os.path.join(HERE, "backend_filter_python.py")]
-    names = ("filter", "filter_cold")
-    ours, theirs = {name: [] for name in names}, {name: [] for name in names}
-    for _ in range(rounds):
-        with tempfile.TemporaryDirectory() as folder:
-            a = parse(subprocess.run([bench, str(count), folder], check=True, capture_output=True, text=True).stdout)
-            b = parse(subprocess.run(python + [folder], check=True, capture_output=True, text=True).stdout)
-        if (a["kept"], a["first"], a["last"]) != (b["kept"], b["first"], b["last"]):
-            sys.exit(f"the two sides kept different records: {a['kept']} {a['first']}..{a['last']} against "
-                     f"{b['kept']} {b['first']}..{b['last']}")
-        for name in names:
-            ours[name].append(float(a[name]))
-            theirs[name].append(float(b[name]))
-    print(f"kept {a['kept']} of {count}")
-    for name, target in (("filter", 1), ("filter_cold", None)):
-        o, t = statistics.median(ours[name]), statistics.median(theirs[name])
-        goal = f"(target <= {target})" if target else ""
-        print(f"{name:12} n={count}  ours {o * 1000:8.3f} ms  python {t * 1000:8.3f} ms  "
-              f"ours/python {o / t:5.2f}x {goal}")
+    ours, theirs = alternate([bench, str(count)], python_side("backend_filter_python.py"), rounds,
+                             same("kept", "first", "last"))
+    print(f"kept {ours[-1]['kept']} of {count}")
+    print_ratio("filter", count, ours, theirs, target=1, decimals=3)
+    print_ratio("filter_cold", count, ours, theirs, decimals=3)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 9, int(sys.argv[3]) if len(sys.argv) > 3 else 10000)
+    main(*arguments(9))

@@ -9,39 +9,15 @@ the same records first and last.
 
 Usage: /usr/bin/python3 bench/compare_backend_get_multiple.py build/bin/backend_get_multiple_bench [ROUNDS] [N]
 """
-import os
-import statistics
-import subprocess
-import sys
-import tempfile
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def parse(text):
-    out = text.split()
-    return {out[i]: out[i + 1] for i in range(0, len(out), 2)}
+from alternating import alternate, arguments, print_ratio, python_side, same
 
 
 def main(bench, rounds, count):
-    python = ["/usr/bin/python3", os.path.join(HERE, "backend_get_multiple_python.py")]
-    names = ("getmultiple", "getmultiple_cold")
-    ours, theirs = {name: [] for name in names}, {name: [] for name in names}
-    for _ in range(rounds):
-        with tempfile.TemporaryDirectory() as folder:
-            a = parse(subprocess.run([bench, str(count), folder], check=True, capture_output=True, text=True).stdout)
-            b = parse(subprocess.run(python + [folder], check=True, capture_output=True, text=True).stdout)
-        if (a["first"], a["last"]) != (b["first"], b["last"]):
-            sys.exit(f"the two sides sorted differently: {a['first']}..{a['last']} against {b['first']}..{b['last']}")
-        for name in names:
-            ours[name].append(float(a[name]))
-            theirs[name].append(float(b[name]))
-    for name, target in (("getmultiple", 5), ("getmultiple_cold", None)):
-        o, t = statistics.median(ours[name]), statistics.median(theirs[name])
-        goal = f"(target <= {target})" if target else ""
-        print(f"{name:16} n={count}  ours {o * 1000:8.2f} ms  python {t * 1000:8.2f} ms  "
-              f"ours/python {o / t:5.2f}x {goal}")
+    ours, theirs = alternate([bench, str(count)], python_side("backend_get_multiple_python.py"), rounds,
+                             same("first", "last"))
+    print_ratio("getmultiple", count, ours, theirs, target=5, width=16)
+    print_ratio("getmultiple_cold", count, ours, theirs, width=16)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5, int(sys.argv[3]) if len(sys.argv) > 3 else 10000)
+    main(*arguments(5))

@@ -13,50 +13,29 @@ in one run, and prints the medians and how the embedded database compares:
 
 Usage: /usr/bin/python3 bench/compare_backend_store.py build/bin/backend_store_bench [ROUNDS]
 """
-import os
 import statistics
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def run(command):
-    with tempfile.TemporaryDirectory() as folder:
-        out = subprocess.run(command + [folder], check=True, capture_output=True, text=True).stdout.split()
-    return {out[i]: float(out[i + 1]) for i in range(0, len(out), 2)}
+from alternating import alternate, median, python_side, run
 
 
 def main(bench, rounds):
-    python = ["/usr/bin/python3", os.path.join(HERE, "backend_store_python.py")]
-    cases = [("sequential", 2000, "higher is better", 0.7),
-             ("batch", 20000, "higher is better", 0.25),
-             ("reads", 10000, "higher is better", 0.5),
-             ("query", 100000, "at most 3x", None)]
-    for mode, count, _, target in cases:
-        ours, theirs, first, scan = [], [], [], []
-        for _ in range(rounds):
-            a = run([bench, mode, str(count)])
-            b = run(python + [mode, str(count)])
-            ours.append(a["seconds"])
-            theirs.append(b["seconds"])
-            if "first" in a:
-                first.append(a["first"])
-            if "scan" in b:
-                scan.append(b["scan"])
-        o, t = statistics.median(ours), statistics.median(theirs)
+    cases = [("sequential", 2000, 0.7), ("batch", 20000, 0.25), ("reads", 10000, 0.5), ("query", 100000, None)]
+    for mode, count, target in cases:
+        ours, theirs = alternate([bench, mode, str(count)], python_side("backend_store_python.py", mode, str(count)),
+                                 rounds, share_folder=False)
+        o, t = median(ours, "seconds"), median(theirs, "seconds")
         if mode == "query":
             print(f"{mode:10} n={count:6}  ours {o * 1000:9.3f} ms  python {t * 1000:9.3f} ms  "
                   f"ours/python {o / t:5.2f}x (target <= 3)")
-            print(f"{'':10} first query (index build) {statistics.median(first) * 1000:9.1f} ms, "
-                  f"python full scan + sort {statistics.median(scan) * 1000:9.1f} ms")
+            print(f"{'':10} first query (index build) {median(ours, 'first') * 1000:9.1f} ms, "
+                  f"python full scan + sort {median(theirs, 'scan') * 1000:9.1f} ms")
         else:
             print(f"{mode:10} n={count:6}  ours {o * 1000:9.1f} ms  python {t * 1000:9.1f} ms  "
                   f"speed python/ours {t / o:5.2f}x (target >= {target})")
     fan = [run([bench, "fanout", "10000"]) for _ in range(rounds)]
-    plain = statistics.median(f["plain"] for f in fan)
-    fanned = statistics.median(f["seconds"] for f in fan)
+    plain = statistics.median(float(f["plain"]) for f in fan)
+    fanned = statistics.median(float(f["seconds"]) for f in fan)
     print(f"fanout     200 listeners: write to last callback {fanned * 1000:.2f} ms, "
           f"completion alone {plain * 1000:.2f} ms, {fanned / plain:.2f}x (target <= 3)")
 

@@ -24,6 +24,7 @@
 #include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "VXFBackend/Helpers/BackendPushHostCommands.h"
 #include "VXFBackend/Helpers/BackendStorageHostCommand.h"
+#include "VXFBackend/Helpers/BackendUsersHostCommands.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
@@ -152,7 +153,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   const auto usage = [&](size_t minimum, size_t maximum, const char* form) {
     if (args.size() < minimum || args.size() > maximum) throw std::runtime_error(std::string("usage: ") + form);
   };
-  if (args.empty()) throw std::runtime_error("usage: backend get|set|update|delete|watch|storage|project-created ...");
+  if (args.empty())
+    throw std::runtime_error("usage: backend get|set|update|delete|watch|storage|users|project-created ...");
   const std::string& verb = args[0];
   if (verb == "get") {
     usage(2, 2, "backend get PATH");
@@ -213,6 +215,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     if (watch->refusal) throw std::runtime_error("the watch of " + path.toString() + " is refused: " + *watch->refusal);
   } else if (verb == "storage") {
     BackendStorageHostCommand::run(args, out);
+  } else if (verb == "users") {
+    BackendUsersHostCommands::runUsers(args, out);
   } else if (verb == "project-created") {
     usage(1, 1, "backend project-created");
     auto application = VXApplication::current();
@@ -302,7 +306,8 @@ id backendSection() {
       {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},
       {text("recentQueries"), NSArray::arrayWithObjects(std::move(recentQueries))},
       {text("pendingWrites"), NSNumber::numberWithUnsignedLongLong(database ? database->pendingWrites() : 0)},
-      {text("messaging"), BackendPushHostCommands::messagingEntry()}});
+      {text("messaging"), BackendPushHostCommands::messagingEntry()},
+      {text("user"), BackendUsersHostCommands::currentUserEntry()}});
 }
 
 }  // namespace
@@ -316,8 +321,10 @@ void BackendHostCommands::registerWithHost() {
       "                    prints each value the query delivers, one line each\n"
       "  backend storage ls [PREFIX]\n"
       "                    the stored objects: name, size, content type, custom metadata\n"
+      "  backend users       the project's accounts: uid, e-mail, created\n"
       "  backend project-created\n"
       "                    tells the app its backend project is ready, as the editor does");
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);
+  BackendUsersHostCommands::registerWithHost();
   BackendPushHostCommands::registerWithHost();
 }

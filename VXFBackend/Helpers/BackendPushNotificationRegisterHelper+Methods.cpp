@@ -34,6 +34,7 @@ void BackendPushNotificationRegisterHelper::declareRuntimeFace(VXClassDeclaratio
   d.classMethod(
       "setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
   d.method("updateCurrentUserRegistrationToken", &RegisterHelper::updateCurrentUserRegistrationToken);
+  d.method("registerForRemoteNotificationsIfAuthorized", &RegisterHelper::registerForRemoteNotificationsIfAuthorized);
   d.method(FIRMessaging::DidReceiveRegistrationTokenSelector, &RegisterHelper::messagingDidReceiveRegistrationToken);
   d.method("getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:",
            &RegisterHelper::getAuthorizationStatus);

@@ -206,6 +206,12 @@ void PushHelper::requestAuthorization(Block whenGrantedBlock, Block whenDeniedBl
       });
 }
 
+void PushHelper::registerForRemoteNotificationsIfAuthorized() {
+  if (sandboxMode() != Mode::vexlunePlayer_live) return;
+  getAuthorizationStatus([] { UIApplication::sharedApplication()->registerForRemoteNotifications(); }, nullptr,
+                         nullptr);
+}
+
 void PushHelper::getAuthorizationStatus(Block authorizedBlock, Block deniedBlock, Block notDeterminedBlock) {
   if (mode() == Mode::vexluneStudio_dev) {
     if (!VXUserDefaults::objectExists(PermissionGrantedKey)) return runPushBlockLater(notDeterminedBlock);

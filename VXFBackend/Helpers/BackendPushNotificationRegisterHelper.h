@@ -26,6 +26,7 @@
 // FIRMessagingDelegate and AvailableMethodsProtocol; initWithApplication:
 // (a plain init is a broken invariant), application,
 // updateCurrentUserRegistrationToken, messaging:didReceiveRegistrationToken:,
+// registerForRemoteNotificationsIfAuthorized,
 // getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:,
 // class sandboxMode / setSandboxMode: (0 live, 1 development) and the two
 // described class methods (BackendPushNotificationRegisterHelper+Methods.cpp).
@@ -81,6 +82,10 @@ class BackendPushNotificationRegisterHelper : public NSObject {
   /// The messaging client's delegate call: a new token (empty: nothing).
   virtual void messagingDidReceiveRegistrationToken(const Ref<FIRMessaging>& messaging, const std::string& token);
 
+  /// At launch: live, with the permission given in an earlier run,
+  /// registers for remote notifications again, so the device's token comes
+  /// back without asking; otherwise nothing.
+  virtual void registerForRemoteNotificationsIfAuthorized();
   /// Exactly one block runs, later, on the main queue.
   virtual void getAuthorizationStatus(Block authorizedBlock, Block deniedBlock, Block notDeterminedBlock);
   /// Live: asks the notification center (alert, badge, sound); granted

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
@@ -29,8 +30,15 @@ using SendHelper = BackendPushNotificationSendHelper;
 
 constexpr const char* NoBackendConfiguration = "no backend configuration";
 
+/// The host configures no default app of its own: while none is there, the
+/// application's own app is configured, and, being the first, serves.
+void ensureDefaultApp(const Ref<VXApplication>& application) {
+  if (!FIRApp::defaultApp() && application) BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
+}
+
 /// The default app's functions client; none while no app is configured.
-Ref<FIRFunctions> defaultFunctions() {
+Ref<FIRFunctions> defaultFunctions(const Ref<VXApplication>& application) {
+  ensureDefaultApp(application);
   if (!FIRApp::defaultApp()) return nullptr;
   try {
     return FIRFunctions::functions();
@@ -49,7 +57,7 @@ Ref<SendHelper> SendHelper::helperWithApplication(const Ref<VXApplication>& appl
 
 id SendHelper::initWithApplication(const Ref<VXApplication>& application) {
   application_ = application;
-  functions_ = defaultFunctions();
+  functions_ = defaultFunctions(nullptr);  // configures nothing while the application is built
   return self();
 }
 
@@ -124,7 +132,7 @@ void SendHelper::sendPushNotificationToUser(const std::string& userId, const std
 }
 
 void SendHelper::send(const Ref<NSDictionary>& request, SuccessBlock successBlock, ErrorBlock errorBlock) {
-  if (!functions_) functions_ = defaultFunctions();
+  if (!functions_) functions_ = defaultFunctions(application());
   if (!functions_) {
     VXFLog::log()->error(std::string("scheduleSendPushNotification failed - ") + NoBackendConfiguration);
     DispatchQueue::main().async([errorBlock = std::move(errorBlock)] {
@@ -168,9 +176,11 @@ void SendHelper::finishSend(const Ref<FIRHTTPSCallableResult>& result, const Ref
 // Topics -----------------------------------------------------------------------
 
 void SendHelper::subscribeToTopic(const std::string& topic) {
+  ensureDefaultApp(application());
   FIRMessaging::messaging()->subscribeToTopic(fullTopicName(topic));
 }
 
 void SendHelper::unsubscribeFromTopic(const std::string& topic) {
+  ensureDefaultApp(application());
   FIRMessaging::messaging()->unsubscribeFromTopic(fullTopicName(topic));
 }

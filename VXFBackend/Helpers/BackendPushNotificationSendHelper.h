@@ -20,8 +20,11 @@
 // registration helper's mode is live.
 //
 // The functions client is taken when the helper is made, or at the first
-// send when no default app existed then; a send without any completes
-// with the error block ("no backend configuration").
+// send when no default app existed then. A send or a subscription while
+// the process has no default app configures the application's own backend
+// app, which then serves (the host configures none of its own); a send
+// without any app completes with the error block ("no backend
+// configuration").
 //
 // Runtime: "VXFBackend.BackendPushNotificationSendHelper"; initWithApplication:
 // (a plain init is a broken invariant), application, functions, the

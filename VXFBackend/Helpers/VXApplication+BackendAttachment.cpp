@@ -43,7 +43,7 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
   VXApplicationBackendHelpers::setBackendRecordsManager(
       application, BackendRecordsManager::managerWithApplication(application.selfRef()));
 
-  // 4. The user manager.
+  // 4. The user manager (it tells the accounts the application's user model).
   VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager)
       .setHelper(BackendUserAuthManager::managerWithApplication(application.selfRef()), application);
 
@@ -80,9 +80,7 @@ void VXApplicationBackendAttachment::createBackendJsonDictionaryInDict(VXApplica
 
 void VXApplicationBackendAttachment::resetDataForBackend(VXApplication& application) {
   if (!application.applicationInfoHelper()->firebaseProjectFullyCreated()) return;
-  // Signing the current user out (the user manager's logoutCurrentUser with
-  // a completion that does nothing) comes with the backend's users; until
-  // then there is no user to sign out.
+  if (auto users = cast<BackendUserAuthManager>(application.backendUserAuthManager())) users->logoutCurrentUser([] {});
 }
 
 void VXApplicationBackendAttachment::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {

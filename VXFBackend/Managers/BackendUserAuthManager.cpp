@@ -136,6 +136,11 @@ void BackendUserAuthManager::makeCurrentUserHelper() {
     VXFLog::log()->error("BackendUserAuthManager - the application has no backend app: no user can sign in");
     return;
   }
+  // The accounts write each new user's record in the same transaction as
+  // the account, under the user model this application reads its users
+  // from; the application's own model replaces another one the project
+  // holds.
+  if (auto modelId = userBackendModelUniqueId()) auth->setUserBackendModelUniqueId(*modelId);
   currentUserHelper_ = BackendCurrentUserHelper::helperWithAuth(auth, app);
 }
 

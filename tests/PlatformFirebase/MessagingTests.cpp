@@ -204,7 +204,7 @@ TEST_F(Messaging, TopicsReachTheDefaultAppsProjectOnceTheTokenIsThere) {
   EXPECT_TRUE(app.tokensOf("app_news").empty());
   const auto tokens = registerDevice()->registrationTokens;
   ASSERT_EQ(tokens.size(), 1u);
-  const std::string token = tokens[0];
+  const std::string& token = tokens[0];
   EXPECT_EQ(app.tokensOf("app_news"), std::vector<std::string>{token});
   EXPECT_TRUE(app.tokensOf("app_gone").empty());
 

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/Firebase/DatabaseEngine.h"
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Firebase/MessagingInbox.h"

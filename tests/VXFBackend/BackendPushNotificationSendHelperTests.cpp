@@ -68,8 +68,6 @@ class PushSend : public BackendProjectFixture::BackendProjectTest {
     FIRMessaging::resetForTesting();
     VXApplication::setCurrent(app);
     BackendPushNotificationRegisterHelper::setSandboxMode(Mode::vexluneStudio_dev);
-    // The application's own backend app is the process's default one.
-    BackendFirebaseAppsManager::firebaseAppForVXApplication(app);
   }
   ~PushSend() override {
     settle();
@@ -146,10 +144,27 @@ class PushSend : public BackendProjectFixture::BackendProjectTest {
 
 TEST_F(PushSend, TheAttachmentGivesEachApplicationItsHelper) {
   ASSERT_TRUE(helper());
+  // Nothing is configured while the application is built.
+  EXPECT_FALSE(FIRApp::defaultApp());
+  EXPECT_FALSE(helper()->functions());
   EXPECT_EQ(helper()->application(), app);
   EXPECT_EQ(objc::send<id>(app, "backendPushNotificationSendHelper"), id(helper()));
   EXPECT_EQ(Helper::staticClass()->name(), "VXFBackend.BackendPushNotificationSendHelper");
   EXPECT_EQ(helper()->fullTopicName("news"), app->uniqueId() + "_news");
+}
+
+TEST_F(PushSend, WithoutADefaultAppTheApplicationsOwnServes) {
+  EXPECT_EQ(sendToTopic("news"), (Outcome{"success", "true"}));
+  EXPECT_EQ(FIRApp::defaultApp(), BackendFirebaseAppsManager::firebaseAppForVXApplication(app));
+  EXPECT_TRUE(helper()->functions());
+
+  // An application without a backend project has nothing to send with.
+  FIRApp::resetAppsForTesting();
+  auto bare = application(std::nullopt);
+  VXApplication::setCurrent(bare);
+  EXPECT_EQ(sendToTopic("news"), (Outcome{"error", "no backend configuration"}));
+  EXPECT_TRUE(log->contains(VXFLog::LogLevel::Error, "scheduleSendPushNotification failed - no backend configuration"));
+  VXApplication::setCurrent(app);
 }
 
 TEST_F(PushSend, TheSendRequestOfEachForm) {

@@ -164,6 +164,39 @@ TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) 
   EXPECT_EQ(idOf(*again.value), user->uid());
 }
 
+TEST_F(UserAuthTest, TheApplicationsUserModelReplacesAnotherOneTheProjectHolds) {
+  const std::string modelPath = "info/userBackendModelUniqueId";
+  // A manager of an application whose description names no user model
+  // leaves the project's alone; one that names it writes its own.
+  auto withoutModel = application("users");
+  struct Case {
+    Ref<VXApplication> application;
+    std::string expected;
+  };
+  for (const auto& [made, expected] :
+       std::vector<Case>{{withoutModel, "\"VXBackendModel_OTHER\""}, {app, "\"" + userModel->uniqueId() + "\""}}) {
+    database(app)->reference()->child(modelPath)->setValue(NSString::stringWithUTF8String("VXBackendModel_OTHER"),
+                                                           nullptr);
+    settle();
+    auto another = Manager::managerWithApplication(made);
+    settle();
+    EXPECT_EQ(stored(database(app), modelPath), expected);
+  }
+  // A sign-up then writes the user's record under the application's model.
+  auto outcome = signUp("ida@example.com", "secret1");
+  ASSERT_TRUE(outcome.succeeded());
+  EXPECT_NE(stored(database(app), "data/" + userModel->uniqueId() + "/" + manager->currentFirebaseUser()->uid()),
+            "null");
+}
+
+TEST_F(UserAuthTest, ResettingTheApplicationsDataSignsTheUserOut) {
+  ASSERT_TRUE(signUp("ivy@example.com", "secret1").succeeded());
+  ASSERT_TRUE(manager->currentFirebaseUser());
+  app->resetData();
+  EXPECT_TRUE(runUntil([&] { return !manager->currentUserIsLoggedIn(); }));
+  EXPECT_FALSE(manager->currentFirebaseUser());
+}
+
 TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
   ASSERT_TRUE(signUp("ada@example.com", "secret1").succeeded());
   logout();

@@ -163,7 +163,7 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
   const std::string bundle = AppRun::fixture("backend-push").string();
   // Device B allows notifications, subscribes to "news", and waits for
   // each message (the waits end as soon as it arrives).
-  std::ofstream(folder / "receive.txt") << "tap \"Allow push\"\nalert Allow\ntap Subscribe\ndump --json\n"
+  std::ofstream(folder / "receive.txt") << "tap \"Allow push\"\nalert Allow\ntap \"Subscribe news\"\ndump --json\n"
                                            "push wait 1 30\ndump --json\n"
                                            "push open 1\ndump --json\n"
                                            "push wait 2 30\ndump --json\n";
@@ -182,12 +182,12 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
   };
   Ref<NSDictionary> subscribed = nextDump(deviceB);
   ASSERT_TRUE(subscribed) << fileText(folder / "b.err");
-  EXPECT_EQ(Dump::textOf(*subscribed, "Status"), "Subscribed");
+  EXPECT_EQ(Dump::textOf(*subscribed, "Status"), "Allowed");
   EXPECT_NE(messagingJSON(*subscribed).find(R"("VXApplication_PUSH_news")"), std::string::npos);
 
-  // Device A sends "T"/"B" to "news".
+  // Device A sends "Hello"/"World" to "news".
   const AppRunOptions options{.dataDirectory = folder / "a", .arguments = {"--backend-dir", backend.string()}};
-  AppRun sender = AppRun::run(folder / "run-a", bundle, "tap \"Send to news\"\ndump --json\n", options);
+  AppRun sender = AppRun::run(folder / "run-a", bundle, "tap \"Send news\"\ndump --json\n", options);
   ASSERT_EQ(sender.status, 0) << sender.err;
   ASSERT_EQ(sender.dumps().size(), 1u);
   EXPECT_EQ(Dump::textOf(*sender.dumps()[0], "Status"), "Sent");
@@ -195,13 +195,13 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
 
   Ref<NSDictionary> received = nextDump(deviceB);
   ASSERT_TRUE(received) << fileText(folder / "b.err");
-  EXPECT_EQ(Dump::textOf(*received, "Push title"), "T");
-  EXPECT_EQ(Dump::textOf(*received, "Push body"), "B");
+  EXPECT_EQ(Dump::textOf(*received, "Push title"), "Hello");
+  EXPECT_EQ(Dump::textOf(*received, "Push body"), "World");
   EXPECT_EQ(Dump::textOf(*received, "Push app"), "VXApplication_PUSH");
   EXPECT_EQ(Dump::textOf(*received, "Opened"), "");
   Ref<NSDictionary> opened = nextDump(deviceB);
   ASSERT_TRUE(opened) << fileText(folder / "b.err");
-  EXPECT_EQ(Dump::textOf(*opened, "Opened"), "T");
+  EXPECT_EQ(Dump::textOf(*opened, "Opened"), "Hello");
 
   // By user id: B's token stored under its user, as the register helper
   // stores it for a signed-in user.
@@ -209,14 +209,14 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
   ASSERT_EQ(token.size(), 43u);
   AppRun toUser = AppRun::run(
       folder / "run-a2", bundle,
-      "backend set /fcmTokens/push-user-b/" + token + " true\ntap \"Send to user\"\ndump --json\n", options);
+      "backend set /fcmTokens/u1/" + token + " true\ntap \"Send user\"\ndump --json\n", options);
   ASSERT_EQ(toUser.status, 0) << toUser.err;
-  EXPECT_EQ(Dump::textOf(*toUser.dumps().at(0), "Status"), "Sent to user");
+  EXPECT_EQ(Dump::textOf(*toUser.dumps().at(0), "Status"), "Sent");
   Ref<NSDictionary> byUser = nextDump(deviceB);
   ASSERT_TRUE(byUser) << fileText(folder / "b.err");
-  EXPECT_EQ(Dump::textOf(*byUser, "Push title"), "TU");
-  EXPECT_EQ(Dump::textOf(*byUser, "Push body"), "BU");
-  EXPECT_EQ(receivedJSON(*byUser).find("\"TU\""), receivedJSON(*byUser).rfind("\"TU\""));  // once
+  EXPECT_EQ(Dump::textOf(*byUser, "Push title"), "Hi");
+  EXPECT_EQ(Dump::textOf(*byUser, "Push body"), "You");
+  EXPECT_EQ(receivedJSON(*byUser).find("\"Hi\""), receivedJSON(*byUser).rfind("\"Hi\""));  // once
   stopB();
   fs::remove_all(folder);
 }
