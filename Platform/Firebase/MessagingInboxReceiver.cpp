@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/UserNotifications/RemoteNotifications.h"
 
 MessagingInboxReceiver& MessagingInboxReceiver::shared() {
@@ -70,7 +71,13 @@ void MessagingInboxReceiver::deliverPending() {
                    static_cast<long long>(row.id), error ? (": " + error->localizedDescription()).c_str() : "");
       continue;
     }
-    RemoteNotifications::deliver(payload, "push-inbox-" + std::to_string(row.id));
+    try {
+      RemoteNotifications::deliver(payload, "push-inbox-" + std::to_string(row.id));
+    } catch (const NSException& exception) {
+      // The app's failure with one message: the message stays delivered.
+      std::fprintf(stderr, "Messaging: inbox row %lld: %s: %s\n", static_cast<long long>(row.id),
+                   exception.name().c_str(), exception.reason().c_str());
+    }
     if (generation != generation_) break;  // stopped meanwhile
   }
   if (taken.empty()) return;

@@ -207,9 +207,9 @@ TEST(BackendPushEndToEnd, AMessageSentOnOneDeviceReachesTheOtherByTopicAndByUser
   // stores it for a signed-in user.
   const std::string token = fileText(folder / "b" / "Messaging" / "registration-token");
   ASSERT_EQ(token.size(), 43u);
-  AppRun toUser = AppRun::run(
-      folder / "run-a2", bundle,
-      "backend set /fcmTokens/u1/" + token + " true\ntap \"Send user\"\ndump --json\n", options);
+  AppRun toUser =
+      AppRun::run(folder / "run-a2", bundle,
+                  "backend set /fcmTokens/u1/" + token + " true\ntap \"Send user\"\ndump --json\n", options);
   ASSERT_EQ(toUser.status, 0) << toUser.err;
   EXPECT_EQ(Dump::textOf(*toUser.dumps().at(0), "Status"), "Sent");
   Ref<NSDictionary> byUser = nextDump(deviceB);
