@@ -186,14 +186,12 @@ Exit attend(State& state, int input, int output, int errors, std::string inputTe
   {
     std::lock_guard lock(state.mutex);
     ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {}
     state.reaped = true;
     exit.ending = state.ending;
   }
   // The rest of the group: orphans come to this process (the reaper).
-  for (int status = 0; ::waitpid(-pid, &status, 0) > 0 || errno == EINTR;) {
-  }
+  for (int status = 0; ::waitpid(-pid, &status, 0) > 0 || errno == EINTR;) {}
   return exit;
 }
 
@@ -267,8 +265,8 @@ double FunctionRunner::timeoutSeconds(const fs::path& folder, const std::string&
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   id settings = NSJSONSerialization::JSONObjectWithData(text);
   const auto* dictionary = dynamic_cast<const NSDictionary*>(settings.get());
-  const auto* seconds = dictionary ? dynamic_cast<const NSNumber*>(dictionary->objectForKey("timeoutSeconds").get())
-                                   : nullptr;
+  const auto* seconds =
+      dictionary ? dynamic_cast<const NSNumber*>(dictionary->objectForKey("timeoutSeconds").get()) : nullptr;
   if (seconds && std::isfinite(seconds->doubleValue()) && seconds->doubleValue() > 0) return seconds->doubleValue();
   std::fprintf(stderr, "function %s: %s.json holds no positive \"timeoutSeconds\"; the time-out is %g s\n",
                name.c_str(), name.c_str(), DefaultTimeoutSeconds);
@@ -400,7 +398,8 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
     std::lock_guard lock(running().mutex);
     running().states.insert(state);
   }
-  std::thread([state, input = in[1], output = out[0], errors = err[0], text = inputOf(request), reply]() mutable {
+  std::thread([state, input = in[1], output = out[0], errors = err[0], text = inputOf(request),
+               reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
     sigset_t pipe;
     sigemptyset(&pipe);
@@ -408,8 +407,7 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
     ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     Exit exit = attend(*state, input, output, errors, std::move(text));
     timespec none{};
-    while (::sigtimedwait(&pipe, nullptr, &none) > 0) {
-    }
+    while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
     if (exit.ending != State::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(answerOf(*state, exit)); });
