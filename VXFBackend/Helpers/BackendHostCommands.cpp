@@ -23,6 +23,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Helpers/BackendCallHostCommand.h"
 #include "VXFBackend/Helpers/BackendStorageHostCommand.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
@@ -213,6 +214,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     if (watch->refusal) throw std::runtime_error("the watch of " + path.toString() + " is refused: " + *watch->refusal);
   } else if (verb == "storage") {
     BackendStorageHostCommand::run(args, out);
+  } else if (verb == "call") {
+    BackendCallHostCommand::run(command, out);
   } else if (verb == "project-created") {
     usage(1, 1, "backend project-created");
     auto application = VXApplication::current();
@@ -324,6 +327,8 @@ void BackendHostCommands::registerWithHost() {
       "                    prints each value the query delivers, one line each\n"
       "  backend storage ls [PREFIX]\n"
       "                    the stored objects: name, size, content type, custom metadata\n"
+      "  backend call NAME [JSON]\n"
+      "                    calls the callable function NAME; prints its result or its error\n"
       "  backend project-created\n"
       "                    tells the app its backend project is ready, as the editor does");
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);
