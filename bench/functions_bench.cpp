@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>PROJECT_ID</key>"
                      "<string>bench</string></dict></plist>"));
     auto callable = FIRFunctions::functionsForApp(FIRApp::appNamed("bench"))->HTTPSCallableWithName("echo");
-    id data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-        {text("amount"), NSNumber::numberWithInt(5)}, {text("note"), text("bench")}});
+    id data = std::make_shared<NSDictionary>(
+        std::vector<NSDictionary::Entry>{{text("amount"), NSNumber::numberWithInt(5)}, {text("note"), text("bench")}});
     int answered = 0;
     auto callOnce = [&] {
       bool done = false;
@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     if (answered != count) return 1;
     std::printf("calls %.6f\n", seconds);
-    std::printf("input %s\n", "{\"data\":{\"amount\":5,\"note\":\"bench\"},\"context\":{\"auth\":null,\"projectId\":"
-                              "\"bench\"}}");
+    std::printf("input %s\n",
+                "{\"data\":{\"amount\":5,\"note\":\"bench\"},\"context\":{\"auth\":null,\"projectId\":"
+                "\"bench\"}}");
     std::fflush(stdout);
     FunctionRunner::stopAll();
     std::_Exit(0);

@@ -51,8 +51,7 @@ void run(const HeadlessHostCommand& command, std::ostream& out) {
   FIRFunctions::functionsForApp(app)->HTTPSCallableWithName(name)->callWithObject(
       data, [stream](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {
         if (error) {
-          *stream << "error "
-                  << FIRFunctions::statusOfCode(static_cast<FIRFunctions::ErrorCode>(error->code())) << ": "
+          *stream << "error " << FIRFunctions::statusOfCode(static_cast<FIRFunctions::ErrorCode>(error->code())) << ": "
                   << error->localizedDescription() << "\n"
                   << std::flush;
           return;

@@ -31,9 +31,8 @@ void callOnCurrentApplicationsHelper(const std::string& functionName, const Ref<
 void BackendFunctionsCallHelper::declareRuntimeFace(VXClassDeclaration<CallHelper>& d) {
   using A = VXMethodArgument;
   d.method(
-      "init", +[](CallHelper*) -> id {
-        fatalError("BackendFunctionsCallHelper is made only with initWithApplication:");
-      });
+      "init",
+      +[](CallHelper*) -> id { fatalError("BackendFunctionsCallHelper is made only with initWithApplication:"); });
   d.method("initWithApplication:", &CallHelper::initWithApplication);
   d.property("application", &CallHelper::application, &CallHelper::setApplication);
   d.property(
@@ -43,21 +42,22 @@ void BackendFunctionsCallHelper::declareRuntimeFace(VXClassDeclaration<CallHelpe
   d.method("callBackendFunctionWithFunctionName:dataModel:resultModel:successBlock:errorBlock:",
            &CallHelper::callBackendFunction);
   d.method(
-      "fillResultModel:from:",
-      +[](CallHelper* helper, const VXModel& resultModel, const NSDictionary& data) {
+      "fillResultModel:from:", +[](CallHelper* helper, const VXModel& resultModel, const NSDictionary& data) {
         helper->fillResultModel(resultModel, data);
       });
 
   auto successBlock = VXBlockMethodArgument::blockMethodArgument(
-      VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Success Block", VXFunctionInterface::Arguments{}),
+      VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Success Block",
+                                              VXFunctionInterface::Arguments{}),
       true, "Success Block");
   auto errorBlock = VXBlockMethodArgument::blockMethodArgument(
       VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Error Block",
                                               VXFunctionInterface::Arguments{A::nullableNSString("Error Message")}),
       true, "Error Block");
-  d.classMethod("callBackendFunctionFromVXApplicationsBackendFunctionsCallHelperWithFunctionName:dataModel:"
-                "resultModel:successBlock:errorBlock:",
-                &callOnCurrentApplicationsHelper)
+  d.classMethod(
+       "callBackendFunctionFromVXApplicationsBackendFunctionsCallHelperWithFunctionName:dataModel:"
+       "resultModel:successBlock:errorBlock:",
+       &callOnCurrentApplicationsHelper)
       .described("method_callBackendFunction",
                  {A::notNullNSStringClass("Function Name"), A::nullableClass(VXModel::staticClass(), "Call Parameters"),
                   A::nullableClass(VXModel::staticClass(), "Result"), successBlock, errorBlock})

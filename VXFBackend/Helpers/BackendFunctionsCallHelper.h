@@ -65,8 +65,7 @@ class BackendFunctionsCallHelper : public NSObject {
   Ref<FIRFunctions> functions() const;
 
   virtual void callBackendFunction(const std::string& functionName, const Ref<VXModel>& dataModel,
-                                   const Ref<VXModel>& resultModel, SuccessBlock successBlock,
-                                   ErrorBlock errorBlock);
+                                   const Ref<VXModel>& resultModel, SuccessBlock successBlock, ErrorBlock errorBlock);
   /// The model's variables take the dictionary's values by name and type.
   virtual void fillResultModel(const VXModel& resultModel, const NSDictionary& data);
 

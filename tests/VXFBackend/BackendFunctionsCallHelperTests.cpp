@@ -19,9 +19,9 @@
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
+#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
@@ -83,7 +83,9 @@ class FunctionsCallHelperTest : public BackendProjectFixture::BackendProjectTest
     VXApplication::setCurrent(nullptr);
   }
 
-  fs::path functionsFolder() const { return FunctionRunner::functionsFolder((folder.path / "Backend").string(), Project); }
+  fs::path functionsFolder() const {
+    return FunctionRunner::functionsFolder((folder.path / "Backend").string(), Project);
+  }
 
   /// A function that keeps its input in "<name>.input" and answers `result`.
   void writeFunction(const std::string& name, const std::string& result) const {
@@ -228,10 +230,10 @@ TEST_F(FunctionsCallHelperTest, AnApplicationWithoutABackendGetsTheErrorBlock) {
 
 TEST_F(FunctionsCallHelperTest, TheOverrideServesOnlyInTestRuns) {
   EXPECT_EQ(helper()->functions()->app(), BackendFirebaseAppsManager::firebaseAppForVXApplication(app));
-  FIRApp::configureWithNameOptions("other-functions-app",
-                                   FIROptions::optionsWithPropertyListData(
-                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                       "<key>PROJECT_ID</key><string>other-project</string></dict></plist>"));
+  FIRApp::configureWithNameOptions(
+      "other-functions-app",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>other-project</string></dict></plist>"));
   Ref<FIRFunctions> other = FIRFunctions::functionsForApp(FIRApp::appNamed("other-functions-app"));
   objc::send<void>(helper(), "setOverridenFunctions:", other);
   EXPECT_EQ(objc::send<Ref<FIRFunctions>>(helper(), "functions"), other);
@@ -280,7 +282,8 @@ TEST_F(FunctionsCallHelperTest, TheDescribedMethodCallsTheCurrentApplicationsHel
   Ref<VXModel> result = modelWith({{"total", NSNumber::staticClass()}});
   std::string seen;
   auto success = NSBlock::make([&] { seen += "success;"; });
-  auto failure = NSBlock::make([&](id message) { seen += "error " + (message ? message->description() : "nil") + ";"; });
+  auto failure =
+      NSBlock::make([&](id message) { seen += "error " + (message ? message->description() : "nil") + ";"; });
   objc::send<void>(Helper::staticClass()->self(), selector, std::string("total"), id(), result, success, failure);
   settleCalls();
   objc::send<void>(Helper::staticClass()->self(), selector, std::string("refused"), id(), id(), success, failure);

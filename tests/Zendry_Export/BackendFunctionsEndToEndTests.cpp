@@ -36,8 +36,9 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
   fs::remove_all(backend);
   const fs::path functions = backend / "functions-demo" / "functions";
   // Each call's input is kept, one line each.
-  writeFunction(functions, "sum",
-                "cat >> calls.log\necho >> calls.log\necho '{\"result\": {\"success\": true, \"data\": {\"total\": 12}}}'");
+  writeFunction(
+      functions, "sum",
+      "cat >> calls.log\necho >> calls.log\necho '{\"result\": {\"success\": true, \"data\": {\"total\": 12}}}'");
   writeFunction(functions, "refuse", "echo '{\"result\": {\"success\": false, \"error\": \"Not allowed\"}}'");
   writeFunction(functions, "slow", "echo $$ > slow.pid\nsleep 100 &\nwait");
   std::ofstream(functions / "slow.json") << R"({"timeoutSeconds": 2})";
@@ -58,9 +59,10 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
   EXPECT_EQ(Dump::textOf(*dumps[2], "Error"), "Not allowed");
 
   // The screen's variables with a value, and nothing else, are the data.
-  EXPECT_EQ(fileText(functions / "calls.log"),
-            "{\"data\":{\"amount\":5},\"context\":{\"auth\":null,\"projectId\":\"functions-demo\"}}\n"
-            "{\"data\":{\"amount\":1,\"tags\":[\"a\"]},\"context\":{\"auth\":null,\"projectId\":\"functions-demo\"}}\n");
+  EXPECT_EQ(
+      fileText(functions / "calls.log"),
+      "{\"data\":{\"amount\":5},\"context\":{\"auth\":null,\"projectId\":\"functions-demo\"}}\n"
+      "{\"data\":{\"amount\":1,\"tags\":[\"a\"]},\"context\":{\"auth\":null,\"projectId\":\"functions-demo\"}}\n");
   const std::string printed = run.out.substr(run.out.rfind("}\n", run.out.find("{\"success\":true")) + 2);
   EXPECT_EQ(printed,
             "{\"success\":true,\"data\":{\"total\":12}}\n"
