@@ -12,7 +12,8 @@ namespace {
 using CallHelper = BackendFunctionsCallHelper;
 
 /// The error block's text when no application is running.
-constexpr const char* NoCurrentApplicationMessage = "Server functions can be called only while an application runs";
+constexpr const char* NoCurrentApplicationForFunctionsMessage =
+    "Server functions can be called only while an application runs";
 
 void callOnCurrentApplicationsHelper(const std::string& functionName, const Ref<VXModel>& dataModel,
                                      const Ref<VXModel>& resultModel, CallHelper::SuccessBlock successBlock,
@@ -20,7 +21,8 @@ void callOnCurrentApplicationsHelper(const std::string& functionName, const Ref<
   Ref<CallHelper> helper = CallHelper::current();
   if (!helper) {
     if (errorBlock)
-      DispatchQueue::main().async([errorBlock = std::move(errorBlock)] { errorBlock(NoCurrentApplicationMessage); });
+      DispatchQueue::main().async(
+          [errorBlock = std::move(errorBlock)] { errorBlock(NoCurrentApplicationForFunctionsMessage); });
     return;
   }
   helper->callBackendFunction(functionName, dataModel, resultModel, std::move(successBlock), std::move(errorBlock));

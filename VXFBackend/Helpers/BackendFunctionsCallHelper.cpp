@@ -27,7 +27,7 @@ using CallHelper = BackendFunctionsCallHelper;
 /// The call data of a model: its variables that hold a value, by name;
 /// none when there are none. A value the call cannot carry answers the
 /// variable's name in `refused`.
-id callData(const Ref<VXModel>& model, std::string& refused) {
+id functionCallData(const Ref<VXModel>& model, std::string& refused) {
   if (!model) return nullptr;
   std::vector<NSDictionary::Entry> entries;
   for (const std::string& name : model->allVariableNames()) {
@@ -45,7 +45,7 @@ id callData(const Ref<VXModel>& model, std::string& refused) {
 }
 
 /// A dictionary whose keys are all texts; none for anything else.
-const NSDictionary* textKeyedDictionary(const id& object) {
+const NSDictionary* functionAnswerDictionary(const id& object) {
   const auto* dictionary = dynamic_cast<const NSDictionary*>(object.get());
   if (!dictionary) return nullptr;
   for (const auto& entry : dictionary->entries())
@@ -93,7 +93,7 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
           [errorBlock = std::move(errorBlock), message = std::move(message)] { errorBlock(message); });
   };
   std::string refused;
-  id data = callData(dataModel, refused);
+  id data = functionCallData(dataModel, refused);
   if (!refused.empty()) {
     failLater("The variable \"" + refused +
               "\" holds a value that cannot be sent to a server function (only texts, numbers, booleans, lists "
@@ -114,14 +114,15 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
           if (errorBlock) errorBlock(error->localizedDescription());
           return;
         }
-        const NSDictionary* answer = result ? textKeyedDictionary(result->data()) : nullptr;
+        const NSDictionary* answer = result ? functionAnswerDictionary(result->data()) : nullptr;
         const auto* success = answer ? dynamic_cast<const NSNumber*>(answer->objectForKey("success").get()) : nullptr;
         if (!success || !success->isBoolean()) {
           if (errorBlock) errorBlock(std::nullopt);
           return;
         }
         if (success->boolValue()) {
-          if (const NSDictionary* values = textKeyedDictionary(answer->objectForKey("data")); values && resultModel)
+          if (const NSDictionary* values = functionAnswerDictionary(answer->objectForKey("data"));
+              values && resultModel)
             self->fillResultModel(*resultModel, *values);
           if (successBlock) successBlock();
           return;
