@@ -260,6 +260,12 @@ TEST_F(FunctionsTest, OnlyAnExecutableRegularFileRunsElseABuiltInElseNotFound) {
   fs::create_directories(functionsFolder() / "folder");
   EXPECT_EQ(run("folder").status, "NOT_FOUND");
   EXPECT_EQ(run("missing").status, "NOT_FOUND");
+  // An executable the system cannot start.
+  std::ofstream(functionsFolder() / "garbage") << "not a program";
+  fs::permissions(functionsFolder() / "garbage", fs::perms(0755));
+  const Answer garbage = run("garbage");
+  EXPECT_EQ(garbage.status, "INTERNAL");
+  EXPECT_NE(garbage.message.find("cannot be started"), std::string::npos) << garbage.message;
 
   FunctionBuiltins::registerBuiltin("builtinEcho", [](const FunctionCall& call, const FunctionReply& reply) {
     reply(DatabaseValue::object({{"got", call.data}, {"project", DatabaseValue::string(call.projectId)}}));
