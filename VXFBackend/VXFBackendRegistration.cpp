@@ -6,6 +6,7 @@
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperFirebaseIdRequestParameter.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
@@ -47,6 +48,7 @@ void registerVXFBackend() {
     objc::declareClasses<VXVariableVXFBackend>();
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
+    objc::declareClasses<BackendFunctionsCallHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

@@ -1,6 +1,7 @@
 #include "Platform/Firebase/FIRApp.h"
 
 #include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIRFunctions.h"
 
 #include <cstdio>
 #include <mutex>
@@ -70,6 +71,7 @@ void FIRApp::resetAppsForTesting() {
   FIRDatabase::resetClientsForTesting();
   FIRStorage::resetClientsForTesting();
   FIRAuth::resetClientsForTesting();
+  FIRFunctions::resetClientsForTesting();
   apps().clear();
   firstApp() = nullptr;
   openDatabases().clear();

@@ -8,6 +8,9 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRFunctions.h"
+#include "Platform/Firebase/FIRHTTPSCallable.h"
+#include "Platform/Firebase/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRServerValue.h"
@@ -15,6 +18,8 @@
 #include "Platform/Firebase/FIRStorageMetadata.h"
 #include "Platform/Firebase/FIRStorageReference.h"
 #include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/FunctionBuiltins.h"
+#include "Platform/Firebase/FunctionRunner.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -28,10 +33,15 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRAuth, FIRUser>();
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
+    objc::declareClasses<FIRFunctions, FIRHTTPSCallable, FIRHTTPSCallableResult>();
+    FunctionBuiltins::registerStandardBuiltins();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
     HeadlessHostExtensions::addSettle(&FIRAuth::waitForAccounts);
+    // A function still running after this long is left to its time-out,
+    // which the run loop's clock (a script's `wait`) brings.
+    HeadlessHostExtensions::addSettle([] { return FunctionRunner::waitForRunning(5); });
     HeadlessHostExtensions::addOption(
         BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
         BackendHostOptions::DirectoryHelp);

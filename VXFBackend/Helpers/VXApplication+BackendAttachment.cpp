@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
@@ -51,6 +52,8 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
       application, BackendPushNotificationRegisterHelper::helperWithApplication(application.selfRef()));
 
   // 6. and 7. The push sending helper and the cloud-function helper.
+  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendFunctionsCallHelper)
+      .setHelper(BackendFunctionsCallHelper::helperWithApplication(application.selfRef()), application);
 }
 
 }  // namespace

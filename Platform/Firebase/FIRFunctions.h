@@ -1,0 +1,70 @@
+#pragma once
+// One app's client of callable functions. A call runs the project's
+// function of that name on the embedded backend (see FunctionRunner.h):
+// an executable in <backend-dir>/<project id>/functions/, else a built-in
+// (FunctionBuiltins.h), else NOT_FOUND. The caller's uid is the app's
+// signed-in user, if any.
+//
+// Errors are in ErrorDomain, with the callable protocol's status codes and
+// the message as the localized description. While the network is off every
+// call answers UNAVAILABLE.
+//
+// Runtime: "FIRFunctions" (class functions, functionsForApp:;
+// HTTPSCallableWithName:).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Runtime/ObjCClass.h"
+
+class FIRApp;
+class FIRHTTPSCallable;
+class NSError;
+
+class FIRFunctions : public NSObject {
+  VX_OBJECT(FIRFunctions, NSObject)
+ public:
+  static constexpr const char* ErrorDomain = "com.firebase.functions";
+  /// The callable protocol's status codes.
+  enum ErrorCode : int {
+    OK = 0,
+    cancelled = 1,
+    unknown = 2,
+    invalidArgument = 3,
+    deadlineExceeded = 4,
+    notFound = 5,
+    alreadyExists = 6,
+    permissionDenied = 7,
+    resourceExhausted = 8,
+    failedPrecondition = 9,
+    aborted = 10,
+    outOfRange = 11,
+    unimplemented = 12,
+    internal = 13,
+    unavailable = 14,
+    dataLoss = 15,
+    unauthenticated = 16,
+  };
+  /// The code of a status name ("NOT_FOUND"); none for a name not listed.
+  static std::optional<ErrorCode> codeOfStatus(std::string_view status);
+  /// The status name of a code ("NOT_FOUND").
+  static const char* statusOfCode(ErrorCode code);
+  static Ref<NSError> errorWithCode(ErrorCode code, const std::string& message);
+
+  /// The default app's client (FIRApp::defaultApp()); none-app is refused
+  /// (NSInvalidArgumentException) while no app is configured.
+  static Ref<FIRFunctions> functions();
+  /// The app's client, made on first use; none is refused.
+  static Ref<FIRFunctions> functionsForApp(const Ref<FIRApp>& app);
+  /// Forgets every client (FIRApp::resetAppsForTesting calls it).
+  static void resetClientsForTesting();
+
+  /// A callable of that name (the name is checked when it is called).
+  Ref<FIRHTTPSCallable> HTTPSCallableWithName(const std::string& name);
+  const Ref<FIRApp>& app() const { return app_; }
+
+  static void declareRuntimeFace(objc::ClassDeclaration<FIRFunctions>& d);
+
+ private:
+  Ref<FIRApp> app_;
+};
