@@ -22,9 +22,8 @@ namespace {
 
 /// What the sqlite3 shell prints for a query of the project's file.
 std::string query(const fs::path& backend, const std::string& sql) {
-  FILE* rows =
-      popen(("sqlite3 '" + (backend / "push-demo" / "backend.sqlite").string() + "' \"" + sql + "\" 2>&1").c_str(),
-            "r");
+  FILE* rows = popen(
+      ("sqlite3 '" + (backend / "push-demo" / "backend.sqlite").string() + "' \"" + sql + "\" 2>&1").c_str(), "r");
   if (!rows) return "(no sqlite3)";
   std::string out;
   char buffer[512];
@@ -58,8 +57,9 @@ TEST(PushSendEndToEnd, UserFunctionsSendToTopicsAndUsers) {
   EXPECT_EQ(app.status, 0) << app.err;
   EXPECT_EQ(statusAfterEachDump(app), "Sent;Sent;");
   // Nobody is on "news": the user's one true token got the message.
-  EXPECT_EQ(query(backend, "SELECT token, payload, delivered FROM messaging_inbox"),
-            "tokenU1|{\"appUniqueId\":\"VXApplication_PUSH\",\"aps\":{\"alert\":{\"body\":\"You\",\"title\":\"Hi\"}}}|0\n");
+  EXPECT_EQ(
+      query(backend, "SELECT token, payload, delivered FROM messaging_inbox"),
+      "tokenU1|{\"appUniqueId\":\"VXApplication_PUSH\",\"aps\":{\"alert\":{\"body\":\"You\",\"title\":\"Hi\"}}}|0\n");
 
   // The project's own send function answers in place of the built-in: a
   // refusal reaches the error block with its text.
