@@ -46,7 +46,7 @@ TEST(PushSendEndToEnd, UserFunctionsSendToTopicsAndUsers) {
 
   // Another device's token under the user, and a true value that is not
   // this user's token under another one.
-  AppRun app = AppRun::run(folder, AppRun::fixture("backend-push"),
+  AppRun app = AppRun::run(folder, AppRun::fixture("backend-push-send"),
                            "backend set /fcmTokens {\"u1\": {\"tokenU1\": true, \"tokenOld\": false}, "
                            "\"u2\": {\"tokenU2\": true}}\n"
                            "tap \"Send user\"\n"
@@ -68,7 +68,7 @@ TEST(PushSendEndToEnd, UserFunctionsSendToTopicsAndUsers) {
   std::ofstream(functions / "vxAppPush_requestSendPushNotification")
       << "#!/bin/sh\ncat >/dev/null\nprintf '%s' '{\"result\": {\"success\": false, \"error\": \"Quota reached\"}}'\n";
   ::chmod((functions / "vxAppPush_requestSendPushNotification").c_str(), 0755);
-  AppRun refused = AppRun::run(folder, AppRun::fixture("backend-push"), "tap \"Send news\"\ndump --json\n", options);
+  AppRun refused = AppRun::run(folder, AppRun::fixture("backend-push-send"), "tap \"Send news\"\ndump --json\n", options);
   EXPECT_EQ(refused.status, 0) << refused.err;
   EXPECT_EQ(statusAfterEachDump(refused), "Quota reached;");
 
