@@ -1,5 +1,5 @@
 // Sending push messages from user functions, as the app runs them: the
-// fixture app "backend-push" (project "push-demo") sends to a topic and to
+// fixture app "backend-push-send" (project "push-demo") sends to a topic and to
 // the user "u1" and shows "Sent" or the error text in its label "Status";
 // the project's inbox holds one row per token addressed.
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ TEST(PushSendEndToEnd, UserFunctionsSendToTopicsAndUsers) {
   std::ofstream(functions / "vxAppPush_requestSendPushNotification")
       << "#!/bin/sh\ncat >/dev/null\nprintf '%s' '{\"result\": {\"success\": false, \"error\": \"Quota reached\"}}'\n";
   ::chmod((functions / "vxAppPush_requestSendPushNotification").c_str(), 0755);
-  AppRun refused = AppRun::run(folder, AppRun::fixture("backend-push-send"), "tap \"Send news\"\ndump --json\n", options);
+  AppRun refused =
+      AppRun::run(folder, AppRun::fixture("backend-push-send"), "tap \"Send news\"\ndump --json\n", options);
   EXPECT_EQ(refused.status, 0) << refused.err;
   EXPECT_EQ(statusAfterEachDump(refused), "Quota reached;");
 
