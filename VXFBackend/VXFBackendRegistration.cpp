@@ -10,6 +10,7 @@
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 #include "VXFBackend/Helpers/VXApplication+BackendAttachment.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
@@ -49,6 +50,7 @@ void registerVXFBackend() {
     objc::declareClasses<BackendAnalyticsHelper, UIFunctionsObserverViewControllerBackendAnalytics>();
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
     objc::declareClasses<BackendFunctionsCallHelper>();
+    objc::declareClasses<BackendPushNotificationSendHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();
     objc::declareClasses<HandleDataRequestHelperDataRequestVXBackend, HandleDataRequestHelperFirebaseIdRequestParameter,

@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 
+#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/MessagingInbox.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSData.h"
@@ -99,6 +104,7 @@ void FIRMessaging::resetForTesting() {
   shared->delegate_.reset();
   shared->apnsToken_ = nullptr;
   shared->token_.clear();
+  shared->removedBeforeToken_.clear();
 }
 
 std::string FIRMessaging::keptOrNewToken() {
@@ -117,7 +123,10 @@ std::string FIRMessaging::keptOrNewToken() {
 void FIRMessaging::setAPNSToken(const Ref<NSData>& token) {
   if (!token) return;
   apnsToken_ = token;
-  if (token_.empty()) token_ = keptOrNewToken();
+  if (token_.empty()) {
+    token_ = keptOrNewToken();
+    applyTopicsToProject();
+  }
   DispatchQueue::main().async([weakSelf = WeakRef<FIRMessaging>(selfRef()), token = token_] {
     auto me = weakSelf.lock();
     if (!me) return;
@@ -140,12 +149,50 @@ void FIRMessaging::subscribeToTopic(const std::string& topic) {
   checkTopicName(topic, "subscribeToTopic:");
   auto topics = readTopics();
   if (topics.insert(topic).second) keepTopics(topics);
+  changeProjectTopic(topic, true);
 }
 
 void FIRMessaging::unsubscribeFromTopic(const std::string& topic) {
   checkTopicName(topic, "unsubscribeFromTopic:");
   auto topics = readTopics();
   if (topics.erase(topic) > 0) keepTopics(topics);
+  changeProjectTopic(topic, false);
+}
+
+void FIRMessaging::changeProjectTopic(const std::string& topic, bool subscribe) {
+  if (token_.empty()) {
+    // Kept in the topics file (subscribe) or here (unsubscribe) until the
+    // token is made.
+    if (subscribe) removedBeforeToken_.erase(topic);
+    else removedBeforeToken_.insert(topic);
+    return;
+  }
+  auto app = FIRApp::defaultApp();
+  if (!app) {
+    std::cerr << "FIRMessaging: no default app: the topic \"" << topic << "\" is kept on the device only\n";
+    return;
+  }
+  std::string error;
+  auto database = app->database(&error);
+  auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
+  if (!inbox) {
+    std::cerr << "FIRMessaging: the topic \"" << topic << "\" is kept on the device only: " << error << "\n";
+    return;
+  }
+  auto done = [topic, subscribe](const std::optional<std::string>& failed) {
+    if (failed)
+      std::cerr << "FIRMessaging: " << (subscribe ? "subscribing to" : "unsubscribing from") << " \"" << topic
+                << "\" failed: " << *failed << "\n";
+  };
+  if (subscribe) inbox->subscribe(token_, topic, done);
+  else inbox->unsubscribe(token_, topic, done);
+}
+
+void FIRMessaging::applyTopicsToProject() {
+  if (token_.empty()) return;
+  const auto removed = std::exchange(removedBeforeToken_, {});
+  for (const auto& topic : removed) changeProjectTopic(topic, false);
+  for (const auto& topic : readTopics()) changeProjectTopic(topic, true);
 }
 
 std::set<std::string> FIRMessaging::subscribedTopics() const { return readTopics(); }

@@ -14,12 +14,20 @@
 // this launch.
 //
 // Topics the device subscribes to are kept with the token, in
-// "Messaging/topics" (one name a line, sorted).
+// "Messaging/topics" (one name a line, sorted), and the device's token is
+// put on (or taken off) each topic in the project of the process's default
+// app (FIRApp::defaultApp(); its topic table, MessagingInbox.h), where
+// sends find it. A change asked for before this launch has a token is made
+// in the project once the token is there; then every kept topic is put
+// there again, so a project that missed one catches up. Without a default
+// app the topic is kept on the device only, and a line on standard error
+// says so.
 //
 // Runtime: "FIRMessaging" (class messaging; delegate, setDelegate:,
 // APNSToken, setAPNSToken:, tokenWithCompletion:, subscribeToTopic:,
 // unsubscribeFromTopic:).
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -56,7 +64,8 @@ class FIRMessaging : public NSObject {
   /// The token as it is now; empty before the APNs token is handed over.
   const std::string& currentToken() const { return token_; }
 
-  /// Adds or removes a topic of the device; an empty name is refused with a
+  /// Adds or removes a topic of the device, and the device's token on it in
+  /// the default app's project (see above); an empty name is refused with a
   /// platform exception.
   void subscribeToTopic(const std::string& topic);
   void unsubscribeFromTopic(const std::string& topic);
@@ -75,8 +84,15 @@ class FIRMessaging : public NSObject {
  private:
   /// The kept token, made and kept when there is none.
   std::string keptOrNewToken();
+  /// Puts the token on a topic, or takes it off, in the default app's
+  /// project; before the token exists, remembers to.
+  void changeProjectTopic(const std::string& topic, bool subscribe);
+  /// Once the token is there: the kept topics and the removals asked for
+  /// before it, made in the project.
+  void applyTopicsToProject();
 
   WeakRef<NSObject> delegate_;
   Ref<NSData> apnsToken_;
   std::string token_;  // empty until an APNs token is handed over
+  std::set<std::string> removedBeforeToken_;
 };

@@ -20,6 +20,7 @@
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/PushSendBuiltin.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
@@ -35,6 +36,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     objc::declareClasses<FIRFunctions, FIRHTTPSCallable, FIRHTTPSCallableResult>();
     FunctionBuiltins::registerStandardBuiltins();
+    PushSendBuiltin::registerBuiltin();
     // The host waits for the databases' threads after each command, and
     // takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);

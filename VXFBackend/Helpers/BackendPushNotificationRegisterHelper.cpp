@@ -15,6 +15,7 @@
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
@@ -152,11 +153,19 @@ void PushHelper::clearRegistrationToken(const std::string& userId) {
 void PushHelper::messagingDidReceiveRegistrationToken(const Ref<FIRMessaging>& messaging, const std::string& token) {
   if (token.empty()) return;
   saveRegistrationToken(token);
-  // The application's topic "all", prefixed with its unique id.
+  // The application's topic "all", which the sending helper prefixes with
+  // the application's unique id.
   Ref<VXApplication> owner = application();
   if (!owner) return;
+  using SendHelper = BackendPushNotificationSendHelper;
+  auto sender =
+      cast<SendHelper>(VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendPushNotificationSendHelper)
+                           .getHelper(*owner));
+  if (sender) return sender->subscribeToTopic(SendHelper::AllUsersTopic);
+  // An application built without the backend's attachment has no sending
+  // helper: the same full name, straight to the client.
   Ref<FIRMessaging> client = messaging ? messaging : FIRMessaging::messaging();
-  client->subscribeToTopic(owner->uniqueId() + "_all");
+  client->subscribeToTopic(owner->uniqueId() + "_" + SendHelper::AllUsersTopic);
 }
 
 // Permission ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
@@ -51,7 +52,11 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
   VXApplicationBackendHelpers::setBackendPushNotificationRegisterHelper(
       application, BackendPushNotificationRegisterHelper::helperWithApplication(application.selfRef()));
 
-  // 6. and 7. The push sending helper and the cloud-function helper.
+  // 6. The push sending helper.
+  VXApplicationBackendHelpers::setBackendPushNotificationSendHelper(
+      application, BackendPushNotificationSendHelper::helperWithApplication(application.selfRef()));
+
+  // 7. The cloud-function helper.
   VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendFunctionsCallHelper)
       .setHelper(BackendFunctionsCallHelper::helperWithApplication(application.selfRef()), application);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
@@ -64,6 +65,17 @@ void VXApplicationBackendHelpers::setBackendPushNotificationRegisterHelper(
   HelperSlot(HelperSlot::backendPushNotificationRegisterHelper).setHelper(std::move(helper), application);
 }
 
+Ref<BackendPushNotificationSendHelper> VXApplicationBackendHelpers::backendPushNotificationSendHelper(
+    const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendPushNotificationSendHelper)
+      .getHelperAs<BackendPushNotificationSendHelper>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendPushNotificationSendHelper(VXApplication& application,
+                                                                       Ref<BackendPushNotificationSendHelper> helper) {
+  HelperSlot(HelperSlot::backendPushNotificationSendHelper).setHelper(std::move(helper), application);
+}
+
 void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {
   declareBackendHelperProperty<ArchivedBackendModelsIndexer, &archivedBackendModelsIndexer,
                                &setArchivedBackendModelsIndexer>(d, HelperSlot::archivedBackendModelsIndexer);
@@ -74,4 +86,6 @@ void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXAp
   declareBackendHelperProperty<BackendPushNotificationRegisterHelper, &backendPushNotificationRegisterHelper,
                                &setBackendPushNotificationRegisterHelper>(
       d, HelperSlot::backendPushNotificationRegisterHelper);
+  declareBackendHelperProperty<BackendPushNotificationSendHelper, &backendPushNotificationSendHelper,
+                               &setBackendPushNotificationSendHelper>(d, HelperSlot::backendPushNotificationSendHelper);
 }

@@ -13,6 +13,7 @@
 class ArchivedBackendModelsIndexer;
 class BackendModelsSchemaManager;
 class BackendPushNotificationRegisterHelper;
+class BackendPushNotificationSendHelper;
 class BackendRecordsManager;
 class VXApplication;
 
@@ -30,6 +31,10 @@ struct VXApplicationBackendHelpers {
       const VXApplication& application);
   static void setBackendPushNotificationRegisterHelper(VXApplication& application,
                                                        Ref<BackendPushNotificationRegisterHelper> helper);
+
+  static Ref<BackendPushNotificationSendHelper> backendPushNotificationSendHelper(const VXApplication& application);
+  static void setBackendPushNotificationSendHelper(VXApplication& application,
+                                                   Ref<BackendPushNotificationSendHelper> helper);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d);
 };

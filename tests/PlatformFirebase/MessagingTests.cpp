@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/MessagingInbox.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
@@ -156,6 +159,83 @@ TEST_F(Messaging, TopicsAreKeptForTheDevice) {
   messaging->unsubscribeFromTopic("news");
   EXPECT_EQ(messaging->subscribedTopics(), std::set<std::string>{"app_all"});
   EXPECT_THROW(messaging->subscribeToTopic(""), NSException);
+}
+
+/// The process's default app on a project of the test's folder, for as long
+/// as the scope lives.
+struct DefaultApp {
+  explicit DefaultApp(const std::filesystem::path& backend) {
+    FIRApp::resetAppsForTesting();
+    FIRApp::setBackendDirectory(backend.string());
+    FIRApp::configureWithNameOptions(FIRApp::DefaultAppName,
+                                     FIROptions::optionsWithPropertyListData(
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                         "<key>PROJECT_ID</key><string>push</string></dict></plist>"));
+    inbox = MessagingInbox::of(FIRApp::defaultApp()->database());
+  }
+  ~DefaultApp() {
+    settle();
+    inbox = nullptr;
+    FIRApp::resetAppsForTesting();
+    FIRApp::setBackendDirectory("");
+  }
+  static void settle() {
+    for (int round = 0; round < 4; ++round) {
+      FIRApp::waitForDatabases();
+      RunLoop::main().runUntilIdle();
+    }
+  }
+  std::vector<std::string> tokensOf(const std::string& topic) {
+    settle();
+    return inbox->tokensOfTopic(topic);
+  }
+  std::shared_ptr<MessagingInbox> inbox;
+};
+
+TEST_F(Messaging, TopicsReachTheDefaultAppsProjectOnceTheTokenIsThere) {
+  DefaultApp app(folder.path / "backend");
+  ASSERT_TRUE(app.inbox);
+  auto messaging = FIRMessaging::messaging();
+  // Asked for before the device has a token: kept, and made in the project
+  // once the token is there.
+  messaging->subscribeToTopic("app_news");
+  messaging->subscribeToTopic("app_gone");
+  messaging->unsubscribeFromTopic("app_gone");
+  EXPECT_TRUE(app.tokensOf("app_news").empty());
+  const auto tokens = registerDevice()->registrationTokens;
+  ASSERT_EQ(tokens.size(), 1u);
+  const std::string& token = tokens[0];
+  EXPECT_EQ(app.tokensOf("app_news"), std::vector<std::string>{token});
+  EXPECT_TRUE(app.tokensOf("app_gone").empty());
+
+  // With the token, each change is made at once.
+  objc::send<void>(messaging, "subscribeToTopic:", id(NSString::stringWithUTF8String("app_all")));
+  EXPECT_EQ(app.tokensOf("app_all"), std::vector<std::string>{token});
+
+  // A removal asked for before the next launch's token reaches the project
+  // when the token comes back.
+  relaunch();
+  messaging->unsubscribeFromTopic("app_news");
+  EXPECT_EQ(app.tokensOf("app_news"), std::vector<std::string>{token});
+  registerDevice();
+  EXPECT_TRUE(app.tokensOf("app_news").empty());
+  EXPECT_EQ(app.tokensOf("app_all"), std::vector<std::string>{token});
+  EXPECT_EQ(messaging->subscribedTopics(), std::set<std::string>{"app_all"});
+}
+
+TEST_F(Messaging, WithoutADefaultAppTopicsStayOnTheDevice) {
+  FIRApp::resetAppsForTesting();
+  registerDevice();
+  FIRMessaging::messaging()->subscribeToTopic("app_news");
+  EXPECT_EQ(FIRMessaging::messaging()->subscribedTopics(), std::set<std::string>{"app_news"});
+  // A default app configured later gets the kept topics with the next
+  // launch's token.
+  DefaultApp app(folder.path / "backend");
+  EXPECT_TRUE(app.tokensOf("app_news").empty());
+  relaunch();
+  const auto tokens = registerDevice()->registrationTokens;
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(app.tokensOf("app_news"), tokens);
 }
 
 }  // namespace
