@@ -6,6 +6,7 @@
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperFirebaseIdRequestParameter.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationHandlerHelper.h"
@@ -53,6 +54,7 @@ void registerVXFBackend() {
     objc::declareClasses<BackendPushNotificationRegisterHelper>();
     objc::declareClasses<VXPushNotificationInfoModel, BackendPushNotificationReceiveProtocol,
                          BackendPushNotificationHandlerHelper>();
+    objc::declareClasses<BackendFunctionsCallHelper>();
     objc::declareClasses<BackendPushNotificationSendHelper>();
     objc::declareClasses<VXApplicationBackendHelpers, VXApplicationBackendAttachment>();
     objc::declareClasses<BackendUserAuthManager>();

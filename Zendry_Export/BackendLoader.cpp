@@ -55,7 +55,7 @@ void BackendLoader::install() {
       [](const auto&, auto&) {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
-      "  backend get|set|update|delete|watch|storage|users|project-created ...\n"
+      "  backend get|set|update|delete|watch|storage|users|call|project-created ...\n"
       "                    the running app's backend database, files and accounts (an app with a backend\n"
       "                    project)");
   HeadlessHostExtensions::addCommand(

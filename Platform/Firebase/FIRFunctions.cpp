@@ -21,37 +21,24 @@ std::map<const FIRApp*, Ref<FIRFunctions>>& functionsClients() {
 }
 
 // The status names, by code.
-constexpr std::array<const char*, 17> StatusNames = {
-    "OK",
-    "CANCELLED",
-    "UNKNOWN",
-    "INVALID_ARGUMENT",
-    "DEADLINE_EXCEEDED",
-    "NOT_FOUND",
-    "ALREADY_EXISTS",
-    "PERMISSION_DENIED",
-    "RESOURCE_EXHAUSTED",
-    "FAILED_PRECONDITION",
-    "ABORTED",
-    "OUT_OF_RANGE",
-    "UNIMPLEMENTED",
-    "INTERNAL",
-    "UNAVAILABLE",
-    "DATA_LOSS",
-    "UNAUTHENTICATED",
+constexpr std::array<const char*, 17> FunctionStatusNames = {
+    "OK",        "CANCELLED",       "UNKNOWN",           "INVALID_ARGUMENT",   "DEADLINE_EXCEEDED",
+    "NOT_FOUND", "ALREADY_EXISTS",  "PERMISSION_DENIED", "RESOURCE_EXHAUSTED", "FAILED_PRECONDITION",
+    "ABORTED",   "OUT_OF_RANGE",    "UNIMPLEMENTED",     "INTERNAL",           "UNAVAILABLE",
+    "DATA_LOSS", "UNAUTHENTICATED",
 };
 
 }  // namespace
 
 std::optional<FIRFunctions::ErrorCode> FIRFunctions::codeOfStatus(std::string_view status) {
-  for (size_t code = 0; code < StatusNames.size(); ++code)
-    if (status == StatusNames[code]) return static_cast<ErrorCode>(code);
+  for (size_t code = 0; code < FunctionStatusNames.size(); ++code)
+    if (status == FunctionStatusNames[code]) return static_cast<ErrorCode>(code);
   return std::nullopt;
 }
 
 const char* FIRFunctions::statusOfCode(ErrorCode code) {
   const auto index = static_cast<size_t>(code);
-  return index < StatusNames.size() ? StatusNames[index] : "UNKNOWN";
+  return index < FunctionStatusNames.size() ? FunctionStatusNames[index] : "UNKNOWN";
 }
 
 Ref<NSError> FIRFunctions::errorWithCode(ErrorCode code, const std::string& message) {

@@ -25,17 +25,18 @@ Ref<FIRHTTPSCallable> FIRHTTPSCallable::make(Ref<FIRFunctions> functions, std::s
 
 void FIRHTTPSCallable::callWithObject(const id& data, Completion completion) {
   auto fail = [&completion](FIRFunctions::ErrorCode code, const std::string& message) {
-    DispatchQueue::main().async([completion = std::move(completion), error = FIRFunctions::errorWithCode(code, message)] {
-      if (completion) completion(nullptr, error);
-    });
+    DispatchQueue::main().async(
+        [completion = std::move(completion), error = FIRFunctions::errorWithCode(code, message)] {
+          if (completion) completion(nullptr, error);
+        });
   };
   if (!NetworkReachability::isReachable()) {
     fail(FIRFunctions::unavailable, "The network is not reachable");
     return;
   }
-  std::optional<std::string> json = data ? NSJSONSerialization::dataWithJSONObject(
-                                               data, NSJSONSerialization::WritingFragmentsAllowed)
-                                         : std::optional<std::string>("null");
+  std::optional<std::string> json =
+      data ? NSJSONSerialization::dataWithJSONObject(data, NSJSONSerialization::WritingFragmentsAllowed)
+           : std::optional<std::string>("null");
   if (!json) {
     fail(FIRFunctions::invalidArgument,
          "The call's data cannot be sent: it holds a value other than texts, numbers, booleans, null, arrays and "

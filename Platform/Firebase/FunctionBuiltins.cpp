@@ -13,7 +13,7 @@ std::map<std::string, FunctionBuiltin>& builtinsByName() {
   return builtins;
 }
 
-const DatabaseValue* textChild(const DatabaseValue& data, const char* key) {
+const DatabaseValue* builtinTextChild(const DatabaseValue& data, const char* key) {
   const DatabaseValue* child = data.child(key);
   return child && child->kind() == DatabaseValue::Kind::String && !child->stringValue().empty() ? child : nullptr;
 }
@@ -23,8 +23,8 @@ const DatabaseValue* textChild(const DatabaseValue& data, const char* key) {
 // "info/userBackendModelUniqueId" (with the caller's rights), the answer is
 // {"success": true}.
 void submitUserBackendModelUniqueId(const FunctionCall& call, const FunctionReply& reply) {
-  const DatabaseValue* appId = textChild(call.data, "vxAppUniqueId");
-  const DatabaseValue* modelId = textChild(call.data, "userBackendModelUniqueId");
+  const DatabaseValue* appId = builtinTextChild(call.data, "vxAppUniqueId");
+  const DatabaseValue* modelId = builtinTextChild(call.data, "userBackendModelUniqueId");
   if (!appId || !modelId) {
     reply(FunctionError{"INVALID_ARGUMENT", "vxAppUniqueId and userBackendModelUniqueId must be non-empty texts"});
     return;

@@ -57,28 +57,28 @@ struct FunctionProcess::State {
 
 namespace {
 
-using State = FunctionProcess::State;
+using FunctionState = FunctionProcess::State;
 
 // The executables running, for the host's settle and the app's end.
-struct Running {
+struct RunningFunctions {
   std::mutex mutex;
   std::condition_variable changed;
-  std::set<std::shared_ptr<State>> states;
+  std::set<std::shared_ptr<FunctionState>> states;
   uint64_t finished = 0;      // executables done since start
   uint64_t finishedSeen = 0;  // as far as waitForRunning told
 };
 
-Running& running() {
-  static auto* shared = new Running();  // outlives the threads at exit
+RunningFunctions& runningFunctions() {
+  static auto* shared = new RunningFunctions();  // outlives the threads at exit
   return *shared;
 }
 
-bool isExecutableFile(const fs::path& file) {
+bool isFunctionExecutable(const fs::path& file) {
   struct stat info {};
   return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
 }
 
-std::vector<std::string> reducedEnvironment() {
+std::vector<std::string> functionEnvironment() {
   std::vector<std::string> kept;
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view variable(*entry);
@@ -88,10 +88,10 @@ std::vector<std::string> reducedEnvironment() {
   return kept;
 }
 
-void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void setFunctionPipeNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Reads what is there; answers false at the end of the stream or an error.
-bool readSome(int fd, std::string& into) {
+bool readFunctionOutput(int fd, std::string& into) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -106,7 +106,7 @@ bool readSome(int fd, std::string& into) {
 }
 
 // Writes whole lines of the function's standard error to ours, headed by its name.
-void passErrorLines(const std::string& name, std::string& pending, bool all) {
+void passFunctionErrorLines(const std::string& name, std::string& pending, bool all) {
   size_t start = 0;
   for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
     std::fprintf(stderr, "function %s: %.*s\n", name.c_str(), static_cast<int>(end - start), pending.data() + start);
@@ -117,16 +117,16 @@ void passErrorLines(const std::string& name, std::string& pending, bool all) {
   }
 }
 
-struct Exit {
+struct FunctionExit {
   std::string output;
   int status = 0;
-  State::Ending ending = State::Ending::none;
+  FunctionState::Ending ending = FunctionState::Ending::none;
 };
 
 // The thread of one executable: feeds its input, reads its outputs until
 // the leader exits, ends what is left of its group and reaps all of it.
-Exit attend(State& state, int input, int output, int errors, std::string inputText) {
-  Exit exit;
+FunctionExit attendFunction(FunctionState& state, int input, int output, int errors, std::string inputText) {
+  FunctionExit exit;
   std::string errorText;
   size_t written = 0;
   const pid_t pid = state.pid;
@@ -158,15 +158,15 @@ Exit attend(State& state, int input, int output, int errors, std::string inputTe
         if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == inputText.size() || (fd.revents & POLLERR))
           ::close(std::exchange(input, -1));
       } else if (fd.fd == output) {
-        if (!readSome(output, exit.output)) ::close(std::exchange(output, -1));
+        if (!readFunctionOutput(output, exit.output)) ::close(std::exchange(output, -1));
         if (exit.output.size() > FunctionRunner::MaxOutputBytes) {
-          state.end(State::Ending::overflow);
+          state.end(FunctionState::Ending::overflow);
           exit.output.clear();
           if (output >= 0) ::close(std::exchange(output, -1));
         }
       } else if (fd.fd == errors) {
-        const bool open = readSome(errors, errorText);
-        passErrorLines(state.name, errorText, errorText.size() > 65536);
+        const bool open = readFunctionOutput(errors, errorText);
+        passFunctionErrorLines(state.name, errorText, errorText.size() > 65536);
         if (!open) ::close(std::exchange(errors, -1));
       } else if (fd.fd == leader) {
         leaderGone = true;
@@ -182,42 +182,40 @@ Exit attend(State& state, int input, int output, int errors, std::string inputTe
   }
   for (int fd : {input, output, errors, leader})
     if (fd >= 0) ::close(fd);
-  passErrorLines(state.name, errorText, true);
+  passFunctionErrorLines(state.name, errorText, true);
   {
     std::lock_guard lock(state.mutex);
     ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {}
     state.reaped = true;
     exit.ending = state.ending;
   }
   // The rest of the group: orphans come to this process (the reaper).
-  for (int status = 0; ::waitpid(-pid, &status, 0) > 0 || errno == EINTR;) {
-  }
+  for (int status = 0; ::waitpid(-pid, &status, 0) > 0 || errno == EINTR;) {}
   return exit;
 }
 
-FunctionRunner::Answer internalError(const std::string& message) { return FunctionError{"INTERNAL", message}; }
+FunctionRunner::Answer functionInternalError(const std::string& message) { return FunctionError{"INTERNAL", message}; }
 
-const NSString* textIn(const NSDictionary& dictionary, std::string_view key) {
+const NSString* functionAnswerText(const NSDictionary& dictionary, std::string_view key) {
   return dynamic_cast<const NSString*>(dictionary.objectForKey(key).get());
 }
 
 // What the executable's exit and output answer.
-FunctionRunner::Answer answerOf(const State& state, const Exit& exit) {
+FunctionRunner::Answer functionAnswerOf(const FunctionState& state, const FunctionExit& exit) {
   const std::string& name = state.name;
   switch (exit.ending) {
-    case State::Ending::timedOut: {
+    case FunctionState::Ending::timedOut: {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", state.timeout);
       return FunctionError{"DEADLINE_EXCEEDED",
                            "The function " + name + " did not finish within " + seconds + " seconds"};
     }
-    case State::Ending::cancelled: return FunctionError{"CANCELLED", "The call of " + name + " was cancelled"};
-    case State::Ending::overflow:
-      return internalError("The function " + name + " wrote more than 10 MB on its standard output");
-    case State::Ending::stopped:
-    case State::Ending::none: break;
+    case FunctionState::Ending::cancelled: return FunctionError{"CANCELLED", "The call of " + name + " was cancelled"};
+    case FunctionState::Ending::overflow:
+      return functionInternalError("The function " + name + " wrote more than 10 MB on its standard output");
+    case FunctionState::Ending::stopped:
+    case FunctionState::Ending::none: break;
   }
   std::string failure;
   if (WIFSIGNALED(exit.status)) failure = "was ended by signal " + std::to_string(WTERMSIG(exit.status));
@@ -228,26 +226,26 @@ FunctionRunner::Answer answerOf(const State& state, const Exit& exit) {
   if (answer) {
     if (id error = answer->objectForKey("error")) {
       const auto* fields = dynamic_cast<const NSDictionary*>(error.get());
-      const NSString* status = fields ? textIn(*fields, "status") : nullptr;
-      const NSString* message = fields ? textIn(*fields, "message") : nullptr;
+      const NSString* status = fields ? functionAnswerText(*fields, "status") : nullptr;
+      const NSString* message = fields ? functionAnswerText(*fields, "message") : nullptr;
       if (status && FIRFunctions::codeOfStatus(status->UTF8String()))
         return FunctionError{status->UTF8String(), message ? message->UTF8String() : status->UTF8String()};
-      return internalError("The function " + name + " answered an error without a known status");
+      return functionInternalError("The function " + name + " answered an error without a known status");
     }
     if (id result = answer->objectForKey("result"); result && failure.empty()) {
       if (NSNull::isNull(result)) result = nullptr;
       return result;
     }
   }
-  if (!failure.empty()) return internalError("The function " + name + " " + failure);
-  return internalError("The function " + name +
-                       " answered neither {\"result\": ...} nor {\"error\": {\"status\", \"message\"}} on its "
-                       "standard output");
+  if (!failure.empty()) return functionInternalError("The function " + name + " " + failure);
+  return functionInternalError("The function " + name +
+                               " answered neither {\"result\": ...} nor {\"error\": {\"status\", \"message\"}} on its "
+                               "standard output");
 }
 
 }  // namespace
 
-void FunctionProcess::cancel() { state_->end(State::Ending::cancelled); }
+void FunctionProcess::cancel() { state_->end(FunctionState::Ending::cancelled); }
 
 bool FunctionRunner::isValidName(std::string_view name) {
   if (name.empty() || name.size() > 63) return false;
@@ -267,8 +265,8 @@ double FunctionRunner::timeoutSeconds(const fs::path& folder, const std::string&
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   id settings = NSJSONSerialization::JSONObjectWithData(text);
   const auto* dictionary = dynamic_cast<const NSDictionary*>(settings.get());
-  const auto* seconds = dictionary ? dynamic_cast<const NSNumber*>(dictionary->objectForKey("timeoutSeconds").get())
-                                   : nullptr;
+  const auto* seconds =
+      dictionary ? dynamic_cast<const NSNumber*>(dictionary->objectForKey("timeoutSeconds").get()) : nullptr;
   if (seconds && std::isfinite(seconds->doubleValue()) && seconds->doubleValue() > 0) return seconds->doubleValue();
   std::fprintf(stderr, "function %s: %s.json holds no positive \"timeoutSeconds\"; the time-out is %g s\n",
                name.c_str(), name.c_str(), DefaultTimeoutSeconds);
@@ -276,12 +274,12 @@ double FunctionRunner::timeoutSeconds(const fs::path& folder, const std::string&
 }
 
 size_t FunctionRunner::runningCount() {
-  std::lock_guard lock(running().mutex);
-  return running().states.size();
+  std::lock_guard lock(runningFunctions().mutex);
+  return runningFunctions().states.size();
 }
 
 bool FunctionRunner::waitForRunning(double limitSeconds) {
-  Running& all = running();
+  RunningFunctions& all = runningFunctions();
   std::unique_lock lock(all.mutex);
   all.changed.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return all.states.empty(); });
   const bool any = all.finished != all.finishedSeen;
@@ -290,30 +288,30 @@ bool FunctionRunner::waitForRunning(double limitSeconds) {
 }
 
 void FunctionRunner::stopAll() {
-  Running& all = running();
+  RunningFunctions& all = runningFunctions();
   std::unique_lock lock(all.mutex);
-  for (const auto& state : all.states) state->end(State::Ending::stopped);
+  for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
   all.changed.wait(lock, [&] { return all.states.empty(); });
 }
 
 namespace {
 
-void answerLater(const FunctionRunner::Reply& reply, FunctionRunner::Answer answer) {
+void answerFunctionLater(const FunctionRunner::Reply& reply, FunctionRunner::Answer answer) {
   DispatchQueue::main().async([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
 }
 
-std::string inputOf(const FunctionRunner::Request& request) {
+std::string functionInputOf(const FunctionRunner::Request& request) {
   std::string auth = request.uid ? "{\"uid\":" + DatabaseValue::string(*request.uid).toJSON() + "}" : "null";
   return "{\"data\":" + request.dataJSON + ",\"context\":{\"auth\":" + auth +
          ",\"projectId\":" + DatabaseValue::string(request.projectId).toJSON() + "}}";
 }
 
-void runBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Request& request,
-                const FunctionRunner::Reply& reply) {
+void runFunctionBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Request& request,
+                        const FunctionRunner::Reply& reply) {
   std::string error;
   std::optional<DatabaseValue> data = DatabaseValue::fromJSON(request.dataJSON, &error);
   if (!data) {
-    answerLater(reply, FunctionError{"INVALID_ARGUMENT", "The call's data cannot be read: " + error});
+    answerFunctionLater(reply, FunctionError{"INVALID_ARGUMENT", "The call's data cannot be read: " + error});
     return;
   }
   FunctionCall call{request.name, std::move(*data), request.uid, request.projectId, request.database};
@@ -321,29 +319,29 @@ void runBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Request& r
   builtin(call, [reply, answered](FunctionOutcome outcome) {
     if (std::exchange(*answered, true)) return;  // one answer a call
     if (auto* failure = std::get_if<FunctionError>(&outcome)) {
-      answerLater(reply, std::move(*failure));
+      answerFunctionLater(reply, std::move(*failure));
       return;
     }
     const std::string json = std::get<DatabaseValue>(outcome).toJSON();
     id result = NSJSONSerialization::JSONObjectWithData(json, NSJSONSerialization::ReadingFragmentsAllowed);
     if (NSNull::isNull(result)) result = nullptr;
-    answerLater(reply, std::move(result));
+    answerFunctionLater(reply, std::move(result));
   });
 }
 
 // Spawns the executable and hands it to a thread of its own.
-std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const FunctionRunner::Request& request,
-                                                 const FunctionRunner::Reply& reply) {
+std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder, const FunctionRunner::Request& request,
+                                                         const FunctionRunner::Reply& reply) {
   static const bool prepared = [] {
     // Orphans of the functions' groups come to this process, so that they
-    // are reaped here (see attend).
+    // are reaped here (see attendFunction).
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::atexit(&FunctionRunner::stopAll);
     return true;
   }();
   (void)prepared;
 
-  auto state = std::make_shared<State>();
+  auto state = std::make_shared<FunctionState>();
   state->name = request.name;
   state->timeout = FunctionRunner::timeoutSeconds(folder, request.name);
 
@@ -355,7 +353,8 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     const int why = errno;
     closeAll();
-    answerLater(reply, internalError("The function " + request.name + " cannot be started: " + std::strerror(why)));
+    answerFunctionLater(
+        reply, functionInternalError("The function " + request.name + " cannot be started: " + std::strerror(why)));
     return nullptr;
   }
   posix_spawn_file_actions_t files;
@@ -376,7 +375,7 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
   posix_spawnattr_setsigdefault(&attributes, &signals);
 
   const std::string program = (folder / request.name).string();
-  std::vector<std::string> environment = reducedEnvironment();
+  std::vector<std::string> environment = functionEnvironment();
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -391,37 +390,38 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
   ::close(std::exchange(err[1], -1));
   if (failed != 0) {
     closeAll();
-    answerLater(reply, internalError("The function " + request.name + " cannot be started: " + std::strerror(failed)));
+    answerFunctionLater(
+        reply, functionInternalError("The function " + request.name + " cannot be started: " + std::strerror(failed)));
     return nullptr;
   }
   state->pid = pid;
-  for (int fd : {in[1], out[0], err[0]}) setNonBlocking(fd);
+  for (int fd : {in[1], out[0], err[0]}) setFunctionPipeNonBlocking(fd);
   {
-    std::lock_guard lock(running().mutex);
-    running().states.insert(state);
+    std::lock_guard lock(runningFunctions().mutex);
+    runningFunctions().states.insert(state);
   }
-  std::thread([state, input = in[1], output = out[0], errors = err[0], text = inputOf(request), reply]() mutable {
+  std::thread([state, input = in[1], output = out[0], errors = err[0], text = functionInputOf(request),
+               reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    Exit exit = attend(*state, input, output, errors, std::move(text));
+    FunctionExit exit = attendFunction(*state, input, output, errors, std::move(text));
     timespec none{};
-    while (::sigtimedwait(&pipe, nullptr, &none) > 0) {
-    }
-    if (exit.ending != State::Ending::stopped)
+    while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
+    if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
-          [state, exit = std::move(exit), reply = std::move(reply)] { reply(answerOf(*state, exit)); });
-    Running& all = running();
+          [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
+    RunningFunctions& all = runningFunctions();
     std::lock_guard lock(all.mutex);
     all.states.erase(state);
     ++all.finished;
     all.changed.notify_all();
   }).detach();
-  std::weak_ptr<State> weak = state;
+  std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {
-    if (auto timedOut = weak.lock()) timedOut->end(State::Ending::timedOut);
+    if (auto timedOut = weak.lock()) timedOut->end(FunctionState::Ending::timedOut);
   });
   return std::make_shared<FunctionProcess>(state, pid);
 }
@@ -430,19 +430,20 @@ std::shared_ptr<FunctionProcess> startExecutable(const fs::path& folder, const F
 
 std::shared_ptr<FunctionProcess> FunctionRunner::call(const Request& request, Reply reply) {
   if (!isValidName(request.name)) {
-    answerLater(reply, FunctionError{"NOT_FOUND", "No function can be named \"" + request.name + "\""});
+    answerFunctionLater(reply, FunctionError{"NOT_FOUND", "No function can be named \"" + request.name + "\""});
     return nullptr;
   }
   if (!Database::isValidProjectId(request.projectId)) {
-    answerLater(reply, FunctionError{"UNAVAILABLE", "The project id \"" + request.projectId + "\" is not valid"});
+    answerFunctionLater(reply,
+                        FunctionError{"UNAVAILABLE", "The project id \"" + request.projectId + "\" is not valid"});
     return nullptr;
   }
   const fs::path folder = functionsFolder(request.backendDir, request.projectId);
-  if (isExecutableFile(folder / request.name)) return startExecutable(folder, request, reply);
+  if (isFunctionExecutable(folder / request.name)) return startFunctionExecutable(folder, request, reply);
   if (const FunctionBuiltin* builtin = FunctionBuiltins::find(request.name)) {
-    runBuiltin(*builtin, request, reply);
+    runFunctionBuiltin(*builtin, request, reply);
     return nullptr;
   }
-  answerLater(reply, FunctionError{"NOT_FOUND", "The function " + request.name + " does not exist"});
+  answerFunctionLater(reply, FunctionError{"NOT_FOUND", "The function " + request.name + " does not exist"});
   return nullptr;
 }

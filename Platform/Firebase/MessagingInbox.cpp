@@ -179,6 +179,20 @@ int64_t MessagingInbox::append(DatabaseStore& store, const std::string& token, c
   return sqlite3_last_insert_rowid(db);
 }
 
+void MessagingInbox::appendToEach(DatabaseStore& store, const std::vector<std::string>& tokens,
+                                  const std::string& payload, int64_t created) {
+  for (const auto& token : tokens)
+    if (!isValidToken(token)) throw std::runtime_error("messaging: not a device token");
+  if (tokens.empty()) return;
+  sqlite3* db = store.connection();
+  inboxExec(db, InboxSchema);
+  InboxStatement insert(db, "INSERT INTO messaging_inbox(token, payload, created) VALUES(?, ?, ?)");
+  for (const auto& token : tokens) {
+    insert.bind(1, token).bind(2, payload).bind(3, created).step();
+    insert.reset();
+  }
+}
+
 std::vector<std::string> MessagingInbox::tokensOfTopic(DatabaseStore& store, const std::string& topic) {
   if (!isValidTopic(topic)) throw std::runtime_error("messaging: not a topic name");
   inboxExec(store.connection(), InboxSchema);

@@ -73,6 +73,10 @@ class MessagingInbox {
 
   /// Appends one row; answers its id.
   static int64_t append(DatabaseStore& store, const std::string& token, const std::string& payload, int64_t created);
+  /// Appends one row per token, in order, with the same payload; any bad
+  /// token throws before a row is written.
+  static void appendToEach(DatabaseStore& store, const std::vector<std::string>& tokens, const std::string& payload,
+                           int64_t created);
   /// The tokens on a topic, sorted.
   static std::vector<std::string> tokensOfTopic(DatabaseStore& store, const std::string& topic);
 

@@ -118,8 +118,7 @@ std::vector<std::string> resolveTokens(DatabaseStore& store, const Request& requ
 
 size_t deliver(DatabaseStore& store, const Request& request, int64_t created) {
   const auto tokens = resolveTokens(store, request);
-  const std::string payload = payloadJSON(request);
-  for (const auto& token : tokens) MessagingInbox::append(store, token, payload, created);
+  MessagingInbox::appendToEach(store, tokens, payloadJSON(request), created);
   return tokens.size();
 }
 

@@ -22,6 +22,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Helpers/BackendCallHostCommand.h"
 #include "VXFBackend/Helpers/BackendPushHostCommands.h"
 #include "VXFBackend/Helpers/BackendStorageHostCommand.h"
 #include "VXFBackend/Helpers/BackendUsersHostCommands.h"
@@ -154,7 +155,7 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     if (args.size() < minimum || args.size() > maximum) throw std::runtime_error(std::string("usage: ") + form);
   };
   if (args.empty())
-    throw std::runtime_error("usage: backend get|set|update|delete|watch|storage|users|project-created ...");
+    throw std::runtime_error("usage: backend get|set|update|delete|watch|storage|users|call|project-created ...");
   const std::string& verb = args[0];
   if (verb == "get") {
     usage(2, 2, "backend get PATH");
@@ -217,6 +218,8 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
     BackendStorageHostCommand::run(args, out);
   } else if (verb == "users") {
     BackendUsersHostCommands::runUsers(args, out);
+  } else if (verb == "call") {
+    BackendCallHostCommand::run(command, out);
   } else if (verb == "project-created") {
     usage(1, 1, "backend project-created");
     auto application = VXApplication::current();
@@ -322,6 +325,8 @@ void BackendHostCommands::registerWithHost() {
       "  backend storage ls [PREFIX]\n"
       "                    the stored objects: name, size, content type, custom metadata\n"
       "  backend users       the project's accounts: uid, e-mail, created\n"
+      "  backend call NAME [JSON]\n"
+      "                    calls the callable function NAME; prints its result or its error\n"
       "  backend project-created\n"
       "                    tells the app its backend project is ready, as the editor does");
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);

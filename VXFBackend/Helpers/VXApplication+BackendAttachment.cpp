@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
@@ -56,6 +57,8 @@ void createBackendHelpers(VXApplication& application, const NSDictionary* json) 
       application, BackendPushNotificationSendHelper::helperWithApplication(application.selfRef()));
 
   // 7. The cloud-function helper.
+  VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendFunctionsCallHelper)
+      .setHelper(BackendFunctionsCallHelper::helperWithApplication(application.selfRef()), application);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/FIRFunctions.h"
+#include "Platform/Firebase/FIRHTTPSCallable.h"
+#include "Platform/Firebase/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
@@ -293,6 +298,29 @@ std::optional<std::string> BackendUserAuthManager::userBackendModelUniqueId() co
   return modelId;
 }
 
+namespace {
+
+// Tells the backend's function the new user model of the application;
+// only a dictionary answer holding "success" as the boolean true is a
+// success, and the call's error is not passed on.
+void submitUserBackendModelUniqueId(const Ref<VXApplication>& app, const std::string& modelId,
+                                    const BackendUserAuthManager::CreateUserBackendModelCompletion& completionBlock) {
+  Ref<FIRApp> firebaseApp = BackendFirebaseAppsManager::firebaseAppForVXApplication(app);
+  if (!firebaseApp) return completionBlock(false, std::nullopt);
+  auto data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String("vxAppUniqueId"), NSString::stringWithUTF8String(app->uniqueId())},
+      {NSString::stringWithUTF8String("userBackendModelUniqueId"), NSString::stringWithUTF8String(modelId)}});
+  FIRFunctions::functionsForApp(firebaseApp)
+      ->HTTPSCallableWithName(FunctionBuiltins::SubmitUserBackendModelUniqueIdName)
+      ->callWithObject(data, [completionBlock](Ref<FIRHTTPSCallableResult> result, Ref<NSError>) {
+        const auto* answer = result ? dynamic_cast<const NSDictionary*>(result->data().get()) : nullptr;
+        const auto* success = answer ? dynamic_cast<const NSNumber*>(answer->objectForKey("success").get()) : nullptr;
+        completionBlock(success && success->isBoolean() && success->boolValue(), std::nullopt);
+      });
+}
+
+}  // namespace
+
 void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelCompletion completionBlock) {
   Ref<VXApplication> app = application();
   if (userBackendModelUniqueId()) return completionBlock(false, "User Server Data Type already exists");
@@ -304,16 +332,13 @@ void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelComple
   root->child("info")
       ->child("userBackendModelUniqueId")
       ->setValue(NSString::stringWithUTF8String(model->uniqueId()),
-                 [model, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
+                 [model, app, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
                    if (error)
                      return completionBlock(false,
                                             "Creation of User Server Data Type failed. Please try again or contact "
                                             "us using the chat or support@zendry.app");
                    model->save();
-                   // The editor's cloud function that records the new user
-                   // model is not reachable from this runtime: no call
-                   // result means no success.
-                   completionBlock(false, std::nullopt);
+                   submitUserBackendModelUniqueId(app, model->uniqueId(), completionBlock);
                  });
 }
 

@@ -44,8 +44,8 @@ id dictionary(std::vector<NSDictionary::Entry> entries) { return std::make_share
 
 std::string jsonOf(const id& object) {
   if (!object) return "<none>";
-  return NSJSONSerialization::dataWithJSONObject(object, NSJSONSerialization::WritingSortedKeys |
-                                                             NSJSONSerialization::WritingFragmentsAllowed)
+  return NSJSONSerialization::dataWithJSONObject(
+             object, NSJSONSerialization::WritingSortedKeys | NSJSONSerialization::WritingFragmentsAllowed)
       .value_or("<not JSON>");
 }
 
@@ -130,16 +130,16 @@ class FunctionsTest : public ::testing::Test {
   /// Calls through the client classes and waits for the completion.
   static Answer callClient(const std::string& name, const id& data, Ref<NSError>* errorOut = nullptr) {
     Answer answer;
-    Ref<FIRFunctions> functions =
-        objc::send<Ref<FIRFunctions>>(FIRFunctions::staticClass()->self(), "functionsForApp:",
-                                      FIRApp::appNamed("functions-app"));
+    Ref<FIRFunctions> functions = objc::send<Ref<FIRFunctions>>(FIRFunctions::staticClass()->self(),
+                                                                "functionsForApp:", FIRApp::appNamed("functions-app"));
     auto callable = objc::send<Ref<FIRHTTPSCallable>>(functions, "HTTPSCallableWithName:", name);
     objc::send<void>(callable, "callWithObject:completion:", data,
                      NSBlock::make([&answer, errorOut](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {
                        answer.called = true;
                        if (error) {
                          EXPECT_EQ(error->domain(), FIRFunctions::ErrorDomain);
-                         answer.status = FIRFunctions::statusOfCode(static_cast<FIRFunctions::ErrorCode>(error->code()));
+                         answer.status =
+                             FIRFunctions::statusOfCode(static_cast<FIRFunctions::ErrorCode>(error->code()));
                          answer.message = error->localizedDescription();
                          if (errorOut) *errorOut = error;
                        } else {
@@ -162,8 +162,8 @@ TEST_F(FunctionsTest, StandardOutputIsTheAnswer) {
   struct Case {
     const char* output;
     int exitStatus;
-    const char* data;    // expected data, or "" for an error
-    const char* status;  // expected status of an error
+    const char* data;     // expected data, or "" for an error
+    const char* status;   // expected status of an error
     const char* message;  // a part of the error's message
   };
   const Case cases[] = {
@@ -241,7 +241,8 @@ TEST_F(FunctionsTest, NamesOutsideTheAllowedSetAreNotFoundWithoutLookingAtFiles)
   // An executable one level up that a path made of the name would reach.
   std::ofstream(functionsFolder().parent_path() / "escape") << "#!/bin/sh\necho '{\"result\": \"escaped\"}'\n";
   fs::permissions(functionsFolder().parent_path() / "escape", fs::perms(0755));
-  for (const std::string& name : std::vector<std::string>{"", "../escape", "a/b", "..", ".", "a b", "n\xc3\xa4me", "x.json", std::string(64, 'a')}) {
+  for (const std::string& name : std::vector<std::string>{"", "../escape", "a/b", "..", ".", "a b", "n\xc3\xa4me",
+                                                          "x.json", std::string(64, 'a')}) {
     const Answer answer = run(name);
     EXPECT_EQ(answer.status, "NOT_FOUND") << name;
     EXPECT_EQ(answer.data, "") << name;
@@ -259,6 +260,12 @@ TEST_F(FunctionsTest, OnlyAnExecutableRegularFileRunsElseABuiltInElseNotFound) {
   fs::create_directories(functionsFolder() / "folder");
   EXPECT_EQ(run("folder").status, "NOT_FOUND");
   EXPECT_EQ(run("missing").status, "NOT_FOUND");
+  // An executable the system cannot start.
+  std::ofstream(functionsFolder() / "garbage") << "not a program";
+  fs::permissions(functionsFolder() / "garbage", fs::perms(0755));
+  const Answer garbage = run("garbage");
+  EXPECT_EQ(garbage.status, "INTERNAL");
+  EXPECT_NE(garbage.message.find("cannot be started"), std::string::npos) << garbage.message;
 
   FunctionBuiltins::registerBuiltin("builtinEcho", [](const FunctionCall& call, const FunctionReply& reply) {
     reply(DatabaseValue::object({{"got", call.data}, {"project", DatabaseValue::string(call.projectId)}}));
@@ -320,8 +327,12 @@ TEST_F(FunctionsTest, TimeOutsComeFromTheSettingsFileElseSixtySeconds) {
     const char* settings;
     double seconds;
   } cases[] = {
-      {nullptr, 60}, {R"({"timeoutSeconds": 2.5})", 2.5}, {R"({"timeoutSeconds": 0})", 60},
-      {R"({"timeoutSeconds": "9"})", 60}, {"broken", 60}, {R"({"timeoutSeconds": -3})", 60},
+      {nullptr, 60},
+      {R"({"timeoutSeconds": 2.5})", 2.5},
+      {R"({"timeoutSeconds": 0})", 60},
+      {R"({"timeoutSeconds": "9"})", 60},
+      {"broken", 60},
+      {R"({"timeoutSeconds": -3})", 60},
   };
   ::testing::internal::CaptureStderr();
   for (const auto& c : cases) {
@@ -393,9 +404,9 @@ TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDom
 }
 
 TEST_F(FunctionsTest, TheUserModelIdBuiltInRecordsTheIdAndAnswersSuccess) {
-  const Answer answer = callClient(FunctionBuiltins::SubmitUserBackendModelUniqueIdName,
-                                   dictionary({{text("vxAppUniqueId"), text("app-1")},
-                                               {text("userBackendModelUniqueId"), text("model-9")}}));
+  const Answer answer = callClient(
+      FunctionBuiltins::SubmitUserBackendModelUniqueIdName,
+      dictionary({{text("vxAppUniqueId"), text("app-1")}, {text("userBackendModelUniqueId"), text("model-9")}}));
   EXPECT_EQ(answer.data, R"({"success":true})");
   std::string stored = "pending";
   FIRApp::appNamed("functions-app")
