@@ -17,6 +17,7 @@
 #include "Platform/Firebase/DatabasePath.h"
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Firebase/SqliteStatement.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -75,55 +76,12 @@ std::string accountsTokenHash(std::string_view token) {
   return accountsHex(hash, sizeof hash);
 }
 
-// A prepared statement, finalized when it goes.
-class AccountsStatement {
- public:
-  AccountsStatement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("accounts: ") + sqlite3_errmsg(db));
-  }
-  ~AccountsStatement() { sqlite3_finalize(statement_); }
-  AccountsStatement(const AccountsStatement&) = delete;
-  AccountsStatement& operator=(const AccountsStatement&) = delete;
-  AccountsStatement& bind(int index, const std::string& text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  AccountsStatement& bind(int index, double number) {
-    sqlite3_bind_double(statement_, index, number);
-    return *this;
-  }
-  AccountsStatement& bind(int index, int64_t number) {
-    sqlite3_bind_int64(statement_, index, number);
-    return *this;
-  }
-  /// Whether a row came.
-  bool step() {
-    const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("accounts: ") + sqlite3_errmsg(db_));
-  }
-  std::string text(int column) {
-    const auto* bytes = sqlite3_column_text(statement_, column);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes)) : std::string();
-  }
-  int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
-  sqlite3_stmt* raw() { return statement_; }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
+/// The owner's statements: failures read "accounts: ...".
+struct AccountsStatement : SqliteStatement {
+  AccountsStatement(sqlite3* db, const char* sql) : SqliteStatement(db, sql, "accounts") {}
 };
 
-void accountsExec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string text = message ? message : "unknown error";
-    sqlite3_free(message);
-    throw std::runtime_error("accounts: " + text);
-  }
-}
+void accountsExec(sqlite3* db, const char* sql) { SqliteStatement::exec(db, sql, "accounts"); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "Platform/Firebase/DatabaseEngine.h"
 #include "Platform/Firebase/DatabaseFileWatcher.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/SqliteStatement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -27,57 +28,12 @@ CREATE INDEX IF NOT EXISTS messaging_inbox_token ON messaging_inbox(token, deliv
 // Where inotify cannot be used, watched inboxes are looked at this often.
 constexpr double InboxPollSeconds = 0.1;
 
-// A prepared statement, finalized when it goes.
-class InboxStatement {
- public:
-  InboxStatement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("messaging: ") + sqlite3_errmsg(db));
-  }
-  ~InboxStatement() { sqlite3_finalize(statement_); }
-  InboxStatement(const InboxStatement&) = delete;
-  InboxStatement& operator=(const InboxStatement&) = delete;
-  InboxStatement& bind(int index, const std::string& text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  InboxStatement& bind(int index, int64_t number) {
-    sqlite3_bind_int64(statement_, index, number);
-    return *this;
-  }
-  /// Whether a row came.
-  bool step() {
-    const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("messaging: ") + sqlite3_errmsg(db_));
-  }
-  std::string text(int column) {
-    const auto* bytes = sqlite3_column_text(statement_, column);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes),
-                               static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
-                 : std::string();
-  }
-  int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
-  /// Ready to bind and step again.
-  void reset() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
+/// The owner's statements: failures read "messaging: ...".
+struct InboxStatement : SqliteStatement {
+  InboxStatement(sqlite3* db, const char* sql) : SqliteStatement(db, sql, "messaging") {}
 };
 
-void inboxExec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string text = message ? message : "unknown error";
-    sqlite3_free(message);
-    throw std::runtime_error("messaging: " + text);
-  }
-}
+void inboxExec(sqlite3* db, const char* sql) { SqliteStatement::exec(db, sql, "messaging"); }
 
 std::vector<std::string> inboxTokensOfTopic(sqlite3* db, const std::string& topic) {
   std::vector<std::string> tokens;
