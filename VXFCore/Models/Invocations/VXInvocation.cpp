@@ -31,6 +31,7 @@ Ref<VXInvocation> VXInvocation::initWithInvocationObject(id invocationObject, Ar
   returnValueVariable_ = std::move(returnValueVariable);
   evaluatedParentFunctionInvocationParameters_ = nullptr;
   returnedObject_ = nullptr;
+  returnedNumber_ = {};
   return selfRef();
 }
 

@@ -24,6 +24,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/Invocations/InitWithBlock.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
+#include "VXFCore/Models/Values/UnboxedNumber.h"
 
 class NSArray;
 class NSDictionary;
@@ -58,9 +59,21 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   virtual void setEvaluatedParentFunctionInvocationParameters(Ref<VXEvaluatedFunctionInvocationParameters> parameters) {
     evaluatedParentFunctionInvocationParameters_ = std::move(parameters);
   }
-  /// The result of the last run that set it; none before.
-  virtual const id& returnedObject() const { return returnedObject_; }
-  virtual void setReturnedObject(id returnedObject) { returnedObject_ = std::move(returnedObject); }
+  /// The result of the last run that set it; none before. A number kept
+  /// unboxed is boxed when first asked for.
+  virtual const id& returnedObject() const {
+    if (returnedNumber_ && !returnedObject_) returnedObject_ = returnedNumber_.boxed();
+    return returnedObject_;
+  }
+  virtual void setReturnedObject(id returnedObject) {
+    returnedObject_ = std::move(returnedObject);
+    returnedNumber_ = {};
+  }
+  /// Keeps a number computed by a run as the result, unboxed.
+  void setReturnedNumber(UnboxedNumber number) {
+    returnedObject_ = nullptr;
+    returnedNumber_ = number;
+  }
 
   /// The designated initialiser of every kind: stores the three; the frame
   /// and the returned object start as none. Answers the receiver. Not
@@ -168,5 +181,8 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   size_t valuesToReplace_ = 0;
   Ref<VXVariable> returnValueVariable_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
-  id returnedObject_;
+  // The result: an object, or a number kept unboxed (the object is then
+  // none until the number is first asked for, then its number object).
+  mutable id returnedObject_;
+  UnboxedNumber returnedNumber_;
 };

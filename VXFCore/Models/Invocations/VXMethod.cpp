@@ -10,6 +10,7 @@
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Values/NSNumber+Methods.h"
 
 Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optional<std::string> targetProperty,
                                             std::string selector, Arguments methodArgumentsArray,
@@ -21,6 +22,8 @@ Ref<VXMethod> VXMethod::initWithObjectClass(ObjCClass* objectClass, std::optiona
   methodArgumentsArray_ = std::move(methodArgumentsArray);
   returnMethodArgument_ = std::move(returnArgument);
   customDisplaySelector_.reset();
+  valueOperation_ = NSNumberValueOperation::of(objectClass_, !targetPropertyKey_, selector_, methodArgumentsArray_,
+                                               returnMethodArgument_.get());
   return selfRef();
 }
 

@@ -15,6 +15,8 @@
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
+struct NSNumberValueOperation;
+
 class VXMethod : public NSObject, public JSONDictCodable {
   VX_OBJECT(VXMethod, NSObject)
  public:
@@ -70,6 +72,10 @@ class VXMethod : public NSObject, public JSONDictCodable {
   /// method on a receiver of the same class skips the lookup. Emptied when
   /// the method is initialised again; not part of identity, copies or JSON.
   objc::MethodLookupCache& lookupCache() const { return lookupCache_; }
+  /// The number operation this method calls, when the interpreter can run
+  /// it on numbers held unboxed (see NSNumberValueOperation); none for any
+  /// other method. Set by the initialisers.
+  const NSNumberValueOperation* valueOperation() const { return valueOperation_; }
 
   /// Equal to another VXMethod with the same identifier; hashed by it.
   bool isEqual(const NSObject* other) const override;
@@ -85,4 +91,5 @@ class VXMethod : public NSObject, public JSONDictCodable {
   Ref<VXMethodArgument> returnMethodArgument_;
   std::optional<std::string> customDisplaySelector_;
   mutable objc::MethodLookupCache lookupCache_;
+  const NSNumberValueOperation* valueOperation_ = nullptr;
 };

@@ -56,7 +56,8 @@ void VXMethodInvocation::invoke() {
     VXInvocationReplaceVXObjectPlaceholder::
         unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists(
             *this, id(invocationObject()));
-  setReturnedObject(VXMethodInvocationPerformer::performOnce(*this));
+  if (UnboxedNumber number = VXMethodInvocationPerformer::performOnValues(*this)) setReturnedNumber(number);
+  else setReturnedObject(VXMethodInvocationPerformer::performOnce(*this));
 }
 
 VXInvocation::MethodInvocations VXMethodInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

@@ -47,7 +47,9 @@ class VXMethodInvocation : public VXInvocation {
 
   /// Resolves placeholders (against the invocation object from before the
   /// replacement), then performs the call through a new bridge with this
-  /// statement's parent parameters and keeps the bridge's result.
+  /// statement's parent parameters and keeps the bridge's result; a number
+  /// operation on values (VXMethodInvocationPerformer::performOnValues)
+  /// keeps its result unboxed.
   void invoke() override;
   /// The method invocations among the arguments (each searched in turn),
   /// then this one. The invocation object is not searched.

@@ -24,6 +24,7 @@
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/Values/NSNumber+Methods.h"
 
 namespace {
 
@@ -278,6 +279,65 @@ const id& variableStandIn(const id& variable, bool keep, Kind& kind, id& holder)
 }
 
 }  // namespace
+
+namespace {
+
+/// The value a variable stands for in a number operation: its value object,
+/// or none when it keeps a number unboxed (given in `number`) or must be
+/// followed further (a variable of variables: the bridge follows it).
+const NSObject* operandValue(const NSObject* value, UnboxedNumber& number) {
+  if (InvocationValueKinds::of(value) != Kind::variable) return value;
+  const auto& variable = static_cast<const VXVariable&>(*value);
+  if (holdsVariables(variable)) return nullptr;
+  number = variable.unboxedNumber();
+  return number ? nullptr : variable.storedValue().get();
+}
+
+/// The receiver of a number operation, when it is a plain number (a
+/// subclass may answer the selector with a method of its own).
+bool receiverOperand(const id& object, NSNumberValueOperation::Operand& receiver) {
+  const NSObject* value = operandValue(object.get(), receiver.number);
+  if (receiver.number) return true;
+  if (!value || value->objcClass() != NSNumber::staticClass()) return false;
+  receiver.object = static_cast<const NSNumber*>(value);
+  return true;
+}
+
+/// One argument of a number operation as its shape letter says: a number
+/// ('n', 'i') or an immutable text ('t').
+bool operandOf(const id& argument, char shape, NSNumberValueOperation::Operand& operand) {
+  const NSObject* value = operandValue(argument.get(), operand.number);
+  if (shape == 't') {
+    // The text of an immutable text object, which lives as long as it (a
+    // mutable one goes through the bridge, which copies it).
+    if (!value || value->objcClass() != NSString::staticClass()) return false;
+    operand.text = &static_cast<const NSString&>(*value).UTF8String();
+    return true;
+  }
+  if (operand.number) return true;
+  if (InvocationValueKinds::of(value) != Kind::number) return false;
+  operand.object = static_cast<const NSNumber*>(value);
+  return true;
+}
+
+}  // namespace
+
+UnboxedNumber VXMethodInvocationPerformer::performOnValues(const VXMethodInvocation& statement) {
+  const NSNumberValueOperation* operation = statement.method()->valueOperation();
+  if (!operation) return {};
+  NSNumberValueOperation::Operand receiver;
+  if (!receiverOperand(statement.invocationObject(), receiver)) return {};
+  const Arguments& arguments = statement.argumentsArray();
+  const size_t count = operation->arguments.size();
+  NSNumberValueOperation::Operand operands[2];
+  if (count > std::size(operands) || arguments.size() < count) return {};
+  for (size_t i = 0; i < count; ++i)
+    if (!operandOf(arguments[i], operation->arguments[i], operands[i])) return {};
+  if (!operation->isCurrent()) return {};
+  UnboxedNumber result = operation->run(receiver, {operands, count});
+  if (const Ref<VXVariable>& variable = statement.returnValueVariable()) variable->setNumberValue(result);
+  return result;
+}
 
 id VXMethodInvocationPerformer::unwrappedNestedVariables(id value) {
   // The variables passed so far; kept only from the second on, as most

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Platform/Runtime/NSInvocation.h"
+#include "VXFCore/Models/Values/UnboxedNumber.h"
 
 class VXEvaluatedFunctionInvocationParameters;
 class VXMethod;
@@ -53,6 +54,14 @@ class VXMethodInvocationPerformer : public NSObject {
   /// the call may change the statement; the call goes on with what it began
   /// with. The bridge serves only this call, so it lives on the stack.
   static id performOnce(const VXMethodInvocation& statement);
+  /// One run of a number operation on values: when the statement's method
+  /// has a value form (VXMethod::valueOperation), its object is a variable
+  /// holding a plain number and each argument a number or a text (itself
+  /// or held by a variable), the operation computes on the values, the
+  /// return variable (when there is one) takes the result unboxed
+  /// (VXVariable::setNumberValue) and the result is answered. Answers
+  /// none, having done nothing, for any other call, which takes the bridge.
+  static UnboxedNumber performOnValues(const VXMethodInvocation& statement);
 
   /// Performs the call; with no receiver takes the default result instead.
   /// Then sets the return variable (when there is one) to returnedObject,

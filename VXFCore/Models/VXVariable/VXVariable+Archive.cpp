@@ -29,7 +29,7 @@ id VXVariable::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   }
   VXObject::initWithJSONDictionary(jsonDictionary);
   // Stored as it is: nothing is converted or told.
-  if (id initValue = jsonDictionary->objectForKey("initValue")) value_ = std::move(initValue);
+  if (id initValue = jsonDictionary->objectForKey("initValue")) setStoredValue(std::move(initValue));
   return self();
 }
 

@@ -36,6 +36,7 @@ void VXVariable::clearFields() {
   vxObjectUniqueId_.reset();
   arrayClass_ = nullptr;
   value_ = nullptr;
+  number_ = {};
   dataBindingHelper_ = nullptr;
   didSetDelegate_.reset();
   parentBackendRecordReference_ = nullptr;
@@ -157,12 +158,28 @@ Ref<VXVariable> VXVariable::duplicateWithoutValue() const {
 }
 
 id VXVariable::value() const {
-  if (!value_ && arrayClass_ && currentApplicationIsRunning()) value_ = NSMutableArray::array();
+  if (!value_) {
+    if (number_) boxNumber();
+    else if (arrayClass_ && currentApplicationIsRunning()) value_ = NSMutableArray::array();
+  }
   return value_;
+}
+
+void VXVariable::boxNumber() const { value_ = number_.boxed(); }
+
+void VXVariable::setNumberValue(UnboxedNumber number) {
+  if (arrayClass_ || !didSetDelegate_.expired() || dataBindingHelper_ || parentBackendRecordReference_) {
+    setValue(number.boxed());
+    return;
+  }
+  // As setValue: nothing to tell, and a number is no model to hand a binder to.
+  value_ = nullptr;
+  number_ = number;
 }
 
 void VXVariable::setValue(id value) {
   value_ = std::move(value);
+  number_ = {};
   if (arrayClass_ && !cast<NSMutableArray>(value_)) {
     auto list = cast<NSArray>(value_);
     value_ = list ? std::make_shared<NSMutableArray>(list->objects()) : NSMutableArray::array();

@@ -27,6 +27,7 @@
 #include "VXFCore/Models/VXObject/VXObject.h"
 #include "VXFCore/Models/VXVariable/VXDataBindingHelperProtocol.h"
 #include "VXFCore/Models/VXVariable/VXVariableDidSetDelegate.h"
+#include "VXFCore/Models/Values/UnboxedNumber.h"
 
 class SelectParameterTypeDTO;
 class VXMethod;
@@ -102,9 +103,25 @@ class VXVariable : public VXObject {
   /// record reference while the application runs, the backend conformance.
   /// Nothing compares the new value with the old one or checks its class.
   void setValue(id value);
-  /// The stored value ("_value"), read and written without any rule.
-  const id& storedValue() const { return value_; }
-  void setStoredValue(id value) { value_ = std::move(value); }
+  /// Sets the value to a number computed by the interpreter. A variable
+  /// nobody is told about (no owner, binder or record) that is not a list
+  /// keeps it unboxed, and makes its number object only when the value is
+  /// read as an object; any other variable is set as setValue(number.boxed())
+  /// sets it.
+  void setNumberValue(UnboxedNumber number);
+  /// The number the variable keeps unboxed; none when its value is an
+  /// object (or nothing).
+  UnboxedNumber unboxedNumber() const { return number_; }
+  /// The stored value ("_value"), read and written without any rule (a
+  /// number kept unboxed is read as its number object).
+  const id& storedValue() const {
+    if (number_ && !value_) boxNumber();
+    return value_;
+  }
+  void setStoredValue(id value) {
+    value_ = std::move(value);
+    number_ = {};
+  }
 
   /// The binder of the screen or cell the variable belongs to.
   const Ref<VXDataBindingHelperProtocol>& dataBindingHelper() const { return dataBindingHelper_; }
@@ -150,10 +167,16 @@ class VXVariable : public VXObject {
                                std::vector<const VXVariable*>& handingDown);
   void handDownDataBindingHelper(std::vector<const VXVariable*>& handingDown);
 
+  /// Makes the object of the number kept unboxed.
+  void boxNumber() const;
+
   ObjCClass* variableClass_ = nullptr;
   std::optional<std::string> vxObjectUniqueId_;
   ObjCClass* arrayClass_ = nullptr;
+  // The value: an object, or a number kept unboxed (value_ is then none
+  // until the number is first read as an object, then its number object).
   mutable id value_;
+  UnboxedNumber number_;
   Ref<VXDataBindingHelperProtocol> dataBindingHelper_;
   WeakRef<VXVariableDidSetDelegate> didSetDelegate_;
   id parentBackendRecordReference_;

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/Values/NSNumber+Methods.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/Invocations/VXMethodArgument.h"
 
 namespace {
 
@@ -70,58 +72,83 @@ Ref<NSNumber> elementAsNumber(const id& element) {
 
 }  // namespace
 
-Ref<NSNumber> NSNumberVXFCore::binaryOperation(const NSNumber* number, const Ref<NSNumber>& secondNum,
-                                               const std::string& operation) {
-  double a = number->doubleValue(), b = valueOf(secondNum);
-  if (operation == "ADD") return numberWith(a + b);
-  if (operation == "MINUS") return numberWith(a - b);
-  if (operation == "MULTIPLY") return numberWith(a * b);
+// The instance operations compute on the numbers' values, so that the
+// interpreter's value forms and the described methods share one
+// computation.
+
+namespace {
+
+double binaryOperationOf(double a, double b, const std::string& operation) {
+  if (operation == "ADD") return a + b;
+  if (operation == "MINUS") return a - b;
+  if (operation == "MULTIPLY") return a * b;
   // A zero divisor has no quotient: NaN, as the remainder by zero gives.
-  if (operation == "DIVIDE") return numberWith(b != 0 ? a / b : std::numeric_limits<double>::quiet_NaN());
-  if (operation == "POWER") return numberWith(std::pow(a, b));
+  if (operation == "DIVIDE") return b != 0 ? a / b : std::numeric_limits<double>::quiet_NaN();
+  if (operation == "POWER") return std::pow(a, b);
   fatalError("Not known NSNumber binary operation: " + operation);
 }
 
-Ref<NSNumber> NSNumberVXFCore::unaryOperation(const NSNumber* number, const std::string& operation) {
-  double x = number->doubleValue();
-  if (operation == "ROOT") return numberWith(std::pow(x, 0.5));
-  if (operation == "ABS") return numberWith(std::fabs(x));
-  if (operation == "NEG") return numberWith(x * -1.0);
-  if (operation == "LN") return numberWith(std::log(x) / std::log(2.718281828459045));
-  if (operation == "LOG10") return numberWith(std::log(x) / std::log(10.0));
-  if (operation == "EXP") return numberWith(std::exp(x));
-  if (operation == "POW10") return numberWith(std::pow(10.0, x));
+double unaryOperationOf(double x, const std::string& operation) {
+  if (operation == "ROOT") return std::pow(x, 0.5);
+  if (operation == "ABS") return std::fabs(x);
+  if (operation == "NEG") return x * -1.0;
+  if (operation == "LN") return std::log(x) / std::log(2.718281828459045);
+  if (operation == "LOG10") return std::log(x) / std::log(10.0);
+  if (operation == "EXP") return std::exp(x);
+  if (operation == "POW10") return std::pow(10.0, x);
   fatalError("Not known NSNumber unary operation: " + operation);
 }
 
-Ref<NSNumber> NSNumberVXFCore::roundToDecimal(const NSNumber* number, NSInteger places) {
-  double x = number->doubleValue();
+double roundToDecimalOf(double x, NSInteger places) {
   double scale = std::pow(10.0, static_cast<double>(places));
   double scaled = x * scale;
   // Places beyond what a double holds change nothing; far to the left of the
   // point everything rounds to zero.
-  if (!std::isfinite(scaled)) return numberWith(x);
-  if (scale == 0) return numberWith(0.0);
-  return numberWith(std::round(scaled) / scale);
+  if (!std::isfinite(scaled)) return x;
+  if (scale == 0) return 0.0;
+  return std::round(scaled) / scale;
 }
 
-bool NSNumberVXFCore::numberCheck(const NSNumber* number, const std::string& operation) {
-  double x = number->doubleValue();
+/// `number` is a number object or a value form's operand.
+template <class Number> bool numberCheckOf(const Number& number, const std::string& operation) {
+  double x = number.doubleValue();
   if (operation == "EVEN") return std::fmod(x, 2.0) == 0;
   if (operation == "ODD") return std::fmod(x, 2.0) != 0;
-  if (operation == "PRIME") return isPrime(number->integerValue());
+  if (operation == "PRIME") return isPrime(number.longLongValue());
   if (operation == "WHOLE") return std::floor(x) == x;
-  if (operation == "POSITIVE") return number->integerValue() >= 0;
-  if (operation == "NEGATIVE") return number->integerValue() < 0;
+  if (operation == "POSITIVE") return number.longLongValue() >= 0;
+  if (operation == "NEGATIVE") return number.longLongValue() < 0;
   fatalError("Not known NSNumber numberCheck operation: " + operation);
 }
 
-NSInteger NSNumberVXFCore::roundNumber(const NSNumber* number, const std::string& operation) {
-  double x = number->doubleValue();
+NSInteger roundNumberOf(double x, const std::string& operation) {
   if (operation == "ROUND") return saturatingInteger(std::round(x));
   if (operation == "ROUNDUP") return saturatingInteger(std::ceil(x));
   if (operation == "ROUNDDOWN") return saturatingInteger(std::floor(x));
   fatalError("Not known NSNumber roundNumber operation: " + operation);
+}
+
+}  // namespace
+
+Ref<NSNumber> NSNumberVXFCore::binaryOperation(const NSNumber* number, const Ref<NSNumber>& secondNum,
+                                               const std::string& operation) {
+  return numberWith(binaryOperationOf(number->doubleValue(), valueOf(secondNum), operation));
+}
+
+Ref<NSNumber> NSNumberVXFCore::unaryOperation(const NSNumber* number, const std::string& operation) {
+  return numberWith(unaryOperationOf(number->doubleValue(), operation));
+}
+
+Ref<NSNumber> NSNumberVXFCore::roundToDecimal(const NSNumber* number, NSInteger places) {
+  return numberWith(roundToDecimalOf(number->doubleValue(), places));
+}
+
+bool NSNumberVXFCore::numberCheck(const NSNumber* number, const std::string& operation) {
+  return numberCheckOf(*number, operation);
+}
+
+NSInteger NSNumberVXFCore::roundNumber(const NSNumber* number, const std::string& operation) {
+  return roundNumberOf(number->doubleValue(), operation);
 }
 
 std::string NSNumberVXFCore::stringFromNumber(const NSNumber* number, NSInteger minimumFractionDigits,
@@ -242,4 +269,99 @@ void NSNumberVXFCore::declareRuntimeFace(VXClassDeclaration<NSNumber>& d) {
       .displayed("Get Text Value With Minimum Fraction Digits")
       .forClass(numbers);
   d.described("method_toInt", "integerValue", {}, A::notNullInt()).forClass(numbers);
+  rememberDeclaredValueOperations();
+}
+
+// The value forms of the instance operations ------------------------------
+
+namespace {
+
+using ValueOperation = NSNumberValueOperation;
+using ValueOperands = std::span<const ValueOperation::Operand>;
+
+constexpr ValueOperation valueOperations[] = {
+    {"binaryOperationWithSecondNum:operation:", "nt", 'n',
+     [](const ValueOperation::Operand& number, ValueOperands arguments) {
+       return UnboxedNumber(binaryOperationOf(number.doubleValue(), arguments[0].doubleValue(), *arguments[1].text));
+     }},
+    {"unaryOperation:", "t", 'n',
+     [](const ValueOperation::Operand& number, ValueOperands arguments) {
+       return UnboxedNumber(unaryOperationOf(number.doubleValue(), *arguments[0].text));
+     }},
+    {"roundToDecimal:", "i", 'n',
+     [](const ValueOperation::Operand& number, ValueOperands arguments) {
+       return UnboxedNumber(roundToDecimalOf(number.doubleValue(), arguments[0].longLongValue()));
+     }},
+    {"numberCheckWithOperation:", "t", 'b',
+     [](const ValueOperation::Operand& number, ValueOperands arguments) {
+       return UnboxedNumber(numberCheckOf(number, *arguments[0].text));
+     }},
+    {"roundNumberWithOperation:", "t", 'i',
+     [](const ValueOperation::Operand& number, ValueOperands arguments) {
+       return UnboxedNumber(roundNumberOf(number.doubleValue(), *arguments[0].text));
+     }},
+};
+constexpr size_t valueOperationCount = std::size(valueOperations);
+
+/// The methods NSNumber's declaration made for the operations, and, for
+/// each, whether a message to a plain number still reaches it, as found
+/// at a generation of the method tables.
+struct DeclaredValueOperation {
+  std::atomic<const MethodEntry*> method{nullptr};
+  std::atomic<uint64_t> checkedGeneration{0};
+  std::atomic<bool> current{false};
+};
+DeclaredValueOperation declaredValueOperations[valueOperationCount];
+
+/// Whether a descriptor describes what an operation's shape letter names.
+bool describesShape(const VXMethodArgument* descriptor, char shape) {
+  if (!descriptor) return false;
+  switch (shape) {
+    case 'n':
+      return descriptor->type() == VXMethodArgumentTypeObject && descriptor->argumentClass() == NSNumber::staticClass();
+    case 't':
+      return descriptor->type() == VXMethodArgumentTypeObject && descriptor->argumentClass() == NSString::staticClass();
+    case 'i': return descriptor->type() == VXMethodArgumentTypeInteger;
+    case 'b': return descriptor->type() == VXMethodArgumentTypeBool;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void NSNumberVXFCore::rememberDeclaredValueOperations() {
+  // The declaration sees what it has added to its own class so far.
+  for (size_t i = 0; i < valueOperationCount; ++i)
+    declaredValueOperations[i].method = NSNumber::staticClass()->instanceMethod(valueOperations[i].selector);
+}
+
+const NSNumberValueOperation* NSNumberValueOperation::of(ObjCClass* objectClass, bool onTheNumberItself,
+                                                         std::string_view selector,
+                                                         std::span<const Ref<VXMethodArgument>> descriptors,
+                                                         const VXMethodArgument* resultDescriptor) {
+  if (objectClass != NSNumber::staticClass() || !onTheNumberItself) return nullptr;
+  for (const ValueOperation& operation : valueOperations) {
+    if (operation.selector != selector) continue;
+    if (descriptors.size() != operation.arguments.size()) return nullptr;
+    for (size_t i = 0; i < descriptors.size(); ++i)
+      if (!describesShape(descriptors[i].get(), operation.arguments[i])) return nullptr;
+    // A number object result is answered as it is, whatever class its
+    // descriptor names.
+    bool result = operation.result == 'n' ? resultDescriptor && resultDescriptor->type() == VXMethodArgumentTypeObject
+                                          : describesShape(resultDescriptor, operation.result);
+    return result ? &operation : nullptr;
+  }
+  return nullptr;
+}
+
+bool NSNumberValueOperation::isCurrent() const {
+  DeclaredValueOperation& declared = declaredValueOperations[this - valueOperations];
+  const uint64_t generation = ObjCClass::methodTablesGeneration();
+  if (declared.checkedGeneration.load(std::memory_order_acquire) != generation) {
+    // Asking the class runs its declarations first, which remember the methods.
+    const MethodEntry* reached = NSNumber::staticClass()->instanceMethod(selector);
+    declared.current.store(reached && reached == declared.method.load(), std::memory_order_relaxed);
+    declared.checkedGeneration.store(generation, std::memory_order_release);
+  }
+  return declared.current.load(std::memory_order_relaxed);
 }
