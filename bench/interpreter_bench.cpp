@@ -1,7 +1,9 @@
 // A user function whose body runs 100,000 statements, each a call of a
-// described method through the dynamic invocation bridge: number operations
-// on the function's variables (a double, an integer and a truth value in and
-// out) and variable updates. Reports statements per second.
+// described method: number operations on the function's variables (a
+// double, an integer and a truth value in and out), which the interpreter
+// runs on unboxed numbers, and variable updates, which go through the
+// dynamic invocation bridge and read the number as an object. Reports
+// statements per second.
 //
 // Statements cannot run twice in place (a run resolves their placeholders),
 // so each iteration runs a freshly built function; building it is not timed.

@@ -16,6 +16,12 @@ difference of the two processes' wall times, so the launch is left out. The
 same loop over a list of the same numbers runs in `/usr/bin/python3` and in
 `lua5.4`, each timed inside the interpreter around the loop alone.
 
+Beside the wall times it prints CPU times (user and system; for the app the
+difference of the two processes' CPU times, for CPython its process time
+around the loop, for Lua os.clock, which is CPU time already): on a loaded
+machine they vary far less than wall times, which take in the waits for a
+core.
+
 It also runs `interpreter_bench` (straight-line described-method statements
 in a user function) of each build beside the same 100,000 statements as a
 CPython function:
@@ -35,6 +41,7 @@ second build (another version of the code) in the same rounds.
 import argparse
 import json
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -50,6 +57,7 @@ PYTHON_LOOP = """
 import sys, time
 numbers = list(range(1, int(sys.argv[1]) + 1))
 start = time.perf_counter()
+cpu_start = time.process_time()
 total = 0
 squares = 0
 for index, element in enumerate(numbers):
@@ -58,7 +66,8 @@ for index, element in enumerate(numbers):
     squares = squares + square
     even = element % 2 == 0
 elapsed = time.perf_counter() - start
-print(elapsed, total, squares)
+cpu = time.process_time() - cpu_start
+print(elapsed, cpu, total, squares)
 """
 
 LUA_LOOP = """
@@ -74,7 +83,7 @@ for index, element in ipairs(numbers) do
   even = element % 2 == 0
 end
 local elapsed = os.clock() - start
-print(elapsed, total, squares)
+print(elapsed, elapsed, total, squares)
 """
 
 
@@ -103,13 +112,20 @@ def write_app(folder, count):
         json.dump(app, f)
 
 
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def timed(command, env=None):
+    """Wall time, CPU time (user and system) and output of one process."""
+    cpu = children_cpu()
     start = time.perf_counter()
     process = subprocess.run(command, capture_output=True, text=True, env=env)
     elapsed = time.perf_counter() - start
     if process.returncode != 0:
         sys.exit("%s failed (%d):\n%s" % (" ".join(command), process.returncode, process.stderr[-2000:]))
-    return elapsed, process.stdout
+    return elapsed, children_cpu() - cpu, process.stdout
 
 
 def main():
@@ -127,6 +143,9 @@ def main():
 
     write_app(os.path.join(args.work, "full"), args.count)
     write_app(os.path.join(args.work, "empty"), 0)
+    # lua5.4 takes a program from a file.
+    with open(os.path.join(args.work, "loop.lua"), "w") as f:
+        f.write(LUA_LOOP)
     script = os.path.join(args.work, "script.txt")
     with open(script, "w") as f:
         f.write("dump --json\nquit\n")
@@ -144,7 +163,7 @@ def main():
     builds = [("ours", args.build)] + ([("baseline", args.baseline)] if args.baseline else [])
     # The loop must have run, or the figures mean nothing.
     for label, build in builds:
-        out = launch(build, "full")[1]
+        out = launch(build, "full")[2]
         if '"%d"' % total not in out or '"%d"' % squares not in out:
             sys.exit("%s: the loop's sums (%d, %d) are not on show:\n%s" % (label, total, squares, out[-3000:]))
 
@@ -155,35 +174,41 @@ def main():
     def interpreter_bench(build):
         exe = os.path.join(build, "bin", "interpreter_bench")
         env = dict(os.environ, LD_LIBRARY_PATH=os.path.join(build, "lib"))
-        out = timed([exe, "--benchmark_format=json", "--benchmark_min_time=0.3"], env)[1]
+        out = timed([exe, "--benchmark_format=json", "--benchmark_min_time=0.3"], env)[2]
         return json.loads(out)["benchmarks"][0]["statements/s"]
 
     figures = {key: [] for key in ["python", "lua"] + [label for label, _ in builds]}
+    cpu_figures = {key: [] for key in figures}
     straight = {key: [] for key in ["python"] + [label for label, _ in builds]}
     for _ in range(args.rounds):
         for label, build in builds:
-            full = launch(build, "full")[0]
-            empty = launch(build, "empty")[0]
-            figures[label].append(max(full - empty, 1e-6))
+            full = launch(build, "full")
+            empty = launch(build, "empty")
+            figures[label].append(max(full[0] - empty[0], 1e-6))
+            cpu_figures[label].append(max(full[1] - empty[1], 1e-6))
         for label in ("python", "lua"):
-            seconds, got_total, got_squares = run_interpreter(label, args).split()
+            seconds, cpu, got_total, got_squares = run_interpreter(label, args).split()
             if int(float(got_total)) != total or int(float(got_squares)) != squares:
                 sys.exit("%s computed %s, %s" % (label, got_total, got_squares))
             figures[label].append(float(seconds))
+            cpu_figures[label].append(float(cpu))
         for label, build in builds:
             straight[label].append(interpreter_bench(build))
-        seconds = float(timed([args.python, straight_line])[1])
+        seconds = float(timed([args.python, straight_line])[2])
         straight["python"].append(STRAIGHT_LINE_ROUNDS * 4 / seconds)
 
     statements = args.count * STATEMENTS_A_PASS
     python_rate = statements / statistics.median(figures["python"])
     print("for-each over %d numbers, %d statements a pass, medians of %d alternating rounds" %
           (args.count, STATEMENTS_A_PASS, args.rounds))
+    python_cpu_rate = statements / statistics.median(cpu_figures["python"])
     for label in figures:
         seconds = statistics.median(figures[label])
         rate = statements / seconds
-        print("  %-9s %9.2f ms  %8.3f M statements/s  %7.3fx CPython" %
-              (label, seconds * 1e3, rate / 1e6, rate / python_rate))
+        cpu_seconds = statistics.median(cpu_figures[label])
+        cpu_rate = statements / cpu_seconds
+        print("  %-9s %9.2f ms  %8.3f M statements/s  %7.3fx CPython   CPU %7.2f ms  %7.3fx CPython" %
+              (label, seconds * 1e3, rate / 1e6, rate / python_rate, cpu_seconds * 1e3, cpu_rate / python_cpu_rate))
     print("interpreter_bench, %d straight-line statements, medians of the same rounds" % (STRAIGHT_LINE_ROUNDS * 4))
     python_rate = statistics.median(straight["python"])
     for label in straight:
@@ -193,13 +218,8 @@ def main():
 
 def run_interpreter(label, args):
     if label == "python":
-        return timed([args.python, "-c", PYTHON_LOOP, str(args.count)])[1]
-    # lua5.4 takes a program from a file: write it once.
-    path = os.path.join(args.work, "loop.lua")
-    if not os.path.exists(path):
-        with open(path, "w") as f:
-            f.write(LUA_LOOP)
-    return timed([args.lua, path, str(args.count)])[1]
+        return timed([args.python, "-c", PYTHON_LOOP, str(args.count)])[2]
+    return timed([args.lua, os.path.join(args.work, "loop.lua"), str(args.count)])[2]
 
 
 if __name__ == "__main__":
