@@ -49,24 +49,26 @@ class AuthAccounts;
 class Database;
 class StorageBucket;
 
+struct HostedLoopbackServerOptions {
+  /// Seconds of the main loop's clock between keep-alive events.
+  double keepAliveInterval = 30;
+  /// Seconds an ID token is valid ("expiresIn").
+  double idTokenLifetime = 3600;
+  /// The callable functions' region, in "/{project}/{region}/{name}".
+  std::string region = "us-central1";
+  /// The storage bucket (the folder under <project>/storage/); empty:
+  /// "<project id>.appspot.com".
+  std::string bucket;
+  /// When not empty, identity and token requests must carry key=apiKey.
+  std::string apiKey;
+  /// Wrong passwords and unknown addresses both answer
+  /// INVALID_LOGIN_CREDENTIALS (else INVALID_PASSWORD / EMAIL_NOT_FOUND).
+  bool emailEnumerationProtection = false;
+};
+
 class HostedLoopbackServer {
  public:
-  struct Options {
-    /// Seconds of the main loop's clock between keep-alive events.
-    double keepAliveInterval = 30;
-    /// Seconds an ID token is valid ("expiresIn").
-    double idTokenLifetime = 3600;
-    /// The callable functions' region, in "/{project}/{region}/{name}".
-    std::string region = "us-central1";
-    /// The storage bucket (the folder under <project>/storage/); empty:
-    /// "<project id>.appspot.com".
-    std::string bucket;
-    /// When not empty, identity and token requests must carry key=apiKey.
-    std::string apiKey;
-    /// Wrong passwords and unknown addresses both answer
-    /// INVALID_LOGIN_CREDENTIALS (else INVALID_PASSWORD / EMAIL_NOT_FOUND).
-    bool emailEnumerationProtection = false;
-  };
+  using Options = HostedLoopbackServerOptions;
 
   /// One request as it arrived.
   struct LoggedRequest {
@@ -147,12 +149,15 @@ class HostedLoopbackServer {
       std::lock_guard lock(activityMutex_);
       answer = std::move(result);
       finished = true;
+      ++activityCount_;
       activity_.notify_all();
     });
-    pumpUntil([&] {
-      std::lock_guard lock(activityMutex_);
-      return finished;
-    }, 60);
+    pumpUntil(
+        [&] {
+          std::lock_guard lock(activityMutex_);
+          return finished;
+        },
+        60);
     thread.join();
     return std::move(*answer);
   }
@@ -172,4 +177,5 @@ class HostedLoopbackServer {
   // thread of whileServing() ends.
   mutable std::mutex activityMutex_;
   std::condition_variable activity_;
+  uint64_t activityCount_ = 0;
 };
