@@ -62,8 +62,8 @@ void FIRAuthEmbeddedEngine::confirmPasswordReset(const std::string& code, const 
 void FIRAuthEmbeddedEngine::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
   RunLoop::main().post([done = std::move(done)] {
     Answer answer;
-    answer.error =
-        FIRAuth::makeError(FIRAuth::InternalError, "The embedded backend hands out no ID tokens: the app is not hosted.");
+    answer.error = FIRAuth::makeError(FIRAuth::InternalError,
+                                      "The embedded backend hands out no ID tokens: the app is not hosted.");
     done(std::move(answer));
   });
 }

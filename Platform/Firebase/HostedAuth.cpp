@@ -41,7 +41,8 @@ std::string hostedAuthText(const DatabaseValue& answer, std::string_view key) {
 double hostedAuthLifetime(const DatabaseValue& answer, std::string_view key) {
   const DatabaseValue* value = answer.child(key);
   double seconds = 0;
-  if (value && value->kind() == DatabaseValue::Kind::String) seconds = std::strtod(value->stringValue().c_str(), nullptr);
+  if (value && value->kind() == DatabaseValue::Kind::String)
+    seconds = std::strtod(value->stringValue().c_str(), nullptr);
   else if (value && value->kind() == DatabaseValue::Kind::Number) seconds = value->numberValue();
   return seconds > 0 ? seconds : 3600;
 }
@@ -116,14 +117,15 @@ FIRAuthEngine::Answer HostedAuth::failureAnswer(const HTTPFetchResult& result, c
     }
     std::fprintf(stderr, "FIRAuth \"%s\": the %s service answered HTTP %ld\n", appName.c_str(), service,
                  result.statusCode);
-    answer.error = FIRAuth::makeError(FIRAuth::InternalError, "The " + std::string(service) + " service answered HTTP " +
-                                                                  std::to_string(result.statusCode) + ".");
+    answer.error =
+        FIRAuth::makeError(FIRAuth::InternalError, "The " + std::string(service) + " service answered HTTP " +
+                                                       std::to_string(result.statusCode) + ".");
     return answer;
   }
   std::fprintf(stderr, "FIRAuth \"%s\": the %s service cannot be used: %s\n", appName.c_str(), service,
                result.errorDescription.c_str());
-  answer.error = FIRAuth::makeError(FIRAuth::InternalError,
-                                    "The " + std::string(service) + " service cannot be used: " + result.errorDescription);
+  answer.error = FIRAuth::makeError(
+      FIRAuth::InternalError, "The " + std::string(service) + " service cannot be used: " + result.errorDescription);
   return answer;
 }
 
@@ -211,8 +213,7 @@ void HostedAuth::refreshIdToken(const std::string& refreshToken, Done done) {
            answer.idTokenLifetime = hostedAuthLifetime(*body, "expires_in");
          }
          if (answer.idToken.empty()) {
-           std::fprintf(stderr, "FIRAuth \"%s\": the secure token service's answer holds no token\n",
-                        appName.c_str());
+           std::fprintf(stderr, "FIRAuth \"%s\": the secure token service's answer holds no token\n", appName.c_str());
            answer = Answer{};
            answer.error =
                FIRAuth::makeError(FIRAuth::InternalError, "The secure token service's answer holds no token.");

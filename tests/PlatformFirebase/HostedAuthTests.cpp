@@ -98,11 +98,10 @@ class HostedAuthTest : public ::testing::Test {
       FIRApp::resetAppsForTesting();
     }
     if (auto made = FIRApp::appNamed(name)) return made;
-    FIRApp::configureWithNameOptions(
-        name, FIROptions::optionsWithPropertyListData(
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                  "<key>PROJECT_ID</key><string>hosted-project</string>"
-                  "<key>API_KEY</key><string>key+1/2</string></dict></plist>"));
+    FIRApp::configureWithNameOptions(name, FIROptions::optionsWithPropertyListData(
+                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                               "<key>PROJECT_ID</key><string>hosted-project</string>"
+                                               "<key>API_KEY</key><string>key+1/2</string></dict></plist>"));
     HostedBackendConfig config;
     config.identityURL = server.url(prefix + "/identity");
     config.secureTokenURL = server.url(prefix + "/securetoken");
@@ -200,7 +199,8 @@ TEST_F(HostedAuthTest, SignUpSignInAndResetSendTheDocumentedRequests) {
        R"({"email":"ada@example.com","password":"secret \"1\"","returnSecureToken":true})"},
       {"/identity/v1/accounts:signInWithPassword?key=key%2B1%2F2",
        R"({"email":"ada@example.com","password":"secret1","returnSecureToken":true})"},
-      {"/identity/v1/accounts:sendOobCode?key=key%2B1%2F2", R"({"requestType":"PASSWORD_RESET","email":"ada@example.com"})"},
+      {"/identity/v1/accounts:sendOobCode?key=key%2B1%2F2",
+       R"({"requestType":"PASSWORD_RESET","email":"ada@example.com"})"},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(requests[i].method, "POST") << i;
@@ -227,8 +227,8 @@ TEST_F(HostedAuthTest, ServiceErrorsBecomeTheClientsCodes) {
       {"INVALID_PASSWORD", serviceError("INVALID_PASSWORD"), 400, false, 17009},
       {"INVALID_LOGIN_CREDENTIALS", serviceError("INVALID_LOGIN_CREDENTIALS"), 400, false, 17009},
       {"EMAIL_NOT_FOUND", serviceError("EMAIL_NOT_FOUND"), 400, false, 17011},
-      {"TOO_MANY_ATTEMPTS", serviceError("TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been disabled"),
-       400, false, 17010},
+      {"TOO_MANY_ATTEMPTS", serviceError("TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been disabled"), 400,
+       false, 17010},
       {"WEAK_PASSWORD", serviceError("WEAK_PASSWORD : Password should be at least 6 characters"), 400, true, 17026},
       {"an unknown code", serviceError("OPERATION_NOT_ALLOWED"), 400, true, 17999},
       {"a server fault without JSON", "<html>oops</html>", 500, false, 17999},
@@ -239,8 +239,8 @@ TEST_F(HostedAuthTest, ServiceErrorsBecomeTheClientsCodes) {
     const std::string prefix = "/case" + std::to_string(++n);
     server.record(prefix + "/identity/v1/accounts:.*", c.answer, c.status);
     auto client = auth(prefix, "app" + std::to_string(n));
-    const Answer answer = c.signUp ? signUp(client, "ada@example.com", "secret1")
-                                   : signIn(client, "ada@example.com", "secret1");
+    const Answer answer =
+        c.signUp ? signUp(client, "ada@example.com", "secret1") : signIn(client, "ada@example.com", "secret1");
     EXPECT_EQ(answer.code, c.code) << c.what;
     EXPECT_EQ(client->currentUser(), nullptr) << c.what;
   }
@@ -353,10 +353,10 @@ TEST_F(HostedAuthTest, KeptSignInSurvivesARestartAndEndsWhenTheServiceRefusesIt)
 }
 
 TEST_F(HostedAuthTest, EmbeddedAppsHaveNoIdTokens) {
-  FIRApp::configureWithNameOptions("embedded-app",
-                                   FIROptions::optionsWithPropertyListData(
-                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                       "<key>PROJECT_ID</key><string>embedded</string></dict></plist>"));
+  FIRApp::configureWithNameOptions(
+      "embedded-app",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>embedded</string></dict></plist>"));
   auto embedded = FIRApp::appNamed("embedded-app");
   EXPECT_FALSE(embedded->hostedConfig());
   const TokenAnswer answer = idToken(embedded);

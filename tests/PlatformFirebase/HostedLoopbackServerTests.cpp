@@ -57,11 +57,11 @@ class HostedLoopbackServerTest : public ::testing::Test {
               const std::string& contentType = "application/json", httplib::Headers headers = {}) {
     return server.whileServing([&] {
       httplib::Client client(server.baseURL());
-      httplib::Result result = method == "GET"      ? client.Get(target.c_str(), headers)
-                               : method == "PUT"    ? client.Put(target.c_str(), headers, body, contentType.c_str())
-                               : method == "PATCH"  ? client.Patch(target.c_str(), headers, body, contentType.c_str())
-                               : method == "POST"   ? client.Post(target.c_str(), headers, body, contentType.c_str())
-                                                    : client.Delete(target.c_str(), headers);
+      httplib::Result result = method == "GET"     ? client.Get(target.c_str(), headers)
+                               : method == "PUT"   ? client.Put(target.c_str(), headers, body, contentType.c_str())
+                               : method == "PATCH" ? client.Patch(target.c_str(), headers, body, contentType.c_str())
+                               : method == "POST"  ? client.Post(target.c_str(), headers, body, contentType.c_str())
+                                                   : client.Delete(target.c_str(), headers);
       Answer answer;
       if (result) answer = {result->status, result->body, result->get_header_value("Content-Type")};
       return answer;
@@ -107,17 +107,18 @@ class StreamReader {
     thread_ = std::thread([this, url = server.baseURL(), target] {
       httplib::Client client(url);
       client.set_read_timeout(60);
-      auto result = client.Get(target.c_str(), {{"Accept", "text/event-stream"}},
-                               [this](const httplib::Response& response) {
-                                 std::lock_guard lock(mutex_);
-                                 status_ = response.status;
-                                 return true;
-                               },
-                               [this](const char* data, size_t length) {
-                                 std::lock_guard lock(mutex_);
-                                 text_.append(data, length);
-                                 return !stopping_.load();
-                               });
+      auto result = client.Get(
+          target.c_str(), {{"Accept", "text/event-stream"}},
+          [this](const httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            status_ = response.status;
+            return true;
+          },
+          [this](const char* data, size_t length) {
+            std::lock_guard lock(mutex_);
+            text_.append(data, length);
+            return !stopping_.load();
+          });
       std::lock_guard lock(mutex_);
       ended_ = true;
     });
@@ -137,10 +138,12 @@ class StreamReader {
     return text();
   }
   bool waitForEnd() {
-    return server_.pumpUntil([&] {
-      std::lock_guard lock(mutex_);
-      return ended_;
-    }, 10);
+    return server_.pumpUntil(
+        [&] {
+          std::lock_guard lock(mutex_);
+          return ended_;
+        },
+        10);
   }
   std::string text() {
     std::lock_guard lock(mutex_);
@@ -215,7 +218,8 @@ TEST_F(HostedLoopbackServerTest, DatabaseErrorsAreAnsweredAsTheHostedServiceDoes
   };
   std::string token = server.issueIdToken("u1");
   const Case cases[] = {
-      {"GET", "/public.json?limitToFirst=1", "", 400, "orderBy must be defined when other query parameters are defined"},
+      {"GET", "/public.json?limitToFirst=1", "", 400,
+       "orderBy must be defined when other query parameters are defined"},
       {"PUT", "/public/a.json", "{not json", 400, "Invalid data; couldn't parse JSON object, array, or value."},
       {"PUT", "/users/u2.json", "1", 401, "Permission denied"},
       {"PUT", "/users/u2.json?auth=" + token, "1", 401, "Permission denied"},
@@ -228,9 +232,7 @@ TEST_F(HostedLoopbackServerTest, DatabaseErrorsAreAnsweredAsTheHostedServiceDoes
     Answer answer = send(c.method, c.target, c.body);
     EXPECT_EQ(c.status, answer.status);
     EXPECT_NE("(none)", field(answer.body, "error")) << answer.body;
-    if (c.error) {
-      EXPECT_EQ(c.error, field(answer.body, "error"));
-    }
+    if (c.error) { EXPECT_EQ(c.error, field(answer.body, "error")); }
   }
   // The rules see the token's user.
   EXPECT_EQ(200, send("PUT", "/users/u1.json?auth=" + token, R"({"name":"Ann"})").status);
@@ -327,22 +329,23 @@ TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedForma
   EXPECT_EQ(200, signedIn.status);
   EXPECT_EQ(uid, field(signedIn.body, "localId"));
   EXPECT_EQ("true", field(signedIn.body, "registered"));
-  Answer reset = send("POST", "/v1/accounts:sendOobCode", R"({"requestType":"PASSWORD_RESET","email":"ann@example.com"})");
+  Answer reset =
+      send("POST", "/v1/accounts:sendOobCode", R"({"requestType":"PASSWORD_RESET","email":"ann@example.com"})");
   EXPECT_EQ(200, reset.status);
   EXPECT_EQ("ann@example.com", field(reset.body, "email"));
 
   // The refresh token gives a new ID token, which the database takes.
   server.expireIdTokens();
-  Answer refreshed = send("POST", "/v1/token",
-                          "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
-                          "application/x-www-form-urlencoded");
+  Answer refreshed =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
+           "application/x-www-form-urlencoded");
   EXPECT_EQ(200, refreshed.status);
   EXPECT_EQ(uid, field(refreshed.body, "user_id"));
   EXPECT_EQ("Bearer", field(refreshed.body, "token_type"));
   EXPECT_EQ(401, send("GET", "/users/" + uid + ".json?auth=" + idToken).status);
   EXPECT_EQ("true", send("GET", "/users/" + uid + ".json?auth=" + field(refreshed.body, "id_token")).body);
-  Answer unknown = send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=nope",
-                        "application/x-www-form-urlencoded");
+  Answer unknown =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=nope", "application/x-www-form-urlencoded");
   EXPECT_EQ(400, unknown.status);
   EXPECT_NE(std::string::npos, unknown.body.find("INVALID_REFRESH_TOKEN"));
 
@@ -362,8 +365,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
                      "\r\n--" +
                      boundary + "\r\nContent-Type: image/png\r\n\r\nPNGDATA\r\n--" + boundary + "--\r\n";
   const std::string objects = "/v0/b/demo-hosted.appspot.com/o";
-  Answer uploaded = send("POST", objects + "?name=images%2Fa%20b.png", body,
-                         "multipart/related; boundary=" + boundary, {{"X-Goog-Upload-Protocol", "multipart"}});
+  Answer uploaded = send("POST", objects + "?name=images%2Fa%20b.png", body, "multipart/related; boundary=" + boundary,
+                         {{"X-Goog-Upload-Protocol", "multipart"}});
   ASSERT_EQ(200, uploaded.status) << uploaded.body;
   EXPECT_EQ("images/a b.png", field(uploaded.body, "name"));
   EXPECT_EQ("image/png", field(uploaded.body, "contentType"));
@@ -371,8 +374,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
   EXPECT_EQ(R"({"userId":"u1"})", field(uploaded.body, "metadata"));
   std::string token = field(uploaded.body, "downloadTokens");
   EXPECT_EQ(32u, token.size());
-  EXPECT_TRUE(std::filesystem::exists(folder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" /
-                                      "images" / "a b.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" / "images" /
+                                      "a b.png"));
 
   std::string object = objects + "/images%2Fa%20b.png";
   EXPECT_EQ(token, field(send("GET", object).body, "downloadTokens"));
@@ -393,8 +396,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
 TEST_F(HostedLoopbackServerTest, CallablesRunOverTheFunctionRunnerWithTheCallersUid) {
   FunctionBuiltins::registerBuiltin("hostedEcho", [](const FunctionCall& call, const FunctionReply& reply) {
     if (call.data.isNull()) return reply(FunctionError{"INVALID_ARGUMENT", "no data"});
-    reply(DatabaseValue::object({{"uid", call.uid ? DatabaseValue::string(*call.uid) : DatabaseValue()},
-                                 {"data", call.data}}));
+    reply(DatabaseValue::object(
+        {{"uid", call.uid ? DatabaseValue::string(*call.uid) : DatabaseValue()}, {"data", call.data}}));
   });
   std::string token = server.issueIdToken("u7");
   Answer called = send("POST", "/demo-hosted/us-central1/hostedEcho", R"({"data":{"n":1}})", "application/json",
