@@ -707,6 +707,13 @@ struct HostedLoopbackServer::Impl {
       response.status = 400;
       response.set_content(hostedIdentityError(400, message), "application/json");
     };
+    if (action == "resetPassword") {
+      // The code is the one of the mail the embedded accounts wrote.
+      email = text("oobCode");
+      password = text("newPassword");
+      if (email.empty()) return fail("MISSING_OOB_CODE");
+      if (password.empty()) return fail("MISSING_PASSWORD");
+    }
     if (email.empty()) return fail("MISSING_EMAIL");
     if (action != "sendOobCode" && password.empty()) return fail("MISSING_PASSWORD");
     if (action == "sendOobCode" && requestType != "PASSWORD_RESET") return fail("INVALID_REQ_TYPE");
@@ -726,15 +733,19 @@ struct HostedLoopbackServer::Impl {
                   "{\"kind\":\"identitytoolkit#VerifyPasswordResponse\",\"registered\":true,"
                   "\"displayName\":\"\"," +
                       signInFields(result) + "}");
-        else
+        else if (action == "sendOobCode")
           respond(200, "{\"kind\":\"identitytoolkit#GetOobConfirmationCodeResponse\",\"email\":" +
                            hostedQuote(result.email.empty() ? email : result.email) + "}");
+        else
+          respond(200, "{\"kind\":\"identitytoolkit#ResetPasswordResponse\",\"email\":" + hostedQuote(result.email) +
+                           ",\"requestType\":\"PASSWORD_RESET\"}");
       };
       double now = RunLoop::main().clock()->dateNow();
       AuthAccounts& accounts = *owner.accounts_;
       if (action == "signUp") accounts.createAccount(email, password, now, done);
       else if (action == "signInWithPassword") accounts.signIn(email, password, now, done);
-      else accounts.sendPasswordReset(email, now, done);
+      else if (action == "sendOobCode") accounts.sendPasswordReset(email, now, done);
+      else accounts.confirmPasswordReset(email, password, now, done);
     });
   }
 
@@ -1057,7 +1068,7 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   server.Get(storagePattern, storage);
   server.Post(storagePattern, storage);
   server.Delete(storagePattern, storage);
-  for (const char* action : {"signUp", "signInWithPassword", "sendOobCode"})
+  for (const char* action : {"signUp", "signInWithPassword", "sendOobCode", "resetPassword"})
     server.Post(std::string("/v1/accounts:") + action,
                 [&impl, action = std::string(action)](const httplib::Request& request, httplib::Response& response) {
                   impl.handleIdentity(action, request, response);

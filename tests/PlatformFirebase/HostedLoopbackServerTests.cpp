@@ -5,15 +5,24 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Platform/Firebase/AuthAccounts.h"
 #include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
+#include "Platform/Firebase/HostedBackendConfig.h"
+#include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
@@ -355,6 +364,76 @@ TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedForma
   Answer locked =
       send("POST", "/v1/accounts:signInWithPassword", R"({"email":"ann@example.com","password":"secret1"})");
   EXPECT_NE(std::string::npos, locked.body.find("TOO_MANY_ATTEMPTS_TRY_LATER"));
+
+  // The reset code is the one of the mail the embedded accounts wrote; a
+  // reset ends the sign-ins, so their refresh tokens no longer refresh.
+  std::string code;
+  for (const auto& entry : std::filesystem::directory_iterator(server.accounts()->mailFolder())) {
+    std::ifstream in(entry.path());
+    std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size_t at = mail.find("one-time code: "); at != std::string::npos) code = mail.substr(at + 15, 10);
+  }
+  ASSERT_FALSE(code.empty());
+  Answer weak = send("POST", "/v1/accounts:resetPassword", R"({"oobCode":")" + code + R"(","newPassword":"abc"})");
+  EXPECT_NE(std::string::npos, weak.body.find("WEAK_PASSWORD"));
+  Answer resetDone =
+      send("POST", "/v1/accounts:resetPassword", R"({"oobCode":")" + code + R"(","newPassword":"secret2"})");
+  EXPECT_EQ(200, resetDone.status);
+  EXPECT_EQ("ann@example.com", field(resetDone.body, "email"));
+  Answer ended =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
+           "application/x-www-form-urlencoded");
+  EXPECT_NE(std::string::npos, ended.body.find("TOKEN_EXPIRED")) << ended.body;
+}
+
+TEST_F(HostedLoopbackServerTest, TheHostedAuthClientSignsUpAndInAgainstIt) {
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory((folder.path / "client").string());
+  FIRApp::configureWithNameOptions(
+      "hosted-client",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>demo-hosted</string>"
+                                              "<key>API_KEY</key><string>test-key</string></dict></plist>"));
+  Ref<FIRApp> app = FIRApp::appNamed("hosted-client");
+  HostedBackendConfig config;
+  config.identityURL = server.baseURL();
+  config.secureTokenURL = server.baseURL();
+  std::string error;
+  ASSERT_TRUE(app->configureHosted(config, &error)) << error;
+  Ref<FIRAuth> auth = FIRAuth::authWithApp(app);
+
+  std::optional<std::string> uid;
+  int64_t code = -1;
+  auto answered = [&](Ref<FIRUser> user, Ref<NSError> failure) {
+    uid = user ? std::optional<std::string>(user->uid()) : std::nullopt;
+    code = failure ? static_cast<int64_t>(failure->code()) : 0;
+  };
+  auth->createUserWithEmail("cy@example.com", "secret1", answered);
+  ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
+  EXPECT_EQ(0, code);
+  ASSERT_TRUE(uid);
+  ASSERT_EQ(1u, server.accounts()->accounts().size());
+  const std::string signedUp = *uid;
+  EXPECT_EQ(signedUp, server.accounts()->accounts()[0].uid);
+
+  code = -1;
+  auth->signInWithEmail("cy@example.com", "wrong-1", answered);
+  ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
+  EXPECT_EQ(FIRAuth::WrongPassword, code);
+
+  // The client's ID token is one this server takes for the database.
+  std::optional<std::string> token;
+  bool heard = false;
+  currentIdToken(*app, [&](std::optional<std::string> given, const std::string&) {
+    token = std::move(given);
+    heard = true;
+  });
+  ASSERT_TRUE(server.pumpUntil([&] { return heard; }));
+  ASSERT_TRUE(token);
+  EXPECT_EQ(200, send("PUT", "/users/" + signedUp + ".json?auth=" + *token, "1").status);
+  EXPECT_EQ("accounts:signUp", server.requests().front().path.substr(4));
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory("");
 }
 
 TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBucket) {
