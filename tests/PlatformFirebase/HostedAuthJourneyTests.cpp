@@ -75,11 +75,11 @@ TEST_F(HostedAuthJourney, SignUpThenSignInOverTheEmbeddedAccounts) {
   options.apiKey = "journey-key";
   std::string error;
   ASSERT_TRUE(server.start((folder.path / "server").string(), "journey", &error, options)) << error;
-  FIRApp::configureWithNameOptions("journey-app",
-                                   FIROptions::optionsWithPropertyListData(
-                                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                       "<key>PROJECT_ID</key><string>journey</string>"
-                                       "<key>API_KEY</key><string>journey-key</string></dict></plist>"));
+  FIRApp::configureWithNameOptions(
+      "journey-app",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>journey</string>"
+                                              "<key>API_KEY</key><string>journey-key</string></dict></plist>"));
   HostedBackendConfig config;
   config.identityURL = server.baseURL();
   config.secureTokenURL = server.baseURL();
