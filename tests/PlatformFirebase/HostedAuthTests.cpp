@@ -352,6 +352,34 @@ TEST_F(HostedAuthTest, KeptSignInSurvivesARestartAndEndsWhenTheServiceRefusesIt)
   EXPECT_TRUE(auth("", "second-app")->currentUser());
 }
 
+TEST_F(HostedAuthTest, ResetWithACodeEndsTheSignInOfItsAccount) {
+  server.record("/identity/v1/accounts:signInWithPassword", SignInAnswer);
+  server.record(
+      "/identity/v1/accounts:resetPassword",
+      R"({"kind":"identitytoolkit#ResetPasswordResponse","email":"Ada@Example.com","requestType":"PASSWORD_RESET"})");
+  server.record("/bad/identity/v1/accounts:resetPassword", serviceError("EXPIRED_OOB_CODE"), 400);
+  ASSERT_EQ(signIn(auth(), "ada@example.com", "secret1").code, 0);
+
+  Answer refused;
+  auth("/bad", "bad-app")->confirmPasswordResetWithCode("old-code", "secret2", [&](Ref<NSError> e) {
+    refused = answerOf(nullptr, e);
+  });
+  settle();
+  EXPECT_EQ(refused.code, 17030);
+
+  Answer reset;
+  auth()->confirmPasswordResetWithCode("the-code", "secret2", [&](Ref<NSError> e) { reset = answerOf(nullptr, e); });
+  settle();
+  EXPECT_TRUE(reset.called);
+  EXPECT_EQ(reset.code, 0);
+  const auto requests = requestsTo("/identity/v1/accounts:resetPassword");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/identity/v1/accounts:resetPassword?key=key%2B1%2F2");
+  EXPECT_EQ(canonical(requests[0].body), canonical(R"({"oobCode":"the-code","newPassword":"secret2"})"));
+  EXPECT_EQ(auth()->currentUser(), nullptr) << "the account's sign-ins ended, this device's too";
+  EXPECT_FALSE(fs::exists(signInFile()));
+}
+
 TEST_F(HostedAuthTest, EmbeddedAppsHaveNoIdTokens) {
   FIRApp::configureWithNameOptions(
       "embedded-app",
