@@ -96,6 +96,13 @@ const std::string& FIRApp::backendMode() {
   return mode;
 }
 
+bool FIRApp::configureHosted(HostedBackendConfig config, std::string* error) {
+  if (!config.completeWithOptions(*options_, error)) return false;
+  config.mode = "hosted";
+  hostedConfig_ = std::move(config);
+  return true;
+}
+
 void FIRApp::setBackendDirectory(std::string path) { backendFolder() = std::move(path); }
 
 std::string FIRApp::backendDirectory() {

@@ -10,8 +10,10 @@
 // name, options).
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Platform/Firebase/HostedBackendConfig.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class Database;
@@ -47,6 +49,16 @@ class FIRApp : public NSObject {
   /// "embedded" (the only mode so far).
   static const std::string& backendMode();
 
+  /// Makes this app use the hosted service with `config`, its project
+  /// values taken from the app's options (HostedBackendConfig::
+  /// completeWithOptions). Call it right after configuring the app, before
+  /// any client of the app is made: a client keeps the engine it was made
+  /// with. False, with the reason in `error` and the app left embedded, when
+  /// the options lack what the hosted service needs.
+  bool configureHosted(HostedBackendConfig config, std::string* error = nullptr);
+  /// The app's hosted settings; none for an app on the embedded backend.
+  const std::optional<HostedBackendConfig>& hostedConfig() const { return hostedConfig_; }
+
   /// Where project folders are made; empty: <data root>/Backend.
   static void setBackendDirectory(std::string path);
   static std::string backendDirectory();
@@ -58,4 +70,5 @@ class FIRApp : public NSObject {
   Ref<FIROptions> options_;
   std::shared_ptr<Database> database_;
   std::string databaseError_;
+  std::optional<HostedBackendConfig> hostedConfig_;
 };
