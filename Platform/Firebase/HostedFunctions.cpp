@@ -112,13 +112,13 @@ id HostedFunctions::encode(const id& value) {
     if (kind == TypeCode::ULongLong || kind == TypeCode::ULong || kind == TypeCode::UInt) {
       const unsigned long long unsignedValue = number->unsignedLongLongValue();
       if (unsignedValue <= HostedExactIntegerLimit) return value;
-      return hostedWrappedInteger(unsignedValue > static_cast<unsigned long long>(INT64_MAX) ? UInt64ValueType
-                                                                                                : Int64ValueType,
-                                  std::to_string(unsignedValue));
+      return hostedWrappedInteger(
+          unsignedValue > static_cast<unsigned long long>(INT64_MAX) ? UInt64ValueType : Int64ValueType,
+          std::to_string(unsignedValue));
     }
     const long long signedValue = number->longLongValue();
-    const uint64_t magnitude = signedValue < 0 ? uint64_t{0} - static_cast<uint64_t>(signedValue)
-                                               : static_cast<uint64_t>(signedValue);
+    const uint64_t magnitude =
+        signedValue < 0 ? uint64_t{0} - static_cast<uint64_t>(signedValue) : static_cast<uint64_t>(signedValue);
     if (magnitude <= HostedExactIntegerLimit) return value;
     return hostedWrappedInteger(Int64ValueType, std::to_string(signedValue));
   }
@@ -188,13 +188,11 @@ HostedFunctions::Answer HostedFunctions::answerOf(const HTTPFetchResult& result)
     case Failure::httpStatus: break;
     case Failure::offline: return hostedFailure(FIRFunctions::unavailable, "The network is not reachable");
     case Failure::connection:
-      return hostedFailure(FIRFunctions::unavailable, "The functions server cannot be reached: " +
-                                                          result.errorDescription);
-    case Failure::timedOut:
-      return hostedFailure(FIRFunctions::deadlineExceeded, "The function did not answer in time");
+      return hostedFailure(FIRFunctions::unavailable,
+                           "The functions server cannot be reached: " + result.errorDescription);
+    case Failure::timedOut: return hostedFailure(FIRFunctions::deadlineExceeded, "The function did not answer in time");
     case Failure::cancelled: return hostedFailure(FIRFunctions::cancelled, "The call was cancelled");
-    case Failure::tooLarge:
-      return hostedFailure(FIRFunctions::internal, "The function's answer is larger than 10 MB");
+    case Failure::tooLarge: return hostedFailure(FIRFunctions::internal, "The function's answer is larger than 10 MB");
     case Failure::invalidURL:
     case Failure::invalidRequest:
       return hostedFailure(FIRFunctions::internal, "The call cannot be sent: " + result.errorDescription);
@@ -223,7 +221,8 @@ HostedFunctions::Answer HostedFunctions::answerOf(const HTTPFetchResult& result)
   if (!object) return hostedFailure(FIRFunctions::internal, "The function's answer is not a JSON object");
   id result_ = object->objectForKey(std::string_view("result"));
   if (!result_) result_ = object->objectForKey(std::string_view("data"));
-  if (!result_) return hostedFailure(FIRFunctions::internal, "The function's answer holds neither a result nor an error");
+  if (!result_)
+    return hostedFailure(FIRFunctions::internal, "The function's answer holds neither a result nor an error");
   Answer answer;
   std::string error;
   answer.result = decode(result_, &error);
@@ -236,8 +235,8 @@ void HostedFunctions::call(const std::string& url, const id& data, const std::op
                            Completion completion, double timeoutSeconds) {
   auto state = std::make_shared<HostedCall>();
   state->completion = std::move(completion);
-  const id body = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {hostedText("data"), data ? encode(data) : id(NSNull::null())}});
+  const id body = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{hostedText("data"), data ? encode(data) : id(NSNull::null())}});
   std::optional<std::string> json = NSJSONSerialization::dataWithJSONObject(body);
   if (!json) {
     DispatchQueue::main().async([state] {
@@ -267,8 +266,8 @@ void HostedFunctions::call(const std::string& url, const id& data, const std::op
     state->answer(std::move(answer));
   });
   DispatchQueue::main().asyncAfter(timeoutSeconds, [state, timeoutSeconds] {
-    state->answer(hostedFailure(FIRFunctions::deadlineExceeded,
-                                "The function did not answer within " +
-                                    std::to_string(static_cast<long long>(timeoutSeconds)) + " seconds"));
+    state->answer(hostedFailure(
+        FIRFunctions::deadlineExceeded,
+        "The function did not answer within " + std::to_string(static_cast<long long>(timeoutSeconds)) + " seconds"));
   });
 }

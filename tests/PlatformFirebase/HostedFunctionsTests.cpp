@@ -156,9 +156,10 @@ TEST(HostedFunctionsCoding, WrapsOnlyIntegersADoubleCannotHoldAndReadsThemBack) 
   EXPECT_EQ(huge->unsignedLongLongValue(), std::numeric_limits<unsigned long long>::max());
 
   // A wrapper whose value is no integer is a bad answer, not a number.
-  for (const char* bad : {R"({"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"12x"})",
-                          R"([{"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"99999999999999999999"}])",
-                          R"({"@type":"type.googleapis.com/google.protobuf.Int64Value","value":12})"}) {
+  for (const char* bad :
+       {R"({"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"12x"})",
+        R"([{"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"99999999999999999999"}])",
+        R"({"@type":"type.googleapis.com/google.protobuf.Int64Value","value":12})"}) {
     error.clear();
     EXPECT_FALSE(HostedFunctions::decode(NSJSONSerialization::JSONObjectWithData(bad), &error)) << bad;
     EXPECT_NE(error.find("not a 64-bit integer"), std::string::npos) << bad;
@@ -227,9 +228,7 @@ TEST_F(HostedFunctionsTest, MapsErrorAnswersAndHTTPStatusesToTheProtocolsCodes) 
     EXPECT_EQ(answer->error, c.code) << c.path;
     EXPECT_EQ(answer->message, c.message) << c.path;
     EXPECT_EQ(jsonOf(answer->details), c.details) << c.path;
-    if (!c.code) {
-      EXPECT_FALSE(answer->result) << c.path;
-    }
+    if (!c.code) { EXPECT_FALSE(answer->result) << c.path; }
   }
 }
 
@@ -256,7 +255,8 @@ TEST_F(HostedFunctionsTest, AnUnreachableServerIsUnavailableAndNoTokenReachesThe
 TEST_F(HostedFunctionsTest, ACallNotAnsweredWithin70SecondsOfTheLoopsClockIsDeadlineExceeded) {
   HoldingServer holding;
   std::optional<HostedFunctions::Answer> answer;
-  HostedFunctions::call(holding.url("/held"), nullptr, Token, [&](HostedFunctions::Answer a) { answer = std::move(a); });
+  HostedFunctions::call(holding.url("/held"), nullptr, Token,
+                        [&](HostedFunctions::Answer a) { answer = std::move(a); });
   ASSERT_TRUE(holding.waitForHeld());
   loop.clock->advance(69.5);
   RunLoop::main().runUntilIdle();
