@@ -12,6 +12,7 @@
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/HostedAuth.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NSData.h"
@@ -32,7 +33,8 @@ std::map<const FIRApp*, Ref<FIRAuth>>& authClients() {
   return made;
 }
 
-double authDateNow() { return RunLoop::main().clock()->dateNow(); }
+/// The main loop's monotonic time (the manual clock in tests).
+double authClockNow() { return RunLoop::main().clock()->now(); }
 
 }  // namespace
 
@@ -41,7 +43,7 @@ void FIRAuth::resetClientsForTesting() { authClients().clear(); }
 bool FIRAuth::waitForAccounts() {
   bool hadWork = false;
   for (const auto& [app, client] : authClients())
-    if (client->accounts_ && client->accounts_->waitUntilIdle()) hadWork = true;
+    if (client->engine_->waitUntilIdle()) hadWork = true;
   return hadWork;
 }
 
@@ -51,11 +53,12 @@ Ref<FIRAuth> FIRAuth::authWithApp(const Ref<FIRApp>& app) {
   if (!client) {
     client = std::make_shared<FIRAuth>();
     client->app_ = app;
-    if (auto database = app->database(&client->unavailableReason_)) {
-      client->accounts_ = AuthAccounts::open(database, &client->unavailableReason_);
-      if (!client->accounts_)
-        std::fprintf(stderr, "FIRAuth \"%s\": the accounts cannot be used: %s\n", app->name().c_str(),
-                     client->unavailableReason_.c_str());
+    if (app->hostedConfig()) {
+      client->engine_ = std::make_unique<HostedAuth>(*app->hostedConfig(), app->name());
+    } else {
+      auto embedded = std::make_unique<FIRAuthEmbeddedEngine>(app);
+      client->accounts_ = embedded->accounts();
+      client->engine_ = std::move(embedded);
     }
     client->restoreSignIn();
   }
@@ -82,31 +85,34 @@ Ref<NSError> FIRAuth::errorFor(AuthAccounts::Failure failure, const std::string&
     case F::InvalidCode: error = {InvalidActionCode, "The code is unknown, used or expired."}; break;
     case F::Internal: error = {InternalError, "The accounts cannot be used: " + message}; break;
   }
-  auto info = std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-                                        NSString::stringWithUTF8String(error.second)}});
-  return NSError::errorWithDomain(ErrorDomain, error.first, info);
+  return makeError(error.first, error.second);
+}
+
+Ref<NSError> FIRAuth::makeError(ErrorCode code, const std::string& text) {
+  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(text)}});
+  return NSError::errorWithDomain(ErrorDomain, code, info);
 }
 
 Ref<NSError> FIRAuth::unavailableError() const {
-  if (!NetworkReachability::isReachable()) {
-    auto info = std::make_shared<NSDictionary>(
-        std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-                                          NSString::stringWithUTF8String("The network cannot be reached.")}});
-    return NSError::errorWithDomain(ErrorDomain, NetworkError, info);
-  }
-  if (!accounts_) return errorFor(AuthAccounts::Failure::Internal, unavailableReason_);
-  return nullptr;
+  if (!NetworkReachability::isReachable()) return makeError(NetworkError, "The network cannot be reached.");
+  return engine_->unavailableError();
 }
 
-void FIRAuth::finishSignIn(const AuthAccounts::Result& result, const AuthResultCompletion& completion) {
-  if (result.failure != AuthAccounts::Failure::None) {
-    if (completion) completion(nullptr, errorFor(result.failure, result.message));
+void FIRAuth::finishSignIn(FIRAuthEngine::Answer answer, const AuthResultCompletion& completion) {
+  if (answer.error) {
+    if (completion) completion(nullptr, answer.error);
     return;
   }
-  auto user = FIRUser::make(result.uid, result.email);
-  setCurrentUser(user, result.refreshToken);
+  auto user = FIRUser::make(answer.uid, answer.email);
+  setCurrentUser(user, answer.refreshToken);
+  if (!answer.idToken.empty()) keepIdToken(answer.idToken, answer.idTokenLifetime);
   if (completion) completion(user, nullptr);
+}
+
+void FIRAuth::keepIdToken(const std::string& token, double lifetime) {
+  idToken_ = token;
+  idTokenExpiry_ = authClockNow() + lifetime;
 }
 
 void FIRAuth::createUserWithEmail(const std::string& email, const std::string& password,
@@ -118,10 +124,9 @@ void FIRAuth::createUserWithEmail(const std::string& email, const std::string& p
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  accounts_->createAccount(email, password, authDateNow(),
-                           [weak, completion = std::move(completion)](AuthAccounts::Result result) {
-                             if (auto self = weak.lock()) self->finishSignIn(result, completion);
-                           });
+  engine_->createAccount(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
+    if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
+  });
 }
 
 void FIRAuth::signInWithEmail(const std::string& email, const std::string& password, AuthResultCompletion completion) {
@@ -132,10 +137,9 @@ void FIRAuth::signInWithEmail(const std::string& email, const std::string& passw
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  accounts_->signIn(email, password, authDateNow(),
-                    [weak, completion = std::move(completion)](AuthAccounts::Result result) {
-                      if (auto self = weak.lock()) self->finishSignIn(result, completion);
-                    });
+  engine_->signIn(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
+    if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
+  });
 }
 
 void FIRAuth::sendPasswordResetWithEmail(const std::string& email, SendCompletion completion) {
@@ -145,8 +149,8 @@ void FIRAuth::sendPasswordResetWithEmail(const std::string& email, SendCompletio
     });
     return;
   }
-  accounts_->sendPasswordReset(email, authDateNow(), [completion = std::move(completion)](AuthAccounts::Result result) {
-    if (completion) completion(errorFor(result.failure, result.message));
+  engine_->sendPasswordReset(email, [completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
+    if (completion) completion(answer.error);
   });
 }
 
@@ -159,33 +163,41 @@ void FIRAuth::confirmPasswordResetWithCode(const std::string& code, const std::s
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  accounts_->confirmPasswordReset(code, newPassword, authDateNow(),
-                                  [weak, completion = std::move(completion)](AuthAccounts::Result result) {
-                                    // The account's sign-ins ended: this device's too, when it was signed in as it.
-                                    auto self = weak.lock();
-                                    if (self && result.failure == AuthAccounts::Failure::None && self->currentUser_ &&
-                                        self->currentUser_->uid() == result.uid)
-                                      self->setCurrentUser(nullptr, {});
-                                    if (completion) completion(errorFor(result.failure, result.message));
-                                  });
+  engine_->confirmPasswordReset(
+      code, newPassword, [weak, completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
+        // The account's sign-ins ended: this device's too, when it was signed in as it.
+        auto self = weak.lock();
+        if (self && !answer.error && self->currentUser_ &&
+            (answer.uid.empty()
+                 ? !answer.email.empty() && NSString::stringWithUTF8String(answer.email)
+                                                    ->caseInsensitiveCompare(self->currentUser_->email()) == 0
+                 : self->currentUser_->uid() == answer.uid))
+          self->setCurrentUser(nullptr, {});
+        if (completion) completion(answer.error);
+      });
 }
 
 bool FIRAuth::signOut(Ref<NSError>* /*error*/) {
   if (!currentUser_) return true;
-  if (accounts_ && !refreshToken_.empty()) accounts_->endSignIn(refreshToken_);
+  engine_->endSignIn(refreshToken_);
   setCurrentUser(nullptr, {});
   return true;
 }
 
 void FIRAuth::setCurrentUser(Ref<FIRUser> user, std::string refreshToken) {
   // A sign-in replacing another ends the one before.
-  if (accounts_ && !refreshToken_.empty() && refreshToken_ != refreshToken) accounts_->endSignIn(refreshToken_);
+  if (!refreshToken_.empty() && refreshToken_ != refreshToken) engine_->endSignIn(refreshToken_);
   currentUser_ = std::move(user);
   refreshToken_ = std::move(refreshToken);
-  if (auto database = app_->database()) {
-    if (currentUser_) database->setAuth(DatabaseAuth{currentUser_->uid()});
-    else database->setAuth(std::nullopt);
-  }
+  ++signInGeneration_;
+  idToken_.clear();
+  idTokenExpiry_ = 0;
+  engine_->signedInAs(currentUser_ ? std::optional<std::string>(currentUser_->uid()) : std::nullopt);
+  keepSignIn();
+  tellListeners();
+}
+
+void FIRAuth::keepSignIn() {
   const std::string file = signInFile();
   std::error_code ec;
   if (!currentUser_) {
@@ -194,16 +206,16 @@ void FIRAuth::setCurrentUser(Ref<FIRUser> user, std::string refreshToken) {
     const std::string folder = std::filesystem::path(file).parent_path().string();
     std::filesystem::create_directories(folder, ec);
     ::chmod(folder.c_str(), 0700);
-    const std::string text = DatabaseValue::object({{"uid", DatabaseValue::string(currentUser_->uid())},
-                                                    {"refreshToken", DatabaseValue::string(refreshToken_)}})
-                                 .toJSON();
+    std::vector<DatabaseValue::Child> kept = {{"uid", DatabaseValue::string(currentUser_->uid())},
+                                              {"refreshToken", DatabaseValue::string(refreshToken_)}};
+    if (engine_->keepsEmail()) kept.emplace_back("email", DatabaseValue::string(currentUser_->email()));
+    const std::string text = DatabaseValue::object(std::move(kept)).toJSON();
     AtomicFileWriter writer(file);
     // A file already there passes its mode on: it is made 0600 again.
     ::chmod(file.c_str(), 0600);
     if (!writer.open(0600) || !writer.write(text) || !writer.commit())
       std::fprintf(stderr, "FIRAuth \"%s\": the sign-in cannot be kept in %s\n", app_->name().c_str(), file.c_str());
   }
-  tellListeners();
 }
 
 std::string FIRAuth::signInFile() const {
@@ -214,7 +226,7 @@ std::string FIRAuth::signInFile() const {
 void FIRAuth::restoreSignIn() {
   const std::string file = signInFile();
   auto data = NSFileManager::defaultManager()->contentsAtPath(file);
-  if (!data || !accounts_) return;
+  if (!data || engine_->unavailableError()) return;
   auto stored = DatabaseValue::fromJSON(data->bytes());
   const DatabaseValue* uid = stored ? stored->child("uid") : nullptr;
   const DatabaseValue* token = stored ? stored->child("refreshToken") : nullptr;
@@ -223,7 +235,11 @@ void FIRAuth::restoreSignIn() {
                  file.c_str());
     return;
   }
-  auto email = accounts_->emailOfSignIn(uid->stringValue(), token->stringValue());
+  const DatabaseValue* storedEmail = stored->child("email");
+  auto email = engine_->emailOfKeptSignIn(uid->stringValue(), token->stringValue(),
+                                          storedEmail && storedEmail->kind() == DatabaseValue::Kind::String
+                                              ? std::optional<std::string>(storedEmail->stringValue())
+                                              : std::nullopt);
   if (!email) {
     // The sign-in ended elsewhere (a password reset, another device's data).
     std::error_code ec;
@@ -232,7 +248,55 @@ void FIRAuth::restoreSignIn() {
   }
   currentUser_ = FIRUser::make(uid->stringValue(), *email);
   refreshToken_ = token->stringValue();
-  if (auto database = app_->database()) database->setAuth(DatabaseAuth{currentUser_->uid()});
+  engine_->signedInAs(currentUser_->uid());
+}
+
+void FIRAuth::idToken(bool forceRefresh, IdTokenCompletion completion) {
+  if (!currentUser_) {
+    RunLoop::main().post([completion = std::move(completion)] { completion(std::nullopt, {}); });
+    return;
+  }
+  if (!forceRefresh && !idToken_.empty() && authClockNow() < idTokenExpiry_ - IdTokenRenewalMargin) {
+    RunLoop::main().post([completion = std::move(completion), token = idToken_] { completion(token, {}); });
+    return;
+  }
+  idTokenWaiters_.push_back(std::move(completion));
+  if (!refreshingIdToken_) refreshIdToken();
+}
+
+void FIRAuth::refreshIdToken() {
+  refreshingIdToken_ = true;
+  std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
+  engine_->refreshIdToken(refreshToken_, [weak, generation = signInGeneration_](FIRAuthEngine::Answer answer) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->refreshingIdToken_ = false;
+    auto waiters = std::move(self->idTokenWaiters_);
+    self->idTokenWaiters_.clear();
+    if (generation != self->signInGeneration_) {
+      // The sign-in changed meanwhile: ask again for the one now.
+      for (auto& waiter : waiters) self->idToken(false, std::move(waiter));
+      return;
+    }
+    std::optional<std::string> token;
+    std::string error;
+    if (answer.error) {
+      error = answer.error->localizedDescription();
+      if (answer.signInEnded) {
+        std::fprintf(stderr, "FIRAuth \"%s\": the service ended the sign-in: nobody is signed in\n",
+                     self->app_->name().c_str());
+        self->setCurrentUser(nullptr, {});
+      }
+    } else {
+      self->keepIdToken(answer.idToken, answer.idTokenLifetime);
+      token = answer.idToken;
+      if (!answer.refreshToken.empty() && answer.refreshToken != self->refreshToken_) {
+        self->refreshToken_ = answer.refreshToken;
+        self->keepSignIn();
+      }
+    }
+    for (auto& waiter : waiters) waiter(token, error);
+  });
 }
 
 Ref<NSObject> FIRAuth::addAuthStateDidChangeListener(AuthStateListener listener) {
@@ -268,9 +332,7 @@ void FIRAuth::tellListeners() {
   }
 }
 
-void FIRAuth::setUserBackendModelUniqueId(const std::string& modelUniqueId) {
-  if (accounts_) accounts_->setUserModel(modelUniqueId);
-}
+void FIRAuth::setUserBackendModelUniqueId(const std::string& modelUniqueId) { engine_->setUserModel(modelUniqueId); }
 
 void FIRAuth::declareRuntimeFace(objc::ClassDeclaration<FIRAuth>& d) {
   d.classMethod("authWithApp:", &FIRAuth::authWithApp);

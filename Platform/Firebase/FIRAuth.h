@@ -1,16 +1,21 @@
 #pragma once
-// One app's authentication client over the project's embedded accounts
-// (AuthAccounts.h): sign-up, sign-in, password reset, sign-out, the signed-in
-// user and the listeners of the sign-in state.
+// One app's authentication client: sign-up, sign-in, password reset,
+// sign-out, the signed-in user and the listeners of the sign-in state. It
+// runs on the project's embedded accounts (AuthAccounts.h), or on the hosted
+// identity service for an app configured hosted (HostedAuth.h); the engine
+// is chosen when the client is made (FIRAuthEngine.h).
 //
 // Every completion and every listener call comes later, on the main loop,
 // never inside the call. Passwords are hashed and checked on a worker
 // thread. Errors are NSErrors in ErrorDomain with the codes below.
 //
-// The device's sign-in (uid and refresh token) is kept in
+// The device's sign-in (uid and refresh token, and for a hosted app the
+// e-mail) is kept in
 // <data root>/Library/Application Support/Backend/<project>/signin.json
 // (mode 0600, written atomically) and restored when the client is made; a
-// sign-in whose token the project no longer knows is dropped.
+// sign-in whose token the project no longer knows is dropped (at once on
+// the embedded backend, at the first refused refresh on the hosted one).
+// A hosted sign-in's ID token is kept in memory only (idToken).
 //
 // Runtime: "FIRAuth" (class authWithApp:; createUserWithEmail:password:completion:,
 // signInWithEmail:password:completion:, sendPasswordResetWithEmail:completion:,
@@ -20,9 +25,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Firebase/AuthAccounts.h"
+#include "Platform/Firebase/FIRAuthEngine.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class FIRApp;
@@ -52,10 +60,16 @@ class FIRAuth : public NSObject {
     InternalError = 17999,
   };
 
+  /// ID tokens are renewed when they have less than this left (seconds).
+  static constexpr double IdTokenRenewalMargin = 5 * 60;
+
   /// The signed-in user, or the error.
   using AuthResultCompletion = std::function<void(Ref<FIRUser> user, Ref<NSError> error)>;
   using SendCompletion = std::function<void(Ref<NSError> error)>;
   using AuthStateListener = std::function<void(Ref<FIRAuth> auth, Ref<FIRUser> user)>;
+  /// An ID token, none with an empty error while nobody is signed in, or
+  /// none with the reason.
+  using IdTokenCompletion = std::function<void(std::optional<std::string> token, std::string error)>;
 
   /// The app's client, made on first use; an app without one is refused
   /// (NSInvalidArgumentException).
@@ -77,8 +91,15 @@ class FIRAuth : public NSObject {
   /// Sets a new password with a code from a reset mail; the code is used up
   /// and the account's sign-ins end. 17030, 17026, 17020.
   void confirmPasswordResetWithCode(const std::string& code, const std::string& newPassword, SendCompletion completion);
-  /// Signs out the device (the listeners are told); answers true.
+  /// Signs out the device (the listeners are told; a hosted app's tokens
+  /// are forgotten); answers true.
   bool signOut(Ref<NSError>* error = nullptr);
+  /// The signed-in user's ID token (a hosted app's): the kept one while it
+  /// has more than IdTokenRenewalMargin left, else, or when forced, a new
+  /// one from the service (one request for every caller waiting). A refresh
+  /// the service refuses for good signs the device out. Answers later, on
+  /// the main loop.
+  void idToken(bool forceRefresh, IdTokenCompletion completion);
   Ref<FIRUser> currentUser() const { return currentUser_; }
 
   /// Registers a listener, called once soon with the current user and then
@@ -99,10 +120,13 @@ class FIRAuth : public NSObject {
   /// interactive limits).
   static void setPasswordHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit);
 
-  /// The project's accounts; none when the database cannot be used.
+  /// The project's accounts; none when the database cannot be used or the
+  /// app is hosted.
   const std::shared_ptr<AuthAccounts>& accounts() const { return accounts_; }
   /// The client's error for an accounts failure (none for None).
   static Ref<NSError> errorFor(AuthAccounts::Failure failure, const std::string& message = {});
+  /// An error of the client with its text.
+  static Ref<NSError> makeError(ErrorCode code, const std::string& text);
 
   static void declareRuntimeFace(objc::ClassDeclaration<FIRAuth>& d);
 
@@ -111,18 +135,32 @@ class FIRAuth : public NSObject {
   /// user, the listeners.
   void setCurrentUser(Ref<FIRUser> user, std::string refreshToken);
   void tellListeners();
+  /// Writes (signed in) or removes (signed out) the device's sign-in file.
+  void keepSignIn();
   /// The device's sign-in file.
   std::string signInFile() const;
   void restoreSignIn();
   /// Runs the checks every call shares: an error, or none to go on.
   Ref<NSError> unavailableError() const;
   /// The completion of a sign-up or sign-in.
-  void finishSignIn(const AuthAccounts::Result& result, const AuthResultCompletion& completion);
+  void finishSignIn(FIRAuthEngine::Answer answer, const AuthResultCompletion& completion);
+  /// Keeps a new ID token.
+  void keepIdToken(const std::string& token, double lifetime);
+  /// Asks the engine for a new ID token, once for every waiting caller.
+  void refreshIdToken();
 
   Ref<FIRApp> app_;
+  std::unique_ptr<FIRAuthEngine> engine_;
   std::shared_ptr<AuthAccounts> accounts_;
-  std::string unavailableReason_;
   Ref<FIRUser> currentUser_;
   std::string refreshToken_;
+  /// Bumped by every change of the sign-in, so a late refresh of the one
+  /// before is not taken.
+  unsigned signInGeneration_ = 0;
+  std::string idToken_;
+  /// When idToken_ expires, on the main loop's clock (Clock::now).
+  double idTokenExpiry_ = 0;
+  std::vector<IdTokenCompletion> idTokenWaiters_;
+  bool refreshingIdToken_ = false;
   std::map<const NSObject*, std::pair<Ref<NSObject>, AuthStateListener>> listeners_;
 };

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <utility>
 
-#include "Platform/Firebase/DatabaseValue.h"
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Foundation/NSURL.h"
 
@@ -27,15 +29,15 @@ std::string withoutTrailingSlash(std::string url) {
 }
 
 /// Reads an endpoint member into `target`: a checked URL text.
-bool readEndpoint(const DatabaseValue& endpoints, const char* key, std::string& target, std::string* error) {
-  const DatabaseValue* value = endpoints.child(key);
-  if (!value) return true;
-  if (value->kind() != DatabaseValue::Kind::String)
-    return failConfig(error, std::string("\"endpoints.") + key + "\" must be a text");
+bool readEndpoint(const rapidjson::Value& endpoints, const char* key, std::string& target, std::string* error) {
+  auto member = endpoints.FindMember(key);
+  if (member == endpoints.MemberEnd()) return true;
+  if (!member->value.IsString()) return failConfig(error, std::string("\"endpoints.") + key + "\" must be a text");
+  const std::string url(member->value.GetString(), member->value.GetStringLength());
   std::string reason;
-  if (!HostedBackendConfig::checkEndpoint(value->stringValue(), &reason))
+  if (!HostedBackendConfig::checkEndpoint(url, &reason))
     return failConfig(error, std::string("\"endpoints.") + key + "\": " + reason);
-  target = withoutTrailingSlash(value->stringValue());
+  target = withoutTrailingSlash(url);
   return true;
 }
 
@@ -70,44 +72,45 @@ bool HostedBackendConfig::checkEndpoint(const std::string& url, std::string* err
 
 std::optional<HostedBackendConfig> HostedBackendConfig::parse(std::string_view jsonText, std::string* error,
                                                               const HostedBackendConfig* base) {
-  std::string reason;
-  auto root = DatabaseValue::fromJSON(jsonText, &reason);
-  if (!root) {
-    failConfig(error, "not JSON: " + reason);
+  rapidjson::Document root;
+  root.Parse(jsonText.data(), jsonText.size());
+  if (root.HasParseError()) {
+    failConfig(error, std::string("not JSON: ") + rapidjson::GetParseError_En(root.GetParseError()) + " (at byte " +
+                          std::to_string(root.GetErrorOffset()) + ")");
     return std::nullopt;
   }
-  if (root->kind() != DatabaseValue::Kind::Object) {
+  if (!root.IsObject()) {
     failConfig(error, "the settings must be a JSON object");
     return std::nullopt;
   }
   HostedBackendConfig config = base ? *base : HostedBackendConfig{};
-  if (const DatabaseValue* mode = root->child("mode")) {
-    if (mode->kind() != DatabaseValue::Kind::String ||
-        (mode->stringValue() != "hosted" && mode->stringValue() != "embedded")) {
+  if (auto mode = root.FindMember("mode"); mode != root.MemberEnd()) {
+    const std::string text = mode->value.IsString() ? mode->value.GetString() : "";
+    if (text != "hosted" && text != "embedded") {
       failConfig(error, "\"mode\" must be \"embedded\" or \"hosted\"");
       return std::nullopt;
     }
-    config.mode = mode->stringValue();
+    config.mode = text;
   }
-  if (const DatabaseValue* endpoints = root->child("endpoints")) {
-    if (endpoints->kind() != DatabaseValue::Kind::Object) {
+  if (auto member = root.FindMember("endpoints"); member != root.MemberEnd()) {
+    const rapidjson::Value& endpoints = member->value;
+    if (!endpoints.IsObject()) {
       failConfig(error, "\"endpoints\" must be an object");
       return std::nullopt;
     }
     std::string functions;
-    if (!readEndpoint(*endpoints, "database", config.databaseURL, error) ||
-        !readEndpoint(*endpoints, "identity", config.identityURL, error) ||
-        !readEndpoint(*endpoints, "secureToken", config.secureTokenURL, error) ||
-        !readEndpoint(*endpoints, "storage", config.storageURL, error) ||
-        !readEndpoint(*endpoints, "functions", functions, error))
+    if (!readEndpoint(endpoints, "database", config.databaseURL, error) ||
+        !readEndpoint(endpoints, "identity", config.identityURL, error) ||
+        !readEndpoint(endpoints, "secureToken", config.secureTokenURL, error) ||
+        !readEndpoint(endpoints, "storage", config.storageURL, error) ||
+        !readEndpoint(endpoints, "functions", functions, error))
       return std::nullopt;
     if (!functions.empty()) config.functionsURL = functions;
-    if (const DatabaseValue* region = endpoints->child("region")) {
+    if (auto region = endpoints.FindMember("region"); region != endpoints.MemberEnd()) {
       // The region is part of a host name.
-      const std::string& text = region->stringValue();
-      const bool valid = region->kind() == DatabaseValue::Kind::String && !text.empty() && text.size() <= 63 &&
-                         text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
-      if (!valid) {
+      const std::string text = region->value.IsString() ? region->value.GetString() : "";
+      if (text.empty() || text.size() > 63 ||
+          text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
         failConfig(error, "\"endpoints.region\" must be a text of a-z, 0-9 and -");
         return std::nullopt;
       }
@@ -156,7 +159,6 @@ bool HostedBackendConfig::completeWithOptions(const FIROptions& options, std::st
 }
 
 std::string HostedBackendConfig::functionURL(const std::string& name) const {
-  const std::string base =
-      functionsURL ? *functionsURL : "https://" + region + "-" + projectId + ".cloudfunctions.net";
+  const std::string base = functionsURL ? *functionsURL : "https://" + region + "-" + projectId + ".cloudfunctions.net";
   return base + "/" + name;
 }
