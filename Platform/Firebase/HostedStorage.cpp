@@ -30,8 +30,8 @@ const std::string* hostedStorageTextOf(const id& value) {
 }
 
 /// A failure before anything is sent, answered later on the main queue.
-template <class Completion, class... None> void hostedStorageFailLater(Completion completion, Ref<NSError> error,
-                                                                      None... none) {
+template <class Completion, class... None>
+void hostedStorageFailLater(Completion completion, Ref<NSError> error, None... none) {
   if (!completion) return;
   DispatchQueue::main().async(
       [completion = std::move(completion), error = std::move(error), none...] { completion(none..., error); });
@@ -40,10 +40,10 @@ template <class Completion, class... None> void hostedStorageFailLater(Completio
 /// Why a name or the settings cannot serve, as the storage error to answer.
 Ref<NSError> hostedStorageRefusal(const HostedBackendConfig& config, const std::string& name) {
   if (config.storageBucket.empty())
-    return FIRStorage::errorWithCode(FIRStorage::bucketUnavailable,
-                                     "the storage cannot be used: the project " + config.projectId +
-                                         " names no storage bucket");
-  if (auto refused = StorageBucket::checkName(name)) return FIRStorage::errorWithCode(FIRStorage::invalidArgument, *refused);
+    return FIRStorage::errorWithCode(FIRStorage::bucketUnavailable, "the storage cannot be used: the project " +
+                                                                        config.projectId + " names no storage bucket");
+  if (auto refused = StorageBucket::checkName(name))
+    return FIRStorage::errorWithCode(FIRStorage::invalidArgument, *refused);
   return nullptr;
 }
 
@@ -72,7 +72,8 @@ Ref<NSError> hostedStorageErrorOf(const HTTPFetchResult& result, const std::stri
     case 404: return FIRStorage::errorWithCode(FIRStorage::objectNotFound, "no object " + name + ": " + text);
     case 400: return FIRStorage::errorWithCode(FIRStorage::invalidArgument, text);
     case 401:
-    case 403: return FIRStorage::errorWithCode(FIRStorage::unknown, "the storage refused access to " + name + ": " + text);
+    case 403:
+      return FIRStorage::errorWithCode(FIRStorage::unknown, "the storage refused access to " + name + ": " + text);
     default: break;
   }
   return FIRStorage::errorWithCode(FIRStorage::unknown, text);
@@ -148,11 +149,11 @@ void HostedStorage::put(const HostedBackendConfig& config, const std::string& na
   const std::string metadataJSON = NSJSONSerialization::dataWithJSONObject(metadata).value_or("{}");
   const std::string boundary = hostedStorageBoundary(bytes, metadataJSON);
 
-  HTTPFetchRequest request = hostedStorageRequest(
-      "POST",
-      config.storageURL + "/v0/b/" + HostedFunctions::percentEncoded(config.storageBucket) +
-          "/o?name=" + HostedFunctions::percentEncoded(name),
-      idToken);
+  HTTPFetchRequest request =
+      hostedStorageRequest("POST",
+                           config.storageURL + "/v0/b/" + HostedFunctions::percentEncoded(config.storageBucket) +
+                               "/o?name=" + HostedFunctions::percentEncoded(name),
+                           idToken);
   request.headers.emplace_back("X-Goog-Upload-Protocol", "multipart");
   request.headers.emplace_back("Content-Type", "multipart/related; boundary=" + boundary);
   request.body = "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n" + metadataJSON +
@@ -169,8 +170,8 @@ void HostedStorage::put(const HostedBackendConfig& config, const std::string& na
     const id answer = NSJSONSerialization::JSONObjectWithData(result.body);
     const auto* object = dynamic_cast<const NSDictionary*>(answer.get());
     if (!object) {
-      completion(nullptr, FIRStorage::errorWithCode(FIRStorage::unknown,
-                                                    "the storage answered the upload of " + name + " with no metadata"));
+      completion(nullptr, FIRStorage::errorWithCode(
+                              FIRStorage::unknown, "the storage answered the upload of " + name + " with no metadata"));
       return;
     }
     completion(hostedStorageMetadataOf(*object, bucket, name), nullptr);
@@ -184,30 +185,28 @@ void HostedStorage::downloadURL(const HostedBackendConfig& config, const std::st
     return;
   }
   const std::string url = objectURL(config, name);
-  httpFetchOnWorker(hostedStorageRequest("GET", url, idToken),
-                    [completion = std::move(completion), url, name](HTTPFetchResult result) {
-                      if (!completion) return;
-                      if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
-                        completion(nullptr, error);
-                        return;
-                      }
-                      const id answer = NSJSONSerialization::JSONObjectWithData(result.body);
-                      const auto* object = dynamic_cast<const NSDictionary*>(answer.get());
-                      const std::string* tokens =
-                          object ? hostedStorageTextOf(object->objectForKey(std::string_view("downloadTokens")))
-                                 : nullptr;
-                      const std::string token = tokens ? tokens->substr(0, tokens->find(',')) : std::string();
-                      Ref<NSURL> download =
-                          token.empty()
-                              ? nullptr
-                              : NSURL::URLWithString(url + "?alt=media&token=" + HostedFunctions::percentEncoded(token));
-                      if (!download) {
-                        completion(nullptr, FIRStorage::errorWithCode(
-                                                FIRStorage::unknown, "the object " + name + " has no download token"));
-                        return;
-                      }
-                      completion(download, nullptr);
-                    });
+  httpFetchOnWorker(hostedStorageRequest("GET", url, idToken), [completion = std::move(completion), url,
+                                                                name](HTTPFetchResult result) {
+    if (!completion) return;
+    if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
+      completion(nullptr, error);
+      return;
+    }
+    const id answer = NSJSONSerialization::JSONObjectWithData(result.body);
+    const auto* object = dynamic_cast<const NSDictionary*>(answer.get());
+    const std::string* tokens =
+        object ? hostedStorageTextOf(object->objectForKey(std::string_view("downloadTokens"))) : nullptr;
+    const std::string token = tokens ? tokens->substr(0, tokens->find(',')) : std::string();
+    Ref<NSURL> download =
+        token.empty() ? nullptr
+                      : NSURL::URLWithString(url + "?alt=media&token=" + HostedFunctions::percentEncoded(token));
+    if (!download) {
+      completion(nullptr,
+                 FIRStorage::errorWithCode(FIRStorage::unknown, "the object " + name + " has no download token"));
+      return;
+    }
+    completion(download, nullptr);
+  });
 }
 
 void HostedStorage::read(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
