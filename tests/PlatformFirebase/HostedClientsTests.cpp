@@ -91,12 +91,12 @@ TEST_F(HostedClients, ACallableGoesToTheHostedFunctionWithoutATokenWhileNobodyIs
   server.record("/demo-app/us-central1/refuse",
                 R"({"error": {"status": "FAILED_PRECONDITION", "message": "No user", "details": ["x"]}})", 400);
   auto functions = FIRFunctions::functionsForApp(app);
-  const id data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String("n"), NSNumber::numberWithLongLong(1LL << 60)}});
+  const id data = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String("n"), NSNumber::numberWithLongLong(1LL << 60)}});
 
   std::string result = "pending";
-  functions->HTTPSCallableWithName("sendPush")->callWithObject(
-      data, [&](Ref<FIRHTTPSCallableResult> r, Ref<NSError> e) {
+  functions->HTTPSCallableWithName("sendPush")
+      ->callWithObject(data, [&](Ref<FIRHTTPSCallableResult> r, Ref<NSError> e) {
         result = e ? e->localizedDescription() : hostedJSONOf(r->data());
       });
   EXPECT_EQ(result, "pending") << "answered inside the call";
@@ -116,8 +116,9 @@ TEST_F(HostedClients, ACallableGoesToTheHostedFunctionWithoutATokenWhileNobodyIs
 
   const auto received = server.received();
   ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0].body,
-            R"({"data":{"n":{"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"1152921504606846976"}}})");
+  EXPECT_EQ(
+      received[0].body,
+      R"({"data":{"n":{"@type":"type.googleapis.com/google.protobuf.Int64Value","value":"1152921504606846976"}}})");
   EXPECT_EQ(received[0].header("Authorization"), "(none)");
   // Nothing of the embedded backend was made.
   EXPECT_FALSE(std::filesystem::exists(folder.path / "Backend" / "demo-app"));
@@ -145,8 +146,9 @@ TEST_F(HostedClients, AStorageReferenceUploadsToTheHostedBucketAndMakesNoLocalOn
   const auto received = server.received();
   ASSERT_GE(received.size(), 1u);
   EXPECT_EQ(received[0].target, "/v0/b/demo-app.appspot.com/o?name=BackendImage%2Fa%20b.png");
-  EXPECT_NE(received[0].body.find(R"({"name":"BackendImage/a b.png","contentType":"text/plain","metadata":{"userId":"u1"}})"),
-            std::string::npos)
+  EXPECT_NE(
+      received[0].body.find(R"({"name":"BackendImage/a b.png","contentType":"text/plain","metadata":{"userId":"u1"}})"),
+      std::string::npos)
       << received[0].body;
   EXPECT_FALSE(std::filesystem::exists(folder.path / "Backend" / "demo-app"));
 }
@@ -181,8 +183,8 @@ TEST_F(HostedClients, TheSignedInUsersIdTokenGoesAsABearerTokenAndIntoNoLogLine)
     gone.functionsURL = stopped.url("");
   }
   std::string unreachable = "pending";
-  HostedFunctions::call(HostedFunctions::callableURL(gone.functionsURL, "", "", "whoami"), nullptr,
-                        "id-token-secret-1", [&](HostedFunctions::Answer a) { unreachable = a.message; });
+  HostedFunctions::call(HostedFunctions::callableURL(gone.functionsURL, "", "", "whoami"), nullptr, "id-token-secret-1",
+                        [&](HostedFunctions::Answer a) { unreachable = a.message; });
   settle();
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, R"("uid-1")");
