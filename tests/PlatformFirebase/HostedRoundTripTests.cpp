@@ -82,10 +82,8 @@ class HostedRoundTrip : public ::testing::Test {
   /// Signs a new user up; answers the uid.
   std::string signUp() {
     std::string uid;
-    FIRAuth::authWithApp(app)->createUserWithEmail("ada@example.com", "secret1",
-                                                   [&](Ref<FIRUser> user, Ref<NSError>) {
-                                                     uid = user ? user->uid() : "(failed)";
-                                                   });
+    FIRAuth::authWithApp(app)->createUserWithEmail(
+        "ada@example.com", "secret1", [&](Ref<FIRUser> user, Ref<NSError>) { uid = user ? user->uid() : "(failed)"; });
     EXPECT_TRUE(server.pumpUntil([&] { return !uid.empty(); }));
     EXPECT_NE(uid, "(failed)");
     return uid;
@@ -109,20 +107,22 @@ TEST_F(HostedRoundTrip, ACallableReachesTheFunctionWithTheSignedInUidAndA64BitIn
   const std::string uid = signUp();
 
   const long long big = (1LL << 62) + 7;
-  const id data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String("big"), NSNumber::numberWithLongLong(big)}});
+  const id data = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String("big"), NSNumber::numberWithLongLong(big)}});
   std::string answer;
   Ref<NSNumber> echoed;
-  FIRFunctions::functionsForApp(app)->HTTPSCallableWithName("roundTripEcho")->callWithObject(
-      data, [&](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {
+  FIRFunctions::functionsForApp(app)
+      ->HTTPSCallableWithName("roundTripEcho")
+      ->callWithObject(data, [&](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {
         if (error) {
           answer = error->localizedDescription();
           return;
         }
         answer = roundTripJSONOf(result->data());
         auto dictionary = std::dynamic_pointer_cast<NSDictionary>(result->data());
-        auto inner = dictionary ? std::dynamic_pointer_cast<NSDictionary>(dictionary->objectForKey(std::string_view("data")))
-                                : nullptr;
+        auto inner = dictionary
+                         ? std::dynamic_pointer_cast<NSDictionary>(dictionary->objectForKey(std::string_view("data")))
+                         : nullptr;
         echoed = inner ? std::dynamic_pointer_cast<NSNumber>(inner->objectForKey(std::string_view("big"))) : nullptr;
       });
   ASSERT_TRUE(server.pumpUntil([&] { return !answer.empty(); })) << "no answer";
@@ -131,8 +131,9 @@ TEST_F(HostedRoundTrip, ACallableReachesTheFunctionWithTheSignedInUidAndA64BitIn
   EXPECT_NE(answer.find("\"uid\":\"" + uid + "\""), std::string::npos) << answer;
 
   std::string missing;
-  FIRFunctions::functionsForApp(app)->HTTPSCallableWithName("no such function")->callWithObject(
-      nullptr, [&](Ref<FIRHTTPSCallableResult>, Ref<NSError> error) {
+  FIRFunctions::functionsForApp(app)
+      ->HTTPSCallableWithName("no such function")
+      ->callWithObject(nullptr, [&](Ref<FIRHTTPSCallableResult>, Ref<NSError> error) {
         missing = error ? std::string(FIRFunctions::statusOfCode(static_cast<FIRFunctions::ErrorCode>(error->code())))
                         : "(no error)";
       });
@@ -157,19 +158,20 @@ TEST_F(HostedRoundTrip, AnUploadLandsInTheServersBucketAndIsReadDownloadedAndDel
   EXPECT_TRUE(fs::exists(serverFolder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" / "BackendImage" /
                          "m" / "r" / "v 1.png"));
 
-  reference->downloadURL([&](Ref<NSURL> u, Ref<NSError> e) { url = e ? e->localizedDescription() : u->absoluteString(); });
-  reference->dataWithMaxSize(1024, [&](Ref<NSData> d, Ref<NSError> e) { read = e ? e->localizedDescription() : d->bytes(); });
+  reference->downloadURL(
+      [&](Ref<NSURL> u, Ref<NSError> e) { url = e ? e->localizedDescription() : u->absoluteString(); });
+  reference->dataWithMaxSize(1024,
+                             [&](Ref<NSData> d, Ref<NSError> e) { read = e ? e->localizedDescription() : d->bytes(); });
   ASSERT_TRUE(server.pumpUntil([&] { return !url.empty() && !read.empty(); }));
-  const std::string prefix = server.baseURL() + "/v0/b/demo-hosted.appspot.com/o/BackendImage%2Fm%2Fr%2Fv%201.png?alt=media&token=";
+  const std::string prefix =
+      server.baseURL() + "/v0/b/demo-hosted.appspot.com/o/BackendImage%2Fm%2Fr%2Fv%201.png?alt=media&token=";
   EXPECT_EQ(url.rfind(prefix, 0), 0u) << url;
   EXPECT_EQ(read, bytes);
 
   reference->deleteObject([&](Ref<NSError> e) { deleted = e ? e->localizedDescription() : "ok"; });
   ASSERT_TRUE(server.pumpUntil([&] { return !deleted.empty(); }));
   EXPECT_EQ(deleted, "ok");
-  reference->downloadURL([&](Ref<NSURL>, Ref<NSError> e) {
-    after = e ? std::to_string(e->code()) : "(still there)";
-  });
+  reference->downloadURL([&](Ref<NSURL>, Ref<NSError> e) { after = e ? std::to_string(e->code()) : "(still there)"; });
   ASSERT_TRUE(server.pumpUntil([&] { return !after.empty(); }));
   EXPECT_EQ(after, std::to_string(FIRStorage::objectNotFound));
 
