@@ -3,6 +3,8 @@
 // (the options' STORAGE_BUCKET) on the embedded storage (StorageBucket). A
 // bucket that cannot be opened (no bucket named, a folder that cannot be
 // made) still gives references; their operations complete with an error.
+// A hosted app's client opens no local bucket: its references go to the
+// hosted storage (HostedStorage.h).
 //
 // Runtime: "FIRStorage" (class storageForApp:; reference, app).
 #include <memory>
