@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <random>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <variant>
 
@@ -46,8 +46,7 @@ std::string hostedDecode(std::string_view text, bool plusIsSpace) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hostedHexValue(text[i + 1]) >= 0 &&
-        hostedHexValue(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && hostedHexValue(text[i + 1]) >= 0 && hostedHexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(hostedHexValue(text[i + 1]) * 16 + hostedHexValue(text[i + 2]));
       i += 2;
     } else if (plusIsSpace && text[i] == '+') {
@@ -67,10 +66,8 @@ std::vector<std::pair<std::string, std::string>> hostedParseQuery(std::string_vi
     query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
     if (pair.empty()) continue;
     size_t equals = pair.find('=');
-    if (equals == std::string_view::npos)
-      params.emplace_back(hostedDecode(pair, true), "");
-    else
-      params.emplace_back(hostedDecode(pair.substr(0, equals), true), hostedDecode(pair.substr(equals + 1), true));
+    if (equals == std::string_view::npos) params.emplace_back(hostedDecode(pair, true), "");
+    else params.emplace_back(hostedDecode(pair.substr(0, equals), true), hostedDecode(pair.substr(equals + 1), true));
   }
   return params;
 }
@@ -450,8 +447,7 @@ struct HostedLoopbackServer::Impl {
       *error = "limitToFirst and limitToLast cannot both be defined";
       return std::nullopt;
     }
-    if (!limit("limitToFirst", &query.limitToFirst) || !limit("limitToLast", &query.limitToLast))
-      return std::nullopt;
+    if (!limit("limitToFirst", &query.limitToFirst) || !limit("limitToLast", &query.limitToLast)) return std::nullopt;
     return parsed;
   }
 
@@ -508,17 +504,17 @@ struct HostedLoopbackServer::Impl {
         Database& database = *owner.database_;
         auto written = [respond, silent = asked.silent](std::string answer) {
           return [respond, silent, answer = std::move(answer)](DatabaseResult result) {
-            if (result)
-              respond(hostedDatabaseStatus(*result), hostedErrorText(result->message));
-            else
-              respond(silent ? 204 : 200, silent ? "" : answer);
+            if (result) respond(hostedDatabaseStatus(*result), hostedErrorText(result->message));
+            else respond(silent ? 204 : 200, silent ? "" : answer);
           };
         };
         if (method == "GET") {
           database.getValue(
               asked.path, asked.query,
               [respond](const DatabaseSnapshot& snapshot) { respond(200, snapshot.value.toJSON()); },
-              [respond](const DatabaseError& error) { respond(hostedDatabaseStatus(error), hostedErrorText(error.message)); });
+              [respond](const DatabaseError& error) {
+                respond(hostedDatabaseStatus(error), hostedErrorText(error.message));
+              });
         } else if (method == "PUT") {
           database.set(asked.path, *body, written(body->toJSON()));
         } else if (method == "DELETE") {
@@ -587,8 +583,7 @@ struct HostedLoopbackServer::Impl {
             parsed.path, parsed.query, DatabaseEventType::Value,
             [stream](const DatabaseEvent& event) {
               const DatabaseValue& value = event.snapshot.value;
-              if (!stream->last)
-                stream->send(hostedEvent("put", "{\"path\":\"/\",\"data\":" + value.toJSON() + "}"));
+              if (!stream->last) stream->send(hostedEvent("put", "{\"path\":\"/\",\"data\":" + value.toJSON() + "}"));
               else
                 for (auto& text : streamEvents(*stream->last, value)) stream->send(std::move(text));
               stream->last = value;
@@ -712,6 +707,13 @@ struct HostedLoopbackServer::Impl {
       response.status = 400;
       response.set_content(hostedIdentityError(400, message), "application/json");
     };
+    if (action == "resetPassword") {
+      // The code is the one of the mail the embedded accounts wrote.
+      email = text("oobCode");
+      password = text("newPassword");
+      if (email.empty()) return fail("MISSING_OOB_CODE");
+      if (password.empty()) return fail("MISSING_PASSWORD");
+    }
     if (email.empty()) return fail("MISSING_EMAIL");
     if (action != "sendOobCode" && password.empty()) return fail("MISSING_PASSWORD");
     if (action == "sendOobCode" && requestType != "PASSWORD_RESET") return fail("INVALID_REQ_TYPE");
@@ -727,21 +729,23 @@ struct HostedLoopbackServer::Impl {
         if (action == "signUp")
           respond(200, "{\"kind\":\"identitytoolkit#SignupNewUserResponse\"," + signInFields(result) + "}");
         else if (action == "signInWithPassword")
-          respond(200, "{\"kind\":\"identitytoolkit#VerifyPasswordResponse\",\"registered\":true,"
-                       "\"displayName\":\"\"," +
-                           signInFields(result) + "}");
-        else
+          respond(200,
+                  "{\"kind\":\"identitytoolkit#VerifyPasswordResponse\",\"registered\":true,"
+                  "\"displayName\":\"\"," +
+                      signInFields(result) + "}");
+        else if (action == "sendOobCode")
           respond(200, "{\"kind\":\"identitytoolkit#GetOobConfirmationCodeResponse\",\"email\":" +
                            hostedQuote(result.email.empty() ? email : result.email) + "}");
+        else
+          respond(200, "{\"kind\":\"identitytoolkit#ResetPasswordResponse\",\"email\":" + hostedQuote(result.email) +
+                           ",\"requestType\":\"PASSWORD_RESET\"}");
       };
       double now = RunLoop::main().clock()->dateNow();
       AuthAccounts& accounts = *owner.accounts_;
-      if (action == "signUp")
-        accounts.createAccount(email, password, now, done);
-      else if (action == "signInWithPassword")
-        accounts.signIn(email, password, now, done);
-      else
-        accounts.sendPasswordReset(email, now, done);
+      if (action == "signUp") accounts.createAccount(email, password, now, done);
+      else if (action == "signInWithPassword") accounts.signIn(email, password, now, done);
+      else if (action == "sendOobCode") accounts.sendPasswordReset(email, now, done);
+      else accounts.confirmPasswordReset(email, password, now, done);
     });
   }
 
@@ -834,16 +838,15 @@ struct HostedLoopbackServer::Impl {
     gmtime_r(&seconds, &parts);
     std::strftime(updated, sizeof updated, "%Y-%m-%dT%H:%M:%S", &parts);
     char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03dZ",
-                  static_cast<int>(std::fmod(object.updated, 1.0) * 1000) % 1000);
+    std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(std::fmod(object.updated, 1.0) * 1000) % 1000);
     std::string time = std::string(updated) + millis;
-    std::string json = "{\"name\":" + hostedQuote(object.name) + ",\"bucket\":" + hostedQuote(owner.bucket_) +
-                       ",\"generation\":\"1\",\"metageneration\":\"1\",\"contentType\":" +
-                       hostedQuote(object.contentType) + ",\"timeCreated\":\"" + time + "\",\"updated\":\"" + time +
-                       "\",\"storageClass\":\"STANDARD\",\"size\":\"" + std::to_string(object.size) +
-                       "\",\"contentEncoding\":\"identity\",\"contentDisposition\":" +
-                       hostedQuote("inline; filename*=utf-8''" + object.name.substr(object.name.rfind('/') + 1)) +
-                       ",\"downloadTokens\":" + hostedQuote(tokens);
+    std::string json =
+        "{\"name\":" + hostedQuote(object.name) + ",\"bucket\":" + hostedQuote(owner.bucket_) +
+        ",\"generation\":\"1\",\"metageneration\":\"1\",\"contentType\":" + hostedQuote(object.contentType) +
+        ",\"timeCreated\":\"" + time + "\",\"updated\":\"" + time + "\",\"storageClass\":\"STANDARD\",\"size\":\"" +
+        std::to_string(object.size) + "\",\"contentEncoding\":\"identity\",\"contentDisposition\":" +
+        hostedQuote("inline; filename*=utf-8''" + object.name.substr(object.name.rfind('/') + 1)) +
+        ",\"downloadTokens\":" + hostedQuote(tokens);
     if (!metadata.empty()) json += ",\"metadata\":{" + metadata + "}";
     return json + "}";
   }
@@ -866,7 +869,8 @@ struct HostedLoopbackServer::Impl {
       if (headersEnd == std::string::npos) break;
       size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
       if (next == std::string::npos) break;
-      parts.emplace_back(body.substr(position, headersEnd - position), body.substr(headersEnd + 4, next - headersEnd - 4));
+      parts.emplace_back(body.substr(position, headersEnd - position),
+                         body.substr(headersEnd + 4, next - headersEnd - 4));
       position = next + 2;
     }
     return parts;
@@ -897,7 +901,8 @@ struct HostedLoopbackServer::Impl {
         if (const DatabaseValue* value = metadata->child("contentType")) objectType = value->stringValue();
         if (const DatabaseValue* value = metadata->child("metadata"); value && value->isObject())
           for (const auto& [key, child] : value->children())
-            custom.emplace_back(key, child.kind() == DatabaseValue::Kind::String ? child.stringValue() : child.toJSON());
+            custom.emplace_back(key,
+                                child.kind() == DatabaseValue::Kind::String ? child.stringValue() : child.toJSON());
         return true;
       };
       if (contentType.find("multipart/related") != std::string::npos) {
@@ -929,7 +934,8 @@ struct HostedLoopbackServer::Impl {
       }
       if (auto problem = StorageBucket::checkName(name))
         return answer(400, hostedStorageError(400, "Invalid object name: " + *problem));
-      custom.erase(std::remove_if(custom.begin(), custom.end(), [](const auto& entry) { return entry.first == DownloadTokensKey; }),
+      custom.erase(std::remove_if(custom.begin(), custom.end(),
+                                  [](const auto& entry) { return entry.first == DownloadTokensKey; }),
                    custom.end());
       custom.emplace_back(DownloadTokensKey, hostedRandomToken(16));
       std::sort(custom.begin(), custom.end());
@@ -942,8 +948,7 @@ struct HostedLoopbackServer::Impl {
     StorageBucket::Object object;
     auto found = bucket->find(name, &object);
     if (!found) {
-      if (found.failure == StorageBucket::Failure::notFound)
-        return answer(404, hostedStorageError(404, "Not Found."));
+      if (found.failure == StorageBucket::Failure::notFound) return answer(404, hostedStorageError(404, "Not Found."));
       return answer(400, hostedStorageError(400, found.message));
     }
     if (method == "DELETE") {
@@ -1063,7 +1068,7 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   server.Get(storagePattern, storage);
   server.Post(storagePattern, storage);
   server.Delete(storagePattern, storage);
-  for (const char* action : {"signUp", "signInWithPassword", "sendOobCode"})
+  for (const char* action : {"signUp", "signInWithPassword", "sendOobCode", "resetPassword"})
     server.Post(std::string("/v1/accounts:") + action,
                 [&impl, action = std::string(action)](const httplib::Request& request, httplib::Response& response) {
                   impl.handleIdentity(action, request, response);
@@ -1079,8 +1084,8 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   server.Delete(databasePattern, database);
   auto callable = [&impl](const httplib::Request& request, httplib::Response& response) {
     std::string name = request.matches[request.matches.size() - 1];
-    if (request.matches.size() == 4 && (request.matches[1] != impl.owner.projectId_ ||
-                                        request.matches[2] != impl.owner.options_.region)) {
+    if (request.matches.size() == 4 &&
+        (request.matches[1] != impl.owner.projectId_ || request.matches[2] != impl.owner.options_.region)) {
       impl.record(request);
       response.status = 404;
       response.set_content("{\"error\":{\"status\":\"NOT_FOUND\",\"message\":\"Not Found\"}}", "application/json");

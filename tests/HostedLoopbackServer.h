@@ -8,7 +8,8 @@
 //              {".sv": "timestamp"}), and streaming GET
 //              (Accept: text/event-stream: put, patch, keep-alive, cancel,
 //              auth_revoked)
-//   identity   POST /v1/accounts:signUp, :signInWithPassword, :sendOobCode
+//   identity   POST /v1/accounts:signUp, :signInWithPassword, :sendOobCode,
+//              :resetPassword (the code of the mail the embedded accounts write)
 //   tokens     POST /v1/token (grant_type=refresh_token)
 //   storage    /v0/b/{bucket}/o (upload, metadata, ?alt=media&token=,
 //              DELETE)

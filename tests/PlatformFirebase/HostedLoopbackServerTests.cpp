@@ -5,15 +5,24 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Platform/Firebase/AuthAccounts.h"
 #include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/FIRApp.h"
+#include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
+#include "Platform/Firebase/HostedBackendConfig.h"
+#include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
@@ -57,11 +66,11 @@ class HostedLoopbackServerTest : public ::testing::Test {
               const std::string& contentType = "application/json", httplib::Headers headers = {}) {
     return server.whileServing([&] {
       httplib::Client client(server.baseURL());
-      httplib::Result result = method == "GET"      ? client.Get(target.c_str(), headers)
-                               : method == "PUT"    ? client.Put(target.c_str(), headers, body, contentType.c_str())
-                               : method == "PATCH"  ? client.Patch(target.c_str(), headers, body, contentType.c_str())
-                               : method == "POST"   ? client.Post(target.c_str(), headers, body, contentType.c_str())
-                                                    : client.Delete(target.c_str(), headers);
+      httplib::Result result = method == "GET"     ? client.Get(target.c_str(), headers)
+                               : method == "PUT"   ? client.Put(target.c_str(), headers, body, contentType.c_str())
+                               : method == "PATCH" ? client.Patch(target.c_str(), headers, body, contentType.c_str())
+                               : method == "POST"  ? client.Post(target.c_str(), headers, body, contentType.c_str())
+                                                   : client.Delete(target.c_str(), headers);
       Answer answer;
       if (result) answer = {result->status, result->body, result->get_header_value("Content-Type")};
       return answer;
@@ -107,17 +116,18 @@ class StreamReader {
     thread_ = std::thread([this, url = server.baseURL(), target] {
       httplib::Client client(url);
       client.set_read_timeout(60);
-      auto result = client.Get(target.c_str(), {{"Accept", "text/event-stream"}},
-                               [this](const httplib::Response& response) {
-                                 std::lock_guard lock(mutex_);
-                                 status_ = response.status;
-                                 return true;
-                               },
-                               [this](const char* data, size_t length) {
-                                 std::lock_guard lock(mutex_);
-                                 text_.append(data, length);
-                                 return !stopping_.load();
-                               });
+      auto result = client.Get(
+          target.c_str(), {{"Accept", "text/event-stream"}},
+          [this](const httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            status_ = response.status;
+            return true;
+          },
+          [this](const char* data, size_t length) {
+            std::lock_guard lock(mutex_);
+            text_.append(data, length);
+            return !stopping_.load();
+          });
       std::lock_guard lock(mutex_);
       ended_ = true;
     });
@@ -137,10 +147,12 @@ class StreamReader {
     return text();
   }
   bool waitForEnd() {
-    return server_.pumpUntil([&] {
-      std::lock_guard lock(mutex_);
-      return ended_;
-    }, 10);
+    return server_.pumpUntil(
+        [&] {
+          std::lock_guard lock(mutex_);
+          return ended_;
+        },
+        10);
   }
   std::string text() {
     std::lock_guard lock(mutex_);
@@ -215,7 +227,8 @@ TEST_F(HostedLoopbackServerTest, DatabaseErrorsAreAnsweredAsTheHostedServiceDoes
   };
   std::string token = server.issueIdToken("u1");
   const Case cases[] = {
-      {"GET", "/public.json?limitToFirst=1", "", 400, "orderBy must be defined when other query parameters are defined"},
+      {"GET", "/public.json?limitToFirst=1", "", 400,
+       "orderBy must be defined when other query parameters are defined"},
       {"PUT", "/public/a.json", "{not json", 400, "Invalid data; couldn't parse JSON object, array, or value."},
       {"PUT", "/users/u2.json", "1", 401, "Permission denied"},
       {"PUT", "/users/u2.json?auth=" + token, "1", 401, "Permission denied"},
@@ -228,9 +241,7 @@ TEST_F(HostedLoopbackServerTest, DatabaseErrorsAreAnsweredAsTheHostedServiceDoes
     Answer answer = send(c.method, c.target, c.body);
     EXPECT_EQ(c.status, answer.status);
     EXPECT_NE("(none)", field(answer.body, "error")) << answer.body;
-    if (c.error) {
-      EXPECT_EQ(c.error, field(answer.body, "error"));
-    }
+    if (c.error) { EXPECT_EQ(c.error, field(answer.body, "error")); }
   }
   // The rules see the token's user.
   EXPECT_EQ(200, send("PUT", "/users/u1.json?auth=" + token, R"({"name":"Ann"})").status);
@@ -327,22 +338,23 @@ TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedForma
   EXPECT_EQ(200, signedIn.status);
   EXPECT_EQ(uid, field(signedIn.body, "localId"));
   EXPECT_EQ("true", field(signedIn.body, "registered"));
-  Answer reset = send("POST", "/v1/accounts:sendOobCode", R"({"requestType":"PASSWORD_RESET","email":"ann@example.com"})");
+  Answer reset =
+      send("POST", "/v1/accounts:sendOobCode", R"({"requestType":"PASSWORD_RESET","email":"ann@example.com"})");
   EXPECT_EQ(200, reset.status);
   EXPECT_EQ("ann@example.com", field(reset.body, "email"));
 
   // The refresh token gives a new ID token, which the database takes.
   server.expireIdTokens();
-  Answer refreshed = send("POST", "/v1/token",
-                          "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
-                          "application/x-www-form-urlencoded");
+  Answer refreshed =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
+           "application/x-www-form-urlencoded");
   EXPECT_EQ(200, refreshed.status);
   EXPECT_EQ(uid, field(refreshed.body, "user_id"));
   EXPECT_EQ("Bearer", field(refreshed.body, "token_type"));
   EXPECT_EQ(401, send("GET", "/users/" + uid + ".json?auth=" + idToken).status);
   EXPECT_EQ("true", send("GET", "/users/" + uid + ".json?auth=" + field(refreshed.body, "id_token")).body);
-  Answer unknown = send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=nope",
-                        "application/x-www-form-urlencoded");
+  Answer unknown =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=nope", "application/x-www-form-urlencoded");
   EXPECT_EQ(400, unknown.status);
   EXPECT_NE(std::string::npos, unknown.body.find("INVALID_REFRESH_TOKEN"));
 
@@ -352,6 +364,76 @@ TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedForma
   Answer locked =
       send("POST", "/v1/accounts:signInWithPassword", R"({"email":"ann@example.com","password":"secret1"})");
   EXPECT_NE(std::string::npos, locked.body.find("TOO_MANY_ATTEMPTS_TRY_LATER"));
+
+  // The reset code is the one of the mail the embedded accounts wrote; a
+  // reset ends the sign-ins, so their refresh tokens no longer refresh.
+  std::string code;
+  for (const auto& entry : std::filesystem::directory_iterator(server.accounts()->mailFolder())) {
+    std::ifstream in(entry.path());
+    std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size_t at = mail.find("one-time code: "); at != std::string::npos) code = mail.substr(at + 15, 10);
+  }
+  ASSERT_FALSE(code.empty());
+  Answer weak = send("POST", "/v1/accounts:resetPassword", R"({"oobCode":")" + code + R"(","newPassword":"abc"})");
+  EXPECT_NE(std::string::npos, weak.body.find("WEAK_PASSWORD"));
+  Answer resetDone =
+      send("POST", "/v1/accounts:resetPassword", R"({"oobCode":")" + code + R"(","newPassword":"secret2"})");
+  EXPECT_EQ(200, resetDone.status);
+  EXPECT_EQ("ann@example.com", field(resetDone.body, "email"));
+  Answer ended =
+      send("POST", "/v1/token", "grant_type=refresh_token&refresh_token=" + field(signedIn.body, "refreshToken"),
+           "application/x-www-form-urlencoded");
+  EXPECT_NE(std::string::npos, ended.body.find("TOKEN_EXPIRED")) << ended.body;
+}
+
+TEST_F(HostedLoopbackServerTest, TheHostedAuthClientSignsUpAndInAgainstIt) {
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory((folder.path / "client").string());
+  FIRApp::configureWithNameOptions(
+      "hosted-client",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>demo-hosted</string>"
+                                              "<key>API_KEY</key><string>test-key</string></dict></plist>"));
+  Ref<FIRApp> app = FIRApp::appNamed("hosted-client");
+  HostedBackendConfig config;
+  config.identityURL = server.baseURL();
+  config.secureTokenURL = server.baseURL();
+  std::string error;
+  ASSERT_TRUE(app->configureHosted(config, &error)) << error;
+  Ref<FIRAuth> auth = FIRAuth::authWithApp(app);
+
+  std::optional<std::string> uid;
+  int64_t code = -1;
+  auto answered = [&](Ref<FIRUser> user, Ref<NSError> failure) {
+    uid = user ? std::optional<std::string>(user->uid()) : std::nullopt;
+    code = failure ? static_cast<int64_t>(failure->code()) : 0;
+  };
+  auth->createUserWithEmail("cy@example.com", "secret1", answered);
+  ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
+  EXPECT_EQ(0, code);
+  ASSERT_TRUE(uid);
+  ASSERT_EQ(1u, server.accounts()->accounts().size());
+  const std::string signedUp = *uid;
+  EXPECT_EQ(signedUp, server.accounts()->accounts()[0].uid);
+
+  code = -1;
+  auth->signInWithEmail("cy@example.com", "wrong-1", answered);
+  ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
+  EXPECT_EQ(FIRAuth::WrongPassword, code);
+
+  // The client's ID token is one this server takes for the database.
+  std::optional<std::string> token;
+  bool heard = false;
+  currentIdToken(*app, [&](std::optional<std::string> given, const std::string&) {
+    token = std::move(given);
+    heard = true;
+  });
+  ASSERT_TRUE(server.pumpUntil([&] { return heard; }));
+  ASSERT_TRUE(token);
+  EXPECT_EQ(200, send("PUT", "/users/" + signedUp + ".json?auth=" + *token, "1").status);
+  EXPECT_EQ("accounts:signUp", server.requests().front().path.substr(4));
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory("");
 }
 
 TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBucket) {
@@ -362,8 +444,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
                      "\r\n--" +
                      boundary + "\r\nContent-Type: image/png\r\n\r\nPNGDATA\r\n--" + boundary + "--\r\n";
   const std::string objects = "/v0/b/demo-hosted.appspot.com/o";
-  Answer uploaded = send("POST", objects + "?name=images%2Fa%20b.png", body,
-                         "multipart/related; boundary=" + boundary, {{"X-Goog-Upload-Protocol", "multipart"}});
+  Answer uploaded = send("POST", objects + "?name=images%2Fa%20b.png", body, "multipart/related; boundary=" + boundary,
+                         {{"X-Goog-Upload-Protocol", "multipart"}});
   ASSERT_EQ(200, uploaded.status) << uploaded.body;
   EXPECT_EQ("images/a b.png", field(uploaded.body, "name"));
   EXPECT_EQ("image/png", field(uploaded.body, "contentType"));
@@ -371,8 +453,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
   EXPECT_EQ(R"({"userId":"u1"})", field(uploaded.body, "metadata"));
   std::string token = field(uploaded.body, "downloadTokens");
   EXPECT_EQ(32u, token.size());
-  EXPECT_TRUE(std::filesystem::exists(folder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" /
-                                      "images" / "a b.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" / "images" /
+                                      "a b.png"));
 
   std::string object = objects + "/images%2Fa%20b.png";
   EXPECT_EQ(token, field(send("GET", object).body, "downloadTokens"));
@@ -393,8 +475,8 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
 TEST_F(HostedLoopbackServerTest, CallablesRunOverTheFunctionRunnerWithTheCallersUid) {
   FunctionBuiltins::registerBuiltin("hostedEcho", [](const FunctionCall& call, const FunctionReply& reply) {
     if (call.data.isNull()) return reply(FunctionError{"INVALID_ARGUMENT", "no data"});
-    reply(DatabaseValue::object({{"uid", call.uid ? DatabaseValue::string(*call.uid) : DatabaseValue()},
-                                 {"data", call.data}}));
+    reply(DatabaseValue::object(
+        {{"uid", call.uid ? DatabaseValue::string(*call.uid) : DatabaseValue()}, {"data", call.data}}));
   });
   std::string token = server.issueIdToken("u7");
   Answer called = send("POST", "/demo-hosted/us-central1/hostedEcho", R"({"data":{"n":1}})", "application/json",
