@@ -47,6 +47,14 @@ Ref<NSError> FIRFunctions::errorWithCode(ErrorCode code, const std::string& mess
   return NSError::errorWithDomain(ErrorDomain, code, info);
 }
 
+Ref<NSError> FIRFunctions::errorWithCode(ErrorCode code, const std::string& message, const id& details) {
+  if (!details) return errorWithCode(code, message);
+  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(message)},
+      {NSString::stringWithUTF8String(ErrorDetailsKey), details}});
+  return NSError::errorWithDomain(ErrorDomain, code, info);
+}
+
 Ref<FIRFunctions> FIRFunctions::functions() {
   Ref<FIRApp> app = FIRApp::defaultApp();
   if (!app) throw NSException(NSException::InvalidArgument, "functions needs a configured app");

@@ -1,5 +1,7 @@
 #pragma once
-// One app's client of callable functions. A call runs the project's
+// One app's client of callable functions. For an app on the hosted
+// backend (FIRApp::hostedConfig) a call goes to the hosted service over the
+// callable protocol (HostedFunctions.h). Otherwise it runs the project's
 // function of that name on the embedded backend (see FunctionRunner.h):
 // an executable in <backend-dir>/<project id>/functions/, else a built-in
 // (FunctionBuiltins.h), else NOT_FOUND. The caller's uid is the app's
@@ -50,6 +52,9 @@ class FIRFunctions : public NSObject {
   /// The status name of a code ("NOT_FOUND").
   static const char* statusOfCode(ErrorCode code);
   static Ref<NSError> errorWithCode(ErrorCode code, const std::string& message);
+  /// The same with the error answer's details under ErrorDetailsKey (none: left out).
+  static Ref<NSError> errorWithCode(ErrorCode code, const std::string& message, const id& details);
+  static constexpr const char* ErrorDetailsKey = "details";
 
   /// The default app's client (FIRApp::defaultApp()); none-app is refused
   /// (NSInvalidArgumentException) while no app is configured.

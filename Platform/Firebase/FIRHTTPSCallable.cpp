@@ -9,6 +9,8 @@
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/HostedFunctions.h"
+#include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -44,6 +46,10 @@ void FIRHTTPSCallable::callWithObject(const id& data, Completion completion) {
     return;
   }
   const Ref<FIRApp>& app = functions_->app();
+  if (const auto& hosted = app->hostedConfig()) {
+    callHosted(*hosted, data, std::move(completion));
+    return;
+  }
   FunctionRunner::Request request;
   request.backendDir = FIRApp::backendDirectory();
   request.projectId = app->options() ? app->options()->projectID() : std::string();
@@ -59,6 +65,27 @@ void FIRHTTPSCallable::callWithObject(const id& data, Completion completion) {
       return;
     }
     completion(FIRHTTPSCallableResult::withData(std::get<id>(std::move(answer))), nullptr);
+  });
+}
+
+void FIRHTTPSCallable::callHosted(const HostedBackendConfig& config, const id& data, Completion completion) {
+  std::string url = HostedFunctions::callableURL(config.functionsURL, config.region, config.projectId, name_);
+  currentIdToken(*functions_->app(), [url = std::move(url), data, completion = std::move(completion)](
+                                         std::optional<std::string> token, const std::string& error) mutable {
+    if (!error.empty()) {
+      if (completion)
+        completion(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
+                                                        "The signed-in user's ID token cannot be had: " + error));
+      return;
+    }
+    HostedFunctions::call(url, data, token, [completion = std::move(completion)](HostedFunctions::Answer answer) {
+      if (!completion) return;
+      if (answer.error) {
+        completion(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
+        return;
+      }
+      completion(FIRHTTPSCallableResult::withData(std::move(answer.result)), nullptr);
+    });
   });
 }
 

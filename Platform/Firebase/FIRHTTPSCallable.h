@@ -4,7 +4,8 @@
 // the call carries no data) and completes later on the main queue, with a
 // result or an error of FIRFunctions::ErrorDomain. Data JSON cannot hold
 // (a date, an image, any other object) is refused with INVALID_ARGUMENT;
-// nothing runs.
+// nothing runs. On the hosted backend the call is the callable protocol's
+// request, with the signed-in user's ID token (HostedFunctions.h).
 //
 // Runtime: "FIRHTTPSCallable" (callWithObject:completion:, name).
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "Platform/Runtime/ObjCClass.h"
 
+struct HostedBackendConfig;
 class FIRFunctions;
 class FIRHTTPSCallableResult;
 class NSError;
@@ -29,6 +31,9 @@ class FIRHTTPSCallable : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRHTTPSCallable>& d);
 
  private:
+  /// The call over the hosted service's callable protocol.
+  void callHosted(const HostedBackendConfig& config, const id& data, Completion completion);
+
   Ref<FIRFunctions> functions_;
   std::string name_;
 };

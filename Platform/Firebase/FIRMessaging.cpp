@@ -69,6 +69,20 @@ Ref<NSError> noAPNSTokenError() {
   return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NoAPNSTokenErrorCode, info);
 }
 
+Ref<NSError> notAvailableError() {
+  auto info = std::make_shared<NSDictionary>(
+      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
+                                        NSString::stringWithUTF8String("not available on this platform")}});
+  return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NotAvailableErrorCode, info);
+}
+
+/// Whether the process's default app is on the hosted backend, which has no
+/// registration tokens or topics for this platform.
+bool messagingIsHosted() {
+  const Ref<FIRApp> app = FIRApp::defaultApp();
+  return app && app->hostedConfig();
+}
+
 std::set<std::string> readTopics() {
   std::set<std::string> topics;
   std::istringstream lines(readWholeFile(FIRMessaging::topicsFilePath()));
@@ -142,6 +156,10 @@ void FIRMessaging::setAPNSToken(const Ref<NSData>& token) {
 
 void FIRMessaging::tokenWithCompletion(TokenCompletion completion) {
   if (!completion) return;
+  if (messagingIsHosted()) {
+    DispatchQueue::main().async([completion = std::move(completion)] { completion(nullptr, notAvailableError()); });
+    return;
+  }
   DispatchQueue::main().async([completion = std::move(completion), token = token_] {
     if (token.empty()) completion(nullptr, noAPNSTokenError());
     else completion(NSString::stringWithUTF8String(token), nullptr);
@@ -150,6 +168,11 @@ void FIRMessaging::tokenWithCompletion(TokenCompletion completion) {
 
 void FIRMessaging::subscribeToTopic(const std::string& topic) {
   checkTopicName(topic, "subscribeToTopic:");
+  if (messagingIsHosted()) {
+    std::cerr << "FIRMessaging: topics are not available on the hosted backend: \"" << topic
+              << "\" is not subscribed\n";
+    return;
+  }
   auto topics = readTopics();
   if (topics.insert(topic).second) keepTopics(topics);
   changeProjectTopic(topic, true);
@@ -157,6 +180,11 @@ void FIRMessaging::subscribeToTopic(const std::string& topic) {
 
 void FIRMessaging::unsubscribeFromTopic(const std::string& topic) {
   checkTopicName(topic, "unsubscribeFromTopic:");
+  if (messagingIsHosted()) {
+    std::cerr << "FIRMessaging: topics are not available on the hosted backend: \"" << topic
+              << "\" is not unsubscribed\n";
+    return;
+  }
   auto topics = readTopics();
   if (topics.erase(topic) > 0) keepTopics(topics);
   changeProjectTopic(topic, false);

@@ -23,6 +23,12 @@
 // app the topic is kept on the device only, and a line on standard error
 // says so.
 //
+// When the default app is on the hosted backend (FIRApp::hostedConfig),
+// `tokenWithCompletion:` answers the error "not available on this
+// platform" and the topic calls change nothing but say so on standard
+// error: the hosted service has no registration tokens for this platform.
+// Sending goes through the callable functions as on the embedded backend.
+//
 // Runtime: "FIRMessaging" (class messaging; delegate, setDelegate:,
 // APNSToken, setAPNSToken:, tokenWithCompletion:, subscribeToTopic:,
 // unsubscribeFromTopic:).
@@ -43,6 +49,9 @@ class FIRMessaging : public NSObject {
   static constexpr const char* ErrorDomain = "FIRMessagingErrorDomain";
   /// The code of the error answered while no APNs token has been handed over.
   static constexpr NSInteger NoAPNSTokenErrorCode = 505;
+  /// The code of the error answered on the hosted backend, which makes no
+  /// registration token for this platform.
+  static constexpr NSInteger NotAvailableErrorCode = 0;
   static constexpr const char* DidReceiveRegistrationTokenSelector = "messaging:didReceiveRegistrationToken:";
 
   using TokenCompletion = std::function<void(Ref<NSString>, Ref<NSError>)>;

@@ -36,6 +36,11 @@ Ref<FIRStorage> FIRStorage::storageForApp(const Ref<FIRApp>& app) {
   client = std::make_shared<FIRStorage>();
   client->app_ = app;
   if (app->options() && app->options()->storageBucket()) client->bucketName_ = *app->options()->storageBucket();
+  if (app->hostedConfig()) {
+    // The hosted storage keeps no bucket here (HostedStorage.h).
+    client->bucketName_ = app->hostedConfig()->storageBucket;
+    return client;
+  }
   const std::optional<std::filesystem::path> folder = StorageFolder::folderOfApp(*app);
   if (!folder) {
     client->unavailableReason_ = "the project " + (app->options() ? app->options()->projectID() : std::string()) +

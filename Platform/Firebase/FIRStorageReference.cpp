@@ -1,7 +1,10 @@
 #include "Platform/Firebase/FIRStorageReference.h"
 
+#include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRStorage.h"
 #include "Platform/Firebase/FIRStorageMetadata.h"
+#include "Platform/Firebase/HostedIdToken.h"
+#include "Platform/Firebase/HostedStorage.h"
 #include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
@@ -33,6 +36,27 @@ StorageBucket::Result storageBucketOf(const FIRStorage& storage, std::shared_ptr
   return {StorageBucket::Failure::unavailable, "the storage cannot be used: " + storage.unavailableReason()};
 }
 
+/// The hosted settings of the reference's app; none on the embedded backend.
+const HostedBackendConfig* hostedStorageConfigOf(const FIRStorage& storage) {
+  const auto& config = storage.app()->hostedConfig();
+  return config ? &*config : nullptr;
+}
+
+/// Runs `operation` with the signed-in user's ID token (none while nobody
+/// is signed in); a token that cannot be had fails the operation through
+/// `fail`.
+void withHostedStorageToken(FIRApp& app, std::function<void(const std::optional<std::string>&)> operation,
+                            std::function<void(Ref<NSError>)> fail) {
+  currentIdToken(app, [operation = std::move(operation), fail = std::move(fail)](std::optional<std::string> token,
+                                                                                 const std::string& error) {
+    if (!error.empty()) {
+      fail(FIRStorage::errorWithCode(FIRStorage::unknown, "the signed-in user's ID token cannot be had: " + error));
+      return;
+    }
+    operation(token);
+  });
+}
+
 }  // namespace
 
 Ref<FIRStorageReference> FIRStorageReference::make(Ref<FIRStorage> storage, std::string fullPath) {
@@ -58,6 +82,21 @@ std::string FIRStorageReference::name() const {
 
 void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageMetadata>& metadata,
                                   PutCompletion completion) {
+  if (const HostedBackendConfig* hosted = hostedStorageConfigOf(*storage_)) {
+    auto shared = std::make_shared<PutCompletion>(std::move(completion));
+    withHostedStorageToken(
+        *storage_->app(),
+        [config = *hosted, name = fullPath_, bytes = data ? data->bytes() : std::string(),
+         contentType = metadata ? metadata->contentType() : std::nullopt,
+         custom = metadata ? metadata->customMetadata() : FIRStorageMetadata::CustomMetadata{},
+         shared](const std::optional<std::string>& token) {
+          HostedStorage::put(config, name, bytes, contentType, custom, token, std::move(*shared));
+        },
+        [shared](Ref<NSError> error) {
+          if (*shared) (*shared)(nullptr, error);
+        });
+    return;
+  }
   std::shared_ptr<StorageBucket> bucket;
   StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
   if (ready)
@@ -89,6 +128,18 @@ void FIRStorageReference::putData(const Ref<NSData>& data, const Ref<FIRStorageM
 }
 
 void FIRStorageReference::downloadURL(URLCompletion completion) {
+  if (const HostedBackendConfig* hosted = hostedStorageConfigOf(*storage_)) {
+    auto shared = std::make_shared<URLCompletion>(std::move(completion));
+    withHostedStorageToken(
+        *storage_->app(),
+        [config = *hosted, name = fullPath_, shared](const std::optional<std::string>& token) {
+          HostedStorage::downloadURL(config, name, token, std::move(*shared));
+        },
+        [shared](Ref<NSError> error) {
+          if (*shared) (*shared)(nullptr, error);
+        });
+    return;
+  }
   std::shared_ptr<StorageBucket> bucket;
   StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
   if (ready)
@@ -111,6 +162,18 @@ void FIRStorageReference::downloadURL(URLCompletion completion) {
 }
 
 void FIRStorageReference::dataWithMaxSize(int64_t maxSize, DataCompletion completion) {
+  if (const HostedBackendConfig* hosted = hostedStorageConfigOf(*storage_)) {
+    auto shared = std::make_shared<DataCompletion>(std::move(completion));
+    withHostedStorageToken(
+        *storage_->app(),
+        [config = *hosted, name = fullPath_, maxSize, shared](const std::optional<std::string>& token) {
+          HostedStorage::read(config, name, maxSize, token, std::move(*shared));
+        },
+        [shared](Ref<NSError> error) {
+          if (*shared) (*shared)(nullptr, error);
+        });
+    return;
+  }
   std::shared_ptr<StorageBucket> bucket;
   StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
   if (ready)
@@ -132,6 +195,18 @@ void FIRStorageReference::dataWithMaxSize(int64_t maxSize, DataCompletion comple
 }
 
 void FIRStorageReference::deleteObject(DeleteCompletion completion) {
+  if (const HostedBackendConfig* hosted = hostedStorageConfigOf(*storage_)) {
+    auto shared = std::make_shared<DeleteCompletion>(std::move(completion));
+    withHostedStorageToken(
+        *storage_->app(),
+        [config = *hosted, name = fullPath_, shared](const std::optional<std::string>& token) {
+          HostedStorage::remove(config, name, token, std::move(*shared));
+        },
+        [shared](Ref<NSError> error) {
+          if (*shared) (*shared)(error);
+        });
+    return;
+  }
   std::shared_ptr<StorageBucket> bucket;
   StorageBucket::Result ready = storageBucketOf(*storage_, &bucket);
   if (ready)

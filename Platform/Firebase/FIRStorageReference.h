@@ -2,7 +2,8 @@
 // A location in a storage bucket: the root, or an object's full path.
 // `child:` appends a path as given; the name is checked when an operation
 // runs, and a refused name fails that operation through its completion.
-// Completions always come later, on the main loop.
+// Completions always come later, on the main loop. For an app on the hosted
+// backend the operations go to the hosted storage (HostedStorage.h).
 //
 // Runtime: "FIRStorageReference" (child:, putData:metadata:completion:,
 // downloadURLWithCompletion:, dataWithMaxSize:completion:,

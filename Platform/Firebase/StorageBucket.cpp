@@ -110,6 +110,8 @@ struct StorageStatement {
 
 }  // namespace
 
+std::string StorageBucket::contentTypeOfBytes(const std::string& bytes) { return storageSniffContentType(bytes); }
+
 std::optional<std::string> StorageBucket::checkName(const std::string& name) {
   if (name.empty()) return "an object needs a name";
   if (name.size() > StorageMaxNameBytes) return "an object name has at most 1024 bytes";

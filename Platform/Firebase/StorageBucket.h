@@ -64,6 +64,9 @@ class StorageBucket {
   /// Why a name cannot name an object: empty, longer than 1024 bytes, a
   /// NUL, or an empty, "." or ".." segment; none when it can.
   static std::optional<std::string> checkName(const std::string& name);
+  /// The content type read from the first bytes (PNG, JPEG, GIF), else
+  /// "application/octet-stream": what a put records when given none.
+  static std::string contentTypeOfBytes(const std::string& bytes);
 
   Result put(const std::string& name, const std::string& bytes, std::optional<std::string> contentType,
              std::vector<std::pair<std::string, std::string>> customMetadata, Object* stored);

@@ -17,12 +17,14 @@
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIRMessaging.h"
 #include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/HostedBackendConfig.h"
 #include "Platform/Firebase/MessagingInbox.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/Worker.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
@@ -35,6 +37,7 @@
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "tests/LoopbackServer.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
 namespace BackendPushNotificationSendHelperTests {
@@ -76,10 +79,11 @@ class PushSend : public BackendProjectFixture::BackendProjectTest {
     FIRMessaging::resetForTesting();
   }
 
-  /// As the host settles: the functions' processes too.
+  /// As the host settles: the functions' processes and the HTTP requests too.
   static void settle() {
     for (int i = 0; i < 4; ++i) {
       FunctionRunner::waitForRunning(30);
+      Worker::shared().waitUntilIdle();
       BackendProjectTest::settle();
     }
   }
@@ -165,6 +169,26 @@ TEST_F(PushSend, WithoutADefaultAppTheApplicationsOwnServes) {
   EXPECT_EQ(sendToTopic("news"), (Outcome{"error", "no backend configuration"}));
   EXPECT_TRUE(log->contains(VXFLog::LogLevel::Error, "scheduleSendPushNotification failed - no backend configuration"));
   VXApplication::setCurrent(app);
+}
+
+TEST_F(PushSend, OnTheHostedBackendTheSendIsTheCallablesRequestToTheFunctionsEndpoint) {
+  LoopbackServer server;
+  server.record("/push-project/us-central1/.*", R"({"result": {"success": true}})");
+  HostedBackendConfig config;
+  config.functionsURL = server.url("/push-project/us-central1");
+  std::string error;
+  ASSERT_TRUE(BackendFirebaseAppsManager::firebaseAppForVXApplication(app)->configureHosted(config, &error)) << error;
+
+  EXPECT_EQ(sendToTopic("news"), (Outcome{"success", "true"}));
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].target, std::string("/push-project/us-central1/") + Helper::SendFunctionName);
+  const std::string appId = app->uniqueId();
+  EXPECT_EQ(received[0].body, R"({"data":{"title":"T","body":"B","topic_name":")" + appId +
+                                  R"(_news","appUniqueId":")" + appId + R"(","liveServer":false}})");
+  EXPECT_EQ(received[0].header("Authorization"), "(none)");
+  EXPECT_EQ(lastRequest(), "(no call)");  // nothing ran on this machine
 }
 
 TEST_F(PushSend, TheSendRequestOfEachForm) {
