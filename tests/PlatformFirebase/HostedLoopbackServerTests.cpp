@@ -307,6 +307,16 @@ TEST_F(HostedLoopbackServerTest, StreamsAreCancelledByTheRulesAndRevokedOnReques
   EXPECT_TRUE(own.waitForEnd());
   // The revoked token no longer opens anything.
   EXPECT_EQ(401, send("GET", "/users/u1.json?auth=" + token).status);
+
+  // A stream whose token expires gets auth_revoked at its next keep-alive.
+  std::string second = server.issueIdToken("u1");
+  StreamReader expiring(server, "/users/u1.json?auth=" + second);
+  expiring.waitFor("event: put");
+  server.expireIdTokens();
+  loop.clock->advance(5);
+  EXPECT_NE(std::string::npos, expiring.waitFor("event: auth_revoked\n").find("auth_revoked"));
+  EXPECT_EQ(std::string::npos, expiring.text().find("keep-alive"));
+  EXPECT_TRUE(expiring.waitForEnd());
 }
 
 TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedFormat) {
