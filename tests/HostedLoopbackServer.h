@@ -8,7 +8,8 @@
 //              {".sv": "timestamp"}), and streaming GET
 //              (Accept: text/event-stream: put, patch, keep-alive, cancel,
 //              auth_revoked)
-//   identity   POST /v1/accounts:signUp, :signInWithPassword, :sendOobCode
+//   identity   POST /v1/accounts:signUp, :signInWithPassword, :sendOobCode,
+//              :resetPassword (the code of the mail the embedded accounts write)
 //   tokens     POST /v1/token (grant_type=refresh_token)
 //   storage    /v0/b/{bucket}/o (upload, metadata, ?alt=media&token=,
 //              DELETE)
@@ -23,9 +24,11 @@
 // runner) belong to the main thread and answer on the main loop. The
 // server's handler threads never touch them: each request posts its work to
 // the main loop and waits for the answer. So the main loop must turn while
-// a client waits for an answer: a hosted client on the main loop turns it
-// itself; a blocking client (plain libcurl, an app process) runs while the
-// test's thread calls whileServing() or pumpUntil(). Event streams get their
+// a client waits for an answer: a test of a hosted client waits with
+// pumpUntil() (never by blocking the main thread on the fetch worker, which
+// waits for this server); a blocking client (plain libcurl, cpp-httplib's
+// client) runs through whileServing(), and an app process while the test's
+// thread calls pumpUntil(). Event streams get their
 // events from embedded listeners on the main loop, and keep-alives from a
 // timer on the main loop's clock (the manual clock under test).
 //

@@ -14,15 +14,24 @@
 
 #include "Platform/Firebase/AuthAccounts.h"
 #include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseObjects.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIRFunctions.h"
+#include "Platform/Firebase/FIRHTTPSCallable.h"
+#include "Platform/Firebase/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/FIRStorageMetadata.h"
+#include "Platform/Firebase/FIRStorageReference.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Firebase/HostedBackendConfig.h"
 #include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
@@ -298,6 +307,16 @@ TEST_F(HostedLoopbackServerTest, StreamsAreCancelledByTheRulesAndRevokedOnReques
   EXPECT_TRUE(own.waitForEnd());
   // The revoked token no longer opens anything.
   EXPECT_EQ(401, send("GET", "/users/u1.json?auth=" + token).status);
+
+  // A stream whose token expires gets auth_revoked at its next keep-alive.
+  std::string second = server.issueIdToken("u1");
+  StreamReader expiring(server, "/users/u1.json?auth=" + second);
+  expiring.waitFor("event: put");
+  server.expireIdTokens();
+  loop.clock->advance(5);
+  EXPECT_NE(std::string::npos, expiring.waitFor("event: auth_revoked\n").find("auth_revoked"));
+  EXPECT_EQ(std::string::npos, expiring.text().find("keep-alive"));
+  EXPECT_TRUE(expiring.waitForEnd());
 }
 
 TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedFormat) {
@@ -386,18 +405,21 @@ TEST_F(HostedLoopbackServerTest, IdentityAndTokenEndpointsAnswerInTheHostedForma
   EXPECT_NE(std::string::npos, ended.body.find("TOKEN_EXPIRED")) << ended.body;
 }
 
-TEST_F(HostedLoopbackServerTest, TheHostedAuthClientSignsUpAndInAgainstIt) {
+TEST_F(HostedLoopbackServerTest, TheHostedClientsSignInStoreAndCallAgainstIt) {
   FIRApp::resetAppsForTesting();
   FIRApp::setBackendDirectory((folder.path / "client").string());
   FIRApp::configureWithNameOptions(
       "hosted-client",
       FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                                               "<key>PROJECT_ID</key><string>demo-hosted</string>"
+                                              "<key>STORAGE_BUCKET</key><string>demo-hosted.appspot.com</string>"
                                               "<key>API_KEY</key><string>test-key</string></dict></plist>"));
   Ref<FIRApp> app = FIRApp::appNamed("hosted-client");
   HostedBackendConfig config;
   config.identityURL = server.baseURL();
   config.secureTokenURL = server.baseURL();
+  config.storageURL = server.baseURL();
+  config.functionsURL = server.baseURL() + "/demo-hosted/us-central1";
   std::string error;
   ASSERT_TRUE(app->configureHosted(config, &error)) << error;
   Ref<FIRAuth> auth = FIRAuth::authWithApp(app);
@@ -412,10 +434,9 @@ TEST_F(HostedLoopbackServerTest, TheHostedAuthClientSignsUpAndInAgainstIt) {
   ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
   EXPECT_EQ(0, code);
   ASSERT_TRUE(uid);
-  ASSERT_EQ(1u, server.accounts()->accounts().size());
   const std::string signedUp = *uid;
+  ASSERT_EQ(1u, server.accounts()->accounts().size());
   EXPECT_EQ(signedUp, server.accounts()->accounts()[0].uid);
-
   code = -1;
   auth->signInWithEmail("cy@example.com", "wrong-1", answered);
   ASSERT_TRUE(server.pumpUntil([&] { return code >= 0; }));
@@ -431,7 +452,44 @@ TEST_F(HostedLoopbackServerTest, TheHostedAuthClientSignsUpAndInAgainstIt) {
   ASSERT_TRUE(server.pumpUntil([&] { return heard; }));
   ASSERT_TRUE(token);
   EXPECT_EQ(200, send("PUT", "/users/" + signedUp + ".json?auth=" + *token, "1").status);
-  EXPECT_EQ("accounts:signUp", server.requests().front().path.substr(4));
+
+  // An upload lands in the embedded bucket, and its download URL serves it.
+  auto reference = FIRStorage::storageForApp(app)->reference()->child("BackendImage/a b.png");
+  auto metadata = std::make_shared<FIRStorageMetadata>();
+  metadata->setContentType("text/plain");
+  metadata->setCustomMetadata({{"userId", signedUp}});
+  std::string put = "pending", url = "pending";
+  reference->putData(NSData::dataWithBytes("abc"), metadata, [&](Ref<FIRStorageMetadata> m, Ref<NSError> e) {
+    put = e ? e->localizedDescription() : m->path() + " " + std::to_string(m->size());
+  });
+  ASSERT_TRUE(server.pumpUntil([&] { return put != "pending"; }));
+  EXPECT_EQ("BackendImage/a b.png 3", put);
+  const auto file = folder.path / "demo-hosted" / "storage" / "demo-hosted.appspot.com" / "BackendImage" / "a b.png";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  reference->downloadURL(
+      [&](Ref<NSURL> u, Ref<NSError> e) { url = e ? e->localizedDescription() : u->absoluteString(); });
+  ASSERT_TRUE(server.pumpUntil([&] { return url != "pending"; }));
+  ASSERT_EQ(0u, url.rfind(server.baseURL(), 0)) << url;
+  EXPECT_EQ("abc", send("GET", url.substr(server.baseURL().size())).body);
+
+  // A callable gets the signed-in caller's uid.
+  FunctionBuiltins::registerBuiltin("hostedWhoami", [](const FunctionCall& call, const FunctionReply& reply) {
+    reply(call.uid ? DatabaseValue::string(*call.uid) : DatabaseValue());
+  });
+  std::string result = "pending";
+  FIRFunctions::functionsForApp(app)
+      ->HTTPSCallableWithName("hostedWhoami")
+      ->callWithObject(nullptr, [&](Ref<FIRHTTPSCallableResult> r, Ref<NSError> e) {
+        result = e ? e->localizedDescription() : DatabaseObjects::toValue(r->data(), 0)->toJSON();
+      });
+  ASSERT_TRUE(server.pumpUntil([&] { return result != "pending"; }));
+  EXPECT_EQ("\"" + signedUp + "\"", result);
+
+  std::string deleted = "pending";
+  reference->deleteObject([&](Ref<NSError> e) { deleted = e ? e->localizedDescription() : "ok"; });
+  ASSERT_TRUE(server.pumpUntil([&] { return deleted != "pending"; }));
+  EXPECT_EQ("ok", deleted);
+  EXPECT_FALSE(std::filesystem::exists(file));
   FIRApp::resetAppsForTesting();
   FIRApp::setBackendDirectory("");
 }
