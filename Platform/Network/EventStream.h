@@ -47,6 +47,7 @@ class EventStreamParser {
   bool hasData_ = false;
   bool afterCR_ = false;
   bool started_ = false;
+  bool failed_ = false;
 };
 
 /// Keeps an event stream open: connects, delivers each event on the main
@@ -94,12 +95,17 @@ class EventStreamClient : public std::enable_shared_from_this<EventStreamClient>
   double currentBackoffSeconds() const { return backoff_; }
 
   EventStreamClient(Handlers handlers, Options options);
+  ~EventStreamClient();
+  EventStreamClient(const EventStreamClient&) = delete;
+  EventStreamClient& operator=(const EventStreamClient&) = delete;
 
  private:
   struct Connection;
   void connect();
   void begin(HTTPStreamRequest request);
-  void ended(const std::shared_ptr<Connection>& connection, HTTPFetchResult result);
+  void ended(const std::shared_ptr<Connection>& connection, const HTTPFetchResult& result);
+  /// Whether `connection` is still the one to deliver from.
+  bool delivers(const std::shared_ptr<Connection>& connection) const { return !stopped_ && connection_ == connection; }
 
   Handlers handlers_;
   Options options_;
@@ -109,4 +115,5 @@ class EventStreamClient : public std::enable_shared_from_this<EventStreamClient>
   bool open_ = false;
   std::shared_ptr<Connection> connection_;
   std::optional<RunLoop::Key> reconnect_;
+  std::uint64_t attempt_ = 0;  // tells a late request answer from the current one
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, size_t at, std::string_view word) {
+bool redactionStartsWith(std::string_view text, size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
@@ -20,7 +20,7 @@ bool endsQueryValue(char c) {
 /// npos when none starts there.
 size_t authQueryValue(std::string_view text, size_t at) {
   constexpr std::string_view name = "auth=";
-  if ((text[at] != '?' && text[at] != '&') || !startsWithIgnoringCase(text, at + 1, name)) return std::string_view::npos;
+  if ((text[at] != '?' && text[at] != '&') || !redactionStartsWith(text, at + 1, name)) return std::string_view::npos;
   return at + 1 + name.size();
 }
 
@@ -28,9 +28,8 @@ size_t authQueryValue(std::string_view text, size_t at) {
 /// (after its scheme word, when it has one), or npos.
 size_t authorizationValue(std::string_view text, size_t at) {
   constexpr std::string_view name = "authorization";
-  if (!startsWithIgnoringCase(text, at, name)) return std::string_view::npos;
-  if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) != 0 || text[at - 1] == '-'))
-    return std::string_view::npos;
+  if (!redactionStartsWith(text, at, name)) return std::string_view::npos;
+  if (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])) != 0) return std::string_view::npos;
   size_t position = at + name.size();
   while (position < text.size() && (text[position] == ' ' || text[position] == '\t')) ++position;
   if (position >= text.size() || text[position] != ':') return std::string_view::npos;
