@@ -400,6 +400,12 @@ class TransferLoop {
     else Worker::shared().run(driver);
   }
 
+  /// Ends the driver's wait for activity, so a cancellation is seen now.
+  void wake() {
+    std::lock_guard lock(mutex_);
+    if (multi_) curl_->multi_wakeup(multi_);
+  }
+
  private:
   explicit TransferLoop(bool ownThread) : ownThread_(ownThread) {}
 
@@ -534,3 +540,5 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
   TransferLoop::streams().add(std::move(fetch));
   return cancellation;
 }
+
+void wakeStreamingFetches() { TransferLoop::streams().wake(); }

@@ -132,3 +132,7 @@ struct HTTPFetchBodySink {
 std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest request,
                                                           std::shared_ptr<HTTPFetchBodySink> sink,
                                                           std::function<void(HTTPFetchResult)> completion);
+
+/// Has the streams' thread look at its cancellations now rather than at
+/// the end of its current wait (0.1 s at most).
+void wakeStreamingFetches();

@@ -19,6 +19,9 @@ std::shared_ptr<HTTPStream> HTTPStream::start(HTTPStreamRequest request, Handler
   return std::make_shared<HTTPStream>(std::move(cancellation));
 }
 
-void HTTPStream::cancel() { cancellation_->cancel(); }
+void HTTPStream::cancel() {
+  cancellation_->cancel();
+  wakeStreamingFetches();
+}
 
 bool HTTPStream::isCancelled() const { return cancellation_->isCancelled(); }
