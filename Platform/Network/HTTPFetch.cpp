@@ -276,6 +276,8 @@ class Exchange {
                          std::max(1L, std::lround(std::min(sink->idleSeconds, 86400.0))));
       }
       if (isHTTPS(request.url)) curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+      // A proxy's answer to CONNECT is not the stream's response.
+      curl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }
     curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
     curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer_);

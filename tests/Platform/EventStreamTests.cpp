@@ -34,9 +34,7 @@ struct ParseCase {
 
 TEST(EventStreamParser, ReadsEventsWhateverThePiecesTheyComeIn) {
   const std::vector<ParseCase> cases = {
-      {"named event",
-       {"event: put\ndata: {\"path\":\"/\",\"data\":1}\n\n"},
-       {{"put", "{\"path\":\"/\",\"data\":1}"}}},
+      {"named event", {"event: put\ndata: {\"path\":\"/\",\"data\":1}\n\n"}, {{"put", "{\"path\":\"/\",\"data\":1}"}}},
       {"no name: message", {"data: hello\n\n"}, {{"message", "hello"}}},
       {"data lines joined", {"event: patch\ndata: a\ndata:\ndata: b\n\n"}, {{"patch", "a\n\nb"}}},
       {"one space dropped, no more", {"data:x\n\ndata:  y\n\n"}, {{"message", "x"}, {"message", " y"}}},
@@ -231,11 +229,9 @@ class EventStreamClientTest : public ::testing::Test {
   void TearDown() override { RunLoop::main().reset(); }
 
   std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-  ScopedSetting<std::shared_ptr<Clock>> clockScope_{[] { return RunLoop::main().clock(); },
-                                                    [](std::shared_ptr<Clock> clock) {
-                                                      RunLoop::main().setClock(std::move(clock));
-                                                    },
-                                                    clock_};
+  ScopedSetting<std::shared_ptr<Clock>> clockScope_{
+      [] { return RunLoop::main().clock(); },
+      [](std::shared_ptr<Clock> clock) { RunLoop::main().setClock(std::move(clock)); }, clock_};
   EventServer server_;
   Recorder recorder_;
 };
@@ -260,8 +256,10 @@ TEST_F(EventStreamClientTest, DeliversEveryEventInOrderOnTheMainQueue) {
   server_.push(text.substr(90));
   ASSERT_TRUE(pumpUntil([&] { return recorder_.events.size() == 5; }));
   const std::vector<EventStreamEvent> expected = {
-      {"put", "{\"path\":\"/\",\"data\":{\"a\":1}}"}, {"patch", "{\"path\":\"/a\",\"data\":{\"b\":2}}"},
-      {"keep-alive", "null"},                     {"cancel", "\"Permission denied\""},
+      {"put", "{\"path\":\"/\",\"data\":{\"a\":1}}"},
+      {"patch", "{\"path\":\"/a\",\"data\":{\"b\":2}}"},
+      {"keep-alive", "null"},
+      {"cancel", "\"Permission denied\""},
       {"auth_revoked", "\"credential is no longer valid\""},
   };
   EXPECT_EQ(recorder_.events, expected);
@@ -438,7 +436,10 @@ TEST_F(EventStreamClientTest, AStreamIsRefusedUnsentWhileOfflineOrWithAnUnsafeHe
   };
   const std::vector<Case> cases = {
       {"offline", false, {}, HTTPFetchResult::Failure::offline},
-      {"header with a line break", true, {{"X-Token", "a\r\nHost: elsewhere"}}, HTTPFetchResult::Failure::invalidRequest},
+      {"header with a line break",
+       true,
+       {{"X-Token", "a\r\nHost: elsewhere"}},
+       HTTPFetchResult::Failure::invalidRequest},
   };
   for (const auto& test : cases) {
     ScopedSetting<bool> reachability([] { return NetworkReachability::isReachable(); },
