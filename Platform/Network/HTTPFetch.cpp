@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Worker.h"
 #include "Platform/Network/LoadedLibrary.h"
+#include "Platform/Network/LogRedaction.h"
 #include "Platform/Network/NetworkReachability.h"
 
 namespace {
@@ -21,11 +24,18 @@ struct Transfer {
   const HTTPFetchCancellation* cancellation;
   HTTPFetchResult& result;
   bool bodyTooLarge = false;
+  HTTPFetchBodySink* sink = nullptr;  // a streamed fetch's
+  long status = 0;                    // of the response being received
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
   auto& transfer = *static_cast<Transfer*>(context);
   const size_t length = size * count;
+  if (transfer.sink && transfer.status < 400) {
+    if (!transfer.sink->onBytes || transfer.sink->onBytes(std::string_view(data, length))) return length;
+    transfer.bodyTooLarge = true;
+    return 0;
+  }
   if (transfer.result.body.size() + length > transfer.request.maxBodyBytes) {
     transfer.bodyTooLarge = true;
     return 0;  // ends the transfer with a write error
@@ -42,11 +52,18 @@ std::string trimmed(std::string text) {
 }
 
 size_t writeHeader(char* data, size_t size, size_t count, void* context) {
-  auto& headers = static_cast<Transfer*>(context)->result.headers;
+  auto& transfer = *static_cast<Transfer*>(context);
+  auto& headers = transfer.result.headers;
   const size_t length = size * count;
   const std::string line(data, length);
   if (line.rfind("HTTP/", 0) == 0) {
     headers.clear();  // a new response (after a redirect or a 100 Continue)
+    const size_t space = line.find(' ');
+    transfer.status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+    return length;
+  }
+  if ((line == "\r\n" || line == "\n") && transfer.sink && transfer.status >= 200 && transfer.status < 300) {
+    if (transfer.sink->onResponse) transfer.sink->onResponse(transfer.status, headers);
     return length;
   }
   const size_t colon = line.find(':');
@@ -75,13 +92,20 @@ HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
   }
 }
 
-bool isHTTP(const std::string& url) {
+std::string schemeOf(const std::string& url) {
   const size_t colon = url.find(':');
-  if (colon == std::string::npos) return false;
+  if (colon == std::string::npos) return {};
   std::string scheme = url.substr(0, colon);
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+bool isHTTP(const std::string& url) {
+  const std::string scheme = schemeOf(url);
   return scheme == "http" || scheme == "https";
 }
+
+bool isHTTPS(const std::string& url) { return schemeOf(url) == "https"; }
 
 HTTPFetchResult unsent(const HTTPFetchRequest& request, HTTPFetchResult::Failure failure, std::string description) {
   HTTPFetchResult result;
@@ -216,9 +240,9 @@ std::optional<HTTPFetchResult> refusal(const HTTPFetchRequest& request, const HT
 class Exchange {
  public:
   Exchange(const Curl& curl, const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation,
-           HTTPFetchResult& result)
+           HTTPFetchResult& result, HTTPFetchBodySink* sink = nullptr)
       : curl_(curl),
-        transfer_{request, cancellation, result},
+        transfer_{request, cancellation, result, false, sink},
         easy_(curl.easy_init(), curl.easy_cleanup),
         headers_(nullptr, curl.slist_free_all),
         form_(nullptr, curl.mime_free) {
@@ -240,6 +264,21 @@ class Exchange {
     curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    if (sink) {
+      // A stream lasts as long as the server keeps it: only its start, and
+      // its silences when asked, are bounded. Its body is not kept, so its
+      // announced length is not either; a redirect never leaves https.
+      curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, 0L);
+      curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t{0});
+      if (std::isfinite(sink->idleSeconds) && sink->idleSeconds > 0) {
+        curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+                         std::max(1L, std::lround(std::min(sink->idleSeconds, 86400.0))));
+      }
+      if (isHTTPS(request.url)) curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+      // A proxy's answer to CONNECT is not the stream's response.
+      curl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
     curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
     curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
@@ -290,10 +329,13 @@ class Exchange {
     if (code != CURLE_OK) {
       result.failure = failureOf(code, transfer_);
       result.body.clear();
-      if (result.failure == HTTPFetchResult::Failure::tooLarge)
+      if (result.failure == HTTPFetchResult::Failure::tooLarge && transfer_.sink && transfer_.status < 400)
+        result.errorDescription = "the stream passed its reader's size bounds";
+      else if (result.failure == HTTPFetchResult::Failure::tooLarge)
         result.errorDescription =
             "the response is larger than " + std::to_string(transfer_.request.maxBodyBytes) + " bytes";
-      else result.errorDescription = errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code);
+      // libcurl's texts may quote the URL, and with it a credential.
+      else result.errorDescription = redactSecrets(errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code));
     } else if (result.statusCode >= 400) {
       result.failure = HTTPFetchResult::Failure::httpStatus;
       result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);
@@ -316,6 +358,7 @@ struct PendingFetch {
   std::function<void(HTTPFetchResult)> completion;
   HTTPFetchResult result;
   std::unique_ptr<Exchange> exchange;
+  std::shared_ptr<HTTPFetchBodySink> sink;  // a streamed fetch's
 };
 
 /// Drives every fetch of httpFetchOnWorker on one thread through one
@@ -327,7 +370,13 @@ struct PendingFetch {
 class TransferLoop {
  public:
   static TransferLoop& shared() {
-    static auto* loop = new TransferLoop;  // kept to the end of the process, as the share is
+    static auto* loop = new TransferLoop(false);  // kept to the end of the process, as the share is
+    return *loop;
+  }
+  /// The streams' loop: driven by a thread of its own, as a stream may last
+  /// for ever and Worker::waitUntilIdle waits for every Worker job.
+  static TransferLoop& streams() {
+    static auto* loop = new TransferLoop(true);
     return *loop;
   }
 
@@ -340,18 +389,28 @@ class TransferLoop {
       start = !std::exchange(driving_, true);
     }
     if (!start) return;
-    Worker::shared().run([this] {
+    auto driver = [this] {
       try {
         drive();
       } catch (...) {  // out of memory: the next fetch starts a driver again
         std::lock_guard lock(mutex_);
         driving_ = false;
-        throw;
+        if (!ownThread_) throw;
       }
-    });
+    };
+    if (ownThread_) std::thread(driver).detach();
+    else Worker::shared().run(driver);
+  }
+
+  /// Ends the driver's wait for activity, so a cancellation is seen now.
+  void wake() {
+    std::lock_guard lock(mutex_);
+    if (multi_) curl_->multi_wakeup(multi_);
   }
 
  private:
+  explicit TransferLoop(bool ownThread) : ownThread_(ownThread) {}
+
   /// The longest wait for activity: a fetch cancelled while nothing moves
   /// ends within it.
   static constexpr int PollMilliseconds = 100;
@@ -410,7 +469,8 @@ class TransferLoop {
       fetch->result.errorDescription = library ? "the HTTP client could not start" : loadFailure;
       return complete(fetch);
     }
-    fetch->exchange = std::make_unique<Exchange>(*curl_, fetch->request, fetch->cancellation.get(), fetch->result);
+    fetch->exchange =
+        std::make_unique<Exchange>(*curl_, fetch->request, fetch->cancellation.get(), fetch->result, fetch->sink.get());
     CURL* handle = fetch->exchange->handle();
     if (!handle || curl_->multi_add_handle(multi_, handle) != CURLM_OK) {
       fetch->exchange->finish(CURLE_FAILED_INIT);
@@ -429,6 +489,7 @@ class TransferLoop {
     complete(fetch);
   }
 
+  const bool ownThread_;
   std::mutex mutex_;
   std::vector<std::shared_ptr<PendingFetch>> queued_;  // under mutex_
   bool driving_ = false;                               // under mutex_
@@ -466,3 +527,20 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchOnWorker(HTTPFetchRequest reques
   TransferLoop::shared().add(std::move(fetch));
   return cancellation;
 }
+
+std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest request,
+                                                          std::shared_ptr<HTTPFetchBodySink> sink,
+                                                          std::function<void(HTTPFetchResult)> completion) {
+  auto fetch = std::make_shared<PendingFetch>();
+  fetch->request = std::move(request);
+  fetch->request.method = "GET";
+  fetch->request.parts.clear();
+  fetch->cancellation = std::make_shared<HTTPFetchCancellation>();
+  fetch->completion = std::move(completion);
+  fetch->sink = std::move(sink);
+  auto cancellation = fetch->cancellation;
+  TransferLoop::streams().add(std::move(fetch));
+  return cancellation;
+}
+
+void wakeStreamingFetches() { TransferLoop::streams().wake(); }

@@ -110,3 +110,29 @@ HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancel
 /// cancellation: a cancelled fetch ends within a tenth of a second.
 std::shared_ptr<HTTPFetchCancellation> httpFetchOnWorker(HTTPFetchRequest request,
                                                          std::function<void(HTTPFetchResult)> completion);
+
+/// Where a streamed fetch hands its body (see HTTPStream, its public face).
+struct HTTPFetchBodySink {
+  /// The final response's status (200-299) and headers; on the transfer
+  /// thread, before its first bytes.
+  std::function<void(long statusCode, const std::vector<std::pair<std::string, std::string>>& headers)> onResponse;
+  /// Each piece of a 2xx body, on the transfer thread; false ends the fetch
+  /// as tooLarge.
+  std::function<bool(std::string_view bytes)> onBytes;
+  /// No byte for this long ends the fetch as timedOut; 0 waits for ever.
+  double idleSeconds = 0;
+};
+
+/// A fetch whose 2xx body goes to `sink` as it arrives instead of into the
+/// result; a body of a status of 400 or more is kept (up to maxBodyBytes)
+/// as usual. timeoutSeconds bounds the connection and the headers only.
+/// Streams are driven by a thread of their own, not a Worker job (they may
+/// last for ever, and Worker::waitUntilIdle must not wait for them); the
+/// completion comes once on the main queue.
+std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest request,
+                                                          std::shared_ptr<HTTPFetchBodySink> sink,
+                                                          std::function<void(HTTPFetchResult)> completion);
+
+/// Has the streams' thread look at its cancellations now rather than at
+/// the end of its current wait (0.1 s at most).
+void wakeStreamingFetches();

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view PrivacyService = "Notifications";
+constexpr std::string_view NotificationsPrivacyService = "Notifications";
 
 /// Requests for permission waiting for the answer of the prompt on screen.
 std::vector<UNUserNotificationCenter::AuthorizationHandler>& waitingForAnswer() {
@@ -39,7 +39,7 @@ std::vector<UNUserNotificationCenter::AuthorizationHandler>& waitingForAnswer() 
   return waiting;
 }
 
-void answerWaiting(bool granted, const Ref<NSError>& error) {
+void answerNotificationsWaiting(bool granted, const Ref<NSError>& error) {
   auto handlers = std::exchange(waitingForAnswer(), {});
   for (auto& handler : handlers) handler(granted, error);
 }
@@ -218,16 +218,16 @@ Ref<UNUserNotificationCenter> UNUserNotificationCenter::currentNotificationCente
 }
 
 UNAuthorizationStatus UNUserNotificationCenter::authorizationStatus() const {
-  const std::string word = PermissionPrompt::storedAnswer(PrivacyService);
+  const std::string word = PermissionPrompt::storedAnswer(NotificationsPrivacyService);
   if (word == "authorized") return UNAuthorizationStatusAuthorized;
   if (word == "denied") return UNAuthorizationStatusDenied;
   return UNAuthorizationStatusNotDetermined;
 }
 
 void UNUserNotificationCenter::setAuthorizationStatus(UNAuthorizationStatus status) {
-  PermissionPrompt::storeAnswer(PrivacyService, status == UNAuthorizationStatusAuthorized      ? "authorized"
-                                                : status == UNAuthorizationStatusNotDetermined ? ""
-                                                                                               : "denied");
+  PermissionPrompt::storeAnswer(NotificationsPrivacyService, status == UNAuthorizationStatusAuthorized ? "authorized"
+                                                             : status == UNAuthorizationStatusNotDetermined ? ""
+                                                                                                            : "denied");
 }
 
 void UNUserNotificationCenter::requestAuthorizationWithOptions(NSUInteger, AuthorizationHandler completionHandler) {
@@ -246,13 +246,13 @@ void UNUserNotificationCenter::requestAuthorizationWithOptions(NSUInteger, Autho
       auto info = NSDictionary::dictionaryWithObjectsForKeys(
           {NSString::stringWithUTF8String("there is no screen to ask for permission to send notifications on")},
           {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
-      return answerWaiting(false, NSError::errorWithDomain("UNErrorDomain", 1, info));
+      return answerNotificationsWaiting(false, NSError::errorWithDomain("UNErrorDomain", 1, info));
     }
     PermissionPrompt::present(
         over, "\u201CThe App\u201D Would Like to Send You Notifications",
         "Notifications may include alerts, sounds and icon badges.", "Don't Allow", "Allow", [](bool granted) {
           setAuthorizationStatus(granted ? UNAuthorizationStatusAuthorized : UNAuthorizationStatusDenied);
-          answerWaiting(granted, nullptr);
+          answerNotificationsWaiting(granted, nullptr);
         });
   });
 }
