@@ -1,6 +1,7 @@
 #include "Platform/Network/HTTPFetch.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -220,6 +221,16 @@ bool httpHeaderIsSafe(std::string_view name, std::string_view value) {
          name.find_first_of(breaks) == std::string_view::npos && value.find_first_of(breaks) == std::string_view::npos;
 }
 
+const char* httpRedirectSchemes(const HTTPFetchRequest& request, bool stream) {
+  // A redirect to http would send the body or the credentials in the clear.
+  const bool carriesSecrets = stream || !request.body.empty() || !request.parts.empty() ||
+                              std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+                                return strcasecmp(header.first.c_str(), "Authorization") == 0 ||
+                                       strcasecmp(header.first.c_str(), "Proxy-Authorization") == 0;
+                              });
+  return isHTTPS(request.url) && carriesSecrets ? "https" : "http,https";
+}
+
 namespace {
 
 /// The answer without a transfer: cancelled already, a header that may not
@@ -257,7 +268,7 @@ class Exchange {
     curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     if (CURLSH* share = sharedState(curl)) curl.easy_setopt(handle, CURLOPT_SHARE, share);
     curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.allowedSchemes.c_str());
-    curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, httpRedirectSchemes(request, sink != nullptr));
     curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -275,7 +286,6 @@ class Exchange {
         curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
                          std::max(1L, std::lround(std::min(sink->idleSeconds, 86400.0))));
       }
-      if (isHTTPS(request.url)) curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
       // A proxy's answer to CONNECT is not the stream's response.
       curl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }

@@ -7,7 +7,10 @@
 // What a fetch guarantees:
 // - Only the schemes asked for are followed ("http", "https" and "file" by
 //   default); a redirect may go to http(s) only, at most ten times, so a
-//   web server can never make the client read a local file.
+//   web server can never make the client read a local file. A fetch from
+//   https that carries a body or an Authorization header (a password, a
+//   token), and every stream, is redirected to https only: a redirect never
+//   sends them in the clear.
 // - TLS peers and host names are verified.
 // - The body never grows past maxBodyBytes: a larger announced length, or
 //   a body that grows past it, ends the fetch as tooLarge.
@@ -99,6 +102,11 @@ class HTTPFetchCancellation {
 /// Whether the header may be sent: a name without ":", and a name and
 /// value without CR, LF or NUL (which could end the header early).
 bool httpHeaderIsSafe(std::string_view name, std::string_view value);
+
+/// The schemes a fetch's redirects may go to: "https" for a fetch from https
+/// that is a stream or carries a body or an Authorization header, else
+/// "http,https".
+const char* httpRedirectSchemes(const HTTPFetchRequest& request, bool stream);
 
 /// Fetches at once, on the calling thread.
 HTTPFetchResult httpFetch(const HTTPFetchRequest& request, const HTTPFetchCancellation* cancellation = nullptr);

@@ -257,6 +257,34 @@ TEST(HTTPFetch, RefusesHeadersWithLineBreaksAndSendsNothingOffline) {
   NetworkReachability::setReachable(true);
 }
 
+TEST(HTTPFetch, AFetchFromHttpsThatCarriesABodyOrCredentialsIsRedirectedToHttpsOnly) {
+  struct Case {
+    const char* url;
+    const char* header;  // or none
+    const char* body;
+    bool stream;
+    const char* schemes;
+  };
+  const Case cases[] = {
+      {"https://example.com/a", nullptr, "", false, "http,https"},
+      {"https://example.com/a", nullptr, "{\"password\":\"x\"}", false, "https"},
+      {"https://example.com/a", "Authorization", "", false, "https"},
+      {"https://example.com/a", "authorization", "", false, "https"},
+      {"https://example.com/a", "Proxy-Authorization", "", false, "https"},
+      {"https://example.com/a", "Accept", "", false, "http,https"},
+      {"https://example.com/a", nullptr, "", true, "https"},
+      {"http://127.0.0.1/a", "Authorization", "x", true, "http,https"},
+  };
+  for (const Case& c : cases) {
+    HTTPFetchRequest request;
+    request.url = c.url;
+    request.body = c.body;
+    if (c.header) request.headers.emplace_back(c.header, "Bearer t");
+    EXPECT_STREQ(c.schemes, httpRedirectSchemes(request, c.stream))
+        << c.url << " " << (c.header ? c.header : "-") << " body " << c.body << " stream " << c.stream;
+  }
+}
+
 TEST(HTTPFetch, FetchesOneAfterAnotherReuseTheirConnection) {
   LoopbackServer server(true);
   server.record("/seen", "ok", 200, "text/plain");
