@@ -3,6 +3,7 @@
 // server here) instead of the embedded backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -143,13 +144,15 @@ TEST_F(HostedClients, AStorageReferenceUploadsToTheHostedBucketAndMakesNoLocalOn
   settle();
   EXPECT_EQ(put, "BackendImage/a b.png 3");
   EXPECT_EQ(url, server.url("/v0/b/demo-app.appspot.com/o/BackendImage%2Fa%20b.png?alt=media&token=t-1"));
+  // The upload and the metadata read go out together, in either order.
   const auto received = server.received();
-  ASSERT_GE(received.size(), 1u);
-  EXPECT_EQ(received[0].target, "/v0/b/demo-app.appspot.com/o?name=BackendImage%2Fa%20b.png");
+  const auto upload = std::find_if(received.begin(), received.end(), [](const auto& r) { return r.method == "POST"; });
+  ASSERT_NE(upload, received.end());
+  EXPECT_EQ(upload->target, "/v0/b/demo-app.appspot.com/o?name=BackendImage%2Fa%20b.png");
   EXPECT_NE(
-      received[0].body.find(R"({"name":"BackendImage/a b.png","contentType":"text/plain","metadata":{"userId":"u1"}})"),
+      upload->body.find(R"({"name":"BackendImage/a b.png","contentType":"text/plain","metadata":{"userId":"u1"}})"),
       std::string::npos)
-      << received[0].body;
+      << upload->body;
   EXPECT_FALSE(std::filesystem::exists(folder.path / "Backend" / "demo-app"));
 }
 
