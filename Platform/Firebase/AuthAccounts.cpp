@@ -277,7 +277,7 @@ void AuthAccounts::createAccount(const std::string& email, const std::string& pa
                                                {"updatedAt", stamp}}));
         store.recordChange(path);
       };
-      database->engine().write(
+      database->engine().writeInTransaction(
           {},
           [result, done](const DatabaseResult& written) {
             if (!written) return done(result);
@@ -285,7 +285,7 @@ void AuthAccounts::createAccount(const std::string& email, const std::string& pa
               return done(failed(Failure::EmailAlreadyInUse));
             done(failed(Failure::Internal, written->message));
           },
-          std::nullopt, inTransaction);
+          inTransaction);
     });
   });
 }

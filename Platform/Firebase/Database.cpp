@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 #include "Platform/Firebase/DatabaseEngine.h"
@@ -69,7 +70,7 @@ Database::Database(std::string projectId, std::string file)
     : projectId_(std::move(projectId)), file_(std::move(file)), reachable_(NetworkReachability::isReachable()) {}
 
 Database::~Database() {
-  engine_.reset();  // its thread finishes first
+  backend_.reset();  // its threads and requests finish first
   if (reachabilityObserver_) NSNotificationCenter::defaultCenter()->removeObserver(reachabilityObserver_);
 }
 
@@ -93,21 +94,62 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
   std::string file = (folder / FileName).string();
   std::shared_ptr<Database> database(new Database(projectId, file));
   database->rules_ = loadRules(folder.string(), projectId);
-  std::weak_ptr<Database> weak = database;
   try {
-    database->engine_ =
-        std::make_unique<DatabaseEngine>(file, [weak](uint64_t watch, int64_t sequence, DatabaseValue value) {
-          if (auto self = weak.lock()) self->windowUpdated(watch, sequence, value);
-        });
+    auto engine = std::make_unique<DatabaseEngine>(file, database->backendEvents().updated);
+    database->engine_ = engine.get();
+    database->backend_ = std::move(engine);
     database->reader_ = std::make_unique<DatabaseStore>(file);
   } catch (const std::exception& failure) { return fail(failure.what()); }
+  database->startObservingReachability();
+  return database;
+}
+
+std::shared_ptr<Database> Database::openWith(const std::string& projectId, const BackendMaker& makeBackend,
+                                             std::string* error) {
+  std::shared_ptr<Database> database(new Database(projectId, std::string()));
+  try {
+    database->backend_ = makeBackend(database->backendEvents());
+  } catch (const std::exception& failure) {
+    if (error) *error = failure.what();
+    return nullptr;
+  }
+  if (!database->backend_) {
+    if (error) *error = "the database's backend could not be made";
+    return nullptr;
+  }
+  database->backendConnected_ = database->backend_->isConnected();
+  database->startObservingReachability();
+  return database;
+}
+
+DatabaseBackend::Events Database::backendEvents() {
+  std::weak_ptr<Database> weak = weak_from_this();
+  DatabaseBackend::Events events;
+  events.updated = [weak](uint64_t watch, int64_t sequence, DatabaseValue value) {
+    if (auto self = weak.lock()) self->windowUpdated(watch, sequence, value);
+  };
+  events.cancelled = [weak](uint64_t watch, DatabaseError error) {
+    if (auto self = weak.lock()) self->watchCancelled(watch, error);
+  };
+  events.connectionChanged = [weak](bool connected) {
+    if (auto self = weak.lock()) self->backendConnectionChanged(connected);
+  };
+  return events;
+}
+
+void Database::startObservingReachability() {
+  std::weak_ptr<Database> weak = weak_from_this();
   // The network's changes of its own are told on the main loop; an answer
   // forced by the host or a test is read at the next operation or settle.
-  database->reachabilityObserver_ = NSNotificationCenter::defaultCenter()->addObserverForName(
+  reachabilityObserver_ = NSNotificationCenter::defaultCenter()->addObserverForName(
       ReachabilityChangedNotification, nullptr, [weak](const Ref<NSNotification>&) {
         if (auto self = weak.lock()) self->checkReachability();
       });
-  return database;
+}
+
+DatabaseEngine& Database::engine() {
+  if (!engine_) throw std::logic_error("the database of \"" + projectId_ + "\" does not live in the embedded store");
+  return *engine_;
 }
 
 DatabaseRules Database::loadRules(const std::string& folder, const std::string& projectId) {
@@ -155,7 +197,7 @@ DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValu
 }
 
 void Database::whenConnected(std::function<void()> operation, bool isWrite) {
-  if (isConnected()) {
+  if (canSend()) {
     operation();
     return;
   }
@@ -185,7 +227,7 @@ void Database::set(const DatabasePath& path, DatabaseValue value, Completion com
   std::weak_ptr<Database> weak = weak_from_this();
   whenConnected(
       [weak, path, value = std::move(value), completion = std::move(completion)]() mutable {
-        if (auto self = weak.lock()) self->engine_->write({{path, std::move(value)}}, std::move(completion));
+        if (auto self = weak.lock()) self->backend_->write({{path, std::move(value)}}, std::move(completion));
       },
       true);
 }
@@ -196,7 +238,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
   DatabaseResult error;
   std::sort(updates.begin(), updates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t bytes = 0;
-  DatabaseEngine::Write write;
+  DatabaseBackend::Write write;
   for (size_t i = 0; i < updates.size() && !error; ++i) {
     if (updates[i].first.isRoot()) {
       error = invalid("Invalid update at " + path.toString() + ": a path to update must not be empty");
@@ -226,7 +268,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
       [weak, write = std::move(write), completion = std::move(completion),
        requiredPath = std::move(requiredPath)]() mutable {
         if (auto self = weak.lock())
-          self->engine_->write(std::move(write), std::move(completion), std::move(requiredPath));
+          self->backend_->write(std::move(write), std::move(completion), std::move(requiredPath));
       },
       true);
 }
@@ -246,7 +288,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
   // that needs no new order index is answered from the main thread's own
   // connection, without a turn of the store's thread (still on the main
   // loop, never inside the call).
-  if (reader_ && isConnected() && engine_->pendingWrites() == 0) {
+  if (reader_ && canSend() && engine_->pendingWrites() == 0) {
     std::optional<DatabaseValue> value;
     try {
       value = reader_->readWindowIfIndexed(path, query);
@@ -271,15 +313,15 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
         auto self = weak.lock();
         if (!self) return;
         self->noteQuery(path, query);
-        self->engine_->read(path, query,
-                            [path, query, callback = std::move(callback), cancel = std::move(cancel)](
-                                DatabaseResult error, DatabaseValue value) {
-                              if (error) {
-                                if (cancel) cancel(*error);
-                                return;
-                              }
-                              callback(DatabaseSnapshot{path, std::move(value), query});
-                            });
+        self->backend_->read(path, query,
+                             [path, query, callback = std::move(callback), cancel = std::move(cancel)](
+                                 DatabaseResult error, DatabaseValue value) {
+                               if (error) {
+                                 if (cancel) cancel(*error);
+                                 return;
+                               }
+                               callback(DatabaseSnapshot{path, std::move(value), query});
+                             });
       },
       false);
 }
@@ -324,7 +366,7 @@ void Database::startWatching(Window& window) {
         auto self = weak.lock();
         if (!self || !self->findWindow(id)) return;
         self->noteQuery(path, query);
-        self->engine_->watch(id, path, query);
+        self->backend_->watch(id, path, query);
       },
       false);
 }
@@ -338,7 +380,7 @@ void Database::removeObserver(Handle handle) {
   if (!window) return;
   std::erase_if(window->listeners, [handle](const Listener& listener) { return listener.handle == handle; });
   if (window->listeners.empty()) {
-    if (window->watching) engine_->unwatch(windowId);
+    if (window->watching) backend_->unwatch(windowId);
     windows_.erase(windowId);
   }
 }
@@ -471,7 +513,23 @@ std::vector<DatabaseEvent> Database::changes(const DatabasePath& path, const Dat
   return events;
 }
 
-bool Database::isConnected() const { return reachable_ && engine_ != nullptr; }
+bool Database::isConnected() const { return canSend() && backendConnected_; }
+
+void Database::backendConnectionChanged(bool connected) {
+  if (connected == backendConnected_) return;
+  backendConnected_ = connected;
+  refreshInfoWindows();
+}
+
+void Database::watchCancelled(uint64_t windowId, const DatabaseError& error) {
+  Window* window = findWindow(windowId);
+  if (!window) return;
+  std::vector<Listener> listeners = std::move(window->listeners);
+  windows_.erase(windowId);
+  for (const auto& listener : listeners) windowOfHandle_.erase(listener.handle);
+  for (const auto& listener : listeners)
+    if (listener.cancel) listener.cancel(error);
+}
 
 DatabaseValue Database::infoValue(const DatabasePath& path) const {
   DatabaseValue info = DatabaseValue::object({{"connected", DatabaseValue::boolean(isConnected())}});
@@ -493,14 +551,14 @@ void Database::setReachable(bool reachable) {
   if (reachable == reachable_) return;
   reachable_ = reachable;
   refreshInfoWindows();
-  while (isConnected() && !waiting_.empty()) {
+  while (canSend() && !waiting_.empty()) {
     auto operation = std::move(waiting_.front());
     waiting_.pop_front();
     operation();
   }
 }
 
-size_t Database::pendingWrites() const { return waitingWrites_ + (engine_ ? engine_->pendingWrites() : 0); }
+size_t Database::pendingWrites() const { return waitingWrites_ + (backend_ ? backend_->pendingWrites() : 0); }
 
 std::vector<Database::ListenerInfo> Database::listeners() const {
   std::vector<ListenerInfo> infos;
@@ -520,4 +578,4 @@ void Database::noteQuery(const DatabasePath& path, const DatabaseQuery& query) {
   recentQueries_.push_back({path, query});
 }
 
-bool Database::waitUntilIdle() { return engine_ && engine_->waitUntilIdle(); }
+bool Database::waitUntilIdle() { return backend_ && backend_->waitUntilIdle(); }

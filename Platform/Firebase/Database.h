@@ -19,9 +19,15 @@
 // or listener gets its cancel callback, a refused write its completion with
 // PermissionDenied, and nothing is read or written.
 //
+// The data lives in a backend (DatabaseBackend.h): the embedded store
+// (open) or the hosted service (openWith and HostedDatabase). The rules are
+// checked here only for the embedded store; the hosted service checks its
+// own.
+//
 // ".info/connected" is answered here: true while the network is reachable
-// and the store is open. While not connected, operations wait, in the order
-// they were asked for, and run when the connection comes back.
+// and the backend is connected (the embedded store always is while open).
+// While the network is unreachable, operations wait, in the order they were
+// asked for, and run when it comes back.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/DatabaseBackend.h"
 #include "Platform/Firebase/DatabaseError.h"
 #include "Platform/Firebase/DatabasePath.h"
 #include "Platform/Firebase/DatabaseQuery.h"
@@ -67,12 +74,22 @@ class Database : public std::enable_shared_from_this<Database> {
   /// in `error`, when the id is not valid or the store cannot be opened.
   static std::shared_ptr<Database> open(const std::string& backendDir, const std::string& projectId,
                                         std::string* error = nullptr);
+  /// A database whose data lives in the backend `makeBackend` answers (it
+  /// is given the events it must tell); the backend's server checks the
+  /// rules. None, with the reason in `error`, when the backend cannot be
+  /// made (makeBackend throws).
+  using BackendMaker = std::function<std::unique_ptr<DatabaseBackend>(DatabaseBackend::Events events)>;
+  static std::shared_ptr<Database> openWith(const std::string& projectId, const BackendMaker& makeBackend,
+                                            std::string* error = nullptr);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   const std::string& projectId() const { return projectId_; }
+  /// The store's file; empty when the data does not live here.
   const std::string& file() const { return file_; }
+  /// Whether the data lives in the embedded store (engine() can be used).
+  bool isEmbedded() const { return engine_ != nullptr; }
 
   const DatabaseRules& rules() const { return rules_; }
   /// The user the rules see; none while nobody is signed in.
@@ -137,7 +154,10 @@ class Database : public std::enable_shared_from_this<Database> {
   /// are then on the main loop). For tests and the host. Answers whether
   /// there was anything to wait for.
   bool waitUntilIdle();
-  DatabaseEngine& engine() { return *engine_; }
+  /// The embedded store's engine, for the units that share its
+  /// transactions; std::logic_error when the data does not live here.
+  DatabaseEngine& engine();
+  DatabaseBackend& backend() { return *backend_; }
 
   /// The events that turn a window `before` into `after` (see above), and
   /// the first events of a new listener: one child added per child (only
@@ -167,8 +187,14 @@ class Database : public std::enable_shared_from_this<Database> {
     bool watching = false;
   };
 
-  /// Runs now when connected, else when the connection comes back.
+  DatabaseBackend::Events backendEvents();
+  void startObservingReachability();
+  /// Runs now when the network is reachable, else when it comes back.
   void whenConnected(std::function<void()> operation, bool isWrite);
+  bool canSend() const { return reachable_ && backend_ != nullptr; }
+  void backendConnectionChanged(bool connected);
+  /// The backend ended a watch: its listeners are cancelled and forgotten.
+  void watchCancelled(uint64_t windowId, const DatabaseError& error);
   void startWatching(Window& window);
   /// The store's read of a window: what its query selects (the store
   /// reads windows, never whole locations, for queries).
@@ -192,7 +218,8 @@ class Database : public std::enable_shared_from_this<Database> {
   std::string file_;
   DatabaseRules rules_ = DatabaseRules::allowAll();
   std::optional<DatabaseAuth> auth_;
-  std::unique_ptr<DatabaseEngine> engine_;
+  std::unique_ptr<DatabaseBackend> backend_;
+  DatabaseEngine* engine_ = nullptr;       // the backend, when it is the embedded store
   std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;
   std::map<Handle, uint64_t> windowOfHandle_;
@@ -200,6 +227,7 @@ class Database : public std::enable_shared_from_this<Database> {
   uint64_t nextWindow_ = 1;
   Handle nextHandle_ = 1;
   bool reachable_ = true;
+  bool backendConnected_ = true;
   std::deque<std::function<void()>> waiting_;
   size_t waitingWrites_ = 0;
   id reachabilityObserver_;

@@ -56,13 +56,20 @@ void DatabaseEngine::enqueue(Operation op) {
   wake_.notify_one();
 }
 
-void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath,
-                           InTransaction inTransaction) {
+void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
   Operation op;
   op.kind = Operation::Kind::Write;
   op.write = std::move(write);
   op.writeDone = std::move(done);
   op.requiredPath = std::move(requiredPath);
+  enqueue(std::move(op));
+}
+
+void DatabaseEngine::writeInTransaction(Write write, WriteDone done, InTransaction inTransaction) {
+  Operation op;
+  op.kind = Operation::Kind::Write;
+  op.write = std::move(write);
+  op.writeDone = std::move(done);
   op.inTransaction = std::move(inTransaction);
   enqueue(std::move(op));
 }

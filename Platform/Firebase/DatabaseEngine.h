@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/DatabaseBackend.h"
 #include "Platform/Firebase/DatabaseError.h"
 #include "Platform/Firebase/DatabasePath.h"
 #include "Platform/Firebase/DatabaseQuery.h"
@@ -37,15 +38,11 @@ class DatabaseFileWatcher;
 class DatabaseLinkService;
 class DatabaseStore;
 
-class DatabaseEngine {
+class DatabaseEngine : public DatabaseBackend {
  public:
-  /// Replaces the value at each path; all are written or none.
-  using Write = std::vector<std::pair<DatabasePath, DatabaseValue>>;
-  using WriteDone = std::function<void(DatabaseResult)>;
   /// Work of another unit of the store (its own tables, its own writes of
   /// the tree) done inside a write's transaction; throwing fails the write.
   using InTransaction = std::function<void(DatabaseStore&)>;
-  using ReadDone = std::function<void(DatabaseResult, DatabaseValue)>;
   /// A watched query's children, after the change `sequence`.
   using WatchUpdate = std::function<void(uint64_t watch, int64_t sequence, DatabaseValue value)>;
 
@@ -57,24 +54,20 @@ class DatabaseEngine {
   /// the thread. `updates` runs on the main loop.
   DatabaseEngine(const std::string& file, WatchUpdate updates);
   /// Finishes the work already asked for, then stops the thread.
-  ~DatabaseEngine();
+  ~DatabaseEngine() override;
   DatabaseEngine(const DatabaseEngine&) = delete;
   DatabaseEngine& operator=(const DatabaseEngine&) = delete;
 
   /// `done` runs on the main loop once the write is durable or has failed.
-  /// With `requiredPath`, the write is made only when something is stored
-  /// there, checked in the write's own transaction; else it fails whole
-  /// (NothingAtRequiredPath). `inTransaction` runs first in the write's
-  /// transaction; a location it sets it also records (recordChange), so
-  /// that its watchers hear of it.
-  void write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath = std::nullopt,
-             InTransaction inTransaction = {});
-  /// `done` runs on the main loop with what the query selects at `path`.
-  void read(DatabasePath path, DatabaseQuery query, ReadDone done);
-  /// Posts what the query selects at `path` now and after every change that
-  /// may touch it.
-  void watch(uint64_t watch, DatabasePath path, DatabaseQuery query);
-  void unwatch(uint64_t watch);
+  /// The required path is checked in the write's own transaction
+  /// (NothingAtRequiredPath when nothing is stored there).
+  void write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath = std::nullopt) override;
+  /// A write whose transaction runs `inTransaction` first; a location it
+  /// sets it also records (recordChange), so that its watchers hear of it.
+  void writeInTransaction(Write write, WriteDone done, InTransaction inTransaction);
+  void read(DatabasePath path, DatabaseQuery query, ReadDone done) override;
+  void watch(uint64_t watch, DatabasePath path, DatabaseQuery query) override;
+  void unwatch(uint64_t watch) override;
   /// Looks for other processes' commits now, as the next poll would.
   void pollNow();
   /// Whether other processes' commits wake the store (inotify), rather
@@ -85,9 +78,9 @@ class DatabaseEngine {
 
   /// Waits until nothing asked for is queued or running; the completions
   /// are on the main loop by then. Answers whether anything was.
-  bool waitUntilIdle();
+  bool waitUntilIdle() override;
   /// Writes queued or running.
-  size_t pendingWrites() const;
+  size_t pendingWrites() const override;
 
  private:
   struct Operation {

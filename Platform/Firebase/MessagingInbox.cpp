@@ -160,12 +160,11 @@ void MessagingInbox::writeTopic(const std::string& token, const std::string& top
   if (!isValidTopic(topic)) return postDone(done, "not a topic name");
   auto database = database_.lock();
   if (!database) return postDone(done, "the database is closed");
-  database->engine().write(
+  database->engine().writeInTransaction(
       {},
       [done](const DatabaseResult& written) {
         if (done) done(written ? std::optional<std::string>(written->message) : std::nullopt);
       },
-      std::nullopt,
       [token, topic, on](DatabaseStore& store) {
         sqlite3* db = store.connection();
         inboxExec(db, InboxSchema);
@@ -213,12 +212,11 @@ std::vector<MessagingInbox::Row> MessagingInbox::rows(const std::string& token) 
 void MessagingInbox::markDelivered(std::vector<int64_t> ids, Done done) {
   auto database = database_.lock();
   if (!database) return postDone(done, "the database is closed");
-  database->engine().write(
+  database->engine().writeInTransaction(
       {},
       [done](const DatabaseResult& written) {
         if (done) done(written ? std::optional<std::string>(written->message) : std::nullopt);
       },
-      std::nullopt,
       [ids = std::move(ids)](DatabaseStore& store) {
         sqlite3* db = store.connection();
         inboxExec(db, InboxSchema);

@@ -135,7 +135,7 @@ void send(const FunctionCall& call, const FunctionReply& reply) {
   }
   const auto created = static_cast<int64_t>((RunLoop::main().clock()->dateNow() + PushSendEpochOffset) * 1000.0);
   auto delivered = std::make_shared<size_t>(0);
-  call.database->engine().write(
+  call.database->engine().writeInTransaction(
       {},
       [reply, delivered](const DatabaseResult& written) {
         if (written) {
@@ -145,7 +145,6 @@ void send(const FunctionCall& call, const FunctionReply& reply) {
         reply(DatabaseValue::object({{"success", DatabaseValue::boolean(true)},
                                      {"delivered", DatabaseValue::number(static_cast<double>(*delivered))}}));
       },
-      std::nullopt,
       [request = std::move(*request), created, delivered](DatabaseStore& store) {
         // Run again alone when the group it was committed with failed.
         *delivered = 0;

@@ -106,8 +106,10 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
   auto root = rootDatabaseReference();
   if (!root) return fail("no backend configuration");
   auto self = selfRef();
+  // Every stored record holds its model under "class": the update goes
+  // ahead only while the record is there, checked by reading that one leaf.
   root->updateChildValuesRequiringChild(
-      recordPath, updates,
+      base + "class", updates,
       [self, recordRef, relationshipVariables, completion = std::move(completion)](
           const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
         if (error) {
