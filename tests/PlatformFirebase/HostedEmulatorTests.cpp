@@ -75,16 +75,21 @@ class HostedEmulator : public ::testing::Test {
     ASSERT_EQ(cleared->status, 200) << cleared->body;
     setEmailPrivacy(false);
 
+    HostedBackendConfig config;
+    config.identityURL = emulatorBase(AuthPort) + "/identitytoolkit.googleapis.com";
+    config.secureTokenURL = emulatorBase(AuthPort) + "/securetoken.googleapis.com";
+    config.functionsURL = emulatorBase(FunctionsPort) + "/" + Project + "/us-central1";
+    configureApp(config);
+  }
+  /// Configures the hosted app (again after FIRApp::resetAppsForTesting,
+  /// as a restart would) and makes its auth client.
+  void configureApp(const HostedBackendConfig& config) {
     FIRApp::configureWithNameOptions("emulated",
                                      FIROptions::optionsWithPropertyListData(
                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                                          "<key>API_KEY</key><string>any-key</string>"
                                          "<key>PROJECT_ID</key><string>demo-zendry</string></dict></plist>"));
     app = FIRApp::appNamed("emulated");
-    HostedBackendConfig config;
-    config.identityURL = emulatorBase(AuthPort) + "/identitytoolkit.googleapis.com";
-    config.secureTokenURL = emulatorBase(AuthPort) + "/securetoken.googleapis.com";
-    config.functionsURL = emulatorBase(FunctionsPort) + "/" + Project + "/us-central1";
     std::string error;
     ASSERT_TRUE(app->configureHosted(config, &error)) << error;
     auth = FIRAuth::authWithApp(app);
@@ -288,6 +293,21 @@ TEST_F(HostedEmulator, ACallableAnswersWithTheSignedInUser) {
   EXPECT_EQ(call("whoami", nullptr), R"({"echo":null,"uid":")" + made.uid + R"("})");
   // The emulator answers an unknown function 404 with a text page.
   EXPECT_EQ(call("nosuch", nullptr), "error " + std::to_string(FIRFunctions::notFound));
+}
+
+TEST_F(HostedEmulator, AKeptSignInIsRenewedByTheServiceAfterARestart) {
+  const Answer made = signUp("edsger@example.com", "secret1");
+  ASSERT_EQ(made.code, 0);
+  const HostedBackendConfig config = *app->hostedConfig();
+
+  // The app starts again: the device's sign-in file brings the user back,
+  // and the first ID token is asked of the secure token service.
+  FIRApp::resetAppsForTesting();
+  configureApp(config);
+  ASSERT_TRUE(auth->currentUser());
+  EXPECT_EQ(auth->currentUser()->uid(), made.uid);
+  EXPECT_EQ(auth->currentUser()->email(), "edsger@example.com");
+  EXPECT_EQ(call("whoami", nullptr), R"({"echo":null,"uid":")" + made.uid + R"("})");
 }
 
 }  // namespace
