@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -308,6 +309,22 @@ TEST_F(HostedEmulator, AKeptSignInIsRenewedByTheServiceAfterARestart) {
   EXPECT_EQ(auth->currentUser()->uid(), made.uid);
   EXPECT_EQ(auth->currentUser()->email(), "edsger@example.com");
   EXPECT_EQ(call("whoami", nullptr), R"({"echo":null,"uid":")" + made.uid + R"("})");
+
+  // Once the service forgets the account, its next renewal ends the
+  // device's sign-in.
+  const auto signInFile = folder.path / "device/Library/Application Support/Backend/demo-zendry/signin.json";
+  EXPECT_TRUE(std::filesystem::exists(signInFile));
+  ASSERT_TRUE(admin().Delete(std::string("/emulator/v1/projects/") + Project + "/accounts"));
+  bool answered = false;
+  std::optional<std::string> token = "none yet";
+  auth->idToken(true, [&](std::optional<std::string> t, const std::string&) {
+    answered = true;
+    token = std::move(t);
+  });
+  ASSERT_TRUE(pumpUntil([&] { return answered; }));
+  EXPECT_FALSE(token);
+  EXPECT_EQ(auth->currentUser(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(signInFile));
 }
 
 }  // namespace
