@@ -223,18 +223,18 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
   };
   if (!settings.idToken) return reply(send(std::nullopt));
   std::weak_ptr<Location> weak = location;
-  settings.idToken(forceRefresh, [weak, reply = std::move(reply), send](std::optional<std::string> token,
-                                                                         const std::string& error) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!token && !error.empty()) {
-      // Connecting without the user's token would show the location as
-      // nobody may see it: wait and ask again.
-      self->refreshToken = true;
-      return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
-    }
-    reply(send(token));
-  });
+  settings.idToken(forceRefresh,
+                   [weak, reply = std::move(reply), send](std::optional<std::string> token, const std::string& error) {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     if (!token && !error.empty()) {
+                       // Connecting without the user's token would show the location as
+                       // nobody may see it: wait and ask again.
+                       self->refreshToken = true;
+                       return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
+                     }
+                     reply(send(token));
+                   });
 }
 
 void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& location,
@@ -302,8 +302,7 @@ void HostedDatabaseStreams::Impl::tell(Location& location, uint64_t watch) {
   events.updated(watch, ++sequence, found->second.query.window(location.copy));
 }
 
-void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& location,
-                                             const HTTPFetchResult& result) {
+void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& location, const HTTPFetchResult& result) {
   location->synced = false;
   if (result.failure == HTTPFetchResult::Failure::httpStatus) {
     const long status = result.statusCode;
