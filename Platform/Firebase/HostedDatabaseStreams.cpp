@@ -18,34 +18,6 @@ namespace {
 constexpr double StreamInitialBackoffSeconds = 1;
 constexpr double StreamMaxBackoffSeconds = 30;
 
-std::string streamPercentEncoded(std::string_view text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (const unsigned char c : text) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += Hex[c >> 4];
-      encoded += Hex[c & 15];
-    }
-  }
-  return encoded;
-}
-
-/// "{base}/{k1}/{k2}.json?auth=..." for a location's stream.
-std::string streamURL(const std::string& base, const DatabasePath& path, const std::optional<std::string>& token) {
-  std::string url = base;
-  if (path.isRoot()) url += '/';
-  for (const auto& key : path.keys()) url += '/' + streamPercentEncoded(key);
-  url += ".json";
-  if (token) url += "?auth=" + streamPercentEncoded(*token);
-  return url;
-}
-
 /// Whether every key of a value's tree can be stored.
 bool streamKeysValid(const DatabaseValue& value) {
   return std::all_of(value.children().begin(), value.children().end(), [](const DatabaseValue::Child& child) {
@@ -216,7 +188,7 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
   auto send = [base = settings.databaseURL, path = location->path,
                timeout = settings.requestTimeoutSeconds](const std::optional<std::string>& token) {
     HTTPStreamRequest request;
-    request.url = streamURL(base, path, token);
+    request.url = HostedDatabase::requestURL(base, path, {}, token);
     request.headers.emplace_back("Accept", "text/event-stream");
     // A compressed stream would hold its events back until the compressor
     // flushes: events go as they are.
