@@ -99,6 +99,9 @@ struct HostedDatabaseStreams::Impl {
     bool synced = false;
     /// The next connection asks for a refreshed token.
     bool refreshToken = false;
+    /// The current connection's token, and whether it was refreshed first.
+    bool sentToken = false;
+    bool sentRefreshed = false;
     /// A tell of every watch is posted and not yet run.
     bool tellPosted = false;
     /// Our own wait before a new stream (after a malformed event or a token
@@ -185,6 +188,8 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
   location->synced = false;
   const bool forceRefresh = location->refreshToken;
   location->refreshToken = false;
+  location->sentToken = false;
+  location->sentRefreshed = forceRefresh;
   auto send = [base = settings.databaseURL, path = location->path,
                timeout = settings.requestTimeoutSeconds](const std::optional<std::string>& token) {
     HTTPStreamRequest request;
@@ -208,6 +213,7 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
                        self->refreshToken = true;
                        return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
                      }
+                     self->sentToken = token.has_value();
                      reply(send(token));
                    });
 }
@@ -281,6 +287,14 @@ void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& lo
   location->synced = false;
   if (result.failure == HTTPFetchResult::Failure::httpStatus) {
     const long status = result.statusCode;
+    if (status == 401 && location->sentToken && !location->sentRefreshed &&
+        streamRefusalText(result) != Database::PermissionDeniedMessage) {
+      // The token expired or was revoked meanwhile: once more with a
+      // refreshed one, then the refusal stands.
+      location->refreshToken = true;
+      stopStream(*location);
+      return startStream(location);
+    }
     if (status == 401 || status == 403)
       return cancelLocation(location, {DatabaseError::PermissionDenied, Database::PermissionDeniedMessage});
     if (status >= 400 && status < 500 && status != 408 && status != 429)

@@ -99,7 +99,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
     settings.idToken = [this](bool forceRefresh, const HostedDatabaseSettings::TokenReply& reply) {
       tokenAsks.push_back(forceRefresh);
       if (!uid) return RunLoop::main().post([reply] { reply(std::nullopt, ""); });
-      if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
+      if (refusedToken) token = "not-a-token";
+      else if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
       RunLoop::main().post([reply, given = token] { reply(given, ""); });
     };
     std::string error;
@@ -147,6 +148,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
   StreamsBackend* backend = nullptr;
   std::optional<std::string> uid;
   std::string token;
+  /// Hands out a token the server does not know.
+  bool refusedToken = false;
   std::vector<bool> tokenAsks;
 };
 
@@ -279,12 +282,15 @@ TEST_F(HostedDatabaseStreamTest, RefusedLocationsCancelTheirListeners) {
   EXPECT_EQ(1u, refused.lines.size());
   EXPECT_EQ(0u, backend->streams.openStreams());
 
-  // A token the server does not take: 401.
+  // A token the server does not take, refreshed or not: asked once more
+  // with a refreshed token, then a 401 stands.
   uid = "u1";
-  token = "not-a-token";
+  refusedToken = true;
+  tokenAsks.clear();
   Heard unknown;
   listen("/users/u1", DatabaseEventType::Value, unknown);
   ASSERT_TRUE(hears(unknown, "cancel 5 Permission denied"));
+  EXPECT_EQ((std::vector<bool>{false, true}), tokenAsks);
   EXPECT_FALSE(backend->streams.isSettling());
 }
 
