@@ -232,9 +232,7 @@ void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& l
     return startStream(location);
   }
   const bool put = event.name == "put";
-  if (!put && event.name != "patch") {
-    return restartLater(location, "an unknown event \"" + event.name.substr(0, 40) + "\"; connecting again");
-  }
+  if (!put && event.name != "patch") return;  // an event of a later protocol: nothing to apply
   std::string error;
   auto change = streamChange(event.data, !put, &error);
   if (!change) return restartLater(location, "a malformed " + event.name + " event: " + error + "; connecting again");
