@@ -8,27 +8,9 @@
 #include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Network/HTTPFetch.h"
+#include "Platform/Network/PercentEncoding.h"
 
 namespace {
-
-/// The text with every byte but the unreserved ones (RFC 3986) as %XX: safe
-/// in a query value and in a form's value.
-std::string hostedAuthFormEncoded(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += hex[c >> 4];
-      encoded += hex[c & 15];
-    }
-  }
-  return encoded;
-}
 
 /// A text member of an answer, or empty.
 std::string hostedAuthText(const DatabaseValue& answer, std::string_view key) {
@@ -79,7 +61,7 @@ Ref<NSError> HostedAuth::errorForServiceCode(const std::string& code, const std:
 }
 
 std::string HostedAuth::identityURL(const std::string& method) const {
-  return config_.identityURL + "/v1/accounts:" + method + "?key=" + hostedAuthFormEncoded(config_.apiKey);
+  return config_.identityURL + "/v1/accounts:" + method + "?key=" + percentEncoded(config_.apiKey);
 }
 
 void HostedAuth::post(const std::string& url, const std::string& contentType, std::string body,
@@ -196,10 +178,9 @@ void HostedAuth::confirmPasswordReset(const std::string& code, const std::string
 }
 
 void HostedAuth::refreshIdToken(const std::string& refreshToken, Done done) {
-  std::string body = "grant_type=refresh_token&refresh_token=" + hostedAuthFormEncoded(refreshToken);
-  post(config_.secureTokenURL + "/v1/token?key=" + hostedAuthFormEncoded(config_.apiKey),
-       "application/x-www-form-urlencoded", std::move(body),
-       [appName = appName_, done = std::move(done)](const HTTPFetchResult& result) {
+  std::string body = "grant_type=refresh_token&refresh_token=" + percentEncoded(refreshToken);
+  post(config_.secureTokenURL + "/v1/token?key=" + percentEncoded(config_.apiKey), "application/x-www-form-urlencoded",
+       std::move(body), [appName = appName_, done = std::move(done)](const HTTPFetchResult& result) {
          if (!result.ok()) {
            done(failureAnswer(result, "secure token", appName));
            return;

@@ -12,28 +12,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/HTTPFetch.h"
 #include "Platform/Network/LogRedaction.h"
+#include "Platform/Network/PercentEncoding.h"
 
 namespace {
-
-/// Every byte but A-Z a-z 0-9 - _ . ~ as %XX.
-std::string hostedDbPercentEncoded(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += digits[byte >> 4];
-      out += digits[byte & 15];
-    }
-  }
-  return out;
-}
 
 /// "a/b/c" for /a/b/c; "" for the root.
 std::string hostedDbRelativeText(const DatabasePath& path) {
@@ -460,7 +441,7 @@ std::string HostedDatabase::locationURL(const std::string& base, const DatabaseP
   std::string url = base;
   while (!url.empty() && url.back() == '/') url.pop_back();
   if (path.isRoot()) return url + "/.json";
-  for (const auto& key : path.keys()) url += "/" + hostedDbPercentEncoded(key);
+  for (const auto& key : path.keys()) url += "/" + percentEncoded(key);
   return url + ".json";
 }
 
@@ -500,9 +481,9 @@ std::string HostedDatabase::requestURL(const std::string& base, const DatabasePa
   std::string url = locationURL(base, path);
   char separator = '?';
   for (const auto& [name, value] : parameters) {
-    url += separator + name + "=" + hostedDbPercentEncoded(value);
+    url += separator + name + "=" + percentEncoded(value);
     separator = '&';
   }
-  if (token) url += separator + std::string("auth=") + hostedDbPercentEncoded(*token);
+  if (token) url += separator + std::string("auth=") + percentEncoded(*token);
   return url;
 }

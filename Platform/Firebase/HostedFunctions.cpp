@@ -15,6 +15,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Network/HTTPFetch.h"
+#include "Platform/Network/PercentEncoding.h"
 
 namespace {
 
@@ -79,24 +80,6 @@ struct HostedCall {
 };
 
 }  // namespace
-
-std::string HostedFunctions::percentEncoded(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += digits[byte >> 4];
-      out += digits[byte & 15];
-    }
-  }
-  return out;
-}
 
 std::string HostedFunctions::callableURL(const std::optional<std::string>& baseURL, const std::string& region,
                                          const std::string& projectId, const std::string& name) {

@@ -51,10 +51,6 @@ class HostedFunctions {
   /// then "/" and the name percent-encoded (every byte but A-Z a-z 0-9 - _ . ~).
   static std::string callableURL(const std::optional<std::string>& baseURL, const std::string& region,
                                  const std::string& projectId, const std::string& name);
-  /// A text percent-encoded so that it stands as one path segment or query
-  /// value: every byte but A-Z a-z 0-9 - _ . ~ as %XX.
-  static std::string percentEncoded(const std::string& text);
-
   /// The value in the protocol's encoding (64-bit integers wrapped).
   static id encode(const id& value);
   /// The value of an answer, wrapped integers read back; none, with the

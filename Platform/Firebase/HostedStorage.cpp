@@ -19,6 +19,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Network/HTTPFetch.h"
+#include "Platform/Network/PercentEncoding.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ Ref<FIRStorageMetadata> hostedStorageMetadataOf(const NSDictionary& answer, cons
 }  // namespace
 
 std::string HostedStorage::objectURL(const HostedBackendConfig& config, const std::string& name) {
-  return config.storageURL + "/v0/b/" + HostedFunctions::percentEncoded(config.storageBucket) + "/o/" +
-         HostedFunctions::percentEncoded(name);
+  return config.storageURL + "/v0/b/" + percentEncoded(config.storageBucket) + "/o/" + percentEncoded(name);
 }
 
 void HostedStorage::put(const HostedBackendConfig& config, const std::string& name, std::string bytes,
@@ -149,11 +149,9 @@ void HostedStorage::put(const HostedBackendConfig& config, const std::string& na
   const std::string metadataJSON = NSJSONSerialization::dataWithJSONObject(metadata).value_or("{}");
   const std::string boundary = hostedStorageBoundary(bytes, metadataJSON);
 
-  HTTPFetchRequest request =
-      hostedStorageRequest("POST",
-                           config.storageURL + "/v0/b/" + HostedFunctions::percentEncoded(config.storageBucket) +
-                               "/o?name=" + HostedFunctions::percentEncoded(name),
-                           idToken);
+  HTTPFetchRequest request = hostedStorageRequest(
+      "POST", config.storageURL + "/v0/b/" + percentEncoded(config.storageBucket) + "/o?name=" + percentEncoded(name),
+      idToken);
   request.headers.emplace_back("X-Goog-Upload-Protocol", "multipart");
   request.headers.emplace_back("Content-Type", "multipart/related; boundary=" + boundary);
   request.body = "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n" + metadataJSON +
@@ -198,8 +196,7 @@ void HostedStorage::downloadURL(const HostedBackendConfig& config, const std::st
         object ? hostedStorageTextOf(object->objectForKey(std::string_view("downloadTokens"))) : nullptr;
     const std::string token = tokens ? tokens->substr(0, tokens->find(',')) : std::string();
     Ref<NSURL> download =
-        token.empty() ? nullptr
-                      : NSURL::URLWithString(url + "?alt=media&token=" + HostedFunctions::percentEncoded(token));
+        token.empty() ? nullptr : NSURL::URLWithString(url + "?alt=media&token=" + percentEncoded(token));
     if (!download) {
       completion(nullptr,
                  FIRStorage::errorWithCode(FIRStorage::unknown, "the object " + name + " has no download token"));

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "Platform/Network/PercentEncoding.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIImage.h"
@@ -38,30 +39,11 @@ using Location = VXAPIRequestParameter::ParameterLocation;
 
 constexpr double kNoConnectionRetryDelay = 2.0;
 
-bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-/// The text with every byte but the unreserved ones percent-encoded.
-std::string percentEncoded(std::string_view text) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (unsigned char c : text) {
-    if (isUnreserved(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += digits[c >> 4];
-      encoded += digits[c & 15];
-    }
-  }
-  return encoded;
 }
 
 /// A query name or value: its escapes read, a stray "%" kept as a
