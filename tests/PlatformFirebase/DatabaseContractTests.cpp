@@ -18,10 +18,14 @@
 
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/DatabaseEngine.h"
+#include "Platform/Firebase/DatabaseObjects.h"
 #include "Platform/Firebase/DatabaseRules.h"
 #include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/Firebase/HostedDatabase.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "tests/HostedLoopbackServer.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
@@ -114,11 +118,77 @@ class EmbeddedBackend : public ContractBackend {
   std::shared_ptr<Database> database_;
 };
 
-enum class Engine { Embedded };
+/// The hosted client, talking to a loopback server that serves an embedded
+/// project of its own. Another client writes through the server's
+/// database; the signed-in user is an ID token the server issued.
+class HostedBackend : public ContractBackend {
+ public:
+  ~HostedBackend() override { close(); }
+  std::shared_ptr<Database> open(const fs::path& folder, const std::optional<std::string>& rules) override {
+    close();
+    const fs::path serverFolder = folder / "server";
+    writeRules(serverFolder / ProjectId, rules);
+    server_ = std::make_unique<HostedLoopbackServer>();
+    std::string error;
+    if (!server_->start(serverFolder.string(), ProjectId, &error)) {
+      ADD_FAILURE() << "the loopback server does not start: " << error;
+      return nullptr;
+    }
+    HostedDatabaseSettings settings;
+    settings.databaseURL = server_->baseURL();
+    settings.idToken = [this](bool, HostedDatabaseSettings::TokenReply reply) {
+      RunLoop::main().post([reply = std::move(reply), token = token_] { reply(token, std::string()); });
+    };
+    database_ = HostedDatabase::openDatabase(ProjectId, std::move(settings), &error);
+    EXPECT_TRUE(database_) << error;
+    return database_;
+  }
+  bool pumpUntil(const std::function<bool()>& done) override {
+    if (!server_) return done();
+    if (database_) database_->checkReachability();
+    return server_->pumpUntil(done, PumpLimitSeconds);
+  }
+  void settle() override {
+    if (!server_ || !database_) return;
+    database_->checkReachability();
+    const bool idle = server_->pumpUntil([&] { return !database_->backend().isBusy(); }, PumpLimitSeconds);
+    EXPECT_TRUE(idle) << "the hosted database still has requests on their way";
+  }
+  void signIn(const std::optional<std::string>& uid) override {
+    token_ = uid ? std::optional<std::string>(server_->issueIdToken(*uid)) : std::nullopt;
+  }
+  void serverSet(const DatabasePath& path, const DatabaseValue& value) override {
+    bool stored = false;
+    server_->database()->set(path, value, [&](DatabaseResult error) {
+      EXPECT_FALSE(error) << error->message;
+      stored = true;
+    });
+    EXPECT_TRUE(server_->pumpUntil([&] { return stored; }, PumpLimitSeconds));
+  }
+  std::string serverRead(const DatabasePath& path) override {
+    server_->database()->waitUntilIdle();
+    return DatabaseStore(server_->database()->file()).read(path).toJSON();
+  }
+
+ private:
+  /// Real seconds a wait may take before the test gives up on it.
+  static constexpr double PumpLimitSeconds = 10;
+  void close() {
+    database_.reset();
+    if (server_) server_->stop();
+    server_.reset();
+  }
+  std::unique_ptr<HostedLoopbackServer> server_;
+  std::shared_ptr<Database> database_;
+  std::optional<std::string> token_;
+};
+
+enum class Engine { Embedded, Hosted };
 
 std::unique_ptr<ContractBackend> makeBackend(Engine engine) {
   switch (engine) {
     case Engine::Embedded: return std::make_unique<EmbeddedBackend>();
+    case Engine::Hosted: return std::make_unique<HostedBackend>();
   }
   return nullptr;
 }
@@ -126,6 +196,7 @@ std::unique_ptr<ContractBackend> makeBackend(Engine engine) {
 std::string engineName(Engine engine) {
   switch (engine) {
     case Engine::Embedded: return "Embedded";
+    case Engine::Hosted: return "Hosted";
   }
   return "Unknown";
 }
@@ -209,6 +280,7 @@ class DatabaseContract : public ::testing::TestWithParam<Engine> {
   std::string setNow(const std::string& path, const std::string& json) {
     std::string result = "pending";
     database->set(pathOf(path), parseJSON(json), [&](DatabaseResult error) { result = error ? error->message : "ok"; });
+    EXPECT_EQ(result, "pending") << "answered inside the call";
     settleUntil([&] { return result != "pending"; });
     return result;
   }
@@ -216,6 +288,7 @@ class DatabaseContract : public ::testing::TestWithParam<Engine> {
   std::string updateNow(const std::string& path, Database::Updates updates) {
     std::string result = "pending";
     database->update(pathOf(path), std::move(updates), [&](DatabaseResult error) { result = resultText(error); });
+    EXPECT_EQ(result, "pending") << "answered inside the call";
     settleUntil([&] { return result != "pending"; });
     return result;
   }
@@ -224,6 +297,7 @@ class DatabaseContract : public ::testing::TestWithParam<Engine> {
     database->getValue(
         pathOf(path), query, [&](const DatabaseSnapshot& s) { result = s.value.toJSON(); },
         [&](const DatabaseError& error) { result = "cancelled: " + error.message; });
+    EXPECT_EQ(result, "pending") << "answered inside the call";
     settleUntil([&] { return result != "pending"; });
     return result;
   }
@@ -256,7 +330,8 @@ TEST_P(DatabaseContract, SetUpdateAndRemoveShapeTheTree) {
   EXPECT_EQ(readNow("/users/u2/tags/1"), R"("y")");
   EXPECT_EQ(readNow("/missing/path"), "null");
   // What the client read is what the project holds.
-  EXPECT_EQ(backend->serverRead(pathOf("/")), R"({"users":{"u1":{"name":"Bo"},"u2":{"name":"Cy","tags":{"0":"x","1":"y"}}}})");
+  EXPECT_EQ(backend->serverRead(pathOf("/")),
+            R"({"users":{"u1":{"name":"Bo"},"u2":{"name":"Cy","tags":{"0":"x","1":"y"}}}})");
 }
 
 TEST_P(DatabaseContract, KeysThatExtendASiblingsKeyReadBackWhole) {
@@ -356,6 +431,53 @@ TEST_P(DatabaseContract, AnUpdateRequiringAPathIsMadeOnlyWhileItHoldsSomething) 
   EXPECT_EQ(results[1], std::string(DatabaseEngine::NothingAtRequiredPath) + ": /data/m/k2");
   EXPECT_EQ(results[2], "ok");
   EXPECT_EQ(readNow("/"), R"({"data":{"m":{"k1":{"name":"new"}}},"links":{"k1":true},"other":1})");
+}
+
+TEST_P(DatabaseContract, ServerTimestampsBecomeTheTimeOfTheWrite) {
+  loop.clock->setDate(800000000);
+  const int64_t expected = (800000000LL + 978307200LL) * 1000;
+  // The placeholder as the runtime classes hand it to the database: the
+  // embedded store is its own server and takes the time at once; the
+  // hosted service fills it in.
+  auto stamp = [&] {
+    std::string error;
+    auto value = DatabaseObjects::toValue(
+        FIRServerValue::timestamp(),
+        database->isEmbedded() ? std::optional<int64_t>(DatabaseObjects::serverTimeNow()) : std::nullopt, &error);
+    EXPECT_TRUE(value) << error;
+    return value ? *value : DatabaseValue();
+  };
+  std::string listened = "pending";
+  database->observe(pathOf("/posts/p1"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { listened = event.snapshot.value.toJSON(); });
+  settleUntil([&] { return listened != "pending"; });
+
+  std::string result = "pending";
+  database->set(
+      pathOf("/posts/p1"),
+      DatabaseValue::object(
+          {{"at", stamp()}, {"meta", DatabaseValue::object({{"at", stamp()}})}, {"title", DatabaseValue::string("a")}}),
+      [&](DatabaseResult error) { result = resultText(error); });
+  settleUntil([&] { return result != "pending"; });
+  ASSERT_EQ(result, "ok");
+  const std::string written =
+      R"({"at":)" + std::to_string(expected) + R"(,"meta":{"at":)" + std::to_string(expected) + R"(},"title":"a"})";
+  EXPECT_EQ(readNow("/posts/p1"), written);
+  settleUntil([&] { return listened == written; });
+  EXPECT_EQ(listened, written);
+
+  // An update's placeholders, later.
+  loop.clock->advance(5);
+  const std::string later = std::to_string(expected + 5000);
+  EXPECT_EQ(updateNow("/posts", {{pathOf("p1/editedAt"), stamp()}, {pathOf("p2/at"), stamp()}}), "ok");
+  EXPECT_EQ(readNow("/posts"), R"({"p1":{"at":)" + std::to_string(expected) + R"(,"editedAt":)" + later +
+                                   R"(,"meta":{"at":)" + std::to_string(expected) + R"(},"title":"a"},"p2":{"at":)" +
+                                   later + "}}");
+
+  // Only the timestamp is a server value: another ".sv" is a key like any.
+  const std::string refused = updateNow("/posts", {{pathOf("p3"), parseJSON(R"({".sv": "increment"})")}});
+  EXPECT_EQ(refused.rfind(std::to_string(DatabaseError::InvalidData) + " ", 0), 0u) << refused;
+  EXPECT_EQ(readNow("/posts/p3"), "null");
 }
 
 TEST_P(DatabaseContract, QueriesSelectAndOrderTheChildren) {
@@ -636,8 +758,8 @@ TEST_P(DatabaseContract, RecentQueriesAreTheReadsAndNewWatchesTheClientRan) {
   std::string watched = "pending";
   const auto first = database->observe(pathOf("/people"), lastOne, DatabaseEventType::Value,
                                        [&](const DatabaseEvent& event) { watched = event.snapshot.value.toJSON(); });
-  const auto second = database->observe(pathOf("/people"), lastOne, DatabaseEventType::ChildAdded,
-                                        [](const DatabaseEvent&) {});
+  const auto second =
+      database->observe(pathOf("/people"), lastOne, DatabaseEventType::ChildAdded, [](const DatabaseEvent&) {});
   settleUntil([&] { return watched != "pending"; });
   EXPECT_EQ(watched, R"({"b":{"score":9}})");
   // The client's own ".info" is no query.
@@ -716,7 +838,7 @@ TEST_P(DatabaseContract, RefusedWritesWriteNothingAndRefusedReadsAreCancelled) {
   EXPECT_EQ(read("/users/ada").second, "cancelled: Permission denied");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, ::testing::Values(Engine::Embedded),
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, ::testing::Values(Engine::Embedded, Engine::Hosted),
                          [](const ::testing::TestParamInfo<Engine>& info) { return engineName(info.param); });
 
 }  // namespace DatabaseContractTests
