@@ -399,11 +399,14 @@ TEST_P(DatabaseContract, RefusedWritesChangeNothing) {
       {"invalid", {{pathOf("a"), parseJSON("2")}, {pathOf("b"), parseJSON(R"({"x.y": 1})")}}},
       {"overlap", {{pathOf("a"), parseJSON("2")}, {pathOf("a/b"), parseJSON("3")}}},
       {"same path twice", {{pathOf("c"), parseJSON("2")}, {pathOf("c"), parseJSON("3")}}},
+      {"the location itself", {{pathOf("a"), parseJSON("2")}, {pathOf("/"), parseJSON(R"({"z": 1})")}}},
   };
   for (const auto& [name, update] : updates) {
     const std::string result = updateNow("/keep", update);
     EXPECT_EQ(result.rfind(std::to_string(DatabaseError::InvalidData) + " ", 0), 0u) << name << ": " << result;
   }
+  // An update of no path writes nothing, and says so.
+  EXPECT_EQ(updateNow("/keep", {}), "ok");
   EXPECT_EQ(readNow("/keep"), R"({"a":1})");
   EXPECT_EQ(backend->serverRead(pathOf("/keep")), R"({"a":1})");
 }
