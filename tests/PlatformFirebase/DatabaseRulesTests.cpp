@@ -124,14 +124,6 @@ class RulesTest : public ::testing::Test {
     settle();
     return result;
   }
-  std::string update(const std::string& path, Database::Updates updates) {
-    std::string result = "pending";
-    database->update(pathOf(path), std::move(updates), [&](DatabaseResult error) {
-      result = error ? std::to_string(error->code) + " " + error->message : "ok";
-    });
-    settle();
-    return result;
-  }
   /// What a value listener and a single read get: the value, or the refusal.
   std::pair<std::string, std::string> read(const std::string& path) {
     std::string listened = "nothing", got = "nothing";
@@ -155,25 +147,6 @@ class RulesTest : public ::testing::Test {
 const std::string Denied = std::to_string(DatabaseError::PermissionDenied) + " Permission denied";
 
 }  // namespace
-
-TEST_F(RulesTest, RefusedWritesWriteNothingAndRefusedReadsAreCancelled) {
-  open(R"({"rules": {"open": {".read": true, ".write": true}, "seen": {".read": true}}})");
-  EXPECT_EQ(set("/open/a", "1"), "ok");
-  EXPECT_EQ(set("/seen/a", "1"), Denied);
-  EXPECT_EQ(set("/", R"({"open": {"b": 2}})"), Denied);  // a grant below opens no write above
-  // An update is all or nothing: one refused path refuses it.
-  EXPECT_EQ(update("/", {{pathOf("open/c"), parseJSON("3")}, {pathOf("seen/c"), parseJSON("3")}}), Denied);
-  EXPECT_EQ(read("/open"), std::make_pair(std::string(R"({"a":1})"), std::string(R"({"a":1})")));
-  EXPECT_EQ(read("/seen"), std::make_pair(std::string("null"), std::string("null")));
-  EXPECT_EQ(read("/"),
-            std::make_pair(std::string("cancelled: Permission denied"), std::string("cancelled: Permission denied")));
-  EXPECT_TRUE(database->listeners().empty());
-  // The connection state is the client's own: always readable.
-  EXPECT_EQ(read("/.info/connected").first, "true");
-  // The signed-in user is an input of its own, read at each operation.
-  database->setAuth(DatabaseAuth{"ada"});
-  EXPECT_EQ(set("/seen/a", "1"), Denied);
-}
 
 TEST_F(RulesTest, WithoutAFileAllIsAllowedAndABrokenFileRefusesAll) {
   open(std::nullopt);

@@ -1,108 +1,15 @@
-// Writes, reads and what the store refuses.
+// Opening the embedded store's file: the project folder, the schema
+// versions, the rows. (What a client's writes and reads do is in
+// DatabaseContractTests.)
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
 
 #include "Platform/Firebase/DatabaseStore.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseWriteTests {
-
-TEST_F(DatabaseTest, SetUpdateAndRemoveShapeTheTree) {
-  EXPECT_EQ(setNow("/", R"({"users": {"u1": {"name": "Ann", "age": 30}}, "n": 1})"), "ok");
-  EXPECT_EQ(readNow("/"), R"({"n":1,"users":{"u1":{"age":30,"name":"Ann"}}})");
-  // A leaf on the way becomes an object; setting below makes the objects.
-  EXPECT_EQ(setNow("/n/deep/er", "true"), "ok");
-  EXPECT_EQ(readNow("/n"), R"({"deep":{"er":true}})");
-  // Null removes, and objects left empty go with it.
-  EXPECT_EQ(setNow("/n/deep/er", "null"), "ok");
-  EXPECT_EQ(readNow("/n"), "null");
-  EXPECT_EQ(setNow("/users/u1/empty", "{}"), "ok");
-  EXPECT_EQ(readNow("/users/u1"), R"({"age":30,"name":"Ann"})");
-
-  std::string result;
-  Database::Updates updates = {{pathOf("u1/name"), parseJSON("\"Bo\"")},
-                               {pathOf("u2"), parseJSON(R"({"name": "Cy", "tags": ["x", "y"]})")},
-                               {pathOf("u1/age"), DatabaseValue()}};
-  database->update(pathOf("/users"), updates, [&](DatabaseResult error) { result = error ? error->message : "ok"; });
-  settle();
-  EXPECT_EQ(result, "ok");
-  EXPECT_EQ(readNow("/users"), R"({"u1":{"name":"Bo"},"u2":{"name":"Cy","tags":{"0":"x","1":"y"}}})");
-  EXPECT_EQ(readNow("/users/u2/tags/1"), R"("y")");
-  EXPECT_EQ(readNow("/missing/path"), "null");
-}
-
-TEST_F(DatabaseTest, KeysThatExtendASiblingsKeyReadBackWhole) {
-  // "a-b" and "a b" sort between "a" and "a/..." as stored paths: the rows
-  // of a's subtree do not follow a's own, at the location and deeper.
-  const std::string tree =
-      R"({"a":{"n":1,"x":{"y":1,"y-z":{"w":2},"y z":3}},"a b":{"n":3},"a-b":{"n":2,"m":{"k":1}},"b":{"n":4}})";
-  ASSERT_EQ(setNow("/list", tree), "ok");
-  EXPECT_EQ(readNow("/list"),
-            R"({"a":{"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}},"a b":{"n":3},"a-b":{"m":{"k":1},"n":2},"b":{"n":4}})");
-  EXPECT_EQ(readNow("/list/a"), R"({"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}})");
-  DatabaseQuery byN;
-  byN.order = DatabaseQuery::Order::Child;
-  byN.childPath = pathOf("/n");
-  byN.start = DatabaseQuery::Bound{DatabaseValue::number(1), std::nullopt};
-  byN.limitToFirst = 3;
-  for (int pass = 0; pass < 2; ++pass)  // the first makes the order index, the second reads it
-    EXPECT_EQ(readNow("/list", byN),
-              R"({"a":{"n":1,"x":{"y":1,"y z":3,"y-z":{"w":2}}},"a b":{"n":3},"a-b":{"m":{"k":1},"n":2}})");
-}
-
-TEST_F(DatabaseTest, RefusedWritesChangeNothing) {
-  ASSERT_EQ(setNow("/keep", R"({"a": 1})"), "ok");
-  std::string deep = "1";
-  for (int i = 0; i < 32; ++i) deep = "{\"k\":" + deep + "}";
-  struct Case {
-    const char* name;
-    std::string path;
-    DatabaseValue value;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"key with a dot", "/keep", parseJSON(R"({"a.b": 1})"), "must not hold '.'"},
-      {"key with $", "/keep", parseJSON(R"({"$x": 1})"), "must not hold '$'"},
-      {"key with #", "/keep", parseJSON(R"({"x#": 1})"), "must not hold '#'"},
-      {"key with [", "/keep", parseJSON(R"({"[": 1})"), "must not hold '['"},
-      {"key with ]", "/keep", parseJSON(R"({"]": 1})"), "must not hold ']'"},
-      {"key with /", "/keep", parseJSON(R"({"a/b": 1})"), "must not hold '/'"},
-      {"empty key", "/keep", parseJSON(R"({"": 1})"), "must not be empty"},
-      {"control character", "/keep", parseJSON(R"({"a\u0001": 1})"), "control characters"},
-      {"deeper than 32", "/keep", parseJSON(deep), "deeper than 32"},
-      {"NaN", "/keep", DatabaseValue::number(std::nan("")), "finite"},
-      {"infinity", "/keep", DatabaseValue::number(INFINITY), "finite"},
-      {"over 16 MB", "/keep", DatabaseValue::string(std::string(16 * 1024 * 1024 + 1, 'x')), "16 MB"},
-      {".info is read-only", "/.info/connected", DatabaseValue::boolean(false), "read-only"},
-  };
-  for (const auto& c : cases) {
-    std::string result = "pending";
-    database->set(pathOf(c.path), c.value, [&](DatabaseResult error) { result = error ? error->message : "ok"; });
-    EXPECT_EQ(result, "pending") << c.name << ": answered inside the call";
-    settle();
-    EXPECT_NE(result.find(c.message), std::string::npos) << c.name << ": " << result;
-  }
-  EXPECT_EQ(readNow("/keep"), R"({"a":1})");
-
-  // An update is all or nothing: one bad value, or paths that overlap,
-  // refuse the whole of it.
-  const std::vector<std::pair<const char*, Database::Updates>> updates = {
-      {"invalid", {{pathOf("a"), parseJSON("2")}, {pathOf("b"), parseJSON(R"({"x.y": 1})")}}},
-      {"overlap", {{pathOf("a"), parseJSON("2")}, {pathOf("a/b"), parseJSON("3")}}},
-      {"same path twice", {{pathOf("c"), parseJSON("2")}, {pathOf("c"), parseJSON("3")}}},
-  };
-  for (const auto& [name, update] : updates) {
-    std::string result = "pending";
-    database->update(pathOf("/keep"), update, [&](DatabaseResult error) { result = error ? error->message : "ok"; });
-    settle();
-    EXPECT_NE(result, "ok") << name;
-    EXPECT_NE(result, "pending") << name;
-  }
-  EXPECT_EQ(readNow("/keep"), R"({"a":1})");
-}
 
 TEST(DatabaseOpen, ChecksTheProjectIdAndMakesAPrivateFolder) {
   ScopedTestFolder folder("backend-open");
