@@ -1107,7 +1107,8 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   server.Patch(".*", notFound);
   server.Delete(".*", notFound);
 
-  port_ = server.bind_to_any_port("127.0.0.1");
+  port_ = options_.port > 0 ? (server.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
+                            : server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) {
     impl_.reset();
     return fail("No port of 127.0.0.1 could be bound");

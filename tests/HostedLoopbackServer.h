@@ -67,6 +67,9 @@ struct HostedLoopbackServerOptions {
   /// Wrong passwords and unknown addresses both answer
   /// INVALID_LOGIN_CREDENTIALS (else INVALID_PASSWORD / EMAIL_NOT_FOUND).
   bool emailEnumerationProtection = false;
+  /// The port to serve on (a server started again where its clients
+  /// expect it); 0: a free one.
+  int port = 0;
 };
 
 class HostedLoopbackServer {
