@@ -351,6 +351,7 @@ struct HostedLoopbackServer::Impl {
     DatabaseQuery query;
     std::optional<std::string> auth;
     bool silent = false;
+    bool shallow = false;
   };
   /// The path and query of a database request, or the error text.
   static std::optional<DatabaseRequest> parseDatabaseRequest(const httplib::Request& request, std::string* error) {
@@ -368,12 +369,13 @@ struct HostedLoopbackServer::Impl {
       *error = "Invalid path: " + pathError;
       return std::nullopt;
     }
-    DatabaseRequest parsed{*path, {}, std::nullopt, false};
+    DatabaseRequest parsed{*path, {}, std::nullopt, false, false};
     std::map<std::string, std::string> params;
     if (question != std::string_view::npos)
       for (auto& [key, value] : hostedParseQuery(target.substr(question + 1))) params[key] = value;
     if (auto found = params.find("auth"); found != params.end()) parsed.auth = found->second;
     if (auto found = params.find("print"); found != params.end()) parsed.silent = found->second == "silent";
+    if (auto found = params.find("shallow"); found != params.end()) parsed.shallow = found->second == "true";
     bool filtered = false;
     for (const char* name : {"startAt", "endAt", "equalTo", "limitToFirst", "limitToLast"})
       filtered = filtered || params.count(name);
@@ -511,7 +513,17 @@ struct HostedLoopbackServer::Impl {
         if (method == "GET") {
           database.getValue(
               asked.path, asked.query,
-              [respond](const DatabaseSnapshot& snapshot) { respond(200, snapshot.value.toJSON()); },
+              [respond, shallow = asked.shallow](const DatabaseSnapshot& snapshot) {
+                // Shallow: each child's value is true; a leaf is itself.
+                if (!shallow || !snapshot.value.isObject()) {
+                  respond(200, snapshot.value.toJSON());
+                  return;
+                }
+                std::vector<DatabaseValue::Child> keys;
+                for (const auto& child : snapshot.value.children())
+                  keys.emplace_back(child.first, DatabaseValue::boolean(true));
+                respond(200, DatabaseValue::object(std::move(keys)).toJSON());
+              },
               [respond](const DatabaseError& error) {
                 respond(hostedDatabaseStatus(error), hostedErrorText(error.message));
               });
@@ -1107,8 +1119,8 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   server.Patch(".*", notFound);
   server.Delete(".*", notFound);
 
-  port_ = options_.port > 0 ? (server.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
-                            : server.bind_to_any_port("127.0.0.1");
+  port_ = options_.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                             : (server.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
   if (port_ <= 0) {
     impl_.reset();
     return fail("No port of 127.0.0.1 could be bound");

@@ -5,7 +5,7 @@
 //
 //   database   GET/PUT/PATCH/POST/DELETE "/{path}.json" (auth=, orderBy,
 //              startAt, endAt, equalTo, limitToFirst, limitToLast,
-//              {".sv": "timestamp"}), and streaming GET
+//              shallow=true, {".sv": "timestamp"}), and streaming GET
 //              (Accept: text/event-stream: put, patch, keep-alive, cancel,
 //              auth_revoked)
 //   identity   POST /v1/accounts:signUp, :signInWithPassword, :sendOobCode,
@@ -67,8 +67,8 @@ struct HostedLoopbackServerOptions {
   /// Wrong passwords and unknown addresses both answer
   /// INVALID_LOGIN_CREDENTIALS (else INVALID_PASSWORD / EMAIL_NOT_FOUND).
   bool emailEnumerationProtection = false;
-  /// The port to serve on (a server started again where its clients
-  /// expect it); 0: a free one.
+  /// The port to serve on; 0: a free one (a stopped server's port, to
+  /// bring a server back where its clients look).
   int port = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "Platform/Firebase/DatabaseEngine.h"
+#include "Platform/Firebase/DatabaseObjects.h"
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -29,7 +30,9 @@ DatabaseError permissionDenied() {
 /// A rules file larger than this is not read (and refuses all).
 constexpr std::streamsize MaxRulesBytes = 1024 * 1024;
 
-DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at) {
+DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at, bool serverValues) {
+  // The server fills in its time; the placeholder is a leaf.
+  if (serverValues && DatabaseObjects::isServerTimestamp(value)) return std::nullopt;
   switch (value.kind()) {
     case DatabaseValue::Kind::Number:
       if (!std::isfinite(value.numberValue()))
@@ -39,7 +42,7 @@ DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at) {
       for (const auto& [key, child] : value.children()) {
         if (auto problem = DatabasePath::keyError(key))
           return invalid("Invalid key \"" + key + "\" at " + at.toString() + ": " + *problem);
-        if (auto error = checkValue(child, at.child(key))) return error;
+        if (auto error = checkValue(child, at.child(key), serverValues)) return error;
       }
       break;
     default: break;
@@ -186,12 +189,12 @@ bool Database::refuseRead(const DatabasePath& path, const CancelCallback& cancel
   return true;
 }
 
-DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValue& value) {
+DatabaseResult Database::checkWrite(const DatabasePath& path, const DatabaseValue& value, bool serverValues) {
   if (path.isInfo()) return invalid("Cannot write to " + path.toString() + ": the .info branch is read-only");
   if (path.depth() + value.depth() > DatabasePath::MaxDepth)
     return invalid("Invalid write at " + path.toString() + ": deeper than " + std::to_string(DatabasePath::MaxDepth) +
                    " levels");
-  if (auto error = checkValue(value, path)) return error;
+  if (auto error = checkValue(value, path, serverValues)) return error;
   if (value.jsonSize() > MaxWriteBytes) return invalid("Invalid write at " + path.toString() + ": larger than 16 MB");
   return std::nullopt;
 }
@@ -216,7 +219,7 @@ void Database::checkReachability() { setReachable(NetworkReachability::isReachab
 
 void Database::set(const DatabasePath& path, DatabaseValue value, Completion completion) {
   checkReachability();
-  DatabaseResult error = checkWrite(path, value);
+  DatabaseResult error = checkWrite(path, value, !isEmbedded());
   if (!error && !rules_.canWrite(path, auth_)) error = permissionDenied();
   if (error) {
     RunLoop::main().post([completion = std::move(completion), error] {
@@ -251,7 +254,7 @@ void Database::update(const DatabasePath& path, Updates updates, Completion comp
       break;
     }
     DatabasePath full = path.child(updates[i].first);
-    error = checkWrite(full, updates[i].second);
+    error = checkWrite(full, updates[i].second, !isEmbedded());
     if (!error && !rules_.canWrite(full, auth_)) error = permissionDenied();
     bytes += updates[i].second.jsonSize();
     write.emplace_back(std::move(full), std::move(updates[i].second));

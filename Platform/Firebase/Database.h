@@ -98,8 +98,11 @@ class Database : public std::enable_shared_from_this<Database> {
   /// The text of a refused operation's error, as the hosted service words it.
   static constexpr const char* PermissionDeniedMessage = "Permission denied";
 
-  /// Why a value cannot be written at a path, or none.
-  static DatabaseResult checkWrite(const DatabasePath& path, const DatabaseValue& value);
+  /// Why a value cannot be written at a path, or none. With `serverValues`
+  /// (a database whose server fills them in), the placeholder
+  /// {".sv": "timestamp"} is taken as a leaf; the embedded store gets the
+  /// time itself and refuses the key ".sv".
+  static DatabaseResult checkWrite(const DatabasePath& path, const DatabaseValue& value, bool serverValues = false);
 
   /// Replaces the value at a path; null removes it.
   void set(const DatabasePath& path, DatabaseValue value, Completion completion);

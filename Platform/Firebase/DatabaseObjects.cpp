@@ -16,7 +16,8 @@ namespace {
 
 constexpr size_t MaxObjectDepth = 64;
 
-std::optional<DatabaseValue> convert(const id& object, int64_t serverTime, std::string* error, size_t depth) {
+std::optional<DatabaseValue> convert(const id& object, std::optional<int64_t> serverTime, std::string* error,
+                                     size_t depth) {
   auto refuse = [&](std::string message) -> std::optional<DatabaseValue> {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -32,7 +33,8 @@ std::optional<DatabaseValue> convert(const id& object, int64_t serverTime, std::
     if (dictionary->count() == 1) {
       auto sv = dictionary->objectForKey(std::string_view(".sv"));
       if (auto kind = std::dynamic_pointer_cast<NSString>(sv)) {
-        if (kind->UTF8String() == "timestamp") return DatabaseValue::number(static_cast<double>(serverTime));
+        if (kind->UTF8String() == "timestamp")
+          return serverTime ? DatabaseValue::number(static_cast<double>(*serverTime)) : serverTimestamp();
         return refuse("unknown server value \"" + kind->UTF8String() + "\"");
       }
     }
@@ -61,8 +63,16 @@ std::optional<DatabaseValue> convert(const id& object, int64_t serverTime, std::
 
 }  // namespace
 
-std::optional<DatabaseValue> toValue(const id& object, int64_t serverTime, std::string* error) {
+std::optional<DatabaseValue> toValue(const id& object, std::optional<int64_t> serverTime, std::string* error) {
   return convert(object, serverTime, error, 0);
+}
+
+DatabaseValue serverTimestamp() { return DatabaseValue::object({{".sv", DatabaseValue::string("timestamp")}}); }
+
+bool isServerTimestamp(const DatabaseValue& value) {
+  if (!value.isObject() || value.children().size() != 1) return false;
+  const auto& [key, child] = value.children().front();
+  return key == ".sv" && child.kind() == DatabaseValue::Kind::String && child.stringValue() == "timestamp";
 }
 
 id toObject(const DatabaseValue& value) {

@@ -12,6 +12,17 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 
+namespace {
+
+/// The time a server timestamp takes: now, on the embedded store; none
+/// (the placeholder goes to the server, which fills it in) on a hosted one.
+std::optional<int64_t> serverTimeFor(const Database* store) {
+  if (store && !store->isEmbedded()) return std::nullopt;
+  return DatabaseObjects::serverTimeNow();
+}
+
+}  // namespace
+
 Ref<FIRDatabaseReference> FIRDatabaseReference::make(Ref<FIRDatabase> database, DatabasePath path) {
   auto reference = std::make_shared<FIRDatabaseReference>();
   reference->setLocation(std::move(database), std::move(path));
@@ -57,10 +68,10 @@ void FIRDatabaseReference::fail(const CompletionBlock& completion, const Databas
 }
 
 void FIRDatabaseReference::setValue(const id& value, CompletionBlock completion) {
-  std::string error;
-  auto converted = DatabaseObjects::toValue(value, DatabaseObjects::serverTimeNow(), &error);
-  if (!converted) return fail(completion, "setValue: " + error);
   auto store = database_->store();
+  std::string error;
+  auto converted = DatabaseObjects::toValue(value, serverTimeFor(store.get()), &error);
+  if (!converted) return fail(completion, "setValue: " + error);
   if (!store) return fail(completion, DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
   store->set(path_, std::move(*converted), [completion, me = selfRef()](DatabaseResult result) {
     if (completion) completion(result ? FIRDatabase::errorFor(*result) : nullptr, me);
@@ -85,8 +96,9 @@ void FIRDatabaseReference::updateChildValuesRequiringChild(const std::string& re
 void FIRDatabaseReference::sendUpdate(const Ref<NSDictionary>& values, CompletionBlock completion,
                                       std::optional<DatabasePath> requiredPath) {
   Database::Updates updates;
+  auto store = database_->store();
   // One server time for the whole write.
-  const int64_t now = DatabaseObjects::serverTimeNow();
+  const std::optional<int64_t> now = serverTimeFor(store.get());
   if (values) {
     for (const auto& entry : *values) {
       if (!entry.keyText) return fail(completion, "updateChildValues: a path must be text");
@@ -98,7 +110,6 @@ void FIRDatabaseReference::sendUpdate(const Ref<NSDictionary>& values, Completio
       updates.emplace_back(std::move(*path), std::move(*value));
     }
   }
-  auto store = database_->store();
   if (!store) return fail(completion, DatabaseError{DatabaseError::Unavailable, database_->unavailableReason()});
   store->update(
       path_, std::move(updates),
