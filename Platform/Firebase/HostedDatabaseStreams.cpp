@@ -218,23 +218,26 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
     HTTPStreamRequest request;
     request.url = streamURL(base, path, token);
     request.headers.emplace_back("Accept", "text/event-stream");
+    // A compressed stream would hold its events back until the compressor
+    // flushes: events go as they are.
+    request.headers.emplace_back("Accept-Encoding", "identity");
     request.connectTimeoutSeconds = timeout;
     return request;
   };
   if (!settings.idToken) return reply(send(std::nullopt));
   std::weak_ptr<Location> weak = location;
-  settings.idToken(forceRefresh, [weak, reply = std::move(reply), send](std::optional<std::string> token,
-                                                                         const std::string& error) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!token && !error.empty()) {
-      // Connecting without the user's token would show the location as
-      // nobody may see it: wait and ask again.
-      self->refreshToken = true;
-      return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
-    }
-    reply(send(token));
-  });
+  settings.idToken(forceRefresh,
+                   [weak, reply = std::move(reply), send](std::optional<std::string> token, const std::string& error) {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     if (!token && !error.empty()) {
+                       // Connecting without the user's token would show the location as
+                       // nobody may see it: wait and ask again.
+                       self->refreshToken = true;
+                       return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
+                     }
+                     reply(send(token));
+                   });
 }
 
 void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& location,
@@ -302,8 +305,7 @@ void HostedDatabaseStreams::Impl::tell(Location& location, uint64_t watch) {
   events.updated(watch, ++sequence, found->second.query.window(location.copy));
 }
 
-void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& location,
-                                             const HTTPFetchResult& result) {
+void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& location, const HTTPFetchResult& result) {
   location->synced = false;
   if (result.failure == HTTPFetchResult::Failure::httpStatus) {
     const long status = result.statusCode;
