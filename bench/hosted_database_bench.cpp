@@ -12,11 +12,14 @@
 //       The curl tool making the same N PUTs (same URLs, same JSON bodies)
 //       one after another in one process (a config file of N URL/data
 //       pairs, --parallel --parallel-max 1, so one connection is kept
-//       alive). Prints the same pairs.
+//       alive). Prints the same pairs. The client accepts compressed
+//       answers, so curl is asked to accept them too (--compressed): the
+//       same requests, and the same work for the server.
 //   SERVER is "loopback" (HostedLoopbackServer over an embedded project in
 //   DIR: the whole hosted path, the server's hand-off to the main loop and
-//   the store included) or "echo" (a minimal HTTP server answering each PUT
-//   with its body: the client alone).
+//   the store included; it compresses JSON answers for clients that accept
+//   them) or "echo" (a minimal HTTP server answering each PUT with its body,
+//   uncompressed: the client alone).
 //
 //   hosted_database_bench stream N DIR
 //       A value listener on "bench" of a Database made by
@@ -124,7 +127,10 @@ class WriteServer {
   virtual int whileServing(const std::function<int()>& client) = 0;
 };
 
-/// Answers each PUT with its body, on the server's own threads; remembers
+/// Answers each PUT with its body, on the server's own threads (as
+/// "application/json; charset=utf-8", which the server library does not
+/// compress: compressing each small answer would cost the server more than
+/// the clients' whole work); remembers
 /// the last body of each path and the client ports seen.
 class EchoServer : public WriteServer {
  public:
@@ -137,7 +143,7 @@ class EchoServer : public WriteServer {
         bodies_[request.path] = request.body;
         ports_.insert(request.remote_port);
       }
-      response.set_content(request.body, "application/json");
+      response.set_content(request.body, "application/json; charset=utf-8");
     });
     server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("null", "application/json");
@@ -283,7 +289,8 @@ void curlWrites(const std::string& kind, int count, const fs::path& folder) {
   }
   const std::string command =
       std::string(VX_CURL_TOOL) +
-      " --silent --show-error --no-progress-meter --fail --parallel --parallel-max 1 --config " + config.string();
+      " --silent --show-error --no-progress-meter --fail --compressed --parallel --parallel-max 1 --config " +
+      config.string();
   const auto start = Steady::now();
   const int status = server->whileServing([&] { return std::system(command.c_str()); });
   const double seconds = secondsSince(start);
