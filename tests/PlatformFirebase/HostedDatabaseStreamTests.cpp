@@ -99,7 +99,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
     settings.idToken = [this](bool forceRefresh, const HostedDatabaseSettings::TokenReply& reply) {
       tokenAsks.push_back(forceRefresh);
       if (!uid) return RunLoop::main().post([reply] { reply(std::nullopt, ""); });
-      if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
+      if (refusedToken) token = "not-a-token";
+      else if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
       RunLoop::main().post([reply, given = token] { reply(given, ""); });
     };
     std::string error;
@@ -116,7 +117,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
   Database::Handle listen(const std::string& path, DatabaseEventType type, Heard& heard,
                           const DatabaseQuery& query = DatabaseQuery()) {
     return database->observe(
-        pathOf(path), query, type, [&heard](const DatabaseEvent& event) { heard.lines.push_back(streamTestEventLine(event)); },
+        pathOf(path), query, type,
+        [&heard](const DatabaseEvent& event) { heard.lines.push_back(streamTestEventLine(event)); },
         [&heard](const DatabaseError& error) {
           heard.lines.push_back("cancel " + std::to_string(error.code) + " " + error.message);
         });
@@ -146,6 +148,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
   StreamsBackend* backend = nullptr;
   std::optional<std::string> uid;
   std::string token;
+  /// Hands out a token the server does not know.
+  bool refusedToken = false;
   std::vector<bool> tokenAsks;
 };
 
@@ -278,12 +282,15 @@ TEST_F(HostedDatabaseStreamTest, RefusedLocationsCancelTheirListeners) {
   EXPECT_EQ(1u, refused.lines.size());
   EXPECT_EQ(0u, backend->streams.openStreams());
 
-  // A token the server does not take: 401.
+  // A token the server does not take, refreshed or not: asked once more
+  // with a refreshed token, then a 401 stands.
   uid = "u1";
-  token = "not-a-token";
+  refusedToken = true;
+  tokenAsks.clear();
   Heard unknown;
   listen("/users/u1", DatabaseEventType::Value, unknown);
   ASSERT_TRUE(hears(unknown, "cancel 5 Permission denied"));
+  EXPECT_EQ((std::vector<bool>{false, true}), tokenAsks);
   EXPECT_FALSE(backend->streams.isSettling());
 }
 
@@ -308,18 +315,18 @@ class ScriptedStreamServer {
       response.status = answer.status;
       if (answer.status != 200) return response.set_content(answer.body, "application/json");
       auto sent = std::make_shared<bool>(false);
-      response.set_chunked_content_provider("text/event-stream", [this, sent, body = answer.body](
-                                                                     size_t, httplib::DataSink& sink) {
-        if (!*sent) {
-          *sent = true;
-          return sink.write(body.data(), body.size());
-        }
-        std::unique_lock lock(mutex_);
-        stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
-        if (stopping_) return false;
-        lock.unlock();
-        return sink.write(":\n", 2);  // a comment: finds a closed connection
-      });
+      response.set_chunked_content_provider(
+          "text/event-stream", [this, sent, body = answer.body](size_t, httplib::DataSink& sink) {
+            if (!*sent) {
+              *sent = true;
+              return sink.write(body.data(), body.size());
+            }
+            std::unique_lock lock(mutex_);
+            stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
+            if (stopping_) return false;
+            lock.unlock();
+            return sink.write(":\n", 2);  // a comment: finds a closed connection
+          });
     });
     server_.set_keep_alive_max_count(1);  // one request a connection: stop() waits for none
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -385,8 +392,8 @@ TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain)
     listen("/", DatabaseEventType::Value, value);
     // The stream opens, then ends at the bad event (told with the put
     // before it or not at all: the next connection shows the location).
-    ASSERT_TRUE(server.pumpUntil(
-        [&] { return !backend->reachedServer.empty() && backend->streams.openStreams() == 0; }, 10));
+    ASSERT_TRUE(
+        server.pumpUntil([&] { return !backend->reachedServer.empty() && backend->streams.openStreams() == 0; }, 10));
     EXPECT_EQ(1u, scripted.connections());
     loop.clock->advance(1);
     const bool reconnected = hears(value, R"(value {"a":2})");
@@ -430,6 +437,28 @@ TEST_F(HostedDatabaseStreamTest, RefusedStreamsCancelAndServerTroubleRetries) {
   ASSERT_TRUE(server.pumpUntil([&] { return !backend->reachedServer.empty(); }, 10));
   EXPECT_EQ(std::vector<bool>{false}, backend->reachedServer);
   EXPECT_TRUE(heard.lines.empty());
+}
+
+}  // namespace HostedDatabaseStreamTests
+
+namespace HostedDatabaseStreamTests {
+
+TEST_F(HostedDatabaseStreamTest, TheHostedDatabasesOwnWritesComeBackThroughItsListeners) {
+  HostedDatabaseSettings settings;
+  settings.databaseURL = server.baseURL();
+  std::string error;
+  database = HostedDatabase::openDatabase("demo-hosted", settings, &error);
+  ASSERT_TRUE(database) << error;
+  Heard children;
+  listen("/public/chat", DatabaseEventType::ChildAdded, children);
+  ASSERT_TRUE(server.pumpUntil([&] { return server.openStreams() == 1; }, 10));
+  std::string written = "pending";
+  database->set(pathOf("/public/chat/m1"), parseJSON(R"({"text":"hi"})"),
+                [&](DatabaseResult result) { written = result ? result->message : "ok"; });
+  ASSERT_TRUE(hears(children, R"(added m1={"text":"hi"})"));
+  ASSERT_TRUE(server.pumpUntil([&] { return written != "pending"; }, 10));
+  EXPECT_EQ("ok", written);
+  EXPECT_EQ(1u, children.count(R"(added m1={"text":"hi"})"));
 }
 
 }  // namespace HostedDatabaseStreamTests

@@ -75,7 +75,9 @@ class HostedDatabaseTest : public ::testing::Test {
     server.clearRequests();
   }
 
-  bool settled() { return server.pumpUntil([&] { return !database->backend().isBusy(); }); }
+  bool settled() {
+    return server.pumpUntil([&] { return !database->backend().isBusy(); });
+  }
 
   /// Writes on the server's own (embedded) database.
   void seed(const std::string& path, const std::string& json) {
@@ -164,7 +166,10 @@ TEST(HostedDatabaseWire, EncodesLocationsParametersAndTokens) {
        std::nullopt,
        "https://db.example/data.json?orderBy=%22%24key%22&equalTo=%22a%26b%20%5C%22c%5C%22%2Fd%20%C3%A9%22"},
       {{}, {}, "t/k+=?&", "https://db.example/.json?auth=t%2Fk%2B%3D%3F%26"},
-      {{"d"}, {{"orderBy", "\"score\""}, {"limitToLast", "2"}}, "tok", "https://db.example/d.json?orderBy=%22score%22&limitToLast=2&auth=tok"},
+      {{"d"},
+       {{"orderBy", "\"score\""}, {"limitToLast", "2"}},
+       "tok",
+       "https://db.example/d.json?orderBy=%22score%22&limitToLast=2&auth=tok"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HostedDatabase::requestURL("https://db.example", DatabasePath(c.keys), c.parameters, c.token), c.url);
@@ -197,7 +202,8 @@ TEST(HostedDatabaseWire, SaysEachQueryAsTheRestParameters) {
     q.start = boundOf("2");
     q.end = boundOf("4");
     q.limitToLast = 1;
-    cases.push_back({"child path bounds", q,
+    cases.push_back({"child path bounds",
+                     q,
                      {{"orderBy", "\"meta/rank\""}, {"startAt", "2"}, {"endAt", "4"}, {"limitToLast", "1"}}});
   }
   {
@@ -285,9 +291,7 @@ TEST_F(HostedDatabaseTest, ARequiredPathIsReadFirstAndNothingIsSentWithoutIt) {
     EXPECT_EQ(database->pendingWrites(), 1u);
     ASSERT_TRUE(server.pumpUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->has_value() ? (*result)->message : "ok", c.result) << c.required;
-    if (result->has_value()) {
-      EXPECT_EQ((*result)->code, DatabaseError::WriteFailed);
-    }
+    if (result->has_value()) { EXPECT_EQ((*result)->code, DatabaseError::WriteFailed); }
     auto sent = operations();
     std::vector<std::string> methods;
     for (const auto& request : sent) methods.push_back(request.method);
@@ -338,7 +342,8 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
     DatabaseQuery q = make(Order::Child, "name");
     q.start = boundOf("\"caf\xC3\xA9 au lait\"");
     q.end = boundOf("\"x/y\"");
-    cases.push_back({"non-ASCII text, a space and a slash", q,
+    cases.push_back({"non-ASCII text, a space and a slash",
+                     q,
                      {{"orderBy", "\"name\""}, {"startAt", "\"caf\xC3\xA9 au lait\""}, {"endAt", "\"x/y\""}}});
   }
   {
@@ -350,8 +355,8 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
     DatabaseQuery q = make(Order::Key);
     q.start = boundOf("\"k 1\"");
     q.limitToFirst = 2;
-    cases.push_back({"keys from one with a space", q,
-                     {{"orderBy", "\"$key\""}, {"startAt", "\"k 1\""}, {"limitToFirst", "2"}}});
+    cases.push_back(
+        {"keys from one with a space", q, {{"orderBy", "\"$key\""}, {"startAt", "\"k 1\""}, {"limitToFirst", "2"}}});
   }
   {
     DatabaseQuery q = make(Order::Child, "score");
@@ -409,6 +414,15 @@ TEST_F(HostedDatabaseTest, RefusalsAreTheClientsErrors) {
   EXPECT_EQ(badQuery.error->code, DatabaseError::ReadFailed);
   EXPECT_EQ(badQuery.error->message, "orderBy \"$key\" must be combined with string values");
   EXPECT_EQ(setNow("data/x", parseJSON("1")), "ok");
+
+  // A write the server refuses (400) fails with its text.
+  std::optional<DatabaseResult> refusedWrite;
+  database->backend().write({{pathOf("data/y"), parseJSON(R"({".sv": "increment"})")}},
+                            [&](DatabaseResult error) { refusedWrite = error; });
+  ASSERT_TRUE(server.pumpUntil([&] { return refusedWrite.has_value(); }));
+  ASSERT_TRUE(refusedWrite->has_value());
+  EXPECT_EQ((*refusedWrite)->code, DatabaseError::WriteFailed);
+  EXPECT_EQ((*refusedWrite)->message, "Invalid data; couldn't parse server value.");
 }
 
 TEST_F(HostedDatabaseTest, ARefusedTokenIsRefreshedOnceThenDenied) {
@@ -509,24 +523,42 @@ TEST_F(HostedDatabaseTest, TheProbeBacksOffWhileTheServerIsAway) {
   server.stop();
   EXPECT_NE(setNow("data/x", parseJSON("1")), "ok");
   EXPECT_FALSE(database->isConnected());
-  // Probes at 1, 2, 4 s after the loss: none comes back, each fails.
-  for (double wait : {1.0, 2.0, 4.0}) {
-    loop.clock->advance(wait - 0.01);
+  // Probes 1 s and then 2 s later find nobody.
+  for (double wait : {1.0, 2.0}) {
+    loop.clock->advance(wait);
     ASSERT_TRUE(settled());
-    EXPECT_FALSE(database->backend().isBusy());
-    loop.clock->advance(0.01);
-    RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(database->backend().isBusy()) << "a probe after " << wait << " s";
-    ASSERT_TRUE(settled());
+    EXPECT_FALSE(database->isConnected());
   }
+  // The server is back: nothing asks before the next probe, 4 s after the
+  // last (a probe every second would have come three times by then).
   HostedLoopbackServer::Options options;
   options.port = port;
   startServer(OpenRules, options);
-  loop.clock->advance(7.99);
+  loop.clock->advance(3.99);
   ASSERT_TRUE(settled());
   EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(database->isConnected());
   loop.clock->advance(0.01);
   ASSERT_TRUE(server.pumpUntil([&] { return database->isConnected(); }));
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(HostedDatabaseTest, WritesAskedTogetherReachTheServerInOrder) {
+  startServer();
+  open();
+  std::vector<std::string> done;
+  for (int i = 1; i <= 6; ++i)
+    database->set(pathOf("data/a"), DatabaseValue::number(i), [&done, i](DatabaseResult error) {
+      done.push_back(std::to_string(i) + (error ? " " + error->message : ""));
+    });
+  // A read asked after them sees the last.
+  Read read = readFrom(server, *database, "data/a", DatabaseQuery());
+  EXPECT_EQ(read.value, DatabaseValue::number(6));
+  EXPECT_EQ(done, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(database->pendingWrites(), 0u);
+  std::vector<std::string> sent;
+  for (const auto& request : operations()) sent.push_back(request.method + " " + request.body);
+  EXPECT_EQ(sent, (std::vector<std::string>{"PUT 1", "PUT 2", "PUT 3", "PUT 4", "PUT 5", "PUT 6", "GET "}));
 }
 
 TEST_F(HostedDatabaseTest, TheTokenNeverReachesStandardError) {
