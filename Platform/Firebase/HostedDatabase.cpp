@@ -266,8 +266,9 @@ struct HostedDatabase::Impl {
            std::string problem;
            auto value = DatabaseValue::fromJSON(result.body, &problem);
            if (!value) {
-             if (done) done(DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem},
-                            DatabaseValue());
+             if (done)
+               done(DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem},
+                    DatabaseValue());
              return;
            }
            if (done) done(std::nullopt, query.window(value->normalized()));
@@ -345,9 +346,10 @@ HostedDatabase::HostedDatabase(HostedDatabaseSettings settings, Events events)
   streamEvents.connectionChanged = [weak](bool) {
     if (auto alive = weak.lock()) (**alive).connectionMayHaveChanged();
   };
-  impl_->streams = std::make_unique<HostedDatabaseStreams>(impl_->settings, std::move(streamEvents), [weak](bool server) {
-    if (auto alive = weak.lock()) (**alive).reached(server);
-  });
+  impl_->streams =
+      std::make_unique<HostedDatabaseStreams>(impl_->settings, std::move(streamEvents), [weak](bool server) {
+        if (auto alive = weak.lock()) (**alive).reached(server);
+      });
   // Whether the server answers, asked at once (on the main loop).
   impl_->probing = true;
   RunLoop::main().post([weak] {
@@ -396,7 +398,7 @@ void HostedDatabase::write(Write write, WriteDone done, std::optional<DatabasePa
     Impl::Request check;
     check.path = *requiredPath;
     self.send(std::move(check), [weak, write, done, finished, requiredPath](DatabaseResult error,
-                                                                             const HTTPFetchResult& result) {
+                                                                            const HTTPFetchResult& result) {
       auto alive = weak.lock();
       if (!alive) return;
       Impl& self = **alive;

@@ -116,7 +116,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
   Database::Handle listen(const std::string& path, DatabaseEventType type, Heard& heard,
                           const DatabaseQuery& query = DatabaseQuery()) {
     return database->observe(
-        pathOf(path), query, type, [&heard](const DatabaseEvent& event) { heard.lines.push_back(streamTestEventLine(event)); },
+        pathOf(path), query, type,
+        [&heard](const DatabaseEvent& event) { heard.lines.push_back(streamTestEventLine(event)); },
         [&heard](const DatabaseError& error) {
           heard.lines.push_back("cancel " + std::to_string(error.code) + " " + error.message);
         });
@@ -308,18 +309,18 @@ class ScriptedStreamServer {
       response.status = answer.status;
       if (answer.status != 200) return response.set_content(answer.body, "application/json");
       auto sent = std::make_shared<bool>(false);
-      response.set_chunked_content_provider("text/event-stream", [this, sent, body = answer.body](
-                                                                     size_t, httplib::DataSink& sink) {
-        if (!*sent) {
-          *sent = true;
-          return sink.write(body.data(), body.size());
-        }
-        std::unique_lock lock(mutex_);
-        stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
-        if (stopping_) return false;
-        lock.unlock();
-        return sink.write(":\n", 2);  // a comment: finds a closed connection
-      });
+      response.set_chunked_content_provider(
+          "text/event-stream", [this, sent, body = answer.body](size_t, httplib::DataSink& sink) {
+            if (!*sent) {
+              *sent = true;
+              return sink.write(body.data(), body.size());
+            }
+            std::unique_lock lock(mutex_);
+            stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
+            if (stopping_) return false;
+            lock.unlock();
+            return sink.write(":\n", 2);  // a comment: finds a closed connection
+          });
     });
     server_.set_keep_alive_max_count(1);  // one request a connection: stop() waits for none
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -385,8 +386,8 @@ TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain)
     listen("/", DatabaseEventType::Value, value);
     // The stream opens, then ends at the bad event (told with the put
     // before it or not at all: the next connection shows the location).
-    ASSERT_TRUE(server.pumpUntil(
-        [&] { return !backend->reachedServer.empty() && backend->streams.openStreams() == 0; }, 10));
+    ASSERT_TRUE(
+        server.pumpUntil([&] { return !backend->reachedServer.empty() && backend->streams.openStreams() == 0; }, 10));
     EXPECT_EQ(1u, scripted.connections());
     loop.clock->advance(1);
     const bool reconnected = hears(value, R"(value {"a":2})");

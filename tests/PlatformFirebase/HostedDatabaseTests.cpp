@@ -75,7 +75,9 @@ class HostedDatabaseTest : public ::testing::Test {
     server.clearRequests();
   }
 
-  bool settled() { return server.pumpUntil([&] { return !database->backend().isBusy(); }); }
+  bool settled() {
+    return server.pumpUntil([&] { return !database->backend().isBusy(); });
+  }
 
   /// Writes on the server's own (embedded) database.
   void seed(const std::string& path, const std::string& json) {
@@ -164,7 +166,10 @@ TEST(HostedDatabaseWire, EncodesLocationsParametersAndTokens) {
        std::nullopt,
        "https://db.example/data.json?orderBy=%22%24key%22&equalTo=%22a%26b%20%5C%22c%5C%22%2Fd%20%C3%A9%22"},
       {{}, {}, "t/k+=?&", "https://db.example/.json?auth=t%2Fk%2B%3D%3F%26"},
-      {{"d"}, {{"orderBy", "\"score\""}, {"limitToLast", "2"}}, "tok", "https://db.example/d.json?orderBy=%22score%22&limitToLast=2&auth=tok"},
+      {{"d"},
+       {{"orderBy", "\"score\""}, {"limitToLast", "2"}},
+       "tok",
+       "https://db.example/d.json?orderBy=%22score%22&limitToLast=2&auth=tok"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HostedDatabase::requestURL("https://db.example", DatabasePath(c.keys), c.parameters, c.token), c.url);
@@ -197,7 +202,8 @@ TEST(HostedDatabaseWire, SaysEachQueryAsTheRestParameters) {
     q.start = boundOf("2");
     q.end = boundOf("4");
     q.limitToLast = 1;
-    cases.push_back({"child path bounds", q,
+    cases.push_back({"child path bounds",
+                     q,
                      {{"orderBy", "\"meta/rank\""}, {"startAt", "2"}, {"endAt", "4"}, {"limitToLast", "1"}}});
   }
   {
@@ -285,9 +291,7 @@ TEST_F(HostedDatabaseTest, ARequiredPathIsReadFirstAndNothingIsSentWithoutIt) {
     EXPECT_EQ(database->pendingWrites(), 1u);
     ASSERT_TRUE(server.pumpUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->has_value() ? (*result)->message : "ok", c.result) << c.required;
-    if (result->has_value()) {
-      EXPECT_EQ((*result)->code, DatabaseError::WriteFailed);
-    }
+    if (result->has_value()) { EXPECT_EQ((*result)->code, DatabaseError::WriteFailed); }
     auto sent = operations();
     std::vector<std::string> methods;
     for (const auto& request : sent) methods.push_back(request.method);
@@ -338,7 +342,8 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
     DatabaseQuery q = make(Order::Child, "name");
     q.start = boundOf("\"caf\xC3\xA9 au lait\"");
     q.end = boundOf("\"x/y\"");
-    cases.push_back({"non-ASCII text, a space and a slash", q,
+    cases.push_back({"non-ASCII text, a space and a slash",
+                     q,
                      {{"orderBy", "\"name\""}, {"startAt", "\"caf\xC3\xA9 au lait\""}, {"endAt", "\"x/y\""}}});
   }
   {
@@ -350,8 +355,8 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
     DatabaseQuery q = make(Order::Key);
     q.start = boundOf("\"k 1\"");
     q.limitToFirst = 2;
-    cases.push_back({"keys from one with a space", q,
-                     {{"orderBy", "\"$key\""}, {"startAt", "\"k 1\""}, {"limitToFirst", "2"}}});
+    cases.push_back(
+        {"keys from one with a space", q, {{"orderBy", "\"$key\""}, {"startAt", "\"k 1\""}, {"limitToFirst", "2"}}});
   }
   {
     DatabaseQuery q = make(Order::Child, "score");
