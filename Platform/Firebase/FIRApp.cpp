@@ -13,6 +13,8 @@
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Firebase/MessagingInboxReceiver.h"
 #include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSFileManager.h"
@@ -200,6 +202,29 @@ std::string FIRApp::backendDirectory() {
 }
 
 std::shared_ptr<Database> FIRApp::database(std::string* error) {
+  if (!database_ && databaseError_.empty() && hostedConfig_) {
+    HostedDatabaseSettings settings;
+    settings.databaseURL = hostedConfig_->databaseURL;
+    // The database lives with the app, so it holds the app weakly.
+    std::weak_ptr<FIRApp> weakApp = std::static_pointer_cast<FIRApp>(selfRef());
+    settings.idToken = [weakApp](bool forceRefresh, HostedDatabaseSettings::TokenReply reply) {
+      auto app = weakApp.lock();
+      if (!app) {
+        RunLoop::main().post([reply = std::move(reply)] { reply(std::nullopt, "the app is no longer configured"); });
+        return;
+      }
+      currentIdToken(*app, std::move(reply), forceRefresh);
+    };
+    if (settings.databaseURL.empty()) {
+      databaseError_ = "the hosted settings name no database (endpoints.database) and the options no DATABASE_URL";
+    } else {
+      database_ = HostedDatabase::openDatabase(options_->projectID(), std::move(settings), &databaseError_);
+      if (database_) openDatabases()["hosted " + name_] = database_;
+    }
+    if (!database_)
+      std::fprintf(stderr, "FIRApp \"%s\": the hosted database cannot be used: %s\n", name_.c_str(),
+                   databaseError_.c_str());
+  }
   if (!database_ && databaseError_.empty()) {
     const std::string folder = backendDirectory();
     const std::string key = folder + "/" + options_->projectID();
