@@ -6,7 +6,8 @@
 //       N sequential awaited setValue: (FIRDatabaseReference of a hosted
 //       FIRApp, each waiting for its completion before the next) of small
 //       records at bench/k00001... Prints "seconds", "stored" (the records
-//       the server holds afterwards) and "connections" (the TCP connections
+//       the server holds afterwards), "requests" (those the server got)
+//       and "connections" (the TCP connections
 //       the requests came on, from the echo server).
 //   hosted_database_bench curl SERVER N DIR
 //       The curl tool making the same N PUTs (same URLs, same JSON bodies)
@@ -123,6 +124,8 @@ class WriteServer {
   virtual std::string baseURL() const = 0;
   virtual size_t stored() = 0;
   virtual std::optional<size_t> connections() const = 0;
+  /// The requests received.
+  virtual size_t requests() const = 0;
   /// Runs a blocking client (the curl tool) while serving.
   virtual int whileServing(const std::function<int()>& client) = 0;
 };
@@ -142,10 +145,15 @@ class EchoServer : public WriteServer {
         std::lock_guard lock(mutex_);
         bodies_[request.path] = request.body;
         ports_.insert(request.remote_port);
+        ++requests_;
       }
       response.set_content(request.body, "application/json; charset=utf-8");
     });
-    server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+      {
+        std::lock_guard lock(mutex_);
+        ++requests_;
+      }
       response.set_content("null", "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -176,6 +184,10 @@ class EchoServer : public WriteServer {
     std::lock_guard lock(mutex_);
     return ports_.size();
   }
+  size_t requests() const override {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
   int whileServing(const std::function<int()>& client) override { return client(); }
 
  private:
@@ -185,6 +197,7 @@ class EchoServer : public WriteServer {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> bodies_;
   std::set<int> ports_;
+  size_t requests_ = 0;
 };
 
 /// The hosted service's interfaces over an embedded project in the folder.
@@ -207,6 +220,7 @@ class LoopbackWriteServer : public WriteServer {
   }
   /// The server's log does not say which connection a request came on.
   std::optional<size_t> connections() const override { return std::nullopt; }
+  size_t requests() const override { return server_.requests().size(); }
   int whileServing(const std::function<int()>& client) override {
     int status = 0;
     std::thread thread([&] {
@@ -229,7 +243,7 @@ std::unique_ptr<WriteServer> makeWriteServer(const std::string& kind, const fs::
 }
 
 void printWrites(double seconds, WriteServer& server) {
-  std::printf("seconds %.6f\nstored %zu\n", seconds, server.stored());
+  std::printf("seconds %.6f\nstored %zu\nrequests %zu\n", seconds, server.stored(), server.requests());
   if (const auto connections = server.connections()) std::printf("connections %zu\n", *connections);
 }
 
@@ -282,9 +296,12 @@ void curlWrites(const std::string& kind, int count, const fs::path& folder) {
         if (c == '"' || c == '\\') body += '\\';
         body += c;
       }
+      // Each transfer has options of its own after "next": --fail and
+      // --compressed are given again for each.
       if (i > 1) file << "next\n";
       file << "url = \"" << server->baseURL() << "/bench/" << childKey(i) << ".json\"\nrequest = \"PUT\"\n"
-           << "header = \"Content-Type: application/json\"\ndata = \"" << body << "\"\noutput = \"/dev/null\"\n";
+           << "fail\ncompressed\nheader = \"Content-Type: application/json\"\ndata = \"" << body
+           << "\"\noutput = \"/dev/null\"\n";
     }
   }
   const std::string command =
