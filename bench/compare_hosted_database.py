@@ -24,9 +24,9 @@ def main(bench, rounds, writes, events):
         ours, curl = alternate([bench, "writes", server, str(writes)], [bench, "curl", server, str(writes)], rounds,
                                check=same("stored"))
         o, c = median(ours, "seconds"), median(curl, "seconds")
-        connections = ""
+        connections = f"  requests ours {ours[0]['requests']} curl {curl[0]['requests']}"
         if "connections" in ours[0]:
-            connections = f"  connections ours {ours[0]['connections']} curl {curl[0]['connections']}"
+            connections += f"  connections ours {ours[0]['connections']} curl {curl[0]['connections']}"
         print(f"writes {server:8} n={writes}  ours {o * 1000:8.1f} ms ({o / writes * 1e6:5.0f} us/write)  "
               f"curl {c * 1000:8.1f} ms ({c / writes * 1e6:5.0f} us/PUT)  ours/curl {o / c:5.2f}x (target <= 2)"
               f"{connections}")
