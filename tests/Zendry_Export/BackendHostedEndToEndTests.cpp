@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/AuthAccounts.h"
+#include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -214,12 +216,15 @@ std::string submit(const std::string& button, const std::string& email, const st
          button + "\nwait 1";
 }
 
-// Off until the hosted sign-up answers the app's register request: today
-// the account is made on the server but the request shows no result.
-TEST(BackendHostedEndToEnd, DISABLED_TheUsersAppRegistersLogsInAndOutHosted) {
+TEST(BackendHostedEndToEnd, TheUsersAppRegistersLogsInAndOutHosted) {
   const fs::path folder = testFolder("zendry-hosted-users");
   HostedProject project(folder, "backend-users");
   ASSERT_TRUE(project.start());
+  // The project names its user model, as the app's own project does.
+  bool named = false;
+  project.server.database()->set(*DatabasePath::parse(AuthAccounts::UserModelPath),
+                                 DatabaseValue::string("VXBackendModel_USER"), [&](DatabaseResult) { named = true; });
+  ASSERT_TRUE(project.server.pumpUntil([&] { return named; }));
   const auto result = [](const char* text) { return Shown{"Result", "text", text}; };
   const auto user = [](const char* email) { return Shown{"user", "email", email}; };
   const std::vector<Step> steps = {
