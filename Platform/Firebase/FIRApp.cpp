@@ -143,7 +143,9 @@ bool FIRApp::waitForDatabases() {
     if (auto database = weak.lock()) {
       database->checkReachability();  // "network on|off" in the host
       any = database->waitUntilIdle() || any;
-      busy = busy || database->backend().isBusy();
+      // Requests (probes included) are fetches the host waits for anyway;
+      // streams are waited for while the server answers.
+      busy = busy || (database->backend().isBusy() && database->backend().isConnected());
     }
   }
   any = StorageBucket::waitForAll() || any;

@@ -51,7 +51,8 @@ class FIRApp : public NSObject {
   /// (DatabaseBackend::isBusy) counts as work, so that the host keeps
   /// turning the main loop until their answers are in (at most
   /// HostedSettleSeconds of real time in a row, after which the answers
-  /// come at a later command).
+  /// come at a later command). While it cannot reach its server nothing
+  /// is waited for but the requests (the host waits for the fetches).
   static bool waitForDatabases();
   static constexpr double HostedSettleSeconds = 3;
   /// "hosted" for an app on the hosted service, else "embedded".
