@@ -18,34 +18,6 @@ namespace {
 constexpr double StreamInitialBackoffSeconds = 1;
 constexpr double StreamMaxBackoffSeconds = 30;
 
-std::string streamPercentEncoded(std::string_view text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (const unsigned char c : text) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += Hex[c >> 4];
-      encoded += Hex[c & 15];
-    }
-  }
-  return encoded;
-}
-
-/// "{base}/{k1}/{k2}.json?auth=..." for a location's stream.
-std::string streamURL(const std::string& base, const DatabasePath& path, const std::optional<std::string>& token) {
-  std::string url = base;
-  if (path.isRoot()) url += '/';
-  for (const auto& key : path.keys()) url += '/' + streamPercentEncoded(key);
-  url += ".json";
-  if (token) url += "?auth=" + streamPercentEncoded(*token);
-  return url;
-}
-
 /// Whether every key of a value's tree can be stored.
 bool streamKeysValid(const DatabaseValue& value) {
   return std::all_of(value.children().begin(), value.children().end(), [](const DatabaseValue::Child& child) {
@@ -127,6 +99,9 @@ struct HostedDatabaseStreams::Impl {
     bool synced = false;
     /// The next connection asks for a refreshed token.
     bool refreshToken = false;
+    /// The current connection's token, and whether it was refreshed first.
+    bool sentToken = false;
+    bool sentRefreshed = false;
     /// A tell of every watch is posted and not yet run.
     bool tellPosted = false;
     /// Our own wait before a new stream (after a malformed event or a token
@@ -213,10 +188,12 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
   location->synced = false;
   const bool forceRefresh = location->refreshToken;
   location->refreshToken = false;
+  location->sentToken = false;
+  location->sentRefreshed = forceRefresh;
   auto send = [base = settings.databaseURL, path = location->path,
                timeout = settings.requestTimeoutSeconds](const std::optional<std::string>& token) {
     HTTPStreamRequest request;
-    request.url = streamURL(base, path, token);
+    request.url = HostedDatabase::requestURL(base, path, {}, token);
     request.headers.emplace_back("Accept", "text/event-stream");
     // A compressed stream would hold its events back until the compressor
     // flushes: events go as they are.
@@ -236,6 +213,7 @@ void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& l
                        self->refreshToken = true;
                        return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
                      }
+                     self->sentToken = token.has_value();
                      reply(send(token));
                    });
 }
@@ -254,9 +232,7 @@ void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& l
     return startStream(location);
   }
   const bool put = event.name == "put";
-  if (!put && event.name != "patch") {
-    return restartLater(location, "an unknown event \"" + event.name.substr(0, 40) + "\"; connecting again");
-  }
+  if (!put && event.name != "patch") return;  // an event of a later protocol: nothing to apply
   std::string error;
   auto change = streamChange(event.data, !put, &error);
   if (!change) return restartLater(location, "a malformed " + event.name + " event: " + error + "; connecting again");
@@ -309,6 +285,14 @@ void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& lo
   location->synced = false;
   if (result.failure == HTTPFetchResult::Failure::httpStatus) {
     const long status = result.statusCode;
+    if (status == 401 && location->sentToken && !location->sentRefreshed &&
+        streamRefusalText(result) != Database::PermissionDeniedMessage) {
+      // The token expired or was revoked meanwhile: once more with a
+      // refreshed one, then the refusal stands.
+      location->refreshToken = true;
+      stopStream(*location);
+      return startStream(location);
+    }
     if (status == 401 || status == 403)
       return cancelLocation(location, {DatabaseError::PermissionDenied, Database::PermissionDeniedMessage});
     if (status >= 400 && status < 500 && status != 408 && status != 429)

@@ -99,7 +99,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
     settings.idToken = [this](bool forceRefresh, const HostedDatabaseSettings::TokenReply& reply) {
       tokenAsks.push_back(forceRefresh);
       if (!uid) return RunLoop::main().post([reply] { reply(std::nullopt, ""); });
-      if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
+      if (refusedToken) token = "not-a-token";
+      else if (forceRefresh || token.empty()) token = server.issueIdToken(*uid);
       RunLoop::main().post([reply, given = token] { reply(given, ""); });
     };
     std::string error;
@@ -147,6 +148,8 @@ class HostedDatabaseStreamTest : public ::testing::Test {
   StreamsBackend* backend = nullptr;
   std::optional<std::string> uid;
   std::string token;
+  /// Hands out a token the server does not know.
+  bool refusedToken = false;
   std::vector<bool> tokenAsks;
 };
 
@@ -279,12 +282,15 @@ TEST_F(HostedDatabaseStreamTest, RefusedLocationsCancelTheirListeners) {
   EXPECT_EQ(1u, refused.lines.size());
   EXPECT_EQ(0u, backend->streams.openStreams());
 
-  // A token the server does not take: 401.
+  // A token the server does not take, refreshed or not: asked once more
+  // with a refreshed token, then a 401 stands.
   uid = "u1";
-  token = "not-a-token";
+  refusedToken = true;
+  tokenAsks.clear();
   Heard unknown;
   listen("/users/u1", DatabaseEventType::Value, unknown);
   ASSERT_TRUE(hears(unknown, "cancel 5 Permission denied"));
+  EXPECT_EQ((std::vector<bool>{false, true}), tokenAsks);
   EXPECT_FALSE(backend->streams.isSettling());
 }
 
@@ -364,6 +370,23 @@ std::string putEvent(const std::string& path, const std::string& data) {
   return "event: put\ndata: {\"path\":\"" + path + "\",\"data\":" + data + "}\n\n";
 }
 
+TEST_F(HostedDatabaseStreamTest, PutsAndPatchesApplyBelowTheirPathsAndQueriesSeeTheirWindow) {
+  ScriptedStreamServer scripted(
+      {{200, putEvent("/", R"({"a":{"b":{"c":0},"x":1},"m":{"n":5},"z":9})") +
+                 "event: patch\ndata: {\"path\":\"/a\",\"data\":{\"b/c\":1,\"x\":null,\"y\":{\"q\":2}}}\n\n" +
+                 putEvent("/z", "null") + putEvent("/m/n", "6") + "event: keep-alive\ndata: null\n\n" +
+                 "event: later-kind\ndata: {}\n\n"}});
+  open(scripted.url());
+  Heard value, first;
+  DatabaseQuery firstOne;
+  firstOne.limitToFirst = 1;
+  listen("/", DatabaseEventType::Value, value);
+  listen("/", DatabaseEventType::Value, first, firstOne);
+  ASSERT_TRUE(hears(value, R"(value {"a":{"b":{"c":1},"y":{"q":2}},"m":{"n":6}})"));
+  ASSERT_TRUE(hears(first, R"(value {"a":{"b":{"c":1},"y":{"q":2}}})"));
+  EXPECT_EQ(1u, scripted.connections());
+}
+
 TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain) {
   struct Case {
     const char* what;
@@ -431,6 +454,28 @@ TEST_F(HostedDatabaseStreamTest, RefusedStreamsCancelAndServerTroubleRetries) {
   ASSERT_TRUE(server.pumpUntil([&] { return !backend->reachedServer.empty(); }, 10));
   EXPECT_EQ(std::vector<bool>{false}, backend->reachedServer);
   EXPECT_TRUE(heard.lines.empty());
+}
+
+}  // namespace HostedDatabaseStreamTests
+
+namespace HostedDatabaseStreamTests {
+
+TEST_F(HostedDatabaseStreamTest, TheHostedDatabasesOwnWritesComeBackThroughItsListeners) {
+  HostedDatabaseSettings settings;
+  settings.databaseURL = server.baseURL();
+  std::string error;
+  database = HostedDatabase::openDatabase("demo-hosted", settings, &error);
+  ASSERT_TRUE(database) << error;
+  Heard children;
+  listen("/public/chat", DatabaseEventType::ChildAdded, children);
+  ASSERT_TRUE(server.pumpUntil([&] { return server.openStreams() == 1; }, 10));
+  std::string written = "pending";
+  database->set(pathOf("/public/chat/m1"), parseJSON(R"({"text":"hi"})"),
+                [&](DatabaseResult result) { written = result ? result->message : "ok"; });
+  ASSERT_TRUE(hears(children, R"(added m1={"text":"hi"})"));
+  ASSERT_TRUE(server.pumpUntil([&] { return written != "pending"; }, 10));
+  EXPECT_EQ("ok", written);
+  EXPECT_EQ(1u, children.count(R"(added m1={"text":"hi"})"));
 }
 
 }  // namespace HostedDatabaseStreamTests

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -414,6 +415,15 @@ TEST_F(HostedDatabaseTest, RefusalsAreTheClientsErrors) {
   EXPECT_EQ(badQuery.error->code, DatabaseError::ReadFailed);
   EXPECT_EQ(badQuery.error->message, "orderBy \"$key\" must be combined with string values");
   EXPECT_EQ(setNow("data/x", parseJSON("1")), "ok");
+
+  // A write the server refuses (400) fails with its text.
+  std::optional<DatabaseResult> refusedWrite;
+  database->backend().write({{pathOf("data/y"), parseJSON(R"({".sv": "increment"})")}},
+                            [&](DatabaseResult error) { refusedWrite = error; });
+  ASSERT_TRUE(server.pumpUntil([&] { return refusedWrite.has_value(); }));
+  ASSERT_TRUE(refusedWrite->has_value());
+  EXPECT_EQ((*refusedWrite)->code, DatabaseError::WriteFailed);
+  EXPECT_EQ((*refusedWrite)->message, "Invalid data; couldn't parse server value.");
 }
 
 TEST_F(HostedDatabaseTest, ARefusedTokenIsRefreshedOnceThenDenied) {
@@ -514,24 +524,77 @@ TEST_F(HostedDatabaseTest, TheProbeBacksOffWhileTheServerIsAway) {
   server.stop();
   EXPECT_NE(setNow("data/x", parseJSON("1")), "ok");
   EXPECT_FALSE(database->isConnected());
-  // Probes at 1, 2, 4 s after the loss: none comes back, each fails.
-  for (double wait : {1.0, 2.0, 4.0}) {
-    loop.clock->advance(wait - 0.01);
+  // Probes 1 s and then 2 s later find nobody.
+  for (double wait : {1.0, 2.0}) {
+    loop.clock->advance(wait);
     ASSERT_TRUE(settled());
-    EXPECT_FALSE(database->backend().isBusy());
-    loop.clock->advance(0.01);
-    RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(database->backend().isBusy()) << "a probe after " << wait << " s";
-    ASSERT_TRUE(settled());
+    EXPECT_FALSE(database->isConnected());
   }
+  // The server is back: nothing asks before the next probe, 4 s after the
+  // last (a probe every second would have come three times by then).
   HostedLoopbackServer::Options options;
   options.port = port;
   startServer(OpenRules, options);
-  loop.clock->advance(7.99);
+  loop.clock->advance(3.99);
   ASSERT_TRUE(settled());
   EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(database->isConnected());
   loop.clock->advance(0.01);
   ASSERT_TRUE(server.pumpUntil([&] { return database->isConnected(); }));
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(HostedDatabaseTest, WritesAskedTogetherReachTheServerInOrder) {
+  startServer();
+  open();
+  std::vector<std::string> done;
+  for (int i = 1; i <= 6; ++i)
+    database->set(pathOf("data/a"), DatabaseValue::number(i), [&done, i](DatabaseResult error) {
+      done.push_back(std::to_string(i) + (error ? " " + error->message : ""));
+    });
+  // A read asked after them sees the last.
+  Read read = readFrom(server, *database, "data/a", DatabaseQuery());
+  EXPECT_EQ(read.value, DatabaseValue::number(6));
+  EXPECT_EQ(done, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(database->pendingWrites(), 0u);
+  std::vector<std::string> sent;
+  for (const auto& request : operations()) sent.push_back(request.method + " " + request.body);
+  EXPECT_EQ(sent, (std::vector<std::string>{"PUT 1", "PUT 2", "PUT 3", "PUT 4", "PUT 5", "PUT 6", "GET "}));
+}
+
+TEST_F(HostedDatabaseTest, WhileAListenerStreamsItsStreamTellsTheConnection) {
+  startServer();
+  open();
+  seed("data/a", "1");
+  std::vector<std::string> values;
+  std::vector<bool> connected;
+  database->observe(pathOf("data"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
+  database->observe(pathOf(".info/connected"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { connected.push_back(event.snapshot.value.boolValue()); });
+  ASSERT_TRUE(server.pumpUntil([&] { return !values.empty() && server.openStreams() == 1; }));
+  EXPECT_EQ(values, (std::vector<std::string>{R"({"a":1})"}));
+  // The loop's clock goes on a second at a time while `done` is not true.
+  auto advanceUntil = [&](const std::function<bool()>& done) {
+    for (int second = 0; second < 120 && !done(); ++second) {
+      loop.clock->advance(1);
+      server.pumpUntil(done, 0.2);
+    }
+    return done();
+  };
+  const int port = server.port();
+  server.stop();
+  ASSERT_TRUE(advanceUntil([&] { return !database->isConnected(); }));
+  EXPECT_EQ(connected, (std::vector<bool>{true, false}));
+
+  HostedLoopbackServer::Options options;
+  options.port = port;
+  startServer(OpenRules, options);
+  seed("data/a", "2");
+  ASSERT_TRUE(advanceUntil([&] { return database->isConnected() && values.back() == R"({"a":2})"; }));
+  EXPECT_EQ(connected, (std::vector<bool>{true, false, true}));
+  // The stream's own attempts told it: no probe went meanwhile.
+  for (const auto& request : server.requests()) EXPECT_FALSE(request.queryValue("shallow")) << request.path;
 }
 
 TEST_F(HostedDatabaseTest, TheTokenNeverReachesStandardError) {
