@@ -268,16 +268,18 @@ TEST(BackendHostedEndToEnd, APushSendReachesTheCallableFunction) {
   fs::remove_all(folder);
 }
 
-/// Runs the records app hosted in three parts: the list loaded, then
-/// (the server stopped) two loads, then (the server started again on its
-/// port) a wait past the backoff and a load.
-AppRun runWithServerStoppedAndBack(HostedProject& project) {
+TEST(BackendHostedEndToEnd, AStoppedServerIsOfflineUntilItComesBack) {
+  const fs::path folder = testFolder("zendry-hosted-offline");
+  HostedProject project(folder, "backend-records");
+  ASSERT_TRUE(project.start());
   const int port = project.server.port();
   AppRunOptions options;
   options.scriptParts = {
       storeItems() + "tap Load\nwait 1\ndump --json\n",
-      // The first request finds no server; the next answers offline at once.
+      // The server is stopped: the first request finds no server, the next
+      // answers offline at once.
       "tap Load\nwait 1\ndump --json\ntap Load\nwait 1\ndump --json\n",
+      // Started again on its port: past the backoff the app is back.
       "alert OK\nwait 40\ntap Load\nwait 1\ndump --json\n",
   };
   options.beforePart = [&](size_t part) {
@@ -287,37 +289,19 @@ AppRun runWithServerStoppedAndBack(HostedProject& project) {
       EXPECT_TRUE(project.start(port));
     }
   };
-  return project.run("run", "backend-records", "", options);
-}
-
-TEST(BackendHostedEndToEnd, AStoppedServerTurnsTheAppOffline) {
-  const fs::path folder = testFolder("zendry-hosted-offline");
-  HostedProject project(folder, "backend-records");
-  ASSERT_TRUE(project.start());
-  AppRun app = runWithServerStoppedAndBack(project);
+  AppRun app = project.run("run", "backend-records", "", options);
+  ASSERT_EQ(app.status, 0) << app.err;
   auto dumps = app.dumps();
-  ASSERT_GE(dumps.size(), 3U) << app.out << app.err;
+  ASSERT_EQ(dumps.size(), 4U) << app.out << app.err;
+  const std::string listed = "rows: [alps 3] [gamma 6] [beta 7] [Alpine 9] alerts: detail: (none)";
   EXPECT_EQ(connectedOf(*dumps[0]), "true");
-  EXPECT_EQ(visibleState(*dumps[0]), "rows: [alps 3] [gamma 6] [beta 7] [Alpine 9] alerts: detail: (none)");
+  EXPECT_EQ(visibleState(*dumps[0]), listed);
   EXPECT_EQ(connectedOf(*dumps[1]), "false");
   EXPECT_EQ(connectedOf(*dumps[2]), "false");
   EXPECT_NE(visibleState(*dumps[2]).find(std::string("alerts: [") + offlineText + "]"), std::string::npos)
       << visibleState(*dumps[2]);
-  fs::remove_all(folder);
-}
-
-// Off until the app sees the server started again on its port: today its
-// requests reach the new server but ".info/connected" stays false.
-TEST(BackendHostedEndToEnd, DISABLED_AServerStartedAgainIsReachedAfterTheBackoff) {
-  const fs::path folder = testFolder("zendry-hosted-back");
-  HostedProject project(folder, "backend-records");
-  ASSERT_TRUE(project.start());
-  AppRun app = runWithServerStoppedAndBack(project);
-  ASSERT_EQ(app.status, 0) << app.err;
-  auto dumps = app.dumps();
-  ASSERT_EQ(dumps.size(), 4U) << app.out << app.err;
   EXPECT_EQ(connectedOf(*dumps[3]), "true");
-  EXPECT_EQ(visibleState(*dumps[3]), visibleState(*dumps[0]));
+  EXPECT_EQ(visibleState(*dumps[3]), listed);
   fs::remove_all(folder);
 }
 
