@@ -74,8 +74,8 @@ HostedSettle& hostedSettle() {
 }
 
 /// Whether the host should keep turning the main loop for busy hosted
-/// databases now.
-bool keepsWaitingForHosted(bool busy) {
+/// databases now; `limit` seconds of real time at most.
+bool keepsWaitingForHosted(bool busy, double limit) {
   HostedSettle& settle = hostedSettle();
   const double now = RunLoop::main().now();
   if (!busy) {
@@ -85,9 +85,9 @@ bool keepsWaitingForHosted(bool busy) {
   if (settle.gaveUpAt && *settle.gaveUpAt == now) return false;
   const auto real = std::chrono::steady_clock::now();
   if (!settle.since || settle.gaveUpAt) settle = {real, std::nullopt};
-  if (real - *settle.since > std::chrono::duration<double>(FIRApp::HostedSettleSeconds)) {
-    std::fprintf(stderr, "FIRApp: the hosted database has not answered within %g s; its answers come later\n",
-                 FIRApp::HostedSettleSeconds);
+  if (real - *settle.since > std::chrono::duration<double>(limit)) {
+    if (limit >= FIRApp::HostedSettleSeconds)
+      std::fprintf(stderr, "FIRApp: the hosted database has not answered within %g s; its answers come later\n", limit);
     settle.gaveUpAt = now;
     return false;
   }
@@ -138,16 +138,22 @@ void FIRApp::resetAppsForTesting() {
 }
 
 bool FIRApp::waitForDatabases() {
-  bool any = false, busy = false;
+  bool any = false, busy = false, connected = true;
   for (auto& [file, weak] : openDatabases()) {
     if (auto database = weak.lock()) {
       database->checkReachability();  // "network on|off" in the host
       any = database->waitUntilIdle() || any;
-      busy = busy || database->backend().isBusy();
+      if (database->backend().isBusy()) {
+        busy = true;
+        connected = connected && database->backend().isConnected();
+      }
     }
   }
   any = StorageBucket::waitForAll() || any;
-  return keepsWaitingForHosted(busy) || any;
+  // Requests (probes included) are fetches the host waits for anyway; a
+  // stream is given a moment to come back while the server is not reached
+  // (it may be waiting out its backoff), longer while it is.
+  return keepsWaitingForHosted(busy, connected ? HostedSettleSeconds : HostedReconnectSettleSeconds) || any;
 }
 
 const std::string& FIRApp::backendMode() const {

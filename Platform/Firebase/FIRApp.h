@@ -51,9 +51,11 @@ class FIRApp : public NSObject {
   /// (DatabaseBackend::isBusy) counts as work, so that the host keeps
   /// turning the main loop until their answers are in (at most
   /// HostedSettleSeconds of real time in a row, after which the answers
-  /// come at a later command).
+  /// come at a later command; HostedReconnectSettleSeconds while it does
+  /// not reach its server, as its streams may be waiting out their backoff).
   static bool waitForDatabases();
   static constexpr double HostedSettleSeconds = 3;
+  static constexpr double HostedReconnectSettleSeconds = 0.5;
   /// "hosted" for an app on the hosted service, else "embedded".
   const std::string& backendMode() const;
 

@@ -370,6 +370,23 @@ std::string putEvent(const std::string& path, const std::string& data) {
   return "event: put\ndata: {\"path\":\"" + path + "\",\"data\":" + data + "}\n\n";
 }
 
+TEST_F(HostedDatabaseStreamTest, PutsAndPatchesApplyBelowTheirPathsAndQueriesSeeTheirWindow) {
+  ScriptedStreamServer scripted(
+      {{200, putEvent("/", R"({"a":{"b":{"c":0},"x":1},"m":{"n":5},"z":9})") +
+                 "event: patch\ndata: {\"path\":\"/a\",\"data\":{\"b/c\":1,\"x\":null,\"y\":{\"q\":2}}}\n\n" +
+                 putEvent("/z", "null") + putEvent("/m/n", "6") + "event: keep-alive\ndata: null\n\n" +
+                 "event: later-kind\ndata: {}\n\n"}});
+  open(scripted.url());
+  Heard value, first;
+  DatabaseQuery firstOne;
+  firstOne.limitToFirst = 1;
+  listen("/", DatabaseEventType::Value, value);
+  listen("/", DatabaseEventType::Value, first, firstOne);
+  ASSERT_TRUE(hears(value, R"(value {"a":{"b":{"c":1},"y":{"q":2}},"m":{"n":6}})"));
+  ASSERT_TRUE(hears(first, R"(value {"a":{"b":{"c":1},"y":{"q":2}}})"));
+  EXPECT_EQ(1u, scripted.connections());
+}
+
 TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain) {
   struct Case {
     const char* what;
