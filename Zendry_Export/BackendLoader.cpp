@@ -49,6 +49,10 @@ void BackendLoader::install() {
         givenOptions()[BackendHostOptions::ModeOption] = mode;
       },
       BackendHostOptions::ModeHelp);
+  HeadlessHostExtensions::addOption(
+      BackendHostOptions::ConfigOption,
+      [](const std::string& file) { givenOptions()[BackendHostOptions::ConfigOption] = file; },
+      BackendHostOptions::ConfigHelp);
   // Replaced by the library's own when it is loaded.
   HeadlessHostExtensions::addCommand(
       "backend",

@@ -12,12 +12,17 @@ inline constexpr const char* DirectoryHelp =
     "  --backend-dir DIR   where backend projects keep their data (default: <data-dir>/Backend)";
 inline constexpr const char* ModeOption = "--backend";
 inline constexpr const char* ModeHelp =
-    "  --backend MODE      embedded (the default): the backend runs in the app's process";
+    "  --backend MODE      embedded: the backend runs in the app's process; hosted: the hosted service\n"
+    "                    (default: the \"mode\" of VXApplication.bundle/backend.json, else embedded)";
+inline constexpr const char* ConfigOption = "--backend-config";
+inline constexpr const char* ConfigHelp =
+    "  --backend-config FILE\n"
+    "                    hosted settings (mode, endpoints) replacing those of VXApplication.bundle/backend.json";
 
 /// Refuses a mode the client does not run (std::invalid_argument).
 inline void checkMode(const std::string& mode) {
-  if (mode == "hosted") throw std::invalid_argument("--backend hosted is not available yet: use --backend embedded");
-  if (mode != "embedded") throw std::invalid_argument("--backend takes embedded or hosted, not '" + mode + "'");
+  if (mode != "embedded" && mode != "hosted")
+    throw std::invalid_argument("--backend takes embedded or hosted, not '" + mode + "'");
 }
 
 }  // namespace BackendHostOptions

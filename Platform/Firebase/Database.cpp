@@ -414,7 +414,15 @@ void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {
       startListeners(windowId);
       return;
     }
-    events = changes(window->path, window->query, *window->value, value);
+    // Value listeners alone need no child events: a burst of changes to a
+    // large window would otherwise copy each changed child for nobody.
+    const bool withChildren = std::any_of(started.begin(), started.end(),
+                                          [](const auto& entry) { return entry.second != DatabaseEventType::Value; });
+    if (withChildren) {
+      events = changes(window->path, window->query, *window->value, value);
+    } else {
+      events.push_back({DatabaseEventType::Value, {window->path, value, window->query}, std::nullopt});
+    }
   }
   window->value = std::move(value);
   for (const auto& event : events)

@@ -3,16 +3,22 @@
 #include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Firebase/FIRFunctions.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIROptions.h"
 #include "Platform/Firebase/FIRStorage.h"
+#include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Firebase/HostedIdToken.h"
 #include "Platform/Firebase/MessagingInboxReceiver.h"
 #include "Platform/Firebase/StorageBucket.h"
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 
 namespace {
@@ -38,6 +44,57 @@ std::string& backendFolder() {
 std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
   static std::map<std::string, std::weak_ptr<Database>> databases;
   return databases;
+}
+
+/// The host's --backend and --backend-config, and what they selected.
+struct HostBackendSelection {
+  std::string mode;
+  std::string configFile;
+  bool read = false;
+  std::optional<HostedBackendConfig> hosted;
+};
+
+HostBackendSelection& hostChoice() {
+  static HostBackendSelection selection;
+  return selection;
+}
+
+/// The host's settle while hosted databases are busy: when the wait began
+/// (none: not waiting), and the main loop's time at which it gave up (a
+/// later time, a script's `wait` or the real clock moving, lets it wait
+/// again).
+struct HostedSettle {
+  std::optional<std::chrono::steady_clock::time_point> since;
+  std::optional<double> gaveUpAt;
+};
+
+HostedSettle& hostedSettle() {
+  static HostedSettle settle;
+  return settle;
+}
+
+/// Whether the host should keep turning the main loop for busy hosted
+/// databases now; `limit` seconds of real time at most.
+bool keepsWaitingForHosted(bool busy, double limit) {
+  HostedSettle& settle = hostedSettle();
+  const double now = RunLoop::main().now();
+  if (!busy) {
+    settle = {};
+    return false;
+  }
+  if (settle.gaveUpAt && *settle.gaveUpAt == now) return false;
+  const auto real = std::chrono::steady_clock::now();
+  if (!settle.since || settle.gaveUpAt) settle = {real, std::nullopt};
+  if (real - *settle.since > std::chrono::duration<double>(limit)) {
+    if (limit >= FIRApp::HostedSettleSeconds)
+      std::fprintf(stderr, "FIRApp: the hosted database has not answered within %g s; its answers come later\n", limit);
+    settle.gaveUpAt = now;
+    return false;
+  }
+  // The answers come from the transfer threads, which post to the main
+  // loop; a moment's pause keeps this from spinning.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return true;
 }
 
 }  // namespace
@@ -81,19 +138,59 @@ void FIRApp::resetAppsForTesting() {
 }
 
 bool FIRApp::waitForDatabases() {
-  bool any = false;
+  bool any = false, busy = false, connected = true;
   for (auto& [file, weak] : openDatabases()) {
     if (auto database = weak.lock()) {
       database->checkReachability();  // "network on|off" in the host
       any = database->waitUntilIdle() || any;
+      if (database->backend().isBusy()) {
+        busy = true;
+        connected = connected && database->backend().isConnected();
+      }
     }
   }
-  return StorageBucket::waitForAll() || any;
+  any = StorageBucket::waitForAll() || any;
+  // Requests (probes included) are fetches the host waits for anyway; a
+  // stream is given a moment to come back while the server is not reached
+  // (it may be waiting out its backoff), longer while it is.
+  return keepsWaitingForHosted(busy, connected ? HostedSettleSeconds : HostedReconnectSettleSeconds) || any;
 }
 
-const std::string& FIRApp::backendMode() {
-  static const std::string mode = "embedded";
-  return mode;
+const std::string& FIRApp::backendMode() const {
+  static const std::string hosted = "hosted", embedded = "embedded";
+  return hostedConfig_ ? hosted : embedded;
+}
+
+void FIRApp::setHostBackendMode(std::string mode) {
+  hostChoice().mode = std::move(mode);
+  hostChoice().read = false;
+}
+
+void FIRApp::setHostBackendConfigFile(std::string path) {
+  hostChoice().configFile = std::move(path);
+  hostChoice().read = false;
+}
+
+std::optional<HostedBackendConfig> FIRApp::hostBackendSelection(const std::string& bundleDir) {
+  HostBackendSelection& selection = hostChoice();
+  if (!selection.read && selection.mode == "embedded") {
+    selection.hosted.reset();  // the files are not read
+    selection.read = true;
+  }
+  if (!selection.read) {
+    std::string error;
+    auto config = HostedBackendConfig::load(bundleDir, selection.configFile, &error);
+    if (!config) throw std::runtime_error("the backend settings cannot be used: " + error);
+    if (!selection.mode.empty()) config->mode = selection.mode;
+    selection.hosted = config->isHosted() ? std::optional(std::move(*config)) : std::nullopt;
+    selection.read = true;
+  }
+  return selection.hosted;
+}
+
+void FIRApp::resetHostBackendSelectionForTesting() {
+  hostChoice() = {};
+  hostedSettle() = {};
 }
 
 bool FIRApp::configureHosted(HostedBackendConfig config, std::string* error) {
@@ -111,6 +208,29 @@ std::string FIRApp::backendDirectory() {
 }
 
 std::shared_ptr<Database> FIRApp::database(std::string* error) {
+  if (!database_ && databaseError_.empty() && hostedConfig_) {
+    HostedDatabaseSettings settings;
+    settings.databaseURL = hostedConfig_->databaseURL;
+    // The database lives with the app, so it holds the app weakly.
+    std::weak_ptr<FIRApp> weakApp = std::static_pointer_cast<FIRApp>(selfRef());
+    settings.idToken = [weakApp](bool forceRefresh, HostedDatabaseSettings::TokenReply reply) {
+      auto app = weakApp.lock();
+      if (!app) {
+        RunLoop::main().post([reply = std::move(reply)] { reply(std::nullopt, "the app is no longer configured"); });
+        return;
+      }
+      currentIdToken(*app, std::move(reply), forceRefresh);
+    };
+    if (settings.databaseURL.empty()) {
+      databaseError_ = "the hosted settings name no database (endpoints.database) and the options no DATABASE_URL";
+    } else {
+      database_ = HostedDatabase::openDatabase(options_->projectID(), std::move(settings), &databaseError_);
+      if (database_) openDatabases()["hosted " + name_] = database_;
+    }
+    if (!database_)
+      std::fprintf(stderr, "FIRApp \"%s\": the hosted database cannot be used: %s\n", name_.c_str(),
+                   databaseError_.c_str());
+  }
   if (!database_ && databaseError_.empty()) {
     const std::string folder = backendDirectory();
     const std::string key = folder + "/" + options_->projectID();

@@ -39,15 +39,39 @@ class FIRApp : public NSObject {
   const Ref<FIROptions>& options() const { return options_; }
 
   /// The project's database, opened on first use; none, with the reason in
-  /// `error`, when it cannot be opened.
+  /// `error`, when it cannot be opened. A hosted app's is the hosted
+  /// service's database at its settings' database URL (one per app), with
+  /// the signed-in user's ID token.
   std::shared_ptr<Database> database(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
   /// for its thread (see Database::waitUntilIdle) and for the storage
   /// buckets' threads; answers whether any had work. The host's settle.
+  /// A connected hosted database with requests or streams under way
+  /// (DatabaseBackend::isBusy) counts as work, so that the host keeps
+  /// turning the main loop until their answers are in (at most
+  /// HostedSettleSeconds of real time in a row, after which the answers
+  /// come at a later command; HostedReconnectSettleSeconds while it does
+  /// not reach its server, as its streams may be waiting out their backoff).
   static bool waitForDatabases();
-  /// "embedded" (the only mode so far).
-  static const std::string& backendMode();
+  static constexpr double HostedSettleSeconds = 3;
+  static constexpr double HostedReconnectSettleSeconds = 0.5;
+  /// "hosted" for an app on the hosted service, else "embedded".
+  const std::string& backendMode() const;
+
+  /// The host's choice of backend for the apps configured afterwards:
+  /// `--backend` ("embedded" or "hosted"; empty: the settings files decide)
+  /// and `--backend-config` (a file; empty: none).
+  static void setHostBackendMode(std::string mode);
+  static void setHostBackendConfigFile(std::string path);
+  /// The hosted settings the host's choice asks for, read once from
+  /// `<bundleDir>/backend.json` and the --backend-config file: none for the
+  /// embedded backend (no mode named anywhere means embedded). A mode given
+  /// to the host wins over the files' (with "embedded", they are not read). std::runtime_error naming the file
+  /// and member when a file is broken.
+  static std::optional<HostedBackendConfig> hostBackendSelection(const std::string& bundleDir);
+  /// Forgets the host's choice and what was read (between tests).
+  static void resetHostBackendSelectionForTesting();
 
   /// Makes this app use the hosted service with `config`, its project
   /// values taken from the app's options (HostedBackendConfig::

@@ -1,5 +1,8 @@
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/FIRAnalytics.h"
 #include "Platform/Firebase/FIRApp.h"
@@ -20,6 +23,7 @@
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/HostedBackendConfig.h"
 #include "Platform/Firebase/PushSendBuiltin.h"
 #include "Platform/PlatformRegistration.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -47,8 +51,22 @@ void registerPlatformFirebase() {
     HeadlessHostExtensions::addOption(
         BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
         BackendHostOptions::DirectoryHelp);
-    HeadlessHostExtensions::addOption(BackendHostOptions::ModeOption, &BackendHostOptions::checkMode,
-                                      BackendHostOptions::ModeHelp);
+    HeadlessHostExtensions::addOption(
+        BackendHostOptions::ModeOption,
+        [](const std::string& mode) {
+          BackendHostOptions::checkMode(mode);
+          FIRApp::setHostBackendMode(mode);
+        },
+        BackendHostOptions::ModeHelp);
+    HeadlessHostExtensions::addOption(
+        BackendHostOptions::ConfigOption,
+        [](const std::string& file) {
+          // A broken file stops the launch here, with the file and member.
+          std::string error;
+          if (!HostedBackendConfig::parseFile(file, &error)) throw std::invalid_argument("--backend-config: " + error);
+          FIRApp::setHostBackendConfigFile(file);
+        },
+        BackendHostOptions::ConfigHelp);
     return true;
   }();
   (void)done;

@@ -1,11 +1,13 @@
 #include "VXFBackend/Helpers/BackendHostCommands.h"
 
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/DatabaseObjects.h"
@@ -20,6 +22,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Worker.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "VXFBackend/Helpers/BackendCallHostCommand.h"
@@ -68,12 +71,21 @@ DatabaseValue boundValue(const std::string& text) {
   return DatabaseValue::string(text);
 }
 
-/// Runs the main loop and the database's thread until `done` holds.
+/// Runs the main loop and the database's thread (or, hosted, the fetches
+/// to the server) until `done` holds.
 template <class Done> void await(Database& database, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int turns = 0; !done(); ++turns) {
     database.waitUntilIdle();
+    const bool fetched = Worker::shared().waitUntilIdle();
     RunLoop::main().runUntilIdle();
-    if (turns > 1000 && !done()) throw std::runtime_error("the backend did not answer");
+    if (done()) break;
+    if (database.backend().isBusy() && std::chrono::steady_clock::now() < deadline) {
+      // An answer on its way from a transfer thread.
+      if (!fetched) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    if (turns > 1000) throw std::runtime_error("the backend did not answer");
   }
 }
 
@@ -303,7 +315,7 @@ id backendSection() {
   if (database)
     for (const auto& recent : database->recentQueries()) recentQueries.push_back(recentQueryEntry(recent));
   return std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {text("mode"), text(FIRApp::backendMode())},
+      {text("mode"), text(app->backendMode())},
       {text("project"), text(app->options()->projectID())},
       {text("connected"), NSNumber::numberWithBool(database && database->isConnected())},
       {text("listeners"), NSArray::arrayWithObjects(std::move(listeners))},

@@ -1,9 +1,17 @@
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/HostedBackendConfig.h"
 #include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"
@@ -12,6 +20,27 @@ const std::string& BackendFirebaseAppCreatedNotification() {
   static const std::string name = "BackendFirebaseAppCreatedNotification";
   return name;
 }
+
+namespace {
+
+/// Right after an app is configured: the hosted service when the host's
+/// options or the bundle's backend.json ask for it. Settings that cannot
+/// be used stop the app, naming the file and member at fault.
+void useHostedServiceWhenSelected(FIRApp& app) {
+  const std::string bundle = NSBundle::mainBundle()->bundlePath() + "/VXApplication.bundle";
+  std::optional<HostedBackendConfig> hosted;
+  try {
+    hosted = FIRApp::hostBackendSelection(bundle);
+  } catch (const std::runtime_error& error) {
+    fatalError(std::string("The application's backend cannot start: ") + error.what());
+  }
+  if (!hosted) return;
+  std::string error;
+  if (!app.configureHosted(std::move(*hosted), &error))
+    fatalError("The application's backend cannot run hosted: " + error);
+}
+
+}  // namespace
 
 Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VXApplication>& application) {
   if (!application || !application->applicationInfoHelper()) return nullptr;
@@ -34,7 +63,9 @@ Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VX
     return nullptr;
   }
   FIRApp::configureWithNameOptions(name, options);
-  return FIRApp::appNamed(name);
+  auto app = FIRApp::appNamed(name);
+  if (app) useHostedServiceWhenSelected(*app);
+  return app;
 }
 
 void BackendFirebaseAppsManager::declareRuntimeFace(objc::ClassDeclaration<BackendFirebaseAppsManager>& d) {

@@ -5,6 +5,9 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,6 +63,14 @@ void collectTexts(const Ref<NSDictionary>& view, std::vector<std::string>& texts
     for (const id& subview : *subviews) collectTexts(cast<NSDictionary>(subview), texts);
 }
 
+/// The `dump --json` lines an app printed so far.
+size_t countDumpLines(const std::string& out) {
+  size_t count = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) count += line.starts_with('{') ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle, const std::string& script,
@@ -67,11 +78,17 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path scriptPath = folder / "script.txt", outPath = folder / "out.txt", errPath = folder / "err.txt";
-  std::ofstream(scriptPath) << script;
+  const bool inParts = !options.scriptParts.empty();
+  std::string wholeScript = script;
+  if (inParts) {
+    wholeScript.clear();
+    for (const std::string& part : options.scriptParts) wholeScript += part;
+  }
+  std::ofstream(scriptPath) << wholeScript;
 
   std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir",
                                         options.dataDirectory.value_or(folder / "data").string()};
-  if (!options.scriptOnStandardInput) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
+  if (!options.scriptOnStandardInput && !inParts) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
   // The network is reachable, whatever this machine's state, unless the
   // test decides it.
@@ -86,8 +103,14 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, options.scriptOnStandardInput ? scriptPath.c_str() : "/dev/null",
-                                   O_RDONLY, 0);
+  int scriptPipe[2] = {-1, -1};
+  if (inParts) {
+    if (::pipe2(scriptPipe, O_CLOEXEC) != 0) throw std::runtime_error("cannot make the script's pipe");
+    posix_spawn_file_actions_adddup2(&files, scriptPipe[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 0, options.scriptOnStandardInput ? scriptPath.c_str() : "/dev/null",
+                                     O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawnattr_t attributes;
@@ -114,7 +137,39 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   int waitStatus = 0;
   struct rusage usage {};
   AppRun result;
-  if (wait4(child, &waitStatus, 0, &usage) == child) {
+  bool ended = false;
+  const auto exited = [&] {
+    if (!ended && wait4(child, &waitStatus, WNOHANG, &usage) == child) ended = true;
+    return ended;
+  };
+  const auto pumpUntil = [&](const std::function<bool()>& until) {
+    if (options.pump) options.pump(until);
+    else
+      while (!until()) ::usleep(1000);
+  };
+  if (inParts) {
+    ::close(scriptPipe[0]);
+    // A part written after the app ended must not end this process.
+    ::signal(SIGPIPE, SIG_IGN);
+    size_t dumpsBefore = 0;
+    for (size_t i = 0; i < options.scriptParts.size(); ++i) {
+      if (i > 0) {
+        pumpUntil([&] { return exited() || countDumpLines(readFile(outPath)) >= dumpsBefore; });
+        if (options.beforePart) options.beforePart(i);
+      }
+      const std::string& part = options.scriptParts[i];
+      for (size_t at = part.find("dump --json"); at != std::string::npos; at = part.find("dump --json", at + 1))
+        ++dumpsBefore;
+      if (!ended && ::write(scriptPipe[1], part.data(), part.size()) < 0) break;
+    }
+    ::close(scriptPipe[1]);
+  }
+  if (options.pump) {
+    // Served until it exits; one that hangs is ended.
+    for (int round = 0; round < 4 && !exited(); ++round) options.pump(exited);
+    if (!exited()) ::kill(child, SIGKILL);
+  }
+  if (ended || wait4(child, &waitStatus, 0, &usage) == child) {
     if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
     result.peakResidentKiB = usage.ru_maxrss;

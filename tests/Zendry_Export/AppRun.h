@@ -26,6 +26,17 @@ struct AppRunOptions {
   /// as if killed mid-write.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
   bool killedPastFileSizeLimit = false;
+  /// Turns the test's own main loop while the app runs, instead of
+  /// blocking: called with what it waits for, it returns once that holds or
+  /// its own limit passed (a loopback server's pumpUntil, which serves the
+  /// app meanwhile). None: the run blocks until the app exits.
+  std::function<void(const std::function<bool()>& until)> pump = {};
+  /// The script in parts, on standard input (a pipe), in place of `script`:
+  /// before each part but the first, the run waits (through `pump`) until
+  /// the app printed the `dump --json` lines of the parts before it, then
+  /// calls `beforePart` with the part's index.
+  std::vector<std::string> scriptParts = {};
+  std::function<void(size_t part)> beforePart = {};
 };
 
 struct AppRun {

@@ -283,7 +283,7 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
       {"backend set /a.b 1\n", {}, 1, "must not hold '.'"},
       {"backend update /a {\"x\": 1, \"x/y\": 2}\n", {}, 1, "overlap"},
       {"backend frobnicate\n", {}, 1, "unknown backend command"},
-      {"", {"--backend", "hosted"}, 2, "not available yet"},
+      {"", {"--backend", "cloud"}, 2, "takes embedded or hosted"},
       {"", {"--backend-dir"}, 2, "needs a value"},
   };
   for (const auto& c : cases) {
