@@ -16,6 +16,9 @@ struct DatabaseError {
     Unavailable = 4,
     /// The rules refuse the operation.
     PermissionDenied = 5,
+    /// The database's server cannot be reached (no connection, no answer):
+    /// the device is as good as offline.
+    Disconnected = 6,
   };
   Code code;
   std::string message;

@@ -150,10 +150,23 @@ void FIRDatabaseQuery::observeSingleEventOfType(NSInteger eventType, SiblingBloc
     observeEventType(eventType, std::move(block), std::move(cancel));
     return;
   }
+  Ref<FIRDatabase> database = database_;
+  if (*type == DatabaseEventType::Value) {
+    // One read of what the query selects now (the hosted service's REST
+    // read, not a stream).
+    store->getValue(
+        path_, query_,
+        [database, block](const DatabaseSnapshot& snapshot) {
+          if (block) block(FIRDataSnapshot::make(database, snapshot), std::nullopt);
+        },
+        [cancel](const DatabaseError& error) {
+          if (cancel) cancel(FIRDatabase::errorFor(error));
+        });
+    return;
+  }
   // The listener ends itself at its first event.
   auto handle = std::make_shared<Database::Handle>(0);
   std::weak_ptr<Database> weak = store;
-  Ref<FIRDatabase> database = database_;
   *handle = store->observe(
       path_, query_, *type,
       [weak, handle, database, block](const DatabaseEvent& event) {

@@ -180,7 +180,7 @@ struct HostedDatabase::Impl {
                              "The request cannot be sent: " + redactSecrets(result.errorDescription)};
       default: break;
     }
-    return DatabaseError{DatabaseError::Unavailable,
+    return DatabaseError{DatabaseError::Disconnected,
                          "The database server cannot be reached: " + redactSecrets(result.errorDescription)};
   }
 

@@ -19,7 +19,7 @@
 // Answers: 401 is PermissionDenied ("Permission denied"); another status of
 // 400 or more fails with the server's {"error"} text (ReadFailed for a
 // read, WriteFailed for a write); a server that cannot be reached is
-// Unavailable.
+// Disconnected.
 //
 // Connected (DatabaseBackend::isConnected): a stream is open, or the last
 // request got an HTTP answer (any status). Made, it is connected until a

@@ -496,7 +496,7 @@ TEST_F(HostedDatabaseTest, LosingTheServerIsUnavailableAndAProbeFindsItAgain) {
   database->set(pathOf("data/x"), parseJSON("1"), [&](DatabaseResult error) { result = error; });
   ASSERT_TRUE(server.pumpUntil([&] { return result.has_value(); }));
   ASSERT_TRUE(result->has_value());
-  EXPECT_EQ((*result)->code, DatabaseError::Unavailable);
+  EXPECT_EQ((*result)->code, DatabaseError::Disconnected);
   EXPECT_FALSE(database->isConnected());
   EXPECT_EQ(connected, (std::vector<bool>{true, false}));
 

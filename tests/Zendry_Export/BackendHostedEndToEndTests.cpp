@@ -276,9 +276,9 @@ TEST(BackendHostedEndToEnd, AStoppedServerIsOfflineUntilItComesBack) {
   AppRunOptions options;
   options.scriptParts = {
       storeItems() + "tap Load\nwait 1\ndump --json\n",
-      // The server is stopped: the first request finds no server, the next
-      // answers offline at once.
-      "tap Load\nwait 1\ndump --json\ntap Load\nwait 1\ndump --json\n",
+      // The server is stopped: the request finds no server and answers
+      // offline, the rows it listed before stay.
+      "tap Load\nwait 1\ndump --json\n",
       // Started again on its port: past the backoff the app is back.
       "alert OK\nwait 40\ntap Load\nwait 1\ndump --json\n",
   };
@@ -292,16 +292,15 @@ TEST(BackendHostedEndToEnd, AStoppedServerIsOfflineUntilItComesBack) {
   AppRun app = project.run("run", "backend-records", "", options);
   ASSERT_EQ(app.status, 0) << app.err;
   auto dumps = app.dumps();
-  ASSERT_EQ(dumps.size(), 4U) << app.out << app.err;
+  ASSERT_EQ(dumps.size(), 3U) << app.out << app.err;
   const std::string listed = "rows: [alps 3] [gamma 6] [beta 7] [Alpine 9] alerts: detail: (none)";
   EXPECT_EQ(connectedOf(*dumps[0]), "true");
   EXPECT_EQ(visibleState(*dumps[0]), listed);
   EXPECT_EQ(connectedOf(*dumps[1]), "false");
-  EXPECT_EQ(connectedOf(*dumps[2]), "false");
-  EXPECT_NE(visibleState(*dumps[2]).find(std::string("alerts: [") + offlineText + "]"), std::string::npos)
-      << visibleState(*dumps[2]);
-  EXPECT_EQ(connectedOf(*dumps[3]), "true");
-  EXPECT_EQ(visibleState(*dumps[3]), listed);
+  EXPECT_EQ(visibleState(*dumps[1]),
+            std::string("rows: [alps 3] [gamma 6] [beta 7] [Alpine 9] alerts: [") + offlineText + "] detail: (none)");
+  EXPECT_EQ(connectedOf(*dumps[2]), "true");
+  EXPECT_EQ(visibleState(*dumps[2]), listed);
   fs::remove_all(folder);
 }
 

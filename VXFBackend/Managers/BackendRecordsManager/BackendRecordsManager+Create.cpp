@@ -19,6 +19,7 @@
 
 #include "Platform/Firebase/DatabaseSnapshot.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/FIRDatabase.h"
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"
@@ -106,6 +107,12 @@ std::string BackendRecordsManager::describeWriteError(const Ref<NSError>& error)
   return error ? error->localizedDescription() : std::string("unknown error");
 }
 
+BackendRecordsManager::DatabaseError BackendRecordsManager::errorOf(const Ref<NSError>& error) {
+  const bool disconnected = error && error->domain() == FIRDatabase::ErrorDomain &&
+                            error->code() == static_cast<NSInteger>(::DatabaseError::Disconnected);
+  return disconnected ? DatabaseError::offline() : DatabaseError::general();
+}
+
 void BackendRecordsManager::completeLater(RecordWriteCompletion completion, DatabaseError error) {
   RunLoop::main().post([completion = std::move(completion), error] { completion(nullptr, error); });
 }
@@ -161,7 +168,7 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
                                  const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
       if (error) {
         VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
-        completion(nullptr, DatabaseError::general());
+        completion(nullptr, errorOf(error));
         return;
       }
       VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
@@ -197,7 +204,7 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
         if (error) {
           idVariable->setValue(previousId);
           VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
-          completion(nullptr, DatabaseError::general());
+          completion(nullptr, errorOf(error));
           return;
         }
         VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
@@ -257,7 +264,7 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
                                              const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
           if (error) {
             VXFLog::log()->error("BackendRecordsManager - saveRecord - failed - " + describeWriteError(error));
-            completion(DatabaseError::general());
+            completion(errorOf(error));
             return;
           }
           self->validateRecordChange(
@@ -348,7 +355,7 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
       [completion, key](const Ref<NSError>& error) {
         VXFLog::log()->error("BackendRecordsManager - validateRecordChange - the stored record " + key +
                              " cannot be read - " + describeWriteError(error));
-        completion(nullptr, DatabaseError::general());
+        completion(nullptr, errorOf(error));
       });
 }
 

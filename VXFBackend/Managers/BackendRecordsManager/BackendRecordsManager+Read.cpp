@@ -79,9 +79,10 @@ std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& b
       completion({std::nullopt, DatabaseError::notFound()});
     }
   };
-  return observeRecords(location, useContinuousObserver, "getOne", std::move(deliver), [completion] {
-    completion({std::nullopt, DatabaseError::general()});
-  });
+  return observeRecords(location, useContinuousObserver, "getOne", std::move(deliver),
+                        [completion](DatabaseError error) {
+                          completion({std::nullopt, error});
+                        });
 }
 
 std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
@@ -175,24 +176,24 @@ std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
     VXFLog::log()->debug("BackendRecordsManager - getMultiple - success - records:" + std::to_string(records.size()));
     completion({std::move(records), std::nullopt});
   };
-  return observeRecords(query, useContinuousObserver, "getMultiple", std::move(deliver), [completion] {
-    completion({std::nullopt, DatabaseError::general()});
-  });
+  return observeRecords(query, useContinuousObserver, "getMultiple", std::move(deliver),
+                        [completion](DatabaseError error) {
+                          completion({std::nullopt, error});
+                        });
 }
 
 std::optional<uint64_t> BackendRecordsManager::observeRecords(const Ref<FIRDatabaseQuery>& query,
                                                               bool useContinuousObserver, std::string_view operation,
                                                               FIRDatabaseQuery::SiblingBlock deliver,
-                                                              std::function<void()> completeWithGeneral) {
-  // A read the database refuses completes once with `general`; its
-  // observer, if any, is forgotten.
+                                                              std::function<void(DatabaseError)> fail) {
+  // A read the database refuses completes once; its observer, if any, is
+  // forgotten.
   auto handle = std::make_shared<std::optional<uint64_t>>();
   std::weak_ptr<BackendRecordsManager> weak = selfRef();
-  auto refused = [completeWithGeneral = std::move(completeWithGeneral), weak, handle,
-                  operation = std::string(operation)](const Ref<NSError>& error) {
+  auto refused = [fail = std::move(fail), weak, handle, operation = std::string(operation)](const Ref<NSError>& error) {
     VXFLog::log()->error("BackendRecordsManager - " + operation + " - refused - " + recordsReadErrorText(error));
     if (auto self = weak.lock(); self && *handle) self->activeObserverDatabaseHandles_.erase(**handle);
-    completeWithGeneral();
+    fail(errorOf(error));
   };
   if (!useContinuousObserver) {
     query->observeSingleEventOfType(kRecordsReadValueEvent, std::move(deliver), std::move(refused));

@@ -114,7 +114,7 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
           const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
         if (error) {
           VXFLog::log()->error("BackendRecordsManager - updateRecord - failed - " + describeWriteError(error));
-          completion(nullptr, DatabaseError::general());
+          completion(nullptr, errorOf(error));
           return;
         }
         self->validateRecordChange(
@@ -155,7 +155,7 @@ void BackendRecordsManager::deleteRecord(const Ref<VXBackendRecordReference>& re
       nullptr, [completion = std::move(completion)](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
         if (error) {
           VXFLog::log()->error("BackendRecordsManager - deleteRecord - failed - " + describeWriteError(error));
-          completion(DatabaseError::general());
+          completion(errorOf(error));
           return;
         }
         VXFLog::log()->verbose("BackendRecordsManager - deleteRecord - success");

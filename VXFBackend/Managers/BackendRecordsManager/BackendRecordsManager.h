@@ -231,10 +231,10 @@ class BackendRecordsManager : public NSObject {
  private:
   /// Reads `query` once or keeps observing it (the handle returned, and
   /// remembered until cancelled); a read the database refuses is logged
-  /// under `operation` and completes once through `completeWithGeneral`.
+  /// under `operation` and completes once through `fail` (errorOf).
   std::optional<uint64_t> observeRecords(const Ref<FIRDatabaseQuery>& query, bool useContinuousObserver,
                                          std::string_view operation, FIRDatabaseQuery::SiblingBlock deliver,
-                                         std::function<void()> completeWithGeneral);
+                                         std::function<void(DatabaseError)> fail);
 
   std::map<uint64_t, Ref<FIRDatabaseQuery>> activeObserverDatabaseHandles_;
   std::weak_ptr<VXApplication> application_;
@@ -287,6 +287,9 @@ class BackendRecordsManager : public NSObject {
   static constexpr const char* kLinksNotMade = "the relationship links of the record cannot be made";
   static std::string describeImagesError(BackendImagesManager::DatabaseError error);
   static std::string describeWriteError(const Ref<NSError>& error);
+  /// What a failed database operation answers: offline when the database's
+  /// server could not be reached, else general.
+  static DatabaseError errorOf(const Ref<NSError>& error);
   /// Calls the completion with the failure on the main loop's next turn.
   static void completeLater(RecordWriteCompletion completion, DatabaseError error);
   void writeUpdatedValues(const Ref<VXBackendRecordReference>& recordRef,
