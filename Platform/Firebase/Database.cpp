@@ -414,7 +414,13 @@ void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {
       startListeners(windowId);
       return;
     }
-    events = changes(window->path, window->query, *window->value, value);
+    // Value listeners alone need no child events, whose copies of every
+    // changed child cost more than the value itself.
+    const bool childListeners = std::any_of(started.begin(), started.end(), [](const auto& listener) {
+      return listener.second != DatabaseEventType::Value;
+    });
+    if (childListeners) events = changes(window->path, window->query, *window->value, value);
+    else events.push_back({DatabaseEventType::Value, {window->path, value, window->query}, std::nullopt});
   }
   window->value = std::move(value);
   for (const auto& event : events)
