@@ -1,11 +1,14 @@
 #pragma once
 // An HTTP server on 127.0.0.1 (a free port) for the tests of fetching:
 // each path answers what the test gave it. "/slow" answers only when the
-// server stops, so a client's time-out can be tested without sleeping.
+// server stops, so a client's time-out can be tested without sleeping; a
+// path served with `hold` answers when the test releases it, and one served
+// with `gate` once enough requests wait there together.
 // Paths served with `record` keep what each request sent, so a test reads
 // the wire format on the server's side.
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -54,6 +57,42 @@ class LoopbackServer {
                           const httplib::Request&, httplib::Response& response) {
       response.status = status;
       response.set_content(body, contentType.c_str());
+    });
+  }
+  /// Answers every method under `path` with `body` once release() is
+  /// called (or the server stops); waitForHeld tells when a request waits.
+  void hold(const std::string& path, std::string body, std::string contentType = "text/plain") {
+    auto handler = [this, body = std::move(body), contentType = std::move(contentType)](const httplib::Request&,
+                                                                                        httplib::Response& response) {
+      std::unique_lock lock(mutex_);
+      held_ = true;
+      released_.notify_all();
+      released_.wait(lock, [this] { return holdReleased_ || stopping_; });
+      response.set_content(body, contentType.c_str());
+    };
+    server_.Get(path, handler);
+    server_.Post(path, handler);
+  }
+  /// Waits (up to 10 s) for a request to wait under a held path.
+  bool waitForHeld() {
+    std::unique_lock lock(mutex_);
+    return released_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    holdReleased_ = true;
+    released_.notify_all();
+  }
+  /// Answers GET `path` only once `count` requests wait there together (503
+  /// after 10 s without them): the requests must be in flight at once.
+  void gate(const std::string& path, int count) {
+    server_.Get(path, [this, count](const httplib::Request&, httplib::Response& response) {
+      std::unique_lock lock(mutex_);
+      ++atGate_;
+      released_.notify_all();
+      const bool opened = released_.wait_for(lock, std::chrono::seconds(10), [&] { return atGate_ >= count; });
+      response.status = opened ? 200 : 503;
+      response.set_content("through", "text/plain");
     });
   }
   /// Redirects `path` to `location`.
@@ -124,5 +163,8 @@ class LoopbackServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
+  bool held_ = false;
+  bool holdReleased_ = false;
+  int atGate_ = 0;
   std::vector<Received> received_;
 };

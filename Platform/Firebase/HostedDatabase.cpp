@@ -101,7 +101,10 @@ struct HostedDatabase::Impl {
   size_t runningReads = 0;
   bool runningWrite = false;
   // The connection.
-  bool requestReached = false;
+  /// Whether the last request or stream news reached the server: a
+  /// stream's opening or any HTTP answer makes it, a request or stream
+  /// that finds no server ends it.
+  bool reachedServer = false;
   bool connected = false;
   std::optional<RunLoop::Key> probeKey;
   double probeDelay = HostedDbFirstProbeDelay;
@@ -277,11 +280,11 @@ struct HostedDatabase::Impl {
 
   // --- the connection ---
 
-  bool isConnected() const { return requestReached || (streams && streams->openStreams() > 0); }
+  bool isConnected() const { return reachedServer; }
 
   /// A request or a stream reached the server, or found none.
   void reached(bool server) {
-    requestReached = server;
+    reachedServer = server;
     connectionMayHaveChanged();
   }
 
@@ -319,7 +322,7 @@ struct HostedDatabase::Impl {
   /// Asks the server for the root's keys, to learn whether it answers.
   void probe() {
     if (isConnected()) return;
-    if (streams && streams->isSettling()) {
+    if (streams && streams->isSettling() && streams->openStreams() == 0) {
       // A stream tries again of its own: its opening tells.
       scheduleProbe();
       return;

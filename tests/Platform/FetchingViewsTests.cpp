@@ -95,64 +95,12 @@ TEST(HTTPFetch, ReadsFileURLsAndStopsWhenCancelled) {
   EXPECT_EQ(httpFetch(request, &cancelled).failure, HTTPFetchResult::Failure::cancelled);
 }
 
-// A server whose "/gate" answers only once `gate` requests wait there
-// together (503 after 10 s without them), and whose "/hold" tells that it
-// has a request, then answers only when released.
-class GatedServer {
- public:
-  explicit GatedServer(int gate) : gate_(gate) {
-    server_.set_keep_alive_timeout(0);  // no idle connection for the stop to wait for
-    server_.Get("/gate", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock lock(mutex_);
-      ++waiting_;
-      changed_.notify_all();
-      const bool opened = changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ >= gate_; });
-      response.status = opened ? 200 : 503;
-      response.set_content("through", "text/plain");
-    });
-    server_.Get("/hold", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock lock(mutex_);
-      held_ = true;
-      changed_.notify_all();
-      changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
-      response.set_content("late", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~GatedServer() {
-    release();
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  /// Waits (up to 10 s) for "/hold" to have its request.
-  bool waitForHeld() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  const int gate_;
-  int waiting_ = 0;
-  bool held_ = false, released_ = false;
-};
-
 TEST(HTTPFetch, FetchesOnTheWorkerAreInFlightTogetherAndOneCancelledEndsAsCancelled) {
   // More fetches than the worker pool has threads: each waits for the others.
   constexpr int together = 5;
-  GatedServer server(together);
+  LoopbackServer server;
+  server.gate("/gate", together);
+  server.hold("/hold", "late");
   std::vector<HTTPFetchResult> results;
   for (int i = 0; i < together; ++i) {
     HTTPFetchRequest request;

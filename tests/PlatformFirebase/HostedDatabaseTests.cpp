@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -559,6 +560,41 @@ TEST_F(HostedDatabaseTest, WritesAskedTogetherReachTheServerInOrder) {
   std::vector<std::string> sent;
   for (const auto& request : operations()) sent.push_back(request.method + " " + request.body);
   EXPECT_EQ(sent, (std::vector<std::string>{"PUT 1", "PUT 2", "PUT 3", "PUT 4", "PUT 5", "PUT 6", "GET "}));
+}
+
+TEST_F(HostedDatabaseTest, WhileAListenerStreamsItsStreamTellsTheConnection) {
+  startServer();
+  open();
+  seed("data/a", "1");
+  std::vector<std::string> values;
+  std::vector<bool> connected;
+  database->observe(pathOf("data"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
+  database->observe(pathOf(".info/connected"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { connected.push_back(event.snapshot.value.boolValue()); });
+  ASSERT_TRUE(server.pumpUntil([&] { return !values.empty() && server.openStreams() == 1; }));
+  EXPECT_EQ(values, (std::vector<std::string>{R"({"a":1})"}));
+  // The loop's clock goes on a second at a time while `done` is not true.
+  auto advanceUntil = [&](const std::function<bool()>& done) {
+    for (int second = 0; second < 120 && !done(); ++second) {
+      loop.clock->advance(1);
+      server.pumpUntil(done, 0.2);
+    }
+    return done();
+  };
+  const int port = server.port();
+  server.stop();
+  ASSERT_TRUE(advanceUntil([&] { return !database->isConnected(); }));
+  EXPECT_EQ(connected, (std::vector<bool>{true, false}));
+
+  HostedLoopbackServer::Options options;
+  options.port = port;
+  startServer(OpenRules, options);
+  seed("data/a", "2");
+  ASSERT_TRUE(advanceUntil([&] { return database->isConnected() && values.back() == R"({"a":2})"; }));
+  EXPECT_EQ(connected, (std::vector<bool>{true, false, true}));
+  // The stream's own attempts told it: no probe went meanwhile.
+  for (const auto& request : server.requests()) EXPECT_FALSE(request.queryValue("shallow")) << request.path;
 }
 
 TEST_F(HostedDatabaseTest, TheTokenNeverReachesStandardError) {

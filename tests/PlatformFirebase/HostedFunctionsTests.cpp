@@ -55,49 +55,6 @@ std::optional<HostedFunctions::Answer> callNow(const std::string& url, const id&
   return answer;
 }
 
-/// A server whose one path holds each request until released.
-class HoldingServer {
- public:
-  HoldingServer() {
-    server_.set_keep_alive_timeout(0);
-    server_.Post("/held", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock lock(mutex_);
-      held_ = true;
-      changed_.notify_all();
-      changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
-      response.set_content(R"({"result": "late"})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~HoldingServer() {
-    release();
-    server_.stop();
-    thread_.join();
-  }
-  HoldingServer(const HoldingServer&) = delete;
-  HoldingServer& operator=(const HoldingServer&) = delete;
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  bool waitForHeld() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false, released_ = false;
-};
-
 class HostedFunctionsTest : public ::testing::Test {
  protected:
   HostedFunctionsTest() { NetworkReachability::setReachable(true); }
@@ -253,7 +210,8 @@ TEST_F(HostedFunctionsTest, AnUnreachableServerIsUnavailableAndNoTokenReachesThe
 }
 
 TEST_F(HostedFunctionsTest, ACallNotAnsweredWithin70SecondsOfTheLoopsClockIsDeadlineExceeded) {
-  HoldingServer holding;
+  LoopbackServer holding;
+  holding.hold("/held", R"({"result": "late"})", "application/json");
   std::optional<HostedFunctions::Answer> answer;
   HostedFunctions::call(holding.url("/held"), nullptr, Token,
                         [&](HostedFunctions::Answer a) { answer = std::move(a); });

@@ -26,7 +26,7 @@
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "tests/VXFBackend/BackendProjectFixture.h"
+#include "tests/VXFBackend/BackendUsersFixture.h"
 
 namespace BackendCurrentUserHelperTests {
 
@@ -35,49 +35,13 @@ namespace {
 /// An application whose users' model is "User" with a "name", its user
 /// manager in its slot on the embedded accounts, and the device's messaging
 /// token handed to its push registration helper.
-class CurrentUserHelperTest : public BackendProjectFixture::BackendProjectTest {
+class CurrentUserHelperTest : public BackendUsersFixture::BackendUsersTest {
  protected:
-  CurrentUserHelperTest() {
-    FIRAuth::setPasswordHashLimitsForTesting(1, 8192);
-    FIRMessaging::resetForTesting();
-    auto name = VXVariable::variableWithClass(NSString::staticClass());
-    name->setDisplayName("name");
-    userModel->setVariable(name);
-    userModel->setDisplayName("User");
-    archive->setBackendModel(userModel);
-    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
-    app->applicationInfoHelper()->setFirebaseUserBackendModelUniqueId(userModel->uniqueId());
-    VXApplication::setCurrent(app);
-    manager = BackendUserAuthManager::managerWithApplication(app);
-    VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).setHelper(manager, *app);
+  CurrentUserHelperTest() : BackendUsersTest("current-user") {
     FIRMessaging::messaging()->setDelegate(VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*app));
     objc::send<void>(FIRMessaging::messaging(), "setAPNSToken:", id(NSData::dataWithBytes(std::string(32, 'd'))));
     settle();
     token = FIRMessaging::messaging()->currentToken();
-  }
-  ~CurrentUserHelperTest() override {
-    settle();
-    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
-    FIRMessaging::resetForTesting();
-    VXApplication::setCurrent(nullptr);
-  }
-
-  static bool runUntil(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 200000 && !done(); ++turn) {
-      FIRApp::waitForDatabases();
-      FIRAuth::waitForAccounts();
-      RunLoop::main().runUntilIdle();
-      std::this_thread::yield();
-    }
-    return done();
-  }
-  /// Signs up through the manager; answers the new uid.
-  std::string signUp(const std::string& email) {
-    bool done = false;
-    manager->signUpWithEmail(email, "secret1", [&](const auto&) { done = true; });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    settle();
-    return manager->currentFirebaseUser() ? manager->currentFirebaseUser()->uid() : "(none)";
   }
   /// Signs in through the client alone, as another part of the app would.
   void signInThroughTheClient(const std::string& email) {
@@ -111,17 +75,12 @@ class CurrentUserHelperTest : public BackendProjectFixture::BackendProjectTest {
     settle();
   }
 
-  ScopedDataRoot dataRoot{(folder.path / "data").string()};
-  Ref<VXApplication> app = application("current-user");
-  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
-  Ref<VXBackendModel> userModel = VXBackendModel::backendModel();
-  Ref<BackendUserAuthManager> manager;
   std::string token;
 };
 
 TEST_F(CurrentUserHelperTest, AContinuousReadCompletesOnceAndFollowsEachChangeOfTheRecord) {
   ASSERT_FALSE(token.empty());
-  const std::string uid = signUp("ada@example.com");
+  const std::string uid = signUpUid("ada@example.com");
   int completions = 0;
   helper()->refetchCurrentUser(true, [&](const BackendCurrentUserHelper::Outcome&) { ++completions; });
   ASSERT_TRUE(runUntil([&] { return completions > 0; }));
@@ -138,11 +97,11 @@ TEST_F(CurrentUserHelperTest, AContinuousReadCompletesOnceAndFollowsEachChangeOf
 }
 
 TEST_F(CurrentUserHelperTest, ASwitchOfUserMovesTheTokenAndARefetchOfTheSameUserClearsNothing) {
-  const std::string first = signUp("ada@example.com");
+  const std::string first = signUpUid("ada@example.com");
   EXPECT_EQ(tokens(), entryOf(first));
   manager->logoutCurrentUser(nullptr);
   settle();
-  const std::string second = signUp("grace@example.com");
+  const std::string second = signUpUid("grace@example.com");
   // Back to the first user without a sign-out in between: the second user's
   // entry is cleared before the first user's is written.
   bool signedIn = false;
@@ -164,7 +123,7 @@ TEST_F(CurrentUserHelperTest, ASwitchOfUserMovesTheTokenAndARefetchOfTheSameUser
 }
 
 TEST_F(CurrentUserHelperTest, TheSignInListenerFollowsItsOwnApplicationsStartAndStopOnly) {
-  const std::string uid = signUp("ada@example.com");
+  const std::string uid = signUpUid("ada@example.com");
   manager->logoutCurrentUser(nullptr);
   settle();
   ASSERT_FALSE(helper()->currentAuthStateListenerHandle());

@@ -39,6 +39,7 @@
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
+#include "tests/VXFBackend/BackendUsersFixture.h"
 
 namespace BackendPushNotificationRegisterHelperTests {
 
@@ -318,58 +319,15 @@ TEST_F(PushRegistration, TheTwoDescribedMethods) {
 }
 
 // The device's token as real users of the embedded accounts come and go.
-class PushWithUsers : public BackendProjectFixture::BackendProjectTest {
+class PushWithUsers : public BackendUsersFixture::BackendUsersTest {
  protected:
-  PushWithUsers() {
-    FIRAuth::setPasswordHashLimitsForTesting(1, 8192);
-    FIRMessaging::resetForTesting();
-    auto name = VXVariable::variableWithClass(NSString::staticClass());
-    name->setDisplayName("name");
-    userModel->setVariable(name);
-    userModel->setDisplayName("User");
-    archive->setBackendModel(userModel);
-    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
-    app->applicationInfoHelper()->setFirebaseUserBackendModelUniqueId(userModel->uniqueId());
-    VXApplication::setCurrent(app);
-    manager = BackendUserAuthManager::managerWithApplication(app);
-    VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).setHelper(manager, *app);
-    manager->getAuth()->setUserBackendModelUniqueId(userModel->uniqueId());
-    settle();
-  }
-  ~PushWithUsers() override {
-    settle();
-    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
-    FIRMessaging::resetForTesting();
-    VXApplication::setCurrent(nullptr);
-  }
-  static bool runUntil(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 200000 && !done(); ++turn) {
-      FIRApp::waitForDatabases();
-      RunLoop::main().runUntilIdle();
-      std::this_thread::yield();
-    }
-    return done();
-  }
-  std::string signUp(const std::string& email) {
-    bool done = false;
-    manager->signUpWithEmail(email, "secret1", [&](const auto&) { done = true; });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    settle();
-    auto user = manager->currentFirebaseUser();
-    return user ? user->uid() : "(none)";
-  }
+  PushWithUsers() : BackendUsersTest("push-users") {}
   void logout() {
     bool done = false;
     manager->logoutCurrentUser([&] { done = true; });
     EXPECT_TRUE(runUntil([&] { return done; }));
     settle();
   }
-
-  ScopedDataRoot dataRoot{(folder.path / "data").string()};
-  Ref<VXApplication> app = application("push-users");
-  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
-  Ref<VXBackendModel> userModel = VXBackendModel::backendModel();
-  Ref<BackendUserAuthManager> manager;
 };
 
 TEST_F(PushWithUsers, TheTokenFollowsTheSignedInUser) {
@@ -381,11 +339,11 @@ TEST_F(PushWithUsers, TheTokenFollowsTheSignedInUser) {
   ASSERT_FALSE(token.empty());
   EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
 
-  const std::string first = signUp("ada@example.com");
+  const std::string first = signUpUid("ada@example.com");
   EXPECT_EQ(stored(database(app), "fcmTokens"), R"({")" + first + R"(":{")" + token + R"(":true}})");
   logout();
   EXPECT_EQ(stored(database(app), "fcmTokens"), "null");
-  const std::string second = signUp("grace@example.com");
+  const std::string second = signUpUid("grace@example.com");
   EXPECT_NE(second, first);
   EXPECT_EQ(stored(database(app), "fcmTokens"), R"({")" + second + R"(":{")" + token + R"(":true}})");
 }

@@ -30,12 +30,12 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
+#include "tests/VXFBackend/BackendUsersFixture.h"
 
 namespace BackendUserAuthManagerTests {
 
 namespace {
 
-using BackendProjectFixture::BackendProjectTest;
 using Manager = BackendUserAuthManager;
 using SignInError = Manager::SignInError;
 using SignUpError = Manager::SignUpError;
@@ -74,38 +74,9 @@ TEST(UserAuthErrorTexts, EachCaseHasItsText) {
 
 /// An application with a backend project whose users' model is "User"
 /// (with a "name"), its user manager in its slot, on the embedded accounts.
-class UserAuthTest : public BackendProjectTest {
+class UserAuthTest : public BackendUsersFixture::BackendUsersTest {
  protected:
-  UserAuthTest() {
-    FIRAuth::setPasswordHashLimitsForTesting(1, 8192);
-    app = application("users");
-    auto name = VXVariable::variableWithClass(NSString::staticClass());
-    name->setDisplayName("name");
-    userModel->setVariable(name);
-    userModel->setDisplayName("User");
-    archive->setBackendModel(userModel);
-    VXApplicationBackendHelpers::setArchivedBackendModelsIndexer(*app, archive);
-    app->applicationInfoHelper()->setFirebaseUserBackendModelUniqueId(userModel->uniqueId());
-    VXApplication::setCurrent(app);
-    manager = Manager::managerWithApplication(app);
-    VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager).setHelper(manager, *app);
-    manager->getAuth()->setUserBackendModelUniqueId(userModel->uniqueId());
-    settle();
-  }
-  ~UserAuthTest() override {
-    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
-    VXApplication::setCurrent(nullptr);
-  }
-
-  /// Runs the main loop until `done` holds (hashing runs on a worker).
-  static bool runUntil(const std::function<bool()>& done) {
-    for (int turn = 0; turn < 200000 && !done(); ++turn) {
-      FIRApp::waitForDatabases();
-      RunLoop::main().runUntilIdle();
-      std::this_thread::yield();
-    }
-    return done();
-  }
+  UserAuthTest() : BackendUsersTest("users") {}
 
   Manager::Outcome<Ref<VXBackendModel>, SignUpError> signUp(const std::string& email, const std::string& password) {
     std::optional<Manager::Outcome<Ref<VXBackendModel>, SignUpError>> outcome;
@@ -128,11 +99,6 @@ class UserAuthTest : public BackendProjectTest {
     id value = model ? model->getVariableWithName("id")->value() : nullptr;
     return value ? value->description() : "(none)";
   }
-
-  Ref<VXApplication> app;
-  Ref<ArchivedBackendModelsIndexer> archive = ArchivedBackendModelsIndexer::indexer();
-  Ref<VXBackendModel> userModel = VXBackendModel::backendModel();
-  Ref<Manager> manager;
 };
 
 TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) {
