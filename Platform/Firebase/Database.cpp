@@ -61,6 +61,12 @@ const char* eventName(DatabaseEventType type) {
   return "";
 }
 
+/// Whether a listener among these gets child events.
+bool anyChildListener(const std::vector<std::pair<Database::Handle, DatabaseEventType>>& listeners) {
+  return std::any_of(listeners.begin(), listeners.end(),
+                     [](const auto& entry) { return entry.second != DatabaseEventType::Value; });
+}
+
 }  // namespace
 
 bool Database::isValidProjectId(std::string_view projectId) {
@@ -416,9 +422,7 @@ void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {
     }
     // Value listeners alone need no child events: a burst of changes to a
     // large window would otherwise copy each changed child for nobody.
-    const bool withChildren = std::any_of(started.begin(), started.end(),
-                                          [](const auto& entry) { return entry.second != DatabaseEventType::Value; });
-    if (withChildren) {
+    if (anyChildListener(started)) {
       events = changes(window->path, window->query, *window->value, value);
     } else {
       events.push_back({DatabaseEventType::Value, {window->path, value, window->query}, std::nullopt});
@@ -441,11 +445,10 @@ void Database::startListeners(uint64_t windowId) {
     starting.emplace_back(listener.handle, listener.type);
   }
   if (starting.empty()) return;
-  // Value listeners alone (a single read) need no child events, whose
-  // copies of every child cost as much as the value itself.
-  const bool withChildren = std::any_of(starting.begin(), starting.end(),
-                                        [](const auto& entry) { return entry.second != DatabaseEventType::Value; });
-  std::vector<DatabaseEvent> events = initialEvents(window->path, window->query, *window->value, withChildren);
+  // Value listeners alone need no child events, whose copies of every
+  // child cost as much as the value itself.
+  std::vector<DatabaseEvent> events =
+      initialEvents(window->path, window->query, *window->value, anyChildListener(starting));
   for (const auto& [handle, type] : starting)
     for (const auto& event : events)
       if (event.type == type) deliver(windowId, handle, event);
