@@ -68,25 +68,39 @@ void FIRHTTPSCallable::callWithObject(const id& data, Completion completion) {
   });
 }
 
-void FIRHTTPSCallable::callHosted(const HostedBackendConfig& config, const id& data, Completion completion) {
+void FIRHTTPSCallable::callHosted(const HostedBackendConfig& config, const id& data, Completion completion,
+                                  bool refreshed) {
   std::string url = HostedFunctions::callableURL(config.functionsURL, config.region, config.projectId, name_);
-  currentIdToken(*functions_->app(), [url = std::move(url), data, completion = std::move(completion)](
-                                         std::optional<std::string> token, const std::string& error) mutable {
-    if (!error.empty()) {
-      if (completion)
-        completion(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
-                                                        "The signed-in user's ID token cannot be had: " + error));
-      return;
-    }
-    HostedFunctions::call(url, data, token, [completion = std::move(completion)](HostedFunctions::Answer answer) {
-      if (!completion) return;
-      if (answer.error) {
-        completion(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
-        return;
-      }
-      completion(FIRHTTPSCallableResult::withData(std::move(answer.result)), nullptr);
-    });
-  });
+  currentIdToken(
+      *functions_->app(),
+      [me = selfRef(), config, url = std::move(url), data, completion = std::move(completion), refreshed](
+          std::optional<std::string> token, const std::string& error) mutable {
+        if (!error.empty()) {
+          if (completion)
+            completion(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
+                                                            "The signed-in user's ID token cannot be had: " + error));
+          return;
+        }
+        const bool sentToken = token.has_value();
+        HostedFunctions::call(
+            url, data, token,
+            [me, config, data, completion = std::move(completion), refreshed,
+             sentToken](HostedFunctions::Answer answer) mutable {
+              // A token the server refuses (expired or revoked before its
+              // time) is renewed once, and the call made again.
+              if (answer.error == FIRFunctions::unauthenticated && sentToken && !refreshed) {
+                me->callHosted(config, data, std::move(completion), true);
+                return;
+              }
+              if (!completion) return;
+              if (answer.error) {
+                completion(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
+                return;
+              }
+              completion(FIRHTTPSCallableResult::withData(std::move(answer.result)), nullptr);
+            });
+      },
+      refreshed);
 }
 
 void FIRHTTPSCallable::declareRuntimeFace(objc::ClassDeclaration<FIRHTTPSCallable>& d) {

@@ -32,7 +32,9 @@ class FIRHTTPSCallable : public NSObject {
 
  private:
   /// The call over the hosted service's callable protocol.
-  void callHosted(const HostedBackendConfig& config, const id& data, Completion completion);
+  /// The callable protocol's call, with a renewed ID token once more when
+  /// the server refuses the one sent (`refreshed`: this is that second try).
+  void callHosted(const HostedBackendConfig& config, const id& data, Completion completion, bool refreshed = false);
 
   Ref<FIRFunctions> functions_;
   std::string name_;

@@ -139,6 +139,23 @@ TEST_F(HostedRoundTrip, ACallableReachesTheFunctionWithTheSignedInUidAndA64BitIn
       });
   ASSERT_TRUE(server.pumpUntil([&] { return !missing.empty(); }));
   EXPECT_EQ(missing, "NOT_FOUND");
+
+  // A token the server stopped taking before its time: renewed once, and
+  // the call goes through with the user's uid.
+  server.expireIdTokens();
+  server.clearRequests();
+  answer.clear();
+  FIRFunctions::functionsForApp(app)
+      ->HTTPSCallableWithName("roundTripEcho")
+      ->callWithObject(nullptr, [&](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {
+        answer = error ? error->localizedDescription() : roundTripJSONOf(result->data());
+      });
+  ASSERT_TRUE(server.pumpUntil([&] { return !answer.empty(); }));
+  EXPECT_NE(answer.find("\"uid\":\"" + uid + "\""), std::string::npos) << answer;
+  std::vector<std::string> paths;
+  for (const auto& request : server.requests()) paths.push_back(request.method + " " + request.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"POST /demo-hosted/us-central1/roundTripEcho", "POST /v1/token",
+                                             "POST /demo-hosted/us-central1/roundTripEcho"}));
 }
 
 TEST_F(HostedRoundTrip, AnUploadLandsInTheServersBucketAndIsReadDownloadedAndDeleted) {
