@@ -500,19 +500,6 @@ TEST_P(DatabaseContract, QueriesSelectAndOrderTheChildren) {
   })"),
             "ok");
   using Q = DatabaseQuery;
-  auto byChild = [](const char* path) {
-    Q q;
-    q.order = Q::Order::Child;
-    q.childPath = pathOf(path);
-    return q;
-  };
-  auto with = [](Q q, auto change) {
-    change(q);
-    return q;
-  };
-  auto bound = [](const char* value, std::optional<std::string> key = std::nullopt) {
-    return Q::Bound{parseJSON(value), std::move(key)};
-  };
   struct Case {
     const char* name;
     Q query;
@@ -520,39 +507,44 @@ TEST_P(DatabaseContract, QueriesSelectAndOrderTheChildren) {
   };
   const Case cases[] = {
       {"by key", Q(), "1,a,b,b c,c,d,e,f,g,h"},
-      {"by child: missing, false, true, numbers (ties by key), texts, objects", byChild("score"),
+      {"by child: missing, false, true, numbers (ties by key), texts, objects", queryByChild("score"),
        "e,h,d,b,f,b c,1,a,c,g"},
-      {"nested child path", byChild("meta/rank"), "1,a,b,b c,c,d,e,g,h,f"},
-      {"startAt value and key", with(byChild("score"), [&](Q& q) { q.start = bound("1", "f"); }), "f,b c,1,a,c,g"},
-      {"endAt value and key", with(byChild("score"), [&](Q& q) { q.end = bound("3", "1"); }), "e,h,d,b,f,b c,1"},
-      {"equalTo", with(byChild("score"), [&](Q& q) { q.start = q.end = bound("3"); }), "1,a"},
-      {"equalTo null selects missing children", with(byChild("score"), [&](Q& q) { q.start = q.end = bound("null"); }),
-       "e"},
-      {"equalTo a text with '&'", with(byChild("tag"), [&](Q& q) { q.start = q.end = bound("\"x & y\""); }), "a,d"},
-      {"equalTo a text with quotes", with(byChild("tag"), [&](Q& q) { q.start = q.end = bound(R"("say \"hi\"")"); }),
-       "b"},
-      {"equalTo a text with '/'", with(byChild("tag"), [&](Q& q) { q.start = q.end = bound("\"a/b\""); }), "c"},
-      {"startAt a text beyond ASCII", with(byChild("tag"), [&](Q& q) { q.start = bound("\"caf\u00e9\""); }), "e,b,a,d"},
-      {"limitToFirst", with(byChild("score"), [&](Q& q) { q.limitToFirst = 2; }), "e,h"},
-      {"limitToLast", with(byChild("score"), [&](Q& q) { q.limitToLast = 2; }), "c,g"},
+      {"nested child path", queryByChild("meta/rank"), "1,a,b,b c,c,d,e,g,h,f"},
+      {"startAt value and key", queryWith(queryByChild("score"), [&](Q& q) { q.start = queryBound("1", "f"); }),
+       "f,b c,1,a,c,g"},
+      {"endAt value and key", queryWith(queryByChild("score"), [&](Q& q) { q.end = queryBound("3", "1"); }),
+       "e,h,d,b,f,b c,1"},
+      {"equalTo", queryWith(queryByChild("score"), [&](Q& q) { q.start = q.end = queryBound("3"); }), "1,a"},
+      {"equalTo null selects missing children",
+       queryWith(queryByChild("score"), [&](Q& q) { q.start = q.end = queryBound("null"); }), "e"},
+      {"equalTo a text with '&'",
+       queryWith(queryByChild("tag"), [&](Q& q) { q.start = q.end = queryBound("\"x & y\""); }), "a,d"},
+      {"equalTo a text with quotes",
+       queryWith(queryByChild("tag"), [&](Q& q) { q.start = q.end = queryBound(R"("say \"hi\"")"); }), "b"},
+      {"equalTo a text with '/'",
+       queryWith(queryByChild("tag"), [&](Q& q) { q.start = q.end = queryBound("\"a/b\""); }), "c"},
+      {"startAt a text beyond ASCII",
+       queryWith(queryByChild("tag"), [&](Q& q) { q.start = queryBound("\"caf\u00e9\""); }), "e,b,a,d"},
+      {"limitToFirst", queryWith(queryByChild("score"), [&](Q& q) { q.limitToFirst = 2; }), "e,h"},
+      {"limitToLast", queryWith(queryByChild("score"), [&](Q& q) { q.limitToLast = 2; }), "c,g"},
       {"bounds then limitToFirst",
-       with(byChild("score"),
-            [&](Q& q) {
-              q.start = bound("true");
-              q.end = bound("3");
-              q.limitToFirst = 3;
-            }),
+       queryWith(queryByChild("score"),
+                 [&](Q& q) {
+                   q.start = queryBound("true");
+                   q.end = queryBound("3");
+                   q.limitToFirst = 3;
+                 }),
        "d,b,f"},
       {"by key with bounds",
-       with(Q(),
-            [&](Q& q) {
-              q.start = bound("\"b\"");
-              q.end = bound("\"d\"");
-            }),
+       queryWith(Q(),
+                 [&](Q& q) {
+                   q.start = queryBound("\"b\"");
+                   q.end = queryBound("\"d\"");
+                 }),
        "b,b c,c,d"},
-      {"by key, a bound with a space", with(Q(), [&](Q& q) { q.start = q.end = bound("\"b c\""); }), "b c"},
-      {"by key, limitToLast", with(Q(), [&](Q& q) { q.limitToLast = 3; }), "f,g,h"},
-      {"by value", with(byValue(), [&](Q& q) { q.limitToFirst = 2; }), "1,a"},
+      {"by key, a bound with a space", queryWith(Q(), [&](Q& q) { q.start = q.end = queryBound("\"b c\""); }), "b c"},
+      {"by key, limitToLast", queryWith(Q(), [&](Q& q) { q.limitToLast = 3; }), "f,g,h"},
+      {"by value", queryWith(byValue(), [&](Q& q) { q.limitToFirst = 2; }), "1,a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "Platform/Firebase/DatabaseQuery.h"
 #include "Platform/Firebase/DatabaseSortKey.h"
 #include "Platform/Firebase/DatabaseValue.h"
+#include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseOrderTests {
 
@@ -63,19 +64,6 @@ TEST(DatabaseOrder, QueriesSelectAndOrderAsDocumented) {
     "1": {"score": 3}
   })");
   using Q = DatabaseQuery;
-  auto byChild = [](const char* path) {
-    Q q;
-    q.order = Q::Order::Child;
-    q.childPath = *DatabasePath::parse(path);
-    return q;
-  };
-  auto with = [](Q q, auto change) {
-    change(q);
-    return q;
-  };
-  auto bound = [](const char* value, std::optional<std::string> key = std::nullopt) {
-    return Q::Bound{json(value), std::move(key)};
-  };
   struct Case {
     const char* name;
     Q query;
@@ -83,44 +71,47 @@ TEST(DatabaseOrder, QueriesSelectAndOrderAsDocumented) {
   };
   const Case cases[] = {
       {"by key", Q(), "1,a,b,c,d,e,f,g,h"},
-      {"by child: missing, false, true, numbers (ties by key), texts, objects", byChild("score"), "e,h,d,b,f,1,a,c,g"},
-      {"nested child path", byChild("meta/rank"), "1,c,e,f,g,h,d,a,b"},
-      {"startAt value", with(byChild("score"), [&](Q& q) { q.start = bound("1"); }), "b,f,1,a,c,g"},
-      {"startAt value and key", with(byChild("score"), [&](Q& q) { q.start = bound("1", "f"); }), "f,1,a,c,g"},
-      {"endAt value and key", with(byChild("score"), [&](Q& q) { q.end = bound("3", "1"); }), "e,h,d,b,f,1"},
-      {"endAt value", with(byChild("score"), [&](Q& q) { q.end = bound("3"); }), "e,h,d,b,f,1,a"},
-      {"equalTo", with(byChild("score"), [&](Q& q) { q.start = q.end = bound("3"); }), "1,a"},
-      {"equalTo null selects missing children", with(byChild("score"), [&](Q& q) { q.start = q.end = bound("null"); }),
-       "e"},
-      {"equalTo text", with(byChild("score"), [&](Q& q) { q.start = q.end = bound("\"text\""); }), "c"},
-      {"limitToFirst", with(byChild("score"), [&](Q& q) { q.limitToFirst = 2; }), "e,h"},
-      {"limitToLast", with(byChild("score"), [&](Q& q) { q.limitToLast = 2; }), "c,g"},
-      {"limit larger than the children", with(byChild("score"), [&](Q& q) { q.limitToLast = 20; }),
+      {"by child: missing, false, true, numbers (ties by key), texts, objects", queryByChild("score"),
+       "e,h,d,b,f,1,a,c,g"},
+      {"nested child path", queryByChild("meta/rank"), "1,c,e,f,g,h,d,a,b"},
+      {"startAt value", queryWith(queryByChild("score"), [&](Q& q) { q.start = queryBound("1"); }), "b,f,1,a,c,g"},
+      {"startAt value and key", queryWith(queryByChild("score"), [&](Q& q) { q.start = queryBound("1", "f"); }),
+       "f,1,a,c,g"},
+      {"endAt value and key", queryWith(queryByChild("score"), [&](Q& q) { q.end = queryBound("3", "1"); }),
+       "e,h,d,b,f,1"},
+      {"endAt value", queryWith(queryByChild("score"), [&](Q& q) { q.end = queryBound("3"); }), "e,h,d,b,f,1,a"},
+      {"equalTo", queryWith(queryByChild("score"), [&](Q& q) { q.start = q.end = queryBound("3"); }), "1,a"},
+      {"equalTo null selects missing children",
+       queryWith(queryByChild("score"), [&](Q& q) { q.start = q.end = queryBound("null"); }), "e"},
+      {"equalTo text", queryWith(queryByChild("score"), [&](Q& q) { q.start = q.end = queryBound("\"text\""); }), "c"},
+      {"limitToFirst", queryWith(queryByChild("score"), [&](Q& q) { q.limitToFirst = 2; }), "e,h"},
+      {"limitToLast", queryWith(queryByChild("score"), [&](Q& q) { q.limitToLast = 2; }), "c,g"},
+      {"limit larger than the children", queryWith(queryByChild("score"), [&](Q& q) { q.limitToLast = 20; }),
        "e,h,d,b,f,1,a,c,g"},
       {"startAt then limitToLast",
-       with(byChild("score"),
-            [&](Q& q) {
-              q.start = bound("1");
-              q.limitToLast = 3;
-            }),
+       queryWith(queryByChild("score"),
+                 [&](Q& q) {
+                   q.start = queryBound("1");
+                   q.limitToLast = 3;
+                 }),
        "a,c,g"},
       {"bounds then limitToFirst",
-       with(byChild("score"),
-            [&](Q& q) {
-              q.start = bound("true");
-              q.end = bound("3");
-              q.limitToFirst = 3;
-            }),
+       queryWith(queryByChild("score"),
+                 [&](Q& q) {
+                   q.start = queryBound("true");
+                   q.end = queryBound("3");
+                   q.limitToFirst = 3;
+                 }),
        "d,b,f"},
       {"by key with bounds",
-       with(Q(),
-            [&](Q& q) {
-              q.start = bound("\"b\"");
-              q.end = bound("\"d\"");
-            }),
+       queryWith(Q(),
+                 [&](Q& q) {
+                   q.start = queryBound("\"b\"");
+                   q.end = queryBound("\"d\"");
+                 }),
        "b,c,d"},
-      {"by key, integer keys first", with(Q(), [&](Q& q) { q.end = bound("\"a\""); }), "1,a"},
-      {"by key, limitToLast", with(Q(), [&](Q& q) { q.limitToLast = 3; }), "f,g,h"},
+      {"by key, integer keys first", queryWith(Q(), [&](Q& q) { q.end = queryBound("\"a\""); }), "1,a"},
+      {"by key, limitToLast", queryWith(Q(), [&](Q& q) { q.limitToLast = 3; }), "f,g,h"},
   };
   for (const auto& c : cases) EXPECT_EQ(keys(c.query.select(tree)), c.expected) << c.name;
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/DatabaseQuery.h"
 #include "Platform/Firebase/DatabaseValue.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/TestFolder.h"
@@ -18,6 +21,22 @@ inline DatabaseValue parseJSON(const std::string& text) {
 }
 
 inline DatabasePath pathOf(const std::string& text) { return *DatabasePath::parse(text); }
+
+// Queries for tables of cases.
+inline DatabaseQuery queryByChild(const std::string& path) {
+  DatabaseQuery query;
+  query.order = DatabaseQuery::Order::Child;
+  query.childPath = pathOf(path);
+  return query;
+}
+/// `query` as `change` leaves it.
+template <class Change> DatabaseQuery queryWith(DatabaseQuery query, Change change) {
+  change(query);
+  return query;
+}
+inline DatabaseQuery::Bound queryBound(const std::string& json, std::optional<std::string> key = std::nullopt) {
+  return DatabaseQuery::Bound{parseJSON(json), std::move(key)};
+}
 
 class DatabaseTest : public ::testing::Test {
  protected:

@@ -26,6 +26,14 @@ namespace HostedDatabaseTests {
 
 namespace {
 
+/// A query in that order (by the child at `child` for Order::Child).
+DatabaseQuery hostedQuery(DatabaseQuery::Order order, const char* child = "") {
+  DatabaseQuery query;
+  query.order = order;
+  if (order == DatabaseQuery::Order::Child) query.childPath = pathOf(child);
+  return query;
+}
+
 namespace fs = std::filesystem;
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
@@ -178,12 +186,6 @@ TEST(HostedDatabaseWire, EncodesLocationsParametersAndTokens) {
 }
 
 TEST(HostedDatabaseWire, SaysEachQueryAsTheRestParameters) {
-  auto make = [](DatabaseQuery::Order order, const char* child = "") {
-    DatabaseQuery query;
-    query.order = order;
-    if (order == DatabaseQuery::Order::Child) query.childPath = pathOf(child);
-    return query;
-  };
   using Order = DatabaseQuery::Order;
   struct Case {
     const char* name;
@@ -192,14 +194,14 @@ TEST(HostedDatabaseWire, SaysEachQueryAsTheRestParameters) {
   };
   std::vector<Case> cases;
   cases.push_back({"everything", DatabaseQuery(), {}});
-  cases.push_back({"ordered by a child, nothing left out", make(Order::Child, "score"), {}});
+  cases.push_back({"ordered by a child, nothing left out", hostedQuery(Order::Child, "score"), {}});
   {
-    DatabaseQuery q = make(Order::Key);
+    DatabaseQuery q = hostedQuery(Order::Key);
     q.limitToFirst = 2;
     cases.push_back({"key order with a limit", q, {{"orderBy", "\"$key\""}, {"limitToFirst", "2"}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "meta/rank");
+    DatabaseQuery q = hostedQuery(Order::Child, "meta/rank");
     q.start = boundOf("2");
     q.end = boundOf("4");
     q.limitToLast = 1;
@@ -208,23 +210,23 @@ TEST(HostedDatabaseWire, SaysEachQueryAsTheRestParameters) {
                      {{"orderBy", "\"meta/rank\""}, {"startAt", "2"}, {"endAt", "4"}, {"limitToLast", "1"}}});
   }
   {
-    DatabaseQuery q = make(Order::Value);
+    DatabaseQuery q = hostedQuery(Order::Value);
     q.start = q.end = boundOf("\"a&b\"");
     cases.push_back({"equal bounds", q, {{"orderBy", "\"$value\""}, {"equalTo", "\"a&b\""}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "score");
+    DatabaseQuery q = hostedQuery(Order::Child, "score");
     q.start = boundOf("5", "k2");
     q.limitToFirst = 2;
     cases.push_back({"a keyed bound: the value alone, no limit", q, {{"orderBy", "\"score\""}, {"startAt", "5"}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "score");
+    DatabaseQuery q = hostedQuery(Order::Child, "score");
     q.start = q.end = boundOf("10", "k5");
     cases.push_back({"equal keyed bounds", q, {{"orderBy", "\"score\""}, {"startAt", "10"}, {"endAt", "10"}}});
   }
   {
-    DatabaseQuery q = make(Order::Key);
+    DatabaseQuery q = hostedQuery(Order::Key);
     q.start = boundOf("\"k2\"");
     cases.push_back({"key order bound", q, {{"orderBy", "\"$key\""}, {"startAt", "\"k2\""}}});
   }
@@ -310,12 +312,6 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
   startServer();
   open();
   seed("scores", Scores);
-  auto make = [](DatabaseQuery::Order order, const char* child = "") {
-    DatabaseQuery query;
-    query.order = order;
-    if (order == DatabaseQuery::Order::Child) query.childPath = pathOf(child);
-    return query;
-  };
   using Order = DatabaseQuery::Order;
   struct Case {
     const char* name;
@@ -325,22 +321,22 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
   std::vector<Case> cases;
   cases.push_back({"everything", DatabaseQuery(), {}});
   {
-    DatabaseQuery q = make(Order::Child, "score");
+    DatabaseQuery q = hostedQuery(Order::Child, "score");
     q.limitToLast = 3;
     cases.push_back({"the last three by score", q, {{"orderBy", "\"score\""}, {"limitToLast", "3"}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "name");
+    DatabaseQuery q = hostedQuery(Order::Child, "name");
     q.start = q.end = boundOf("\"a&b\"");
     cases.push_back({"equal to a text with &", q, {{"orderBy", "\"name\""}, {"equalTo", "\"a&b\""}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "name");
+    DatabaseQuery q = hostedQuery(Order::Child, "name");
     q.start = q.end = boundOf("\"say \\\"hi\\\"\"");
     cases.push_back({"equal to a text with quotes", q, {{"orderBy", "\"name\""}, {"equalTo", "\"say \\\"hi\\\"\""}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "name");
+    DatabaseQuery q = hostedQuery(Order::Child, "name");
     q.start = boundOf("\"caf\xC3\xA9 au lait\"");
     q.end = boundOf("\"x/y\"");
     cases.push_back({"non-ASCII text, a space and a slash",
@@ -348,31 +344,31 @@ TEST_F(HostedDatabaseTest, ReadsSayTheQueryAndSelectAsTheEmbeddedStore) {
                      {{"orderBy", "\"name\""}, {"startAt", "\"caf\xC3\xA9 au lait\""}, {"endAt", "\"x/y\""}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "meta/rank");
+    DatabaseQuery q = hostedQuery(Order::Child, "meta/rank");
     q.limitToFirst = 2;
     cases.push_back({"a nested child", q, {{"orderBy", "\"meta/rank\""}, {"limitToFirst", "2"}}});
   }
   {
-    DatabaseQuery q = make(Order::Key);
+    DatabaseQuery q = hostedQuery(Order::Key);
     q.start = boundOf("\"k 1\"");
     q.limitToFirst = 2;
     cases.push_back(
         {"keys from one with a space", q, {{"orderBy", "\"$key\""}, {"startAt", "\"k 1\""}, {"limitToFirst", "2"}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "score");
+    DatabaseQuery q = hostedQuery(Order::Child, "score");
     q.start = boundOf("5", "k2");
     q.limitToFirst = 2;
     cases.push_back({"a keyed bound is selected here", q, {{"orderBy", "\"score\""}, {"startAt", "5"}}});
   }
   {
-    DatabaseQuery q = make(Order::Child, "score");
+    DatabaseQuery q = hostedQuery(Order::Child, "score");
     q.end = boundOf("10", "k2");
     q.limitToLast = 2;
     cases.push_back({"a keyed end bound, the last two", q, {{"orderBy", "\"score\""}, {"endAt", "10"}}});
   }
   {
-    DatabaseQuery q = make(Order::Value);
+    DatabaseQuery q = hostedQuery(Order::Value);
     q.limitToLast = 1;
     cases.push_back({"by value", q, {{"orderBy", "\"$value\""}, {"limitToLast", "1"}}});
   }
