@@ -31,11 +31,6 @@ id hostedWrappedInteger(const char* type, std::string digits) {
       {hostedText("@type"), hostedText(type)}, {hostedText("value"), hostedText(std::move(digits))}});
 }
 
-const std::string* hostedTextOf(const id& value) {
-  const auto* text = dynamic_cast<const NSString*>(value.get());
-  return text ? &text->UTF8String() : nullptr;
-}
-
 /// The code the protocol gives an HTTP status.
 FIRFunctions::ErrorCode hostedCodeOfHTTPStatus(long status) {
   switch (status) {
@@ -133,9 +128,9 @@ id HostedFunctions::decode(const id& value, std::string* error) {
   }
   const auto* dictionary = dynamic_cast<const NSDictionary*>(value.get());
   if (!dictionary) return value;
-  const std::string* type = hostedTextOf(dictionary->objectForKey(std::string_view("@type")));
+  const std::string* type = NSString::utf8StringOf(dictionary->objectForKey(std::string_view("@type")));
   if (type && (*type == Int64ValueType || *type == UInt64ValueType)) {
-    const std::string* digits = hostedTextOf(dictionary->objectForKey(std::string_view("value")));
+    const std::string* digits = NSString::utf8StringOf(dictionary->objectForKey(std::string_view("value")));
     const char* begin = digits ? digits->data() : nullptr;
     const char* end = digits ? digits->data() + digits->size() : nullptr;
     if (*type == Int64ValueType) {
@@ -185,12 +180,12 @@ HostedFunctions::Answer HostedFunctions::answerOf(const HTTPFetchResult& result)
   const auto* object = dynamic_cast<const NSDictionary*>(body.get());
   if (object) {
     if (const auto* error = dynamic_cast<const NSDictionary*>(object->objectForKey(std::string_view("error")).get())) {
-      const std::string* status = hostedTextOf(error->objectForKey(std::string_view("status")));
+      const std::string* status = NSString::utf8StringOf(error->objectForKey(std::string_view("status")));
       const std::optional<FIRFunctions::ErrorCode> code =
           status ? FIRFunctions::codeOfStatus(*status) : std::optional<FIRFunctions::ErrorCode>();
       if (!code || *code == FIRFunctions::OK)
         return hostedFailure(FIRFunctions::internal, "The function's error answer names no known status");
-      const std::string* message = hostedTextOf(error->objectForKey(std::string_view("message")));
+      const std::string* message = NSString::utf8StringOf(error->objectForKey(std::string_view("message")));
       Answer answer = hostedFailure(*code, message ? *message : *status);
       std::string ignored;
       answer.details = decode(error->objectForKey(std::string_view("details")), &ignored);

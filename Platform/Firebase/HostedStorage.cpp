@@ -25,11 +25,6 @@ namespace {
 
 id hostedStorageText(std::string value) { return NSString::stringWithUTF8String(std::move(value)); }
 
-const std::string* hostedStorageTextOf(const id& value) {
-  const auto* text = dynamic_cast<const NSString*>(value.get());
-  return text ? &text->UTF8String() : nullptr;
-}
-
 /// A failure before anything is sent, answered later on the main queue.
 template <class Completion, class... None>
 void hostedStorageFailLater(Completion completion, Ref<NSError> error, None... none) {
@@ -65,7 +60,7 @@ Ref<NSError> hostedStorageErrorOf(const HTTPFetchResult& result, const std::stri
   const id body = NSJSONSerialization::JSONObjectWithData(result.body);
   if (const auto* object = dynamic_cast<const NSDictionary*>(body.get()))
     if (const auto* error = dynamic_cast<const NSDictionary*>(object->objectForKey(std::string_view("error")).get()))
-      if (const std::string* message = hostedStorageTextOf(error->objectForKey(std::string_view("message"))))
+      if (const std::string* message = NSString::utf8StringOf(error->objectForKey(std::string_view("message"))))
         reason = *message;
   const std::string status = "HTTP " + std::to_string(result.statusCode);
   const std::string text = reason.empty() ? status : reason + " (" + status + ")";
@@ -106,21 +101,21 @@ std::string hostedStorageBoundary(const std::string& bytes, const std::string& m
 Ref<FIRStorageMetadata> hostedStorageMetadataOf(const NSDictionary& answer, const std::string& bucket,
                                                 const std::string& name) {
   auto metadata = std::make_shared<FIRStorageMetadata>();
-  if (const std::string* type = hostedStorageTextOf(answer.objectForKey(std::string_view("contentType"))))
+  if (const std::string* type = NSString::utf8StringOf(answer.objectForKey(std::string_view("contentType"))))
     metadata->setContentType(*type);
   FIRStorageMetadata::CustomMetadata custom;
   if (const auto* entries = dynamic_cast<const NSDictionary*>(answer.objectForKey(std::string_view("metadata")).get()))
     for (const auto& entry : *entries)
       if (entry.keyText)
-        if (const std::string* value = hostedStorageTextOf(entry.value)) custom.emplace_back(*entry.keyText, *value);
+        if (const std::string* value = NSString::utf8StringOf(entry.value)) custom.emplace_back(*entry.keyText, *value);
   std::sort(custom.begin(), custom.end());
   metadata->setCustomMetadata(std::move(custom));
   int64_t size = 0;
   const id sizeValue = answer.objectForKey(std::string_view("size"));
-  if (const std::string* text = hostedStorageTextOf(sizeValue)) size = std::strtoll(text->c_str(), nullptr, 10);
+  if (const std::string* text = NSString::utf8StringOf(sizeValue)) size = std::strtoll(text->c_str(), nullptr, 10);
   else if (const auto* number = dynamic_cast<const NSNumber*>(sizeValue.get())) size = number->longLongValue();
-  const std::string* answeredBucket = hostedStorageTextOf(answer.objectForKey(std::string_view("bucket")));
-  const std::string* answeredName = hostedStorageTextOf(answer.objectForKey(std::string_view("name")));
+  const std::string* answeredBucket = NSString::utf8StringOf(answer.objectForKey(std::string_view("bucket")));
+  const std::string* answeredName = NSString::utf8StringOf(answer.objectForKey(std::string_view("name")));
   metadata->setStored(answeredBucket ? *answeredBucket : bucket, answeredName ? *answeredName : name, size);
   return metadata;
 }
@@ -193,7 +188,7 @@ void HostedStorage::downloadURL(const HostedBackendConfig& config, const std::st
     const id answer = NSJSONSerialization::JSONObjectWithData(result.body);
     const auto* object = dynamic_cast<const NSDictionary*>(answer.get());
     const std::string* tokens =
-        object ? hostedStorageTextOf(object->objectForKey(std::string_view("downloadTokens"))) : nullptr;
+        object ? NSString::utf8StringOf(object->objectForKey(std::string_view("downloadTokens"))) : nullptr;
     const std::string token = tokens ? tokens->substr(0, tokens->find(',')) : std::string();
     Ref<NSURL> download =
         token.empty() ? nullptr : NSURL::URLWithString(url + "?alt=media&token=" + percentEncoded(token));

@@ -37,6 +37,11 @@ class NSString : public NSObject {
   NSString() = default;
   explicit NSString(std::string utf8);
   static Ref<NSString> stringWithUTF8String(std::string utf8) { return std::make_shared<NSString>(std::move(utf8)); }
+  /// The UTF-8 text of `value` when it is a string; none otherwise.
+  static const std::string* utf8StringOf(const id& value) {
+    const auto* text = dynamic_cast<const NSString*>(value.get());
+    return text ? &text->UTF8String() : nullptr;
+  }
   /// The string of well-formed UTF-8 text, or none when the text is not
   /// well-formed (nothing is repaired).
   static Ref<NSString> stringIfWellFormed(std::string_view utf8);

@@ -10,15 +10,6 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "logging/Log.h"
 
-namespace {
-
-const std::string* referenceTextOf(const id& value) {
-  auto text = dynamic_cast<const NSString*>(value.get());
-  return text ? &text->UTF8String() : nullptr;
-}
-
-}  // namespace
-
 Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithFirebaseUniqueId(
     std::string firebaseUniqueId, std::string name, std::string backendModelUniqueId) {
   auto reference = std::make_shared<VXBackendRecordReference>();
@@ -35,7 +26,7 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithFirebaseUni
 
 Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithExistingBackendModel(const VXBackendModel& model) {
   auto idVariable = model.getVariableWithName("id");
-  const std::string* firebaseUniqueId = idVariable ? referenceTextOf(idVariable->value()) : nullptr;
+  const std::string* firebaseUniqueId = idVariable ? NSString::utf8StringOf(idVariable->value()) : nullptr;
   if (!firebaseUniqueId) {
     VXFLog::log()->error("VXBackendRecordReference - " + model.uniqueId() + " holds no record id: no reference");
     return nullptr;
@@ -43,7 +34,7 @@ Ref<VXBackendRecordReference> VXBackendRecordReference::referenceWithExistingBac
   std::string name;
   if (auto nameVariable = model.getVariableWithName("name")) {
     id value = nameVariable->value();
-    if (const std::string* text = referenceTextOf(value)) {
+    if (const std::string* text = NSString::utf8StringOf(value)) {
       name = *text;
     } else if (value) {
       VXFLog::log()->error("VXBackendRecordReference - the name of record " + *firebaseUniqueId +

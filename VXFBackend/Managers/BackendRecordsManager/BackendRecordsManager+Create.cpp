@@ -44,16 +44,11 @@ namespace {
 
 using RecordsWriteError = BackendRecordsManager::DatabaseError;
 
-const std::string* recordsWriteTextOf(const id& value) {
-  auto text = dynamic_cast<const NSString*>(value.get());
-  return text ? &text->UTF8String() : nullptr;
-}
-
 /// The id of a model: its "id" variable's text, or none.
 std::optional<std::string> recordsWriteModelId(const id& value) {
   auto model = std::dynamic_pointer_cast<VXBackendModel>(value);
   auto variable = model ? model->getVariableWithName("id") : nullptr;
-  const std::string* text = variable ? recordsWriteTextOf(variable->value()) : nullptr;
+  const std::string* text = variable ? NSString::utf8StringOf(variable->value()) : nullptr;
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
