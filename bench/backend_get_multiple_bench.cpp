@@ -157,9 +157,10 @@ int run(int argc, char** argv) {
     records.clear();
     bool done = false;
     const auto start = Steady::now();
-    manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition, sortBy, std::nullopt, false,
+    manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition, sortBy, std::nullopt,
+                                BackendRecordsManager::Observation::once,
                                 [&](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
-                                  if (result.value) records = *result.value;
+                                  if (result.succeeded()) records = result.value();
                                   done = true;
                                 });
     while (!done) turn();

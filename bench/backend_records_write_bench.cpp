@@ -174,9 +174,8 @@ int main(int argc, char** argv) {
     auto start = Steady::now();
     for (const auto& record : records) {
       bool done = false;
-      manager->createNewRecord(record, [&](const Ref<VXBackendRecord>& stored,
-                                           const std::optional<BackendRecordsManager::DatabaseError>& error) {
-        if (error || !stored) ++failures;
+      manager->createNewRecord(record, [&](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
+        if (!stored.succeeded() || !stored.value()) ++failures;
         done = true;
       });
       await([&] { return done; });
@@ -195,9 +194,8 @@ int main(int argc, char** argv) {
     for (const auto& record : linkedRecords) {
       bool done = false;
       const auto one = Steady::now();
-      manager->createNewRecord(record, [&](const Ref<VXBackendRecord>& stored,
-                                           const std::optional<BackendRecordsManager::DatabaseError>& error) {
-        if (error || !stored) ++failures;
+      manager->createNewRecord(record, [&](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
+        if (!stored.succeeded() || !stored.value()) ++failures;
         done = true;
       });
       await([&] { return done; });

@@ -39,6 +39,7 @@ namespace {
 
 using Request = HandleDataRequestHelperDataRequestVXBackend;
 using DatabaseError = BackendRecordsManager::DatabaseError;
+using StoredRecord = BackendRecordsManager::Result<Ref<VXBackendRecord>>;
 using RelationshipChanges = Request::RelationshipChanges;
 using ArrayUpdateType = BindableValuePlaceholderEnum::ArrayUpdateType;
 
@@ -296,11 +297,11 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetOneRequest() {
   const std::optional<std::string> nestedPath = nested ? std::optional<std::string>(nested->nestedPath) : std::nullopt;
   Ref<BackendRecordsManager> manager = recordsManager();
   const std::string recordId = getFirebaseUniqueId();
-  manager->getOneRecord(modelId, recordId, nestedPath, false,
+  manager->getOneRecord(modelId, recordId, nestedPath, BackendRecordsManager::Observation::once,
                         [self = selfRef()](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
-                          if (result.succeeded() && *result.value)
-                            return self->answerSuccess("record", (*result.value)->generateBackendModelWithValues());
-                          self->handleDatabaseError(result.error.value_or(DatabaseError::notFound()));
+                          if (result.succeeded() && result.value())
+                            return self->answerSuccess("record", result.value()->generateBackendModelWithValues());
+                          self->handleDatabaseError(result.error().value_or(DatabaseError::notFound()));
                         });
 }
 
@@ -308,17 +309,18 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
   const GetMultipleRequestProperties properties = getFinalRequestPropertiesForGetMultiple();
   if (!editableAndLocalGroup_) {
     recordsManager()->getMultipleRecords(
-        properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, nullptr, sortBy(), limitResults(), false,
+        properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, nullptr, sortBy(), limitResults(),
+        BackendRecordsManager::Observation::once,
         [self = selfRef()](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
-          if (result.succeeded()) return self->answerSuccess("records", modelsOf(*result.value));
-          self->handleDatabaseError(result.error.value_or(DatabaseError::general()));
+          if (result.succeeded()) return self->answerSuccess("records", modelsOf(result.value()));
+          self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
         });
     return;
   }
   Ref<BackendSearchGroupAndLocal> tree = editableAndLocalGroup_->getFinalGroupAndLocal(screenForValues());
   tree->getBackendRecordsResult(selfRef(), [self = selfRef(), tree](const BackendSearchGroupAndLocal::Result& result) {
-    if (!result.succeeded()) return self->handleDatabaseError(result.error.value_or(DatabaseError::general()));
-    ArrayVXBackendRecord::Records records = BackendSearchGroup::recordsOf(*result.value);
+    if (!result.succeeded()) return self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
+    ArrayVXBackendRecord::Records records = BackendSearchGroup::recordsOf(result.value());
     const SortBy order = self->sortBy();
     ArrayVXBackendRecord::sortByPath(records, order.path, order.ascending);
     if (const auto limit = self->limitResults(); limit && records.size() > *limit) records.resize(*limit);
@@ -360,9 +362,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
       variable->setValue(relatedReference(*recordId, *variable));
     }
   }
-  recordsManager()->createNewRecord(record, [self = selfRef(), appends, removes](const Ref<VXBackendRecord>& stored,
-                                                                                 std::optional<DatabaseError> error) {
-    if (error || !stored) return self->handleDatabaseError(error.value_or(DatabaseError::general()));
+  recordsManager()->createNewRecord(record, [self = selfRef(), appends, removes](const StoredRecord& created) {
+    if (!created.succeeded() || !created.value())
+      return self->handleDatabaseError(created.error().value_or(DatabaseError::general()));
+    const Ref<VXBackendRecord>& stored = created.value();
     Ref<VXBackendRecordReference> reference = stored->getBackendRecordReference();
     if (!reference) return self->handleDatabaseError(DatabaseError::general());
     self->updateRelationships(reference, *appends, *removes)
@@ -413,10 +416,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
   Ref<VXBackendRecordReference> reference =
       VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
   recordsManager()->updateRecordValues(
-      reference, updatedVariables,
-      [self = selfRef(), reference, appends, removes](const Ref<VXBackendRecord>& updated,
-                                                      std::optional<DatabaseError> error) {
-        if (error || !updated) return self->handleDatabaseError(error.value_or(DatabaseError::general()));
+      reference, updatedVariables, [self = selfRef(), reference, appends, removes](const StoredRecord& result) {
+        if (!result.succeeded() || !result.value())
+          return self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
+        const Ref<VXBackendRecord>& updated = result.value();
         self->updateRelationships(reference, *appends, *removes)
             .then([self, updated] { self->answerSuccess("Updated Record", updated->generateBackendModelWithValues()); })
             .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
@@ -427,8 +430,8 @@ void HandleDataRequestHelperDataRequestVXBackend::startDeleteRequest() {
   const std::string recordId = getFirebaseUniqueId();
   Ref<VXBackendRecordReference> reference =
       VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
-  recordsManager()->deleteRecord(reference, [self = selfRef()](std::optional<DatabaseError> error) {
-    if (error) return self->handleDatabaseError(*error);
+  recordsManager()->deleteRecord(reference, [self = selfRef()](const BackendRecordsManager::Result<void>& deleted) {
+    if (auto error = deleted.error()) return self->handleDatabaseError(*error);
     self->answerSuccess("success", BooleanNumber::numberWithBool(true));
   });
 }
@@ -438,21 +441,20 @@ Promise<void, DatabaseError> HandleDataRequestHelperDataRequestVXBackend::update
     const RelationshipChanges& removeRelationships) const {
   using Change = Promise<void, DatabaseError>;
   std::vector<Change> changes;
-  auto changeOf = [&](bool isAppend, const Ref<VXVariable>& variable,
+  using RelationshipChange = BackendRecordsManager::RelationshipChange;
+  auto changeOf = [&](RelationshipChange change, const Ref<VXVariable>& variable,
                       const std::vector<Ref<VXBackendRecordReference>>& references) {
     return Change::make([&](const Change::Fulfil& fulfil, const Change::Reject& reject) {
-      auto done = [fulfil, reject](std::optional<DatabaseError> error) {
-        if (error) reject(*error);
+      auto done = [fulfil, reject](const BackendRecordsManager::Result<void>& changed) {
+        if (auto error = changed.error()) reject(*error);
         else fulfil();
       };
-      Ref<BackendRecordsManager> manager = recordsManager();
-      if (isAppend) manager->appendRecordRelationships(references, *variable, *recordReference, done);
-      else manager->removeRecordRelationships(references, *variable, *recordReference, done);
+      recordsManager()->changeRecordRelationships(change, references, *variable, *recordReference, done);
     });
   };
   for (const auto& [variable, references] : appendRelationships)
-    changes.push_back(changeOf(true, variable, references));
+    changes.push_back(changeOf(RelationshipChange::append, variable, references));
   for (const auto& [variable, references] : removeRelationships)
-    changes.push_back(changeOf(false, variable, references));
+    changes.push_back(changeOf(RelationshipChange::remove, variable, references));
   return Change::all(changes);
 }

@@ -100,29 +100,32 @@ void BackendCurrentUserHelper::addAuthStateDidChangeListener() {
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
   currentAuthStateListenerHandle_ =
       auth_->addAuthStateDidChangeListener([weakSelf](const Ref<FIRAuth>&, const Ref<FIRUser>&) {
-        if (auto self = weakSelf.lock()) self->refetchCurrentUser(true, nullptr);
+        if (auto self = weakSelf.lock())
+          self->refetchCurrentUser(BackendRecordsManager::Observation::continuous, nullptr);
       });
 }
 
-void BackendCurrentUserHelper::refetchCurrentUser(bool updateObserver, Completion completion) {
+void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observation observation,
+                                                  Completion completion) {
+  const bool continuous = observation == BackendRecordsManager::Observation::continuous;
   auto application = application_.lock();
   if (!application) return;
   Ref<BackendRecordsManager> records = VXApplicationBackendHelpers::backendRecordsManager(*application);
-  if (updateObserver && currentObserverId_) records->cancelObserverWithFirebaseDatabaseHandle(*currentObserverId_);
+  if (continuous && currentObserverId_) records->cancelObserverWithFirebaseDatabaseHandle(*currentObserverId_);
   // A caller still waiting on the observer just ended (a sign-in whose
   // record has not arrived when the sign-in state listener refetches)
   // waits on the new one instead.
   std::shared_ptr<Completion> held;
-  if (updateObserver && !completion && pendingCompletion_ && *pendingCompletion_) held = pendingCompletion_;
+  if (continuous && !completion && pendingCompletion_ && *pendingCompletion_) held = pendingCompletion_;
   else held = std::make_shared<Completion>(std::move(completion));
-  if (updateObserver) pendingCompletion_ = held;
+  if (continuous) pendingCompletion_ = held;
 
   Ref<FIRUser> user = auth_->currentUser();
   if (!user) {
     clearRegistrationToken(currentUserBackendModel_);
     currentUserBackendModel_ = nullptr;
     VXFLog::log()->debug("currentUserBackendModel is nil");
-    if (*held) std::exchange(*held, nullptr)(Outcome{Ref<VXBackendModel>(), std::nullopt});
+    if (*held) std::exchange(*held, nullptr)(Outcome(Ref<VXBackendModel>()));
     return;
   }
 
@@ -130,42 +133,41 @@ void BackendCurrentUserHelper::refetchCurrentUser(bool updateObserver, Completio
   auto modelId = application->applicationInfoHelper()->firebaseUserBackendModelUniqueId();
   if (!modelId || modelId->empty()) {
     VXFLog::log()->error("BackendCurrentUserHelper - the application names no user model");
-    if (*held) std::exchange(*held, nullptr)(Outcome{std::nullopt, RecordsError::general()});
+    if (*held) std::exchange(*held, nullptr)(Outcome(RecordsError::general()));
     return;
   }
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
-  const bool singleRead = !updateObserver;
   std::optional<uint64_t> handle = records->getOneRecord(
-      *modelId, user->uid(), std::nullopt, updateObserver,
-      [weakSelf, held, singleRead](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
+      *modelId, user->uid(), std::nullopt, observation,
+      [weakSelf, held, observation](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
         auto self = weakSelf.lock();
         if (!self) return;
         // A single read that finds nothing has nothing
         // to wait for: it completes without a record.
-        if (singleRead && !result.succeeded() && *result.error == RecordsError::notFound()) {
+        if (observation == BackendRecordsManager::Observation::once && result.error() == RecordsError::notFound()) {
           self->clearRegistrationToken(self->currentUserBackendModel_);
-          if (*held) std::exchange(*held, nullptr)(Outcome{Ref<VXBackendModel>(), std::nullopt});
+          if (*held) std::exchange(*held, nullptr)(Outcome(Ref<VXBackendModel>()));
           return;
         }
         self->recordArrived(result, held);
       });
-  if (updateObserver) currentObserverId_ = handle;
+  if (continuous) currentObserverId_ = handle;
 }
 
 void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result,
                                              const std::shared_ptr<Completion>& completion) {
-  if (result.succeeded() && *result.value) {
-    Ref<VXBackendModel> model = (*result.value)->generateBackendModelWithValues();
+  if (result.succeeded() && result.value()) {
+    Ref<VXBackendModel> model = result.value()->generateBackendModelWithValues();
     const auto oldId = userIdOf(currentUserBackendModel_);
     const auto newId = userIdOf(model);
     if (oldId && newId && *oldId != *newId) clearRegistrationToken(currentUserBackendModel_);
     currentUserBackendModel_ = model;
     VXFLog::log()->debug("currentUserBackendModel updated");
     updateRegistrationToken();
-    if (*completion) std::exchange(*completion, nullptr)(Outcome{currentUserBackendModel_, std::nullopt});
+    if (*completion) std::exchange(*completion, nullptr)(Outcome(currentUserBackendModel_));
     return;
   }
-  const RecordsError error = result.error.value_or(RecordsError::notFound());
+  const RecordsError error = result.error().value_or(RecordsError::notFound());
   clearRegistrationToken(currentUserBackendModel_);
   if (error == RecordsError::notFound()) return;
   // Offline says nothing about the account: the user stays signed in and a
@@ -173,7 +175,7 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
   if (!(error == RecordsError::offline()) && auth_) auth_->signOut();
   currentUserBackendModel_ = nullptr;
   VXFLog::log()->error("currentUserBackendModel failed - " + error.displayableMessage());
-  if (*completion) std::exchange(*completion, nullptr)(Outcome{std::nullopt, error});
+  if (*completion) std::exchange(*completion, nullptr)(Outcome(error));
 }
 
 void BackendCurrentUserHelper::clearRegistrationToken(const Ref<VXBackendModel>& model) const {

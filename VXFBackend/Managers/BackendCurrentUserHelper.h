@@ -54,11 +54,13 @@ class BackendCurrentUserHelper : public std::enable_shared_from_this<BackendCurr
   virtual void addApplicationStateNotificationObservers();
   /// Registers the sign-in listener, removing the one registered before.
   virtual void addAuthStateDidChangeListener();
-  /// Reloads the user's record: a continuous read when `updateObserver`
-  /// (ending the previous one), else one read. The completion runs at most
+  /// Reloads the user's record: a continuous read (ending the previous
+  /// one), or one read. The completion runs at most
   /// once, on the main thread: at once when nobody is signed in or the
   /// device is offline, else with the first record that arrives.
-  virtual void refetchCurrentUser(bool updateObserver = true, Completion completion = nullptr);
+  virtual void refetchCurrentUser(
+      BackendRecordsManager::Observation observation = BackendRecordsManager::Observation::continuous,
+      Completion completion = nullptr);
 
  protected:
   BackendCurrentUserHelper(Ref<FIRAuth> auth, const Ref<VXApplication>& application);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFBackend/Managers/BackendResult.h"
 
 class FIRStorageReference;
 class UIImage;
@@ -44,8 +45,10 @@ class BackendImagesManager : public NSObject {
     offline,                    // never produced here
     generateDownloadUrlFailed,  // the picture is stored, its download URL could not be had
   };
-  /// The outcome of one call: none on success, else the error.
-  using CompletionBlock = std::function<void(std::optional<DatabaseError>)>;
+  /// Done, or why not.
+  template <class Value> using Result = BackendResult<Value, DatabaseError>;
+  /// The outcome of one call.
+  using CompletionBlock = std::function<void(const Result<void>&)>;
   /// Image values by the unique id of their variable.
   using UpdatedImages = std::map<std::string, Ref<VXBackendImage>>;
 
@@ -66,7 +69,7 @@ class BackendImagesManager : public NSObject {
                            CompletionBlock completionBlock);
   /// Uploads each image without a download URL and gives it its URL. The
   /// completion runs once, later on the main loop, when every upload of the
-  /// call has finished: none when all succeeded (or nothing needed
+  /// call has finished: done when all succeeded (or nothing needed
   /// uploading), else the last error recorded. Images uploaded by a call
   /// that fails keep their URLs. An image with neither URL nor picture, or
   /// a picture that cannot be resized or encoded, is not uploaded and

@@ -85,25 +85,25 @@ bool BackendModelsSchemaManager::isOnline() const {
 void BackendModelsSchemaManager::add(const Ref<BackendRelationshipInfo>& relationshipInfo,
                                      CompletionBlock completionBlock) {
   if (!isOnline()) {
-    if (completionBlock) completionBlock(DatabaseError::offline);
+    if (completionBlock) completionBlock(DatabaseError(DatabaseError::offline));
     return;
   }
   updateDatabaseSchemaForAdd(relationshipInfo,
-                             [me = selfRef(), relationshipInfo, completionBlock](std::optional<DatabaseError> error) {
-                               if (!error) me->currentRelationshipInfos_.push_back(relationshipInfo);
-                               if (completionBlock) completionBlock(error);
+                             [me = selfRef(), relationshipInfo, completionBlock](const Result<void>& written) {
+                               if (written.succeeded()) me->currentRelationshipInfos_.push_back(relationshipInfo);
+                               if (completionBlock) completionBlock(written);
                              });
 }
 
 void BackendModelsSchemaManager::remove(const Ref<BackendRelationshipInfo>& relationshipInfo,
                                         CompletionBlock completionBlock) {
   if (!isOnline()) {
-    if (completionBlock) completionBlock(DatabaseError::offline);
+    if (completionBlock) completionBlock(DatabaseError(DatabaseError::offline));
     return;
   }
   updateDatabaseSchemaForRemove(
-      relationshipInfo, [me = selfRef(), relationshipInfo, completionBlock](std::optional<DatabaseError> error) {
-        if (!error) {
+      relationshipInfo, [me = selfRef(), relationshipInfo, completionBlock](const Result<void>& written) {
+        if (written.succeeded()) {
           auto& infos = me->currentRelationshipInfos_;
           auto found = std::find_if(infos.begin(), infos.end(),
                                     [&](const auto& info) { return info->isEqual(relationshipInfo.get()); });
@@ -112,7 +112,7 @@ void BackendModelsSchemaManager::remove(const Ref<BackendRelationshipInfo>& rela
             VXFLog::log()->error("BackendModelsSchemaManager - remove - the relationship was not in the list - " +
                                  relationshipInfo->description());
         }
-        if (completionBlock) completionBlock(error);
+        if (completionBlock) completionBlock(written);
       });
 }
 
@@ -125,28 +125,28 @@ Ref<BackendRelationshipInfo> BackendModelsSchemaManager::findRelationshipInfo(st
 
 void BackendModelsSchemaManager::updateDatabaseSchemaForAdd(const Ref<BackendRelationshipInfo>& relationshipInfo,
                                                             CompletionBlock completionBlock) {
-  updateDatabaseSchema(relationshipInfo, true, std::move(completionBlock));
+  updateDatabaseSchema(relationshipInfo, SchemaChange::add, std::move(completionBlock));
 }
 
 void BackendModelsSchemaManager::updateDatabaseSchemaForRemove(const Ref<BackendRelationshipInfo>& relationshipInfo,
                                                                CompletionBlock completionBlock) {
-  updateDatabaseSchema(relationshipInfo, false, std::move(completionBlock));
+  updateDatabaseSchema(relationshipInfo, SchemaChange::remove, std::move(completionBlock));
 }
 
-void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo, bool isAdd,
-                                                      CompletionBlock completionBlock) {
-  const std::string failure =
-      isAdd ? "updateDatabaseSchemaForAdd failed with error - " : "updateDatabaseSchemaForRemove failed with error - ";
+void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo,
+                                                      SchemaChange change, CompletionBlock completionBlock) {
+  const std::string failure = change == SchemaChange::add ? "updateDatabaseSchemaForAdd failed with error - "
+                                                          : "updateDatabaseSchemaForRemove failed with error - ";
   auto root = schemaRootReference();
   if (!root) {
     VXFLog::log()->error(failure + "no backend configuration");
-    if (completionBlock) completionBlock(DatabaseError::general);
+    if (completionBlock) completionBlock(DatabaseError(DatabaseError::general));
     return;
   }
   const auto type = relationshipInfo->relationshipType();
   const auto [firstPath, secondPath] = relationshipInfo->firebaseRelationshipsPaths();
   auto value = [&](std::string text) -> id {
-    if (!isAdd) return NSNull::null();
+    if (change == SchemaChange::remove) return NSNull::null();
     return NSString::stringWithUTF8String(std::move(text));
   };
   auto updates = NSMutableDictionary::dictionary();
@@ -157,10 +157,10 @@ void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelations
   root->updateChildValues(updates, [failure, completionBlock](Ref<NSError> error, Ref<FIRDatabaseReference>) {
     if (error) {
       VXFLog::log()->error(failure + error->localizedDescription());
-      if (completionBlock) completionBlock(DatabaseError::general);
+      if (completionBlock) completionBlock(DatabaseError(DatabaseError::general));
       return;
     }
-    if (completionBlock) completionBlock(std::nullopt);
+    if (completionBlock) completionBlock(Result<void>());
   });
 }
 

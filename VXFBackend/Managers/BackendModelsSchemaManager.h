@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFBackend/Managers/BackendResult.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
@@ -49,8 +50,9 @@ class BackendModelsSchemaManager : public NSObject, public ArchivableHelper {
    private:
     Case value_;
   };
-  /// Receives none on success.
-  using CompletionBlock = std::function<void(std::optional<DatabaseError>)>;
+  /// Done, or why not.
+  template <class Value> using Result = BackendResult<Value, DatabaseError>;
+  using CompletionBlock = std::function<void(const Result<void>&)>;
 
   BackendModelsSchemaManager() = default;  // not initialised yet: use a factory
   /// An empty list; the manager refers to the application without owning it.
@@ -101,8 +103,10 @@ class BackendModelsSchemaManager : public NSObject, public ArchivableHelper {
   static void declareRuntimeFace(objc::ClassDeclaration<BackendModelsSchemaManager>& d);
 
  private:
+  /// Whether a schema change writes a relationship's entries or removes them.
+  enum class SchemaChange { add, remove };
   /// Sends the four entries (each given value, or NSNull to remove them).
-  void updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo, bool isAdd,
+  void updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo, SchemaChange change,
                             CompletionBlock completionBlock);
   /// Whether the application's records manager says the backend is online.
   bool isOnline() const;

@@ -38,8 +38,8 @@ void getCurrentUserIfExists(std::function<void(Ref<VXBackendModel>)> success, st
   }
   currentManager()->refetchCurrentUser([success = std::move(success), noAutologin = std::move(noAutologin)](
                                            const BackendRecordsManager::Result<Ref<VXBackendModel>>& outcome) {
-    if (outcome.succeeded() && *outcome.value) {
-      if (success) success(*outcome.value);
+    if (outcome.succeeded() && outcome.value()) {
+      if (success) success(outcome.value());
     } else if (noAutologin) {
       noAutologin();
     }

@@ -73,18 +73,20 @@ void finishWithUserRecord(const std::shared_ptr<BackendCurrentUserHelper>& helpe
     (*once)(Outcome{std::nullopt, Error::general()});
     return;
   }
-  helper->refetchCurrentUser(true, [once, label](const BackendCurrentUserHelper::Outcome& outcome) {
-    if (outcome.succeeded() && *outcome.value) {
-      VXFLog::log()->debug("BackendUserAuthManager - " + label + " - success");
-      return (*once)(Outcome{*outcome.value, std::nullopt});
-    }
-    if (outcome.succeeded()) {
-      VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
-      return (*once)(Outcome{std::nullopt, Error::general()});
-    }
-    VXFLog::log()->error("BackendUserAuthManager - " + label + " - db error - " + outcome.error->displayableMessage());
-    (*once)(Outcome{std::nullopt, Error::databaseError(*outcome.error)});
-  });
+  helper->refetchCurrentUser(BackendRecordsManager::Observation::continuous,
+                             [once, label](const BackendCurrentUserHelper::Outcome& outcome) {
+                               if (outcome.succeeded() && outcome.value()) {
+                                 VXFLog::log()->debug("BackendUserAuthManager - " + label + " - success");
+                                 return (*once)(Outcome{outcome.value(), std::nullopt});
+                               }
+                               if (outcome.succeeded()) {
+                                 VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
+                                 return (*once)(Outcome{std::nullopt, Error::general()});
+                               }
+                               VXFLog::log()->error("BackendUserAuthManager - " + label + " - db error - " +
+                                                    outcome.error()->displayableMessage());
+                               (*once)(Outcome{std::nullopt, Error::databaseError(*outcome.error())});
+                             });
   // A record that never appears would leave the caller waiting for ever.
   DispatchQueue::main().asyncAfter(userRecordWaitSeconds, [once, label] {
     VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
@@ -266,14 +268,15 @@ void BackendUserAuthManager::logoutCurrentUser(std::function<void()> completion)
     if (completion) DispatchQueue::main().async(std::move(completion));
     return;
   }
-  currentUserHelper_->refetchCurrentUser(true, [completion = std::move(completion)](const auto&) {
-    if (completion) completion();
-  });
+  currentUserHelper_->refetchCurrentUser(BackendRecordsManager::Observation::continuous,
+                                         [completion = std::move(completion)](const auto&) {
+                                           if (completion) completion();
+                                         });
 }
 
 void BackendUserAuthManager::refetchCurrentUser(RefetchCompletion completionBlock) {
   if (!currentUserHelper_) return;
-  currentUserHelper_->refetchCurrentUser(false, std::move(completionBlock));
+  currentUserHelper_->refetchCurrentUser(BackendRecordsManager::Observation::once, std::move(completionBlock));
 }
 
 Ref<FIRUser> BackendUserAuthManager::currentFirebaseUser() const {

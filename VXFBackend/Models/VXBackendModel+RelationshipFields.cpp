@@ -17,7 +17,7 @@ using SchemaError = BackendModelsSchemaManager::DatabaseError;
 void refuseRelationshipChange(const std::string& operation, const std::string& reason,
                               const VXBackendModel::RelationshipCompletion& completion) {
   VXFLog::log()->error("VXBackendModel - " + operation + " - " + reason);
-  if (completion) completion(SchemaError::general);
+  if (completion) completion(SchemaError(SchemaError::general));
 }
 
 /// The model of that unique id: `self` itself, else a copy from the archive.
@@ -78,9 +78,9 @@ void VXBackendModel::setRelationshipAndVariables(const std::string& secondBacken
   auto info = BackendRelationshipInfo::infoWith(uniqueId(), secondBackendModelUniqueId, firstVariable->uniqueId(),
                                                 oneField ? firstVariable->uniqueId() : secondVariable->uniqueId(),
                                                 relationshipType);
-  schema->add(info, [=](std::optional<SchemaError> error) {
-    if (error) {
-      if (completion) completion(error);
+  schema->add(info, [=](const BackendModelsSchemaManager::Result<void>& added) {
+    if (!added.succeeded()) {
+      if (completion) completion(added);
       return;
     }
     firstVariable->setDisplayName(firstBackendModelVariableName);
@@ -91,7 +91,7 @@ void VXBackendModel::setRelationshipAndVariables(const std::string& secondBacken
       secondModel->setVariable(secondVariable);
       secondModel->save();
     }
-    if (completion) completion(std::nullopt);
+    if (completion) completion(BackendModelsSchemaManager::Result<void>());
   });
 }
 
@@ -105,12 +105,12 @@ void VXBackendModel::removeRelationshipVariable(const std::string& varName, Rela
   auto schema = VXApplicationBackendHelpers::backendModelsSchemaManager(*application);
   auto [info, view] = relationshipOfField(*this, *schema, *variable, operation);
   if (!view) {
-    if (completion) completion(SchemaError::general);
+    if (completion) completion(SchemaError(SchemaError::general));
     return;
   }
-  schema->remove(info, [=, self = selfRef(), view = view](std::optional<SchemaError> error) {
-    if (error) {
-      if (completion) completion(error);
+  schema->remove(info, [=, self = selfRef(), view = view](const BackendModelsSchemaManager::Result<void>& removed) {
+    if (!removed.succeeded()) {
+      if (completion) completion(removed);
       return;
     }
     if (view->firstVariableUniqueId() != view->secondVariableUniqueId()) {
@@ -127,7 +127,7 @@ void VXBackendModel::removeRelationshipVariable(const std::string& varName, Rela
     }
     self->removeVariableWithName(varName);
     self->save();
-    if (completion) completion(std::nullopt);
+    if (completion) completion(BackendModelsSchemaManager::Result<void>());
   });
 }
 

@@ -77,14 +77,14 @@ RecordSetPromise BackendSearchGroupAndServer::getBackendRecordsResult(
       limitResults = backendDataRequest->limitResults();
 
     manager->getMultipleRecords(properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, serverCondition,
-                                backendDataRequest->sortBy(), limitResults, false,
+                                backendDataRequest->sortBy(), limitResults, BackendRecordsManager::Observation::once,
                                 [fulfil, reject, localConditions](
                                     const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& read) {
                                   if (!read.succeeded()) {
-                                    reject(read.error.value_or(DatabaseError::general()));
+                                    reject(read.error().value_or(DatabaseError::general()));
                                     return;
                                   }
-                                  std::vector<Ref<VXBackendRecord>> records = *read.value;
+                                  std::vector<Ref<VXBackendRecord>> records = read.value();
                                   for (const auto& condition : localConditions)
                                     records = ArrayVXBackendRecord::filterByFullSearchInfos(records, *condition);
                                   RecordSet set;
@@ -118,16 +118,12 @@ RecordSetPromise BackendSearchGroupOrLocal::getBackendRecordsResult(
 
 void BackendSearchGroupAndLocal::getBackendRecordsResult(
     const Ref<HandleDataRequestHelperDataRequestVXBackend>& backendDataRequest, Block block) const {
-  auto fail = [block](const DatabaseError& error) { block(Result{std::nullopt, error}); };
+  auto fail = [block](const DatabaseError& error) { block(error); };
   if (nestedGroups_.empty()) {
     // A filter with no group at all filters nothing: the model's records.
     BackendSearchGroupAndServer({})
         .getBackendRecordsResult(backendDataRequest)
-        .then(
-            [block](const RecordSet& set) {
-              block(Result{set, std::nullopt});
-            },
-            fail);
+        .then([block](const RecordSet& set) { block(set); }, fail);
     return;
   }
   std::vector<RecordSetPromise> reads;
@@ -135,8 +131,5 @@ void BackendSearchGroupAndLocal::getBackendRecordsResult(
   for (const auto& group : nestedGroups_)
     reads.push_back(group->getBackendRecordsResult(backendDataRequest, nestedGroups_.size() == 1));
   RecordSetPromise::all(reads).then(
-      [block](const std::vector<RecordSet>& sets) {
-        block(Result{intersectionOfRecordSets(sets), std::nullopt});
-      },
-      fail);
+      [block](const std::vector<RecordSet>& sets) { block(intersectionOfRecordSets(sets)); }, fail);
 }

@@ -82,7 +82,8 @@ TEST_F(CurrentUserHelperTest, AContinuousReadCompletesOnceAndFollowsEachChangeOf
   ASSERT_FALSE(token.empty());
   const std::string uid = signUpUid("ada@example.com");
   int completions = 0;
-  helper()->refetchCurrentUser(true, [&](const BackendCurrentUserHelper::Outcome&) { ++completions; });
+  helper()->refetchCurrentUser(BackendRecordsManager::Observation::continuous,
+                               [&](const BackendCurrentUserHelper::Outcome&) { ++completions; });
   ASSERT_TRUE(runUntil([&] { return completions > 0; }));
   EXPECT_EQ(nameOfLoadedUser(), "");
   // Two more deliveries: each replaces the model and writes the token again

@@ -73,9 +73,9 @@ class ImagesManagerTest : public BackendProjectFixture::BackendProjectTest {
   /// main loop run.
   Completions upload(const BackendImagesManager::UpdatedImages& images) {
     Completions completions;
-    manager->uploadBackendImages(reference, images, [&](std::optional<Error> error) {
+    manager->uploadBackendImages(reference, images, [&](const BackendImagesManager::Result<void>& uploaded) {
       ++completions.count;
-      completions.error = error;
+      completions.error = uploaded.error();
     });
     EXPECT_EQ(completions.count, 0) << "a completion inside the call";
     settle();
@@ -211,9 +211,9 @@ TEST_F(ImagesManagerTest, ARecordUploadsItsImageFieldsThatHoldAValue) {
   record->getVariableWithUniqueId(photo->uniqueId())->setValue(image);
 
   Completions done;
-  manager->uploadBackendImages(*record, "rec-9", [&](std::optional<Error> error) {
+  manager->uploadBackendImages(*record, "rec-9", [&](const BackendImagesManager::Result<void>& uploaded) {
     ++done.count;
-    done.error = error;
+    done.error = uploaded.error();
   });
   settle();
   EXPECT_EQ(done.count, 1);

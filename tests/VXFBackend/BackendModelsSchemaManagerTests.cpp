@@ -56,7 +56,8 @@ Managers attach(const Ref<VXApplication>& application) {
 struct Outcome {
   std::string value;
   BackendModelsSchemaManager::CompletionBlock block() {
-    return [this](std::optional<SchemaError> error) {
+    return [this](const BackendModelsSchemaManager::Result<void>& written) {
+      auto error = written.error();
       value = !error ? "success" : error->value() == SchemaError::offline ? "offline" : "general";
     };
   }

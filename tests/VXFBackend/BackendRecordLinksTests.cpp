@@ -132,9 +132,9 @@ class LinksTest : public BackendProjectTest {
     auto variable = modelA->getVariableWithUniqueId(variableId);
     int calls = 0;
     std::optional<RecordsError> result;
-    auto completion = [&](std::optional<RecordsError> error) {
+    auto completion = [&](const BackendRecordsManager::Result<void>& changed) {
       ++calls;
-      result = error;
+      result = changed.error();
     };
     if (isAppend) records->appendRecordRelationships(related, *variable, *refA(recordKey), completion);
     else records->removeRecordRelationships(related, *variable, *refA(recordKey), completion);
@@ -363,24 +363,25 @@ TEST_F(LinksTest, ChangingRelatedRecordsOfflineOrWithNothingToChange) {
   // No records: success at once, nothing written.
   bool called = false;
   records->appendRecordRelationships({}, *modelA->getVariableWithUniqueId(v), *refA("r"),
-                                     [&](std::optional<RecordsError> error) {
+                                     [&](const BackendRecordsManager::Result<void>& changed) {
                                        called = true;
-                                       EXPECT_EQ(error, std::nullopt);
+                                       EXPECT_EQ(changed.error(), std::nullopt);
                                      });
   EXPECT_TRUE(called);
 
   // Offline: `offline` at once, also for no records, nothing written or logged.
   records->backendOfflineHelper()->setOverridenIsOnline(false);
   const size_t logged = log->lines().size();
-  for (bool isAppend : {true, false}) {
+  for (auto change :
+       {BackendRecordsManager::RelationshipChange::append, BackendRecordsManager::RelationshipChange::remove}) {
     for (const auto& related :
          {std::vector<Ref<VXBackendRecordReference>>{}, std::vector<Ref<VXBackendRecordReference>>{refB("o1")}}) {
       std::optional<RecordsError> result;
       called = false;
-      records->changeRecordRelationships(isAppend, related, *modelA->getVariableWithUniqueId(v), *refA("r"),
-                                         [&](std::optional<RecordsError> error) {
+      records->changeRecordRelationships(change, related, *modelA->getVariableWithUniqueId(v), *refA("r"),
+                                         [&](const BackendRecordsManager::Result<void>& changed) {
                                            called = true;
-                                           result = error;
+                                           result = changed.error();
                                          });
       EXPECT_TRUE(called);
       EXPECT_EQ(result, RecordsError::offline());

@@ -107,11 +107,11 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
     return [this, &deliveries](const Manager::Result<Ref<VXBackendRecord>>& result) {
       Delivery delivery;
       if (result.succeeded()) {
-        auto record = *result.value;
+        auto record = result.value();
         auto ageValue = std::dynamic_pointer_cast<NSNumber>(record->getVariableWithUniqueId(age)->value());
         delivery.ids.push_back(idOf(*record) + ":" + (ageValue ? std::to_string(ageValue->longLongValue()) : "-"));
       } else {
-        delivery.error = result.error->value();
+        delivery.error = result.error()->value();
       }
       deliveries.push_back(delivery);
     };
@@ -120,8 +120,8 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
     return [&deliveries](const Manager::Result<Records>& result) {
       Delivery delivery;
       if (result.succeeded())
-        for (const auto& record : *result.value) delivery.ids.push_back(idOf(*record));
-      else delivery.error = result.error->value();
+        for (const auto& record : result.value()) delivery.ids.push_back(idOf(*record));
+      else delivery.error = result.error()->value();
       deliveries.push_back(delivery);
     };
   }
@@ -141,17 +141,17 @@ using ManyRecordsTest = ReadTest;
 
 TEST_F(OneRecordTest, OfflineCompletesAtOnceAndRegistersNothing) {
   manager->backendOfflineHelper()->setOverridenIsOnline(false);
-  for (bool continuous : {false, true}) {
+  for (auto observation : {Manager::Observation::once, Manager::Observation::continuous}) {
     std::vector<Delivery> deliveries;
-    auto handle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, continuous, recordInto(deliveries));
+    auto handle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, observation, recordInto(deliveries));
     EXPECT_FALSE(handle);
     ASSERT_EQ(deliveries.size(), 1u);  // before the call returned
     EXPECT_EQ(deliveries[0].error, Manager::DatabaseError::Case::offline);
     EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
   }
   std::vector<Delivery> many;
-  EXPECT_FALSE(
-      manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 3, true, recordsInto(many)));
+  EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 3,
+                                           Manager::Observation::continuous, recordsInto(many)));
   ASSERT_EQ(many.size(), 1u);
   EXPECT_EQ(many[0].error, Manager::DatabaseError::Case::offline);
   EXPECT_TRUE(manager->activeObserverDatabaseHandles().empty());
@@ -168,13 +168,18 @@ TEST_F(OneRecordTest, SingleReadsOfStoredMissingAndNestedRecords) {
   put(personsPath() + "/bad", R"({"id":"bad"})");  // no "class": not a record
 
   std::vector<Delivery> found, missing, nested, undecodable, badKey;
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, false, recordInto(found)));
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "p9", std::nullopt, false, recordInto(missing)));
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "r", "a|b", false, recordInto(nested)));
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "bad", std::nullopt, false, recordInto(undecodable)));
+  EXPECT_FALSE(
+      manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::once, recordInto(found)));
+  EXPECT_FALSE(
+      manager->getOneRecord(person->uniqueId(), "p9", std::nullopt, Manager::Observation::once, recordInto(missing)));
+  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "r", "a|b", Manager::Observation::once, recordInto(nested)));
+  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "bad", std::nullopt, Manager::Observation::once,
+                                     recordInto(undecodable)));
   // Keys from outside that no stored key can be: no location, no crash.
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "p1/x", std::nullopt, false, recordInto(badKey)));
-  EXPECT_FALSE(manager->getOneRecord(person->uniqueId(), "a.b", std::nullopt, false, recordInto(badKey)));
+  EXPECT_FALSE(
+      manager->getOneRecord(person->uniqueId(), "p1/x", std::nullopt, Manager::Observation::once, recordInto(badKey)));
+  EXPECT_FALSE(
+      manager->getOneRecord(person->uniqueId(), "a.b", std::nullopt, Manager::Observation::once, recordInto(badKey)));
   EXPECT_TRUE(found.empty());  // answers come through the main loop
   settle();
   ASSERT_EQ(found.size(), 1u);
@@ -201,7 +206,8 @@ TEST_F(OneRecordTest, SingleReadsOfStoredMissingAndNestedRecords) {
 TEST_F(OneRecordTest, ContinuousObserverFollowsTheRecordUntilCancelled) {
   put(personsPath() + "/p1", personJSON("p1", 30, "x"));
   std::vector<Delivery> deliveries;
-  auto handle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, recordInto(deliveries));
+  auto handle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::continuous,
+                                      recordInto(deliveries));
   ASSERT_TRUE(handle);
   ASSERT_EQ(manager->activeObserverDatabaseHandles().count(*handle), 1u);
   EXPECT_EQ(manager->activeObserverDatabaseHandles()[*handle]->path().toString(), "/" + personsPath() + "/p1");
@@ -311,10 +317,10 @@ TEST_F(ManyRecordsTest, SortConditionAndLimitPlacedInTheQueryOrOnTheDevice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Delivery> once, observed;
-    EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, c.condition, c.sortBy, c.limit, false,
-                                             recordsInto(once)));
-    auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, c.condition, c.sortBy, c.limit, true,
-                                              recordsInto(observed));
+    EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, c.condition, c.sortBy, c.limit,
+                                             Manager::Observation::once, recordsInto(once)));
+    auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, c.condition, c.sortBy, c.limit,
+                                              Manager::Observation::continuous, recordsInto(observed));
     ASSERT_TRUE(handle);
     EXPECT_EQ(manager->activeObserverDatabaseHandles()[*handle]->query().description(), c.query);
     settle();
@@ -339,13 +345,13 @@ TEST_F(ManyRecordsTest, NestedEmptyAndUnaskableReads) {
   put(personsPath() + "/P/a/b/c2", cityJSON("c2", 6));
   std::vector<Delivery> nested, empty, unaskable;
   manager->getMultipleRecords(person->uniqueId(), Manager::MultipleNestedRecordsFetchInfo{"P", "a|b"}, nullptr,
-                              std::nullopt, std::nullopt, false, recordsInto(nested));
-  manager->getMultipleRecords(city->uniqueId(), std::nullopt, nullptr, std::nullopt, std::nullopt, false,
-                              recordsInto(empty));
+                              std::nullopt, std::nullopt, Manager::Observation::once, recordsInto(nested));
+  manager->getMultipleRecords(city->uniqueId(), std::nullopt, nullptr, std::nullopt, std::nullopt,
+                              Manager::Observation::once, recordsInto(empty));
   // A condition on a path the model does not have cannot be asked.
   auto condition = std::make_shared<const SearchInfo>("nope", TextMode::equal, text("x"));
   EXPECT_FALSE(manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt,
-                                           true, recordsInto(unaskable)));
+                                           Manager::Observation::continuous, recordsInto(unaskable)));
   settle();
   ASSERT_EQ(nested.size(), 1u);
   EXPECT_EQ(nested[0].ids, (std::vector<std::string>{"c1", "c2"}));
@@ -363,7 +369,7 @@ TEST_F(ManyRecordsTest, ContinuousObserverDeliversTheWholeListAtEachChange) {
   put(personsPath() + "/p1", personJSON("p1", 50, "b"));
   std::vector<Delivery> deliveries;
   auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, Manager::SortBy{age, true},
-                                            std::nullopt, true, recordsInto(deliveries));
+                                            std::nullopt, Manager::Observation::continuous, recordsInto(deliveries));
   ASSERT_TRUE(handle);
   settle();
   put(personsPath() + "/p2", personJSON("p2", 20, "a"));
@@ -384,9 +390,11 @@ TEST_F(ManyRecordsTest, ContinuousObserverDeliversTheWholeListAtEachChange) {
 TEST_F(ManyRecordsTest, HostDumpNamesTheObserversOfEachListener) {
   VXApplicationBackendHelpers::setBackendRecordsManager(*app, manager);
   auto many = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, Manager::SortBy{age, false}, 2,
-                                          true, [](const auto&) {});
-  auto one = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, [](const auto&) {});
-  auto again = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, [](const auto&) {});
+                                          Manager::Observation::continuous, [](const auto&) {});
+  auto one = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::continuous,
+                                   [](const auto&) {});
+  auto again = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::continuous,
+                                     [](const auto&) {});
   ASSERT_TRUE(many && one && again);
   settle();
   auto listenersNow = [] {
@@ -428,8 +436,8 @@ TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
     SCOPED_TRACE(ascending);
     std::vector<Delivery> deliveries;
     auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr,
-                                              Manager::SortBy{home + "|" + population, ascending}, 1, true,
-                                              recordsInto(deliveries));
+                                              Manager::SortBy{home + "|" + population, ascending}, 1,
+                                              Manager::Observation::continuous, recordsInto(deliveries));
     ASSERT_TRUE(handle);
     settle();
     // The first city grows: its person moves to the other end.
@@ -445,8 +453,8 @@ TEST_F(ManyRecordsTest, SortByARelatedRecordsFieldFollowsTheRelatedRecord) {
   auto condition = std::make_shared<const SearchInfo>(age, IntMode::greaterThanOrEqual, integer(0));
   std::vector<Delivery> deliveries;
   auto handle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, condition,
-                                            Manager::SortBy{home + "|" + population, true}, std::nullopt, true,
-                                            recordsInto(deliveries));
+                                            Manager::SortBy{home + "|" + population, true}, std::nullopt,
+                                            Manager::Observation::continuous, recordsInto(deliveries));
   ASSERT_TRUE(handle);
   settle();
   put("data/" + city->uniqueId() + "/c2/" + population, "50");
@@ -470,12 +478,13 @@ class RefusedReadTest : public ReadTest {
 TEST_F(RefusedReadTest, ReadsTheRulesRefuseCompleteOnceWithGeneralAndAreForgotten) {
   put(personsPath() + "/p1", personJSON("p1", 30, "x"));
   std::vector<Delivery> one, oneObserved, many, manyObserved, allowed;
-  manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, false, recordInto(one));
-  auto oneHandle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, true, recordInto(oneObserved));
-  manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, std::nullopt, false,
-                              recordsInto(many));
-  auto manyHandle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 2, true,
-                                                recordsInto(manyObserved));
+  manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::once, recordInto(one));
+  auto oneHandle = manager->getOneRecord(person->uniqueId(), "p1", std::nullopt, Manager::Observation::continuous,
+                                         recordInto(oneObserved));
+  manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, std::nullopt,
+                              Manager::Observation::once, recordsInto(many));
+  auto manyHandle = manager->getMultipleRecords(person->uniqueId(), std::nullopt, nullptr, std::nullopt, 2,
+                                                Manager::Observation::continuous, recordsInto(manyObserved));
   ASSERT_TRUE(oneHandle && manyHandle);
   settle();
   for (const auto* deliveries : {&one, &oneObserved, &many, &manyObserved}) {
@@ -490,7 +499,7 @@ TEST_F(RefusedReadTest, ReadsTheRulesRefuseCompleteOnceWithGeneralAndAreForgotte
 
   // A place the rules open is read as usual.
   put(personsPath() + "/open", personJSON("open", 3, "o"));
-  manager->getOneRecord(person->uniqueId(), "open", std::nullopt, false, recordInto(allowed));
+  manager->getOneRecord(person->uniqueId(), "open", std::nullopt, Manager::Observation::once, recordInto(allowed));
   settle();
   ASSERT_EQ(allowed.size(), 1u);
   EXPECT_EQ(allowed[0].ids, std::vector<std::string>{"open:3"});

@@ -53,16 +53,16 @@ struct Outcome {
   Ref<VXBackendRecord> record;
   std::optional<RecordsError> error;
   BackendRecordsManager::RecordWriteCompletion recordCompletion() {
-    return [this](Ref<VXBackendRecord> stored, std::optional<RecordsError> failure) {
+    return [this](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
       ++calls;
-      record = std::move(stored);
-      error = failure;
+      record = stored.succeeded() ? stored.value() : nullptr;
+      error = stored.error();
     };
   }
   BackendRecordsManager::WriteCompletion completion() {
-    return [this](std::optional<RecordsError> failure) {
+    return [this](const BackendRecordsManager::Result<void>& written) {
       ++calls;
-      error = failure;
+      error = written.error();
     };
   }
 };

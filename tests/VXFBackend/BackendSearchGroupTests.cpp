@@ -115,8 +115,8 @@ class GroupTest : public BackendProjectFixture::BackendProjectTest {
       outcome.ids.clear();
       outcome.error.reset();
       if (result.succeeded())
-        for (const auto& [key, record] : *result.value) outcome.ids.push_back(key);
-      else outcome.error = result.error->value();
+        for (const auto& [key, record] : result.value()) outcome.ids.push_back(key);
+      else outcome.error = result.error()->value();
     });
     EXPECT_EQ(outcome.reports, 0);  // never inside the call
     settle();
@@ -455,14 +455,13 @@ class OneReadOffline : public BackendRecordsManager {
       const std::string& backendModelUniqueId,
       const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
       const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
-      std::optional<NSUInteger> limitResults, bool useContinuousObserver,
-      MultipleRecordsCompletion completion) override {
+      std::optional<NSUInteger> limitResults, Observation observation, MultipleRecordsCompletion completion) override {
     if (++reads_ == failing_) {
-      completion({std::nullopt, DatabaseError::offline()});
+      completion(DatabaseError::offline());
       return std::nullopt;
     }
     return store_->getMultipleRecords(backendModelUniqueId, nestedRecordsFetchInfo, searchInfo, sortBy, limitResults,
-                                      useContinuousObserver, std::move(completion));
+                                      observation, std::move(completion));
   }
 
  private:

@@ -107,10 +107,11 @@ class SearchInfoTest : public BackendProjectFixture::BackendProjectTest {
   }
   std::vector<Ref<VXBackendRecord>> readRecords(const std::shared_ptr<const SearchInfo>& condition) {
     std::vector<Ref<VXBackendRecord>> records;
-    manager->getMultipleRecords(item->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt, false,
+    manager->getMultipleRecords(item->uniqueId(), std::nullopt, condition, std::nullopt, std::nullopt,
+                                BackendRecordsManager::Observation::once,
                                 [&](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
                                   EXPECT_TRUE(result.succeeded());
-                                  if (result.succeeded()) records = *result.value;
+                                  if (result.succeeded()) records = result.value();
                                 });
     settle();
     return records;

@@ -215,7 +215,7 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   std::optional<BackendRecordsManager::Result<Ref<VXBackendModel>>> refetched;
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
-  EXPECT_EQ(refetched->error, DatabaseError::offline());
+  EXPECT_EQ(refetched->error(), DatabaseError::offline());
   ASSERT_TRUE(manager->currentFirebaseUser());
   EXPECT_EQ(manager->currentFirebaseUser()->uid(), uid);
   EXPECT_FALSE(manager->currentUserIsLoggedIn());
@@ -226,7 +226,7 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
   ASSERT_TRUE(refetched->succeeded());
-  EXPECT_EQ(idOf(*refetched->value), uid);
+  EXPECT_EQ(idOf(refetched->value()), uid);
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
 }
 

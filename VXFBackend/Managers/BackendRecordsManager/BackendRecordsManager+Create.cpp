@@ -109,7 +109,7 @@ BackendRecordsManager::DatabaseError BackendRecordsManager::errorOf(const Ref<NS
 }
 
 void BackendRecordsManager::completeLater(RecordWriteCompletion completion, DatabaseError error) {
-  RunLoop::main().post([completion = std::move(completion), error] { completion(nullptr, error); });
+  RunLoop::main().post([completion = std::move(completion), error] { completion(error); });
 }
 
 void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, RecordWriteCompletion completion) {
@@ -117,7 +117,7 @@ void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, 
   log->verbose("BackendRecordsManager - createNewRecord - started");
   if (!isOnline()) {
     log->verbose("BackendRecordsManager - createNewRecord - offline");
-    completion(nullptr, DatabaseError::offline());
+    completion(DatabaseError::offline());
     return;
   }
   auto refuse = [&](const std::string& reason) {
@@ -137,9 +137,9 @@ void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, 
   backendImagesManager_->uploadBackendImages(
       *record, key,
       [self, record, child, key,
-       completion = std::move(completion)](std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-        if (imagesError) {
-          completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
+       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+        if (auto imagesError = uploaded.error()) {
+          completion(DatabaseError::uploadImageFailed(*imagesError));
           VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
                                describeImagesError(*imagesError));
           return;
@@ -163,16 +163,16 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
                                  const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
       if (error) {
         VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
-        completion(nullptr, errorOf(error));
+        completion(errorOf(error));
         return;
       }
       VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
       idVariable->setValue(NSString::stringWithUTF8String(key));
       self->validateRecordChange(
-          key, model, {},
-          [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
-            if (!error) VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success no relationships");
-            completion(std::move(stored), error);
+          key, model, {}, [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+            if (stored.succeeded())
+              VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success no relationships");
+            completion(stored);
           });
     });
     return;
@@ -199,16 +199,16 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
         if (error) {
           idVariable->setValue(previousId);
           VXFLog::log()->error("BackendRecordsManager - createNewRecord - failed - " + describeWriteError(error));
-          completion(nullptr, errorOf(error));
+          completion(errorOf(error));
           return;
         }
         VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
         self->validateRecordChange(
             key, model, relationshipVariables,
-            [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
-              if (!error)
+            [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+              if (stored.succeeded())
                 VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success with relationships");
-              completion(std::move(stored), error);
+              completion(stored);
             });
       });
 }
@@ -232,8 +232,8 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
   backendImagesManager_->uploadBackendImages(
       *record, *key,
       [self, record, key = *key,
-       completion = std::move(completion)](std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-        if (imagesError) {
+       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+        if (auto imagesError = uploaded.error()) {
           VXFLog::log()->error("BackendRecordsManager - saveRecord - uploadImageFailed - " +
                                describeImagesError(*imagesError));
           completion(DatabaseError::uploadImageFailed(*imagesError));
@@ -264,14 +264,14 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
           }
           self->validateRecordChange(
               key, model, relationshipVariables,
-              [completion = std::move(completion)](const Ref<VXBackendRecord>&, std::optional<DatabaseError> error) {
-                if (error) {
+              [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+                if (auto error = stored.error()) {
                   VXFLog::log()->error(
                       "BackendRecordsManager - saveRecord - failed - the stored record cannot be read");
-                } else {
-                  VXFLog::log()->verbose("BackendRecordsManager - saveRecord - success");
+                  return completion(*error);
                 }
-                completion(error);
+                VXFLog::log()->verbose("BackendRecordsManager - saveRecord - success");
+                completion(Result<void>());
               });
         });
       });
@@ -289,7 +289,7 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
     auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
     if (auto idVariable = record->getVariableWithName("id"))
       idVariable->setValue(NSString::stringWithUTF8String(firebaseUniqueId));
-    completion(record, std::nullopt);
+    completion(record);
     return;
   }
   auto data = dataDatabaseReference();
@@ -322,6 +322,13 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
 }
 
 void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWait>& wait, Ref<VXBackendRecord> record) {
+  // Kept on purpose, though the timer and the observer both run on the main
+  // thread today: this section is what lets exactly one of them finish the
+  // wait (with the emptied handle as the flag), so the completion, the
+  // observer's removal and the timer's invalidation each happen once even
+  // if the database client or the timer should deliver elsewhere. It is
+  // recursive because the completion runs inside it and may end another
+  // wait of this manager.
   std::lock_guard lock(validationLock_);
   if (!wait->handle) return;
   const NSUInteger handle = *wait->handle;
@@ -330,7 +337,7 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
   if (wait->timer) wait->timer->invalidate();
   auto completion = std::move(wait->completion);
   if (record) {
-    completion(std::move(record), std::nullopt);
+    completion(record);
     return;
   }
   // The timer came first: the record as it is stored now.
@@ -342,15 +349,15 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
         if (!stored) {
           VXFLog::log()->error("BackendRecordsManager - validateRecordChange - the stored record " + key +
                                " cannot be read");
-          completion(nullptr, DatabaseError::general());
+          completion(DatabaseError::general());
           return;
         }
-        completion(stored, std::nullopt);
+        completion(stored);
       },
       [completion, key](const Ref<NSError>& error) {
         VXFLog::log()->error("BackendRecordsManager - validateRecordChange - the stored record " + key +
                              " cannot be read - " + describeWriteError(error));
-        completion(nullptr, errorOf(error));
+        completion(errorOf(error));
       });
 }
 

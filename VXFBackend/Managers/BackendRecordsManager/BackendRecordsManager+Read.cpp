@@ -10,6 +10,7 @@
 #include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+ReadPlan.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
@@ -42,20 +43,19 @@ std::string recordsReadErrorText(const Ref<NSError>& error) { return error ? err
 std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& backendModelUniqueId,
                                                             const std::string& firebaseUniqueId,
                                                             const std::optional<std::string>& nestedPath,
-                                                            bool useContinuousObserver,
-                                                            OneRecordCompletion completion) {
+                                                            Observation observation, OneRecordCompletion completion) {
   auto log = VXFLog::log();
   log->verbose("BackendRecordsManager - getOne - started");
   log->verbose("BackendRecordsManager - getOne - " + backendModelUniqueId + " - " + firebaseUniqueId + " - " +
                nestedPath.value_or(""));
   if (!isOnline()) {
     log->verbose("BackendRecordsManager - getOne - offline");
-    completion({std::nullopt, DatabaseError::offline()});
+    completion(DatabaseError::offline());
     return std::nullopt;
   }
   auto data = dataDatabaseReference();
   if (!data) {
-    completion({std::nullopt, DatabaseError::general()});
+    completion(DatabaseError::general());
     return std::nullopt;
   }
   std::vector<std::string> keys{backendModelUniqueId, firebaseUniqueId};
@@ -64,138 +64,133 @@ std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& b
   auto location = recordsReadLocation(data, keys);
   if (!location) {
     log->verbose("BackendRecordsManager - getOne - notFound");
-    completion({std::nullopt, DatabaseError::notFound()});
+    completion(DatabaseError::notFound());
     return std::nullopt;
   }
 
-  auto deliver = [completion](const Ref<FIRDataSnapshot>& snapshot, const std::optional<std::string>&) {
+  return observeRecords(location, observation, "getOne", [completion](const Result<Ref<FIRDataSnapshot>>& read) {
+    if (!read.succeeded()) return completion(*read.error());
+    const Ref<FIRDataSnapshot>& snapshot = read.value();
     Ref<VXBackendRecord> record =
         snapshot && snapshot->exists() ? VXBackendRecord::recordWithFirebaseDataSnapshot(snapshot) : nullptr;
     if (record) {
       VXFLog::log()->verbose("BackendRecordsManager - getOne - success");
-      completion({record, std::nullopt});
+      completion(record);
     } else {
       VXFLog::log()->verbose("BackendRecordsManager - getOne - notFound");
-      completion({std::nullopt, DatabaseError::notFound()});
+      completion(DatabaseError::notFound());
     }
-  };
-  return observeRecords(location, useContinuousObserver, "getOne", std::move(deliver),
-                        [completion](DatabaseError error) {
-                          completion({std::nullopt, error});
-                        });
+  });
 }
 
 std::optional<uint64_t> BackendRecordsManager::getMultipleRecords(
     const std::string& backendModelUniqueId,
     const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
     const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
-    std::optional<NSUInteger> limitResults, bool useContinuousObserver, MultipleRecordsCompletion completion) {
+    std::optional<NSUInteger> limitResults, Observation observation, MultipleRecordsCompletion completion) {
   auto log = VXFLog::log();
   log->verbose("BackendRecordsManager - getMultiple - started");
   log->verbose("getMultiple - " + backendModelUniqueId + " - " +
                (nestedRecordsFetchInfo ? nestedRecordsFetchInfo->firebaseUniqueId : "-") + "|" +
                (nestedRecordsFetchInfo ? nestedRecordsFetchInfo->nestedPath : "-") + " - " +
                (sortBy ? sortBy->path : "-") + "|" + (sortBy && sortBy->ascending ? "true" : "false") + " - " +
-               std::to_string(limitResults.value_or(0)) + " - " + (useContinuousObserver ? "true" : "false"));
+               std::to_string(limitResults.value_or(0)) + " - " +
+               (observation == Observation::continuous ? "true" : "false"));
   log->verbose("getMultiple - Search - " + (searchInfo ? searchInfo->path() : "") + " - " +
                (searchInfo ? searchInfo->compareMode().description() : "") + " - " +
                (searchInfo ? searchInfo->bindedValueDescription() : ""));
   if (!isOnline()) {
     log->verbose("BackendRecordsManager - getMultiple - offline");
-    completion({std::nullopt, DatabaseError::offline()});
+    completion(DatabaseError::offline());
     return std::nullopt;
   }
+  auto application = this->application();
+  auto plan = MultipleRecordsPlan::of(
+      {backendModelUniqueId, nestedRecordsFetchInfo, searchInfo, sortBy, limitResults}, [&](std::string_view path) {
+        return convertToFirebasePath(path, application, backendModelUniqueId, nestedRecordsFetchInfo);
+      });
+  return runMultipleRecords(plan, observation, std::move(completion));
+}
+
+std::optional<uint64_t> BackendRecordsManager::runMultipleRecords(const MultipleRecordsPlan& plan,
+                                                                  Observation observation,
+                                                                  MultipleRecordsCompletion completion) {
+  auto log = VXFLog::log();
   auto data = dataDatabaseReference();
   if (!data) {
-    completion({std::nullopt, DatabaseError::general()});
+    completion(DatabaseError::general());
     return std::nullopt;
   }
-  std::vector<std::string> keys{backendModelUniqueId};
-  if (nestedRecordsFetchInfo) {
-    keys.push_back(nestedRecordsFetchInfo->firebaseUniqueId);
-    for (auto& component : NSStringVXVariablePath::pathComponents(nestedRecordsFetchInfo->nestedPath))
-      keys.push_back(std::move(component));
-  }
-  auto location = recordsReadLocation(data, keys);
+  auto location = recordsReadLocation(data, plan.locationKeys);
   if (!location) {
     // No record can be stored below a key the database does not take.
     log->debug("BackendRecordsManager - getMultiple - success - records:0");
-    completion({std::vector<Ref<VXBackendRecord>>{}, std::nullopt});
+    completion(std::vector<Ref<VXBackendRecord>>{});
+    return std::nullopt;
+  }
+  if (plan.refusal) {
+    log->error("BackendRecordsManager - " + *plan.refusal);
+    completion(DatabaseError::general());
     return std::nullopt;
   }
 
-  auto application = this->application();
   Ref<FIRDatabaseQuery> query = location;
-  bool hasAddedSort = false;
-  bool hasAddedLimit = false;
   try {
-    if (sortBy && !sortBy->path.empty() && (!searchInfo || searchInfo->canBeUsedWithSortPath(sortBy->path))) {
-      // A path with no stored form is sorted on the device.
-      auto storedPath = convertToFirebasePath(sortBy->path, application, backendModelUniqueId, nestedRecordsFetchInfo);
-      if (storedPath && !storedPath->empty()) {
-        query = query->queryOrderedByChild(*storedPath);
-        hasAddedSort = true;
-      }
-    }
-    if (searchInfo && !searchInfo->updateDatabaseQuery(query, hasAddedSort, application, backendModelUniqueId,
-                                                       nestedRecordsFetchInfo)) {
-      completion({std::nullopt, DatabaseError::general()});
+    if (plan.sortOrderPath) query = query->queryOrderedByChild(*plan.sortOrderPath);
+    if (plan.conditionOrderPath) query = query->queryOrderedByChild(*plan.conditionOrderPath);
+    if (plan.condition && !plan.condition->addBounds(query)) {
+      completion(DatabaseError::general());
       return std::nullopt;
     }
-    // A limit of 0 is kept on the device: the database takes none.
-    if (limitResults && *limitResults > 0) {
-      if (!sortBy) {
-        query = query->queryLimitedToFirst(*limitResults);
-        hasAddedLimit = true;
-      } else if (hasAddedSort) {
-        query =
-            sortBy->ascending ? query->queryLimitedToFirst(*limitResults) : query->queryLimitedToLast(*limitResults);
-        hasAddedLimit = true;
-      }
-    }
+    if (const auto& limit = plan.databaseLimit)
+      query = limit->end == MultipleRecordsPlan::DatabaseLimit::End::first ? query->queryLimitedToFirst(limit->count)
+                                                                           : query->queryLimitedToLast(limit->count);
   } catch (const NSException& exception) {
     log->error("BackendRecordsManager - getMultiple - query refused - " + exception.reason());
-    completion({std::nullopt, DatabaseError::general()});
+    completion(DatabaseError::general());
     return std::nullopt;
   }
 
-  auto deliver = [sortBy, limitResults, hasAddedSort, hasAddedLimit, completion](const Ref<FIRDataSnapshot>& snapshot,
-                                                                                 const std::optional<std::string>&) {
+  auto deliver = [deviceOrder = plan.deviceOrder, deviceSort = plan.deviceSort, deviceLimit = plan.deviceLimit,
+                  completion](const Result<Ref<FIRDataSnapshot>>& read) {
+    if (!read.succeeded()) return completion(*read.error());
     std::vector<Ref<VXBackendRecord>> records;
-    if (snapshot) {
+    if (const Ref<FIRDataSnapshot>& snapshot = read.value()) {
       auto children = snapshot->children();
       records.reserve(children.size());
       for (const auto& child : children)
         if (auto record = VXBackendRecord::recordWithFirebaseDataSnapshot(child)) records.push_back(std::move(record));
     }
-    if (sortBy) {
-      if (!hasAddedSort) ArrayVXBackendRecord::sortByPath(records, sortBy->path, sortBy->ascending);
-      else if (!sortBy->ascending) std::reverse(records.begin(), records.end());
+    switch (deviceOrder) {
+      case MultipleRecordsPlan::DeviceOrder::asDelivered: break;
+      case MultipleRecordsPlan::DeviceOrder::reversed: std::reverse(records.begin(), records.end()); break;
+      case MultipleRecordsPlan::DeviceOrder::sorted:
+        ArrayVXBackendRecord::sortByPath(records, deviceSort->path, deviceSort->ascending);
+        break;
     }
-    if (limitResults && !hasAddedLimit && records.size() > *limitResults) records.resize(*limitResults);
+    if (deviceLimit && records.size() > *deviceLimit) records.resize(*deviceLimit);
     VXFLog::log()->debug("BackendRecordsManager - getMultiple - success - records:" + std::to_string(records.size()));
-    completion({std::move(records), std::nullopt});
+    completion(std::move(records));
   };
-  return observeRecords(query, useContinuousObserver, "getMultiple", std::move(deliver),
-                        [completion](DatabaseError error) {
-                          completion({std::nullopt, error});
-                        });
+  return observeRecords(query, observation, "getMultiple", std::move(deliver));
 }
 
-std::optional<uint64_t> BackendRecordsManager::observeRecords(const Ref<FIRDatabaseQuery>& query,
-                                                              bool useContinuousObserver, std::string_view operation,
-                                                              FIRDatabaseQuery::SiblingBlock deliver,
-                                                              std::function<void(DatabaseError)> fail) {
+std::optional<uint64_t> BackendRecordsManager::observeRecords(
+    const Ref<FIRDatabaseQuery>& query, Observation observation, std::string_view operation,
+    std::function<void(const Result<Ref<FIRDataSnapshot>>&)> arrived) {
   // A read the database refuses completes once; its observer, if any, is
   // forgotten.
   auto handle = std::make_shared<std::optional<uint64_t>>();
   std::weak_ptr<BackendRecordsManager> weak = selfRef();
-  auto refused = [fail = std::move(fail), weak, handle, operation = std::string(operation)](const Ref<NSError>& error) {
+  auto refused = [arrived, weak, handle, operation = std::string(operation)](const Ref<NSError>& error) {
     VXFLog::log()->error("BackendRecordsManager - " + operation + " - refused - " + recordsReadErrorText(error));
     if (auto self = weak.lock(); self && *handle) self->activeObserverDatabaseHandles_.erase(**handle);
-    fail(errorOf(error));
+    arrived(errorOf(error));
   };
-  if (!useContinuousObserver) {
+  auto deliver = [arrived](const Ref<FIRDataSnapshot>& snapshot, const std::optional<std::string>&) {
+    arrived(snapshot);
+  };
+  if (observation == Observation::once) {
     query->observeSingleEventOfType(kRecordsReadValueEvent, std::move(deliver), std::move(refused));
     return std::nullopt;
   }

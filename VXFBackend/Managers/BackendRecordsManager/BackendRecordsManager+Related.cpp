@@ -25,27 +25,27 @@ constexpr const char* changeRelationshipsFailure = "Change backend record relati
 void BackendRecordsManager::appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                                       const VXVariable& arrayVariable,
                                                       const VXBackendRecordReference& recordRef,
-                                                      std::function<void(std::optional<DatabaseError>)> completion) {
-  changeRecordRelationships(true, recordRefs, arrayVariable, recordRef, std::move(completion));
+                                                      WriteCompletion completion) {
+  changeRecordRelationships(RelationshipChange::append, recordRefs, arrayVariable, recordRef, std::move(completion));
 }
 
 void BackendRecordsManager::removeRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                                       const VXVariable& arrayVariable,
                                                       const VXBackendRecordReference& recordRef,
-                                                      std::function<void(std::optional<DatabaseError>)> completion) {
-  changeRecordRelationships(false, recordRefs, arrayVariable, recordRef, std::move(completion));
+                                                      WriteCompletion completion) {
+  changeRecordRelationships(RelationshipChange::remove, recordRefs, arrayVariable, recordRef, std::move(completion));
 }
 
-void BackendRecordsManager::changeRecordRelationships(bool isAppend,
+void BackendRecordsManager::changeRecordRelationships(RelationshipChange change,
                                                       const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                                       const VXVariable& arrayVariable,
                                                       const VXBackendRecordReference& recordRef,
-                                                      std::function<void(std::optional<DatabaseError>)> completion) {
-  auto complete = [&completion](std::optional<DatabaseError> result) {
+                                                      WriteCompletion completion) {
+  auto complete = [&completion](const Result<void>& result) {
     if (completion) completion(result);
   };
   if (!isOnline()) return complete(DatabaseError::offline());
-  if (recordRefs.empty()) return complete(std::nullopt);
+  if (recordRefs.empty()) return complete(Result<void>());
 
   const std::string& recordKey = recordRef.firebaseUniqueId();
   const std::string& modelId = recordRef.backendModelUniqueId();
@@ -71,8 +71,8 @@ void BackendRecordsManager::changeRecordRelationships(bool isAppend,
 
   const auto [firstPath, secondPath] = info->firebaseRelationshipsPaths();
   auto updates = NSMutableDictionary::dictionary();
-  auto pairValue = [isAppend]() -> id {
-    if (isAppend) return NSNumber::numberWithBool(true);
+  auto pairValue = [change]() -> id {
+    if (change == RelationshipChange::append) return NSNumber::numberWithBool(true);
     return NSNull::null();
   };
   for (const auto& related : recordRefs)
@@ -82,8 +82,9 @@ void BackendRecordsManager::changeRecordRelationships(bool isAppend,
     if (type.secondIsArray())
       updates->setObject(pairValue(), "relationships/" + secondPath + "/" + key + "/" + recordKey);
     else
-      updates->setObject(isAppend ? id(NSString::stringWithUTF8String(recordKey)) : id(NSNull::null()),
-                         "relationships/" + secondPath + "/" + key);
+      updates->setObject(
+          change == RelationshipChange::append ? id(NSString::stringWithUTF8String(recordKey)) : id(NSNull::null()),
+          "relationships/" + secondPath + "/" + key);
   }
 
   auto root = rootDatabaseReference();
@@ -94,6 +95,6 @@ void BackendRecordsManager::changeRecordRelationships(bool isAppend,
       if (completion) completion(DatabaseError::general());
       return;
     }
-    if (completion) completion(std::nullopt);
+    if (completion) completion(Result<void>());
   });
 }

@@ -355,6 +355,26 @@ bool BackendRecordsManager::SearchInfo::updateDatabaseQuery(
     Ref<FIRDatabaseQuery>& query, bool hasAddedSort, const Ref<VXApplication>& application,
     std::string_view backendModelUniqueId,
     const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo) const {
+  Ref<FIRDatabaseQuery> changed = query;
+  if (!hasAddedSort) {
+    auto storedPath = convertToFirebasePath(path_, application, backendModelUniqueId, nestedRecordsFetchInfo);
+    if (!storedPath || storedPath->empty()) {
+      VXFLog::log()->error("BackendRecordsManager - search - no stored path for " + path_);
+      return false;
+    }
+    try {
+      changed = changed->queryOrderedByChild(*storedPath);
+    } catch (const NSException& exception) {
+      VXFLog::log()->error("BackendRecordsManager - search - refused by the database - " + exception.reason());
+      return false;
+    }
+  }
+  if (!addBounds(changed)) return false;
+  query = std::move(changed);
+  return true;
+}
+
+bool BackendRecordsManager::SearchInfo::addBounds(Ref<FIRDatabaseQuery>& query) const {
   auto step = searchInfoQueryStep(compareMode_, bindedValue_);
   if (!step) {
     VXFLog::log()->error("BackendRecordsManager - search - " + compareMode_.description() + " cannot take " +
@@ -362,16 +382,7 @@ bool BackendRecordsManager::SearchInfo::updateDatabaseQuery(
     return false;
   }
   try {
-    Ref<FIRDatabaseQuery> changed = query;
-    if (!hasAddedSort) {
-      auto storedPath = convertToFirebasePath(path_, application, backendModelUniqueId, nestedRecordsFetchInfo);
-      if (!storedPath || storedPath->empty()) {
-        VXFLog::log()->error("BackendRecordsManager - search - no stored path for " + path_);
-        return false;
-      }
-      changed = changed->queryOrderedByChild(*storedPath);
-    }
-    query = step(changed);
+    query = step(query);
     return true;
   } catch (const NSException& exception) {
     VXFLog::log()->error("BackendRecordsManager - search - refused by the database - " + exception.reason());

@@ -138,6 +138,10 @@ struct BackendRecordsManager::SearchInfo {
   bool updateDatabaseQuery(Ref<FIRDatabaseQuery>& query, bool hasAddedSort, const Ref<VXApplication>& application,
                            std::string_view backendModelUniqueId,
                            const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo) const;
+  /// Adds the mode's bounds to a query already ordered by the condition's
+  /// stored path. False, logged, with the query as it was, when the bound is
+  /// not of the form the mode takes or the database refuses it.
+  bool addBounds(Ref<FIRDatabaseQuery>& query) const;
 
  private:
   std::string path_;

@@ -42,7 +42,7 @@ void BackendRecordsManager::updateRecordValues(const Ref<VXBackendRecordReferenc
   auto log = VXFLog::log();
   log->verbose("BackendRecordsManager - updateRecord - started");
   if (!isOnline()) {
-    completion(nullptr, DatabaseError::offline());
+    completion(DatabaseError::offline());
     log->verbose("BackendRecordsManager - updateRecord - offline");
     return;
   }
@@ -53,12 +53,12 @@ void BackendRecordsManager::updateRecordValues(const Ref<VXBackendRecordReferenc
   }
   auto self = selfRef();
   uploadUpdatedImages(recordRef, updatedVariables,
-                      [self, recordRef, updatedVariables, completion = std::move(completion)](
-                          std::optional<BackendImagesManager::DatabaseError> imagesError) mutable {
-                        if (imagesError) {
+                      [self, recordRef, updatedVariables,
+                       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+                        if (auto imagesError = uploaded.error()) {
                           VXFLog::log()->error("BackendRecordsManager - updateRecord - uploadImageFailed - " +
                                                describeImagesError(*imagesError));
-                          completion(nullptr, DatabaseError::uploadImageFailed(*imagesError));
+                          completion(DatabaseError::uploadImageFailed(*imagesError));
                           return;
                         }
                         self->writeUpdatedValues(recordRef, updatedVariables, std::move(completion));
@@ -70,7 +70,7 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
                                                RecordWriteCompletion completion) {
   auto fail = [&](const std::string& reason) {
     VXFLog::log()->error("BackendRecordsManager - updateRecord - failed - " + reason);
-    completion(nullptr, DatabaseError::general());
+    completion(DatabaseError::general());
   };
   const std::string recordPath = "data/" + recordRef->backendModelUniqueId() + "/" + recordRef->firebaseUniqueId();
   const std::string base = recordPath + "/";
@@ -114,19 +114,19 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
           const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) mutable {
         if (error) {
           VXFLog::log()->error("BackendRecordsManager - updateRecord - failed - " + describeWriteError(error));
-          completion(nullptr, errorOf(error));
+          completion(errorOf(error));
           return;
         }
         self->validateRecordChange(
             recordRef->firebaseUniqueId(), recordRef->backendModelUniqueId(), relationshipVariables,
-            [completion = std::move(completion)](Ref<VXBackendRecord> stored, std::optional<DatabaseError> error) {
-              if (error) {
+            [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+              if (stored.succeeded()) {
+                VXFLog::log()->verbose("BackendRecordsManager - updateRecord - success");
+              } else {
                 VXFLog::log()->error(
                     "BackendRecordsManager - updateRecord - failed - the stored record cannot be read");
-              } else {
-                VXFLog::log()->verbose("BackendRecordsManager - updateRecord - success");
               }
-              completion(std::move(stored), error);
+              completion(stored);
             });
       });
 }
@@ -159,13 +159,13 @@ void BackendRecordsManager::deleteRecord(const Ref<VXBackendRecordReference>& re
           return;
         }
         VXFLog::log()->verbose("BackendRecordsManager - deleteRecord - success");
-        completion(std::nullopt);
+        completion(Result<void>());
       });
 }
 
-void BackendRecordsManager::uploadUpdatedImages(
-    const Ref<VXBackendRecordReference>& recordRef, const std::vector<Ref<VXVariable>>& updatedVariables,
-    std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next) {
+void BackendRecordsManager::uploadUpdatedImages(const Ref<VXBackendRecordReference>& recordRef,
+                                                const std::vector<Ref<VXVariable>>& updatedVariables,
+                                                BackendImagesManager::CompletionBlock next) {
   BackendImagesManager::UpdatedImages images;
   for (const Ref<VXVariable>& variable : updatedVariables) {
     if (!variable || variable->variableClass() != VXBackendImage::staticClass()) continue;

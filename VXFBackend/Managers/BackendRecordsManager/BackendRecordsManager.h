@@ -25,10 +25,12 @@
 #include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/BackendResult.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendOfflineHelper;
 class FIRDatabase;
+class FIRDataSnapshot;
 class FIRDatabaseQuery;
 class FIRDatabaseReference;
 class NSError;
@@ -74,6 +76,16 @@ class BackendRecordsManager : public NSObject {
     Case value_;
     std::optional<BackendImagesManager::DatabaseError> imagesError_;
   };
+
+  /// Success with a value, or the failure; Result<void>: done, or the
+  /// failure.
+  template <class Value> using Result = BackendResult<Value, DatabaseError>;
+  /// The completion of a step that answers no value.
+  using WriteCompletion = std::function<void(const Result<void>&)>;
+
+  /// Whether a read delivers once, or keeps observing its location and
+  /// delivers again at each change until cancelled.
+  enum class Observation { once, continuous };
 
   /// Selects the records kept inside one record instead of a model's own:
   /// the parent record's key and the "|"-separated path below it.
@@ -125,24 +137,18 @@ class BackendRecordsManager : public NSObject {
     std::string path;
     bool ascending = true;
   };
-  /// Success with a value, or the failure.
-  template <class Value> struct Result {
-    std::optional<Value> value;
-    std::optional<DatabaseError> error;
-    bool succeeded() const { return value.has_value(); }
-  };
   using OneRecordCompletion = std::function<void(const Result<Ref<VXBackendRecord>>&)>;
   using MultipleRecordsCompletion = std::function<void(const Result<std::vector<Ref<VXBackendRecord>>>&)>;
 
   /// Reads data/<model>/<record>[/<nested keys>] once, or keeps observing
-  /// it when `useContinuousObserver` (the completion then runs at each
+  /// it (Observation::continuous: the completion then runs at each
   /// change). Offline completes with `offline` before returning; a record
   /// missing or undecodable gives `notFound`; a read the database refuses
   /// completes once with `general` and its observer is forgotten. Answers
   /// the observer's handle only for a continuous observer.
   virtual std::optional<uint64_t> getOneRecord(const std::string& backendModelUniqueId,
                                                const std::string& firebaseUniqueId,
-                                               const std::optional<std::string>& nestedPath, bool useContinuousObserver,
+                                               const std::optional<std::string>& nestedPath, Observation observation,
                                                OneRecordCompletion completion);
   /// Reads the records of a model (or those nested in one record) with at
   /// most one condition evaluated by the database. The sort and the limit
@@ -153,7 +159,13 @@ class BackendRecordsManager : public NSObject {
       const std::string& backendModelUniqueId,
       const std::optional<MultipleNestedRecordsFetchInfo>& nestedRecordsFetchInfo,
       const std::shared_ptr<const SearchInfo>& searchInfo, const std::optional<SortBy>& sortBy,
-      std::optional<NSUInteger> limitResults, bool useContinuousObserver, MultipleRecordsCompletion completion);
+      std::optional<NSUInteger> limitResults, Observation observation, MultipleRecordsCompletion completion);
+  /// What a list read asks of the database and what it leaves to the
+  /// device, planned from the read's arguments alone
+  /// (BackendRecordsManager+ReadPlan.h); getMultipleRecords plans, then runs
+  /// the plan.
+  struct MultipleRecordsRequest;
+  struct MultipleRecordsPlan;
   /// Ends an observer of either read; a handle not known only logs.
   virtual void cancelObserverWithFirebaseDatabaseHandle(uint64_t handle);
   // --- end of reads ---
@@ -205,15 +217,18 @@ class BackendRecordsManager : public NSObject {
   /// the write fails.
   void appendRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                  const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
-                                 std::function<void(std::optional<DatabaseError>)> completion);
+                                 WriteCompletion completion);
   /// Removes the records' pairs from the field and their reverse entries,
   /// with the failures of appendRecordRelationships.
   void removeRecordRelationships(const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                  const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
-                                 std::function<void(std::optional<DatabaseError>)> completion);
-  void changeRecordRelationships(bool isAppend, const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
+                                 WriteCompletion completion);
+  /// Whether a change of related records adds them or removes them.
+  enum class RelationshipChange { append, remove };
+  void changeRecordRelationships(RelationshipChange change,
+                                 const std::vector<Ref<VXBackendRecordReference>>& recordRefs,
                                  const VXVariable& arrayVariable, const VXBackendRecordReference& recordRef,
-                                 std::function<void(std::optional<DatabaseError>)> completion);
+                                 WriteCompletion completion);
   // End of relationship links and related records.
 
   /// For tests only: storing either outside tests is the broken invariant
@@ -229,12 +244,18 @@ class BackendRecordsManager : public NSObject {
   void setOverridenImmediateValidateRecordChange(std::optional<bool> value);
 
  private:
+  /// Asks the database what the plan says and delivers the records, ordered
+  /// and limited on the device as the plan says; failures as
+  /// getMultipleRecords'.
+  std::optional<uint64_t> runMultipleRecords(const MultipleRecordsPlan& plan, Observation observation,
+                                             MultipleRecordsCompletion completion);
   /// Reads `query` once or keeps observing it (the handle returned, and
-  /// remembered until cancelled); a read the database refuses is logged
-  /// under `operation` and completes once through `fail` (errorOf).
-  std::optional<uint64_t> observeRecords(const Ref<FIRDatabaseQuery>& query, bool useContinuousObserver,
-                                         std::string_view operation, FIRDatabaseQuery::SiblingBlock deliver,
-                                         std::function<void(DatabaseError)> fail);
+  /// remembered until cancelled), handing each snapshot to `arrived`; a read
+  /// the database refuses is logged under `operation` and reaches `arrived`
+  /// once as its failure (errorOf).
+  std::optional<uint64_t> observeRecords(const Ref<FIRDatabaseQuery>& query, Observation observation,
+                                         std::string_view operation,
+                                         std::function<void(const Result<Ref<FIRDataSnapshot>>&)> arrived);
 
   std::map<uint64_t, Ref<FIRDatabaseQuery>> activeObserverDatabaseHandles_;
   std::weak_ptr<VXApplication> application_;
@@ -247,9 +268,7 @@ class BackendRecordsManager : public NSObject {
   // deleteRecord, and the wait for the stored record (validateRecordChange).
  public:
   /// The stored record, or why there is none.
-  using RecordWriteCompletion = std::function<void(Ref<VXBackendRecord> record, std::optional<DatabaseError> error)>;
-  /// None on success.
-  using WriteCompletion = std::function<void(std::optional<DatabaseError> error)>;
+  using RecordWriteCompletion = std::function<void(const Result<Ref<VXBackendRecord>>&)>;
   /// How long a create, save or update waits at most for the stored record
   /// to show its relationships.
   static constexpr double validateRecordChangeTimeout = 4.0;
@@ -297,7 +316,7 @@ class BackendRecordsManager : public NSObject {
   /// Uploads the pictures of the updated image fields; then runs `next`.
   void uploadUpdatedImages(const Ref<VXBackendRecordReference>& recordRef,
                            const std::vector<Ref<VXVariable>>& updatedVariables,
-                           std::function<void(std::optional<BackendImagesManager::DatabaseError>)> next);
+                           BackendImagesManager::CompletionBlock next);
   /// The ends of the wait are settled under this lock.
   std::recursive_mutex validationLock_;
 };
