@@ -68,7 +68,8 @@ void BackendLoader::install() {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
       "  auth reset CODE PASSWORD\n"
-      "                    sets a new password with the code of a reset mail (an app with a backend project)");
+      "                    sets a new password with the code of a reset mail (an app with a backend project)",
+      BackendHostOptions::AuthSecrets);
   VXApplicationBackendLoader::setLoader(&BackendLoader::load);
 }
 

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -61,6 +62,9 @@ using FunctionState = FunctionProcess::State;
 
 // The executables running, for the host's settle and the app's end.
 struct RunningFunctions {
+  // Held while an executable starts and while what calls left behind is
+  // ended (endLeftProcesses), so that neither meets the other half done.
+  std::mutex children;
   std::mutex mutex;
   std::condition_variable changed;
   std::set<std::shared_ptr<FunctionState>> states;
@@ -71,6 +75,82 @@ struct RunningFunctions {
 RunningFunctions& runningFunctions() {
   static auto* shared = new RunningFunctions();  // outlives the threads at exit
   return *shared;
+}
+
+// A process's group, from /proc/PID/stat (after the command's parenthesis:
+// state, parent, group); none when it is gone.
+std::optional<pid_t> processGroupOf(pid_t pid, pid_t* parent = nullptr) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  char state = 0;
+  long parentId = 0, group = 0;
+  if (!(fields >> state >> parentId >> group)) return std::nullopt;
+  if (parent) *parent = static_cast<pid_t>(parentId);
+  return static_cast<pid_t>(group);
+}
+
+// This process's children: each thread's list, else every process whose
+// parent this is (a system without the lists).
+std::vector<pid_t> childProcesses() {
+  std::vector<pid_t> children;
+  std::error_code failed;
+  bool listed = false;
+  for (fs::directory_iterator task("/proc/self/task", failed), end; !failed && task != end; task.increment(failed)) {
+    std::ifstream in(task->path() / "children");
+    if (!in) continue;
+    listed = true;
+    for (long child = 0; in >> child;) children.push_back(static_cast<pid_t>(child));
+  }
+  if (listed) return children;
+  const pid_t self = ::getpid();
+  for (fs::directory_iterator entry("/proc", failed), end; !failed && entry != end; entry.increment(failed)) {
+    const std::string name = entry->path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t parent = 0;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (processGroupOf(pid, &parent) && parent == self) children.push_back(pid);
+  }
+  return children;
+}
+
+// Ends what calls left behind. This process is the reaper of the
+// functions' orphans, so whatever a function started and left running
+// outside its group (a background child that made a session or a group of
+// its own) is a child of this process once its parents are gone. Every
+// child that is neither a running call's first process, nor in the group
+// of a running call other than `ending`, nor in this process's own group
+// (children of the process that are no function's) is killed and reaped;
+// again, since those it leaves come here too, until none is left.
+void endLeftProcesses(const FunctionState* ending) {
+  RunningFunctions& all = runningFunctions();
+  std::lock_guard children(all.children);
+  std::set<pid_t> spared, sparedGroups{::getpgrp()};
+  {
+    std::lock_guard lock(all.mutex);
+    for (const auto& state : all.states) {
+      spared.insert(state->pid);
+      if (state.get() != ending) sparedGroups.insert(state->pid);
+    }
+  }
+  for (bool ended = true; ended;) {
+    ended = false;
+    for (const pid_t child : childProcesses()) {
+      if (spared.count(child)) continue;
+      const std::optional<pid_t> group = processGroupOf(child);
+      if (!group || sparedGroups.count(*group)) continue;
+      // A child can be reaped only here (under the lock), so its pid is
+      // still its own; one that cannot be signalled is left alone.
+      if (::kill(child, SIGKILL) != 0) {
+        spared.insert(child);
+        continue;
+      }
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+      ended = true;
+    }
+  }
 }
 
 bool isFunctionExecutable(const fs::path& file) {
@@ -131,7 +211,7 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
   size_t written = 0;
   const pid_t pid = state.pid;
   int leader = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  bool leaderGone = false;
+  bool leaderGone = false, leftEnded = false;
   auto leaderExited = [&] {
     siginfo_t info{};
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
@@ -174,10 +254,15 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
     }
     if (leader < 0 && !leaderGone && leaderExited()) leaderGone = true;
     if (leaderGone) {
-      // Whatever the function left running in its group ends with it.
-      std::lock_guard lock(state.mutex);
-      if (!state.reaped) ::kill(-pid, SIGKILL);
-      if (input >= 0) ::close(std::exchange(input, -1));
+      // Whatever the function left running, in its group or out of it,
+      // ends with it.
+      {
+        std::lock_guard lock(state.mutex);
+        if (!state.reaped) ::kill(-pid, SIGKILL);
+        if (input >= 0) ::close(std::exchange(input, -1));
+      }
+      if (!leftEnded) endLeftProcesses(&state);
+      leftEnded = true;
     }
   }
   for (int fd : {input, output, errors, leader})
@@ -190,8 +275,8 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
     state.reaped = true;
     exit.ending = state.ending;
   }
-  // The rest of the group: orphans come to this process (the reaper).
-  for (int status = 0; ::waitpid(-pid, &status, 0) > 0 || errno == EINTR;) {}
+  // The rest: orphans come to this process (the reaper).
+  endLeftProcesses(&state);
   return exit;
 }
 
@@ -256,7 +341,12 @@ bool FunctionRunner::isValidName(std::string_view name) {
 }
 
 fs::path FunctionRunner::functionsFolder(const std::string& backendDir, const std::string& projectId) {
-  return fs::path(backendDir) / projectId / "functions";
+  // Absolute, since the executable starts in that folder: a path relative
+  // to this process's folder would name nothing from there.
+  const fs::path folder = fs::path(backendDir) / projectId / "functions";
+  std::error_code failed;
+  fs::path absolute = fs::absolute(folder, failed);
+  return failed ? folder : absolute;
 }
 
 double FunctionRunner::timeoutSeconds(const fs::path& folder, const std::string& name) {
@@ -336,7 +426,9 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     // Orphans of the functions' groups come to this process, so that they
     // are reaped here (see attendFunction).
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The app ends either way (Runtime/ProcessExit.h).
     std::atexit(&FunctionRunner::stopAll);
+    std::at_quick_exit(&FunctionRunner::stopAll);
     return true;
   }();
   (void)prepared;
@@ -382,6 +474,9 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
   std::string argument0 = program;
   char* argv[] = {argument0.data(), nullptr};
   pid_t pid = 0;
+  // Started and listed as running at once: what ends left processes never
+  // sees it half done.
+  std::unique_lock starting(runningFunctions().children);
   const int failed = ::posix_spawn(&pid, program.c_str(), &files, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
@@ -400,6 +495,7 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     std::lock_guard lock(runningFunctions().mutex);
     runningFunctions().states.insert(state);
   }
+  starting.unlock();
   std::thread([state, input = in[1], output = out[0], errors = err[0], text = functionInputOf(request),
                reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.

@@ -20,9 +20,12 @@
 // executable, runs on the main run loop's clock (a manual clock under test
 // and with the host's --virtual-clock): when it passes, the process group
 // is killed and the call fails with DEADLINE_EXCEEDED. When the process
-// exits, whatever it left running in its group is killed too, and every
-// process of the group is reaped (this process becomes the reaper of its
-// descendants' orphans for that, see PR_SET_CHILD_SUBREAPER).
+// exits, whatever it started is killed and reaped, in its group or out of
+// it (a child in a session of its own): this process becomes the reaper of
+// its descendants' orphans (PR_SET_CHILD_SUBREAPER), so they come back to
+// it, and every child of this process that is no running call's first
+// process, in no other running call's group and not in this process's own
+// group is ended. The app's end (exit or quick_exit) ends every call so.
 //
 // Each running executable has a thread of its own that feeds its input,
 // reads its output and reaps it; the answer is posted to the main queue.
@@ -63,6 +66,8 @@ class FunctionRunner {
 
   /// Whether a name can name a function: [A-Za-z0-9_-]{1,63}.
   static bool isValidName(std::string_view name);
+  /// <backend-dir>/<project id>/functions, made absolute (a relative
+  /// backend folder is taken from this process's current folder).
   static std::filesystem::path functionsFolder(const std::string& backendDir, const std::string& projectId);
 
   /// Runs the call; `reply` comes later on the main queue, exactly once.

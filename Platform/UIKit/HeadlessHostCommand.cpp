@@ -1,12 +1,39 @@
 #include "Platform/UIKit/HeadlessHostCommand.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string quotedIfNeeded(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"\\") == std::string::npos) return word;
+size_t skipBlanks(std::string_view line, size_t i) {
+  while (i < line.size() && isBlank(line[i])) ++i;
+  return i;
+}
+
+// Reads the word that starts at `i` (not a blank) into `word`, when given;
+// answers where it ends.
+size_t scanWord(std::string_view line, size_t i, std::string* word) {
+  while (i < line.size() && !isBlank(line[i])) {
+    if (line[i] != '"') {
+      if (word) *word += line[i];
+      ++i;
+      continue;
+    }
+    // A quoted part, which may sit next to unquoted characters.
+    for (++i;; ++i) {
+      if (i == line.size()) throw std::runtime_error("unterminated quote");
+      if (line[i] == '"') break;
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+      if (word) *word += line[i];
+    }
+    ++i;
+  }
+  return i;
+}
+
+std::string quotedIfNeeded(std::string_view word) {
+  if (!word.empty() && word.find_first_of(" \t\r\n\"\\") == std::string_view::npos) return std::string(word);
   std::string quoted = "\"";
   for (char c : word) {
     if (c == '"' || c == '\\') quoted += '\\';
@@ -14,30 +41,23 @@ std::string quotedIfNeeded(const std::string& word) {
   }
   return quoted + '"';
 }
+
+// A word for messages: quoted where needed; a long one cut to its first
+// bytes (whole UTF-8 characters), then its length.
+std::string describedWord(std::string_view word) {
+  if (word.size() <= HeadlessHostCommand::DescribedArgumentLimit) return quotedIfNeeded(word);
+  size_t end = HeadlessHostCommand::DescribedArgumentLimit / 2;
+  while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+  return quotedIfNeeded(word.substr(0, end)) + "...(" + std::to_string(word.size()) + " bytes)";
+}
 }  // namespace
 
 HeadlessHostCommand HeadlessHostCommand::parse(std::string_view line) {
   std::vector<std::string> words;
-  size_t i = 0;
-  for (;;) {
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i == line.size()) break;
+  for (size_t i = skipBlanks(line, 0); i < line.size(); i = skipBlanks(line, i)) {
     if (words.empty() && line[i] == '#') return {};
     std::string word;
-    while (i < line.size() && !isBlank(line[i])) {
-      if (line[i] != '"') {
-        word += line[i++];
-        continue;
-      }
-      // A quoted part, which may sit next to unquoted characters.
-      for (++i;; ++i) {
-        if (i == line.size()) throw std::runtime_error("unterminated quote");
-        if (line[i] == '"') break;
-        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
-        word += line[i];
-      }
-      ++i;
-    }
+    i = scanWord(line, i, &word);
     words.push_back(std::move(word));
   }
   if (words.empty()) return {};
@@ -48,8 +68,33 @@ HeadlessHostCommand HeadlessHostCommand::parse(std::string_view line) {
   return command;
 }
 
-std::string HeadlessHostCommand::description() const {
-  std::string text = name;
-  for (const auto& argument : arguments) text += ' ' + quotedIfNeeded(argument);
+std::string HeadlessHostCommand::describeUnparsed(std::string_view line) {
+  const size_t start = skipBlanks(line, 0);
+  size_t end = start;
+  while (end < line.size() && !isBlank(line[end])) ++end;
+  std::string text = describedWord(line.substr(start, end - start));
+  if (skipBlanks(line, end) < line.size()) text += " ...";
   return text;
+}
+
+std::string HeadlessHostCommand::description(const std::vector<Secret>& secrets) const {
+  auto isSecret = [&](size_t position) {
+    return std::any_of(secrets.begin(), secrets.end(), [&](const Secret& secret) {
+      return (secret.form.empty() || (!arguments.empty() && arguments.front() == secret.form)) &&
+             std::find(secret.positions.begin(), secret.positions.end(), position) != secret.positions.end();
+    });
+  };
+  std::string text = describedWord(name);
+  for (size_t i = 0; i < arguments.size(); ++i)
+    text += ' ' + (isSecret(i) ? std::string(SecretMark) : describedWord(arguments[i]));
+  return text;
+}
+
+std::string HeadlessHostCommand::restAfter(size_t words) const {
+  const std::string_view text = line;
+  size_t i = skipBlanks(text, 0);
+  for (size_t word = 0; word <= words && i < text.size(); ++word) i = skipBlanks(text, scanWord(text, i, nullptr));
+  size_t end = text.size();
+  while (end > i && isBlank(text[end - 1])) --end;
+  return std::string(text.substr(i, end - i));
 }

@@ -4,8 +4,14 @@
 
 namespace {
 
+struct RegisteredCommand {
+  HeadlessHostExtensions::Command run;
+  std::string help;
+  std::vector<HeadlessHostCommand::Secret> secrets;
+};
+
 struct Registry {
-  std::map<std::string, std::pair<HeadlessHostExtensions::Command, std::string>, std::less<>> commands;
+  std::map<std::string, RegisteredCommand, std::less<>> commands;
   std::map<std::string, std::pair<HeadlessHostExtensions::Option, std::string>, std::less<>> options;
   std::vector<std::pair<std::string, HeadlessHostExtensions::Section>> sections;
   std::vector<HeadlessHostExtensions::Settle> settles;
@@ -18,8 +24,9 @@ Registry& registry() {
 
 }  // namespace
 
-void HeadlessHostExtensions::addCommand(const std::string& name, Command command, std::string help) {
-  registry().commands[name] = {std::move(command), std::move(help)};
+void HeadlessHostExtensions::addCommand(const std::string& name, Command command, std::string help,
+                                        std::vector<HeadlessHostCommand::Secret> secrets) {
+  registry().commands[name] = {std::move(command), std::move(help), std::move(secrets)};
 }
 
 void HeadlessHostExtensions::addOption(const std::string& name, Option option, std::string help) {
@@ -39,7 +46,12 @@ void HeadlessHostExtensions::addSettle(Settle settle) { registry().settles.push_
 
 const HeadlessHostExtensions::Command* HeadlessHostExtensions::command(std::string_view name) {
   auto found = registry().commands.find(name);
-  return found == registry().commands.end() ? nullptr : &found->second.first;
+  return found == registry().commands.end() ? nullptr : &found->second.run;
+}
+
+std::vector<HeadlessHostCommand::Secret> HeadlessHostExtensions::secrets(std::string_view name) {
+  auto found = registry().commands.find(name);
+  return found == registry().commands.end() ? std::vector<HeadlessHostCommand::Secret>() : found->second.secrets;
 }
 
 const HeadlessHostExtensions::Option* HeadlessHostExtensions::option(std::string_view name) {
@@ -63,6 +75,6 @@ bool HeadlessHostExtensions::settle() {
 std::string HeadlessHostExtensions::helpText() {
   std::string text;
   for (const auto& [name, entry] : registry().options) text += entry.second + "\n";
-  for (const auto& [name, entry] : registry().commands) text += entry.second + "\n";
+  for (const auto& [name, entry] : registry().commands) text += entry.help + "\n";
   return text;
 }

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "Platform/Runtime/Ref.h"
-
-class HeadlessHostCommand;
+#include "Platform/UIKit/HeadlessHostCommand.h"
 
 class HeadlessHostExtensions {
  public:
@@ -29,7 +28,10 @@ class HeadlessHostExtensions {
   /// whether there was anything.
   using Settle = std::function<bool()>;
 
-  static void addCommand(const std::string& name, Command command, std::string help);
+  /// Adds (or replaces) a command; `secrets`: its arguments that messages
+  /// never show (HeadlessHostCommand::description).
+  static void addCommand(const std::string& name, Command command, std::string help,
+                         std::vector<HeadlessHostCommand::Secret> secrets = {});
   static void addOption(const std::string& name, Option option, std::string help);
   static void addDumpSection(const std::string& name, Section section);
   static void addSettle(Settle settle);
@@ -37,6 +39,8 @@ class HeadlessHostExtensions {
   /// The command or option of that name, or none.
   static const Command* command(std::string_view name);
   static const Option* option(std::string_view name);
+  /// The secret arguments the command of that name declared.
+  static std::vector<HeadlessHostCommand::Secret> secrets(std::string_view name);
   /// Every section that has a value, by name.
   static std::vector<std::pair<std::string, id>> dumpSections();
   /// Runs every settle; answers whether any had work.

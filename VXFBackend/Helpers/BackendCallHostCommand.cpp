@@ -14,34 +14,19 @@
 
 namespace BackendCallHostCommand {
 
-namespace {
-
-/// The line after its first `words` words, as written (JSON keeps its quotes).
-std::string restOfLine(const std::string& line, size_t words) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  size_t i = 0;
-  for (size_t word = 0; word < words; ++word) {
-    while (i < line.size() && blank(line[i])) ++i;
-    while (i < line.size() && !blank(line[i])) ++i;
-  }
-  while (i < line.size() && blank(line[i])) ++i;
-  size_t end = line.size();
-  while (end > i && (blank(line[end - 1]) || line[end - 1] == '\r')) --end;
-  return line.substr(i, end - i);
-}
-
-}  // namespace
-
 void run(const HeadlessHostCommand& command, std::ostream& out) {
   const auto& args = command.arguments;
   if (args.size() < 2) throw std::runtime_error("usage: backend call NAME [JSON]");
   const std::string& name = args[1];
   id data;
   if (args.size() > 2) {
-    const std::string json = restOfLine(command.line, 3);
+    const std::string json = command.restAfter(2);
     Ref<NSError> error;
     data = NSJSONSerialization::JSONObjectWithData(json, NSJSONSerialization::ReadingFragmentsAllowed, &error);
-    if (!data) throw std::runtime_error("the call's data is not JSON: " + json);
+    // The command is named before this message: the data is not repeated.
+    if (!data)
+      throw std::runtime_error("the call's data is not JSON" +
+                               (error ? ": " + error->localizedDescription() : std::string()));
   }
   auto application = VXApplication::current();
   if (!application) throw std::runtime_error("no application is running");

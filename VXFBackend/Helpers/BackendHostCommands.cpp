@@ -143,24 +143,6 @@ DatabaseQuery queryArguments(const std::vector<std::string>& arguments, size_t f
   return query;
 }
 
-/// The last argument as written on the line (JSON keeps its quotes), after
-/// `before` words; the parsed argument when it was written quoted.
-std::string lastArgumentAsWritten(const HeadlessHostCommand& command, size_t before) {
-  const std::string& line = command.line;
-  size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  for (size_t word = 0; word < before; ++word) {
-    while (i < line.size() && blank(line[i])) ++i;
-    while (i < line.size() && !blank(line[i])) ++i;
-  }
-  while (i < line.size() && blank(line[i])) ++i;
-  size_t end = line.size();
-  while (end > i && (blank(line[end - 1]) || line[end - 1] == '\r')) --end;
-  std::string rest = line.substr(i, end - i);
-  if (rest.empty() || rest[0] == '"') return command.arguments.back();
-  return rest;
-}
-
 void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   const auto& args = command.arguments;
   const auto usage = [&](size_t minimum, size_t maximum, const char* form) {
@@ -188,12 +170,12 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   } else if (verb == "set") {
     if (args.size() < 3) throw std::runtime_error("usage: backend set PATH JSON");
     auto path = pathArgument(args[1]);
-    auto value = jsonArgument(lastArgumentAsWritten(command, 3));
+    auto value = jsonArgument(command.restAfter(2));
     write([&](Database& d, Database::Completion c) { d.set(path, value, std::move(c)); }, out);
   } else if (verb == "update") {
     if (args.size() < 3) throw std::runtime_error("usage: backend update PATH JSON");
     auto path = pathArgument(args[1]);
-    auto value = jsonArgument(lastArgumentAsWritten(command, 3));
+    auto value = jsonArgument(command.restAfter(2));
     if (!value.isObject()) throw std::runtime_error("backend update takes an object of paths to values");
     Database::Updates updates;
     for (const auto& [key, child] : value.children()) updates.emplace_back(pathArgument(key), child);

@@ -36,24 +36,6 @@ constexpr double DefaultWaitSeconds = 10;
 
 Ref<NSString> pushText(const std::string& value) { return NSString::stringWithUTF8String(value); }
 
-/// The command's text after its first `before` words, as written (JSON
-/// keeps its quotes); a quoted last word is taken unquoted.
-std::string payloadAsWritten(const HeadlessHostCommand& command, size_t before) {
-  const std::string& line = command.line;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  size_t i = 0;
-  for (size_t word = 0; word < before; ++word) {
-    while (i < line.size() && blank(line[i])) ++i;
-    while (i < line.size() && !blank(line[i])) ++i;
-  }
-  while (i < line.size() && blank(line[i])) ++i;
-  size_t end = line.size();
-  while (end > i && (blank(line[end - 1]) || line[end - 1] == '\r')) --end;
-  std::string rest = line.substr(i, end - i);
-  if (rest.empty() || rest[0] == '"') return command.arguments.back();
-  return rest;
-}
-
 /// The received notifications so far, numbered for the request identifiers.
 std::string nextReceivedIdentifier() { return "push-" + std::to_string(RemoteNotifications::received().size() + 1); }
 
@@ -112,7 +94,7 @@ void pushCommand(const HeadlessHostCommand& command, std::ostream& out) {
   if (args[0] == "receive") {
     if (args.size() < 2) throw std::runtime_error("usage: push receive JSON");
     Ref<NSError> error;
-    id payload = NSJSONSerialization::JSONObjectWithData(payloadAsWritten(command, 2), 0, &error);
+    id payload = NSJSONSerialization::JSONObjectWithData(command.restAfter(1), 0, &error);
     auto userInfo = cast<NSDictionary>(payload);
     if (!userInfo)
       throw std::runtime_error("push receive needs a JSON object" +

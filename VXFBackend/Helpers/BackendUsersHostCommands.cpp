@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Platform/Firebase/AuthAccounts.h"
+#include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/FIRAuth.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -98,7 +99,8 @@ void registerWithHost() {
   HeadlessHostExtensions::addCommand("auth", &authCommand,
                                      "  auth reset CODE PASSWORD\n"
                                      "                    sets a new password with the code of a reset mail; "
-                                     "prints ok");
+                                     "prints ok",
+                                     BackendHostOptions::AuthSecrets);
 }
 
 }  // namespace BackendUsersHostCommands

@@ -763,6 +763,49 @@ TEST(HeadlessHostCommandTest, SplitsWordsWithQuotes) {
   EXPECT_TRUE(HeadlessHostCommand::parse(" \t ").isEmpty());
 }
 
+TEST(HeadlessHostCommandTest, TheRestOfALineIsTakenAsWrittenAfterItsWordsQuotedOrNot) {
+  struct Case {
+    const char* line;
+    size_t words;  // arguments before the rest
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"backend set /a {\"v\": 1}", 2, "{\"v\": 1}"},
+      {"backend set \"data/a b\" {\"v\": 1}", 2, "{\"v\": 1}"},
+      {"backend set \"data/\\\"a b\" \t {\"k\": \"x  y\"} \t\r", 2, "{\"k\": \"x  y\"}"},
+      {"backend set /a \"text\"", 2, "\"text\""},
+      {"  push   receive {\"aps\": {}}", 1, "{\"aps\": {}}"},
+      {"backend call f", 2, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeadlessHostCommand::parse(c.line).restAfter(c.words), c.rest) << c.line;
+}
+
+TEST(HeadlessHostCommandTest, ADescriptionMasksSecretsAndCutsLongArguments) {
+  const std::vector<HeadlessHostCommand::Secret> secrets{{"reset", {1, 2}}};
+  const std::string longText(100, 'a'), shown(40, 'a');
+  struct Case {
+    std::string line;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"auth reset 123456 \"pass word\"", "auth reset *** ***"},
+      {"auth reset", "auth reset"},
+      {"auth other 123456 word", "auth other 123456 word"},
+      {"backend set /a " + longText, "backend set /a " + shown + "...(100 bytes)"},
+      // Cut before a whole character: the 41st byte is the second of "é".
+      {"x " + std::string(39, 'b') + "\u00e9" + longText, "x " + std::string(39, 'b') + "...(141 bytes)"},
+      // A long quoted argument keeps its quotes on the part shown.
+      {"type Notes \"" + std::string(41, ' ') + longText + "\"",
+       "type Notes \"" + std::string(40, ' ') + "\"...(141 bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeadlessHostCommand::parse(c.line).description(secrets), c.described) << c.line;
+  // A secret of every form.
+  EXPECT_EQ(HeadlessHostCommand::parse("login ada s3cret").description({{"", {1}}}), "login ada ***");
+  // A line that cannot be split shows its first word only.
+  EXPECT_EQ(HeadlessHostCommand::describeUnparsed("  auth reset \"123456 secret"), "auth ...");
+  EXPECT_EQ(HeadlessHostCommand::describeUnparsed(longText), shown + "...(100 bytes)");
+}
+
 }  // namespace
 
 }  // namespace HeadlessHostTests

@@ -240,6 +240,31 @@ TEST(BackendEndToEnd, CommandsWriteReadWatchAndWaitForTheNetwork) {
   fs::remove_all(folder);
 }
 
+TEST(BackendEndToEnd, TheJSONOfAWriteIsTheRestOfTheLineAsWritten) {
+  const fs::path folder = testFolder("zendry-backend-json-rest");
+  struct Case {
+    const char* write;  // then `backend get` of the path
+    const char* path;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"backend set \"/items/a b\" {\"v\": 1}", "\"/items/a b\"", R"({"v":1})"},
+      {"backend update \"/items/a b\" {\"w\": \"x  \\\"y\\\"\"}", "\"/items/a b\"", R"({"v":1,"w":"x  \"y\""})"},
+      {"backend set /items/t \"two  words\"", "/items/t", R"("two  words")"},
+      {"backend set \t/items/k \t {\"k\": {\"x y\": \"} ]\"}}  \t", "/items/k", R"({"k":{"x y":"} ]"}})"},
+  };
+  std::string script;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    script += std::string(c.write) + "\nbackend get " + c.path + "\n";
+    expected.insert(expected.end(), {"ok", c.read});
+  }
+  AppRun app = AppRun::run(folder, AppRun::fixture("backend"), script);
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(linesWithout(app.out, "\"screens\""), expected) << app.err;
+  fs::remove_all(folder);
+}
+
 TEST(BackendEndToEnd, TheDumpShowsTheQueriesTheStoreRanNewestLast) {
   const fs::path folder = testFolder("zendry-backend-queries");
   AppRun app = AppRun::run(folder, AppRun::fixture("backend"),

@@ -1,12 +1,21 @@
 // Callable functions as a user meets them: a screen whose button calls a
 // function of the backend folder and shows its result or its refusal, the
-// host's `backend call`, and a time-out brought by the script's clock.
+// host's `backend call`, a time-out brought by the script's clock, a
+// relative backend folder, and the processes a function starts, which end
+// with its call or with the app.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/TestFolder.h"
 #include "tests/Zendry_Export/AppRun.h"
@@ -28,7 +37,107 @@ void writeFunction(const fs::path& folder, const std::string& name, const std::s
   fs::permissions(folder / name, fs::perms(0755));
 }
 
+// Whether the process has ended, polled for at most two seconds; one that
+// has not is killed, so that a failing test leaves nothing behind.
+bool ends(pid_t pid) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::yield();
+  }
+  ::kill(pid, SIGKILL);
+  return false;
+}
+
+// The pids a function wrote to NAME.pids, one a line.
+std::vector<pid_t> pidsIn(const fs::path& file) {
+  std::vector<pid_t> pids;
+  std::ifstream in(file);
+  for (long pid = 0; in >> pid;) pids.push_back(static_cast<pid_t>(pid));
+  return pids;
+}
+
 }  // namespace
+
+TEST(BackendFunctionsEndToEnd, ARelativeBackendFolderRunsTheFunctionsAsAnAbsoluteOneDoes) {
+  const fs::path folder = testFolder("zendry-backend-functions-relative");
+  const fs::path backend = testFolder("zendry-backend-functions-relative-store");
+  fs::remove_all(backend);
+  writeFunction(backend / "functions-demo" / "functions", "ran", "echo '{\"result\": \"ran\"}'");
+  for (const fs::path& given : {backend, fs::relative(backend, fs::current_path())}) {
+    AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "backend call ran\n",
+                             {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", given.string()}});
+    EXPECT_EQ(run.status, 0) << given << run.err;
+    EXPECT_EQ(run.out, "\"ran\"\n") << given << run.err;
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
+
+namespace {
+
+// A function that starts a child in a session of its own (out of the
+// function's group), waits until that child has written its pid to
+// NAME.pids, writes its own there and goes on with `then`.
+std::string leavingAChild(const std::string& name, const std::string& then) {
+  const std::string pids = name + ".pids";
+  return "rm -f " + pids + "\nsetsid sh -c 'echo $$ >> " + pids +
+         "; exec sleep 1000' </dev/null >/dev/null 2>&1 &\nwhile [ ! -s " + pids + " ]; do :; done\necho $$ >> " +
+         pids + "\n" + then;
+}
+
+}  // namespace
+
+TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
+  const fs::path folder = testFolder("zendry-backend-functions-left");
+  const fs::path backend = testFolder("zendry-backend-functions-left-store");
+  fs::remove_all(backend);
+  const fs::path functions = backend / "functions-demo" / "functions";
+  struct Case {
+    const char* name;
+    const char* then;    // what the function does once its child runs
+    const char* script;  // after `backend call NAME`
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"answers", "echo '{\"result\": \"done\"}'", "dump --json\n", "\"done\""},
+      {"hangs", "sleep 1000", "wait 3\ndump --json\n",
+       "error DEADLINE_EXCEEDED: The function hangs did not finish within 2 seconds"},
+      // Never answers: the app ends while it runs.
+      {"forever", "sleep 1000", "quit\n", nullptr},
+  };
+  AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+  for (const Case& c : cases) {
+    writeFunction(functions, c.name, leavingAChild(c.name, c.then));
+    options.scriptParts.push_back(std::string("backend call ") + c.name + "\n" + c.script);
+  }
+  std::ofstream(functions / "hangs.json") << R"({"timeoutSeconds": 2})";
+  // Whether each process a case's function started had ended: looked at
+  // once the call answered (the dump after it is out), or the app ended.
+  std::vector<std::vector<std::pair<pid_t, bool>>> ended(std::size(cases));
+  auto look = [&](size_t i) {
+    for (const pid_t pid : pidsIn(functions / (std::string(cases[i].name) + ".pids")))
+      ended[i].emplace_back(pid, ends(pid));
+  };
+  options.beforePart = [&](size_t part) { look(part - 1); };
+  AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  look(std::size(cases) - 1);
+
+  std::vector<std::string> printed, expected;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+  for (const Case& c : cases)
+    if (c.printed) expected.push_back(c.printed);
+  EXPECT_EQ(printed, expected) << run.err;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ended[i].size(), 2U) << cases[i].name << ": the function and its child";
+    for (const auto& [pid, gone] : ended[i]) EXPECT_TRUE(gone) << cases[i].name << ": process " << pid << " is left";
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
 
 TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) {
   const fs::path folder = testFolder("zendry-backend-functions");

@@ -264,6 +264,38 @@ TEST(BackendUsersEndToEnd, AResetMailHoldsACodeThatSetsANewPasswordOnce) {
   AppRun again = run(folder / "again", data, "auth reset " + code + " other-pass\n");
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("The code is unknown, used or expired. (17030)"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find(code), std::string::npos) << "the code is never shown: " << again.err;
+  fs::remove_all(folder);
+}
+
+TEST(BackendUsersEndToEnd, AFailedCommandIsNamedWithoutItsSecretsAndWithItsLongArgumentsCut) {
+  const fs::path folder = testFolder("zendry-backend-users-failed");
+  const std::string code = "931845", password = "n3w-Secret", big(50 * 1024 * 1024, 'a');
+  struct Case {
+    const char* app;
+    std::string script;
+    std::string named;  // how standard error names the command, with its reason
+  };
+  const Case cases[] = {
+      {"backend-users", "auth reset " + code + " " + password + "\n",
+       "line 1: auth reset *** ***: The code is unknown, used or expired. (17030)"},
+      {"launch", "auth reset " + code + " \"" + password + "\"\n",
+       "line 1: auth reset *** ***: no backend configuration"},
+      {"backend-users", "auth reset " + code + " \"" + password + "\n", "line 1: auth ...: unterminated quote"},
+      {"backend-users", "backend set /big {\"v\": \"" + big + "\"}\n",
+       // The host's words: "{v:", then the text and the brace.
+       "line 1: backend set /big {v: " + std::string(40, 'a') +
+           "...(52428801 bytes): Invalid write at /big: larger "
+           "than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    AppRun app = AppRun::run(folder, AppRun::fixture(c.app), c.script);
+    EXPECT_EQ(app.status, 1) << c.named;
+    EXPECT_NE(app.err.find(c.named), std::string::npos) << app.err.substr(0, 4000);
+    EXPECT_EQ(app.err.find(code), std::string::npos) << app.err.substr(0, 4000);
+    EXPECT_EQ(app.err.find(password), std::string::npos) << app.err.substr(0, 4000);
+    EXPECT_LT(app.err.size(), 4000U) << c.named;
+  }
   fs::remove_all(folder);
 }
 

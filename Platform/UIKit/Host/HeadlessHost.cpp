@@ -313,7 +313,11 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         drain();
         if (!goOn) break;
       } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
-        err_ << context_ << ": " << (command.isEmpty() ? line : command.description()) << ": " << error.what() << "\n";
+        // Named with its secrets masked and its long arguments cut.
+        const std::string described = command.isEmpty()
+                                          ? HeadlessHostCommand::describeUnparsed(line)
+                                          : command.description(HeadlessHostExtensions::secrets(command.name));
+        err_ << context_ << ": " << described << ": " << error.what() << "\n";
         terminate();
         return ExitFailure;
       }
