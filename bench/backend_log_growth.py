@@ -36,7 +36,7 @@ def main(app, launches=80, value_kb=200, ending="quit"):
         largest = 0
         for launch in range(launches):
             with open(script, "w") as out:
-                out.write(f'backend set /blobs/b{launch} "{"x" * (value_kb * 1024)}"\n')
+                out.write(f'backend set /blobs/b{launch} {{"v": "{"x" * (value_kb * 1024)}"}}\n')
             arguments = [app, "--virtual-clock", "--bundle", FIXTURE, "--data-dir", os.path.join(folder, "data"),
                          "--backend-dir", backend, "--script", script]
             if ending == "kill":

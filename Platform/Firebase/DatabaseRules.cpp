@@ -141,24 +141,24 @@ class ExpressionParser {
   /// A chain of `kind` (&& or ||) over terms that `parseTerm` reads.
   template <class ParseTerm>
   std::unique_ptr<Expression> parseChain(Expression::Kind kind, std::string_view token, ParseTerm parseTerm) {
-    auto first = parseTerm();
-    if (!first) return nullptr;
-    std::unique_ptr<Expression> chain;
+    std::vector<std::unique_ptr<Expression>> terms;
+    auto term = parseTerm();
+    if (!term) return nullptr;
+    terms.push_back(std::move(term));
     while (true) {
       skipBlanks();
       const size_t where = at_;
       if (!take(token)) break;
-      auto term = parseTerm();
+      term = parseTerm();
       if (!term) return nullptr;
-      if (!chain) {
-        if (!first->isBoolean()) return fail(std::string(token) + " needs true or false on both sides", where);
-        chain = make(kind);
-        chain->terms.push_back(std::move(first));
-      }
-      if (!term->isBoolean()) return fail(std::string(token) + " needs true or false on both sides", where);
-      chain->terms.push_back(std::move(term));
+      // The terms before were checked as they came, all but the first.
+      if (!terms.front()->isBoolean() || !term->isBoolean())
+        return fail(std::string(token) + " needs true or false on both sides", where);
+      terms.push_back(std::move(term));
     }
-    if (!chain) return first;
+    if (terms.size() == 1) return std::move(terms.front());
+    auto chain = make(kind);
+    chain->terms = std::move(terms);
     return chain;
   }
   std::unique_ptr<Expression> parseOr() {

@@ -299,12 +299,14 @@ DatabaseStore::Identity DatabaseStore::identify() {
     identity.applicationId = pragmaNumber("PRAGMA application_id", "the application id");
     identity.version = pragmaNumber("PRAGMA user_version", "the schema version");
     identity.schemaObjects = pragmaNumber("SELECT count(*) FROM sqlite_master", "the schema");
-    identity.storeTables =
-        pragmaNumber("SELECT count(*) FROM pragma_table_info('nodes') WHERE name IN "
-                     "('path', 'parent', 'key', 'keyorder', 'kind', 'value')",
-                     "the schema") == 6 &&
-        pragmaNumber("SELECT count(*) FROM pragma_table_info('changes') WHERE name IN ('seq', 'path')",
-                     "the schema") == 2;
+    // The columns of `nodes` and `changes` that every version made.
+    const int64_t nodeColumns = pragmaNumber(
+        "SELECT count(*) FROM pragma_table_info('nodes') WHERE name IN "
+        "('path', 'parent', 'key', 'keyorder', 'kind', 'value')",
+        "the schema");
+    const int64_t changeColumns =
+        pragmaNumber("SELECT count(*) FROM pragma_table_info('changes') WHERE name IN ('seq', 'path')", "the schema");
+    identity.storeTables = nodeColumns == 6 && changeColumns == 2;
     if (own) exec("COMMIT");
     return identity;
   } catch (...) {
@@ -405,8 +407,11 @@ void DatabaseStore::truncateLog() {
 
 void DatabaseStore::truncateLogOf(const std::string& file) {
   sqlite3* db = nullptr;
+  // Through a statement, which reads the file's header first: a new
+  // connection does not know of the log before, and a checkpoint then
+  // does nothing.
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
 

@@ -94,8 +94,8 @@ TEST(DatabaseOpen, RefusesFilesNotItsOwnOrNewerAndLeavesThemByteForByte) {
                 "CREATE TABLE changes(seq, path); PRAGMA user_version=1");
        },
        "application id 1234"},
-      {"another program's, empty but versioned",
-       [](const std::string& file) { runSQL(file, "PRAGMA user_version=7"); }, "is not a database of this backend"},
+      {"another program's, empty but versioned", [](const std::string& file) { runSQL(file, "PRAGMA user_version=7"); },
+       "is not a database of this backend"},
       {"text", [](const std::string& file) { std::ofstream(file) << std::string(5000, 'x'); }, "not a database"},
   };
   for (const auto& c : cases) {

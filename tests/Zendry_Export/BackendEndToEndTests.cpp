@@ -426,10 +426,11 @@ TEST(BackendEndToEnd, TheLogStaysSmallWhateverTheNumberOfLaunches) {
   constexpr uintmax_t ValueBytes = 200 * 1024;
   auto logSize = [&] { return fs::exists(log) ? fs::file_size(log) : 0; };
   for (int launch = 0; launch < Launches; ++launch) {
-    std::ofstream(script) << "backend set /blobs/b" << launch << " \"" << std::string(ValueBytes, 'x') << "\"\n";
-    const std::vector<std::string> arguments{"--virtual-clock", "--bundle",      bundle,         "--data-dir",
-                                             data.string(),     "--backend-dir", backend.string(), "--script",
-                                             script.string()};
+    std::ofstream(script) << "backend set /blobs/b" << launch << " {\"v\": \"" << std::string(ValueBytes, 'x')
+                          << "\"}\n";
+    const std::vector<std::string> arguments{"--virtual-clock", "--bundle",    bundle,
+                                             "--data-dir",      data.string(), "--backend-dir",
+                                             backend.string(),  "--script",    script.string()};
     FILE* out = nullptr;
     const pid_t child = startApp(arguments, out);
     ASSERT_GT(child, 0);
