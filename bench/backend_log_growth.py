@@ -1,5 +1,5 @@
 """Launches the app on the fixture "backend" LAUNCHES times on one backend
-folder, each launch writing VALUE_KB of text to a new location, and prints
+folder, each launch writing VALUE_KB of text to the same location, and prints
 the sizes of the store's file and of its write-ahead log after the last
 launch (and the largest log seen after a launch). Each launch ends with
 its script (a clean quit), or with KILL after its write was acknowledged
@@ -36,7 +36,7 @@ def main(app, launches=80, value_kb=200, ending="quit"):
         largest = 0
         for launch in range(launches):
             with open(script, "w") as out:
-                out.write(f'backend set /blobs/b{launch} {{"v": "{"x" * (value_kb * 1024)}"}}\n')
+                out.write(f'backend set /blob {{"launch": {launch}, "v": "{"x" * (value_kb * 1024)}"}}\n')
             arguments = [app, "--virtual-clock", "--bundle", FIXTURE, "--data-dir", os.path.join(folder, "data"),
                          "--backend-dir", backend, "--script", script]
             if ending == "kill":
