@@ -4,14 +4,17 @@
 // DatabaseContractTests.)
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "Platform/Firebase/DatabaseStore.h"
@@ -149,6 +152,71 @@ TEST(DatabaseOpen, TakesAStoreMadeBeforeTheMarkAndRaisesIt) {
     EXPECT_EQ(numberFrom(file, "SELECT count(*) FROM sqlite_master WHERE name = 'relationlinks'"), 1) << project;
     EXPECT_EQ(numberFrom(file, "SELECT count(*) FROM nodes WHERE path = '/a/b'"), 1) << project;
   }
+}
+
+namespace {
+
+/// Whether the thread is sleeping (std::this_thread::sleep_for, or SQLite's
+/// wait for a lock), as the system tells.
+bool isSleeping(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+}
+
+}  // namespace
+
+TEST(DatabaseOpen, WaitsForAnotherProcessWritingTheNewFile) {
+  // Another process has begun a write on the new, empty file, as one that
+  // opens it at the same moment does to switch it to the log. Switching
+  // then answered "database is locked" at once (SQLite does not wait where
+  // waiting could deadlock); the opening waits for the other process.
+  ScopedTestFolder folder("backend-locked");
+  std::filesystem::create_directories(folder.path);
+  const std::string file = (folder.path / "backend.sqlite").string();
+  int locked[2], release[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    close(locked[0]);
+    close(release[1]);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      _exit(1);
+    (void)!write(locked[1], "x", 1);
+    char ignored;
+    (void)!read(release[0], &ignored, 1);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    _exit(0);
+  }
+  close(locked[1]);
+  close(release[0]);
+  char ignored;
+  ASSERT_EQ(read(locked[0], &ignored, 1), 1);
+  close(locked[0]);
+  std::atomic<pid_t> thread{0};
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread opening([&] {
+    thread = static_cast<pid_t>(syscall(SYS_gettid));
+    try {
+      DatabaseStore store(file);
+    } catch (const std::exception& failure) { error = failure.what(); }
+    done = true;
+  });
+  // Once the opening waits, the other process ends its write.
+  while (!done && (thread == 0 || !isSleeping(thread))) std::this_thread::yield();
+  close(release[1]);
+  opening.join();
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(DatabaseOpen, ProcessesOpeningOneNewFolderTogetherAllOpen) {
