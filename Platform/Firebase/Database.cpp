@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 
@@ -28,7 +30,7 @@ DatabaseError permissionDenied() {
 }
 
 /// A rules file larger than this is not read (and refuses all).
-constexpr std::streamsize MaxRulesBytes = 1024 * 1024;
+constexpr uint64_t MaxRulesBytes = uint64_t{1} << 20;
 
 DatabaseResult checkValue(const DatabaseValue& value, const DatabasePath& at, bool serverValues) {
   // The server fills in its time; the placeholder is a leaf.
@@ -174,15 +176,13 @@ DatabaseRules Database::loadRules(const std::string& folder, const std::string& 
                  projectId.c_str(), file.c_str(), why.c_str());
     return DatabaseRules::refuseAll();
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refuse("it cannot be opened");
-  std::string text(static_cast<size_t>(MaxRulesBytes) + 1, '\0');
-  in.read(text.data(), MaxRulesBytes + 1);
-  if (in.bad()) return refuse("it cannot be read");
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > static_cast<size_t>(MaxRulesBytes)) return refuse("it is larger than 1 MB");
+  // A named pipe or a device is refused without being opened: opening a
+  // pipe would wait for a writer, and the database would never open.
+  std::string why;
+  const std::optional<std::string> text = OutsideFile::contents(file, MaxRulesBytes, why);
+  if (!text) return refuse(why);
   std::string error;
-  auto rules = DatabaseRules::parse(text, &error);
+  auto rules = DatabaseRules::parse(*text, &error);
   if (!rules) return refuse(error);
   return *rules;
 }

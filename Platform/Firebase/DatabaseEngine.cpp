@@ -1,5 +1,7 @@
 #include "Platform/Firebase/DatabaseEngine.h"
 
+#include <cstdlib>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -9,11 +11,47 @@
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Foundation/RunLoop.h"
 
+namespace {
+
+/// The files of the engines open in the process. The process ends without
+/// destroying them (exitWithoutTeardown): their logs are emptied at its
+/// end, so that no launch leaves a log behind for the next one to grow.
+struct OpenFiles {
+  std::mutex mutex;
+  std::multiset<std::string> files;
+
+  static OpenFiles& shared() {
+    static OpenFiles* const open = [] {
+      auto* made = new OpenFiles();  // never destroyed: a handler at exit reads it
+      std::at_quick_exit(truncateLogs);
+      std::atexit(truncateLogs);
+      return made;
+    }();
+    return *open;
+  }
+  static void truncateLogs() {
+    OpenFiles& open = shared();
+    std::lock_guard lock(open.mutex);
+    for (auto it = open.files.begin(); it != open.files.end(); it = open.files.upper_bound(*it))
+      DatabaseStore::truncateLogOf(*it);
+  }
+};
+
+}  // namespace
+
 DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
     : store_(std::make_unique<DatabaseStore>(file)),
       links_(std::make_unique<DatabaseLinkService>(*store_)),
       updates_(std::move(updates)),
       readerStore_(std::make_unique<DatabaseStore>(file)) {
+  // A log left by a process that ended without emptying it (killed) is
+  // copied into the file and emptied, unless others still read it.
+  store_->truncateLog();
+  {
+    OpenFiles& open = OpenFiles::shared();
+    std::lock_guard lock(open.mutex);
+    open.files.insert(file);
+  }
   lastSequence_ = store_->latestChange();
   lastDataVersion_ = store_->dataVersion();
   // Commits of other processes grow the write-ahead log. (The watcher
@@ -43,6 +81,10 @@ DatabaseEngine::~DatabaseEngine() {
   }
   readerWake_.notify_all();
   readerThread_.join();
+  store_->truncateLog();
+  OpenFiles& open = OpenFiles::shared();
+  std::lock_guard lock(open.mutex);
+  open.files.erase(open.files.find(store_->file()));
 }
 
 void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }

@@ -9,7 +9,11 @@
 struct DatabaseRules::Expression {
   enum class Kind { True, False, Null, Auth, AuthUid, Variable, Not, And, Or, Equal, NotEqual } kind;
   std::string variable;
+  /// The operand of `!`, the two sides of a comparison.
   std::unique_ptr<Expression> left, right;
+  /// The terms of a chain of `&&` or of `||`, in order: a long chain is one
+  /// node, so that nothing recurses along it.
+  std::vector<std::unique_ptr<Expression>> terms;
 
   bool isBoolean() const {
     return kind == Kind::True || kind == Kind::False || kind == Kind::Not || kind == Kind::And || kind == Kind::Or ||
@@ -68,12 +72,14 @@ std::optional<RuleValue> evaluate(const Expression& e, const std::optional<Datab
     }
     case K::And:
     case K::Or: {
-      auto left = asBool(*e.left);
-      if (!left) return std::nullopt;
-      if (*left == (e.kind == K::Or)) return boolean(*left);
-      auto right = asBool(*e.right);
-      if (!right) return std::nullopt;
-      return boolean(*right);
+      // From the left, up to the first term that decides.
+      const bool deciding = e.kind == K::Or;
+      for (const auto& term : e.terms) {
+        auto flag = asBool(*term);
+        if (!flag) return std::nullopt;
+        if (*flag == deciding) return boolean(deciding);
+      }
+      return boolean(!deciding);
     }
     case K::Equal:
     case K::NotEqual: {
@@ -132,36 +138,34 @@ class ExpressionParser {
     e->right = std::move(right);
     return e;
   }
-  std::unique_ptr<Expression> logical(Expression::Kind kind, std::unique_ptr<Expression> left,
-                                      std::unique_ptr<Expression> right, size_t where) {
-    if (!left->isBoolean() || !right->isBoolean())
-      return fail(std::string(kind == Expression::Kind::And ? "&&" : "||") + " needs true or false on both sides",
-                  where);
-    return make(kind, std::move(left), std::move(right));
+  /// A chain of `kind` (&& or ||) over terms that `parseTerm` reads.
+  template <class ParseTerm>
+  std::unique_ptr<Expression> parseChain(Expression::Kind kind, std::string_view token, ParseTerm parseTerm) {
+    std::vector<std::unique_ptr<Expression>> terms;
+    auto term = parseTerm();
+    if (!term) return nullptr;
+    terms.push_back(std::move(term));
+    while (true) {
+      skipBlanks();
+      const size_t where = at_;
+      if (!take(token)) break;
+      term = parseTerm();
+      if (!term) return nullptr;
+      // The terms before were checked as they came, all but the first.
+      if (!terms.front()->isBoolean() || !term->isBoolean())
+        return fail(std::string(token) + " needs true or false on both sides", where);
+      terms.push_back(std::move(term));
+    }
+    if (terms.size() == 1) return std::move(terms.front());
+    auto chain = make(kind);
+    chain->terms = std::move(terms);
+    return chain;
   }
   std::unique_ptr<Expression> parseOr() {
-    auto left = parseAnd();
-    while (left) {
-      skipBlanks();
-      const size_t where = at_;
-      if (!take("||")) break;
-      auto right = parseAnd();
-      if (!right) return nullptr;
-      left = logical(Expression::Kind::Or, std::move(left), std::move(right), where);
-    }
-    return left;
+    return parseChain(Expression::Kind::Or, "||", [this] { return parseAnd(); });
   }
   std::unique_ptr<Expression> parseAnd() {
-    auto left = parseComparison();
-    while (left) {
-      skipBlanks();
-      const size_t where = at_;
-      if (!take("&&")) break;
-      auto right = parseComparison();
-      if (!right) return nullptr;
-      left = logical(Expression::Kind::And, std::move(left), std::move(right), where);
-    }
-    return left;
+    return parseChain(Expression::Kind::And, "&&", [this] { return parseComparison(); });
   }
   std::unique_ptr<Expression> parseComparison() {
     auto left = parseUnary();
@@ -185,6 +189,20 @@ class ExpressionParser {
   std::unique_ptr<Expression> parseUnary() {
     skipBlanks();
     const size_t where = at_;
+    if (at_ < text_.size() && (text_[at_] == '!' || text_[at_] == '(')) {
+      // Each level is a few calls here and in the evaluation, and a level
+      // of the tree: a deep one would end the process instead of refusing.
+      if (nesting_ == MaxNesting)
+        return fail("the rule nests deeper than " + std::to_string(MaxNesting) + " levels of ( and !", where);
+      ++nesting_;
+      auto inner = parseNested(where);
+      --nesting_;
+      return inner;
+    }
+    return parseOperand(where);
+  }
+  /// A `!` or parenthesised expression at `where`.
+  std::unique_ptr<Expression> parseNested(size_t where) {
     if (take("!")) {
       if (at_ < text_.size() && text_[at_] == '=') return fail("unexpected \"=\"");
       auto operand = parseUnary();
@@ -192,12 +210,13 @@ class ExpressionParser {
       if (!operand->isBoolean()) return fail("! needs true or false", where);
       return make(Expression::Kind::Not, std::move(operand));
     }
-    if (take("(")) {
-      auto inner = parseOr();
-      if (!inner) return nullptr;
-      if (!take(")")) return fail("expected \")\"");
-      return inner;
-    }
+    take("(");
+    auto inner = parseOr();
+    if (!inner) return nullptr;
+    if (!take(")")) return fail("expected \")\"");
+    return inner;
+  }
+  std::unique_ptr<Expression> parseOperand(size_t where) {
     std::string word = identifier();
     if (word.empty()) {
       if (at_ >= text_.size()) return fail("the rule ends too early");
@@ -235,9 +254,13 @@ class ExpressionParser {
     return std::string(text_.substr(start, at_ - start));
   }
 
+  /// Levels of parentheses and `!` an expression may nest.
+  static constexpr size_t MaxNesting = 64;
+
   std::string_view text_;
   const std::vector<std::string>& variables_;
   size_t at_ = 0;
+  size_t nesting_ = 0;
   std::string error_;
 };
 

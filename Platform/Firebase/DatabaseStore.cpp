@@ -4,9 +4,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "Platform/Firebase/DatabaseSortKey.h"
@@ -137,6 +140,14 @@ struct Reset {
   }
 };
 
+/// A lock another connection holds: the step may succeed when tried again.
+class DatabaseStoreBusy : public DatabaseStoreError {
+ public:
+  using DatabaseStoreError::DatabaseStoreError;
+};
+
+bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
 DatabasePath pathFromStorage(const std::string& text) {
   std::vector<std::string> keys;
   size_t start = 1;
@@ -169,14 +180,21 @@ DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(fi
   }
   try {
     sqlite3_busy_timeout(db_, BusyTimeoutMilliseconds);
-    exec("PRAGMA journal_mode=WAL");
+    // Until the file is known to be a store, closing must not copy another
+    // program's write-ahead log into its file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    openFile();
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=OFF");
+    // Once the log starts over (every page in it copied into the file), the
+    // writer that starts it cuts it back: a log the crash of a process left
+    // long, or one large transaction, does not keep its size for ever.
+    exec(("PRAGMA journal_size_limit=" + std::to_string(MaxLogBytes)).c_str());
     // Pages read stay in the connection's own cache up to 32 MB (taken as
     // pages are read): with SQLite's 2 MB a list read of 10,000 records
     // read every page again from the file, a system call each.
     exec("PRAGMA cache_size=-32768");
-    migrate();
     insertNode_ = prepare("INSERT INTO nodes(path, parent, key, keyorder, kind, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     deleteNode_ = prepare("DELETE FROM nodes WHERE path = ?1");
     deleteRange_ = prepare("DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
@@ -236,15 +254,19 @@ DatabaseStore::~DatabaseStore() {
 }
 
 void DatabaseStore::fail(const std::string& what) {
-  throw DatabaseStoreError(what + ": " + sqlite3_errmsg(db_) + " (" + file_ + ")");
+  std::string message = what + ": " + sqlite3_errmsg(db_) + " (" + file_ + ")";
+  if (isBusy(sqlite3_errcode(db_))) throw DatabaseStoreBusy(message);
+  throw DatabaseStoreError(message);
 }
 
 void DatabaseStore::exec(const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string reason = message ? message : sqlite3_errmsg(db_);
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string reason = std::string(sql) + ": " + (message ? message : sqlite3_errmsg(db_)) + " (" + file_ + ")";
     sqlite3_free(message);
-    throw DatabaseStoreError(std::string(sql) + ": " + reason + " (" + file_ + ")");
+    if (isBusy(rc)) throw DatabaseStoreBusy(reason);
+    throw DatabaseStoreError(reason);
   }
 }
 
@@ -259,20 +281,96 @@ sqlite3_stmt* DatabaseStore::prepare(const char* sql) {
 int64_t DatabaseStore::pragmaNumber(const char* pragma, const char* what) {
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db_, pragma, -1, &statement, nullptr) != SQLITE_OK) fail(std::string("cannot read ") + what);
-  const int64_t number = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+  const int rc = sqlite3_step(statement);
+  const int64_t number = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
   sqlite3_finalize(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(std::string("cannot read ") + what);
   return number;
 }
 
-void DatabaseStore::migrate() {
-  const int64_t version = pragmaNumber("PRAGMA user_version", "the schema version");
-  if (version > SchemaVersion)
+DatabaseStore::Identity DatabaseStore::identify() {
+  // One read transaction: the answers agree with each other. Reading
+  // writes nothing to the file (a foreign log is not copied into it either:
+  // the connection does not checkpoint while it is not known to be ours).
+  const bool own = sqlite3_get_autocommit(db_) != 0;
+  if (own) exec("BEGIN");
+  try {
+    Identity identity;
+    identity.applicationId = pragmaNumber("PRAGMA application_id", "the application id");
+    identity.version = pragmaNumber("PRAGMA user_version", "the schema version");
+    identity.schemaObjects = pragmaNumber("SELECT count(*) FROM sqlite_master", "the schema");
+    // The columns of `nodes` and `changes` that every version made.
+    const int64_t nodeColumns = pragmaNumber(
+        "SELECT count(*) FROM pragma_table_info('nodes') WHERE name IN "
+        "('path', 'parent', 'key', 'keyorder', 'kind', 'value')",
+        "the schema");
+    const int64_t changeColumns =
+        pragmaNumber("SELECT count(*) FROM pragma_table_info('changes') WHERE name IN ('seq', 'path')", "the schema");
+    identity.storeTables = nodeColumns == 6 && changeColumns == 2;
+    if (own) exec("COMMIT");
+    return identity;
+  } catch (...) {
+    if (own) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void DatabaseStore::checkIdentity(const Identity& identity) {
+  // Ours: marked, or made before the mark (a version and the store's
+  // tables, which the first version already made), or new (nothing in it).
+  const bool marked = identity.applicationId == ApplicationId;
+  const bool unmarkedStore = identity.applicationId == 0 && identity.version >= 1 && identity.storeTables;
+  const bool empty = identity.applicationId == 0 && identity.version == 0 && identity.schemaObjects == 0;
+  if (!marked && !unmarkedStore && !empty)
+    throw DatabaseStoreError("the file " + file_ + " is not a database of this backend (application id " +
+                             std::to_string(identity.applicationId) + ", schema version " +
+                             std::to_string(identity.version) + ", " + std::to_string(identity.schemaObjects) +
+                             " tables and indexes); it is left as it is");
+  if (identity.version > SchemaVersion)
     throw DatabaseStoreError("the database " + file_ + " was written by a newer version (schema " +
-                             std::to_string(version) + ", this version reads up to " + std::to_string(SchemaVersion) +
-                             "); it is left as it is");
-  if (version == SchemaVersion) return;
+                             std::to_string(identity.version) + ", this version reads up to " +
+                             std::to_string(SchemaVersion) + "); it is left as it is");
+}
+
+void DatabaseStore::openFile() {
+  // Processes opening a new file together each switch it to WAL and make
+  // its tables; a lock another one holds can answer "busy" at once (where
+  // waiting could deadlock) rather than after the busy time-out, so each
+  // step is tried again from the start until the time-out has passed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMilliseconds);
+  for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+    try {
+      checkIdentity(identify());
+      // A switch the file cannot take (no shared memory) answers the mode it kept.
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) != SQLITE_OK)
+        fail("cannot switch to the write-ahead log");
+      const int rc = sqlite3_step(statement);
+      const std::string mode = rc == SQLITE_ROW ? columnText(statement, 0) : std::string();
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_ROW) fail("PRAGMA journal_mode=WAL");
+      if (mode != "wal")
+        throw DatabaseStoreError("the database " + file_ + " cannot use a write-ahead log (journal mode " + mode + ")");
+      migrate();
+      return;
+    } catch (const DatabaseStoreBusy&) {
+      if (std::chrono::steady_clock::now() + pause > deadline) throw;
+      std::this_thread::sleep_for(pause);
+    }
+  }
+}
+
+void DatabaseStore::migrate() {
+  // In the write transaction the file is checked again: another process
+  // may have made it meanwhile.
   exec("BEGIN IMMEDIATE");
   try {
+    const Identity identity = identify();
+    checkIdentity(identity);
+    if (identity.applicationId == ApplicationId && identity.version == SchemaVersion) {
+      exec("COMMIT");
+      return;
+    }
     exec(
         "CREATE TABLE IF NOT EXISTS nodes("
         " path TEXT PRIMARY KEY,"
@@ -291,12 +389,30 @@ void DatabaseStore::migrate() {
         " location TEXT NOT NULL, childpath TEXT NOT NULL, sortkey BLOB NOT NULL, key TEXT NOT NULL,"
         " PRIMARY KEY(location, childpath, sortkey)) WITHOUT ROWID");
     exec("CREATE INDEX IF NOT EXISTS orderentries_key ON orderentries(location, childpath, key)");
+    exec(("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
     exec(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
     exec("COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+void DatabaseStore::truncateLog() {
+  // Without waiting: what others hold stays for a later checkpoint.
+  sqlite3_busy_timeout(db_, 0);
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, BusyTimeoutMilliseconds);
+}
+
+void DatabaseStore::truncateLogOf(const std::string& file) {
+  sqlite3* db = nullptr;
+  // Through a statement, which reads the file's header first: a new
+  // connection does not know of the log before, and a checkpoint then
+  // does nothing.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
 }
 
 void DatabaseStore::begin() {

@@ -11,8 +11,17 @@
 // connections read to learn what changed.
 //
 // WAL journal, synchronous=FULL: a committed write survives a crash of the
-// process or of the machine. The schema's version is the file's user_version;
-// a file made by a newer version is refused.
+// process or of the machine. The file is marked as a store by its header's
+// application id; the schema's version is its user_version. Both are read
+// before anything is written: a file that is not a store (another
+// program's, or no database at all) or that a newer version made is
+// refused and left byte for byte as it was. A store made before the mark
+// is known by its version and its tables, and is marked when it opens.
+// Opening waits for other processes opening or writing the same file.
+//
+// The write-ahead log is kept small: a connection that writes cuts it back
+// to MaxLogBytes once it starts over, and truncateLog() empties it when no
+// one reads from it (the engine does at opening and at the end).
 //
 // Queries with bounds or limits use an order index per (location, order):
 // a row per child holding its sort key, made on the location's first such
@@ -49,8 +58,12 @@ class DatabaseStore {
   /// 2: order indexes may name location patterns, which a version that
   /// reads 1 would not keep up to date.
   static constexpr int SchemaVersion = 3;
-  /// How long a write waits for another process's write to finish.
+  /// Marks a file as a store, in its header ("ZnDB").
+  static constexpr int32_t ApplicationId = 0x5A6E4442;
+  /// How long a write, or the opening, waits for another process.
   static constexpr int BusyTimeoutMilliseconds = 10000;
+  /// The size the write-ahead log is cut back to when it starts over.
+  static constexpr int64_t MaxLogBytes = int64_t{4} << 20;
   /// Change records kept for other processes; older ones are pruned.
   static constexpr int64_t ChangesKept = 10000;
 
@@ -108,6 +121,13 @@ class DatabaseStore {
   int64_t dataVersion();
   /// "ok" when the file is sound (PRAGMA integrity_check).
   std::string integrityCheck();
+  /// Copies the write-ahead log into the file and empties it, as far as
+  /// other connections let it without waiting for them (a reader of an
+  /// older snapshot keeps its part). Outside a transaction.
+  void truncateLog();
+  /// The same through a connection of its own, for a file whose stores
+  /// are used by other threads; nothing when the file is missing.
+  static void truncateLogOf(const std::string& file);
 
  private:
   struct OrderIndex {
@@ -120,8 +140,24 @@ class DatabaseStore {
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const std::string& what);
-  /// The number a pragma answers; `what` names it in the error.
+  /// What the file's header and schema say it is.
+  struct Identity {
+    int64_t applicationId = 0;
+    int64_t version = 0;
+    int64_t schemaObjects = 0;  // tables, indexes, ...
+    bool storeTables = false;   // `nodes` and `changes` as a store has them
+  };
+
+  /// The number a pragma (or a query) answers; `what` names it in the error.
   int64_t pragmaNumber(const char* pragma, const char* what);
+  /// Reads the file's identity, writing nothing.
+  Identity identify();
+  /// Throws unless the file is a store this version reads, or new.
+  void checkIdentity(const Identity& identity);
+  /// Checks the file, switches it to WAL and makes or raises its schema,
+  /// waiting (up to BusyTimeoutMilliseconds) for other processes doing the
+  /// same.
+  void openFile();
   void migrate();
   void deleteSubtree(const std::string& path);
   /// Removes objects left without children, from `path` up.

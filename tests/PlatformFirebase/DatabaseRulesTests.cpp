@@ -1,5 +1,7 @@
 // The rules file: which reads and writes it allows, for whom, and what a
 // rules file that cannot be read does (refuse everything).
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "Platform/Firebase/DatabaseRules.h"
@@ -98,6 +100,55 @@ TEST(DatabaseRules, TextThatIsNotRulesSaysWhereAndWhy) {
   }
 }
 
+TEST(DatabaseRules, DeepNestingIsRefusedWhereItStartsAndLongChainsWork) {
+  // Nesting is refused past 64 levels, where the 65th begins; it would
+  // otherwise end the process.
+  auto nested = [](size_t levels) { return std::string(levels, '(') + "true" + std::string(levels, ')'); };
+  auto rulesWith = [](const std::string& expression) {
+    return R"({"rules": {"$uid": {".read": ")" + expression + "\"}}}";
+  };
+  struct Refused {
+    std::string expression;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {nested(20000), "rules/$uid/.read: the rule nests deeper than 64 levels of ( and ! at character 65"},
+      {std::string(40000, '!') + "true", "at character 65"},
+      {std::string(30, '!') + nested(40), "at character 65"},
+  };
+  for (const auto& c : refused) {
+    std::string error;
+    EXPECT_FALSE(DatabaseRules::parse(rulesWith(c.expression), &error)) << c.expression.substr(0, 80);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  const std::optional<DatabaseAuth> nobody, ada = DatabaseAuth{"ada"};
+  auto chain = [](size_t terms, const std::string& term, const char* op, const std::string& last) {
+    std::string text;
+    for (size_t i = 0; i + 1 < terms; ++i) text += term + op;
+    return text + last;
+  };
+  struct Allowed {
+    std::string expression;
+    bool nobodyReads, adaReads;
+  };
+  const Allowed allowed[] = {
+      {nested(64), true, true},
+      {std::string(64, '!') + "true", true, true},
+      // Long flat chains are no nesting, whatever their length.
+      {chain(100000, "false", " || ", "auth.uid === $uid"), false, true},
+      {chain(100000, "true", " && ", "auth != null"), false, true},
+      {chain(50000, "false && true", " || ", "(auth != null && !false)"), false, true},
+      {chain(100000, "auth != null", " || ", "false"), false, true},
+  };
+  for (const auto& c : allowed) {
+    std::string error;
+    auto rules = DatabaseRules::parse(rulesWith(c.expression), &error);
+    ASSERT_TRUE(rules) << c.expression.substr(0, 80) << ": " << error;
+    EXPECT_EQ(rules->canRead(pathOf("/ada"), nobody), c.nobodyReads) << c.expression.substr(0, 80);
+    EXPECT_EQ(rules->canRead(pathOf("/ada"), ada), c.adaReads) << c.expression.substr(0, 80);
+  }
+}
+
 namespace {
 
 /// A database whose project folder holds `rules` (none: no rules file).
@@ -156,6 +207,16 @@ TEST_F(RulesTest, WithoutAFileAllIsAllowedAndABrokenFileRefusesAll) {
   std::ofstream(folder.path / "demo-project" / DatabaseRules::FileName) << R"({"rules": {".read": true,)";
   open(std::nullopt);
   EXPECT_EQ(set("/a", "2"), Denied);
+  EXPECT_EQ(read("/a").second, "cancelled: Permission denied");
+}
+
+TEST_F(RulesTest, ARulesFileThatIsNoRegularFileRefusesAllWithoutBeingOpened) {
+  // A named pipe without a writer: opening it to read would wait for ever.
+  std::filesystem::create_directories(folder.path / "demo-project");
+  const auto file = folder.path / "demo-project" / DatabaseRules::FileName;
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  open(std::nullopt);
+  EXPECT_EQ(set("/a", "1"), Denied);
   EXPECT_EQ(read("/a").second, "cancelled: Permission denied");
 }
 

@@ -436,6 +436,55 @@ TEST(BackendEndToEnd, AcknowledgedSetsSurviveAKill) {
   fs::remove_all(folder);
 }
 
+TEST(BackendEndToEnd, TheLogStaysSmallWhateverTheNumberOfLaunches) {
+  // Launches each write 200 KB, one in two ending with its script, the
+  // others killed once their write is acknowledged. A launch that ends
+  // leaves an empty log; one killed leaves its own writes at most, which
+  // the next launch takes into the file.
+  const fs::path folder = testFolder("zendry-backend-log");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string bundle = AppRun::fixture("backend").string();
+  const fs::path data = folder / "data", backend = folder / "Backend", script = folder / "script.txt";
+  const fs::path log = backend / "backend-demo" / "backend.sqlite-wal";
+  constexpr int Launches = 8;
+  constexpr uintmax_t ValueBytes = 200 * 1024;
+  auto logSize = [&] { return fs::exists(log) ? fs::file_size(log) : 0; };
+  for (int launch = 0; launch < Launches; ++launch) {
+    std::ofstream(script) << "backend set /blobs/b" << launch << " {\"v\": \"" << std::string(ValueBytes, 'x')
+                          << "\"}\n";
+    const std::vector<std::string> arguments{"--virtual-clock", "--bundle",    bundle,
+                                             "--data-dir",      data.string(), "--backend-dir",
+                                             backend.string(),  "--script",    script.string()};
+    FILE* out = nullptr;
+    const pid_t child = startApp(arguments, out);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(out);
+    char line[256];
+    ASSERT_TRUE(fgets(line, sizeof line, out)) << "launch " << launch;
+    EXPECT_STREQ(line, "ok\n") << "launch " << launch;
+    const bool killed = launch % 2 == 1;
+    if (killed) kill(child, SIGKILL);
+    while (fgets(line, sizeof line, out)) {}
+    fclose(out);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (killed) {
+      EXPECT_LT(logSize(), 2 * ValueBytes) << "after the killed launch " << launch;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "launch " << launch;
+      EXPECT_EQ(logSize(), 0u) << "after launch " << launch;
+    }
+  }
+  AppRun app = AppRun::run(folder / "read", AppRun::fixture("backend"), "backend get /blobs\n",
+                           {.dataDirectory = data, .arguments = {"--backend-dir", backend.string()}});
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto blobs = cast<NSDictionary>(NSJSONSerialization::JSONObjectWithData(app.out));
+  ASSERT_TRUE(blobs);
+  EXPECT_EQ(blobs->count(), static_cast<size_t>(Launches));
+  fs::remove_all(folder);
+}
+
 TEST(BackendEndToEnd, StorageLsListsTheStoredObjectsAndDeadUploadsAreRemoved) {
   const fs::path folder = testFolder("zendry-backend-storage");
   const fs::path backend = testFolder("zendry-backend-storage-store");
