@@ -21,6 +21,7 @@
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "tests/VXFCore/TestSupport.h"
 
@@ -77,6 +78,42 @@ TEST(BackendAttachment, EveryApplicationGetsTheBackendHelpers) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->numberOfKeys(), 0u);
     EXPECT_EQ(objc::send<id>(application, "archivedBackendModelsIndexer"), archive);
+  }
+}
+
+TEST(BackendAttachment, EachHelperIsARuntimePropertyNamedLikeItsSlot) {
+  struct Row {
+    const char* property;
+    const char* setter;
+    const char* className;
+  } rows[] = {
+      {"archivedBackendModelsIndexer", "setArchivedBackendModelsIndexer:", "ArchivedBackendModelsIndexer"},
+      {"backendModelsSchemaManager", "setBackendModelsSchemaManager:", "BackendModelsSchemaManager"},
+      {"backendRecordsManager", "setBackendRecordsManager:", "BackendRecordsManager"},
+      {"backendUserAuthManager", "setBackendUserAuthManager:", "BackendUserAuthManager"},
+      {"backendPushNotificationRegisterHelper", "setBackendPushNotificationRegisterHelper:",
+       "BackendPushNotificationRegisterHelper"},
+      {"backendPushNotificationSendHelper", "setBackendPushNotificationSendHelper:",
+       "BackendPushNotificationSendHelper"},
+      {"backendFunctionsCallHelper", "setBackendFunctionsCallHelper:", "BackendFunctionsCallHelper"},
+  };
+  Ref<VXApplication> application = VXApplication::application();
+  Ref<VXApplication> other = VXApplication::application();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.property);
+    ObjCClass* cls = NSClassFromStringVexluneSafe(row.className);
+    ASSERT_TRUE(cls);
+    ASSERT_TRUE(application->respondsToSelector(row.property));
+    ASSERT_TRUE(application->respondsToSelector(row.setter));
+    id helper = objc::send<id>(application, row.property);
+    ASSERT_TRUE(helper);
+    EXPECT_TRUE(helper->isKindOfClass(cls));
+    EXPECT_EQ(helper, VXApplicationExtraHelpersEnum::initWithRawValue(row.property)->getHelper(*application));
+    // The setter stores another application's helper; later readers see it.
+    id replacement = objc::send<id>(other, row.property);
+    ASSERT_NE(replacement, helper);
+    objc::send<void>(application, row.setter, replacement);
+    EXPECT_EQ(objc::send<id>(application, row.property), replacement);
   }
 }
 
