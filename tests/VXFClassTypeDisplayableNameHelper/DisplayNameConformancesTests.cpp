@@ -10,6 +10,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
+#include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
@@ -185,6 +186,7 @@ TEST(DisplayNameConformances, ModelKindNames) {
     const char* typeDisplayName;
   } cases[] = {
       {VXModel::model(), "Model"},
+      {VXBackendModel::backendModel(), "Server Data Type"},  // declared by the backend library
       {VXView::viewWithFrame({}), "Model"},  // a view has no kind name of its own
       {cast<VXModel>(app.archivedViewControllersIndexer()->getViewController("VXViewController_MAIN")), "Screen"},
       {cast<VXModel>(app.archivedCellsIndexer()->getCellWithKey("VXCell_ROW")), "Cell"},
