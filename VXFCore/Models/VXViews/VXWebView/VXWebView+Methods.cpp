@@ -20,6 +20,7 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
   d.method("expectedVXFoundationProtocols", &W::expectedVXFoundationProtocols);
   d.method("setAllFoundationProtocolsTo:", &W::setAllFoundationProtocolsTo);
   d.property("hardcodedURL", &W::hardcodedURL, &W::setHardcodedURL);
