@@ -13,6 +13,7 @@
 #define VX_EA "\u0395\u0391"
 
 void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using W = VXWebView;
   using A = VXMethodArgument;
   ObjCClass* const url = NSURL::staticClass();
