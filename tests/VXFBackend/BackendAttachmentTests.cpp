@@ -91,10 +91,10 @@ TEST(BackendAttachment, EachHelperIsARuntimePropertyNamedLikeItsSlot) {
       {"backendModelsSchemaManager", "setBackendModelsSchemaManager:", "BackendModelsSchemaManager"},
       {"backendRecordsManager", "setBackendRecordsManager:", "BackendRecordsManager"},
       {"backendUserAuthManager", "setBackendUserAuthManager:", "BackendUserAuthManager"},
-      {"backendPushNotificationRegisterHelper", "setBackendPushNotificationRegisterHelper:",
-       "BackendPushNotificationRegisterHelper"},
-      {"backendPushNotificationSendHelper", "setBackendPushNotificationSendHelper:",
-       "BackendPushNotificationSendHelper"},
+      {"backendPushNotificationRegisterHelper",
+       "setBackendPushNotificationRegisterHelper:", "BackendPushNotificationRegisterHelper"},
+      {"backendPushNotificationSendHelper",
+       "setBackendPushNotificationSendHelper:", "BackendPushNotificationSendHelper"},
       {"backendFunctionsCallHelper", "setBackendFunctionsCallHelper:", "BackendFunctionsCallHelper"},
   };
   Ref<VXApplication> application = VXApplication::application();

@@ -9,8 +9,8 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
-#include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
@@ -187,7 +187,7 @@ TEST(DisplayNameConformances, ModelKindNames) {
   } cases[] = {
       {VXModel::model(), "Model"},
       {VXBackendModel::backendModel(), "Server Data Type"},  // declared by the backend library
-      {VXView::viewWithFrame({}), "Model"},  // a view has no kind name of its own
+      {VXView::viewWithFrame({}), "Model"},                  // a view has no kind name of its own
       {cast<VXModel>(app.archivedViewControllersIndexer()->getViewController("VXViewController_MAIN")), "Screen"},
       {cast<VXModel>(app.archivedCellsIndexer()->getCellWithKey("VXCell_ROW")), "Cell"},
   };

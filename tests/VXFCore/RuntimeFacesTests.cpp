@@ -69,8 +69,10 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
     SCOPED_TRACE(face.className);
     ObjCClass* cls = NSClassFromStringVexluneSafe(face.className);
     ASSERT_TRUE(cls);
-    for (const char* selector : face.instanceVisible) EXPECT_TRUE(cls->instancesRespondToSelector(selector)) << selector;
-    for (const char* selector : face.instanceHidden) EXPECT_FALSE(cls->instancesRespondToSelector(selector)) << selector;
+    for (const char* selector : face.instanceVisible)
+      EXPECT_TRUE(cls->instancesRespondToSelector(selector)) << selector;
+    for (const char* selector : face.instanceHidden)
+      EXPECT_FALSE(cls->instancesRespondToSelector(selector)) << selector;
     for (const char* selector : face.classVisible) EXPECT_TRUE(cls->respondsToSelector(selector)) << selector;
     for (const char* selector : face.classHidden) EXPECT_FALSE(cls->respondsToSelector(selector)) << selector;
   }
@@ -82,9 +84,8 @@ TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {
     const char* className;
     const char* uiKitClass;
   } cases[] = {
-      {"VXBlurView", "UIVisualEffectView"},       {"VXLabel", "VXFCore.UILabelCustom"},
-      {"VXImageView", "UIImageView"},             {"VXMapView", "MKMapView"},
-      {"VXCollectionView", "UICollectionView"},   {"VXWebView", "WKWebView"},
+      {"VXBlurView", "UIVisualEffectView"}, {"VXLabel", "VXFCore.UILabelCustom"},     {"VXImageView", "UIImageView"},
+      {"VXMapView", "MKMapView"},           {"VXCollectionView", "UICollectionView"}, {"VXWebView", "WKWebView"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.className);
@@ -131,7 +132,8 @@ TEST(RuntimeFaces, ImageViewOfTheEditorTakesTheEditorsView) {
 
 TEST(RuntimeFaces, CoordinateIsMadeByItsInitialiser) {
   ObjCClass* cls = VXLocationCoordinate2D::staticClass();
-  auto made = cast<VXLocationCoordinate2D>(objc::send<id>(cls->createInstance(), "initWithLatitude:longitude:", 52.5, 13.4));
+  auto made =
+      cast<VXLocationCoordinate2D>(objc::send<id>(cls->createInstance(), "initWithLatitude:longitude:", 52.5, 13.4));
   ASSERT_TRUE(made);
   EXPECT_EQ(made->latitude(), 52.5);
   EXPECT_EQ(made->longitude(), 13.4);

@@ -43,8 +43,8 @@ class BuildersOffRuntime {
     using is_transparent = void;
   };
   mutable std::shared_mutex mutex_;
-  std::unordered_map<const ObjCClass*, std::unordered_map<std::string, std::shared_ptr<DescribedEntry>, Hash,
-                                                          std::equal_to<>>>
+  std::unordered_map<const ObjCClass*,
+                     std::unordered_map<std::string, std::shared_ptr<DescribedEntry>, Hash, std::equal_to<>>>
       builders_;
 };
 
@@ -112,8 +112,7 @@ DescribedEntry& DescribedMethods::add(std::string builder, std::string selector,
 
 void DescribedMethods::keepBuildersOffRuntime() {
   if (!entries_.empty())
-    fatalError(cls_->name() + " keeps its builders off the runtime after declaring " +
-               entries_.front()->builder());
+    fatalError(cls_->name() + " keeps its builders off the runtime after declaring " + entries_.front()->builder());
   buildersOffRuntime_ = true;
 }
 
@@ -173,8 +172,7 @@ BuilderFound findBuilder(ObjCClass* cls, std::string_view builder, std::shared_p
     if ((entry = buildersOffRuntime().find(c, builder))) return BuilderFound::offRuntime;
     // The class message is this class's own when its superclass answers
     // another one, or none.
-    if (message && (!c->superclass() || c->superclass()->classMethod(builder) != message))
-      return BuilderFound::message;
+    if (message && (!c->superclass() || c->superclass()->classMethod(builder) != message)) return BuilderFound::message;
   }
   return BuilderFound::none;
 }
