@@ -14,7 +14,13 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
@@ -85,29 +91,27 @@ TEST(BackendAttachment, EachHelperIsARuntimePropertyNamedLikeItsSlot) {
   struct Row {
     const char* property;
     const char* setter;
-    const char* className;
+    ObjCClass* cls;
   } rows[] = {
-      {"archivedBackendModelsIndexer", "setArchivedBackendModelsIndexer:", "ArchivedBackendModelsIndexer"},
-      {"backendModelsSchemaManager", "setBackendModelsSchemaManager:", "BackendModelsSchemaManager"},
-      {"backendRecordsManager", "setBackendRecordsManager:", "BackendRecordsManager"},
-      {"backendUserAuthManager", "setBackendUserAuthManager:", "BackendUserAuthManager"},
+      {"archivedBackendModelsIndexer", "setArchivedBackendModelsIndexer:", ArchivedBackendModelsIndexer::staticClass()},
+      {"backendModelsSchemaManager", "setBackendModelsSchemaManager:", BackendModelsSchemaManager::staticClass()},
+      {"backendRecordsManager", "setBackendRecordsManager:", BackendRecordsManager::staticClass()},
+      {"backendUserAuthManager", "setBackendUserAuthManager:", BackendUserAuthManager::staticClass()},
       {"backendPushNotificationRegisterHelper",
-       "setBackendPushNotificationRegisterHelper:", "BackendPushNotificationRegisterHelper"},
+       "setBackendPushNotificationRegisterHelper:", BackendPushNotificationRegisterHelper::staticClass()},
       {"backendPushNotificationSendHelper",
-       "setBackendPushNotificationSendHelper:", "BackendPushNotificationSendHelper"},
-      {"backendFunctionsCallHelper", "setBackendFunctionsCallHelper:", "BackendFunctionsCallHelper"},
+       "setBackendPushNotificationSendHelper:", BackendPushNotificationSendHelper::staticClass()},
+      {"backendFunctionsCallHelper", "setBackendFunctionsCallHelper:", BackendFunctionsCallHelper::staticClass()},
   };
   Ref<VXApplication> application = VXApplication::application();
   Ref<VXApplication> other = VXApplication::application();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.property);
-    ObjCClass* cls = NSClassFromStringVexluneSafe(row.className);
-    ASSERT_TRUE(cls);
     ASSERT_TRUE(application->respondsToSelector(row.property));
     ASSERT_TRUE(application->respondsToSelector(row.setter));
     id helper = objc::send<id>(application, row.property);
     ASSERT_TRUE(helper);
-    EXPECT_TRUE(helper->isKindOfClass(cls));
+    EXPECT_TRUE(helper->isKindOfClass(row.cls));
     EXPECT_EQ(helper, VXApplicationExtraHelpersEnum::initWithRawValue(row.property)->getHelper(*application));
     // The setter stores another application's helper; later readers see it.
     id replacement = objc::send<id>(other, row.property);

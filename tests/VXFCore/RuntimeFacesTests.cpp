@@ -197,7 +197,9 @@ TEST(RuntimeFaces, SubclassBuilderReplacesTheEntryWhicheverSideOfTheRuntime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.builder);
     const std::string replaced = c.cls->name() + "|" + c.selector;
-    EXPECT_EQ(c.cls->respondsToSelector(c.builder), c.cls == RFTTitledWebView::staticClass());
+    std::vector<std::string> messages = c.cls->ownClassSelectors();
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), c.builder) != messages.end(),
+              c.cls == RFTTitledWebView::staticClass());
     std::vector<std::string> own = identities(c.cls), base = identities(c.base);
     ASSERT_EQ(own.size(), base.size());
     size_t at = 0;
