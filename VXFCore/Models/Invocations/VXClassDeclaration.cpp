@@ -169,7 +169,8 @@ enum class BuilderFound { none, offRuntime, message };
 BuilderFound findBuilder(ObjCClass* cls, std::string_view builder, std::shared_ptr<DescribedEntry>& entry) {
   const MethodEntry* message = cls->classMethod(builder);  // runs the declarations first
   for (const ObjCClass* c = cls; c; c = c->superclass()) {
-    if ((entry = buildersOffRuntime().find(c, builder))) return BuilderFound::offRuntime;
+    entry = buildersOffRuntime().find(c, builder);
+    if (entry) return BuilderFound::offRuntime;
     // The class message is this class's own when its superclass answers
     // another one, or none.
     if (message && (!c->superclass() || c->superclass()->classMethod(builder) != message)) return BuilderFound::message;
