@@ -1,10 +1,12 @@
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
@@ -54,6 +56,15 @@ void VXApplicationBackendHelpers::setBackendRecordsManager(VXApplication& applic
   HelperSlot(HelperSlot::backendRecordsManager).setHelper(std::move(manager), application);
 }
 
+Ref<BackendUserAuthManager> VXApplicationBackendHelpers::backendUserAuthManager(const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendUserAuthManager).getHelperAs<BackendUserAuthManager>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendUserAuthManager(VXApplication& application,
+                                                            Ref<BackendUserAuthManager> manager) {
+  HelperSlot(HelperSlot::backendUserAuthManager).setHelper(std::move(manager), application);
+}
+
 Ref<BackendPushNotificationRegisterHelper> VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(
     const VXApplication& application) {
   return HelperSlot(HelperSlot::backendPushNotificationRegisterHelper)
@@ -76,6 +87,16 @@ void VXApplicationBackendHelpers::setBackendPushNotificationSendHelper(VXApplica
   HelperSlot(HelperSlot::backendPushNotificationSendHelper).setHelper(std::move(helper), application);
 }
 
+Ref<BackendFunctionsCallHelper> VXApplicationBackendHelpers::backendFunctionsCallHelper(
+    const VXApplication& application) {
+  return HelperSlot(HelperSlot::backendFunctionsCallHelper).getHelperAs<BackendFunctionsCallHelper>(application);
+}
+
+void VXApplicationBackendHelpers::setBackendFunctionsCallHelper(VXApplication& application,
+                                                                Ref<BackendFunctionsCallHelper> helper) {
+  HelperSlot(HelperSlot::backendFunctionsCallHelper).setHelper(std::move(helper), application);
+}
+
 void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d) {
   declareBackendHelperProperty<ArchivedBackendModelsIndexer, &archivedBackendModelsIndexer,
                                &setArchivedBackendModelsIndexer>(d, HelperSlot::archivedBackendModelsIndexer);
@@ -83,9 +104,13 @@ void VXApplicationBackendHelpers::declareRuntimeFace(objc::ClassDeclaration<VXAp
       d, HelperSlot::backendModelsSchemaManager);
   declareBackendHelperProperty<BackendRecordsManager, &backendRecordsManager, &setBackendRecordsManager>(
       d, HelperSlot::backendRecordsManager);
+  declareBackendHelperProperty<BackendUserAuthManager, &backendUserAuthManager, &setBackendUserAuthManager>(
+      d, HelperSlot::backendUserAuthManager);
   declareBackendHelperProperty<BackendPushNotificationRegisterHelper, &backendPushNotificationRegisterHelper,
                                &setBackendPushNotificationRegisterHelper>(
       d, HelperSlot::backendPushNotificationRegisterHelper);
   declareBackendHelperProperty<BackendPushNotificationSendHelper, &backendPushNotificationSendHelper,
                                &setBackendPushNotificationSendHelper>(d, HelperSlot::backendPushNotificationSendHelper);
+  declareBackendHelperProperty<BackendFunctionsCallHelper, &backendFunctionsCallHelper, &setBackendFunctionsCallHelper>(
+      d, HelperSlot::backendFunctionsCallHelper);
 }

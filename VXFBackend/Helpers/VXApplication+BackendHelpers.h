@@ -11,10 +11,12 @@
 #include "Platform/Runtime/ObjCClass.h"
 
 class ArchivedBackendModelsIndexer;
+class BackendFunctionsCallHelper;
 class BackendModelsSchemaManager;
 class BackendPushNotificationRegisterHelper;
 class BackendPushNotificationSendHelper;
 class BackendRecordsManager;
+class BackendUserAuthManager;
 class VXApplication;
 
 struct VXApplicationBackendHelpers {
@@ -27,6 +29,9 @@ struct VXApplicationBackendHelpers {
   static Ref<BackendRecordsManager> backendRecordsManager(const VXApplication& application);
   static void setBackendRecordsManager(VXApplication& application, Ref<BackendRecordsManager> manager);
 
+  static Ref<BackendUserAuthManager> backendUserAuthManager(const VXApplication& application);
+  static void setBackendUserAuthManager(VXApplication& application, Ref<BackendUserAuthManager> manager);
+
   static Ref<BackendPushNotificationRegisterHelper> backendPushNotificationRegisterHelper(
       const VXApplication& application);
   static void setBackendPushNotificationRegisterHelper(VXApplication& application,
@@ -35,6 +40,9 @@ struct VXApplicationBackendHelpers {
   static Ref<BackendPushNotificationSendHelper> backendPushNotificationSendHelper(const VXApplication& application);
   static void setBackendPushNotificationSendHelper(VXApplication& application,
                                                    Ref<BackendPushNotificationSendHelper> helper);
+
+  static Ref<BackendFunctionsCallHelper> backendFunctionsCallHelper(const VXApplication& application);
+  static void setBackendFunctionsCallHelper(VXApplication& application, Ref<BackendFunctionsCallHelper> helper);
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXApplication>& d);
 };

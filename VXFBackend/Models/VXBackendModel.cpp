@@ -98,4 +98,5 @@ void VXBackendModel::declareRuntimeFace(objc::ClassDeclaration<VXBackendModel>& 
   d.method("init", &M::init);
   d.method("initWithJSONDictionary:", &M::initWithJSONDictionary);
   d.method("save", &M::save);
+  d.property("typeDisplayName", &M::typeDisplayName);
 }

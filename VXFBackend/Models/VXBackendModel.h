@@ -15,7 +15,8 @@
 // archive through save().
 //
 // Runtime: "VXBackendModel", without module prefix, so its unique ids begin
-// with "VXBackendModel_". The JSON form is that of any model.
+// with "VXBackendModel_". The JSON form is that of any model. Its kind's
+// name ("typeDisplayName") is "Server Data Type".
 #include <array>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class VXBackendModel : public VXModel {
   static constexpr std::array<std::string_view, 3> notEditableVariableNames = {"id", "createdAt", "updatedAt"};
   /// The prefix of every backend model's unique id.
   static constexpr std::string_view uniqueIdPrefix = "VXBackendModel_";
+
+  /// The name of the kind, answered as the runtime property
+  /// "typeDisplayName" (the type-name protocol that every model adopts).
+  static std::string typeDisplayName(const VXBackendModel*) { return "Server Data Type"; }
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXBackendModel>& d);
 

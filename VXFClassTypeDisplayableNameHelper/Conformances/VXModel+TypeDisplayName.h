@@ -4,11 +4,12 @@
 // cell classes override the property, so the most derived answer wins:
 //
 //   VXModel (and views, and any subclass without its own)  "Model"
+//   VXBackendModel                                          "Server Data Type"
 //   VXCell                                                  "Cell"
 //   VXViewController                                        "Screen"
 //
-// (Server data types answer "Server Data Type" once the backend declares
-// its model class.)
+// The backend declares its model class's answer where it is loaded
+// (VXBackendModel.h); this library does not link it.
 #include <string>
 
 #include "VXFCore/Models/VXCell/VXCell.h"

@@ -2,6 +2,7 @@
 #include "VXFMethodsFoundation/Methods/CryptoMethodsHelper.h"
 
 void CryptoMethodsHelper::declareRuntimeFace(VXClassDeclaration<CryptoMethodsHelper>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   using C = CryptoMethodsHelper;
   d.method("init", &C::selfRef);

@@ -48,6 +48,7 @@ Ref<NSNumber> DateMethods::getTimeIntervalSince1970(NSDate* self) {
 }
 
 void DateMethods::declareRuntimeFace(VXClassDeclaration<NSDate>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   auto date = [] { return A::notNullClassMethodArgument(NSDate::staticClass()); };
   auto number = [] { return A::notNullNSNumberClass(); };

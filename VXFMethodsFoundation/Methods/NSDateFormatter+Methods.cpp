@@ -56,6 +56,7 @@ std::string DateFormatterMethods::localizedString(Ref<NSDate> date, Ref<NSNumber
 }
 
 void DateFormatterMethods::declareRuntimeFace(VXClassDeclaration<NSDateFormatter>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   auto formatter = [] { return A::notNullClassMethodArgument(NSDateFormatter::staticClass()); };
   auto date = [] { return A::nullableClass(NSDate::staticClass(), "date"); };

@@ -169,6 +169,7 @@ std::optional<std::string> StringMethods::convertCustomFontToBase64String(const 
 }
 
 void StringMethods::declareRuntimeFace(VXClassDeclaration<NSString>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   auto text = [] { return A::notNullNSStringClass(); };
   auto maybeText = [] { return A::nullableNSStringClass(); };

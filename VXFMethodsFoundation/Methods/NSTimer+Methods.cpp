@@ -12,6 +12,7 @@ void NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds(Ref<NSNumber> secon
 }
 
 void NSTimerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<NSTimer>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   auto invocations = VXBlockMethodArgument::blockMethodArgument(
       VXFunctionInterface::interfaceWithClass(VXModel::staticClass(), "Block"), false, "invocations");

@@ -43,6 +43,7 @@ Ref<NSURL> URLMethods::getBaseURL(NSURL* self) { return self->baseURL(); }
 Ref<NSURL> URLMethods::getStandardized(NSURL* self) { return self->standardizedURL(); }
 
 void URLMethods::declareRuntimeFace(VXClassDeclaration<NSURL>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   auto url = [] { return A::nullableClassMethodArgument(NSURL::staticClass()); };
   auto text = [] { return A::notNullNSStringClass(); };

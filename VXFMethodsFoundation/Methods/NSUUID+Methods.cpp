@@ -6,6 +6,7 @@
 std::string NSUUIDVXFMethodsFoundation::uuid() { return NSUUID::UUID()->UUIDString(); }
 
 void NSUUIDVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<NSUUID>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   d.classMethod("uuid", &NSUUIDVXFMethodsFoundation::uuid)
       .described("method_UUID", {}, VXMethodArgument::notNullClassMethodArgument(NSString::staticClass()));
 }

@@ -58,6 +58,7 @@ void ActivityMethods::classInitFilePathWithCompleteBlock(Ref<VXViewController> s
 }
 
 void ActivityMethods::declareRuntimeFace(VXClassDeclaration<UIActivityViewController>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   const std::string shown = "Present Activity Screen In Screen";
   auto screen = [] { return A::notNullClass(VXViewController::staticClass(), "Screen"); };

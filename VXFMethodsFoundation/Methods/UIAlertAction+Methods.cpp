@@ -26,6 +26,7 @@ Ref<UIAlertAction> AlertActionMethods::classInitDestructiveStyle(std::string tit
 }
 
 void AlertActionMethods::declareRuntimeFace(VXClassDeclaration<UIAlertAction>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   ObjCClass* button = UIAlertAction::staticClass();
   auto handler = [button] {

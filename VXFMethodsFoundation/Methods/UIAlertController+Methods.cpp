@@ -51,6 +51,7 @@ void AlertMethods::classInitAlertWithOneActionAndPresentEASimple(std::optional<s
 }
 
 void AlertMethods::declareRuntimeFace(VXClassDeclaration<UIAlertController>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   ObjCClass* button = UIAlertAction::staticClass();
   ObjCClass* screen = VXViewController::staticClass();

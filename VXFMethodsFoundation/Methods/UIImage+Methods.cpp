@@ -3,6 +3,7 @@
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void UIImageVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<UIImage>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   ObjCClass* image = UIImage::staticClass();
   auto result = [image] { return A::notNullClassMethodArgument(image); };

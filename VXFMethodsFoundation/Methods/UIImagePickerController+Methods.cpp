@@ -63,6 +63,7 @@ std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> ImagePickerMethods::vxMet
 }
 
 void ImagePickerMethods::declareRuntimeFace(VXClassDeclaration<UIImagePickerController>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   d.adopts("HasVXMethodThatNeedVXProtocolProtocol");
   using A = VXMethodArgument;
   ObjCClass* picker = UIImagePickerController::staticClass();

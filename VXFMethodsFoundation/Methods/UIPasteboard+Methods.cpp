@@ -15,6 +15,7 @@ void PasteboardMethods::copyImage(Ref<UIImage> image) { UIPasteboard::generalPas
 Ref<UIImage> PasteboardMethods::getCopiedImage() { return UIPasteboard::generalPasteboard()->image(); }
 
 void PasteboardMethods::declareRuntimeFace(VXClassDeclaration<UIPasteboard>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   d.classMethod("copyString:", &PasteboardMethods::copyString)
       .described("method_copyString", {A::notNullNSStringClass()})

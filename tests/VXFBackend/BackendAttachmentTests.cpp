@@ -14,13 +14,20 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
+#include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
+#include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendDelegate.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "tests/VXFCore/TestSupport.h"
 
@@ -77,6 +84,40 @@ TEST(BackendAttachment, EveryApplicationGetsTheBackendHelpers) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->numberOfKeys(), 0u);
     EXPECT_EQ(objc::send<id>(application, "archivedBackendModelsIndexer"), archive);
+  }
+}
+
+TEST(BackendAttachment, EachHelperIsARuntimePropertyNamedLikeItsSlot) {
+  struct Row {
+    const char* property;
+    const char* setter;
+    ObjCClass* cls;
+  } rows[] = {
+      {"archivedBackendModelsIndexer", "setArchivedBackendModelsIndexer:", ArchivedBackendModelsIndexer::staticClass()},
+      {"backendModelsSchemaManager", "setBackendModelsSchemaManager:", BackendModelsSchemaManager::staticClass()},
+      {"backendRecordsManager", "setBackendRecordsManager:", BackendRecordsManager::staticClass()},
+      {"backendUserAuthManager", "setBackendUserAuthManager:", BackendUserAuthManager::staticClass()},
+      {"backendPushNotificationRegisterHelper",
+       "setBackendPushNotificationRegisterHelper:", BackendPushNotificationRegisterHelper::staticClass()},
+      {"backendPushNotificationSendHelper",
+       "setBackendPushNotificationSendHelper:", BackendPushNotificationSendHelper::staticClass()},
+      {"backendFunctionsCallHelper", "setBackendFunctionsCallHelper:", BackendFunctionsCallHelper::staticClass()},
+  };
+  Ref<VXApplication> application = VXApplication::application();
+  Ref<VXApplication> other = VXApplication::application();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.property);
+    ASSERT_TRUE(application->respondsToSelector(row.property));
+    ASSERT_TRUE(application->respondsToSelector(row.setter));
+    id helper = objc::send<id>(application, row.property);
+    ASSERT_TRUE(helper);
+    EXPECT_TRUE(helper->isKindOfClass(row.cls));
+    EXPECT_EQ(helper, VXApplicationExtraHelpersEnum::initWithRawValue(row.property)->getHelper(*application));
+    // The setter stores another application's helper; later readers see it.
+    id replacement = objc::send<id>(other, row.property);
+    ASSERT_NE(replacement, helper);
+    objc::send<void>(application, row.setter, replacement);
+    EXPECT_EQ(objc::send<id>(application, row.property), replacement);
   }
 }
 

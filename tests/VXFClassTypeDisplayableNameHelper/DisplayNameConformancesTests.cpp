@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/ClassTypeDisplayableNameProtocol.h"
 #include "VXFClassTypeDisplayableNameHelper/Conformances/VXModel+TypeDisplayName.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXCellsIndexer.h"
@@ -185,7 +186,8 @@ TEST(DisplayNameConformances, ModelKindNames) {
     const char* typeDisplayName;
   } cases[] = {
       {VXModel::model(), "Model"},
-      {VXView::viewWithFrame({}), "Model"},  // a view has no kind name of its own
+      {VXBackendModel::backendModel(), "Server Data Type"},  // declared by the backend library
+      {VXView::viewWithFrame({}), "Model"},                  // a view has no kind name of its own
       {cast<VXModel>(app.archivedViewControllersIndexer()->getViewController("VXViewController_MAIN")), "Screen"},
       {cast<VXModel>(app.archivedCellsIndexer()->getCellWithKey("VXCell_ROW")), "Cell"},
   };

@@ -91,12 +91,14 @@ TEST_F(ScreenMethodsTest, ListHoldsTheScreensOwn28EntriesInOrder) {
     if (i != 0) { EXPECT_FALSE(methods[i]->isClassMethod()) << i; }
   }
   // A screen subclass inheriting the list names itself; the data request
-  // entry that event actions build is a class message of the screen class.
+  // entry that event actions build is the screen class's, built from C++:
+  // the screen's builders are no class messages.
   auto inherited = AvailableMethodsProtocol::availableMethods(VXNavigationController::staticClass());
   EXPECT_EQ(inherited[1]->methodUniqueIdentifier(), "VXFCore.VXNavigationController|presentWithViewController:");
-  auto entry = objc::send<Ref<VXMethod>>(VXViewController::staticClass()->self(),
-                                         "method_startRequestOfHandleDataRequestHelperWithUniqueId");
+  constexpr const char* startBuilder = "method_startRequestOfHandleDataRequestHelperWithUniqueId";
+  auto entry = describedMethod(VXViewController::staticClass(), startBuilder);
   EXPECT_EQ(entry->methodUniqueIdentifier(), methods[27]->methodUniqueIdentifier());
+  EXPECT_FALSE(VXViewController::staticClass()->respondsToSelector(startBuilder));
 }
 
 TEST_F(ScreenMethodsTest, TopVisibleScreenInEachState) {

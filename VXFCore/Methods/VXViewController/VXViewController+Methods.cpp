@@ -64,6 +64,7 @@ S::ViewEventActionsDict eventActionsDict(const Ref<NSDictionary>& dictionary) {
 }  // namespace
 
 void VXViewController::declareRuntimeFace(VXClassDeclaration<VXViewController>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   d.adopts(HasRootVXViewProtocol::protocolName);
   d.method("init", &S::init);
   d.method("initWithVXView:", &S::initWithVXView);

@@ -2,9 +2,9 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
@@ -31,11 +31,13 @@ void EventActionHandleDataRequestHelperStart::fireEventAction(const Ref<VXModel>
                                                               const std::optional<ExtraFireValues>&) {
   ObjCClass* screenClass = NSClassFromStringVexluneSafe(CoreClassNames::VXViewController);
   static constexpr const char* startMethod = "method_startRequestOfHandleDataRequestHelperWithUniqueId";
-  if (!screenClass || !model || !model->isKindOfClass(screenClass) || !screenClass->respondsToSelector(startMethod)) {
+  Ref<VXMethod> method;
+  if (screenClass && model && model->isKindOfClass(screenClass))
+    method = describedMethodIfDeclared(screenClass, startMethod);
+  if (!method) {
     VXFLog::log()->error("EventActionHandleDataRequestHelperStart should only fire in VXViewControllers");
     return;
   }
-  auto method = cast<VXMethod>(objc::send<id>(screenClass->self(), startMethod));
   VXMethodInvocation::methodInvocationWithObjectAndArgument(
       model, method, NSString::stringWithUTF8String(handleDataRequestHelperUniqueId_))
       ->invoke();

@@ -1,6 +1,8 @@
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "Platform/Runtime/Errors.h"
@@ -18,6 +20,37 @@ Ref<VXMethodArgument> copyOf(const Ref<VXMethodArgument>& descriptor) {
 std::unordered_map<const ObjCClass*, std::vector<std::string>>& listedBuilders() {
   static std::unordered_map<const ObjCClass*, std::vector<std::string>> lists;
   return lists;
+}
+
+/// The builders kept off the runtime, per class. Written by declarations,
+/// read by any thread that builds a described method.
+class BuildersOffRuntime {
+ public:
+  void add(const ObjCClass* cls, const std::shared_ptr<DescribedEntry>& entry) {
+    std::unique_lock lock(mutex_);
+    builders_[cls][entry->builder()] = entry;
+  }
+  std::shared_ptr<DescribedEntry> find(const ObjCClass* cls, std::string_view builder) const {
+    std::shared_lock lock(mutex_);
+    auto forClass = builders_.find(cls);
+    if (forClass == builders_.end()) return nullptr;
+    auto entry = forClass->second.find(builder);
+    return entry == forClass->second.end() ? nullptr : entry->second;
+  }
+
+ private:
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<const ObjCClass*,
+                     std::unordered_map<std::string, std::shared_ptr<DescribedEntry>, Hash, std::equal_to<>>>
+      builders_;
+};
+
+BuildersOffRuntime& buildersOffRuntime() {
+  static BuildersOffRuntime builders;
+  return builders;
 }
 
 }  // namespace
@@ -63,14 +96,24 @@ DescribedEntry& DescribedMethods::add(std::string builder, std::string selector,
                                       Ref<VXMethodArgument> result) {
   auto entry = std::make_shared<DescribedEntry>(std::move(builder), std::move(selector), std::move(arguments),
                                                 std::move(result));
+  entries_.push_back(entry);
+  if (buildersOffRuntime_) {
+    buildersOffRuntime().add(cls_, entry);
+    return *entry;
+  }
   static const auto signature = std::make_shared<NSMethodSignature>(TypeCode::Object, std::vector<TypeCode>{});
   // A class message's receiver is the class it was sent to.
   cls_->addClassMethod(
       MethodEntry{entry->builder(), signature, [entry](NSObject* receiver, std::span<const Slot>) -> Slot {
                     return Slot(entry->build(static_cast<ObjCClass*>(receiver)));
                   }});
-  entries_.push_back(entry);
   return *entry;
+}
+
+void DescribedMethods::keepBuildersOffRuntime() {
+  if (!entries_.empty())
+    fatalError(cls_->name() + " keeps its builders off the runtime after declaring " + entries_.front()->builder());
+  buildersOffRuntime_ = true;
 }
 
 void DescribedMethods::finish() {
@@ -117,6 +160,38 @@ void DescribedMethods::finish() {
   });
 }
 
+namespace {
+
+enum class BuilderFound { none, offRuntime, message };
+
+/// Where the nearest builder of that name is, for `cls`: kept off the
+/// runtime (`entry`), a class message, or nowhere.
+BuilderFound findBuilder(ObjCClass* cls, std::string_view builder, std::shared_ptr<DescribedEntry>& entry) {
+  const MethodEntry* message = cls->classMethod(builder);  // runs the declarations first
+  for (const ObjCClass* c = cls; c; c = c->superclass()) {
+    entry = buildersOffRuntime().find(c, builder);
+    if (entry) return BuilderFound::offRuntime;
+    // The class message is this class's own when its superclass answers
+    // another one, or none.
+    if (message && (!c->superclass() || c->superclass()->classMethod(builder) != message)) return BuilderFound::message;
+  }
+  return BuilderFound::none;
+}
+
+}  // namespace
+
 Ref<VXMethod> describedMethod(ObjCClass* cls, std::string_view builder) {
+  std::shared_ptr<DescribedEntry> entry;
+  if (findBuilder(cls, builder, entry) == BuilderFound::offRuntime) return entry->build(cls);
   return objc::send<Ref<VXMethod>>(cls->self(), builder);
+}
+
+Ref<VXMethod> describedMethodIfDeclared(ObjCClass* cls, std::string_view builder) {
+  std::shared_ptr<DescribedEntry> entry;
+  switch (findBuilder(cls, builder, entry)) {
+    case BuilderFound::offRuntime: return entry->build(cls);
+    case BuilderFound::message: return objc::send<Ref<VXMethod>>(cls->self(), builder);
+    case BuilderFound::none: break;
+  }
+  return nullptr;
 }

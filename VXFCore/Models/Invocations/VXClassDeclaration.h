@@ -19,6 +19,13 @@
 // selector in declaration order, so a subclass that declares a builder of
 // the same name replaces that entry in place. Descriptors are written once
 // and copied into every entry built.
+//
+// A class whose builders are not part of its runtime face declares
+// `d.keepsBuildersOffRuntime()` before its entries: its builders are then
+// no class messages (the class does not respond to them), and are reached
+// only through "availableMethods" and `describedMethod` from C++, with the
+// same rules (a subclass's builder of the same name, visible or not,
+// replaces the entry).
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,12 +88,16 @@ class DescribedMethods {
                       Ref<VXMethodArgument> result);
   void listSuperclassEntriesFirst() { withSuperclassEntries_ = true; }
   void offerEvenWhenEmpty() { offerEmpty_ = true; }
+  /// The builders added from now on are not class messages. Declared
+  /// before the first entry (after one it is a broken invariant).
+  void keepBuildersOffRuntime();
 
  private:
   ObjCClass* cls_;
   std::vector<std::shared_ptr<DescribedEntry>> entries_;
   bool withSuperclassEntries_ = false;
   bool offerEmpty_ = false;
+  bool buildersOffRuntime_ = false;
 };
 
 namespace described_kinds {
@@ -220,6 +231,12 @@ template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
     described_.listSuperclassEntriesFirst();
     return *this;
   }
+  /// The class's builders are not class messages: they are reached only
+  /// through "availableMethods" and `describedMethod`. Before any entry.
+  VXClassDeclaration& keepsBuildersOffRuntime() {
+    described_.keepBuildersOffRuntime();
+    return *this;
+  }
   /// Adopts AvailableMethodsProtocol with an empty list when no entry is
   /// declared.
   VXClassDeclaration& offersDescribedMethods() {
@@ -233,5 +250,10 @@ template <class T> class VXClassDeclaration : public objc::ClassDeclaration<T> {
   DescribedMethods described_;
 };
 
-/// The entry a class's builder makes ("method_..." sent to the class).
+/// The entry a class's builder makes (the nearest builder of that name,
+/// of the class or a superclass, visible or kept off the runtime, built for
+/// `cls`). A class without such a builder is sent the name as a message,
+/// which raises as any unknown selector.
 Ref<VXMethod> describedMethod(ObjCClass* cls, std::string_view builder);
+/// The same, or none when the class has no builder of that name.
+Ref<VXMethod> describedMethodIfDeclared(ObjCClass* cls, std::string_view builder);

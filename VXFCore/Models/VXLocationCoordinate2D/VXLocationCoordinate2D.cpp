@@ -11,6 +11,12 @@ Ref<VXLocationCoordinate2D> VXLocationCoordinate2D::classInitWithLatitudeLongitu
   return coordinate(latitude ? latitude->doubleValue() : 0, longitude ? longitude->doubleValue() : 0);
 }
 
+id VXLocationCoordinate2D::initWithLatitudeLongitude(double latitude, double longitude) {
+  latitude_ = latitude;
+  longitude_ = longitude;
+  return selfRef();
+}
+
 bool VXLocationCoordinate2D::isEqual(const NSObject* other) const {
   const auto* coordinate = dynamic_cast<const VXLocationCoordinate2D*>(other);
   return coordinate && coordinate->latitude_ == latitude_ && coordinate->longitude_ == longitude_;
@@ -25,8 +31,7 @@ void VXLocationCoordinate2D::declareRuntimeFace(VXClassDeclaration<VXLocationCoo
   d.adopts("AvailableMethodsProtocol");
   d.method(
       "init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
-  d.method("latitude", &VXLocationCoordinate2D::latitude);
-  d.method("longitude", &VXLocationCoordinate2D::longitude);
+  d.method("initWithLatitude:longitude:", &VXLocationCoordinate2D::initWithLatitudeLongitude);
   d.classMethod("classInitWithLatitude:longitude:", &VXLocationCoordinate2D::classInitWithLatitudeLongitude)
       .described("method_classInit", {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
                  A::notNullClassMethodArgument(VXLocationCoordinate2D::staticClass()));

@@ -5,8 +5,11 @@
 // It is not archived.
 //
 // Runtime: "VXLocationCoordinate2D", adopting "AvailableMethodsProtocol"
-// ("init" is unavailable: a broken invariant); its described method is a
-// class method. Its face is listed in docs/runtime-faces.md.
+// ("init" is unavailable: a broken invariant; "initWithLatitude:longitude:"
+// makes one); its described method is a class method. The latitude and
+// longitude are the system's own, not on the runtime face, so user
+// functions cannot read or set them by key path. Its face is listed in
+// docs/runtime-faces.md.
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/Runtime/ObjCClass.h"
 
@@ -21,6 +24,9 @@ class VXLocationCoordinate2D : public NSObject {
   static Ref<VXLocationCoordinate2D> coordinate(double latitude, double longitude) {
     return std::make_shared<VXLocationCoordinate2D>(latitude, longitude);
   }
+  /// Stores both values ("initWithLatitude:longitude:", the only initialiser
+  /// the runtime offers).
+  id initWithLatitudeLongitude(double latitude, double longitude);
   /// Each number read as a double (none as 0).
   static Ref<VXLocationCoordinate2D> classInitWithLatitudeLongitude(const Ref<NSNumber>& latitude,
                                                                     const Ref<NSNumber>& longitude);

@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "Platform/Foundation/NSNumber.h"
-#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
@@ -50,7 +50,7 @@ CGRect rectIn(const Ref<VXView>& view, const Ref<UIView>& space) {
 /// Performs a described method on the view as the interpreter does: the
 /// builder of the view's class makes the method, an invocation runs it.
 void performDescribedMethod(const Ref<VXView>& view, std::string_view builder, const id& argument) {
-  auto method = objc::send<Ref<VXMethod>>(view->objcClass()->self(), builder);
+  auto method = describedMethod(view->objcClass(), builder);
   VXMethodInvocation::methodInvocationWithObjectAndArgument(view, method, argument)->invoke();
 }
 

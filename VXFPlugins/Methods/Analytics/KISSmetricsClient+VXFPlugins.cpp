@@ -67,6 +67,7 @@ void KISSmetricsClientVXFPlugins::automaticallySetHardwareProperties() {
 }
 
 void KISSmetricsClientVXFPlugins::declareRuntimeFace(VXClassDeclaration<KISSmetricsClient>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using P = KISSmetricsClientVXFPlugins;
   using A = VXMethodArgument;
   const auto text = [] { return A::notNullNSStringClass(); };

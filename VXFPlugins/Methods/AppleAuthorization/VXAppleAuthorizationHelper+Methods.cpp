@@ -5,6 +5,7 @@
 #include "VXFPlugins/Methods/PluginMethodArguments.h"
 
 void VXAppleAuthorizationHelper::declareRuntimeFace(VXClassDeclaration<VXAppleAuthorizationHelper>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using H = VXAppleAuthorizationHelper;
   using A = VXMethodArgument;
   using PluginMethodArguments::block;

@@ -14,6 +14,7 @@ void CSVStreamWriterVXFPlugins::saveCsv(CSVStreamWriter* writer) {
 }
 
 void CSVStreamWriterVXFPlugins::declareRuntimeFace(VXClassDeclaration<CSVStreamWriter>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   d.classMethod("createCSVAt:", &VPLContacts::createCSVAt)
       .described("method_createCSVAt", {A::notNullNSStringClass()},

@@ -43,6 +43,7 @@ std::vector<Ref<CNPostalAddress>> CNContactVXFPlugins::getPostalAddresses(CNCont
 }
 
 void CNContactVXFPlugins::declareRuntimeFace(VXClassDeclaration<CNContact>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   using P = CNContactVXFPlugins;
   static constexpr const char* texts[][2] = {
@@ -74,6 +75,7 @@ void CNContactVXFPlugins::declareRuntimeFace(VXClassDeclaration<CNContact>& d) {
 }
 
 void CNPostalAddressVXFPlugins::declareRuntimeFace(VXClassDeclaration<CNPostalAddress>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   for (const char* part :
        {"street", "city", "state", "postalCode", "country", "ISOCountryCode", "subAdministrativeArea", "subLocality"})
     d.described(std::string("method_") + part, part, {}, VXMethodArgument::notNullNSStringClass());

@@ -17,6 +17,7 @@ Ref<VXMethodArgument> block(const std::string& name, VXFunctionInterface::Argume
 }  // namespace
 
 void VPLContacts::declareRuntimeFace(VXClassDeclaration<VPLContacts>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using C = VPLContacts;
   d.method("init", &C::selfRef);
   d.classMethod("isAccessGranted", &C::isAccessGranted).listed("method_isAccessGranted", {}, "granted");

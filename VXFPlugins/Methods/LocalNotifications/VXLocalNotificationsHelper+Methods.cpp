@@ -36,6 +36,7 @@ VXMethod::Arguments scheduling(std::initializer_list<Ref<VXMethodArgument>> fiel
 }  // namespace
 
 void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNotificationsHelper>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   d.method(
       "init", +[](Helper*) -> id { fatalError("VXLocalNotificationsHelper is made only with initWithApplication:"); });
   d.method("initWithApplication:", &Helper::initWithApplication);

@@ -74,6 +74,7 @@ Ref<VXImageAsset> VPLLocalizedPlugin::getLocalizedImageAsset(const std::string& 
 }
 
 void VPLLocalizedPlugin::declareRuntimeFace(VXClassDeclaration<VPLLocalizedPlugin>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using P = VPLLocalizedPlugin;
   using A = VXMethodArgument;
   ObjCClass* asset = VXImageAsset::staticClass();

@@ -82,6 +82,7 @@ std::vector<std::pair<Ref<VXMethod>, Ref<VXProtocol>>> Methods::vxMethodsThatNee
 }
 
 void Methods::declareRuntimeFace(VXClassDeclaration<MFMailComposeViewController>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   d.adopts("HasVXMethodThatNeedVXProtocolProtocol");
   using A = VXMethodArgument;
   ObjCClass* composer = MFMailComposeViewController::staticClass();

@@ -5,6 +5,7 @@
 Ref<AVPlayer> AVPlayerVXFPlugins::classInitWithUrl(Ref<NSURL> url) { return AVPlayer::playerWithURL(std::move(url)); }
 
 void AVPlayerVXFPlugins::declareRuntimeFace(VXClassDeclaration<AVPlayer>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   ObjCClass* player = AVPlayer::staticClass();
   d.classMethod("classInitWithUrl:", &AVPlayerVXFPlugins::classInitWithUrl)

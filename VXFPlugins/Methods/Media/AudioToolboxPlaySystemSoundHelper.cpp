@@ -15,6 +15,7 @@ void AudioToolboxPlaySystemSoundHelper::playSystemSound(NSInteger soundID) {
 }
 
 void AudioToolboxPlaySystemSoundHelper::declareRuntimeFace(VXClassDeclaration<AudioToolboxPlaySystemSoundHelper>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using H = AudioToolboxPlaySystemSoundHelper;
   d.classMethod("playSystemSound:", &H::playSystemSound)
       .listed("method_playSystemSound", {"System Sound ID"})

@@ -21,6 +21,7 @@ void HapticGeneratorsHelper::impactFeedbackHaptic(UIImpactFeedbackStyle style) {
 }
 
 void HapticGeneratorsHelper::declareRuntimeFace(VXClassDeclaration<HapticGeneratorsHelper>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using H = HapticGeneratorsHelper;
   d.classMethod("selectionFeedbackHaptic", &H::selectionFeedbackHaptic).described("method_selectionFeedbackHaptic");
   const std::pair<const char*, UINotificationFeedbackType> notifications[] = {

@@ -12,6 +12,7 @@ void ProgressOverlayVXFPlugins::hideFromVxView(Ref<VXView> view, bool animated) 
 }
 
 void ProgressOverlayVXFPlugins::declareRuntimeFace(VXClassDeclaration<ProgressOverlay>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   ObjCClass* view = VXView::staticClass();
   d.classMethod("showInVxView:animated:", &ProgressOverlayVXFPlugins::showInVxView)

@@ -28,6 +28,7 @@ void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDel
 }
 
 void VPLQRCodeReader::declareRuntimeFace(VXClassDeclaration<VPLQRCodeReader>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using A = VXMethodArgument;
   d.classMethod("presentQRCodeReaderViewControllerWithSuccessBlock:cancelBlock:readerHasNoAuthorizationBlock:in:",
                 &VPLQRCodeReader::presentQRCodeReaderViewController)

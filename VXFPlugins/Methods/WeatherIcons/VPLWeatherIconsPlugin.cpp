@@ -305,6 +305,7 @@ std::string VPLWeatherIconsPlugin::getWeatherIconCodeFromOpenWeatherMapIdForNigh
 }
 
 void VPLWeatherIconsPlugin::declareRuntimeFace(VXClassDeclaration<VPLWeatherIconsPlugin>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using P = VPLWeatherIconsPlugin;
   d.classMethod("getUtfCodeFromWeatherIcon:", &P::getUtfCodeFromWeatherIcon).listed("method_getUtfCodeFromWeatherIcon");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapId:", &P::getWeatherIconCodeFromOpenWeatherMapId)

@@ -14,4 +14,5 @@ template class VXTypedView<VXBlurView, UIVisualEffectView, VXView>;
 void VXBlurView::declareRuntimeFace(objc::ClassDeclaration<VXBlurView>& d) {
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
 }

@@ -18,6 +18,7 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
   d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
   declareTypedView(d);
+  declareEmptyUIView(d);
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);

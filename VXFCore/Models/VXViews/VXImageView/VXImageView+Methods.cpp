@@ -14,6 +14,7 @@ void VXImageView::declareRuntimeFace(VXClassDeclaration<VXImageView>& d) {
   ObjCClass* const url = NSURL::staticClass();
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
   d.adopts(VXViewCurrentValueDescription::protocol());
   d.method("getCurrentValueDescription", &I::getCurrentValueDescription);
 

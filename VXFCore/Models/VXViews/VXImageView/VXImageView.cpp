@@ -2,9 +2,16 @@
 
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/VXViews/VXView/VXViewCurrentValueDescription.h"
+
+Ref<UIView> VXImageView::emptyUIViewWithFrame(const CGRect& frame) const {
+  if (conformsToProtocol(objc::protocol("VXImageViewStudioDelegate")))
+    return objc::send<Ref<UIView>>(selfRef(), "getEmptyUIViewWithFrame:", frame);
+  return UIImageView::viewWithFrame<UIImageView>(frame);
+}
 
 id VXImageView::initWithFrame(const CGRect& frame) {
   imageAsset_ = nullptr;

@@ -41,6 +41,10 @@ class VXImageView : public VXTypedView<VXImageView, UIImageView, VXView> {
       "Use of unimplemented initializer 'init(view:)' for class 'VXFCore.VXImageView'";
   id initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) override;
   Ref<NSMutableDictionary> jsonDictionary() const override;
+  /// A new UIImageView with the frame; when the image view adopts the
+  /// editor's runtime protocol "VXImageViewStudioDelegate", the view its
+  /// "getEmptyUIViewWithFrame:" answers instead.
+  Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
   /// The UIKit view, which must be a UIImageView.
   Ref<UIImageView> imageView() const { return typedUIView(); }

@@ -13,6 +13,7 @@ void VXLabel::declareRuntimeFace(VXClassDeclaration<VXLabel>& d) {
   using A = VXMethodArgument;
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
   // Integers from user functions arrive unchecked: one outside the cases
   // changes nothing.
   d.property(

@@ -10,6 +10,7 @@ void VXMapView::declareRuntimeFace(VXClassDeclaration<VXMapView>& d) {
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
   d.method("expectedVXFoundationProtocols", &M::expectedVXFoundationProtocols);
   d.method("setAllFoundationProtocolsTo:", &M::setAllFoundationProtocolsTo);
 

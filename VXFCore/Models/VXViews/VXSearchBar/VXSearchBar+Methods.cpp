@@ -9,6 +9,7 @@
 #include "VXFCore/Models/VXViews/VXView/VXViewGetValueFace.h"
 
 void VXSearchBar::declareRuntimeFace(VXClassDeclaration<VXSearchBar>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using B = VXSearchBar;
   using A = VXMethodArgument;
   constexpr const char* kView = "view";

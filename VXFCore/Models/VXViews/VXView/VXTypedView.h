@@ -26,7 +26,10 @@
 //   UIKit class of its own name), as a new `UIKitView`
 //   (`VXEmptyUIView::typed`, where the name finds no class or the wrong
 //   one), or by overriding `emptyUIViewWithFrame` where the view needs more
-//   than a frame;
+//   than a frame; a class with a way of its own (the typed view or an
+//   override) shows it to the runtime as "emptyUIViewWithFrame:" with
+//   `declareEmptyUIView(d)`, and a class that follows the name rule does
+//   not answer that selector;
 // - refuses `initWithView` by declaring the broken invariant's message as
 //   `static constexpr const char* kRefusedInitWithView`.
 //
@@ -62,6 +65,13 @@ template <class Self, class UIKitView, class Base, VXEmptyUIView emptyUIView = V
   template <class Declaration> static void declareTypedView(Declaration& d) {
     d.method(
         "view", +[](Self* self) { return self->typedUIView(); });
+  }
+  /// Binds "emptyUIViewWithFrame:" to the class's own way of making its
+  /// UIKit view (the most derived override answers).
+  template <class Declaration> static void declareEmptyUIView(Declaration& d) {
+    d.method(
+        "emptyUIViewWithFrame:",
+        +[](Self* self, CGRect frame) { return static_cast<const VXView*>(self)->emptyUIViewWithFrame(frame); });
   }
 };
 

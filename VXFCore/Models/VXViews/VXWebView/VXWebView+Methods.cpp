@@ -13,6 +13,7 @@
 #define VX_EA "\u0395\u0391"
 
 void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using W = VXWebView;
   using A = VXMethodArgument;
   ObjCClass* const url = NSURL::staticClass();
@@ -20,6 +21,7 @@ void VXWebView::declareRuntimeFace(VXClassDeclaration<VXWebView>& d) {
   d.adopts("HasExpectedVXFoundationProtocolsProtocol");
   // The same view as VXView's "view", answered with its class.
   declareTypedView(d);
+  declareEmptyUIView(d);
   d.method("expectedVXFoundationProtocols", &W::expectedVXFoundationProtocols);
   d.method("setAllFoundationProtocolsTo:", &W::setAllFoundationProtocolsTo);
   d.property("hardcodedURL", &W::hardcodedURL, &W::setHardcodedURL);

@@ -1,0 +1,215 @@
+// What classes show the runtime and what they keep off it: the empty UIKit
+// view of the view classes that make their own, the coordinate's
+// initialiser and values, and the builders of described methods that only
+// "availableMethods" reaches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXClassDeclaration.h"
+#include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "tests/VXFCore/TestSupport.h"
+
+namespace RuntimeFacesTests {
+
+namespace {
+
+struct Face {
+  const char* className;
+  std::vector<const char*> instanceVisible, instanceHidden, classVisible, classHidden;
+};
+
+TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
+  const Face faces[] = {
+      // The empty UIKit view is on the face of the classes that make their own.
+      {"VXBlurView", {"emptyUIViewWithFrame:", "view"}, {}, {}, {}},
+      {"VXLabel", {"emptyUIViewWithFrame:", "textAlignment"}, {}, {"method_getText"}, {}},
+      {"VXImageView", {"emptyUIViewWithFrame:", "imageAsset"}, {}, {"method_getImageAsset"}, {}},
+      {"VXMapView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
+      {"VXCollectionView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
+      // The web view's builders are reached through its list only.
+      {"VXWebView",
+       {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
+       {},
+       {"availableMethods", "method_getAlpha"},  // the view's builders stay
+       {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"}},
+      // Classes that follow the name rule do not answer it.
+      {"VXView", {"view"}, {"emptyUIViewWithFrame:"}, {"method_getAlpha", "availableMethods"}, {}},
+      {"VXButton", {"view"}, {"emptyUIViewWithFrame:"}, {"method_setTitleForState"}, {}},
+      {"VXSwitch", {}, {"emptyUIViewWithFrame:"}, {"method_setOn"}, {}},
+      {"VXActivityIndicatorView", {}, {"emptyUIViewWithFrame:"}, {"method_startAnimating"}, {}},
+      {"VXSearchBar",
+       {"view"},
+       {"emptyUIViewWithFrame:"},
+       {"availableMethods"},
+       {"method_getPlaceholder", "method_setPlaceholder"}},
+      {"VXViewController",
+       {"presentWithViewController:", "startRequestOfHandleDataRequestHelperWithUniqueId:"},
+       {},
+       {"availableMethods", "getTopVisibleVXViewController"},
+       {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"}},
+      {"VXLocationCoordinate2D",
+       {"initWithLatitude:longitude:"},
+       {"latitude", "longitude", "setLatitude:", "setLongitude:"},
+       {"classInitWithLatitude:longitude:", "method_classInit", "availableMethods"},
+       {}},
+  };
+  for (const Face& face : faces) {
+    SCOPED_TRACE(face.className);
+    ObjCClass* cls = NSClassFromStringVexluneSafe(face.className);
+    ASSERT_TRUE(cls);
+    for (const char* selector : face.instanceVisible)
+      EXPECT_TRUE(cls->instancesRespondToSelector(selector)) << selector;
+    for (const char* selector : face.instanceHidden)
+      EXPECT_FALSE(cls->instancesRespondToSelector(selector)) << selector;
+    for (const char* selector : face.classVisible) EXPECT_TRUE(cls->respondsToSelector(selector)) << selector;
+    for (const char* selector : face.classHidden) EXPECT_FALSE(cls->respondsToSelector(selector)) << selector;
+  }
+}
+
+TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {
+  const CGRect frame = CGRectMake(1, 2, 30, 40);
+  const struct {
+    const char* className;
+    const char* uiKitClass;
+  } cases[] = {
+      {"VXBlurView", "UIVisualEffectView"}, {"VXLabel", "VXFCore.UILabelCustom"},     {"VXImageView", "UIImageView"},
+      {"VXMapView", "MKMapView"},           {"VXCollectionView", "UICollectionView"}, {"VXWebView", "WKWebView"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.className);
+    ObjCClass* cls = NSClassFromStringVexluneSafe(c.className);
+    ASSERT_TRUE(cls);
+    auto model = cast<VXView>(objc::send<id>(cls->createInstance(), "initWithFrame:", CGRectMake(0, 0, 5, 5)));
+    ASSERT_TRUE(model);
+    auto made = objc::send<Ref<UIView>>(model, "emptyUIViewWithFrame:", frame);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->className(), c.uiKitClass);
+    EXPECT_TRUE(made->frame() == frame);
+    EXPECT_NE(made, model->view()) << "a new view each time";
+  }
+}
+
+/// An image view of the editor, which makes its own UIKit view.
+class RFTStudioImageView : public VXImageView {
+  VX_OBJECT(RFTStudioImageView, VXImageView)
+ public:
+  static inline int made = 0;
+  static Ref<UIView> getEmptyUIViewWithFrame(const RFTStudioImageView*, CGRect frame) {
+    ++made;
+    auto view = UIImageView::viewWithFrame<UIImageView>(frame);
+    view->setTag(7);
+    return view;
+  }
+  static void declareRuntimeFace(objc::ClassDeclaration<RFTStudioImageView>& d) {
+    d.method("getEmptyUIViewWithFrame:", &RFTStudioImageView::getEmptyUIViewWithFrame);
+    d.adopts("VXImageViewStudioDelegate");
+  }
+};
+
+TEST(RuntimeFaces, ImageViewOfTheEditorTakesTheEditorsView) {
+  objc::declareClasses<RFTStudioImageView>();
+  auto plain = std::make_shared<VXImageView>();
+  plain->initWithFrame(CGRectMake(0, 0, 10, 10));
+  EXPECT_EQ(plain->view()->tag(), 0);
+  auto studio = std::make_shared<RFTStudioImageView>();
+  studio->initWithFrame(CGRectMake(0, 0, 10, 10));
+  EXPECT_EQ(studio->view()->tag(), 7);
+  EXPECT_EQ(RFTStudioImageView::made, 1);
+  EXPECT_EQ(objc::send<Ref<UIView>>(studio, "emptyUIViewWithFrame:", CGRectMake(0, 0, 1, 1))->tag(), 7);
+}
+
+TEST(RuntimeFaces, CoordinateIsMadeByItsInitialiser) {
+  ObjCClass* cls = VXLocationCoordinate2D::staticClass();
+  auto made =
+      cast<VXLocationCoordinate2D>(objc::send<id>(cls->createInstance(), "initWithLatitude:longitude:", 52.5, 13.4));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->latitude(), 52.5);
+  EXPECT_EQ(made->longitude(), 13.4);
+  EXPECT_TRUE(made->isEqual(VXLocationCoordinate2D::coordinate(52.5, 13.4).get()));
+}
+
+std::vector<std::string> identities(ObjCClass* cls) {
+  std::vector<std::string> ids;
+  for (const Ref<VXMethod>& method : AvailableMethodsProtocol::availableMethods(cls))
+    ids.push_back(method->methodUniqueIdentifier());
+  return ids;
+}
+
+TEST(RuntimeFaces, BuildersOffTheRuntimeAreListedAndBuiltForTheClassAsked) {
+  ObjCClass* web = VXWebView::staticClass();
+  std::vector<std::string> listed = identities(web);
+  const std::string title = "VXWebView|title|view";
+  EXPECT_NE(std::find(listed.begin(), listed.end(), title), listed.end());
+  EXPECT_EQ(describedMethod(web, "method_getTitle")->methodUniqueIdentifier(), title);
+  // An unlisted one is built for the class's own code.
+  Ref<VXMethod> minFont = describedMethodIfDeclared(web, "method_setMinFontSize");
+  ASSERT_TRUE(minFont);
+  EXPECT_EQ(minFont->selector(), "setMinimumFontSize:");
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), minFont->methodUniqueIdentifier()), listed.end());
+  EXPECT_FALSE(describedMethodIfDeclared(web, "method_noSuchBuilder"));
+  // Inherited builders (visible ones included) come from the nearest class.
+  EXPECT_EQ(describedMethodIfDeclared(web, "method_getAlpha")->methodUniqueIdentifier(), "VXWebView|alpha|view");
+}
+
+/// A web view whose title entry is its own, with a builder the runtime sees.
+class RFTTitledWebView : public VXWebView {
+  VX_OBJECT(RFTTitledWebView, VXWebView)
+ public:
+  static void declareRuntimeFace(VXClassDeclaration<RFTTitledWebView>& d) {
+    d.described("method_getTitle", "customTitle");
+  }
+};
+
+/// A view that keeps its builders off the runtime and replaces one of the
+/// view's.
+class RFTQuietView : public VXView {
+  VX_OBJECT(RFTQuietView, VXView)
+ public:
+  static void declareRuntimeFace(VXClassDeclaration<RFTQuietView>& d) {
+    d.keepsBuildersOffRuntime();
+    d.described("method_getAlpha", "quietAlpha");
+  }
+};
+
+TEST(RuntimeFaces, SubclassBuilderReplacesTheEntryWhicheverSideOfTheRuntime) {
+  objc::declareClasses<RFTTitledWebView, RFTQuietView>();
+  const struct {
+    ObjCClass* cls;
+    ObjCClass* base;
+    const char* builder;
+    const char* selector;
+  } cases[] = {
+      {RFTTitledWebView::staticClass(), VXWebView::staticClass(), "method_getTitle", "customTitle"},
+      {RFTQuietView::staticClass(), VXView::staticClass(), "method_getAlpha", "quietAlpha"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.builder);
+    const std::string replaced = c.cls->name() + "|" + c.selector;
+    std::vector<std::string> messages = c.cls->ownClassSelectors();
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), c.builder) != messages.end(),
+              c.cls == RFTTitledWebView::staticClass());
+    std::vector<std::string> own = identities(c.cls), base = identities(c.base);
+    ASSERT_EQ(own.size(), base.size());
+    size_t at = 0;
+    while (at < base.size() && describedMethod(c.base, c.builder)->methodUniqueIdentifier() != base[at]) ++at;
+    ASSERT_LT(at, own.size());
+    EXPECT_EQ(own[at], replaced) << "in the place of the entry it replaces";
+    EXPECT_EQ(describedMethod(c.cls, c.builder)->methodUniqueIdentifier(), replaced);
+  }
+}
+
+}  // namespace
+
+}  // namespace RuntimeFacesTests
