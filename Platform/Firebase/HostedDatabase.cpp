@@ -34,7 +34,8 @@ std::string hostedDbErrorText(const HTTPFetchResult& result) {
   return "The database server answered HTTP " + std::to_string(result.statusCode);
 }
 
-/// Whether the failure means no server was reached.
+/// Whether the failure means no server was reached. A server whose TLS
+/// certificate is refused was reached: the device is not offline.
 bool hostedDbNoServer(const HTTPFetchResult& result) {
   using Failure = HTTPFetchResult::Failure;
   return result.failure == Failure::connection || result.failure == Failure::timedOut ||
@@ -158,7 +159,13 @@ struct HostedDatabase::Impl {
                   << "\n";
       }
       self.reached(!noServer);
-      (*answer)(errorOf(result, request.method == "GET"), result);
+      DatabaseResult error = errorOf(result, request.method == "GET");
+      if (error && !noServer && result.failure != HTTPFetchResult::Failure::cancelled) {
+        // A lost server is told once above; any other failure once per request.
+        std::cerr << "Hosted database: " << (request.method == "GET" ? "a read of " : "a write to ")
+                  << request.path.toString() << " failed: " << redactSecrets(error->message) << "\n";
+      }
+      (*answer)(std::move(error), result);
     });
   }
 
@@ -175,6 +182,9 @@ struct HostedDatabase::Impl {
         return DatabaseError{isRead ? DatabaseError::ReadFailed : DatabaseError::WriteFailed,
                              "The database server's answer is too large"};
       case Failure::cancelled: return DatabaseError{DatabaseError::Unavailable, "The request was cancelled"};
+      case Failure::certificate:
+        return DatabaseError{DatabaseError::Unavailable,
+                             "The database server cannot be used: " + redactSecrets(result.errorDescription)};
       case Failure::invalidRequest:
         return DatabaseError{DatabaseError::Unavailable,
                              "The request cannot be sent: " + redactSecrets(result.errorDescription)};

@@ -1,9 +1,11 @@
 #include "Platform/Firebase/HostedDatabaseStreams.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double StreamInitialBackoffSeconds = 1;
 constexpr double StreamMaxBackoffSeconds = 30;
+constexpr size_t StreamMaxEventBytes = size_t{16} << 20;
 
 /// Whether every key of a value's tree can be stored.
 bool streamKeysValid(const DatabaseValue& value) {
@@ -154,6 +157,7 @@ void HostedDatabaseStreams::Impl::startStream(const std::shared_ptr<Location>& l
   EventStreamClient::Options options;
   options.initialBackoffSeconds = StreamInitialBackoffSeconds;
   options.maxBackoffSeconds = StreamMaxBackoffSeconds;
+  options.maxEventBytes = StreamMaxEventBytes;
   location->synced = false;
   location->client = EventStreamClient::make(std::move(handlers), options);
   location->client->start();
@@ -300,6 +304,16 @@ void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& lo
     return;  // the server's trouble: the stream connects again
   }
   if (result.failure == HTTPFetchResult::Failure::cancelled) return;
+  if (result.failure == HTTPFetchResult::Failure::tooLarge) {
+    // The server was reached; what it sent cannot be held. The events
+    // since the last one delivered are lost until the stream connects again.
+    return log(*location, "an event over " + std::to_string(StreamMaxEventBytes >> 20) +
+                              " MB, or more events than can wait, ended the stream; connecting again");
+  }
+  if (result.failure == HTTPFetchResult::Failure::certificate) {
+    // A server was reached but is not trusted: the device is not offline.
+    return log(*location, result.errorDescription + "; trying again later");
+  }
   if (result.statusCode == 0 && serverReached) serverReached(false);
 }
 

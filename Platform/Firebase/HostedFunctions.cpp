@@ -168,6 +168,9 @@ HostedFunctions::Answer HostedFunctions::answerOf(const HTTPFetchResult& result)
     case Failure::connection:
       return hostedFailure(FIRFunctions::unavailable,
                            "The functions server cannot be reached: " + result.errorDescription);
+    case Failure::certificate:
+      return hostedFailure(FIRFunctions::unavailable,
+                           "The functions server cannot be used: " + result.errorDescription);
     case Failure::timedOut: return hostedFailure(FIRFunctions::deadlineExceeded, "The function did not answer in time");
     case Failure::cancelled: return hostedFailure(FIRFunctions::cancelled, "The call was cancelled");
     case Failure::tooLarge: return hostedFailure(FIRFunctions::internal, "The function's answer is larger than 10 MB");
@@ -239,6 +242,7 @@ void HostedFunctions::call(const std::string& url, const id& data, const std::op
     if (state->answered) return;
     Answer answer = answerOf(result);
     if (answer.error && (result.failure == HTTPFetchResult::Failure::connection ||
+                         result.failure == HTTPFetchResult::Failure::certificate ||
                          result.failure == HTTPFetchResult::Failure::invalidURL))
       std::cerr << "Hosted function call failed: " << answer.message << "\n";
     state->answer(std::move(answer));

@@ -52,6 +52,9 @@ Ref<NSError> hostedStorageErrorOf(const HTTPFetchResult& result, const std::stri
       return FIRStorage::errorWithCode(FIRStorage::downloadSizeExceeded,
                                        "the object " + name + " is larger than the size asked for");
     case Failure::httpStatus: break;
+    case Failure::certificate:
+      return FIRStorage::errorWithCode(FIRStorage::unknown,
+                                       "the storage server cannot be used: " + result.errorDescription);
     default:
       return FIRStorage::errorWithCode(FIRStorage::unknown,
                                        "the storage server cannot be reached: " + result.errorDescription);

@@ -89,6 +89,9 @@ HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
     case CURLE_OPERATION_TIMEDOUT: return F::timedOut;
     case CURLE_FILESIZE_EXCEEDED: return F::tooLarge;
     case CURLE_ABORTED_BY_CALLBACK: return F::cancelled;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return F::certificate;
     default: return F::connection;
   }
 }
@@ -344,8 +347,12 @@ class Exchange {
       else if (result.failure == HTTPFetchResult::Failure::tooLarge)
         result.errorDescription =
             "the response is larger than " + std::to_string(transfer_.request.maxBodyBytes) + " bytes";
-      // libcurl's texts may quote the URL, and with it a credential.
-      else result.errorDescription = redactSecrets(errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code));
+      else {
+        // libcurl's texts may quote the URL, and with it a credential.
+        result.errorDescription = redactSecrets(errorBuffer_[0] ? errorBuffer_ : curl_.easy_strerror(code));
+        if (result.failure == HTTPFetchResult::Failure::certificate)
+          result.errorDescription = "the server's TLS certificate is refused: " + result.errorDescription;
+      }
     } else if (result.statusCode >= 400) {
       result.failure = HTTPFetchResult::Failure::httpStatus;
       result.errorDescription = "the server answered HTTP " + std::to_string(result.statusCode);

@@ -65,9 +65,10 @@ struct HTTPFetchResult {
     none,
     invalidURL,  // not a URL, or a scheme that is not allowed
     timedOut,
-    tooLarge,    // the body is larger than maxBodyBytes
-    httpStatus,  // the server answered 400 or more
-    connection,  // host not found, refused, reset, TLS failure, missing file, ...
+    tooLarge,     // the body is larger than maxBodyBytes
+    httpStatus,   // the server answered 400 or more
+    connection,   // host not found, refused, reset, TLS handshake failure, missing file, ...
+    certificate,  // the server's TLS certificate is refused (not trusted, expired, another host's)
     cancelled,
     offline,         // the network is not reachable: nothing was sent
     invalidRequest,  // a header that could end the header section early
@@ -81,7 +82,9 @@ struct HTTPFetchResult {
   std::string body;
   /// The URL of the last response (after redirects).
   std::string effectiveURL;
-  /// A short English text for a failure, for logs and error objects.
+  /// A short English text for a failure, for logs and error objects (for
+  /// a refused certificate, "the server's TLS certificate is refused: "
+  /// and the TLS library's reason).
   std::string errorDescription;
 
   bool ok() const { return failure == Failure::none; }

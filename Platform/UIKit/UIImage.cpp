@@ -60,15 +60,22 @@ void appendBytes(void* context, void* data, int size) {
 
 Ref<NSData> encoded(bool ok, std::string& bytes) { return ok ? NSData::dataWithBytes(std::move(bytes)) : nullptr; }
 
+bool anyTransparentPixel(const UIImage::Pixels& pixels) {
+  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+    if (pixels[alpha] != 255) return true;
+  return false;
+}
+
 }  // namespace
 
 UIImage::UIImage(int pixelWidth, int pixelHeight, std::shared_ptr<const Pixels> pixels, CGFloat scale,
-                 UIImageRenderingMode mode)
+                 UIImageRenderingMode mode, bool hasAlphaChannel)
     : pixelWidth_(pixelWidth),
       pixelHeight_(pixelHeight),
       pixels_(std::move(pixels)),
       scale_(validScale(scale)),
-      renderingMode_(mode) {
+      renderingMode_(mode),
+      hasAlphaChannel_(hasAlphaChannel) {
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0 || !pixels_ ||
       pixels_->size() != static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_) * 4) {
     fatalError("UIImage: the pixels do not make a " + std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_) +
@@ -87,7 +94,11 @@ Ref<UIImage> UIImage::imageWithData(const Ref<NSData>& data, CGFloat scale, int6
   if (!decoded) return nullptr;
   auto pixels = std::make_shared<Pixels>(decoded, decoded + static_cast<size_t>(width) * height * 4);
   stbi_image_free(decoded);
-  return std::make_shared<UIImage>(width, height, std::move(pixels), scale);
+  // The channels are those the file declares: grey or colour, each with or
+  // without alpha.
+  const bool hasAlphaChannel = channels == 2 || channels == 4 || anyTransparentPixel(*pixels);
+  return std::make_shared<UIImage>(width, height, std::move(pixels), scale, UIImageRenderingMode::Automatic,
+                                   hasAlphaChannel);
 }
 
 Ref<UIImage> UIImage::imageWithContentsOfFile(const std::string& path, std::string* reason) {
@@ -153,7 +164,8 @@ Ref<UIImage> UIImage::imageWithSize(CGSize size, const Ref<UIColor>& color, CGFl
   }
   auto pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < pixels->size(); i += 4) std::copy(fill.begin(), fill.end(), pixels->begin() + i);
-  return std::make_shared<UIImage>(width, height, std::move(pixels), scale);
+  return std::make_shared<UIImage>(width, height, std::move(pixels), scale, UIImageRenderingMode::Automatic,
+                                   fill[3] != 255);
 }
 
 UIImage::Pixel UIImage::pixelAt(int x, int y) const {
@@ -163,7 +175,7 @@ UIImage::Pixel UIImage::pixelAt(int x, int y) const {
 }
 
 Ref<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
-  return std::make_shared<UIImage>(pixelWidth_, pixelHeight_, pixels_, scale_, mode);
+  return std::make_shared<UIImage>(pixelWidth_, pixelHeight_, pixels_, scale_, mode, hasAlphaChannel_);
 }
 
 Ref<NSData> UIImage::PNGRepresentation() const {
@@ -190,5 +202,5 @@ Ref<UIImage> UIImage::imageByResizingToSize(CGSize size) const {
                                              pixels->data(), width, height, width * 4, 4, 3, 0, STBIR_EDGE_CLAMP,
                                              STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr) != 0;
   if (!ok) return nullptr;
-  return std::make_shared<UIImage>(width, height, std::move(pixels), scale_, renderingMode_);
+  return std::make_shared<UIImage>(width, height, std::move(pixels), scale_, renderingMode_, hasAlphaChannel_);
 }

@@ -15,19 +15,21 @@ using Pixels = UIImage::Pixels;
 
 uint8_t clampByte(double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
-Ref<UIImage> make(const UIImage& like, int width, int height, Pixels pixels) {
+/// An image of the scale and mode of `like`, with its alpha channel unless
+/// the filter makes one (a filter about transparency always has one).
+Ref<UIImage> make(const UIImage& like, int width, int height, Pixels pixels, bool makesAlpha = false) {
   return std::make_shared<UIImage>(width, height, std::make_shared<const Pixels>(std::move(pixels)), like.scale(),
-                                   like.renderingMode());
+                                   like.renderingMode(), makesAlpha || like.hasAlphaChannel());
 }
 
 /// Each pixel mapped on its own.
-Ref<UIImage> mapPixels(const UIImage& image, const std::function<Pixel(Pixel)>& map) {
+Ref<UIImage> mapPixels(const UIImage& image, const std::function<Pixel(Pixel)>& map, bool makesAlpha = false) {
   Pixels out(image.pixels().size());
   for (size_t i = 0; i < out.size(); i += 4) {
     const Pixel p = map({image.pixels()[i], image.pixels()[i + 1], image.pixels()[i + 2], image.pixels()[i + 3]});
     std::copy(p.begin(), p.end(), out.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  return make(image, image.pixelWidth(), image.pixelHeight(), std::move(out));
+  return make(image, image.pixelWidth(), image.pixelHeight(), std::move(out), makesAlpha);
 }
 
 /// Red, green and blue mapped alike.
@@ -62,9 +64,10 @@ Ref<UIImage> convolve(const UIImage& image, const std::array<double, 9>& kernel,
 double luminance(const Pixel& p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
 
 /// The image with its pixels placed by `source`: for each output pixel,
-/// the input pixel it shows (transparent outside).
+/// the input pixel it shows (transparent outside, which `makesAlpha` says
+/// may be shown).
 Ref<UIImage> remap(const UIImage& image, int width, int height,
-                   const std::function<std::pair<double, double>(int x, int y)>& source) {
+                   const std::function<std::pair<double, double>(int x, int y)>& source, bool makesAlpha = false) {
   Pixels out(static_cast<size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -73,7 +76,7 @@ Ref<UIImage> remap(const UIImage& image, int width, int height,
       std::copy(p.begin(), p.end(),
                 out.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * width + x) * 4));
     }
-  return make(image, width, height, std::move(out));
+  return make(image, width, height, std::move(out), makesAlpha);
 }
 
 /// The same pixels, in a new image.
@@ -132,7 +135,8 @@ Ref<UIImage> UIImageFilters::withOpacity(UIImage* picture, Value opacityObject) 
   const UIImage& image = *picture;
   const double opacity = opacityObject.value_or(1);
   const double factor = std::clamp(opacity, 0.0, 1.0);
-  return mapPixels(image, [&](Pixel p) { return Pixel{p[0], p[1], p[2], clampByte(p[3] * factor)}; });
+  const auto faded = [&](Pixel p) { return Pixel{p[0], p[1], p[2], clampByte(p[3] * factor)}; };
+  return mapPixels(image, faded, true);
 }
 
 Ref<UIImage> UIImageFilters::sepia(UIImage* picture) {
@@ -175,7 +179,7 @@ Ref<UIImage> UIImageFilters::masked(UIImage* picture, Ref<UIImage> maskImage) {
       uint8_t& alpha = out[(static_cast<size_t>(y) * w + x) * 4 + 3];
       alpha = clampByte(alpha * (luminance(m) / 255) * (m[3] / 255.0));
     }
-  return make(image, w, h, std::move(out));
+  return make(image, w, h, std::move(out), true);
 }
 
 Ref<UIImage> UIImageFilters::rotated(UIImage* picture, Value degreesObject) {
@@ -192,10 +196,11 @@ Ref<UIImage> UIImageFilters::rotated(UIImage* picture, Value degreesObject) {
   const int height = std::max(1, static_cast<int>(std::lround(std::abs(w * s) + std::abs(h * c))));
   // Counter-clockwise on screen (y down): each output pixel centre turned
   // back by the angle lands on the input pixel it shows.
-  return remap(image, width, height, [&](int x, int y) {
+  const auto turnedBack = [&](int x, int y) {
     const double dx = x + 0.5 - width / 2.0, dy = y + 0.5 - height / 2.0;
     return std::pair{c * dx - s * dy + w / 2, s * dx + c * dy + h / 2};
-  });
+  };
+  return remap(image, width, height, turnedBack, true);
 }
 
 Ref<UIImage> UIImageFilters::verticallyFlipped(UIImage* picture) {
@@ -226,7 +231,7 @@ Ref<UIImage> UIImageFilters::reflection(UIImage* picture, NSInteger height, floa
       alpha = clampByte(alpha * opacity);
     }
   }
-  return make(image, image.pixelWidth(), rows, std::move(out));
+  return make(image, image.pixelWidth(), rows, std::move(out), true);
 }
 
 Ref<UIImage> UIImageFilters::autoEnhanced(UIImage* picture) {

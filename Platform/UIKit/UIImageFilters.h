@@ -2,8 +2,10 @@
 // The image filters: instance methods that the filter facility adds to
 // UIImage. Each leaves its image unchanged and answers a new one of the
 // same scale; colours are 8-bit, alpha kept unless the filter is about
-// it. Values and biases are fractions of full intensity (0.1 adds a
-// tenth), angles are degrees counter-clockwise, heights are points.
+// it (opacity, mask, rotation, reflection: its image then has an alpha
+// channel, else the image's own says whether it has one). Values and
+// biases are fractions of full intensity (0.1 adds a tenth), angles are
+// degrees counter-clockwise, heights are points.
 //
 //   brightenedImageWithValue:      adds the value to red, green and blue
 //   contrastAdjustedImageWithValue: scales each channel's distance from

@@ -78,12 +78,7 @@ Ref<FIRStorageReference> BackendImagesManager::storageReference() const {
   return FIRStorage::storageForApp(app)->reference();
 }
 
-bool BackendImagesManager::imageHasAlpha(const UIImage& image) {
-  const UIImage::Pixels& pixels = image.pixels();
-  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
-    if (pixels[alpha] != 255) return true;
-  return false;
-}
+bool BackendImagesManager::imageHasAlpha(const UIImage& image) { return image.hasAlphaChannel(); }
 
 Ref<UIImage> BackendImagesManager::resizedForUpload(const Ref<UIImage>& image) {
   if (!image) return nullptr;

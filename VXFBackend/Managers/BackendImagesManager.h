@@ -78,7 +78,8 @@ class BackendImagesManager : public NSObject {
   void uploadBackendImages(const Ref<VXBackendRecordReference>& backendRecordReference,
                            const UpdatedImages& updatedImages, CompletionBlock completionBlock);
 
-  /// Whether the picture has transparency: a pixel that is not opaque.
+  /// Whether the picture has an alpha channel, whether or not a pixel is
+  /// translucent: it is then stored as PNG, else as JPEG.
   static bool imageHasAlpha(const UIImage& image);
   /// The picture fitted within MaxImageSide x MaxImageSide, never enlarged
   /// (the same picture when it fits); none when it cannot be resized.

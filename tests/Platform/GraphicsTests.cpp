@@ -24,6 +24,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIImageFilters.h"
 
 namespace GraphicsTests {
 
@@ -639,6 +640,42 @@ TEST(UIImage, FilledImagesAndResizing) {
     EXPECT_FALSE(image->imageByResizingToSize(bad)) << bad.width << "x" << bad.height;
     EXPECT_FALSE(UIImage::imageWithSize(bad, UIColor::redColor())) << bad.width << "x" << bad.height;
   }
+}
+
+TEST(UIImage, TheAlphaChannelFollowsTheSourceNotThePixels) {
+  const auto fixture = [](const char* name) {
+    return UIImage::imageWithContentsOfFile(std::string(VX_FIXTURES_DIR) + "/images/" + name);
+  };
+  const auto opaqueJpeg =
+      UIImage::imageWithData(UIImage::imageWithSize({4, 4}, UIColor::blueColor())->JPEGRepresentation(0.8));
+  const struct {
+    const char* source;
+    Ref<UIImage> image;
+    bool hasAlphaChannel;
+  } cases[] = {
+      {"PNG, colour with alpha, every pixel opaque", fixture("opaque-rgba.png"), true},
+      {"PNG, grey with alpha, every pixel opaque", fixture("opaque-grey-alpha.png"), true},
+      {"PNG, colour without alpha", fixture("rgb.png"), false},
+      {"JPEG", opaqueJpeg, false},
+      {"PNG of a translucent picture", UIImage::imageWithData(sampleImage()->PNGRepresentation()), true},
+      {"opaque fill", UIImage::imageWithSize({2, 2}, UIColor::redColor()), false},
+      {"translucent fill", UIImage::imageWithSize({2, 2}, UIColor::colorWithRed(1, 0, 0, 0.5)), true},
+      {"no fill", UIImage::imageWithSize({2, 2}, nullptr), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_TRUE(c.image);
+    EXPECT_EQ(c.image->hasAlphaChannel(), c.hasAlphaChannel);
+    EXPECT_EQ(c.image->imageByResizingToSize({1, 1})->hasAlphaChannel(), c.hasAlphaChannel);
+    EXPECT_EQ(c.image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal)->hasAlphaChannel(),
+              c.hasAlphaChannel);
+    EXPECT_EQ(UIImageFilters::grayscale(c.image.get())->hasAlphaChannel(), c.hasAlphaChannel);
+    EXPECT_EQ(UIImageFilters::horizontallyFlipped(c.image.get())->hasAlphaChannel(), c.hasAlphaChannel);
+    // Filters about transparency give an alpha channel, even at full opacity.
+    EXPECT_TRUE(UIImageFilters::withOpacity(c.image.get(), 1)->hasAlphaChannel());
+    EXPECT_TRUE(UIImageFilters::rotated(c.image.get(), 30)->hasAlphaChannel());
+  }
+  EXPECT_EQ(fixture("opaque-rgba.png")->pixelAt(1, 1), (UIImage::Pixel{250, 250, 250, 255}));
 }
 
 TEST(UIImage, RenderingModeSharesPixelsAndIdentityIsEquality) {

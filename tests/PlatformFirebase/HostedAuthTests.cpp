@@ -25,6 +25,7 @@
 #include "Platform/Foundation/Worker.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/LoopbackServer.h"
+#include "tests/SelfSignedTLSServer.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -259,6 +260,22 @@ TEST_F(HostedAuthTest, ServiceErrorsBecomeTheClientsCodes) {
     ASSERT_TRUE(FIRApp::appNamed("gone-app")->configureHosted(config));
   }
   EXPECT_EQ(signIn(FIRAuth::authWithApp(FIRApp::appNamed("gone-app")), "ada@example.com", "secret1").code, 17020);
+  // A server whose certificate is refused was reached: not a network error.
+  SelfSignedTLSServer untrusted;
+  ASSERT_TRUE(untrusted.isValid());
+  HostedBackendConfig untrustedConfig;
+  untrustedConfig.identityURL = untrusted.url("/identity");
+  FIRApp::configureWithNameOptions("untrusted-app", unreachable->options());
+  ASSERT_TRUE(FIRApp::appNamed("untrusted-app")->configureHosted(untrustedConfig));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(signIn(FIRAuth::authWithApp(FIRApp::appNamed("untrusted-app")), "ada@example.com", "secret1").code, 17999);
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(
+      logged.find(
+          "FIRAuth \"untrusted-app\": the identity service cannot be used: the server's TLS certificate is refused: "),
+      std::string::npos)
+      << logged;
+  EXPECT_EQ(untrusted.answered(), 0);
   NetworkReachability::setReachable(false);
   server.clearReceived();
   EXPECT_EQ(signIn(auth("/case1", "app1"), "ada@example.com", "secret1").code, 17020);

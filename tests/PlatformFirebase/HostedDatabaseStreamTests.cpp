@@ -387,16 +387,19 @@ TEST_F(HostedDatabaseStreamTest, PutsAndPatchesApplyBelowTheirPathsAndQueriesSee
   EXPECT_EQ(1u, scripted.connections());
 }
 
-TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain) {
+TEST_F(HostedDatabaseStreamTest, AMalformedOrOversizedEventEndsTheStreamWhichConnectsAgain) {
   struct Case {
     const char* what;
     std::string event;
+    const char* logged;
   };
   const std::vector<Case> cases = {
-      {"not JSON", "event: put\ndata: {\"path\":\n\n"},
-      {"no path", "event: put\ndata: {\"data\":1}\n\n"},
-      {"a key that cannot be stored", putEvent("/", R"({"a.b":1})")},
-      {"a patch of a value", "event: patch\ndata: {\"path\":\"/\",\"data\":3}\n\n"},
+      {"not JSON", "event: put\ndata: {\"path\":\n\n", "a malformed put event"},
+      {"no path", "event: put\ndata: {\"data\":1}\n\n", "a malformed put event"},
+      {"a key that cannot be stored", putEvent("/", R"({"a.b":1})"), "a malformed put event"},
+      {"a patch of a value", "event: patch\ndata: {\"path\":\"/\",\"data\":3}\n\n", "a malformed patch event"},
+      {"an event over 16 MB", putEvent("/", R"({"big":")" + std::string(size_t{16} << 20, 'x') + R"("})"),
+       "an event over 16 MB, or more events than can wait, ended the stream; connecting again"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -418,8 +421,10 @@ TEST_F(HostedDatabaseStreamTest, AMalformedEventEndsTheStreamWhichConnectsAgain)
     ASSERT_TRUE(reconnected);
     EXPECT_EQ(2u, scripted.connections());
     EXPECT_EQ("/.json?auth=secret-token", scripted.targets().at(0));
-    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), '\n')) << logged;
-    EXPECT_EQ(std::string::npos, logged.find("secret-token")) << logged;
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), '\n')) << logged.substr(0, 500);
+    EXPECT_NE(std::string::npos, logged.find(std::string("Database listener at /: ") + c.logged))
+        << logged.substr(0, 500);
+    EXPECT_EQ(std::string::npos, logged.find("secret-token")) << logged.substr(0, 500);
     database.reset();
   }
 }

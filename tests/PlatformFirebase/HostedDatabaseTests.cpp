@@ -19,6 +19,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "tests/SelfSignedTLSServer.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -406,10 +407,13 @@ TEST_F(HostedDatabaseTest, RefusalsAreTheClientsErrors) {
   token = server.issueIdToken("u1");
   DatabaseQuery byKey;
   byKey.start = boundOf("5");  // ordered by key, a bound must be a text
+  ::testing::internal::CaptureStderr();
   Read badQuery = readFrom(server, *database, "data", byKey);
+  const std::string logged = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(badQuery.error);
   EXPECT_EQ(badQuery.error->code, DatabaseError::ReadFailed);
   EXPECT_EQ(badQuery.error->message, "orderBy \"$key\" must be combined with string values");
+  EXPECT_EQ(logged, "Hosted database: a read of /data failed: orderBy \"$key\" must be combined with string values\n");
   EXPECT_EQ(setNow("data/x", parseJSON("1")), "ok");
 
   // A write the server refuses (400) fails with its text.
@@ -611,6 +615,36 @@ TEST_F(HostedDatabaseTest, TheTokenNeverReachesStandardError) {
   EXPECT_TRUE(failed.error);
   EXPECT_EQ(log.find(secret), std::string::npos) << log;
   EXPECT_NE(log.find("cannot be reached"), std::string::npos) << log;
+}
+
+TEST_F(HostedDatabaseTest, ARefusedCertificateFailsEachOperationAndIsNoLostServer) {
+  SelfSignedTLSServer untrusted;
+  ASSERT_TRUE(untrusted.isValid());
+  startServer();  // pumps the main loop
+  HostedDatabaseSettings settings;
+  settings.databaseURL = untrusted.url("/");
+  std::string error;
+  database = HostedDatabase::openDatabase("demo-db", settings, &error);
+  ASSERT_TRUE(database) << error;
+  ASSERT_TRUE(settled());
+
+  ::testing::internal::CaptureStderr();
+  Read read = readFrom(server, *database, "data", DatabaseQuery());
+  const std::string written = setNow("data/x", parseJSON("1"));
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(read.error);
+  // Not Disconnected, which the records answer as offline.
+  EXPECT_EQ(read.error->code, DatabaseError::Unavailable);
+  EXPECT_NE(read.error->message.find("TLS certificate is refused"), std::string::npos) << read.error->message;
+  EXPECT_NE(written.find("TLS certificate is refused"), std::string::npos) << written;
+  EXPECT_TRUE(database->isConnected());
+  EXPECT_NE(logged.find("Hosted database: a read of /data failed: The database server cannot be used: the server's TLS "
+                        "certificate is refused: "),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("Hosted database: a write to /data/x failed: "), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("cannot be reached"), std::string::npos) << logged;
+  EXPECT_EQ(untrusted.answered(), 0);
 }
 
 }  // namespace HostedDatabaseTests

@@ -134,6 +134,28 @@ TEST_F(ImagesManagerTest, LargeOpaquePicturesBecomeFittedJpegsAndTransparentOnes
   EXPECT_TRUE(log->contains(VXFLog::LogLevel::Verbose, "BackendImagesManager - image uploaded - r1 - large"));
 }
 
+TEST_F(ImagesManagerTest, TheFormatFollowsTheAlphaChannelNotTheOpacityOfThePixels) {
+  const auto file = [](const char* name) {
+    Ref<UIImage> image = UIImage::imageWithContentsOfFile(std::string(VX_FIXTURES_DIR) + "/images/" + name);
+    EXPECT_TRUE(image) << name;
+    return VXBackendImage::imageWithImage(image);
+  };
+  auto jpeg = VXBackendImage::imageWithImage(
+      UIImage::imageWithData(UIImage::imageWithSize({6, 4}, UIColor::redColor())->JPEGRepresentation(0.8)));
+  // Every pixel of each is opaque; only the first has an alpha channel.
+  Completions done = upload({{"screenshot", file("opaque-rgba.png")}, {"rgb", file("rgb.png")}, {"photo", jpeg}});
+  EXPECT_EQ(done.error, std::nullopt);
+  for (const auto& [name, contentType] : {std::pair{"screenshot.png", "image/png"}, std::pair{"rgb.jpg", "image/jpeg"},
+                                          std::pair{"photo.jpg", "image/jpeg"}}) {
+    StorageBucket::Object object;
+    EXPECT_TRUE(bucket()->find(std::string("BackendImage/m1/r1/") + name, &object)) << name;
+    EXPECT_EQ(object.contentType, contentType) << name;
+  }
+  Ref<UIImage> stored = storedPicture(bucketFolder() / "BackendImage/m1/r1/screenshot.png");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->pixelAt(0, 0), (UIImage::Pixel{200, 30, 30, 255}));
+}
+
 TEST_F(ImagesManagerTest, TheSignedInUsersUidIsTheObjectsUserId) {
   BackendImagesManager::setSignedInUserUidForTesting("uid-42");
   ASSERT_EQ(upload({{"photo", picture(10, 10)}}).error, std::nullopt);

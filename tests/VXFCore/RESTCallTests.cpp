@@ -289,6 +289,13 @@ TEST_F(RESTCalls, ACallRefusedBeforeSendingEndsAsAFailedExchangeForTheApp) {
        {{"ratio", A::notNullNSNumberClass(), Location::body}},
        values("ratio", NSNumber::numberWithDouble(std::nan(""))),
        "its body cannot be written as JSON"},
+      // An upload whose image parameter holds something else than a picture.
+      {server_.url("/api"),
+       "upload",
+       "POST",
+       {{"photo", A::notNullClassMethodArgument(UIImage::staticClass()), Location::body}},
+       values("photo", NSString::stringWithUTF8String("not a picture")),
+       "its image parameter \"photo\" holds no image with a PNG form"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

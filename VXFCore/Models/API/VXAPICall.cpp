@@ -287,12 +287,19 @@ VXAPICall::BuiltRequest VXAPICall::buildRequest() const {
     built.fetch.timeoutSeconds = uploadTimeoutInterval;
     for (const auto& parameter : request_->parametersArray()) {
       if (parameter->isImage()) {
-        auto image = cast<UIImage>(parameterValue(*parameter));
+        id value = parameterValue(*parameter);
+        if (!value || cast<NSNull>(value)) {
+          VXFLog::log()->error("The REST request " + request_->uniqueId() + " uploads no image for \"" +
+                               parameter->name() + "\": it has no value");
+          continue;
+        }
+        // A value that cannot be sent as a picture would otherwise be an
+        // upload without it, answered as if it had gone.
+        auto image = cast<UIImage>(value);
         Ref<NSData> png = image ? image->PNGRepresentation() : nullptr;
         if (!png) {
-          VXFLog::log()->error("The REST request " + request_->uniqueId() + " uploads no image for \"" +
-                               parameter->name() + "\": its value is not an image");
-          continue;
+          built.failure = name + "its image parameter \"" + parameter->name() + "\" holds no image with a PNG form";
+          return built;
         }
         built.fetch.parts.push_back({parameter->name(), png->bytes(), parameter->name(), "image/png"});
       } else if (parameter->location() == Location::body) {

@@ -22,14 +22,16 @@
 //   request says); none for a GET request.
 // - A request with an image parameter is sent as a multipart form: each
 //   image as a PNG file part named by its parameter ("image/png"), each
-//   body parameter as a text part.
+//   body parameter as a text part. An image parameter without a value adds
+//   no part; one whose value is no image with a PNG form fails the call:
+//   nothing is sent (see below).
 // A VXVariable value is sent as its value, a model as its JSON object, a
 // list of models as a list of them. Plain requests wait the request's
 // timeout (10 s without one), uploads 60 s.
 //
 // A call refused before sending (a path parameter without a value, a URL
-// that does not parse, a header holding a line break, a body that cannot
-// be written) logs why and ends as an exchange without an HTTP answer: its
+// that does not parse, a header holding a line break, a body or an image
+// that cannot be written) logs why and ends as an exchange without an HTTP answer: its
 // outcome, a URL-loading error -1000 whose description says why, reaches
 // the data request or the delegate on the main queue, without a retry
 // alert, since nothing was attempted.
