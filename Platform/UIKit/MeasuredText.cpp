@@ -19,12 +19,18 @@ size_t MeasuredText::commonStart(std::string_view a, std::string_view b) {
 
 CGSize MeasuredText::size(const std::shared_ptr<const FontRegistry::Face>& face, CGFloat pointSize, CGFloat lineHeight,
                           std::string_view text, CGFloat maxWidth) {
+  return size(face, pointSize, lineHeight, text, maxWidth, face == face_ ? commonStart(text_, text) : 0);
+}
+
+CGSize MeasuredText::size(const std::shared_ptr<const FontRegistry::Face>& face, CGFloat pointSize, CGFloat lineHeight,
+                          std::string_view text, CGFloat maxWidth, size_t common) {
   if (face != face_) {
     text_.clear();
     forget();
     face_ = face;
+    common = 0;
   }
-  keepCommonStart(text);
+  keepCommonStart(text, common);
   measureRest();
   if (chars_.empty()) return CGSizeZero;
   // Widths are summed in font units; the limit is brought to them.
@@ -48,8 +54,7 @@ void MeasuredText::forget() {
   lines_ = {};
 }
 
-void MeasuredText::keepCommonStart(std::string_view text) {
-  const size_t common = commonStart(text_, text);
+void MeasuredText::keepCommonStart(std::string_view text, size_t common) {
   if (common == text_.size() && common == text.size()) return;
   // A character of the old text that ends before the common start reads the
   // same in the new one (decoding looks ahead only to the byte after it);

@@ -25,6 +25,10 @@ class MeasuredText {
   /// UIFont::sizeOfString); `lineHeight` is the face's at that size.
   CGSize size(const std::shared_ptr<const FontRegistry::Face>& face, CGFloat pointSize, CGFloat lineHeight,
               std::string_view text, CGFloat maxWidth);
+  /// The same, `common` being commonStart(text(), text), which the caller
+  /// knows already (it is not used when the face is another one).
+  CGSize size(const std::shared_ptr<const FontRegistry::Face>& face, CGFloat pointSize, CGFloat lineHeight,
+              std::string_view text, CGFloat maxWidth, size_t common);
 
   /// The face and the text measured last.
   const std::shared_ptr<const FontRegistry::Face>& face() const { return face_; }
@@ -52,8 +56,9 @@ class MeasuredText {
   /// Forgets what was measured (not the text).
   void forget();
   /// Keeps what was measured of the characters that `text` starts with as
-  /// well; the text measured becomes `text`.
-  void keepCommonStart(std::string_view text);
+  /// well (its first `common` bytes are the text's); the text measured
+  /// becomes `text`.
+  void keepCommonStart(std::string_view text, size_t common);
   /// Measures the characters not measured yet.
   void measureRest();
   /// Adds the character at `index` to the lines.

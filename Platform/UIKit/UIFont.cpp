@@ -38,9 +38,12 @@ class KeptMeasures {
       const size_t common = MeasuredText::commonStart(kept.measured.text(), text);
       if (!best || common > bestCommon) best = &kept, bestCommon = common;
     }
-    Kept& chosen = best && bestCommon >= text.size() / 2 ? *best : *oldest;
-    chosen.lastUse = ++uses_;
-    return chosen.measured.size(face, pointSize, lineHeight, text, maxWidth);
+    if (best && bestCommon >= text.size() / 2) {
+      best->lastUse = ++uses_;
+      return best->measured.size(face, pointSize, lineHeight, text, maxWidth, bestCommon);
+    }
+    oldest->lastUse = ++uses_;
+    return oldest->measured.size(face, pointSize, lineHeight, text, maxWidth);
   }
 
  private:
