@@ -1,29 +1,60 @@
 #include "Platform/UIKit/UIFont.h"
 
-#include <unicode/utf8.h>
-
-#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <limits>
+#include <mutex>
+
+#include "Platform/UIKit/MeasuredText.h"
 
 namespace {
 
 bool isValidSize(CGFloat pointSize) { return std::isfinite(pointSize) && pointSize >= 0; }
 
-std::u32string decodeUTF8(std::string_view text) {
-  std::u32string chars;
-  chars.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t length = text.size();
-  for (size_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(bytes, i, length, c);
-    chars.push_back(static_cast<char32_t>(c));
+/// Texts at least this long are measured through the kept measures of the
+/// last texts; shorter ones cost little to measure afresh, and would push
+/// the long ones out.
+constexpr size_t kKeptFromBytes = 256;
+
+/// The measures of the last long texts measured, in any font: a text that
+/// starts as one of them does (the same text, or one a key longer or
+/// shorter) is measured only from where the two part. Shared by every
+/// thread.
+class KeptMeasures {
+ public:
+  CGSize size(const std::shared_ptr<const FontRegistry::Face>& face, CGFloat pointSize, CGFloat lineHeight,
+              std::string_view text, CGFloat maxWidth) {
+    std::lock_guard lock(mutex_);
+    // The measure of the same face whose text starts most like this one,
+    // when they share at least half of it; else the one used longest ago.
+    Kept* best = nullptr;
+    size_t bestCommon = 0;
+    Kept* oldest = &kept_.front();
+    for (Kept& kept : kept_) {
+      if (kept.lastUse < oldest->lastUse) oldest = &kept;
+      if (kept.measured.face() != face) continue;
+      const size_t common = MeasuredText::commonStart(kept.measured.text(), text);
+      if (!best || common > bestCommon) best = &kept, bestCommon = common;
+    }
+    if (best && bestCommon >= text.size() / 2) {
+      best->lastUse = ++uses_;
+      return best->measured.size(face, pointSize, lineHeight, text, maxWidth, bestCommon);
+    }
+    oldest->lastUse = ++uses_;
+    return oldest->measured.size(face, pointSize, lineHeight, text, maxWidth);
   }
-  return chars;
-}
+
+ private:
+  struct Kept {
+    MeasuredText measured;
+    uint64_t lastUse = 0;
+  };
+  std::mutex mutex_;
+  std::array<Kept, 8> kept_;
+  uint64_t uses_ = 0;
+};
 
 }  // namespace
 
@@ -67,52 +98,9 @@ Ref<UIFont> UIFont::fontWithSize(CGFloat pointSize) const {
 }
 
 CGSize UIFont::sizeOfString(std::string_view text, CGFloat maxWidth) const {
-  const std::u32string chars = decodeUTF8(text);
-  if (chars.empty()) return CGSizeZero;
-  const std::vector<double> advances = face_->advances(chars);
-  // Widths are summed in font units; the limit is brought to them.
-  const double unitsPerPoint = pointSize_ > 0 ? face_->info().unitsPerEm / pointSize_ : 0;
-  const double limit = maxWidth > 0 && std::isfinite(maxWidth) && unitsPerPoint > 0
-                           ? maxWidth * unitsPerPoint
-                           : std::numeric_limits<double>::infinity();
-  const size_t n = chars.size();
-  double widest = 0;
-  size_t lines = 0;
-  size_t start = 0;
-  while (start < n) {
-    double width = 0;
-    bool seenWord = false;
-    size_t breakAt = n;       // the last space a line may end before
-    double widthAtBreak = 0;  // the line's width before the spaces there
-    size_t end = start;
-    for (; end < n && chars[end] != U'\n'; ++end) {
-      if (chars[end] == U' ') {
-        if (seenWord) {
-          if (chars[end - 1] != U' ') widthAtBreak = width;
-          breakAt = end;
-        }
-      } else {
-        if (end > start && width + advances[end] > limit) break;
-        seenWord = true;
-      }
-      width += advances[end];
-    }
-    if (end < n && chars[end] != U'\n') {
-      // Wrapped: after the last space when there is one, else inside the word.
-      if (breakAt < n) {
-        width = widthAtBreak;
-        end = breakAt;
-        while (end < n && chars[end] == U' ') ++end;
-      }
-      start = end;
-    } else {
-      start = end + 1;
-    }
-    widest = std::max(widest, width);
-    ++lines;
-  }
-  const double pointsPerUnit = pointSize_ / face_->info().unitsPerEm;
-  return {widest * pointsPerUnit, static_cast<double>(lines) * lineHeight()};
+  if (text.size() < kKeptFromBytes) return MeasuredText().size(face_, pointSize_, lineHeight(), text, maxWidth);
+  static KeptMeasures kept;
+  return kept.size(face_, pointSize_, lineHeight(), text, maxWidth);
 }
 
 bool UIFont::isEqual(const NSObject* other) const {

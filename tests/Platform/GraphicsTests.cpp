@@ -21,6 +21,7 @@
 #include "Platform/UIKit/FontRegistry.h"
 #include "Platform/UIKit/HexColorCodec.h"
 #include "Platform/UIKit/ImageBase64Codec.h"
+#include "Platform/UIKit/MeasuredText.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIImage.h"
@@ -479,6 +480,48 @@ TEST(UIFont, MeasuringBadTextAndKerning) {
   EXPECT_DOUBLE_EQ(broken.height, font->lineHeight());
   // The kerned pair is narrower than its letters apart.
   EXPECT_LT(font->sizeOfString("AV").width, font->sizeOfString("A").width + font->sizeOfString("V").width);
+}
+
+// A kept measure gives each text the size a fresh one gives it, whatever
+// changed since the text measured before: keys typed and taken back at the
+// end (across the points where the lines' state is kept), a change inside,
+// a paste over everything, broken UTF-8 that the next key completes, line
+// breaks, a kerned pair split by the edit, and lines that wrap.
+TEST(MeasuredText, AKeptMeasureGivesEachTextItsFreshSize) {
+  const auto font = UIFont::systemFontOfSize(17);
+  ASSERT_TRUE(font);
+  const auto face = FontRegistry::shared().faceNamed(font->fontName());
+  ASSERT_TRUE(face);
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "AVAWAY To ";
+  std::vector<std::string> texts = {"", "A", "AV", "AV\xC3", "AV\xC3\xA9", "AV\xC3\xA9\n", "AV\xC3\xA9\n\nx y"};
+  for (size_t length : {64, 127, 128, 129, 300, 129, 128, 63}) texts.push_back(words.substr(0, length));
+  texts.push_back(words.substr(0, 128) + "\n" + words.substr(128));
+  texts.push_back("x" + words);
+  texts.push_back(words + "\xF0\x9F\x98");
+  texts.push_back(words + "\xF0\x9F\x98\x80 \n");
+  texts.push_back(std::string(200, ' '));
+  MeasuredText kept;
+  for (const std::string& text : texts) {
+    for (CGFloat width : {0.0, 20.0, 100.0, 5000.0}) {
+      const CGSize fresh = MeasuredText().size(face, font->pointSize(), font->lineHeight(), text, width);
+      EXPECT_EQ(kept.size(face, font->pointSize(), font->lineHeight(), text, width), fresh)
+          << '"' << text << "\" in " << width;
+    }
+  }
+  // The same text in another face is measured again; a font measures
+  // long texts through kept measures, at its own size.
+  const auto mono = UIFont::fontWithName("DejaVuSansMono", 34);
+  ASSERT_TRUE(mono);
+  const auto monoFace = FontRegistry::shared().faceNamed(mono->fontName());
+  const CGSize monoSize = MeasuredText().size(monoFace, 34, mono->lineHeight(), words, 0);
+  kept.size(face, 34, mono->lineHeight(), words, 0);
+  EXPECT_EQ(kept.size(monoFace, 34, mono->lineHeight(), words, 0), monoSize);
+  EXPECT_NE(monoSize, MeasuredText().size(face, 34, mono->lineHeight(), words, 0));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(mono->sizeOfString(words), monoSize);
+    EXPECT_EQ(font->sizeOfString(words), MeasuredText().size(face, 17, font->lineHeight(), words, 0));
+  }
 }
 
 // ---- Font registration ----

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "Platform/Runtime/Errors.h"
+#include "Platform/UIKit/UILabel.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
 #include "VXFCore/Models/VXViews/VXLabel/VXLabel.h"
 #include "VXFCore/Models/VXViews/VXLayoutConstraint/VXPinConstraint.h"
@@ -24,6 +28,13 @@ class Pins {
   std::vector<Attribute> attributes_;
 };
 
+/// The label's text where it lies: a copy of a long text would cost each
+/// measure more than the measure itself.
+std::string_view textOf(const UILabel& label) {
+  const std::optional<std::string>& text = label.text();
+  return text ? std::string_view(*text) : std::string_view();
+}
+
 }  // namespace
 
 std::optional<Mode> VXLabel::textAutoAdjustModeFromRawValue(NSInteger rawValue) {
@@ -42,12 +53,12 @@ std::optional<std::string> VXLabel::displayableDescription(Mode mode) {
 
 CGFloat VXLabel::textWidth() const {
   Ref<UILabelCustom> label = labelView();
-  return NSStringVXFCore::boundingRectWidth(label->text().value_or(""), *label->font());
+  return NSStringVXFCore::boundingRectWidth(textOf(*label), *label->font());
 }
 
 CGFloat VXLabel::textHeight(CGFloat width) const {
   Ref<UILabelCustom> label = labelView();
-  return NSStringVXFCore::boundingRectHeight(label->text().value_or(""), width, *label->font());
+  return NSStringVXFCore::boundingRectHeight(textOf(*label), width, *label->font());
 }
 
 Mode VXLabel::textAutoAdjustMode() const {
