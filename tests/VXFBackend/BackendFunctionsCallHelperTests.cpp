@@ -22,6 +22,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
@@ -328,6 +329,9 @@ TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsTheNewUserModelThroughTheFu
 TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsThroughItsReplacedFunctionsClient) {
   auto manager = cast<BackendUserAuthManager>(app->backendUserAuthManager());
   ASSERT_TRUE(manager);
+  // The application's app is the process's first, so the default one.
+  Ref<FIRApp> own = BackendFirebaseAppsManager::firebaseAppForVXApplication(app);
+  ASSERT_EQ(own, FIRApp::defaultApp());
   FIRApp::configureWithNameOptions(
       "user-functions-app",
       FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
