@@ -40,10 +40,6 @@ void useHostedServiceWhenSelected(FIRApp& app) {
     fatalError("The application's backend cannot run hosted: " + error);
 }
 
-}  // namespace
-
-namespace {
-
 /// The options of a configuration text; none, with what is wrong in
 /// `problem` ("is not Base64 text", "cannot be read (<reason>)"), when the
 /// text does not give options. The problem never quotes the text.
