@@ -14,8 +14,9 @@ class FIROptions : public NSObject {
   VX_OBJECT(FIROptions, NSObject)
  public:
   /// The options in a property list's bytes; none, with the reason in
-  /// `error`, when the bytes are not a property list of a dictionary or
-  /// hold no PROJECT_ID text.
+  /// `error`, when the bytes are not a property list of a dictionary, hold
+  /// no PROJECT_ID text, or hold an options text with a NUL character (the
+  /// reason names its key, never the text).
   static Ref<FIROptions> optionsWithPropertyListData(const std::string& bytes, std::string* error = nullptr);
   /// The options in a property list file; none when it cannot be read.
   static Ref<FIROptions> optionsWithContentsOfFile(const std::string& path, std::string* error = nullptr);

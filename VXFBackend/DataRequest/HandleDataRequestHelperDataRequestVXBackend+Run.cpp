@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -168,6 +169,12 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
   } catch (const BindValueError& error) {
     VXFLog::log()->error("Backend - Bind value error");
     handleBindValueError(error);
+  } catch (const BrokenInvariant&) { throw; } catch (const std::exception&) {
+    // Anything else a start throws (a platform exception of a bound
+    // value, a store that refused the call) ends this run alone: it
+    // answers its error response and the app goes on.
+    VXFLog::log()->error("Unknown thrown error");
+    handleDatabaseError(DatabaseError::general());
   }
 }
 

@@ -156,7 +156,10 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
 
   // Running the record modes
   /// Shows the overlay, logs the start and runs the mode: one response
-  /// (handleFinishedResponse) for each start.
+  /// (handleFinishedResponse) for each start. A start that fails with
+  /// BindValueError answers handleBindValueError; one that fails with any
+  /// other exception but a broken invariant logs "Unknown thrown error" and
+  /// answers the general database error ("On Error").
   void startRequest() override;
   /// The model and nesting of a getMultiple query.
   struct GetMultipleRequestProperties {

@@ -31,7 +31,7 @@ void run(const HeadlessHostCommand& command, std::ostream& out) {
   auto application = VXApplication::current();
   if (!application) throw std::runtime_error("no application is running");
   auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
-  if (!app) throw std::runtime_error("no backend configuration: the application has no backend project");
+  if (!app) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(application));
   std::ostream* stream = &out;  // the host's output, which lives as long as the run
   FIRFunctions::functionsForApp(app)->HTTPSCallableWithName(name)->callWithObject(
       data, [stream](Ref<FIRHTTPSCallableResult> result, Ref<NSError> error) {

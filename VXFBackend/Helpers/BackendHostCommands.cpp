@@ -40,7 +40,7 @@ Ref<FIRApp> currentApp() {
   auto application = VXApplication::current();
   if (!application) throw std::runtime_error("no application is running");
   auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
-  if (!app) throw std::runtime_error("no backend configuration: the application has no backend project");
+  if (!app) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(application));
   return app;
 }
 

@@ -1,6 +1,5 @@
 #include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
 
-#include <exception>
 #include <utility>
 
 #include "Platform/Firebase/FIRApp.h"
@@ -30,19 +29,10 @@ using SendHelper = BackendPushNotificationSendHelper;
 
 constexpr const char* NoBackendConfiguration = "no backend configuration";
 
-/// The host configures no default app of its own: while none is there, the
-/// application's own app is configured, and, being the first, serves.
-void ensureDefaultApp(const Ref<VXApplication>& application) {
-  if (!FIRApp::defaultApp() && application) BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
-}
-
 /// The default app's functions client; none while no app is configured.
 Ref<FIRFunctions> defaultFunctions(const Ref<VXApplication>& application) {
-  ensureDefaultApp(application);
-  if (!FIRApp::defaultApp()) return nullptr;
-  try {
-    return FIRFunctions::functions();
-  } catch (const std::exception&) { return nullptr; }
+  Ref<FIRApp> app = BackendFirebaseAppsManager::defaultFirebaseApp(application);
+  return app ? FIRFunctions::functionsForApp(app) : nullptr;
 }
 
 Ref<NSString> pushText(const std::string& text) { return NSString::stringWithUTF8String(text); }
@@ -176,11 +166,11 @@ void SendHelper::finishSend(const Ref<FIRHTTPSCallableResult>& result, const Ref
 // Topics -----------------------------------------------------------------------
 
 void SendHelper::subscribeToTopic(const std::string& topic) {
-  ensureDefaultApp(application());
+  BackendFirebaseAppsManager::defaultFirebaseApp(application());
   FIRMessaging::messaging()->subscribeToTopic(fullTopicName(topic));
 }
 
 void SendHelper::unsubscribeFromTopic(const std::string& topic) {
-  ensureDefaultApp(application());
+  BackendFirebaseAppsManager::defaultFirebaseApp(application());
   FIRMessaging::messaging()->unsubscribeFromTopic(fullTopicName(topic));
 }

@@ -17,7 +17,7 @@ void run(const std::vector<std::string>& arguments, std::ostream& out) {
   auto application = VXApplication::current();
   if (!application) throw std::runtime_error("no application is running");
   auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
-  if (!app) throw std::runtime_error("no backend configuration: the application has no backend project");
+  if (!app) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(application));
   auto storage = FIRStorage::storageForApp(app);
   if (!storage->bucket())
     throw std::runtime_error("the backend storage cannot be used: " + storage->unavailableReason());

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
@@ -35,7 +36,7 @@ Ref<BackendUserAuthManager> currentUserManager() {
 /// The running application's authentication client, its accounts usable.
 Ref<FIRAuth> currentAuth() {
   Ref<FIRAuth> auth = currentUserManager()->getAuth();
-  if (!auth) throw std::runtime_error("no backend configuration: the application has no backend project");
+  if (!auth) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(VXApplication::current()));
   if (!auth->accounts()) throw std::runtime_error("the backend accounts cannot be used");
   return auth;
 }

@@ -40,6 +40,22 @@ void useHostedServiceWhenSelected(FIRApp& app) {
     fatalError("The application's backend cannot run hosted: " + error);
 }
 
+/// The options of a configuration text; none, with what is wrong in
+/// `problem` ("is not Base64 text", "cannot be read (<reason>)"), when the
+/// text does not give options. The problem never quotes the text.
+Ref<FIROptions> optionsOfConfiguration(const std::string& configuration, std::string& problem) {
+  // Standard alphabet and nothing else: a line break makes it fail.
+  const auto bytes = Base64::decodeStrict(configuration);
+  if (!bytes) {
+    problem = "is not Base64 text";
+    return nullptr;
+  }
+  std::string reason;
+  auto options = FIROptions::optionsWithPropertyListData(*bytes, &reason);
+  if (!options) problem = "cannot be read (" + reason + ")";
+  return options;
+}
+
 }  // namespace
 
 Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VXApplication>& application) {
@@ -48,24 +64,33 @@ Ref<FIRApp> BackendFirebaseAppsManager::firebaseAppForVXApplication(const Ref<VX
   if (!configuration) return nullptr;
   const std::string& name = application->uniqueId();
   if (auto app = FIRApp::appNamed(name)) return app;
-  // Standard alphabet and nothing else: a line break makes it fail.
-  const auto bytes = Base64::decodeStrict(*configuration);
-  if (!bytes) {
-    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name +
-                         " is not Base64 text: no backend app");
-    return nullptr;
-  }
-  std::string reason;
-  auto options = FIROptions::optionsWithPropertyListData(*bytes, &reason);
+  std::string problem;
+  auto options = optionsOfConfiguration(*configuration, problem);
   if (!options) {
-    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name + " cannot be read (" +
-                         reason + "): no backend app");
+    VXFLog::log()->error("BackendFirebaseAppsManager - the backend configuration of " + name + " " + problem +
+                         ": no backend app");
     return nullptr;
   }
   FIRApp::configureWithNameOptions(name, options);
   auto app = FIRApp::appNamed(name);
   if (app) useHostedServiceWhenSelected(*app);
   return app;
+}
+
+std::string BackendFirebaseAppsManager::missingAppReason(const Ref<VXApplication>& application) {
+  if (!application) return "no application is running";
+  const auto* info = application->applicationInfoHelper().get();
+  const auto configuration = info ? info->firebaseConfigDataStr() : std::nullopt;
+  if (!configuration) return "no backend configuration: the application has no backend project";
+  if (FIRApp::appNamed(application->uniqueId())) return "";
+  std::string problem;
+  if (!optionsOfConfiguration(*configuration, problem)) return "the backend configuration " + problem;
+  return "";
+}
+
+Ref<FIRApp> BackendFirebaseAppsManager::defaultFirebaseApp(const Ref<VXApplication>& application) {
+  if (!FIRApp::defaultApp() && application) firebaseAppForVXApplication(application);
+  return FIRApp::defaultApp();
 }
 
 void BackendFirebaseAppsManager::declareRuntimeFace(objc::ClassDeclaration<BackendFirebaseAppsManager>& d) {

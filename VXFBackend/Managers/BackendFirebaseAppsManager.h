@@ -25,6 +25,16 @@ class BackendFirebaseAppsManager : public NSObject {
   /// application has no configuration text, or text that does not decode to
   /// options (logged, without the text).
   static Ref<FIRApp> firebaseAppForVXApplication(const Ref<VXApplication>& application);
+  /// Why the application has no app, as a refusal says it: no application,
+  /// no configuration, or a configuration that cannot be read (with the
+  /// reason, never the text). Empty when it has one, or would get one on
+  /// first use.
+  static std::string missingAppReason(const Ref<VXApplication>& application);
+  /// The process's default app (FIRApp::defaultApp). The host configures
+  /// none of its own: while no app is configured, the application's app is
+  /// (when it has one), and, being the first, serves. None while there is
+  /// still no app.
+  static Ref<FIRApp> defaultFirebaseApp(const Ref<VXApplication>& application);
 
   static void declareRuntimeFace(objc::ClassDeclaration<BackendFirebaseAppsManager>& d);
 };

@@ -306,15 +306,14 @@ namespace {
 // Tells the backend's function the new user model of the application;
 // only a dictionary answer holding "success" as the boolean true is a
 // success, and the call's error is not passed on.
-void submitUserBackendModelUniqueId(const Ref<VXApplication>& app, const std::string& modelId,
+void submitUserBackendModelUniqueId(const Ref<FIRFunctions>& functions, const Ref<VXApplication>& app,
+                                    const std::string& modelId,
                                     const BackendUserAuthManager::CreateUserBackendModelCompletion& completionBlock) {
-  Ref<FIRApp> firebaseApp = BackendFirebaseAppsManager::firebaseAppForVXApplication(app);
-  if (!firebaseApp) return completionBlock(false, std::nullopt);
+  if (!functions || !app) return completionBlock(false, std::nullopt);
   auto data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
       {NSString::stringWithUTF8String("vxAppUniqueId"), NSString::stringWithUTF8String(app->uniqueId())},
       {NSString::stringWithUTF8String("userBackendModelUniqueId"), NSString::stringWithUTF8String(modelId)}});
-  FIRFunctions::functionsForApp(firebaseApp)
-      ->HTTPSCallableWithName(FunctionBuiltins::SubmitUserBackendModelUniqueIdName)
+  functions->HTTPSCallableWithName(FunctionBuiltins::SubmitUserBackendModelUniqueIdName)
       ->callWithObject(data, [completionBlock](Ref<FIRHTTPSCallableResult> result, Ref<NSError>) {
         const auto* answer = result ? dynamic_cast<const NSDictionary*>(result->data().get()) : nullptr;
         const auto* success = answer ? dynamic_cast<const NSNumber*>(answer->objectForKey("success").get()) : nullptr;
@@ -332,16 +331,17 @@ void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelComple
   if (!root) return completionBlock(false, "Vexlune Server is not enabled yet.");
   Ref<VXBackendModel> model = VXBackendModel::backendModel();
   model->setDisplayName("User");
+  auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
   root->child("info")
       ->child("userBackendModelUniqueId")
       ->setValue(NSString::stringWithUTF8String(model->uniqueId()),
-                 [model, app, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
+                 [self, model, app, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
                    if (error)
                      return completionBlock(false,
                                             "Creation of User Server Data Type failed. Please try again or contact "
                                             "us using the chat or support@zendry.app");
                    model->save();
-                   submitUserBackendModelUniqueId(app, model->uniqueId(), completionBlock);
+                   submitUserBackendModelUniqueId(self->getFunctions(), app, model->uniqueId(), completionBlock);
                  });
 }
 
@@ -363,6 +363,11 @@ void BackendUserAuthManager::setOverridenDatabase(Ref<FIRDatabase> database) {
   requireTestRun();
 }
 
+void BackendUserAuthManager::setOverridenFunctions(Ref<FIRFunctions> functions) {
+  overridenFunctions_ = std::move(functions);
+  requireTestRun();
+}
+
 Ref<FIRAuth> BackendUserAuthManager::getAuth() const {
   if (overridenAuth_) return overridenAuth_;
   if (sharedOverridenAuthStorage()) return sharedOverridenAuthStorage();
@@ -374,4 +379,10 @@ Ref<FIRDatabaseReference> BackendUserAuthManager::getDatabaseReference() const {
   if (overridenDatabase_) return overridenDatabase_->reference();
   Ref<FIRApp> app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application());
   return app ? FIRDatabase::databaseForApp(app)->reference() : nullptr;
+}
+
+Ref<FIRFunctions> BackendUserAuthManager::getFunctions() const {
+  if (overridenFunctions_) return overridenFunctions_;
+  Ref<FIRApp> app = BackendFirebaseAppsManager::defaultFirebaseApp(application());
+  return app ? FIRFunctions::functionsForApp(app) : nullptr;
 }

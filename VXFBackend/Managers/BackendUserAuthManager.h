@@ -33,6 +33,7 @@ class BackendCurrentUserHelper;
 class FIRAuth;
 class FIRDatabase;
 class FIRDatabaseReference;
+class FIRFunctions;
 class FIRUser;
 class VXApplication;
 class VXBackendModel;
@@ -146,7 +147,8 @@ class BackendUserAuthManager : public NSObject {
   virtual std::optional<std::string> userBackendModelUniqueId() const;
 
   /// Sets up the application's user model (for the editor): writes its id at
-  /// "info/userBackendModelUniqueId" and saves the model.
+  /// "info/userBackendModelUniqueId", saves the model and submits its id
+  /// through the functions client (getFunctions).
   virtual void createUserBackendModel(CreateUserBackendModelCompletion completionBlock);
 
   // Test replacements of the clients; setting one outside a test run is the
@@ -158,6 +160,8 @@ class BackendUserAuthManager : public NSObject {
   void setOverridenAuth(Ref<FIRAuth> auth);
   const Ref<FIRDatabase>& overridenDatabase() const { return overridenDatabase_; }
   void setOverridenDatabase(Ref<FIRDatabase> database);
+  const Ref<FIRFunctions>& overridenFunctions() const { return overridenFunctions_; }
+  void setOverridenFunctions(Ref<FIRFunctions> functions);
 
   /// overridenAuth, else sharedOverridenAuth, else the application's
   /// client; none when the application has no backend app.
@@ -165,6 +169,10 @@ class BackendUserAuthManager : public NSObject {
   /// The root of overridenDatabase, else of the application's database;
   /// none when the application has no backend app.
   Ref<FIRDatabaseReference> getDatabaseReference() const;
+  /// overridenFunctions, else the client of the process's default app
+  /// (BackendFirebaseAppsManager::defaultFirebaseApp); none while no app
+  /// is configured.
+  Ref<FIRFunctions> getFunctions() const;
 
   /// The e-mail address as log lines show it: its first character and its
   /// domain ("a***@example.com").
@@ -181,4 +189,5 @@ class BackendUserAuthManager : public NSObject {
   id firebaseAppCreatedNotificationObserver_;
   Ref<FIRAuth> overridenAuth_;
   Ref<FIRDatabase> overridenDatabase_;
+  Ref<FIRFunctions> overridenFunctions_;
 };

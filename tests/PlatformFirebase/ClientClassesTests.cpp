@@ -1,6 +1,8 @@
 // The client's classes through the runtime, as the backend code calls them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Platform/Firebase/Database.h"
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRDataSnapshot.h"
@@ -18,6 +20,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "tests/PropertyListBytes.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -143,6 +146,50 @@ TEST(ClientClasses, OptionsAreReadFromThePropertyListInMemory) {
     EXPECT_FALSE(FIROptions::optionsWithPropertyListData(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ClientClasses, AnOptionsTextHoldingANulIsRefusedByItsKey) {
+  using PropertyListBytes::binary;
+  using PropertyListBytes::xml;
+  // The binary form reads as the XML one, a text in UTF-16 included.
+  auto read = FIROptions::optionsWithPropertyListData(
+      binary({{"PROJECT_ID", "shop-2"}, {"API_KEY", "key-2", true}, {"STORAGE_BUCKET", "a-bucket-name-of-20c"}}));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->projectID(), "shop-2");
+  EXPECT_EQ(read->APIKey(), "key-2");
+  EXPECT_EQ(read->storageBucket(), "a-bucket-name-of-20c");
+
+  // "a\0b" must not become project "a" (the library cuts a binary ASCII
+  // text at the NUL) nor stop the process (its XML reader keeps the NUL).
+  const std::string nul("a\0b", 3);
+  struct Case {
+    const char* form;
+    std::string bytes;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"XML", xml({{"PROJECT_ID", nul}}), "PROJECT_ID"},
+      {"XML", xml({{"PROJECT_ID", "p"}, {"API_KEY", nul}}), "API_KEY"},
+      {"binary", binary({{"PROJECT_ID", nul}}), "PROJECT_ID"},
+      {"binary", binary({{"PROJECT_ID", "p"}, {"STORAGE_BUCKET", nul + std::string(20, 'x')}}), "STORAGE_BUCKET"},
+      {"binary UTF-16", binary({{"PROJECT_ID", "p"}, {"API_KEY", nul, true}}), "API_KEY"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(FIROptions::optionsWithPropertyListData(c.bytes, &error)) << c.form << " " << c.key;
+    EXPECT_EQ(error, std::string("the options' ") + c.key + " holds a NUL character") << c.form;
+  }
+
+  // Damaged binary bytes give options or a reason, never a stop.
+  const std::string whole = binary({{"PROJECT_ID", "p"}, {"API_KEY", nul}});
+  for (size_t at = 8; at < whole.size(); ++at)
+    for (char replacement : {'\0', '\x0F', '\x5F', '\xFF'}) {
+      std::string damaged = whole;
+      damaged[at] = replacement;
+      std::string error;
+      auto options = FIROptions::optionsWithPropertyListData(damaged, &error);
+      EXPECT_TRUE(options || !error.empty()) << at;
+    }
 }
 
 TEST_F(ClientTest, WritesAndReadsThroughMessages) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRFunctions.h"
 #include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/FunctionBuiltins.h"
 #include "Platform/Firebase/FunctionRunner.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -20,6 +22,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
@@ -321,6 +324,35 @@ TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsTheNewUserModelThroughTheFu
   const std::string input = fileText(functionsFolder() / "submitted.input");
   EXPECT_NE(input.find("\"vxAppUniqueId\":\"" + app->uniqueId() + "\""), std::string::npos) << input;
   EXPECT_NE(input.find("\"userBackendModelUniqueId\":\"VXBackendModel_"), std::string::npos) << input;
+}
+
+TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsThroughItsReplacedFunctionsClient) {
+  auto manager = cast<BackendUserAuthManager>(app->backendUserAuthManager());
+  ASSERT_TRUE(manager);
+  // The application's app is the process's first, so the default one.
+  Ref<FIRApp> own = BackendFirebaseAppsManager::firebaseAppForVXApplication(app);
+  ASSERT_EQ(own, FIRApp::defaultApp());
+  FIRApp::configureWithNameOptions(
+      "user-functions-app",
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>PROJECT_ID</key><string>user-functions</string></dict></plist>"));
+  const fs::path otherFolder = FunctionRunner::functionsFolder((folder.path / "Backend").string(), "user-functions");
+  fs::create_directories(otherFolder);
+  const fs::path function = otherFolder / FunctionBuiltins::SubmitUserBackendModelUniqueIdName;
+  std::ofstream(function) << "#!/bin/sh\ncat > submitted.input\necho '{\"result\": {\"success\": true}}'\n";
+  fs::permissions(function, fs::perms(0755));
+  manager->setOverridenFunctions(FIRFunctions::functionsForApp(FIRApp::appNamed("user-functions-app")));
+
+  std::string outcome = "not called";
+  manager->createUserBackendModel([&](bool success, std::optional<std::string> message) {
+    outcome = std::string(success ? "true" : "false") + " " + message.value_or("<none>");
+  });
+  settleCalls();
+  EXPECT_EQ(outcome, "true <none>");
+  // The replacement's project got the call (the application's own would
+  // have answered through its built-in, writing no input file).
+  const std::string input = fileText(otherFolder / "submitted.input");
+  EXPECT_NE(input.find("\"vxAppUniqueId\":\"" + app->uniqueId() + "\""), std::string::npos) << input;
 }
 
 }  // namespace BackendFunctionsCallHelperTests

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
 #include "VXFBackend/Helpers/BackendOfflineHelper.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -24,6 +27,7 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponseParameter.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFCore/Models/Values/IntNumber.h"
@@ -349,6 +353,57 @@ TEST_F(RequestRunTest, StoreFailuresChooseTheirResponsesWithTheErrorsText) {
   settle();
   EXPECT_EQ(receivedText(update, "On Error/error"), "An error has occured.");
   EXPECT_EQ(storedItem("gone"), "null");
+}
+
+/// The application's store, except that its single reads throw, as the
+/// database client does with a call it refuses.
+class ThrowingOneRead : public BackendRecordsManager {
+ public:
+  std::optional<uint64_t> getOneRecord(const std::string&, const std::string&, const std::optional<std::string>&, bool,
+                                       OneRecordCompletion) override {
+    throw NSException(NSException::InvalidArgument, "child: refused");
+  }
+};
+
+/// A user manager whose sign-in throws.
+class ThrowingSignIn : public BackendUserAuthManager {
+ public:
+  void signInWithEmail(const std::string&, const std::string&, SignInCompletion) override {
+    throw std::runtime_error("refused");
+  }
+};
+
+TEST_F(RequestRunTest, AStartThatThrowsAnythingButABindValueErrorEndsItsRunAndTheAppGoesOn) {
+  const std::string recordId = createItem("kept", 2);
+  Ref<BackendRecordsManager> store = VXApplicationBackendHelpers::backendRecordsManager(*app);
+  VXApplicationBackendHelpers::setBackendRecordsManager(*app, std::make_shared<ThrowingOneRead>());
+  auto getOne = request(item, Mode::getOne);
+  bind(getOne, "firebaseUniqueId", text(recordId));
+  EXPECT_NO_THROW(getOne->startRequest());
+  settle();
+  EXPECT_TRUE(log->contains(Level::Error, "Unknown thrown error"));
+  EXPECT_FALSE(log->contains(Level::Error, "Backend - Bind value error"));
+  // The same request runs again once the store answers.
+  VXApplicationBackendHelpers::setBackendRecordsManager(*app, store);
+  getOne->startRequest();
+  settle();
+  EXPECT_TRUE(cast<VXBackendModel>(received(getOne, "On Success/record")));
+
+  // A mode that has "On Error" answers it.
+  const auto users = VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager);
+  id manager = app->backendUserAuthManager();
+  users.setHelper(std::make_shared<ThrowingSignIn>(), *app);
+  auto login = request(item, Mode::login);
+  bind(login, "email", text("ann@example.com"));
+  bind(login, "password", text("secret-1"));
+  EXPECT_NO_THROW(login->startRequest());
+  settle();
+  EXPECT_EQ(receivedText(login, "On Error/error"), "An error has occured.");
+  users.setHelper(manager, *app);
+
+  // A broken invariant is no failure of the run: it still stops.
+  VXApplication::setCurrent(nullptr);
+  EXPECT_THROW(getOne->startRequest(), BrokenInvariant);
 }
 
 }  // namespace

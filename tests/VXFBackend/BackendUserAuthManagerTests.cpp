@@ -258,6 +258,7 @@ TEST_F(UserAuthTest, WithoutTheBackendProjectTheManagerWaitsForItsAppCreatedNoti
       {"sharedOverridenAuth", [] { Manager::setSharedOverridenAuth(nullptr); }},
       {"overridenAuth", [&] { later->setOverridenAuth(later->getAuth()); }},
       {"overridenDatabase", [&] { later->setOverridenDatabase(nullptr); }},
+      {"overridenFunctions", [&] { later->setOverridenFunctions(nullptr); }},
   };
   VXFRunningTestsHelper::setRunningTests(false);
   for (const auto& [name, store] : stores) {

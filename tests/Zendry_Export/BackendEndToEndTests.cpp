@@ -11,16 +11,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
 
+#include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "tests/PropertyListBytes.h"
 #include "tests/TestFolder.h"
 #include "tests/Zendry_Export/AppRun.h"
 
@@ -321,6 +324,48 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
   AppRun plain = AppRun::run(folder, AppRun::fixture("launch"), "backend get /\n");
   EXPECT_EQ(plain.status, 1);
   EXPECT_NE(plain.err.find("no backend configuration"), std::string::npos) << plain.err;
+  fs::remove_all(folder);
+}
+
+TEST(BackendEndToEnd, AConfigurationTextHoldingANulIsRefusedByItsKeyAndTheAppRunsWithoutABackend) {
+  const fs::path folder = testFolder("zendry-backend-nul");
+  fs::remove_all(folder);
+  std::ifstream in(AppRun::fixture("backend") / "VXApplication.bundle" / "app.json");
+  const std::string description{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string member = "\"firebaseConfigData\": \"";
+  const size_t start = description.find(member) + member.size();
+  const size_t end = description.find('"', start);
+  ASSERT_NE(end, std::string::npos);
+  // Cut at the NUL, the binary list would name the project "backend".
+  const std::string nul("backend\0demo", 12);
+  struct Case {
+    const char* name;
+    std::string list;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"xml", PropertyListBytes::xml({{"PROJECT_ID", nul}}), "PROJECT_ID"},
+      {"binary", PropertyListBytes::binary({{"PROJECT_ID", nul}}), "PROJECT_ID"},
+      {"binary-key", PropertyListBytes::binary({{"PROJECT_ID", "backend-demo"}, {"API_KEY", nul}}), "API_KEY"},
+  };
+  for (const Case& c : cases) {
+    const fs::path bundle = folder / c.name / "bundle";
+    fs::create_directories(bundle / "VXApplication.bundle");
+    std::ofstream(bundle / "VXApplication.bundle" / "app.json")
+        << description.substr(0, start) << Base64::encode(c.list) << description.substr(end);
+    AppRun app = AppRun::run(folder / c.name / "run", bundle, "dump --json\nbackend get /\n");
+    EXPECT_EQ(app.signal, 0) << c.name << app.err;
+    EXPECT_EQ(app.status, 1) << c.name << app.err;  // the backend command fails, after the dump
+    EXPECT_EQ(app.dumps().size(), 1u) << c.name << app.err;
+    EXPECT_NE(app.err.find(std::string("the options' ") + c.key + " holds a NUL character"), std::string::npos)
+        << c.name << app.err;
+    // The stop names what is wrong: the configuration, not its absence.
+    EXPECT_NE(app.err.find("backend get /: the backend configuration cannot be read"), std::string::npos)
+        << c.name << app.err;
+    EXPECT_EQ(app.err.find(nul), std::string::npos) << c.name;
+    EXPECT_FALSE(fs::exists(folder / c.name / "run" / "data" / "Backend" / "backend")) << c.name;
+    EXPECT_FALSE(fs::exists(folder / c.name / "run" / "data" / "Backend" / "backend-demo")) << c.name;
+  }
   fs::remove_all(folder);
 }
 
