@@ -7,7 +7,7 @@
 #include "Platform/Runtime/Errors.h"
 
 NSValue::NSValue(const Slot& slot) : slot_(slot) {
-  if (!isStructureCode(slot.type())) fatalError("NSValue boxes points, sizes, rectangles and ranges only");
+  if (!isStructureCode(slot.type())) fatalError("NSValue boxes points, sizes, rectangles, ranges and coordinates only");
 }
 
 bool NSValue::isEqual(const NSObject* other) const {
@@ -17,6 +17,7 @@ bool NSValue::isEqual(const NSObject* other) const {
     case TypeCode::Point: return value->CGPointValue() == CGPointValue();
     case TypeCode::Size: return value->CGSizeValue() == CGSizeValue();
     case TypeCode::Range: return value->rangeValue() == rangeValue();
+    case TypeCode::LocationCoordinate: return value->MKCoordinateValue() == MKCoordinateValue();
     default: return value->CGRectValue() == CGRectValue();
   }
 }
@@ -28,6 +29,9 @@ size_t NSValue::hash() const {
     case TypeCode::Size: parts[2] = CGSizeValue().width, parts[3] = CGSizeValue().height; break;
     case TypeCode::Range:
       parts[0] = static_cast<double>(rangeValue().location), parts[1] = static_cast<double>(rangeValue().length);
+      break;
+    case TypeCode::LocationCoordinate:
+      parts[0] = MKCoordinateValue().latitude, parts[1] = MKCoordinateValue().longitude;
       break;
     default: {
       const CGRect rect = CGRectValue();
@@ -52,6 +56,10 @@ std::string NSValue::description() const {
       pair(CGSizeValue().width, CGSizeValue().height);
       break;
     case TypeCode::Range: text << "NSRange: {" << rangeValue().location << ", " << rangeValue().length << '}'; break;
+    case TypeCode::LocationCoordinate:
+      text << "CLLocationCoordinate2D: ";
+      pair(MKCoordinateValue().latitude, MKCoordinateValue().longitude);
+      break;
     default: {
       const CGRect rect = CGRectValue();
       text << "NSRect: {";

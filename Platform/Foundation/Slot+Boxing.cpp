@@ -73,6 +73,7 @@ id Slot::boxed() const {
     case TypeCode::Size: return NSValue::valueWithCGSize(v_.rect.size);
     case TypeCode::Rect: return NSValue::valueWithCGRect(v_.rect);
     case TypeCode::Range: return NSValue::valueWithRange(v_.range);
+    case TypeCode::LocationCoordinate: return NSValue::valueWithMKCoordinate(v_.coordinate);
     default: return std::make_shared<NSNumber>(*this);
   }
 }

@@ -6,11 +6,6 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
-bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
-  return std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude) &&
-         std::fabs(coordinate.latitude) <= 90 && std::fabs(coordinate.longitude) <= 180;
-}
-
 void MKPointAnnotation::declareRuntimeFace(objc::ClassDeclaration<MKPointAnnotation>& d) {
   d.adopts("MKAnnotation");
   d.method("title", &MKPointAnnotation::annotationTitle);

@@ -22,20 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/CoreLocation/CLLocationCoordinate2D.h"
 #include "Platform/MapKit/MKAnnotationView.h"
 #include "Platform/MapKit/MKPinAnnotationView.h"
 #include "Platform/UIKit/UIView.h"
-
-struct CLLocationCoordinate2D {
-  double latitude = 0;
-  double longitude = 0;
-};
-
-/// The coordinate that stands for none: both values -180.
-constexpr CLLocationCoordinate2D kCLLocationCoordinate2DInvalid = {-180, -180};
-/// Whether the coordinate is on the globe: finite, latitude within ±90,
-/// longitude within ±180.
-bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate);
 
 struct MKCoordinateSpan {
   double latitudeDelta = 0;

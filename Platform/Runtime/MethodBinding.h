@@ -125,6 +125,8 @@ template <> struct ArgTraits<CGPoint> : StructureTraits<CGPoint, TypeCode::Point
 template <> struct ArgTraits<CGSize> : StructureTraits<CGSize, TypeCode::Size> {};
 template <> struct ArgTraits<CGRect> : StructureTraits<CGRect, TypeCode::Rect> {};
 template <> struct ArgTraits<NSRange> : StructureTraits<NSRange, TypeCode::Range> {};
+template <> struct ArgTraits<CLLocationCoordinate2D>
+    : StructureTraits<CLLocationCoordinate2D, TypeCode::LocationCoordinate> {};
 
 template <> struct ArgTraits<std::string> {
   static constexpr TypeCode code = TypeCode::Object;

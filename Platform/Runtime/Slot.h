@@ -6,6 +6,7 @@
 
 #include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/CoreLocation/CLLocationCoordinate2D.h"
 #include "Platform/Runtime/Ref.h"
 #include "Platform/Runtime/TypeEncoding.h"
 
@@ -32,6 +33,7 @@ class Slot {
   Slot(const CGSize& v) : type_(TypeCode::Size) { v_.rect.size = v; }
   Slot(const CGRect& v) : type_(TypeCode::Rect) { v_.rect = v; }
   Slot(const NSRange& v) : type_(TypeCode::Range) { v_.range = v; }
+  Slot(const CLLocationCoordinate2D& v) : type_(TypeCode::LocationCoordinate) { v_.coordinate = v; }
   Slot(std::nullptr_t) : type_(TypeCode::Object) {}
   /// An object; a block object makes a block slot.
   template <class T> Slot(const Ref<T>& object)
@@ -90,6 +92,7 @@ class Slot {
     double d;
     CGRect rect;  // a point is its origin, a size its size
     NSRange range;
+    CLLocationCoordinate2D coordinate;
   } v_{};
   id obj_;
 
@@ -148,6 +151,9 @@ template <class T> T Slot::as() const {
   } else if constexpr (std::is_same_v<T, NSRange>) {
     if (type_ == TypeCode::Range) return v_.range;
     wrongType(TypeCode::Range);
+  } else if constexpr (std::is_same_v<T, CLLocationCoordinate2D>) {
+    if (type_ == TypeCode::LocationCoordinate) return v_.coordinate;
+    wrongType(TypeCode::LocationCoordinate);
   } else {
     static_assert(sizeof(T) == 0, "Slot::as: not a scalar type");
   }

@@ -23,6 +23,7 @@ std::string_view encodingText(TypeCode code) {
     case TypeCode::Size: return "{CGSize=dd}";
     case TypeCode::Rect: return "{CGRect={CGPoint=dd}{CGSize=dd}}";
     case TypeCode::Range: return "{_NSRange=QQ}";
+    case TypeCode::LocationCoordinate: return "{CLLocationCoordinate2D=dd}";
   }
   return "?";
 }
@@ -36,7 +37,8 @@ bool readTypeCode(std::string_view text, size_t& pos, TypeCode& out) {
     return true;
   }
   if (c == '{') {
-    for (TypeCode code : {TypeCode::Point, TypeCode::Size, TypeCode::Rect, TypeCode::Range}) {
+    for (TypeCode code :
+         {TypeCode::Point, TypeCode::Size, TypeCode::Rect, TypeCode::Range, TypeCode::LocationCoordinate}) {
       std::string_view spelled = encodingText(code);
       if (text.substr(pos, spelled.size()) == spelled) {
         out = code;
@@ -102,5 +104,6 @@ bool isSignedCode(TypeCode code) {
 bool isFloatingCode(TypeCode code) { return code == TypeCode::Float || code == TypeCode::Double; }
 
 bool isStructureCode(TypeCode code) {
-  return code == TypeCode::Point || code == TypeCode::Size || code == TypeCode::Rect || code == TypeCode::Range;
+  return code == TypeCode::Point || code == TypeCode::Size || code == TypeCode::Rect || code == TypeCode::Range ||
+         code == TypeCode::LocationCoordinate;
 }

@@ -34,6 +34,7 @@ enum class TypeCode : char {
   Size = 'Z',
   Rect = 'R',
   Range = 'N',
+  LocationCoordinate = 'K',
 };
 
 /// The text form of one type code ("@?" for a block, one letter otherwise).

@@ -153,6 +153,20 @@ TEST(Runtime, DrawingStructuresCrossAsThemselvesAndBoxAsValues) {
   EXPECT_EQ(objc::send<CGSize>(target, "doubled:", CGSizeMake(2, 3)), CGSizeMake(4, 6));
   EXPECT_FALSE(NSValue::valueWithCGSize(CGSizeMake(1, 2))->isEqual(NSValue::valueWithCGPoint(CGPointMake(1, 2)).get()));
   EXPECT_EQ(NSValue::valueWithCGPoint(CGPointMake(1, 2))->description(), "NSPoint: {1, 2}");
+
+  // A map coordinate is such a structure too.
+  const CLLocationCoordinate2D berlin{52.5, 13.4};
+  auto coordinate = NSMethodSignature::signatureWithObjCTypes("{CLLocationCoordinate2D=dd}@:");
+  ASSERT_TRUE(coordinate);
+  EXPECT_EQ(coordinate->getArgumentTypeAtIndex(0), encodingText(TypeCode::Object));
+  EXPECT_EQ(coordinate->methodReturnType(), encodingText(TypeCode::LocationCoordinate));
+  auto boxedCoordinate = cast<NSValue>(Slot(berlin).boxed());
+  ASSERT_TRUE(boxedCoordinate);
+  EXPECT_EQ(boxedCoordinate->description(), "CLLocationCoordinate2D: {52.5, 13.4}");
+  EXPECT_TRUE(boxedCoordinate->isEqual(NSValue::valueWithMKCoordinate(berlin).get()));
+  EXPECT_FALSE(boxedCoordinate->isEqual(NSValue::valueWithCGPoint(CGPointMake(52.5, 13.4)).get()));
+  EXPECT_EQ(Slot::unboxed(TypeCode::LocationCoordinate, boxedCoordinate).as<CLLocationCoordinate2D>(), berlin);
+  EXPECT_THROW(Slot::unboxed(TypeCode::LocationCoordinate, NSValue::valueWithCGPoint(CGPointMake(1, 2))), NSException);
 }
 
 TEST(Runtime, VoidAndObjectMethods) {

@@ -45,6 +45,8 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
        {"availableMethods", "method_getAlpha"},  // the view's builders stay
        {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"}},
       // Classes that follow the name rule do not answer it.
+      // Any model may be a map's annotation.
+      {"VXModel", {"coordinate", "title"}, {}, {}, {}},
       {"VXView", {"view"}, {"emptyUIViewWithFrame:"}, {"method_getAlpha", "availableMethods"}, {}},
       {"VXButton", {"view"}, {"emptyUIViewWithFrame:"}, {"method_setTitleForState"}, {}},
       {"VXSwitch", {}, {"emptyUIViewWithFrame:"}, {"method_setOn"}, {}},
@@ -60,7 +62,7 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
        {"availableMethods", "getTopVisibleVXViewController"},
        {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"}},
       {"VXLocationCoordinate2D",
-       {"initWithLatitude:longitude:"},
+       {"initWithLatitude:longitude:", "toCLLocationCoordinate2D"},
        {"latitude", "longitude", "setLatitude:", "setLongitude:"},
        {"classInitWithLatitude:longitude:", "method_classInit", "availableMethods"},
        {}},
@@ -138,6 +140,10 @@ TEST(RuntimeFaces, CoordinateIsMadeByItsInitialiser) {
   EXPECT_EQ(made->latitude(), 52.5);
   EXPECT_EQ(made->longitude(), 13.4);
   EXPECT_TRUE(made->isEqual(VXLocationCoordinate2D::coordinate(52.5, 13.4).get()));
+  // The platform coordinate crosses the runtime as its structure.
+  EXPECT_EQ(objc::send<CLLocationCoordinate2D>(made, "toCLLocationCoordinate2D"), (CLLocationCoordinate2D{52.5, 13.4}));
+  EXPECT_EQ(cls->instanceMethod("toCLLocationCoordinate2D")->signature->typeEncoding(),
+            "{CLLocationCoordinate2D=dd}@:");
 }
 
 std::vector<std::string> identities(ObjCClass* cls) {

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/Runtime/NSBlock.h"
+#include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UIColor.h"
@@ -481,6 +482,11 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   EXPECT_EQ(calls,
             (std::vector<std::string>{"region VXMapView 1", "title", "coordinate", "open VXWebView NSURL",
                                       "open VXWebView NSURL", "open VXWebView NSURL", "failed VXWebView NSString"}));
+
+  // The annotation's coordinate asked through the runtime runs the function again.
+  results["coordinate"] = VXLocationCoordinate2D::coordinate(-33.9, 18.4);
+  EXPECT_EQ(objc::send<CLLocationCoordinate2D>(screen_, "coordinate"), (CLLocationCoordinate2D{-33.9, 18.4}));
+  EXPECT_EQ(calls.back(), "coordinate");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ void VXLocationCoordinate2D::declareRuntimeFace(VXClassDeclaration<VXLocationCoo
   d.method(
       "init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
   d.method("initWithLatitude:longitude:", &VXLocationCoordinate2D::initWithLatitudeLongitude);
+  d.method("toCLLocationCoordinate2D", &VXLocationCoordinate2D::toCLLocationCoordinate2D);
   d.classMethod("classInitWithLatitude:longitude:", &VXLocationCoordinate2D::classInitWithLatitudeLongitude)
       .described("method_classInit", {A::notNullNSNumberClass(), A::notNullNSNumberClass()},
                  A::notNullClassMethodArgument(VXLocationCoordinate2D::staticClass()));

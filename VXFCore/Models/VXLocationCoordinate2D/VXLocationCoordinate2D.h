@@ -6,11 +6,12 @@
 //
 // Runtime: "VXLocationCoordinate2D", adopting "AvailableMethodsProtocol"
 // ("init" is unavailable: a broken invariant; "initWithLatitude:longitude:"
-// makes one); its described method is a class method. The latitude and
+// makes one; "toCLLocationCoordinate2D" gives the platform coordinate, as a
+// map reads it); its described method is a class method. The latitude and
 // longitude are the system's own, not on the runtime face, so user
 // functions cannot read or set them by key path. Its face is listed in
 // docs/runtime-faces.md.
-#include "Platform/MapKit/MKMapView.h"
+#include "Platform/CoreLocation/CLLocationCoordinate2D.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class NSNumber;

@@ -68,6 +68,7 @@ void VXModel::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {
   // The UIKit callbacks are categories (Callbacks/); respondsToSelector:
   // decides which are answered. A model is a map's annotation.
   d.adopts("MKAnnotation");
+  d.method("coordinate", &M::annotationCoordinate);
   d.method("title", &M::annotationTitle);
 }
 
