@@ -2,6 +2,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
