@@ -28,6 +28,7 @@ import concurrent.futures
 import json
 import os
 import re
+import resource
 import shlex
 import subprocess
 import sys
@@ -167,8 +168,9 @@ def main():
             if status != 0:
                 failed.append(path)
                 print(f"{os.path.relpath(path, ROOT)}: does not compile on its own\n{output}", flush=True)
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
     print(f"{len(jobs)} files compiled on their own ({covered} headers checked as the first include of a source), "
-          f"{len(failed)} failed")
+          f"{len(failed)} failed; {used.ru_utime + used.ru_stime:.0f} CPU-seconds")
     if failed:
         for path in sorted(failed):
             print(f"  {os.path.relpath(path, ROOT)}")

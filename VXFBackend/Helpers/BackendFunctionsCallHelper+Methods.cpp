@@ -2,10 +2,10 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
-#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 
 namespace {
