@@ -12,14 +12,17 @@ generated), with the flags the build gives it:
 - a header as the only include of an empty source, with the flags of the
   nearest source of the build (the same folder, else the closest one);
 - a source the build does not compile (the fuzz targets without
-  `VX_FUZZ`) as a header is.
+  `VX_FUZZ`) with the flags of the nearest source, as a header is.
 
-A header that is the first thing a source includes is checked by that
-source's compile already, and not compiled again. Every file that does not
+What is proven already is not compiled again: a header that is the first
+line a source includes is compiled alone by that source's check, and with
+--built (BUILD_DIR has just been built) a source that the build compiled
+alone (the first of each unity batch, one outside the batches, every
+source of a file-by-file build) is left out. Every file that does not
 compile on its own is printed with the compiler's messages, and the check
 fails.
 
-  scripts/check-own-compile.py [BUILD_DIR [FILE ...]] [-j JOBS]
+  scripts/check-own-compile.py [--built] [BUILD_DIR [FILE ...]] [-j JOBS]
       BUILD_DIR: a configured build (default build/); FILE: check only these;
       JOBS: compiles at a time (default VX_JOBS, else every core)
 """
@@ -110,13 +113,20 @@ def nearest_flags(path, flags_by_source):
     return best
 
 
-def jobs_planned(build, only=None):
+def jobs_planned(build, only=None, built=False):
+    """The compiles to run, and how many files need none: the headers that
+    are a source's first include, and with built the sources the build
+    compiled alone (each batch's first, a source outside batches)."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     flags_by_source = {}
+    compiled_alone = set()
     for entry in entries:
         flags = compile_flags(entry)
-        for source in sources_of(entry):
+        sources = sources_of(entry)
+        if sources:
+            compiled_alone.add(sources[0])
+        for source in sources:
             if source.startswith(ROOT + os.sep):
                 flags_by_source[source] = flags
     covered = set()
@@ -124,14 +134,18 @@ def jobs_planned(build, only=None):
         header = first_include(source, flags)
         if header:
             covered.add(header)
+    if built:
+        covered |= compiled_alone
     jobs = []
     if only:
         covered = set()
     for path in only or tracked_files():
+        if path in covered:
+            continue
         if path in flags_by_source:
             flags = flags_by_source[path]
             jobs.append((path, [*flags, "-fsyntax-only", path]))
-        elif path not in covered:
+        else:
             flags = list(nearest_flags(path, flags_by_source))
             if path.endswith(SOURCE_ENDINGS):
                 # Not compiled by this build: checked as a C++ file all the same.
@@ -156,11 +170,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("files", nargs="*", help="check only these files")
+    parser.add_argument("--built", action="store_true",
+                        help="BUILD_DIR has just been built: what it compiled alone is not compiled again")
     parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("VX_JOBS", os.cpu_count() or 1)))
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
         sys.exit(f"no compile_commands.json in {args.build}: configure it first")
-    jobs, covered = jobs_planned(os.path.abspath(args.build), [os.path.abspath(f) for f in args.files])
+    jobs, covered = jobs_planned(os.path.abspath(args.build), [os.path.abspath(f) for f in args.files],
+                                   args.built)
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for done in concurrent.futures.as_completed([pool.submit(check, job) for job in jobs]):
@@ -169,7 +186,7 @@ def main():
                 failed.append(path)
                 print(f"{os.path.relpath(path, ROOT)}: does not compile on its own\n{output}", flush=True)
     used = resource.getrusage(resource.RUSAGE_CHILDREN)
-    print(f"{len(jobs)} files compiled on their own ({covered} headers checked as the first include of a source), "
+    print(f"{len(jobs)} files compiled on their own ({covered} more were compiled alone by a source or the build), "
           f"{len(failed)} failed; {used.ru_utime + used.ru_stime:.0f} CPU-seconds")
     if failed:
         for path in sorted(failed):
