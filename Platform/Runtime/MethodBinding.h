@@ -1,7 +1,15 @@
-#pragma once
 // Binding of C++ callables as runtime methods. The type encoding is deduced
 // from the C++ signature, so it can never disagree with the code; object
 // arguments are checked against their declared class when the call is made.
+//
+// ObjCClass.h includes this file where the class is complete, and its
+// method templates use it. Included first, this file brings ObjCClass.h in,
+// whose inclusion of it reads the declarations below; the guard keeps them
+// from being read twice, as #pragma once would keep them from being read
+// there.
+#include "Platform/Runtime/ObjCClass.h"
+#ifndef PLATFORM_RUNTIME_METHOD_BINDING_H
+#define PLATFORM_RUNTIME_METHOD_BINDING_H
 #include <functional>
 #include <optional>
 #include <string>
@@ -576,3 +584,5 @@ template <auto F, class R, class... A> struct NonNullArguments<F, R (*)(A...)> {
 template <auto F> inline constexpr binding_detail::NonNullArguments<F> nonNull{};
 
 }  // namespace objc
+
+#endif  // PLATFORM_RUNTIME_METHOD_BINDING_H

@@ -23,6 +23,7 @@
 #include "Platform/Firebase/DatabaseStore.h"
 #include "Platform/Firebase/FIRServerValue.h"
 #include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Firebase/FIRAuth.h"
+#include "Platform/Firebase/FIRDatabaseReference.h"
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
