@@ -359,8 +359,8 @@ TEST_F(RequestRunTest, StoreFailuresChooseTheirResponsesWithTheErrorsText) {
 /// database client does with a call it refuses.
 class ThrowingOneRead : public BackendRecordsManager {
  public:
-  std::optional<uint64_t> getOneRecord(const std::string&, const std::string&, const std::optional<std::string>&, bool,
-                                       OneRecordCompletion) override {
+  std::optional<uint64_t> getOneRecord(const std::string&, const std::string&, const std::optional<std::string>&,
+                                       Observation, OneRecordCompletion) override {
     throw NSException(NSException::InvalidArgument, "child: refused");
   }
 };
