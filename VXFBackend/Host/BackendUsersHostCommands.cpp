@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendUsersHostCommands.h"
+#include "VXFBackend/Host/BackendUsersHostCommands.h"
 
 #include <ctime>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendStorageHostCommand.h"
+#include "VXFBackend/Host/BackendStorageHostCommand.h"
 
 #include <stdexcept>
 

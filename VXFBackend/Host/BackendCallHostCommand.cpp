@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendCallHostCommand.h"
+#include "VXFBackend/Host/BackendCallHostCommand.h"
 
 #include <stdexcept>
 #include <string>

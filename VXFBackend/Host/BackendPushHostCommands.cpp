@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendPushHostCommands.h"
+#include "VXFBackend/Host/BackendPushHostCommands.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendHostCommands.h"
+#include "VXFBackend/Host/BackendHostCommands.h"
 
 #include <chrono>
 #include <iostream>
@@ -25,11 +25,11 @@
 #include "Platform/Foundation/Worker.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
-#include "VXFBackend/Helpers/BackendCallHostCommand.h"
-#include "VXFBackend/Helpers/BackendPushHostCommands.h"
-#include "VXFBackend/Helpers/BackendStorageHostCommand.h"
-#include "VXFBackend/Helpers/BackendUsersHostCommands.h"
 #include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Host/BackendCallHostCommand.h"
+#include "VXFBackend/Host/BackendPushHostCommands.h"
+#include "VXFBackend/Host/BackendStorageHostCommand.h"
+#include "VXFBackend/Host/BackendUsersHostCommands.h"
 #include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
