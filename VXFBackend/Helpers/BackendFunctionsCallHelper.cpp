@@ -13,7 +13,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXModel/VXModel.h"

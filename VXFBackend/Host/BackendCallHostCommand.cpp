@@ -9,7 +9,7 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace BackendCallHostCommand {

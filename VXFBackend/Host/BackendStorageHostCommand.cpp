@@ -6,7 +6,7 @@
 #include "Platform/Firebase/FIRApp.h"
 #include "Platform/Firebase/FIRStorage.h"
 #include "Platform/Firebase/StorageBucket.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace BackendStorageHostCommand {

@@ -16,7 +16,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendRecord.h"

@@ -10,7 +10,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"

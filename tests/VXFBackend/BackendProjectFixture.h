@@ -16,7 +16,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"

@@ -22,7 +22,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"

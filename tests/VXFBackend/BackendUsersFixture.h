@@ -12,7 +12,7 @@
 #include "Platform/Firebase/FIRUser.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -25,7 +25,7 @@
 #include "Platform/Firebase/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
-#include "VXFBackend/Managers/BackendResult.h"
+#include "VXFBackend/Models/BackendResult.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendOfflineHelper;

@@ -1,4 +1,4 @@
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
 
 #include "Platform/Firebase/DatabaseSnapshot.h"
 #include "Platform/Firebase/FIRApp.h"
@@ -14,7 +14,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"

@@ -1,4 +1,4 @@
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 
 #include <algorithm>
 
@@ -12,9 +12,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
-#include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"
@@ -74,12 +72,6 @@ void BackendModelsSchemaManager::updateWith(const Ref<NSDictionary>& jsonDiction
         "relationships stay as they were");
   }
   if (completionBlock) completionBlock();
-}
-
-bool BackendModelsSchemaManager::isOnline() const {
-  auto application = application_.lock();
-  if (!application) return false;
-  return VXApplicationBackendHelpers::backendRecordsManager(*application)->isOnline();
 }
 
 void BackendModelsSchemaManager::add(const Ref<BackendRelationshipInfo>& relationshipInfo,

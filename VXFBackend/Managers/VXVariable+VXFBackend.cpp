@@ -1,9 +1,9 @@
-#include "VXFBackend/Models/VXVariable+VXFBackend.h"
+#include "VXFBackend/Managers/VXVariable+VXFBackend.h"
 
 #include <vector>
 
 #include "Platform/Runtime/ClassDeclaration.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "Platform/Runtime/ObjCClass.h"
-#include "VXFBackend/Managers/BackendResult.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFBackend/Models/BackendResult.h"
 #include "VXFCore/Models/ApplicationInfo/ArchivableHelper.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
@@ -108,7 +108,8 @@ class BackendModelsSchemaManager : public NSObject, public ArchivableHelper {
   /// Sends the four entries (each given value, or NSNull to remove them).
   void updateDatabaseSchema(const Ref<BackendRelationshipInfo>& relationshipInfo, SchemaChange change,
                             CompletionBlock completionBlock);
-  /// Whether the application's records manager says the backend is online.
+  /// Whether the application's records manager says the backend is online
+  /// (BackendModelsSchemaManager+RecordsManager.cpp, with the managers).
   bool isOnline() const;
   Ref<FIRDatabaseReference> schemaRootReference() const;
 
