@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"

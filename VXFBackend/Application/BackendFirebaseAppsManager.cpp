@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Runtime/ClassDeclaration.h"

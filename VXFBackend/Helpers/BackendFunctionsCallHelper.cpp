@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

@@ -3,11 +3,11 @@
 #include <exception>
 #include <utility>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
-#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"

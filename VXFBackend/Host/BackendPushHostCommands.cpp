@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Platform/Firebase/AuthAccounts.h"
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/AuthAccounts.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNull.h"

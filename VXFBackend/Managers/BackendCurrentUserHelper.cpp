@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"

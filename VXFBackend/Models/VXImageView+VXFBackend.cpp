@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/StorageFolder.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Storage/StorageFolder.h"
 #include "Platform/Foundation/AsciiCase.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"

@@ -2,7 +2,7 @@
 // rules file that cannot be read does (refuse everything).
 #include <fstream>
 
-#include "Platform/Firebase/DatabaseRules.h"
+#include "Platform/Firebase/Database/DatabaseRules.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseRulesTests {

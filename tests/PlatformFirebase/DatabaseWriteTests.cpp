@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseWriteTests {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSString.h"

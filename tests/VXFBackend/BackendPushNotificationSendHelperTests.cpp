@@ -12,13 +12,13 @@
 #include <tuple>
 #include <vector>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FunctionRunner.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
-#include "Platform/Firebase/MessagingInbox.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Functions/FunctionRunner.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
+#include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

@@ -2,7 +2,7 @@
 // references, the failure type and the test-only injection points.
 #include <gtest/gtest.h>
 
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"

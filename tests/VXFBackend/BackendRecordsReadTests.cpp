@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"

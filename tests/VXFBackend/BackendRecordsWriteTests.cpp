@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Platform/Firebase/DatabaseLinkService.h"
-#include "Platform/Firebase/DatabaseRules.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Firebase/Database/DatabaseLinkService.h"
+#include "Platform/Firebase/Database/DatabaseRules.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"

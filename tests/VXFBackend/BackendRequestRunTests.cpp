@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/Database/Database.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

@@ -1,7 +1,7 @@
 // Adding records to and removing them from a to-many field of a stored
 // record one at a time: only the link pairs of both sides are written, in
 // one update; the backend service refreshes the stored field from them.
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"

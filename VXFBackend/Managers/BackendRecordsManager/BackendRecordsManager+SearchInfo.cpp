@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"

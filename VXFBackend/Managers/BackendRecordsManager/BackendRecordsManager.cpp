@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Models/BackendResult.h"
