@@ -5,6 +5,7 @@
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
+#include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 
 namespace {
