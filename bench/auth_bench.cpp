@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/RunLoop.h"

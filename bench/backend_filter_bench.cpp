@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/DatabasePath.h"
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/Values/DatabasePath.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"

@@ -26,16 +26,16 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/UIColor.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendModel.h"

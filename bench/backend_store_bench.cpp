@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "Platform/Foundation/RunLoop.h"
 
 namespace {

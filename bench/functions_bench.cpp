@@ -18,12 +18,12 @@
 #include <fstream>
 #include <string>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FunctionRunner.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

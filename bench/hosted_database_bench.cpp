@@ -57,13 +57,13 @@
 
 #include <unistd.h>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
-#include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

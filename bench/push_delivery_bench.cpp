@@ -33,13 +33,13 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"

@@ -16,10 +16,16 @@ the CMake files: in `target_include_directories`, a folder of the tree
 (`${CMAKE_CURRENT_SOURCE_DIR}`, `${PROJECT_SOURCE_DIR}/Zendry_Export`)
 becomes `${PROJECT_SOURCE_DIR}`, so that only the qualified form is found.
 
+With `--moves FILE` it also follows files that were moved: FILE lists one
+move a line, the old path from the top of the tree, a tab and the new path,
+and an include naming an old path is rewritten to the new one (run it after a
+merge that brings includes of files that have since moved).
+
 Running it again changes nothing.
 
-  scripts/qualify-includes.py           rewrite the tracked sources in place
-  scripts/qualify-includes.py --check   list what would change; fail if any
+  scripts/qualify-includes.py                 rewrite the tracked sources in place
+  scripts/qualify-includes.py --check         list what would change; fail if any
+  scripts/qualify-includes.py --moves FILE    also rewrite includes of moved files
 """
 import os
 import re
@@ -34,7 +40,22 @@ INCLUDE_LINE = check_layers.INCLUDE
 HAS_INCLUDE = re.compile(r'__has_include\s*\(\s*"([^"]+)"\s*\)')
 
 
-def rewrite(tree, path):
+def read_moves(path):
+    """old path -> new path, from a file of `old<TAB>new` lines."""
+    moves = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) != 2:
+                sys.exit(f"{path}:{number}: expected an old path, a tab and a new path")
+            moves[parts[0]] = parts[1]
+    return moves
+
+
+def rewrite(tree, path, moves=None):
     """The file's text with its includes qualified, and how many changed."""
     with open(os.path.join(check_layers.ROOT, path), encoding="utf-8", errors="surrogateescape") as f:
         lines = f.readlines()
@@ -47,7 +68,7 @@ def rewrite(tree, path):
         spans.extend(h.span(1) for h in HAS_INCLUDE.finditer(line))
         for start, end in reversed(spans):
             target = line[start:end]
-            resolved = tree.resolve(path, target)
+            resolved = (moves or {}).get(target) or tree.resolve(path, target)
             if resolved is None or resolved == target:
                 continue
             line = line[:start] + resolved + line[end:]
@@ -87,9 +108,10 @@ def main(argv):
     files = check_layers.tracked_sources()
     tree = check_layers.Tree(libraries, layers, files)
     only_check = "--check" in argv
+    moves = read_moves(argv[argv.index("--moves") + 1]) if "--moves" in argv else None
     total = 0
     for path in files:
-        text, changed = rewrite(tree, path)
+        text, changed = rewrite(tree, path, moves)
         if not changed:
             continue
         total += changed

@@ -16,16 +16,16 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "Platform/Firebase/AuthAccounts.h"
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseObjects.h"
-#include "Platform/Firebase/DatabasePath.h"
-#include "Platform/Firebase/DatabaseQuery.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FunctionRunner.h"
-#include "Platform/Firebase/PushIdGenerator.h"
-#include "Platform/Firebase/StorageBucket.h"
-#include "Platform/Firebase/StorageFolder.h"
+#include "Platform/Firebase/Accounts/AuthAccounts.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseObjects.h"
+#include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Functions/FunctionRunner.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
+#include "Platform/Firebase/Storage/StorageFolder.h"
+#include "Platform/Firebase/Values/DatabasePath.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
+#include "Platform/Firebase/Values/PushIdGenerator.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Search/BackendSearchEditableGroup.h"

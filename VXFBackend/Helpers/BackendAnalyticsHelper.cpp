@@ -1,6 +1,6 @@
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"
 
-#include "Platform/Firebase/FIRAnalytics.h"
+#include "Platform/Firebase/Analytics/FIRAnalytics.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"

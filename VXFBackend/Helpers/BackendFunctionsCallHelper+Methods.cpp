@@ -1,4 +1,4 @@
-#include "Platform/Firebase/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"

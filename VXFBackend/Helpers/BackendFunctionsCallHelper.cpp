@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -13,7 +13,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXModel/VXModel.h"

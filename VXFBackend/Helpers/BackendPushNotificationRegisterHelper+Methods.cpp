@@ -1,4 +1,4 @@
-#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSString.h"

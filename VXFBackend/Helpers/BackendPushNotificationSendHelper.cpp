@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRFunctions.h"
-#include "Platform/Firebase/FIRHTTPSCallable.h"
-#include "Platform/Firebase/FIRHTTPSCallableResult.h"
-#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"
@@ -14,8 +14,8 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"

@@ -1,6 +1,6 @@
 #include "VXFBackend/Helpers/UIFunctionsObserverViewController+BackendAnalytics.h"
 
-#include "Platform/Firebase/FIRAnalytics.h"
+#include "Platform/Firebase/Analytics/FIRAnalytics.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendAnalyticsHelper.h"

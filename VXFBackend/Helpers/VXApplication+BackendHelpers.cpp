@@ -1,13 +1,13 @@
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFBackend/Helpers/BackendFunctionsCallHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Helpers/BackendPushNotificationSendHelper.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 

@@ -2,15 +2,14 @@
 
 #include <utility>
 
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
-#include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
@@ -179,17 +178,5 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
 }
 
 void BackendCurrentUserHelper::clearRegistrationToken(const Ref<VXBackendModel>& model) const {
-  auto userId = userIdOf(model);
-  if (!userId) return;
-  auto application = application_.lock();
-  if (auto push =
-          application ? VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*application) : nullptr)
-    push->clearRegistrationToken(*userId);
-}
-
-void BackendCurrentUserHelper::updateRegistrationToken() const {
-  auto application = application_.lock();
-  if (auto push =
-          application ? VXApplicationBackendHelpers::backendPushNotificationRegisterHelper(*application) : nullptr)
-    push->updateCurrentUserRegistrationToken();
+  if (auto userId = userIdOf(model)) clearRegistrationTokenOfUser(*userId);
 }

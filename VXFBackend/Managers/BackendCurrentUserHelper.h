@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
@@ -68,8 +69,13 @@ class BackendCurrentUserHelper : public std::enable_shared_from_this<BackendCurr
  private:
   void recordArrived(const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result,
                      const std::shared_ptr<Completion>& completion);
+  /// Clears the registration token of the model's user (none without an
+  /// "id" text).
   void clearRegistrationToken(const Ref<VXBackendModel>& model) const;
   void removeAuthStateDidChangeListener();
+  // Through the push registration helper
+  // (BackendCurrentUserHelper+RegistrationToken.cpp, with the push helpers).
+  void clearRegistrationTokenOfUser(const std::string& userId) const;
   void updateRegistrationToken() const;
 
   Ref<VXBackendModel> currentUserBackendModel_;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <mutex>
 
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/FIRStorageMetadata.h"
-#include "Platform/Firebase/FIRStorageReference.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/FIRStorageMetadata.h"
+#include "Platform/Firebase/Storage/FIRStorageReference.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -16,7 +16,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendRecord.h"

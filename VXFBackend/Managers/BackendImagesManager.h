@@ -19,7 +19,7 @@
 #include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
-#include "VXFBackend/Managers/BackendResult.h"
+#include "VXFBackend/Models/BackendResult.h"
 
 class FIRStorageReference;
 class UIImage;

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"

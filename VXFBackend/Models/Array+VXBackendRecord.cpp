@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"

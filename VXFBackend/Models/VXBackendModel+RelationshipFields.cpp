@@ -1,9 +1,9 @@
 // The relationship fields of backend models, kept consistent with the
 // application's relationship schema: the schema is written first, the models
 // are changed and saved once it succeeded.
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"

@@ -6,7 +6,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"

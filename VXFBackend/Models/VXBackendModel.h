@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
 

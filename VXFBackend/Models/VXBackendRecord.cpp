@@ -4,10 +4,10 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Platform/Firebase/DatabaseObjects.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
-#include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/Firebase/Database/DatabaseObjects.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -21,7 +21,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/HexColorCodec.h"
 #include "Platform/UIKit/UIColor.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"

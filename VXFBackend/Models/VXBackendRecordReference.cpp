@@ -1,7 +1,7 @@
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSCharacterSet.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"

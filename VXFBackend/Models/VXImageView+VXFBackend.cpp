@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/StorageFolder.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Storage/StorageFolder.h"
 #include "Platform/Foundation/AsciiCase.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImageView.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"

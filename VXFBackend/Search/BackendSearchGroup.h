@@ -72,7 +72,8 @@ class BackendSearchGroupAndServer {
 
   /// Starts the read before it returns. `mayLimitOnServer`: this group is
   /// the tree's only one, so the request's limit may go to the server when
-  /// every condition does.
+  /// every condition does. It reads the request's query: defined with the
+  /// data requests (BackendSearchGroup+DataRequest.cpp).
   Promise<BackendSearchRecordSet, BackendRecordsManager::DatabaseError> getBackendRecordsResult(
       const Ref<HandleDataRequestHelperDataRequestVXBackend>& backendDataRequest, bool mayLimitOnServer = true) const;
 

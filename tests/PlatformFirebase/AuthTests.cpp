@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/AuthAccounts.h"
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/AuthAccounts.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FIRServerValue.h"
-#include "Platform/Firebase/PushIdGenerator.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
+#include "Platform/Firebase/Values/PushIdGenerator.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseEngine.h"
-#include "Platform/Firebase/DatabaseObjects.h"
-#include "Platform/Firebase/DatabaseRules.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FIRServerValue.h"
-#include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/DatabaseObjects.h"
+#include "Platform/Firebase/Database/DatabaseRules.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
+#include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"

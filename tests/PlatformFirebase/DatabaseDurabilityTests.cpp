@@ -10,7 +10,7 @@
 #include <random>
 #include <set>
 
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseDurabilityTests {

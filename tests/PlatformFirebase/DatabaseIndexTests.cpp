@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "tests/TestFolder.h"
 
 namespace DatabaseIndexTests {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "Platform/Firebase/DatabaseLinkService.h"
+#include "Platform/Firebase/Database/DatabaseLinkService.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseLinkServiceTests {

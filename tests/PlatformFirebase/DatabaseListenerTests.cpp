@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "Platform/Firebase/DatabaseEngine.h"
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseListenerTests {

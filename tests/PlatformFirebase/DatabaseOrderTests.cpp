@@ -2,9 +2,9 @@
 // tables written from the hosted database's documented ordering.
 #include <gtest/gtest.h>
 
-#include "Platform/Firebase/DatabaseQuery.h"
-#include "Platform/Firebase/DatabaseSortKey.h"
-#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Values/DatabaseSortKey.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseOrderTests {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "Platform/Firebase/DatabaseRules.h"
+#include "Platform/Firebase/Database/DatabaseRules.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseRulesTests {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseQuery.h"
-#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"

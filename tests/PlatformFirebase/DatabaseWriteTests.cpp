@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Firebase/DatabaseStore.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseWriteTests {

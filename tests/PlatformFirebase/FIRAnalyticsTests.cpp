@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Platform/Firebase/FIRAnalytics.h"
+#include "Platform/Firebase/Analytics/FIRAnalytics.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"

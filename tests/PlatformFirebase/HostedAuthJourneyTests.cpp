@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Firebase/AuthAccounts.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FIRUser.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
-#include "Platform/Firebase/HostedIdToken.h"
+#include "Platform/Firebase/Accounts/AuthAccounts.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Network/NetworkReachability.h"

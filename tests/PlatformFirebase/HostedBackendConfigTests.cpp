@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
 #include "tests/TestFolder.h"
 
 namespace HostedBackendConfigTests {

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseBackend.h"
-#include "Platform/Firebase/HostedDatabase.h"
-#include "Platform/Firebase/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseBackend.h"
+#include "Platform/Firebase/Hosted/HostedDatabase.h"
+#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseObjects.h"
-#include "Platform/Firebase/HostedDatabase.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseObjects.h"
+#include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Network/NetworkReachability.h"

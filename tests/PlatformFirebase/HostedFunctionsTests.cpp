@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Firebase/HostedFunctions.h"
+#include "Platform/Firebase/Functions/HostedFunctions.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

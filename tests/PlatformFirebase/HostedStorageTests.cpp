@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/FIRStorageMetadata.h"
-#include "Platform/Firebase/HostedBackendConfig.h"
-#include "Platform/Firebase/HostedStorage.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/FIRStorageMetadata.h"
+#include "Platform/Firebase/Storage/HostedStorage.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSURL.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/MessagingInbox.h"
-#include "Platform/Firebase/MessagingInboxReceiver.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
+#include "Platform/Firebase/Messaging/MessagingInbox.h"
+#include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

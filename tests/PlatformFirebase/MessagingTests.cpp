@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/MessagingInbox.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
+#include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"

@@ -13,11 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/Firebase/DatabaseEngine.h"
-#include "Platform/Firebase/DatabaseStore.h"
-#include "Platform/Firebase/FunctionBuiltins.h"
-#include "Platform/Firebase/MessagingInbox.h"
-#include "Platform/Firebase/PushSendBuiltin.h"
+#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Functions/FunctionBuiltins.h"
+#include "Platform/Firebase/Messaging/MessagingInbox.h"
+#include "Platform/Firebase/Messaging/PushSendBuiltin.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace PushSendTests {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/FIRStorageMetadata.h"
-#include "Platform/Firebase/FIRStorageReference.h"
-#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/FIRStorageMetadata.h"
+#include "Platform/Firebase/Storage/FIRStorageReference.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Platform/Firebase/FIRAnalytics.h"
+#include "Platform/Firebase/Analytics/FIRAnalytics.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNull.h"

@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"

@@ -11,7 +11,7 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <sstream>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIROptions.h"
-#include "Platform/Firebase/StorageFolder.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Storage/StorageFolder.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"

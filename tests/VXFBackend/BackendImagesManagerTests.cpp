@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <optional>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRStorage.h"
-#include "Platform/Firebase/StorageBucket.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Storage/FIRStorage.h"
+#include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"

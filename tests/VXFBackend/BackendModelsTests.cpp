@@ -10,7 +10,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/BackendSupportedTypesEnum.h"
 #include "VXFBackend/Models/VXBackendImage.h"

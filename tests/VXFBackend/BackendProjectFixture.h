@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"

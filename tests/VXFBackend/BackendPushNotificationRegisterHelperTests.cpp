@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -28,8 +28,8 @@
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRMessaging.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"

@@ -7,18 +7,18 @@
 #include <fstream>
 #include <map>
 
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"

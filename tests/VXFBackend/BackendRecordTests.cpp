@@ -5,11 +5,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "Platform/Firebase/DatabasePath.h"
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
-#include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
+#include "Platform/Firebase/Values/DatabasePath.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -22,7 +22,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/Array+VXBackendRecord.h"
 #include "VXFBackend/Models/FirebaseUniqueIdString.h"

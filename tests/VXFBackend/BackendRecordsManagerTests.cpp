@@ -2,17 +2,17 @@
 // references, the failure type and the test-only injection points.
 #include <gtest/gtest.h>
 
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/NSMutableArray.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"

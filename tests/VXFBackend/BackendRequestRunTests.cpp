@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/DatabaseValue.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Search/BackendSearchEditableGroup.h"

@@ -10,7 +10,7 @@
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
-#include "VXFBackend/Managers/BackendResult.h"
+#include "VXFBackend/Models/BackendResult.h"
 
 namespace BackendResultTests {
 

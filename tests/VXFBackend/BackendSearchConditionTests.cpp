@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/DatabasePath.h"
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/Values/DatabasePath.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -21,7 +21,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/UIColor.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Firebase/DatabasePath.h"
-#include "Platform/Firebase/DatabaseValue.h"
-#include "Platform/Firebase/FIRDatabaseQuery.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/Values/DatabasePath.h"
+#include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/UIColor.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+SearchInfo.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Platform/Firebase/Database.h"
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIROptions.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -17,8 +17,8 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "logging/Log.h"

@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "Platform/Firebase/FIRApp.h"
-#include "Platform/Firebase/FIRAuth.h"
-#include "Platform/Firebase/FIRMessaging.h"
-#include "Platform/Firebase/FIRUser.h"
+#include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"

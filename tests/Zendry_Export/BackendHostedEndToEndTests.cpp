@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/AuthAccounts.h"
-#include "Platform/Firebase/Database.h"
+#include "Platform/Firebase/Accounts/AuthAccounts.h"
+#include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/PlatformFirebaseRegistration.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"

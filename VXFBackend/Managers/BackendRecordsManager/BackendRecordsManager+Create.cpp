@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
@@ -29,9 +29,9 @@
 #include "Platform/Foundation/NSTimer.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/Errors.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "Platform/Firebase/DatabaseSnapshot.h"
-#include "Platform/Firebase/FIRDataSnapshot.h"
-#include "Platform/Firebase/FIRDatabaseQuery.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/Database/DatabaseSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager+ReadPlan.h"

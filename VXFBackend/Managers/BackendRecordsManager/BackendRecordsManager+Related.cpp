@@ -1,15 +1,15 @@
 // Adding records to and removing them from a to-many field of a stored
 // record one at a time: only the link pairs of both sides are written, in
 // one update; the backend service refreshes the stored field from them.
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendModelsSchemaManager.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Models/BackendModelsSchemaManager.h"
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"

@@ -116,7 +116,8 @@ struct BackendRecordsManager::SearchInfo {
   SearchInfo(std::string path, CompareMode compareMode, id bindedValue);
   /// init(dataRequestBackendFullSearchInfo:): the resolved condition in its
   /// server form, its path and bound taken over unchanged; none when it has
-  /// no server form (see above).
+  /// no server form (see above). Defined with the search
+  /// (BackendRecordsManager+FullSearchInfo.cpp).
   static std::shared_ptr<const SearchInfo> withDataRequestBackendFullSearchInfo(
       const BackendSearchFullSearchInfo& fullSearchInfo);
   /// The server form of a path, mode and bound, if they have one; the

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "Platform/Firebase/FIRDatabaseReference.h"
-#include "Platform/Firebase/FIRServerValue.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "Platform/Firebase/FIRDatabase.h"
-#include "Platform/Firebase/FIRDatabaseReference.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
-#include "VXFBackend/Helpers/BackendOfflineHelper.h"
-#include "VXFBackend/Helpers/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendFirebaseAppsManager.h"
+#include "VXFBackend/Application/BackendOfflineHelper.h"
+#include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"

@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Firebase/FIRDatabaseQuery.h"
+#include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendImagesManager.h"
-#include "VXFBackend/Managers/BackendResult.h"
+#include "VXFBackend/Models/BackendResult.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendOfflineHelper;
