@@ -15,7 +15,13 @@ namespace {
 constexpr size_t BufferSize = 1 << 16;
 }
 
-NSOutputStream::~NSOutputStream() { close(); }
+// A stream dropped while open is closed. What the closing would report has
+// no reader left, and a destructor must not throw.
+NSOutputStream::~NSOutputStream() {
+  try {
+    close();
+  } catch (...) {}
+}
 
 void NSOutputStream::initToFileAtPath(std::string path, bool append) {
   path_ = std::move(path);

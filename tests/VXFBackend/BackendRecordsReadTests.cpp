@@ -107,7 +107,7 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
     return [this, &deliveries](const Manager::Result<Ref<VXBackendRecord>>& result) {
       Delivery delivery;
       if (result.succeeded()) {
-        auto record = result.value();
+        const auto& record = result.value();
         auto ageValue = std::dynamic_pointer_cast<NSNumber>(record->getVariableWithUniqueId(age)->value());
         delivery.ids.push_back(idOf(*record) + ":" + (ageValue ? std::to_string(ageValue->longLongValue()) : "-"));
       } else {
