@@ -27,6 +27,7 @@
 
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/Images/BackendSignedInUserSource.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendCurrentUserHelper;
@@ -40,7 +41,7 @@ class VXBackendModel;
 class VXModel;
 template <class T> class VXClassDeclaration;
 
-class BackendUserAuthManager : public NSObject {
+class BackendUserAuthManager : public NSObject, public BackendSignedInUserSource {
   VX_OBJECT_NAMED(BackendUserAuthManager, NSObject, "BackendUserAuthManager")
  public:
   using DatabaseError = BackendRecordsManager::DatabaseError;
@@ -138,7 +139,7 @@ class BackendUserAuthManager : public NSObject {
   /// nothing happens.
   virtual void refetchCurrentUser(RefetchCompletion completionBlock);
 
-  virtual Ref<FIRUser> currentFirebaseUser() const;
+  Ref<FIRUser> currentFirebaseUser() const override;
   /// True only while the user's record is loaded.
   virtual bool currentUserIsLoggedIn() const;
   virtual Ref<VXBackendModel> currentUserBackendModel() const;

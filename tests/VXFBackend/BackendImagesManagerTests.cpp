@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
@@ -16,12 +17,14 @@
 #include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
-#include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/Images/BackendImagesManager.h"
+#include "VXFBackend/Managers/Images/BackendSignedInUserSource.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
+#include "VXFCore/Models/VXApplication/VXApplicationExtraHelpersEnum.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "tests/VXFBackend/BackendProjectFixture.h"
 
@@ -162,6 +165,31 @@ TEST_F(ImagesManagerTest, TheSignedInUsersUidIsTheObjectsUserId) {
   StorageBucket::Object object;
   ASSERT_TRUE(bucket()->find("BackendImage/m1/r1/photo.jpg", &object));
   EXPECT_EQ(object.customMetadata, (std::vector<std::pair<std::string, std::string>>{{"userId", "uid-42"}}));
+}
+
+// The user manager's slot answers who is signed in; whatever holds it is
+// asked through the signed-in user interface.
+class SignedInAs : public NSObject, public BackendSignedInUserSource {
+ public:
+  explicit SignedInAs(Ref<FIRUser> user) : user_(std::move(user)) {}
+  Ref<FIRUser> currentFirebaseUser() const override { return user_; }
+
+ private:
+  Ref<FIRUser> user_;
+};
+
+TEST_F(ImagesManagerTest, TheUserManagersSignedInUserTagsTheUploadAndNobodyLeavesItUntagged) {
+  const auto slot = VXApplicationExtraHelpersEnum(VXApplicationExtraHelpersEnum::backendUserAuthManager);
+  StorageBucket::Object object;
+  slot.setHelper(std::make_shared<SignedInAs>(FIRUser::make("uid-7", "ann@example.com")), *app);
+  ASSERT_EQ(upload({{"photo", picture(10, 10)}}).error, std::nullopt);
+  ASSERT_TRUE(bucket()->find("BackendImage/m1/r1/photo.jpg", &object));
+  EXPECT_EQ(object.customMetadata, (std::vector<std::pair<std::string, std::string>>{{"userId", "uid-7"}}));
+
+  slot.setHelper(std::make_shared<SignedInAs>(nullptr), *app);
+  ASSERT_EQ(upload({{"photo", picture(10, 10)}}).error, std::nullopt);
+  ASSERT_TRUE(bucket()->find("BackendImage/m1/r1/photo.jpg", &object));
+  EXPECT_TRUE(object.customMetadata.empty());
 }
 
 TEST_F(ImagesManagerTest, OneFailureCompletesOnceAfterEveryUploadAndTheOthersKeepTheirUrls) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Platform/Runtime/Errors.h"
-#include "VXFBackend/Managers/BackendImagesManager.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
+#include "VXFBackend/Managers/Images/BackendImagesManager.h"
 #include "VXFBackend/Models/BackendResult.h"
 
 namespace BackendResultTests {

@@ -24,7 +24,7 @@
 
 #include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Runtime/ObjCClass.h"
-#include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/Images/BackendImagesManager.h"
 #include "VXFBackend/Models/BackendResult.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 

@@ -1,4 +1,4 @@
-#include "VXFBackend/Managers/BackendImagesManager.h"
+#include "VXFBackend/Managers/Images/BackendImagesManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
-#include "VXFBackend/Managers/BackendUserAuthManager.h"
+#include "VXFBackend/Managers/Images/BackendSignedInUserSource.h"
 #include "VXFBackend/Models/VXBackendImage.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
 #include "VXFBackend/Models/VXBackendRecordReference.h"
@@ -64,7 +64,7 @@ std::optional<std::string> BackendImagesManager::currentUserUid() const {
   // The one place the uploads read the signed-in user's uid.
   if (auto uid = imagesManagerSignedInUidForTesting()) return uid;
   Ref<VXApplication> owner = application();
-  auto users = owner ? cast<BackendUserAuthManager>(owner->backendUserAuthManager()) : nullptr;
+  auto users = owner ? std::dynamic_pointer_cast<BackendSignedInUserSource>(owner->backendUserAuthManager()) : nullptr;
   Ref<FIRUser> user = users ? users->currentFirebaseUser() : nullptr;
   if (!user) return std::nullopt;
   return user->uid();
