@@ -86,7 +86,7 @@ class StorageBackendTest : public ::testing::Test {
       answer.value = value;
       answer.code = error ? error->code() : 0;
       answer.message = error ? error->localizedDescription() : "";
-      if (error) EXPECT_EQ(error->domain(), FIRStorage::ErrorDomain) << operation;
+      if (error) { EXPECT_EQ(error->domain(), FIRStorage::ErrorDomain) << operation; }
     };
     backend.put("a/b.txt", "bytes", std::nullopt, {{"userId", "u1"}},
                 [&](Ref<FIRStorageMetadata> m, Ref<NSError> e) { note("put", m != nullptr, e); });
