@@ -7,6 +7,8 @@
 #include "Platform/Firebase/Storage/FIRStorageMetadata.h"
 #include "Platform/Firebase/Storage/StorageBackend.h"
 #include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 
 Ref<FIRStorageReference> FIRStorageReference::make(Ref<FIRStorage> storage, std::string fullPath) {
