@@ -45,6 +45,12 @@ class HostedStorageTest : public ::testing::Test {
   }
   ~HostedStorageTest() override { NetworkReachability::setReachable(true); }
 
+  /// The engine over `settings`, whose signed-in user's ID token is
+  /// `token` (none: nobody is signed in).
+  static HostedStorage storageWith(const HostedBackendConfig& settings, std::optional<std::string> token) {
+    return HostedStorage(settings, [token](const HostedStorage::TokenReply& reply) { reply(token, ""); });
+  }
+
   /// The error's code, or 0 for none.
   static long codeOf(const Ref<NSError>& error) { return error ? error->code() : 0; }
 
@@ -63,12 +69,12 @@ TEST_F(HostedStorageTest, UploadsTheMetadataAndTheBytesAsOneMultipartRequest) {
   Ref<FIRStorageMetadata> stored;
   Ref<NSError> error;
   bool answered = false;
-  HostedStorage::put(config, ObjectName, bytes, std::nullopt, {{"userId", "u1"}}, Token,
-                     [&](Ref<FIRStorageMetadata> m, Ref<NSError> e) {
-                       answered = true;
-                       stored = m;
-                       error = e;
-                     });
+  storageWith(config, Token)
+      .put(ObjectName, bytes, std::nullopt, {{"userId", "u1"}}, [&](Ref<FIRStorageMetadata> m, Ref<NSError> e) {
+        answered = true;
+        stored = m;
+        error = e;
+      });
   settleStorage();
   ASSERT_TRUE(answered);
   ASSERT_FALSE(error) << error->localizedDescription();
@@ -101,7 +107,7 @@ TEST_F(HostedStorageTest, TheDownloadURLCarriesTheFirstDownloadTokenAndDeleteSen
                 R"({"name": "x", "downloadTokens": "tok-1,tok-2", "contentType": "image/png"})");
   Ref<NSURL> url;
   Ref<NSError> error = NSError::errorWithDomain("none", 0, nullptr);
-  HostedStorage::downloadURL(config, ObjectName, Token, [&](Ref<NSURL> u, Ref<NSError> e) {
+  storageWith(config, Token).downloadURL(ObjectName, [&](Ref<NSURL> u, Ref<NSError> e) {
     url = u;
     error = e;
   });
@@ -112,7 +118,7 @@ TEST_F(HostedStorageTest, TheDownloadURLCarriesTheFirstDownloadTokenAndDeleteSen
             server.url("/v0/b/demo-app.appspot.com/o/" + EncodedName + "?alt=media&token=tok-1"));
 
   error = NSError::errorWithDomain("none", 0, nullptr);
-  HostedStorage::remove(config, ObjectName, std::nullopt, [&](Ref<NSError> e) { error = e; });
+  storageWith(config, std::nullopt).remove(ObjectName, [&](Ref<NSError> e) { error = e; });
   settleStorage();
   EXPECT_FALSE(error);
 
@@ -150,7 +156,7 @@ TEST_F(HostedStorageTest, MapsRefusalsAndServerAnswersToTheStorageErrorCodes) {
   for (const Case& c : urlCases) {
     Ref<NSError> error;
     bool answered = false;
-    HostedStorage::downloadURL(config, c.name, std::nullopt, [&](Ref<NSURL> url, Ref<NSError> e) {
+    storageWith(config, std::nullopt).downloadURL(c.name, [&](Ref<NSURL> url, Ref<NSError> e) {
       answered = true;
       EXPECT_FALSE(url) << c.name;
       error = e;
@@ -168,13 +174,13 @@ TEST_F(HostedStorageTest, MapsRefusalsAndServerAnswersToTheStorageErrorCodes) {
   // A download past the size asked for.
   Ref<NSError> error;
   Ref<NSData> data;
-  HostedStorage::read(config, "big", 16, std::nullopt, [&](Ref<NSData> d, Ref<NSError> e) {
+  storageWith(config, std::nullopt).read("big", 16, [&](Ref<NSData> d, Ref<NSError> e) {
     data = d;
     error = e;
   });
   settleStorage();
   EXPECT_EQ(codeOf(error), FIRStorage::downloadSizeExceeded);
-  HostedStorage::read(config, "big", 64, std::nullopt, [&](Ref<NSData> d, Ref<NSError> e) {
+  storageWith(config, std::nullopt).read("big", 64, [&](Ref<NSData> d, Ref<NSError> e) {
     data = d;
     error = e;
   });
@@ -185,11 +191,11 @@ TEST_F(HostedStorageTest, MapsRefusalsAndServerAnswersToTheStorageErrorCodes) {
   // No bucket in the settings; the network off.
   HostedBackendConfig noBucket = config;
   noBucket.storageBucket.clear();
-  HostedStorage::remove(noBucket, "a", std::nullopt, [&](Ref<NSError> e) { error = e; });
+  storageWith(noBucket, std::nullopt).remove("a", [&](Ref<NSError> e) { error = e; });
   settleStorage();
   EXPECT_EQ(codeOf(error), FIRStorage::bucketUnavailable);
   NetworkReachability::setReachable(false);
-  HostedStorage::remove(config, "missing", std::nullopt, [&](Ref<NSError> e) { error = e; });
+  storageWith(config, std::nullopt).remove("missing", [&](Ref<NSError> e) { error = e; });
   settleStorage();
   EXPECT_EQ(codeOf(error), FIRStorage::unknown);
   EXPECT_NE(error->localizedDescription().find("cannot be reached"), std::string::npos);

@@ -1,13 +1,17 @@
 #include "Platform/Firebase/Storage/FIRStorage.h"
 
-#include <cstdio>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Hosted/HostedIdToken.h"
+#include "Platform/Firebase/Storage/EmbeddedStorage.h"
 #include "Platform/Firebase/Storage/FIRStorageReference.h"
+#include "Platform/Firebase/Storage/HostedStorage.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
-#include "Platform/Firebase/Storage/StorageFolder.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
@@ -36,23 +40,16 @@ Ref<FIRStorage> FIRStorage::storageForApp(const Ref<FIRApp>& app) {
   client = std::make_shared<FIRStorage>();
   client->app_ = app;
   if (app->options() && app->options()->storageBucket()) client->bucketName_ = *app->options()->storageBucket();
-  if (app->hostedConfig()) {
-    // The hosted storage keeps no bucket here (HostedStorage.h).
-    client->bucketName_ = app->hostedConfig()->storageBucket;
-    return client;
-  }
-  const std::optional<std::filesystem::path> folder = StorageFolder::folderOfApp(*app);
-  if (!folder) {
-    client->unavailableReason_ = "the project " + (app->options() ? app->options()->projectID() : std::string()) +
-                                 " names no storage bucket that can be used";
-  } else if (!app->database(&client->unavailableReason_)) {
-    // The objects' rows live in the project's database file, which its
-    // database makes.
+  if (const std::optional<HostedBackendConfig>& hosted = app->hostedConfig()) {
+    client->bucketName_ = hosted->storageBucket;
+    client->backend_ = std::make_unique<HostedStorage>(
+        *hosted, [app](HostedStorage::TokenReply reply) { currentIdToken(*app, std::move(reply)); });
   } else {
-    client->bucket_ = StorageBucket::open(*folder, folder->parent_path().parent_path() / "backend.sqlite",
-                                          &client->unavailableReason_);
+    auto embedded = std::make_unique<EmbeddedStorage>(*app, client->bucketName_);
+    client->bucket_ = embedded->bucket();
+    client->unavailableReason_ = embedded->unavailableReason();
+    client->backend_ = std::move(embedded);
   }
-  if (!client->bucket_) std::fprintf(stderr, "Backend storage unavailable: %s\n", client->unavailableReason_.c_str());
   return client;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // One app's storage client: the root reference of the project's bucket
-// (the options' STORAGE_BUCKET) on the embedded storage (StorageBucket). A
-// bucket that cannot be opened (no bucket named, a folder that cannot be
-// made) still gives references; their operations complete with an error.
-// A hosted app's client opens no local bucket: its references go to the
-// hosted storage (HostedStorage.h).
+// (the options' STORAGE_BUCKET). The client picks its backend once, when it
+// is made (StorageBackend.h): the embedded storage (EmbeddedStorage.h, a
+// StorageBucket on this machine) or, for a hosted app, the hosted storage
+// (HostedStorage.h), which opens no local bucket. A bucket that cannot be
+// opened (no bucket named, a folder that cannot be made) still gives
+// references; their operations complete with an error.
 //
 // Runtime: "FIRStorage" (class storageForApp:; reference, app).
 #include <memory>
 #include <string>
 
+#include "Platform/Firebase/Storage/StorageBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class FIRApp;
@@ -40,9 +42,13 @@ class FIRStorage : public NSObject {
   const Ref<FIRApp>& app() const { return app_; }
   /// The bucket's name; empty when the options name none.
   const std::string& bucketName() const { return bucketName_; }
-  /// The bucket; none when it could not be opened.
+  /// The embedded bucket; none when it could not be opened, and on a
+  /// hosted app.
   const std::shared_ptr<StorageBucket>& bucket() const { return bucket_; }
+  /// Why the embedded bucket could not be opened.
   const std::string& unavailableReason() const { return unavailableReason_; }
+  /// Where the references' operations go.
+  StorageBackend& backend() const { return *backend_; }
 
   static Ref<NSError> errorWithCode(ErrorCode code, const std::string& message);
 
@@ -53,4 +59,5 @@ class FIRStorage : public NSObject {
   std::string bucketName_;
   std::shared_ptr<StorageBucket> bucket_;
   std::string unavailableReason_;
+  std::unique_ptr<StorageBackend> backend_;
 };

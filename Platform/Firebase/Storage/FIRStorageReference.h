@@ -2,16 +2,16 @@
 // A location in a storage bucket: the root, or an object's full path.
 // `child:` appends a path as given; the name is checked when an operation
 // runs, and a refused name fails that operation through its completion.
-// Completions always come later, on the main loop. For an app on the hosted
-// backend the operations go to the hosted storage (HostedStorage.h).
+// Completions always come later, on the main loop. The operations go to
+// the client's backend (StorageBackend.h) with the reference's full path.
 //
 // Runtime: "FIRStorageReference" (child:, putData:metadata:completion:,
 // downloadURLWithCompletion:, dataWithMaxSize:completion:,
 // deleteWithCompletion:, fullPath, name, bucket, storage).
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "Platform/Firebase/Storage/StorageBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class FIRStorage;
@@ -23,10 +23,10 @@ class NSURL;
 class FIRStorageReference : public NSObject {
   VX_OBJECT(FIRStorageReference, NSObject)
  public:
-  using PutCompletion = std::function<void(Ref<FIRStorageMetadata>, Ref<NSError>)>;
-  using URLCompletion = std::function<void(Ref<NSURL>, Ref<NSError>)>;
-  using DataCompletion = std::function<void(Ref<NSData>, Ref<NSError>)>;
-  using DeleteCompletion = std::function<void(Ref<NSError>)>;
+  using PutCompletion = StorageBackend::PutCompletion;
+  using URLCompletion = StorageBackend::URLCompletion;
+  using DataCompletion = StorageBackend::DataCompletion;
+  using DeleteCompletion = StorageBackend::DeleteCompletion;
 
   static Ref<FIRStorageReference> make(Ref<FIRStorage> storage, std::string fullPath);
 

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Platform/Firebase/App/HostedBackendConfig.h"
-#include "Platform/Firebase/Functions/HostedFunctions.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -25,12 +23,22 @@ namespace {
 
 id hostedStorageText(std::string value) { return NSString::stringWithUTF8String(std::move(value)); }
 
-/// A failure before anything is sent, answered later on the main queue.
-template <class Completion, class... None>
-void hostedStorageFailLater(Completion completion, Ref<NSError> error, None... none) {
-  if (!completion) return;
-  DispatchQueue::main().async(
-      [completion = std::move(completion), error = std::move(error), none...] { completion(none..., error); });
+/// Asks for the signed-in user's ID token, then runs `send` with it and
+/// the completion; a token that cannot be had fails the completion (`none`
+/// before the error) and nothing is sent.
+template <class Completion, class Send, class... None>
+void hostedStorageWithToken(const HostedStorage::IdTokenSource& idToken, Completion completion, Send send,
+                            None... none) {
+  idToken([completion = std::move(completion), send = std::move(send), none...](std::optional<std::string> token,
+                                                                                const std::string& error) mutable {
+    if (error.empty()) {
+      send(token, std::move(completion));
+      return;
+    }
+    if (completion)
+      completion(none..., FIRStorage::errorWithCode(FIRStorage::unknown,
+                                                    "the signed-in user's ID token cannot be had: " + error));
+  });
 }
 
 /// Why a name or the settings cannot serve, as the storage error to answer.
@@ -125,16 +133,57 @@ Ref<FIRStorageMetadata> hostedStorageMetadataOf(const NSDictionary& answer, cons
 
 }  // namespace
 
+HostedStorage::HostedStorage(HostedBackendConfig config, IdTokenSource idToken)
+    : config_(std::move(config)), idToken_(std::move(idToken)) {}
+
+void HostedStorage::put(const std::string& name, std::string bytes, std::optional<std::string> contentType,
+                        FIRStorageMetadata::CustomMetadata customMetadata, PutCompletion completion) {
+  hostedStorageWithToken(
+      idToken_, std::move(completion),
+      [config = config_, name, bytes = std::move(bytes), contentType = std::move(contentType),
+       customMetadata = std::move(customMetadata)](const std::optional<std::string>& idToken,
+                                                   PutCompletion completion) mutable {
+        sendPut(config, name, std::move(bytes), std::move(contentType), customMetadata, idToken, std::move(completion));
+      },
+      Ref<FIRStorageMetadata>());
+}
+
+void HostedStorage::downloadURL(const std::string& name, URLCompletion completion) {
+  hostedStorageWithToken(
+      idToken_, std::move(completion),
+      [config = config_, name](const std::optional<std::string>& idToken, URLCompletion completion) {
+        sendDownloadURL(config, name, idToken, std::move(completion));
+      },
+      Ref<NSURL>());
+}
+
+void HostedStorage::read(const std::string& name, int64_t maxSize, DataCompletion completion) {
+  hostedStorageWithToken(
+      idToken_, std::move(completion),
+      [config = config_, name, maxSize](const std::optional<std::string>& idToken, DataCompletion completion) {
+        sendRead(config, name, maxSize, idToken, std::move(completion));
+      },
+      Ref<NSData>());
+}
+
+void HostedStorage::remove(const std::string& name, DeleteCompletion completion) {
+  hostedStorageWithToken(
+      idToken_, std::move(completion),
+      [config = config_, name](const std::optional<std::string>& idToken, DeleteCompletion completion) {
+        sendRemove(config, name, idToken, std::move(completion));
+      });
+}
+
 std::string HostedStorage::objectURL(const HostedBackendConfig& config, const std::string& name) {
   return config.storageURL + "/v0/b/" + percentEncoded(config.storageBucket) + "/o/" + percentEncoded(name);
 }
 
-void HostedStorage::put(const HostedBackendConfig& config, const std::string& name, std::string bytes,
-                        std::optional<std::string> contentType,
-                        const FIRStorageMetadata::CustomMetadata& customMetadata,
-                        const std::optional<std::string>& idToken, PutCompletion completion) {
+void HostedStorage::sendPut(const HostedBackendConfig& config, const std::string& name, std::string bytes,
+                            std::optional<std::string> contentType,
+                            const FIRStorageMetadata::CustomMetadata& customMetadata,
+                            const std::optional<std::string>& idToken, PutCompletion completion) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
-    hostedStorageFailLater(std::move(completion), refused, Ref<FIRStorageMetadata>());
+    failLater(std::move(completion), refused, Ref<FIRStorageMetadata>());
     return;
   }
   const std::string type = contentType ? *contentType : StorageBucket::contentTypeOfBytes(bytes);
@@ -174,10 +223,10 @@ void HostedStorage::put(const HostedBackendConfig& config, const std::string& na
   });
 }
 
-void HostedStorage::downloadURL(const HostedBackendConfig& config, const std::string& name,
-                                const std::optional<std::string>& idToken, URLCompletion completion) {
+void HostedStorage::sendDownloadURL(const HostedBackendConfig& config, const std::string& name,
+                                    const std::optional<std::string>& idToken, URLCompletion completion) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
-    hostedStorageFailLater(std::move(completion), refused, Ref<NSURL>());
+    failLater(std::move(completion), refused, Ref<NSURL>());
     return;
   }
   const std::string url = objectURL(config, name);
@@ -204,10 +253,10 @@ void HostedStorage::downloadURL(const HostedBackendConfig& config, const std::st
   });
 }
 
-void HostedStorage::read(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
-                         const std::optional<std::string>& idToken, DataCompletion completion) {
+void HostedStorage::sendRead(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
+                             const std::optional<std::string>& idToken, DataCompletion completion) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
-    hostedStorageFailLater(std::move(completion), refused, Ref<NSData>());
+    failLater(std::move(completion), refused, Ref<NSData>());
     return;
   }
   HTTPFetchRequest request = hostedStorageRequest("GET", objectURL(config, name) + "?alt=media", idToken);
@@ -222,10 +271,10 @@ void HostedStorage::read(const HostedBackendConfig& config, const std::string& n
   });
 }
 
-void HostedStorage::remove(const HostedBackendConfig& config, const std::string& name,
-                           const std::optional<std::string>& idToken, DeleteCompletion completion) {
+void HostedStorage::sendRemove(const HostedBackendConfig& config, const std::string& name,
+                               const std::optional<std::string>& idToken, DeleteCompletion completion) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
-    hostedStorageFailLater(std::move(completion), refused);
+    failLater(std::move(completion), refused);
     return;
   }
   httpFetchOnWorker(hostedStorageRequest("DELETE", objectURL(config, name), idToken),

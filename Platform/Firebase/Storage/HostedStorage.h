@@ -1,6 +1,6 @@
 #pragma once
-// Storage of an app on the hosted backend, over the storage service's REST
-// interface (base URL: the settings' storage endpoint):
+// The storage of an app on the hosted backend, over the storage service's
+// REST interface (base URL: the settings' storage endpoint):
 // - upload: `POST {base}/v0/b/{bucket}/o?name={name}` with
 //   `X-Goog-Upload-Protocol: multipart` and a multipart/related body: the
 //   metadata as JSON ({"name", "contentType", "metadata": the custom
@@ -12,7 +12,9 @@
 // - delete: `DELETE {base}/v0/b/{bucket}/o/{name}`.
 // The object name is percent-encoded whole ("/" as %2F), in the path and
 // in the query alike. Each request carries the signed-in user's ID token,
-// when there is one, as `Authorization: Bearer <token>`.
+// when there is one, as `Authorization: Bearer <token>`: the token is asked
+// for first, and a token that cannot be had fails the operation (unknown)
+// with nothing sent.
 //
 // Names are checked as on the embedded storage (StorageBucket::checkName),
 // before anything is sent; the content type is the one given, else read
@@ -21,40 +23,50 @@
 // invalidArgument, a download past its size downloadSizeExceeded, no bucket
 // in the settings bucketUnavailable, anything else (the network, refused
 // rights, a broken answer) unknown with the reason. Completions run later,
-// on the main queue.
+// on the main queue; the requests under way hold no engine.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "Platform/Firebase/Storage/FIRStorageMetadata.h"
-#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Storage/StorageBackend.h"
 
-struct HostedBackendConfig;
-class NSData;
-class NSError;
-class NSURL;
-
-class HostedStorage {
+class HostedStorage : public StorageBackend {
  public:
-  using PutCompletion = std::function<void(Ref<FIRStorageMetadata>, Ref<NSError>)>;
-  using URLCompletion = std::function<void(Ref<NSURL>, Ref<NSError>)>;
-  using DataCompletion = std::function<void(Ref<NSData>, Ref<NSError>)>;
-  using DeleteCompletion = std::function<void(Ref<NSError>)>;
+  using TokenReply = std::function<void(std::optional<std::string> token, std::string error)>;
+  /// Asks for the signed-in user's ID token and answers `reply` later, on
+  /// the main queue (as currentIdToken): none with an empty error while
+  /// nobody is signed in, none with the reason when it cannot be had.
+  using IdTokenSource = std::function<void(TokenReply reply)>;
   /// The largest metadata answer read.
   static constexpr size_t MaxMetadataBytes = size_t{1} << 20;
   static constexpr double TimeoutSeconds = 120;
 
+  HostedStorage(HostedBackendConfig config, IdTokenSource idToken);
+
   /// `{base}/v0/b/{bucket}/o/{encoded name}`.
   static std::string objectURL(const HostedBackendConfig& config, const std::string& name);
 
-  static void put(const HostedBackendConfig& config, const std::string& name, std::string bytes,
-                  std::optional<std::string> contentType, const FIRStorageMetadata::CustomMetadata& customMetadata,
-                  const std::optional<std::string>& idToken, PutCompletion completion);
-  static void downloadURL(const HostedBackendConfig& config, const std::string& name,
-                          const std::optional<std::string>& idToken, URLCompletion completion);
-  static void read(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
-                   const std::optional<std::string>& idToken, DataCompletion completion);
-  static void remove(const HostedBackendConfig& config, const std::string& name,
-                     const std::optional<std::string>& idToken, DeleteCompletion completion);
+  void put(const std::string& name, std::string bytes, std::optional<std::string> contentType,
+           FIRStorageMetadata::CustomMetadata customMetadata, PutCompletion completion) override;
+  void downloadURL(const std::string& name, URLCompletion completion) override;
+  void read(const std::string& name, int64_t maxSize, DataCompletion completion) override;
+  void remove(const std::string& name, DeleteCompletion completion) override;
+
+ private:
+  // The requests, once the ID token is had (none: nobody is signed in).
+  static void sendPut(const HostedBackendConfig& config, const std::string& name, std::string bytes,
+                      std::optional<std::string> contentType, const FIRStorageMetadata::CustomMetadata& customMetadata,
+                      const std::optional<std::string>& idToken, PutCompletion completion);
+  static void sendDownloadURL(const HostedBackendConfig& config, const std::string& name,
+                              const std::optional<std::string>& idToken, URLCompletion completion);
+  static void sendRead(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
+                       const std::optional<std::string>& idToken, DataCompletion completion);
+  static void sendRemove(const HostedBackendConfig& config, const std::string& name,
+                         const std::optional<std::string>& idToken, DeleteCompletion completion);
+
+  HostedBackendConfig config_;
+  IdTokenSource idToken_;
 };
