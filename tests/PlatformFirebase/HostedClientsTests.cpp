@@ -186,7 +186,7 @@ TEST_F(HostedClients, TheSignedInUsersIdTokenGoesAsABearerTokenAndIntoNoLogLine)
     gone.functionsURL = stopped.url("");
   }
   std::string unreachable = "pending";
-  HostedFunctions::call(HostedFunctions::callableURL(gone.functionsURL, "", "", "whoami"), nullptr, "id-token-secret-1",
+  HostedFunctions::post(HostedFunctions::callableURL(gone.functionsURL, "", "", "whoami"), nullptr, "id-token-secret-1",
                         [&](HostedFunctions::Answer a) { unreachable = a.message; });
   settle();
   const std::string log = ::testing::internal::GetCapturedStderr();

@@ -50,7 +50,7 @@ void settleCalls() {
 std::optional<HostedFunctions::Answer> callNow(const std::string& url, const id& data,
                                                const std::optional<std::string>& token) {
   std::optional<HostedFunctions::Answer> answer;
-  HostedFunctions::call(url, data, token, [&](HostedFunctions::Answer a) { answer = std::move(a); });
+  HostedFunctions::post(url, data, token, [&](HostedFunctions::Answer a) { answer = std::move(a); });
   settleCalls();
   return answer;
 }
@@ -213,7 +213,7 @@ TEST_F(HostedFunctionsTest, ACallNotAnsweredWithin70SecondsOfTheLoopsClockIsDead
   LoopbackServer holding;
   holding.hold("/held", R"({"result": "late"})", "application/json");
   std::optional<HostedFunctions::Answer> answer;
-  HostedFunctions::call(holding.url("/held"), nullptr, Token,
+  HostedFunctions::post(holding.url("/held"), nullptr, Token,
                         [&](HostedFunctions::Answer a) { answer = std::move(a); });
   ASSERT_TRUE(holding.waitForHeld());
   loop.clock->advance(69.5);

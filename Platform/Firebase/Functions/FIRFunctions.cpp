@@ -2,10 +2,13 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/Functions/EmbeddedFunctions.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
+#include "Platform/Firebase/Functions/HostedFunctions.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
@@ -67,6 +70,8 @@ Ref<FIRFunctions> FIRFunctions::functionsForApp(const Ref<FIRApp>& app) {
   if (!client) {
     client = std::make_shared<FIRFunctions>();
     client->app_ = app;
+    if (const auto& hosted = app->hostedConfig()) client->backend_ = std::make_unique<HostedFunctions>(app, *hosted);
+    else client->backend_ = std::make_unique<EmbeddedFunctions>(app);
   }
   return client;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// One app's client of callable functions. For an app on the hosted
-// backend (FIRApp::hostedConfig) a call goes to the hosted service over the
-// callable protocol (HostedFunctions.h). Otherwise it runs the project's
-// function of that name on the embedded backend (see FunctionRunner.h):
-// an executable in <backend-dir>/<project id>/functions/, else a built-in
-// (FunctionBuiltins.h), else NOT_FOUND. The caller's uid is the app's
-// signed-in user, if any.
+// One app's client of callable functions. Its calls run on the backend
+// chosen when the client is made (FunctionsBackend.h): for an app on the
+// hosted backend (FIRApp::hostedConfig) the hosted service, over the
+// callable protocol (HostedFunctions.h); otherwise the project's function
+// of that name on the embedded backend (EmbeddedFunctions.h): an
+// executable in <backend-dir>/<project id>/functions/, else a built-in
+// (FunctionBuiltins.h), else NOT_FOUND. The caller is the app's signed-in
+// user, if any.
 //
 // Errors are in ErrorDomain, with the callable protocol's status codes and
 // the message as the localized description. While the network is off every
@@ -13,10 +14,12 @@
 //
 // Runtime: "FIRFunctions" (class functions, functionsForApp:;
 // HTTPSCallableWithName:).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "Platform/Firebase/Functions/FunctionsBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class FIRApp;
@@ -55,6 +58,10 @@ class FIRFunctions : public NSObject {
   /// The same with the error answer's details under ErrorDetailsKey (none: left out).
   static Ref<NSError> errorWithCode(ErrorCode code, const std::string& message, const id& details);
   static constexpr const char* ErrorDetailsKey = "details";
+  /// The message of a call whose data JSON cannot hold (INVALID_ARGUMENT).
+  static constexpr const char* UnsendableDataMessage =
+      "The call's data cannot be sent: it holds a value other than texts, numbers, booleans, null, arrays and "
+      "dictionaries with text keys";
 
   /// The default app's client (FIRApp::defaultApp()); none-app is refused
   /// (NSInvalidArgumentException) while no app is configured.
@@ -67,9 +74,12 @@ class FIRFunctions : public NSObject {
   /// A callable of that name (the name is checked when it is called).
   Ref<FIRHTTPSCallable> HTTPSCallableWithName(const std::string& name);
   const Ref<FIRApp>& app() const { return app_; }
+  /// What the calls run on, chosen when the client was made.
+  FunctionsBackend& backend() const { return *backend_; }
 
   static void declareRuntimeFace(objc::ClassDeclaration<FIRFunctions>& d);
 
  private:
   Ref<FIRApp> app_;
+  std::unique_ptr<FunctionsBackend> backend_;
 };

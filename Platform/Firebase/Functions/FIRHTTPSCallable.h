@@ -1,11 +1,11 @@
 #pragma once
 // A callable function of one app's functions client, by name.
 // `callWithObject:completion:` sends the object as the call's data (none:
-// the call carries no data) and completes later on the main queue, with a
-// result or an error of FIRFunctions::ErrorDomain. Data JSON cannot hold
-// (a date, an image, any other object) is refused with INVALID_ARGUMENT;
-// nothing runs. On the hosted backend the call is the callable protocol's
-// request, with the signed-in user's ID token (HostedFunctions.h).
+// the call carries no data) to the client's backend (FunctionsBackend.h)
+// and completes later on the main queue, with a result or an error of
+// FIRFunctions::ErrorDomain. While the network is off the call answers
+// UNAVAILABLE, and data JSON cannot hold (a date, an image, any other
+// object) is refused with INVALID_ARGUMENT; nothing runs then.
 //
 // Runtime: "FIRHTTPSCallable" (callWithObject:completion:, name).
 #include <functional>
@@ -13,7 +13,6 @@
 
 #include "Platform/Runtime/ObjCClass.h"
 
-struct HostedBackendConfig;
 class FIRFunctions;
 class FIRHTTPSCallableResult;
 class NSError;
@@ -31,11 +30,6 @@ class FIRHTTPSCallable : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRHTTPSCallable>& d);
 
  private:
-  /// The call over the hosted service's callable protocol.
-  /// The callable protocol's call, with a renewed ID token once more when
-  /// the server refuses the one sent (`refreshed`: this is that second try).
-  void callHosted(const HostedBackendConfig& config, const id& data, Completion completion, bool refreshed = false);
-
   Ref<FIRFunctions> functions_;
   std::string name_;
 };

@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/App/FIRApp.h"
+#include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -212,7 +216,7 @@ HostedFunctions::Answer HostedFunctions::answerOf(const HTTPFetchResult& result)
   return answer;
 }
 
-void HostedFunctions::call(const std::string& url, const id& data, const std::optional<std::string>& idToken,
+void HostedFunctions::post(const std::string& url, const id& data, const std::optional<std::string>& idToken,
                            Completion completion, double timeoutSeconds) {
   auto state = std::make_shared<HostedCall>();
   state->completion = std::move(completion);
@@ -220,11 +224,8 @@ void HostedFunctions::call(const std::string& url, const id& data, const std::op
       std::vector<NSDictionary::Entry>{{hostedText("data"), data ? encode(data) : id(NSNull::null())}});
   std::optional<std::string> json = NSJSONSerialization::dataWithJSONObject(body);
   if (!json) {
-    DispatchQueue::main().async([state] {
-      state->answer(hostedFailure(FIRFunctions::invalidArgument,
-                                  "The call's data cannot be sent: it holds a value other than texts, numbers, "
-                                  "booleans, null, arrays and dictionaries with text keys"));
-    });
+    DispatchQueue::main().async(
+        [state] { state->answer(hostedFailure(FIRFunctions::invalidArgument, FIRFunctions::UnsendableDataMessage)); });
     return;
   }
   HTTPFetchRequest request;
@@ -252,4 +253,43 @@ void HostedFunctions::call(const std::string& url, const id& data, const std::op
         FIRFunctions::deadlineExceeded,
         "The function did not answer within " + std::to_string(static_cast<long long>(timeoutSeconds)) + " seconds"));
   });
+}
+
+HostedFunctions::HostedFunctions(Ref<FIRApp> app, const HostedBackendConfig& config)
+    : app_(std::move(app)), baseURL_(config.functionsURL), region_(config.region), projectId_(config.projectId) {}
+
+void HostedFunctions::call(const std::string& name, const id& data, Done done) {
+  callWithToken(app_, callableURL(baseURL_, region_, projectId_, name), data, std::move(done), false);
+}
+
+void HostedFunctions::callWithToken(Ref<FIRApp> app, std::string url, id data, Done done, bool refreshed) {
+  FIRApp& tokenApp = *app;
+  currentIdToken(
+      tokenApp,
+      [app = std::move(app), url = std::move(url), data = std::move(data), done = std::move(done), refreshed](
+          std::optional<std::string> token, const std::string& error) mutable {
+        if (!error.empty()) {
+          if (done)
+            done(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
+                                                      "The signed-in user's ID token cannot be had: " + error));
+          return;
+        }
+        const bool sentToken = token.has_value();
+        post(url, data, token,
+             [app = std::move(app), url, data, done = std::move(done), refreshed, sentToken](Answer answer) mutable {
+               // A token the server refuses (expired or revoked before its
+               // time) is renewed once, and the call made again.
+               if (answer.error == FIRFunctions::unauthenticated && sentToken && !refreshed) {
+                 callWithToken(std::move(app), std::move(url), std::move(data), std::move(done), true);
+                 return;
+               }
+               if (!done) return;
+               if (answer.error) {
+                 done(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
+                 return;
+               }
+               done(std::move(answer.result), nullptr);
+             });
+      },
+      refreshed);
 }

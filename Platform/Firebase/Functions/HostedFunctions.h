@@ -1,10 +1,10 @@
 #pragma once
-// The callable-function protocol over HTTP, for an app on the hosted
-// backend. A call is `POST {functions base}/{name}` (the name percent-encoded
-// as one path segment) with `Content-Type: application/json`, the body
-// {"data": ...} and, while a user is signed in, `Authorization: Bearer <ID
-// token>`. The server answers {"result": ...} or {"error": {"status",
-// "message", "details"}}.
+// FIRFunctions's backend for an app on the hosted backend, and the
+// callable-function protocol over HTTP that it speaks. A call is `POST
+// {functions base}/{name}` (the name percent-encoded as one path segment)
+// with `Content-Type: application/json`, the body {"data": ...} and, while
+// a user is signed in, `Authorization: Bearer <ID token>`. The server
+// answers {"result": ...} or {"error": {"status", "message", "details"}}.
 //
 // Values cross in the protocol's encoding: plain JSON, except a 64-bit
 // integer that a double cannot hold exactly (beyond ±2^53), which goes as
@@ -19,16 +19,24 @@
 // network off UNAVAILABLE; an answer that is not JSON, or holds neither a
 // result nor an error, INTERNAL. A call not answered within 70 seconds of
 // the main loop's clock is DEADLINE_EXCEEDED and its request is cancelled.
+//
+// The backend calls as the app's signed-in user: the ID token is
+// currentIdToken's (HostedIdToken.h), and a token the server refuses
+// (UNAUTHENTICATED) is renewed once and the call made again. A token that
+// cannot be had fails the call with UNAUTHENTICATED, unsent.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FunctionsBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
+class FIRApp;
+struct HostedBackendConfig;
 struct HTTPFetchResult;
 
-class HostedFunctions {
+class HostedFunctions : public FunctionsBackend {
  public:
   static constexpr double TimeoutSeconds = 70;
   static constexpr const char* Int64ValueType = "type.googleapis.com/google.protobuf.Int64Value";
@@ -61,6 +69,22 @@ class HostedFunctions {
 
   /// Posts the call (none sends null data) with the ID token, when given,
   /// as a Bearer token. The completion runs once, on the main queue.
-  static void call(const std::string& url, const id& data, const std::optional<std::string>& idToken,
+  static void post(const std::string& url, const id& data, const std::optional<std::string>& idToken,
                    Completion completion, double timeoutSeconds = TimeoutSeconds);
+
+  /// The backend of `app`, on the service `config` names (the app's hosted
+  /// settings).
+  HostedFunctions(Ref<FIRApp> app, const HostedBackendConfig& config);
+
+  void call(const std::string& name, const id& data, Done done) override;
+
+ private:
+  /// Posts the call to `url` with the signed-in user's ID token (a renewed
+  /// one when `refreshed`: the server refused the one sent before).
+  static void callWithToken(Ref<FIRApp> app, std::string url, id data, Done done, bool refreshed);
+
+  Ref<FIRApp> app_;
+  std::optional<std::string> baseURL_;
+  std::string region_;
+  std::string projectId_;
 };
