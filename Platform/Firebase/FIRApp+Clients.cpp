@@ -14,6 +14,7 @@
 #include "Platform/Firebase/Functions/FIRFunctions.h"
 #include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Firebase/Hosted/HostedIdToken.h"
+#include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
@@ -28,6 +29,7 @@ void FIRApp::resetClientsForTesting() {
   FIRStorage::resetClientsForTesting();
   FIRAuth::resetClientsForTesting();
   MessagingInboxReceiver::shared().stop();
+  FIRMessaging::resetBackendsForTesting();
   FIRFunctions::resetClientsForTesting();
 }
 

@@ -17,9 +17,11 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Worker.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "tests/LoopbackServer.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -235,6 +237,48 @@ TEST_F(Messaging, WithoutADefaultAppTopicsStayOnTheDevice) {
   relaunch();
   const auto tokens = registerDevice()->registrationTokens;
   ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(app.tokensOf("app_news"), tokens);
+}
+
+TEST_F(Messaging, EachCallGoesToTheBackendOfTheDefaultAppOfTheMoment) {
+  FIRApp::resetAppsForTesting();
+  auto messaging = FIRMessaging::messaging();
+  messaging->subscribeToTopic("app_news");
+  EXPECT_EQ(askToken().error->code(), FIRMessaging::NoAPNSTokenErrorCode);
+
+  // A hosted default app with a database: the device keeps its topic (which
+  // no hosted project takes) and still makes its token, but answers none.
+  {
+    LoopbackServer server;
+    FIRApp::configureWithNameOptions(FIRApp::DefaultAppName,
+                                     FIROptions::optionsWithPropertyListData(
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                         "<key>API_KEY</key><string>demo-key</string>"
+                                         "<key>PROJECT_ID</key><string>push</string></dict></plist>"));
+    HostedBackendConfig config;
+    config.databaseURL = server.url("/db");
+    std::string error;
+    ASSERT_TRUE(FIRApp::defaultApp()->configureHosted(config, &error)) << error;
+    EXPECT_EQ(registerDevice()->registrationTokens.size(), 1u);
+    const auto answer = askToken();
+    EXPECT_FALSE(answer.token);
+    ASSERT_TRUE(answer.error);
+    EXPECT_EQ(answer.error->code(), FIRMessaging::NotAvailableErrorCode);
+    messaging->subscribeToTopic("app_more");
+    messaging->unsubscribeFromTopic("app_news");
+    EXPECT_EQ(messaging->subscribedTopics(), std::set<std::string>{"app_news"});
+    Worker::shared().waitUntilIdle();
+    RunLoop::main().runUntilIdle();
+    FIRApp::resetAppsForTesting();
+  }
+
+  // An embedded default app: the kept topic reaches its project with the
+  // next launch's token.
+  DefaultApp app(folder.path / "backend");
+  relaunch();
+  const auto tokens = registerDevice()->registrationTokens;
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(askToken().token, tokens[0]);
   EXPECT_EQ(app.tokensOf("app_news"), tokens);
 }
 

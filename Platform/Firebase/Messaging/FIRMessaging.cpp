@@ -1,21 +1,21 @@
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <utility>
 
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Messaging/MessagingInbox.h"
+#include "Platform/Firebase/Messaging/EmbeddedMessaging.h"
+#include "Platform/Firebase/Messaging/HostedMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSData.h"
-#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
@@ -61,28 +61,6 @@ bool isTokenText(const std::string& text) {
   return true;
 }
 
-Ref<NSError> noAPNSTokenError() {
-  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
-      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-       NSString::stringWithUTF8String(
-           "No APNs token has been handed over; the app must register for remote notifications first.")}});
-  return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NoAPNSTokenErrorCode, info);
-}
-
-Ref<NSError> notAvailableError() {
-  auto info = std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-                                        NSString::stringWithUTF8String("not available on this platform")}});
-  return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NotAvailableErrorCode, info);
-}
-
-/// Whether the process's default app is on the hosted backend, which has no
-/// registration tokens or topics for this platform.
-bool messagingIsHosted() {
-  const Ref<FIRApp> app = FIRApp::defaultApp();
-  return app && app->hostedConfig();
-}
-
 std::set<std::string> readTopics() {
   std::set<std::string> topics;
   std::istringstream lines(readWholeFile(FIRMessaging::topicsFilePath()));
@@ -120,7 +98,20 @@ void FIRMessaging::resetForTesting() {
   shared->apnsToken_ = nullptr;
   shared->token_.clear();
   shared->removedBeforeToken_.clear();
+  shared->backends_.clear();
   MessagingInboxReceiver::shared().stop();
+}
+
+void FIRMessaging::resetBackendsForTesting() { messaging()->backends_.clear(); }
+
+MessagingBackend& FIRMessaging::defaultAppBackend() {
+  const Ref<FIRApp> app = FIRApp::defaultApp();
+  auto& backend = backends_[app];
+  if (!backend) {
+    if (app && app->hostedConfig()) backend = std::make_unique<HostedMessaging>();
+    else backend = std::make_unique<EmbeddedMessaging>(app);
+  }
+  return *backend;
 }
 
 std::string FIRMessaging::keptOrNewToken() {
@@ -156,74 +147,43 @@ void FIRMessaging::setAPNSToken(const Ref<NSData>& token) {
 
 void FIRMessaging::tokenWithCompletion(TokenCompletion completion) {
   if (!completion) return;
-  if (messagingIsHosted()) {
-    DispatchQueue::main().async([completion = std::move(completion)] { completion(nullptr, notAvailableError()); });
-    return;
-  }
-  DispatchQueue::main().async([completion = std::move(completion), token = token_] {
-    if (token.empty()) completion(nullptr, noAPNSTokenError());
-    else completion(NSString::stringWithUTF8String(token), nullptr);
-  });
+  defaultAppBackend().registrationToken(token_, std::move(completion));
 }
 
 void FIRMessaging::subscribeToTopic(const std::string& topic) {
   checkTopicName(topic, "subscribeToTopic:");
-  if (messagingIsHosted()) {
-    std::cerr << "FIRMessaging: topics are not available on the hosted backend: \"" << topic
-              << "\" is not subscribed\n";
-    return;
-  }
-  auto topics = readTopics();
-  if (topics.insert(topic).second) keepTopics(topics);
-  changeProjectTopic(topic, true);
+  changeTopic(topic, true);
 }
 
 void FIRMessaging::unsubscribeFromTopic(const std::string& topic) {
   checkTopicName(topic, "unsubscribeFromTopic:");
-  if (messagingIsHosted()) {
-    std::cerr << "FIRMessaging: topics are not available on the hosted backend: \"" << topic
-              << "\" is not unsubscribed\n";
-    return;
-  }
-  auto topics = readTopics();
-  if (topics.erase(topic) > 0) keepTopics(topics);
-  changeProjectTopic(topic, false);
+  changeTopic(topic, false);
 }
 
-void FIRMessaging::changeProjectTopic(const std::string& topic, bool subscribe) {
-  if (token_.empty()) {
-    // Kept in the topics file (subscribe) or here (unsubscribe) until the
-    // token is made.
-    if (subscribe) removedBeforeToken_.erase(topic);
-    else removedBeforeToken_.insert(topic);
-    return;
+void FIRMessaging::changeTopic(const std::string& topic, bool subscribe) {
+  MessagingBackend& backend = defaultAppBackend();
+  if (backend.hasTopics()) {
+    auto topics = readTopics();
+    if (subscribe ? topics.insert(topic).second : topics.erase(topic) > 0) keepTopics(topics);
+    if (token_.empty()) {
+      // Kept in the topics file (subscribe) or here (unsubscribe) until the
+      // token is made.
+      if (subscribe) removedBeforeToken_.erase(topic);
+      else removedBeforeToken_.insert(topic);
+      return;
+    }
   }
-  auto app = FIRApp::defaultApp();
-  if (!app) {
-    std::cerr << "FIRMessaging: no default app: the topic \"" << topic << "\" is kept on the device only\n";
-    return;
-  }
-  std::string error;
-  auto database = app->database(&error);
-  auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
-  if (!inbox) {
-    std::cerr << "FIRMessaging: the topic \"" << topic << "\" is kept on the device only: " << error << "\n";
-    return;
-  }
-  auto done = [topic, subscribe](const std::optional<std::string>& failed) {
-    if (failed)
-      std::cerr << "FIRMessaging: " << (subscribe ? "subscribing to" : "unsubscribing from") << " \"" << topic
-                << "\" failed: " << *failed << "\n";
-  };
-  if (subscribe) inbox->subscribe(token_, topic, done);
-  else inbox->unsubscribe(token_, topic, done);
+  if (subscribe) backend.subscribe(token_, topic);
+  else backend.unsubscribe(token_, topic);
 }
 
 void FIRMessaging::applyTopicsToProject() {
   if (token_.empty()) return;
+  MessagingBackend& backend = defaultAppBackend();
+  if (!backend.hasTopics()) return;  // the kept topics wait for a backend that has them
   const auto removed = std::exchange(removedBeforeToken_, {});
-  for (const auto& topic : removed) changeProjectTopic(topic, false);
-  for (const auto& topic : readTopics()) changeProjectTopic(topic, true);
+  for (const auto& topic : removed) backend.unsubscribe(token_, topic);
+  for (const auto& topic : readTopics()) backend.subscribe(token_, topic);
 }
 
 std::set<std::string> FIRMessaging::subscribedTopics() const { return readTopics(); }

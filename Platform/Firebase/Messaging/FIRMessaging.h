@@ -16,29 +16,35 @@
 // Topics the device subscribes to are kept with the token, in
 // "Messaging/topics" (one name a line, sorted), and the device's token is
 // put on (or taken off) each topic in the project of the process's default
-// app (FIRApp::defaultApp(); its topic table, MessagingInbox.h), where
-// sends find it. A change asked for before this launch has a token is made
-// in the project once the token is there; then every kept topic is put
-// there again, so a project that missed one catches up. Without a default
-// app the topic is kept on the device only, and a line on standard error
-// says so.
+// app (FIRApp::defaultApp()), where sends find it. A change asked for
+// before this launch has a token is made in the project once the token is
+// there; then every kept topic is put there again, so a project that missed
+// one catches up. Without a default app the topic is kept on the device
+// only, and a line on standard error says so.
 //
-// When the default app is on the hosted backend (FIRApp::hostedConfig),
-// `tokenWithCompletion:` answers the error "not available on this
+// The project is reached through the backend of the default app at the
+// time of each call (MessagingBackend.h), made once per app:
+// EmbeddedMessaging, the project's topic table, or, when the default app is
+// on the hosted backend (FIRApp::hostedConfig), HostedMessaging.
+// `tokenWithCompletion:` then answers the error "not available on this
 // platform" and the topic calls change nothing but say so on standard
 // error: the hosted service has no registration tokens for this platform.
-// Sending goes through the callable functions as on the embedded backend.
+// The topics the device keeps wait for a backend that has topics. Sending
+// goes through the callable functions as on the embedded backend.
 //
 // Runtime: "FIRMessaging" (class messaging; delegate, setDelegate:,
 // APNSToken, setAPNSToken:, tokenWithCompletion:, subscribeToTopic:,
 // unsubscribeFromTopic:).
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "Platform/Firebase/Messaging/MessagingBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
+class FIRApp;
 class NSData;
 class NSError;
 class NSString;
@@ -87,15 +93,22 @@ class FIRMessaging : public NSObject {
   /// Forgets what this launch was told (APNs token, delegate), as a new
   /// launch would; the kept files stay.
   static void resetForTesting();
+  /// Forgets the backends made for the apps (before the apps are
+  /// forgotten).
+  static void resetBackendsForTesting();
 
   static void declareRuntimeFace(objc::ClassDeclaration<FIRMessaging>& d);
 
  private:
   /// The kept token, made and kept when there is none.
   std::string keptOrNewToken();
-  /// Puts the token on a topic, or takes it off, in the default app's
-  /// project; before the token exists, remembers to.
-  void changeProjectTopic(const std::string& topic, bool subscribe);
+  /// The backend of the process's default app now (of no app: the embedded
+  /// one, which keeps topics on the device), made on first ask.
+  MessagingBackend& defaultAppBackend();
+  /// Adds or removes a topic of the device and puts the token on it, or
+  /// takes it off, in the default app's project; before the token exists,
+  /// remembers to. A backend without topics only says so.
+  void changeTopic(const std::string& topic, bool subscribe);
   /// Once the token is there: the kept topics and the removals asked for
   /// before it, made in the project.
   void applyTopicsToProject();
@@ -104,4 +117,7 @@ class FIRMessaging : public NSObject {
   Ref<NSData> apnsToken_;
   std::string token_;  // empty until an APNs token is handed over
   std::set<std::string> removedBeforeToken_;
+  /// One per app (none: no default app). The app is held, so that a later
+  /// app is never taken for it.
+  std::map<Ref<FIRApp>, std::unique_ptr<MessagingBackend>> backends_;
 };
