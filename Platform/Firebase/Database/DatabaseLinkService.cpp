@@ -27,21 +27,6 @@ std::string linkColumnText(sqlite3_stmt* statement, int column) {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
-/// "/a/b" to {"a", "b"}.
-std::vector<std::string> linkStorageKeys(const std::string& text) {
-  std::vector<std::string> keys;
-  size_t start = 1;
-  while (start <= text.size() && !text.empty()) {
-    size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    keys.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return keys;
-}
-
-DatabasePath linkPathOf(const std::string& storage) { return DatabasePath(linkStorageKeys(storage)); }
-
 /// {"id", "class", "name"} of a stored record or copy; null when it is not one.
 DatabaseValue linkStub(const DatabaseValue& record) {
   if (!record.isObject()) return {};
@@ -257,7 +242,7 @@ void DatabaseLinkService::syncEntry(const Entry& entry) {
   for (const auto& target : targets) insertLink({holder, entry.field, target, many});
   if (!old.empty() && wasMany != many) {
     // The field changes form: what it held goes first.
-    const DatabasePath field = linkPathOf(holder).child(entry.field);
+    const DatabasePath field = DatabasePath::fromStorageText(holder).child(entry.field);
     if (store_.exists(field)) {
       store_.set(field, DatabaseValue());
       store_.recordChange(field);
@@ -310,8 +295,8 @@ void DatabaseLinkService::syncEntriesUnder(const std::vector<std::string>& keys)
   if (from.size() == 1) known = query(all_, {});
   else known = query(byTargetRange_, {"/data/" + from[1] + "/", "/data/" + from[1] + "0"});
   for (const auto& link : known) {
-    const auto holder = linkStorageKeys(link.holder);
-    const auto target = linkStorageKeys(link.target);
+    const auto holder = DatabasePath::fromStorageText(link.holder).keys();
+    const auto target = DatabasePath::fromStorageText(link.target).keys();
     if (holder.size() != 3 || target.size() != 3) continue;
     std::vector<std::string> entry{"relationships", target[1], holder[1] + "|" + link.field, holder[2]};
     if (from.size() == 3 && entry[2] != from[2]) continue;
@@ -341,7 +326,7 @@ void DatabaseLinkService::queue(const Link& link) {
 
 void DatabaseLinkService::refresh(const Refresh& item) {
   const auto& [holder, field, target] = item;
-  const DatabasePath holderPath = linkPathOf(holder);
+  const DatabasePath holderPath = DatabasePath::fromStorageText(holder);
   if (!store_.exists(holderPath)) return;
   const DatabasePath fieldPath = holderPath.child(field);
   if (target.empty()) {
@@ -355,7 +340,7 @@ void DatabaseLinkService::refresh(const Refresh& item) {
     if (writeIfChanged(fieldPath, std::move(copy))) propagateStubs(holder, field, nullptr);
     return;
   }
-  const std::string key = linkPathOf(target).key();
+  const std::string key = DatabasePath::fromStorageText(target).key();
   DatabaseValue copy;
   for (const auto& link : query(byField_, {holder, field})) {
     if (link.target == target && link.many) copy = copyOf(target);
@@ -364,12 +349,12 @@ void DatabaseLinkService::refresh(const Refresh& item) {
 }
 
 void DatabaseLinkService::propagateStubs(const std::string& holder, const std::string& field, const std::string* key) {
-  const DatabasePath holderPath = linkPathOf(holder);
+  const DatabasePath holderPath = DatabasePath::fromStorageText(holder);
   DatabasePath at = holderPath.child(field);
   if (key) at = at.child(*key);
   const DatabaseValue stub = linkStub(store_.read(at));
   for (const auto& link : query(byTarget_, {holder})) {
-    DatabasePath copy = linkPathOf(link.holder).child(link.field);
+    DatabasePath copy = DatabasePath::fromStorageText(link.holder).child(link.field);
     if (link.many) copy = copy.child(holderPath.key());
     if (!store_.exists(copy)) continue;
     DatabasePath place = copy.child(field);
@@ -379,7 +364,7 @@ void DatabaseLinkService::propagateStubs(const std::string& holder, const std::s
 }
 
 DatabaseValue DatabaseLinkService::copyOf(const std::string& target) {
-  DatabaseValue record = store_.read(linkPathOf(target));
+  DatabaseValue record = store_.read(DatabasePath::fromStorageText(target));
   if (!record.isObject()) return {};
   std::map<std::string, bool> fields;
   for (const auto& link : query(byHolder_, {target})) fields[link.field] = link.many;

@@ -148,18 +148,6 @@ class DatabaseStoreBusy : public DatabaseStoreError {
 
 bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 
-DatabasePath pathFromStorage(const std::string& text) {
-  std::vector<std::string> keys;
-  size_t start = 1;
-  while (start <= text.size() && !text.empty()) {
-    size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    keys.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return DatabasePath(std::move(keys));
-}
-
 }  // namespace
 
 DatabaseStore::DatabaseStore(const std::string& file) : file_(file), logFile_(file + "-wal") {
@@ -588,7 +576,8 @@ std::vector<DatabaseStore::Change> DatabaseStore::changesAfter(int64_t sequence)
   std::vector<Change> changes;
   int rc;
   while ((rc = sqlite3_step(changesAfter_)) == SQLITE_ROW)
-    changes.push_back({sqlite3_column_int64(changesAfter_, 0), pathFromStorage(columnText(changesAfter_, 1))});
+    changes.push_back(
+        {sqlite3_column_int64(changesAfter_, 0), DatabasePath::fromStorageText(columnText(changesAfter_, 1))});
   if (rc != SQLITE_DONE) fail("cannot read the changes");
   return changes;
 }
@@ -679,7 +668,7 @@ void DatabaseStore::loadIndexes() {
   int rc;
   while ((rc = sqlite3_step(listIndexes_)) == SQLITE_ROW) {
     OrderIndex index{columnText(listIndexes_, 0), {}, columnText(listIndexes_, 1), false};
-    index.keys = pathFromStorage(index.pattern).keys();
+    index.keys = DatabasePath::fromStorageText(index.pattern).keys();
     for (const auto& key : index.keys) index.isPattern = index.isPattern || key == AnyKey;
     indexes_.push_back(std::move(index));
   }
@@ -751,7 +740,7 @@ void DatabaseStore::rebuildIndexes(const OrderIndex& index, const DatabasePath& 
   }
   std::set<std::string> rebuilt;
   for (const auto& location : had)
-    if (matchesPattern(index.keys, pathFromStorage(location).keys()) && rebuilt.insert(location).second)
+    if (matchesPattern(index.keys, DatabasePath::fromStorageText(location).keys()) && rebuilt.insert(location).second)
       rebuildIndex(location, index.childPath);
   for (const auto& location : matchingLocations(index.keys, from))
     if (rebuilt.insert(location).second) rebuildIndex(location, index.childPath);
@@ -792,10 +781,10 @@ bool DatabaseStore::hasIndex(const std::string& location, const std::string& chi
   }
   Reset reset{listPatterns_};
   bindText(listPatterns_, 1, childPath);
-  const std::vector<std::string> keys = pathFromStorage(location).keys();
+  const std::vector<std::string> keys = DatabasePath::fromStorageText(location).keys();
   int rc;
   while ((rc = sqlite3_step(listPatterns_)) == SQLITE_ROW)
-    if (matchesPattern(pathFromStorage(columnText(listPatterns_, 0)).keys(), keys)) return true;
+    if (matchesPattern(DatabasePath::fromStorageText(columnText(listPatterns_, 0)).keys(), keys)) return true;
   if (rc != SQLITE_DONE) fail("cannot read the order indexes");
   return false;
 }
@@ -809,7 +798,7 @@ bool DatabaseStore::ensureIndex(const std::string& location, const std::string& 
     // Another location of the same shape, indexed in the same order, that
     // differs from this one in one key: one index serves both and every
     // location like them (users/$/posts), kept by every write from then on.
-    std::vector<std::string> pattern = pathFromStorage(location).keys();
+    std::vector<std::string> pattern = DatabasePath::fromStorageText(location).keys();
     for (const auto& index : indexes_) {
       if (index.childPath != childPath || index.keys.size() != pattern.size()) continue;
       size_t differing = 0, at = 0;

@@ -82,4 +82,15 @@ std::string DatabasePath::storageText() const {
   return text;
 }
 
+DatabasePath DatabasePath::fromStorageText(std::string_view text) {
+  std::vector<std::string> keys;
+  for (size_t start = 1; start <= text.size();) {
+    size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    keys.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return DatabasePath(std::move(keys));
+}
+
 std::string DatabasePath::toString() const { return keys_.empty() ? "/" : storageText(); }

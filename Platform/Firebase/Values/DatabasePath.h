@@ -43,6 +43,8 @@ class DatabasePath {
 
   /// "" for the root, else "/a/b": the form rows are stored under.
   std::string storageText() const;
+  /// The path of a storageText, taken as stored: its keys are not checked.
+  static DatabasePath fromStorageText(std::string_view text);
   /// "/" for the root, else "/a/b".
   std::string toString() const;
 
