@@ -98,54 +98,35 @@ void DatabaseEngine::enqueue(Operation op) {
   wake_.notify_one();
 }
 
+// Each call is one operation for the store's thread, its fields named.
+
 void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
-  Operation op;
-  op.kind = Operation::Kind::Write;
-  op.write = std::move(write);
-  op.writeDone = std::move(done);
-  op.requiredPath = std::move(requiredPath);
-  enqueue(std::move(op));
+  enqueue({.kind = Operation::Kind::Write,
+           .write = std::move(write),
+           .writeDone = std::move(done),
+           .requiredPath = std::move(requiredPath)});
 }
 
 void DatabaseEngine::writeInTransaction(Write write, WriteDone done, InTransaction inTransaction) {
-  Operation op;
-  op.kind = Operation::Kind::Write;
-  op.write = std::move(write);
-  op.writeDone = std::move(done);
-  op.inTransaction = std::move(inTransaction);
-  enqueue(std::move(op));
+  enqueue({.kind = Operation::Kind::Write,
+           .write = std::move(write),
+           .writeDone = std::move(done),
+           .inTransaction = std::move(inTransaction)});
 }
 
 void DatabaseEngine::read(DatabasePath path, DatabaseQuery query, ReadDone done) {
-  Operation op;
-  op.kind = Operation::Kind::Read;
-  op.path = std::move(path);
-  op.query = std::move(query);
-  op.readDone = std::move(done);
-  enqueue(std::move(op));
+  enqueue(
+      {.kind = Operation::Kind::Read, .path = std::move(path), .query = std::move(query), .readDone = std::move(done)});
 }
 
 void DatabaseEngine::watch(uint64_t watch, DatabasePath path, DatabaseQuery query) {
-  Operation op;
-  op.kind = Operation::Kind::Watch;
-  op.path = std::move(path);
-  op.query = std::move(query);
-  op.watch = watch;
-  enqueue(std::move(op));
+  enqueue({.kind = Operation::Kind::Watch, .path = std::move(path), .query = std::move(query), .watch = watch});
 }
 
-void DatabaseEngine::unwatch(uint64_t watch) {
-  Operation op;
-  op.kind = Operation::Kind::Unwatch;
-  op.watch = watch;
-  enqueue(std::move(op));
-}
+void DatabaseEngine::unwatch(uint64_t watch) { enqueue({.kind = Operation::Kind::Unwatch, .watch = watch}); }
 
 void DatabaseEngine::perform(std::function<void(DatabaseStore&)> work) {
-  Operation op;
-  op.kind = Operation::Kind::Perform;
-  op.work = std::move(work);
-  enqueue(std::move(op));
+  enqueue({.kind = Operation::Kind::Perform, .work = std::move(work)});
 }
 
 void DatabaseEngine::pollNow() {

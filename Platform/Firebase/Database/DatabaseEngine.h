@@ -85,15 +85,16 @@ class DatabaseEngine : public DatabaseBackend {
  private:
   struct Operation {
     enum class Kind { Write, Read, Watch, Unwatch, Perform } kind = Kind::Read;
-    Write write;
-    WriteDone writeDone;
-    std::optional<DatabasePath> requiredPath;
-    InTransaction inTransaction;
-    DatabasePath path;
-    DatabaseQuery query;
-    ReadDone readDone;
+    // Each kind names the fields it uses; the others keep these values.
+    Write write{};
+    WriteDone writeDone{};
+    std::optional<DatabasePath> requiredPath{};
+    InTransaction inTransaction{};
+    DatabasePath path{};
+    DatabaseQuery query{};
+    ReadDone readDone{};
     uint64_t watch = 0;
-    std::function<void(DatabaseStore&)> work;
+    std::function<void(DatabaseStore&)> work{};
   };
 
   void loop();
