@@ -24,7 +24,7 @@ fails.
 
   scripts/check-own-compile.py [--built] [BUILD_DIR [FILE ...]] [-j JOBS]
       BUILD_DIR: a configured build (default build/); FILE: check only these;
-      JOBS: compiles at a time (default VX_JOBS, else every core)
+      JOBS: compiles at a time (default VX_JOBS, else every core it may use)
 """
 import argparse
 import concurrent.futures
@@ -172,7 +172,7 @@ def main():
     parser.add_argument("files", nargs="*", help="check only these files")
     parser.add_argument("--built", action="store_true",
                         help="BUILD_DIR has just been built: what it compiled alone is not compiled again")
-    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("VX_JOBS", os.cpu_count() or 1)))
+    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("VX_JOBS", len(os.sched_getaffinity(0)))))
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
         sys.exit(f"no compile_commands.json in {args.build}: configure it first")
