@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Accounts/FIRAuthEngine.h"
+#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
 
 #include <cstdio>
 #include <utility>
