@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -154,6 +155,12 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
   HandleDataRequestHelperDataRequest::startRequest();
   const RequestMode mode = requestMode();
   VXFLog::log()->debug("Backend - startRequest - " + std::string(rawValue(mode)));
+  const size_t run = startsAnswered_.size();
+  startsAnswered_.push_back(false);
+  struct EndOfStart {
+    std::vector<bool>& starts;
+    ~EndOfStart() { starts.pop_back(); }
+  } endOfStart{startsAnswered_};
   try {
     switch (mode) {
       case RequestMode::create: return startCreateRequest();
@@ -170,6 +177,11 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
     VXFLog::log()->error("Backend - Bind value error");
     handleBindValueError(error);
   } catch (const BrokenInvariant&) { throw; } catch (const std::exception&) {
+    // The run has its response: what failed is that response's handling
+    // (a runaway function of its event actions, say), which goes on to the
+    // event's boundary, where it is named. A second response would break
+    // the one-response-a-run rule and hide the failure.
+    if (startsAnswered_[run]) throw;
     // Anything else a start throws (a platform exception of a bound
     // value, a store that refused the call) ends this run alone: it
     // answers its error response and the app goes on.
@@ -184,6 +196,12 @@ std::optional<std::string> HandleDataRequestHelperDataRequestVXBackend::userPara
   VXFLog::log()->error("Backend - startRequest - " + std::string(rawValue(requestMode())) + " - \"" +
                        std::string(rawValue(name)) + "\" gives no text");
   return std::nullopt;
+}
+
+void HandleDataRequestHelperDataRequestVXBackend::handleFinishedResponse(const std::string& responseName,
+                                                                         const Ref<NSDictionary>& responseValues) {
+  if (!startsAnswered_.empty()) startsAnswered_.back() = true;
+  HandleDataRequestHelperDataRequest::handleFinishedResponse(responseName, responseValues);
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::answerFailure(const std::string& responseName,

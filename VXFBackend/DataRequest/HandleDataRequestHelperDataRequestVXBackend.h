@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
@@ -159,7 +160,9 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   /// (handleFinishedResponse) for each start. A start that fails with
   /// BindValueError answers handleBindValueError; one that fails with any
   /// other exception but a broken invariant logs "Unknown thrown error" and
-  /// answers the general database error ("On Error").
+  /// answers the general database error ("On Error"), unless the run has
+  /// answered already: what the response's handling throws leaves the
+  /// start as any event's failure does.
   void startRequest() override;
   /// The model and nesting of a getMultiple query.
   struct GetMultipleRequestProperties {
@@ -212,6 +215,9 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   Ref<VXViewController> screenForValues() const;
   /// The "On Success" response with one value.
   void answerSuccess(const std::string& valueName, const id& value);
+  /// Marks the innermost start under way as answered, then hands the
+  /// response to the base.
+  void handleFinishedResponse(const std::string& responseName, const Ref<NSDictionary>& responseValues) override;
 
  public:
   // end of running the record modes
@@ -232,4 +238,9 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   bool hasRequestParameter(ParameterName name) const;
 
   Ref<BackendSearchEditableAndLocal> editableAndLocalGroup_;
+  /// One entry per start on the stack, innermost last: whether that start
+  /// has handed its response. Offline or without a configuration the store
+  /// answers inside the start, and what the response's own handling throws
+  /// then is no failure of the start (see startRequest).
+  std::vector<bool> startsAnswered_;
 };

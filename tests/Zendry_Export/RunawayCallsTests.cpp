@@ -4,6 +4,7 @@
 // with a clear message and the app keeps answering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,24 @@ TEST(RunawayCalls, AScreenThatShowsItselfAsItLoadsStopsAndTheAppRunsOn) {
     const auto screens = Dump::screenIds(*app.dumps()[1]);
     EXPECT_FALSE(screens.empty());
     EXPECT_LE(screens.size(), 2u * VXCallDepth::kMaximumDepth);
+  }
+}
+
+TEST(RunawayCalls, ARunawayInARecordRequestsResponseIsNamedAndTheRunKeepsItsOneResponse) {
+  // Offline, the store answers the create inside its start: "When Offline"
+  // shows itself, then calls a function that calls itself. Its failure
+  // belongs to the tap, not to the start, which has answered already.
+  AppRun app = runCrasher("offline_response_runaway",
+                          "network off\ntype Name a\ntype Score 1\ntap Create\nwait 1\ndump --json\n"
+                          "tap Create\nwait 1\ndump --json\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(occurrences(app.err, "Stopped the user function VXFunction_LOOP: " + tooDeep), 2u) << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  for (const auto& dump : dumps) {
+    const auto texts = Dump::texts(*dump);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "When Offline"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "On Error"), texts.end());
   }
 }
 
