@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The Python side of compare_backend_filter.py: the same four conditions
 as backend_filter_bench, applied by one list comprehension to the records
 of the same location's JSON text (parsed outside the timing):

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The Python side of compare_backend_get_multiple.py: json.loads of the
 location's JSON text (DIR/records.json) and sorted() of its records by the
 related city's population, with the same order (no value first, then by

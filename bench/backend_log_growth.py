@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Launches the app on the fixture "backend" LAUNCHES times on one backend
 folder, each launch writing VALUE_KB of text to the same location, and prints
 the sizes of the store's file and of its write-ahead log after the last

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The Python side of compare_backend_records.py: the same work as
 backend_records_bench on the JSON text of the same location.
 

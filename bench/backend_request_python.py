@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The Python side of compare_backend_request.py: json.loads of the
 location's JSON text (DIR/records.json), the same two-by-two condition tree
 ([name starts with "al", any case, OR score > 90] AND [score >= 30 OR done])

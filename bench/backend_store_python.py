@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The work of backend_store_bench done with Python's sqlite3 and json: the
 same ten-field records, one JSON row each, the same PRAGMAs (WAL,
 synchronous=FULL). Prints "name seconds" lines.

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs backend_filter_bench beside backend_filter_python.py on the same
 records, alternating the two in one run, and prints the medians: four
 resolved search conditions (one a case-insensitive contains) tested on

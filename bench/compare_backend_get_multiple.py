@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs backend_get_multiple_bench beside backend_get_multiple_python.py on
 the same records, alternating the two in one run, and prints the medians:
 getMultipleRecords of 10,000 stored records with a device sort by a path

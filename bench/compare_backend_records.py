@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs backend_records_bench beside backend_records_python.py on the same
 records, alternating the two in one run, and prints the medians:
 

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs backend_request_bench beside backend_request_python.py on the same
 records, alternating the two in one run, and prints the medians: a backend
 data request of many records with a two-by-two condition tree over 10,000

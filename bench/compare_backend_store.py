@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs backend_store_bench beside backend_store_python.py (Python's sqlite3
 with the same PRAGMAs and the same ten-field records), alternating the two
 in one run, and prints the medians and how the embedded database compares:

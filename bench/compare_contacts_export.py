@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Times the contacts export beside the same export with vobject and csv
 (contacts_export_vobject.py), on one generated address book of 10,000
 contacts, alternating the programs, and prints the medians and ratios:

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs hosted_database_bench beside its anchors, alternating the two sides
 round by round in one run, and prints the medians:
 

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The contacts export done with vobject and the csv module, for comparison
 with contacts_export_bench: reads every card of a vCard file and writes the
 same 117 columns (byte-order mark, CRLF rows).

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Runs functions_bench beside Python's subprocess.run of the same echo
 function with the same standard input, alternating the two in one run, and
 prints the medians: N awaited calls of the executable through the client

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The Python side of the stream bench: starts `hosted_database_bench
 serve-stream N` (the stream the hosted client reads in `stream` mode), reads
 it with http.client, json.loads each event's data and applies each put to a

@@ -8,6 +8,7 @@ repository (`Platform/UIKit/UIView.h`, `tests/fixtures/apps/sample`,
 `$root/...`, `{a,b}`) are not paths of the tree; a `*` is matched as a glob.
 Prints each missing path as `page:line: path`, and exits 1 if there is any.
 """
+import argparse
 import glob
 import os
 import re
@@ -53,6 +54,7 @@ def ignored(path):
 
 
 def main():
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     tops = top_entries()
     missing = []
     for page in pages():

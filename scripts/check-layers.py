@@ -18,6 +18,7 @@ the check fails. The tables it reads are the ones docs/layers.md shows.
   scripts/check-layers.py                 check the tree
   scripts/check-layers.py --graph         print the folder-to-folder edges
 """
+import argparse
 import functools
 import os
 import re
@@ -218,10 +219,13 @@ def graph(tree, files):
 
 
 def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--graph", action="store_true", help="print the include edges between folders instead")
+    options = parser.parse_args(argv)
     libraries, layers = read_tables()
     files = tracked_sources()
     tree = Tree(libraries, layers, files)
-    if "--graph" in argv:
+    if options.graph:
         graph(tree, files)
         return 0
     problems = check(tree, files)

@@ -5,6 +5,11 @@
 #   scripts/check-tidy.sh [BUILD_DIR]    (default: build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+  -h | --help) sed -n '2,5s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) echo "usage: scripts/check-tidy.sh [BUILD_DIR]" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "usage: scripts/check-tidy.sh [BUILD_DIR]" >&2; exit 2; }
 build=${1:-$root/build}
 tidy=$(command -v run-clang-tidy-16 || true)
 [ -n "$tidy" ] || { echo "run-clang-tidy-16 is missing: apt-get install clang-tidy-16" >&2; exit 1; }

@@ -7,8 +7,16 @@
 #   scripts/configure.sh BUILD_DIR [-DNAME=VALUE ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: scripts/configure.sh BUILD_DIR [-DNAME=VALUE ...]"
+case "${1:-}" in
+  -h | --help) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  "" | -*) echo "$usage" >&2; exit 2 ;;
+esac
 build=$1
 shift
+for option in "$@"; do
+  case "$option" in -D?*=*) ;; *) echo "$usage" >&2; exit 2 ;; esac
+done
 cache="$build/CMakeCache.txt"
 needed=0
 if [ ! -f "$cache" ] || [ ! -f "$build/build.ninja" ]; then

@@ -2,6 +2,11 @@
 # Installs the Debian packages the build, the tests and the app need.
 # Does nothing when they are all present.
 set -euo pipefail
+case "$*" in
+  "") ;;
+  -h | --help) sed -n '2,3s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  *) echo "usage: scripts/install-deps.sh (no arguments)" >&2; exit 2 ;;
+esac
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format-16 clang-tidy-16

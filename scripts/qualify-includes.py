@@ -27,6 +27,7 @@ Running it again changes nothing.
   scripts/qualify-includes.py --check         list what would change; fail if any
   scripts/qualify-includes.py --moves FILE    also rewrite includes of moved files
 """
+import argparse
 import os
 import re
 import subprocess
@@ -104,11 +105,15 @@ def cmake_files():
 
 
 def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="list what would change; fail if any")
+    parser.add_argument("--moves", metavar="FILE", help="also rewrite includes of the files FILE lists as moved")
+    options = parser.parse_args(argv)
     libraries, layers = check_layers.read_tables()
     files = check_layers.tracked_sources()
     tree = check_layers.Tree(libraries, layers, files)
-    only_check = "--check" in argv
-    moves = read_moves(argv[argv.index("--moves") + 1]) if "--moves" in argv else None
+    only_check = options.check
+    moves = read_moves(options.moves) if options.moves else None
     total = 0
     for path in files:
         text, changed = rewrite(tree, path, moves)

@@ -5,6 +5,11 @@
 # differ (CTest's runtime_faces fails until then).
 #   scripts/update-runtime-faces.sh        uses build/ (VX_BUILD_DIR to change)
 set -euo pipefail
+case "$*" in
+  "") ;;
+  -h | --help) sed -n '2,6s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  *) echo "usage: scripts/update-runtime-faces.sh (no arguments; VX_BUILD_DIR names the build)" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_BUILD_DIR:-$root/build}
 "$root/scripts/configure.sh" "$build"
