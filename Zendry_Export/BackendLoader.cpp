@@ -40,7 +40,10 @@ std::string backendLibraryPath() {
 void BackendLoader::install() {
   HeadlessHostExtensions::addOption(
       BackendHostOptions::DirectoryOption,
-      [](const std::string& folder) { givenOptions()[BackendHostOptions::DirectoryOption] = folder; },
+      [](const std::string& folder) {
+        BackendHostOptions::checkDirectory(folder);
+        givenOptions()[BackendHostOptions::DirectoryOption] = folder;
+      },
       BackendHostOptions::DirectoryHelp);
   HeadlessHostExtensions::addOption(
       BackendHostOptions::ModeOption,
@@ -59,17 +62,19 @@ void BackendLoader::install() {
       [](const auto&, auto&) {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
-      "  backend get|set|update|delete|watch|storage|users|call|project-created ...\n"
-      "                    the running app's backend database, files and accounts (an app with a backend\n"
-      "                    project)");
+      BackendHostOptions::BackendCommandHelp);
   HeadlessHostExtensions::addCommand(
       "auth",
       [](const auto&, auto&) {
         throw std::runtime_error("no backend configuration: the application has no backend project");
       },
-      "  auth reset CODE PASSWORD\n"
-      "                    sets a new password with the code of a reset mail (an app with a backend project)",
-      BackendHostOptions::AuthSecrets);
+      BackendHostOptions::AuthCommandHelp, BackendHostOptions::AuthSecrets);
+  HeadlessHostExtensions::addCommand(
+      "push",
+      [](const auto&, auto&) {
+        throw std::runtime_error("no backend configuration: the application has no backend project");
+      },
+      BackendHostOptions::PushCommandHelp);
   VXApplicationBackendLoader::setLoader(&BackendLoader::load);
 }
 

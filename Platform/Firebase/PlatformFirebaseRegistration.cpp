@@ -49,7 +49,11 @@ void registerPlatformFirebase() {
     // which the run loop's clock (a script's `wait`) brings.
     HeadlessHostExtensions::addSettle([] { return FunctionRunner::waitForRunning(5); });
     HeadlessHostExtensions::addOption(
-        BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
+        BackendHostOptions::DirectoryOption,
+        [](const std::string& folder) {
+          BackendHostOptions::checkDirectory(folder);
+          FIRApp::setBackendDirectory(folder);
+        },
         BackendHostOptions::DirectoryHelp);
     HeadlessHostExtensions::addOption(
         BackendHostOptions::ModeOption,

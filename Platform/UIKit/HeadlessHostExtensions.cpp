@@ -75,6 +75,11 @@ bool HeadlessHostExtensions::settle() {
 std::string HeadlessHostExtensions::helpText() {
   std::string text;
   for (const auto& [name, entry] : registry().options) text += entry.second + "\n";
+  return text + commandsHelpText();
+}
+
+std::string HeadlessHostExtensions::commandsHelpText() {
+  std::string text;
   for (const auto& [name, entry] : registry().commands) text += entry.help + "\n";
   return text;
 }

@@ -47,4 +47,6 @@ class HeadlessHostExtensions {
   static bool settle();
   /// The help lines of the options and commands added, or "" when none.
   static std::string helpText();
+  /// The help lines of the commands added, or "" when none.
+  static std::string commandsHelpText();
 };

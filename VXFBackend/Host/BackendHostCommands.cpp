@@ -11,6 +11,7 @@
 
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
@@ -310,19 +311,7 @@ id backendSection() {
 }  // namespace
 
 void BackendHostCommands::registerWithHost() {
-  HeadlessHostExtensions::addCommand(
-      "backend", &backendCommand,
-      "  backend get PATH | set PATH JSON | update PATH JSON | delete PATH\n"
-      "                    the running app's database; writes print ok once durable\n"
-      "  backend watch PATH [orderBy=K startAt=V endAt=V equalTo=V limitToFirst=N limitToLast=N]\n"
-      "                    prints each value the query delivers, one line each\n"
-      "  backend storage ls [PREFIX]\n"
-      "                    the stored objects: name, size, content type, custom metadata\n"
-      "  backend users       the project's accounts: uid, e-mail, created\n"
-      "  backend call NAME [JSON]\n"
-      "                    calls the callable function NAME; prints its result or its error\n"
-      "  backend project-created\n"
-      "                    tells the app its backend project is ready, as the editor does");
+  HeadlessHostExtensions::addCommand("backend", &backendCommand, BackendHostOptions::BackendCommandHelp);
   HeadlessHostExtensions::addDumpSection("backend", &backendSection);
   BackendUsersHostCommands::registerWithHost();
   BackendPushHostCommands::registerWithHost();

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -172,12 +173,7 @@ id messagingEntry() {
 }
 
 void registerWithHost() {
-  HeadlessHostExtensions::addCommand(
-      "push", &pushCommand,
-      "  push receive JSON  the device receives a remote notification with that payload\n"
-      "  push open N        the user opens delivered notification N (from 1)\n"
-      "  push wait N [SECONDS]\n"
-      "                     waits until N remote notifications were received in all (real time, 10 s at most)");
+  HeadlessHostExtensions::addCommand("push", &pushCommand, BackendHostOptions::PushCommandHelp);
   HeadlessHostExtensions::addDumpSection("pushNotifications", &pushNotificationsSection);
 }
 

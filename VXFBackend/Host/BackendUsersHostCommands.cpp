@@ -97,10 +97,7 @@ id currentUserEntry() {
 }
 
 void registerWithHost() {
-  HeadlessHostExtensions::addCommand("auth", &authCommand,
-                                     "  auth reset CODE PASSWORD\n"
-                                     "                    sets a new password with the code of a reset mail; "
-                                     "prints ok",
+  HeadlessHostExtensions::addCommand("auth", &authCommand, BackendHostOptions::AuthCommandHelp,
                                      BackendHostOptions::AuthSecrets);
 }
 

@@ -300,6 +300,9 @@ TEST(BackendEndToEnd, TheDumpShowsTheQueriesTheStoreRanNewestLast) {
 
 TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
   const fs::path folder = testFolder("zendry-backend-bad");
+  fs::create_directories(folder);
+  const fs::path file = folder.string() + "-file";
+  std::ofstream(file) << "not a folder\n";
   struct Case {
     const char* script;
     std::vector<std::string> arguments;
@@ -313,6 +316,9 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
       {"backend frobnicate\n", {}, 1, "unknown backend command"},
       {"", {"--backend", "cloud"}, 2, "takes embedded or hosted"},
       {"", {"--backend-dir"}, 2, "needs a value"},
+      // Refused before the launch, as a bad --data-dir is.
+      {"", {"--backend-dir", file.string()}, 2, "--backend-dir"},
+      {"", {"--backend-dir", (file / "projects").string()}, 2, "is not a folder"},
   };
   for (const auto& c : cases) {
     AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script,
@@ -320,10 +326,30 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
     EXPECT_EQ(app.status, c.status) << c.script << app.err;
     EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;
   }
-  // Without a backend configuration the commands say so.
-  AppRun plain = AppRun::run(folder, AppRun::fixture("launch"), "backend get /\n");
-  EXPECT_EQ(plain.status, 1);
-  EXPECT_NE(plain.err.find("no backend configuration"), std::string::npos) << plain.err;
+  // Without a backend configuration every command of the backend says so.
+  for (const char* script : {"backend get /\n", "auth reset 1 2\n", "push receive {}\n"}) {
+    AppRun plain = AppRun::run(folder, AppRun::fixture("launch"), script);
+    EXPECT_EQ(plain.status, 1) << script;
+    EXPECT_NE(plain.err.find("no backend configuration"), std::string::npos) << plain.err;
+  }
+  fs::remove(file);
+  fs::remove_all(folder);
+}
+
+TEST(BackendEndToEnd, HelpListsTheBackendsCommandsInEveryApp) {
+  const fs::path folder = testFolder("zendry-backend-help");
+  const AppRun options = AppRun::run(folder, AppRun::fixture("launch"), "", {.arguments = {"--help"}});
+  EXPECT_EQ(options.status, 0) << options.err;
+  for (const char* app : {"launch", "backend"}) {
+    SCOPED_TRACE(app);
+    const AppRun script = AppRun::run(folder, AppRun::fixture(app), "help\n");
+    EXPECT_EQ(script.status, 0) << script.err;
+    for (const char* line : {"  backend get PATH", "  backend call NAME", "  auth reset CODE PASSWORD",
+                             "  push receive JSON", "  push open N", "  push wait N"}) {
+      EXPECT_NE(options.out.find(line), std::string::npos) << line;
+      EXPECT_NE(script.out.find(line), std::string::npos) << line << "\n" << script.out;
+    }
+  }
   fs::remove_all(folder);
 }
 

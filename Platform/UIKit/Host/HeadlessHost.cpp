@@ -400,7 +400,10 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     answerSignIn(args[0] == "OK");
   } else if (name == "help") {
     usage(0, 0, "help");
-    out_ << HeadlessHostOptions::commandsText() << std::flush;
+    out_ << HeadlessHostOptions::commandsText();
+    if (const std::string added = HeadlessHostExtensions::commandsHelpText(); !added.empty())
+      out_ << "\nCommands added by the app's libraries:\n" << added;
+    out_ << std::flush;
   } else if (name == "tab") {
     usage(1, 1, "tab INDEX");
     selectTab(parseIndex(args[0], "INDEX"));
