@@ -6,6 +6,7 @@
 // described methods.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,29 @@ TEST(StandardViewsEndToEnd, DumpShowsImagesStacksPagesAndMaps) {
   Ref<NSDictionary> map = Dump::view(dump, "Map");
   EXPECT_EQ(numbers(*map, "region"), (std::vector<double>{52.52, 13.405, 0.05, 0.08}));
   EXPECT_TRUE(cast<NSArray>(map->objectForKey("annotations")));
+}
+
+TEST(StandardViewsEndToEnd, TheTextDumpIsOneViewALine) {
+  LoopbackServer server;
+  server.serve("/page", "<html><head><title>Served page</title></head><body>Hi</body></html>");
+  ScopedTestFolder folder("zendry-views-text");
+  AppRun app = AppRun::run(folder.path / "run", viewsAppServedBy(server, folder.path), "wait 5\ndump\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  const size_t views = app.out.find("Views:\n");
+  ASSERT_NE(views, std::string::npos) << app.out;
+  std::istringstream lines(app.out.substr(views + 7));
+  size_t count = 0;
+  bool logo = false;
+  for (std::string line; std::getline(lines, line) && line.starts_with("  "); ++count) {
+    // Each line: indentation, the view's class, its frame.
+    const size_t start = line.find_first_not_of(' ');
+    EXPECT_TRUE(start != std::string::npos && std::isalpha(static_cast<unsigned char>(line[start])) &&
+                line.find(" (") != std::string::npos)
+        << line;
+    if (line.find("#VXImageView_LOGO") != std::string::npos) logo = line.ends_with(" imageSize 2 2");
+  }
+  EXPECT_GE(count, 8u) << app.out;
+  EXPECT_TRUE(logo) << app.out;
 }
 
 // The fixture app "maps": tapping "Pin" adds the screen to its map (its

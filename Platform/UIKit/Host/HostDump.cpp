@@ -354,10 +354,19 @@ std::string numberText(const NSNumber& value) {
   return std::string(buffer, end);
 }
 
+/// A value on one line, as the text dump is one view a line: a list's
+/// values apart by blanks ("imageSize 2 2", as a frame's), a dictionary as
+/// JSON.
 std::string valueText(const id& value) {
   if (auto numeric = cast<NSNumber>(value)) return numberText(*numeric);
   if (auto text = cast<NSString>(value)) return quotedText(text->UTF8String());
   if (NSNull::isNull(value)) return "null";
+  if (auto list = cast<NSArray>(value)) {
+    std::string line;
+    for (const auto& each : *list) line += (line.empty() ? "" : " ") + valueText(each);
+    return line;
+  }
+  if (auto dictionary = cast<NSDictionary>(value)) return HostDump::json(dictionary);
   return textForm(value);
 }
 
