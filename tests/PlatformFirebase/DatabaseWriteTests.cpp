@@ -276,6 +276,41 @@ TEST(DatabaseOpen, ProcessesOpeningOneNewFolderTogetherAllOpen) {
   }
 }
 
+TEST(DatabaseStoreFile, AWriteTheFileRefusesNamesWhatWasAsked) {
+  ScopedTestFolder folder("backend-refused");
+  std::filesystem::create_directories(folder.path);
+  DatabaseStore store((folder.path / "store.sqlite").string());
+  store.begin();
+  store.set(pathOf("/y/z"), DatabaseValue::number(1));
+  store.commit();
+  const auto queryOnly = [&](bool on) {
+    const std::string pragma = std::string("PRAGMA query_only = ") + (on ? "1" : "0");
+    ASSERT_EQ(sqlite3_exec(store.connection(), pragma.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  const struct {
+    const char* path;
+    DatabaseValue value;
+    const char* named;
+  } cases[] = {
+      {"/z", DatabaseValue::number(1), "cannot write /z: "},
+      {"/y/z/deep", DatabaseValue::string("x"), "cannot write /y/z/deep: "},
+      {"/y/z", DatabaseValue(), "cannot delete /y/z: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    store.begin();
+    queryOnly(true);  // the file takes no more writes, as a read-only one does
+    try {
+      store.set(pathOf(c.path), c.value);
+      ADD_FAILURE() << "the write was taken";
+    } catch (const DatabaseStoreError& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with(c.named)) << error.what();
+    }
+    queryOnly(false);
+    store.rollback();
+  }
+}
+
 TEST(DatabaseStoreFile, KeepsOneRowPerNodeAndSurvivesReopening) {
   ScopedTestFolder folder("backend-rows");
   std::filesystem::create_directories(folder.path);

@@ -444,26 +444,26 @@ bool DatabaseStore::hasChildren(const std::string& path) {
   return rc == SQLITE_ROW;
 }
 
-void DatabaseStore::deleteSubtree(const std::string& path) {
+void DatabaseStore::deleteSubtree(const std::string& path, const std::string& failure) {
   Reset reset{deleteRange_};
   bindText(deleteRange_, 1, path);
   bindText(deleteRange_, 2, path + "/");
   bindText(deleteRange_, 3, subtreeEnd(path));
-  if (sqlite3_step(deleteRange_) != SQLITE_DONE) fail("cannot delete " + path);
+  if (sqlite3_step(deleteRange_) != SQLITE_DONE) fail(failure);
 }
 
-void DatabaseStore::pruneEmptyAncestors(DatabasePath path) {
+void DatabaseStore::pruneEmptyAncestors(DatabasePath path, const std::string& failure) {
   while (!path.isRoot()) {
     path = path.parent();
     const std::string text = path.storageText();
     if (hasChildren(text)) return;
     Reset reset{deleteNode_};
     bindText(deleteNode_, 1, text);
-    if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail("cannot delete " + text);
+    if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(failure);
   }
 }
 
-void DatabaseStore::ensureAncestors(const DatabasePath& path) {
+void DatabaseStore::ensureAncestors(const DatabasePath& path, const std::string& failure) {
   // Walk up to the first object; by construction every location above an
   // object is an object too.
   std::vector<DatabasePath> missing;
@@ -475,7 +475,7 @@ void DatabaseStore::ensureAncestors(const DatabasePath& path) {
     if (kind != 0) {
       Reset reset{deleteNode_};
       bindText(deleteNode_, 1, at.storageText());
-      if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail("cannot replace " + at.toString());
+      if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(failure);
     }
     missing.push_back(at);
   }
@@ -526,13 +526,16 @@ void DatabaseStore::insertRow(const std::string& path, const std::string* parent
 
 void DatabaseStore::set(const DatabasePath& path, const DatabaseValue& given) {
   DatabaseValue value = given.normalized();
-  deleteSubtree(path.storageText());
+  // Every step's failure names what was asked of the location: a set
+  // starts by clearing it, which is no delete to the one who wrote.
+  const std::string failure = (value.isEmpty() ? "cannot delete " : "cannot write ") + path.toString();
+  deleteSubtree(path.storageText(), failure);
   if (value.isEmpty()) {
-    pruneEmptyAncestors(path);
+    pruneEmptyAncestors(path, failure);
     updateIndexes(path);
     return;
   }
-  ensureAncestors(path);
+  ensureAncestors(path, failure);
   insert(path, value);
   updateIndexes(path);
 }

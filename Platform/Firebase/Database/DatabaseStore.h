@@ -159,11 +159,11 @@ class DatabaseStore {
   /// same.
   void openFile();
   void migrate();
-  void deleteSubtree(const std::string& path);
+  void deleteSubtree(const std::string& path, const std::string& failure);
   /// Removes objects left without children, from `path` up.
-  void pruneEmptyAncestors(DatabasePath path);
+  void pruneEmptyAncestors(DatabasePath path, const std::string& failure);
   /// Makes every location above `path` an object row.
-  void ensureAncestors(const DatabasePath& path);
+  void ensureAncestors(const DatabasePath& path, const std::string& failure);
   void insert(const DatabasePath& path, const DatabaseValue& value);
   /// One row and the rows below it; `parent` none for the root.
   void insertRow(const std::string& path, const std::string* parent, const std::string& key,
