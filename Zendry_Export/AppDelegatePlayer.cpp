@@ -1,9 +1,17 @@
 #include "Zendry_Export/AppDelegatePlayer.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -44,6 +52,29 @@ id messaging() {
   return client ? objc::send<id>(client->self(), "messaging") : nullptr;
 }
 
+/// Where the JSON text of the file stops being JSON, as
+/// "PATH:LINE:COLUMN: REASON" (columns count characters from 1); none when
+/// the file reads as JSON. Read again from the file, as the launch's own
+/// reading decodes the text where it lies.
+std::optional<std::string> jsonFaultOf(const std::string& path) {
+  Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
+  if (!data) return std::nullopt;
+  Ref<NSError> error;
+  if (NSJSONSerialization::JSONObjectWithData(std::string_view(data->bytes()), 0, &error) || !error)
+    return std::nullopt;
+  std::string reason = error->localizedDescription();
+  auto index = cast<NSNumber>(error->userInfo()->objectForKey(NSJSONSerialization::ErrorIndexKey));
+  if (!index) return path + ": " + reason;
+  const std::string_view text = std::string_view(data->bytes()).substr(0, index->unsignedLongLongValue());
+  size_t line = 1, column = 1;
+  for (const char c : text) {
+    if (c == '\n') line += 1, column = 1;
+    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) column += 1;  // a character's first byte
+  }
+  if (const size_t at = reason.find(" (at byte offset "); at != std::string::npos) reason.erase(at);
+  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + reason;
+}
+
 }  // namespace
 
 id AppDelegate::init() {
@@ -51,12 +82,15 @@ id AppDelegate::init() {
   return self();
 }
 
-Ref<NSData> AppDelegate::appDescriptionText() {
+std::string AppDelegate::appDescriptionPath() {
   Ref<NSBundle> main = NSBundle::mainBundle();
   Ref<NSURL> bundleURL = main->URLForResource("VXApplication", "bundle");
   if (!bundleURL)
     fatalError("The app description cannot be read: there is no VXApplication.bundle in " + main->bundlePath());
-  const std::string path = bundleURL->URLByAppendingPathComponent("app.json")->path()->UTF8String();
+  return bundleURL->URLByAppendingPathComponent("app.json")->path()->UTF8String();
+}
+
+Ref<NSData> AppDelegate::appDescriptionText(const std::string& path) {
   Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
   if (!data) fatalError("The app description cannot be read: no readable file at " + path);
   if (!NSString::isWellFormedUTF8(data->bytes()))
@@ -68,7 +102,16 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
   window_ = UIView::viewWithFrame<UIWindow>(UIScreen::mainScreen()->bounds());
   window_->setBackgroundColor(UIColor::whiteColor());
 
-  VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(appDescriptionText()));
+  const std::string path = appDescriptionPath();
+  Ref<NSData> description = appDescriptionText(path);
+  try {
+    VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(std::move(description)));
+  } catch (const BrokenInvariant&) {
+    // A text that is not JSON is named by its file, line and column.
+    if (std::optional<std::string> fault = jsonFaultOf(path))
+      fatalError("App description is not valid JSON: " + *fault);
+    throw;
+  }
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

@@ -13,6 +13,7 @@
 // Runtime: "Zendry_Export.AppDelegate", adopting "UIApplicationDelegate"; its
 // face is listed in docs/runtime-faces.md.
 #include <functional>
+#include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
 
@@ -55,9 +56,10 @@ class AppDelegate : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<AppDelegate>& d);
 
  private:
-  /// The bytes of "app.json" in the main bundle's "VXApplication.bundle",
-  /// checked to be UTF-8 text.
-  static Ref<NSData> appDescriptionText();
+  /// The path of "app.json" in the main bundle's "VXApplication.bundle".
+  static std::string appDescriptionPath();
+  /// The bytes of that file, checked to be UTF-8 text.
+  static Ref<NSData> appDescriptionText(const std::string& path);
   void setUpPushNotifications();
   void setUpLocalNotifications();
   void setUpAnalytics();

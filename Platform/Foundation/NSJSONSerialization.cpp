@@ -25,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -142,12 +143,15 @@ using rapidjson::SizeType;
 
 // The message goes under the platform's NSDebugDescription and also serves
 // as the localized description, so that it is what gets shown.
-void setError(Ref<NSError>* error, long long code, std::string message) {
+void setError(Ref<NSError>* error, long long code, std::string message, std::optional<size_t> index = std::nullopt) {
   if (!error) return;
   auto text = NSString::stringWithUTF8String(std::move(message));
-  auto userInfo = std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String("NSDebugDescription"), text},
-                                       {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}});
+  std::vector<NSDictionary::Entry> entries{{NSString::stringWithUTF8String("NSDebugDescription"), text},
+                                           {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}};
+  if (index)
+    entries.emplace_back(NSString::stringWithUTF8String(NSJSONSerialization::ErrorIndexKey),
+                         NSNumber::numberWithUnsignedLongLong(*index));
+  auto userInfo = std::make_shared<NSDictionary>(std::move(entries));
   *error = NSError::errorWithDomain("NSCocoaErrorDomain", code, std::move(userInfo));
 }
 
@@ -511,14 +515,15 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
-    setError(
-        error, NSJSONSerialization::ReadCorruptError,
-        "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")");
+    setError(error, NSJSONSerialization::ReadCorruptError,
+             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")",
+             offset + result.Offset());
     return nullptr;
   }
   if (stream.Tell() != size) {
     setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(offset + stream.Tell()) + ")");
+             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(offset + stream.Tell()) + ")",
+             offset + stream.Tell());
     return nullptr;
   }
   return builder.result();

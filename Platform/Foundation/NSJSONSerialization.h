@@ -40,6 +40,9 @@ class NSJSONSerialization : public NSObject {
   /// Error codes of NSCocoaErrorDomain used for failures.
   static constexpr long long ReadCorruptError = 3840;
   static constexpr long long WriteInvalidError = 3852;
+  /// The user-info key of a reading error's byte index in the text read
+  /// (an NSNumber), where it is known.
+  static constexpr const char* ErrorIndexKey = "NSJSONSerializationErrorIndex";
 
   /// The object of a JSON text (UTF-8, after an optional byte-order mark),
   /// or none when the text is not valid JSON, nests deeper than MaxDepth,

@@ -18,6 +18,9 @@ void run(const std::vector<std::string>& arguments, std::ostream& out) {
   if (!application) throw std::runtime_error("no application is running");
   auto app = BackendFirebaseAppsManager::firebaseAppForVXApplication(application);
   if (!app) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(application));
+  if (app->hostedConfig())
+    throw std::runtime_error(
+        "the backend storage is hosted: backend storage ls lists the embedded project's bucket only");
   auto storage = FIRStorage::storageForApp(app);
   if (!storage->bucket())
     throw std::runtime_error("the backend storage cannot be used: " + storage->unavailableReason());

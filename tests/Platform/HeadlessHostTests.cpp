@@ -538,6 +538,30 @@ TEST_F(HeadlessHostTest, AlertButtonDismissesTheAlertThenRunsItsHandler) {
       << result.err;
 }
 
+TEST_F(HeadlessHostTest, AnAnswerToAScreenThatIsNotOnTopSaysWhatIs) {
+  const struct {
+    const char* command;
+    const char* missing;  // said when nothing is shown
+  } cases[] = {
+      {"mail send", "no mail composer is shown"},
+      {"pick photo.png", "no image picker is shown"},
+      {"scan code.png", "no QR scanner is shown"},
+      {"cancel", "no image picker or QR scanner is shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    HostRun covered = run(std::string("tap Ask\n") + c.command + "\n");
+    EXPECT_EQ(covered.code, 1);
+    EXPECT_NE(covered.err.find(std::string("line 2: ") + c.command +
+                               ": an alert is shown: answer it with 'alert BUTTON' first"),
+              std::string::npos)
+        << covered.err;
+    HostRun bare = run(std::string(c.command) + "\n");
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_NE(bare.err.find(std::string("line 1: ") + c.command + ": " + c.missing), std::string::npos) << bare.err;
+  }
+}
+
 TEST_F(HeadlessHostTest, ShareSheetIsDumpedAndAnsweredThroughAlert) {
   HostRun result = run("tap Share\ndump --json\nalert Cancel\ntap Share\nalert Mail\n");
   ASSERT_EQ(result.code, 0) << result.err;

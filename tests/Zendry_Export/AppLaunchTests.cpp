@@ -109,7 +109,11 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
       {"no-bundle", "", "Fatal error: The app description cannot be read: there is no VXApplication.bundle in "},
       {"no-file", nullptr, "Fatal error: The app description cannot be read: no readable file at "},
       {"not-text", "{\"class\": \"\xff\xfe\"}", "is not UTF-8 text"},
-      {"not-json", "{\"class\": ", "Fatal error: App description is not valid JSON"},
+      // Named by its file, line and column (characters, from 1).
+      {"not-json", "{\"class\": ", "Fatal error: App description is not valid JSON: "},
+      {"not-json-at-x", "{\n  \"class\": \"VXApplication\",\n  \"name\": \"\xc3\xa9\", x\n}",
+       "not-json-at-x/VXApplication.bundle/app.json:3:16: JSON text is not valid: "},
+      {"not-json-at-end", "{}\n{}", "not-json-at-end/VXApplication.bundle/app.json:2:1: JSON text is not valid: "},
       {"not-an-object", "[1, 2]", "Fatal error: App description is not a JSON object at its top level"},
   };
   for (const Case& c : cases) {

@@ -136,6 +136,27 @@ ObjCClass* delegateClassNamed(std::string_view name) {
   return found;
 }
 
+/// What the system screen on top waits for, as the refusal of a command
+/// that it stands in the way of; "" when none waits.
+std::string answerAwaitedBy(const Ref<UIViewController>& presented) {
+  if (cast<UIAlertController>(presented) || cast<UIActivityViewController>(presented))
+    return "an alert is shown: answer it with 'alert BUTTON' first";
+  if (cast<MFMailComposeViewController>(presented))
+    return "a mail composer is shown: answer it with 'mail send' or 'mail cancel' first";
+  if (cast<UIImagePickerController>(presented))
+    return "an image picker is shown: answer it with 'pick FILE' or 'cancel' first";
+  if (cast<QRCodeReaderViewController>(presented))
+    return "a QR scanner is shown: answer it with 'scan FILE' or 'cancel' first";
+  return "";
+}
+
+/// Refuses an answer to a screen that is not on top: says what is, or
+/// `missing` when nothing waits.
+[[noreturn]] void refuseAnswer(const Ref<UIViewController>& presented, const std::string& missing) {
+  const std::string awaited = answerAwaitedBy(presented);
+  throw std::runtime_error(awaited.empty() ? missing : awaited);
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -512,14 +533,7 @@ Ref<UIView> HeadlessHost::target(const std::string& name) {
   window->layoutIfNeeded();
   const HeadlessHostScreens screens(window);
   const auto& presented = screens.topPresented();
-  if (cast<UIAlertController>(presented) || cast<UIActivityViewController>(presented))
-    throw std::runtime_error("an alert is shown: answer it with 'alert BUTTON' first");
-  if (cast<MFMailComposeViewController>(presented))
-    throw std::runtime_error("a mail composer is shown: answer it with 'mail send' or 'mail cancel' first");
-  if (cast<UIImagePickerController>(presented))
-    throw std::runtime_error("an image picker is shown: answer it with 'pick FILE' or 'cancel' first");
-  if (cast<QRCodeReaderViewController>(presented))
-    throw std::runtime_error("a QR scanner is shown: answer it with 'scan FILE' or 'cancel' first");
+  if (const std::string awaited = answerAwaitedBy(presented); !awaited.empty()) throw std::runtime_error(awaited);
   if (!presented) return HeadlessHostTarget::find(window, name);
   try {
     return HeadlessHostTarget::find(presented->view(), name);
@@ -767,14 +781,14 @@ void HeadlessHost::answerAlert(const std::string& button) {
       else handler(button, true, nullptr, nullptr);
     }
   } else {
-    throw std::runtime_error("no alert is shown");
+    refuseAnswer(presented, "no alert is shown");
   }
 }
 
 void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   const HeadlessHostScreens screens(window());
   const auto sheet = cast<UIActivityViewController>(screens.topPresented());
-  if (!sheet) throw std::runtime_error("no share sheet is shown");
+  if (!sheet) refuseAnswer(screens.topPresented(), "no share sheet is shown");
   const auto finish = [&](const std::string& activity, bool completed) {
     sheet->dismissViewControllerAnimated(false, nullptr);
     if (const auto& handler = sheet->completionWithItemsHandler()) handler(activity, completed, nullptr, nullptr);
@@ -811,7 +825,7 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
 void HeadlessHost::pickImage(const std::string& file) {
   const HeadlessHostScreens screens(window());
   const auto picker = cast<UIImagePickerController>(screens.topPresented());
-  if (!picker) throw std::runtime_error("no image picker is shown");
+  if (!picker) refuseAnswer(screens.topPresented(), "no image picker is shown");
   std::string reason;
   auto image = UIImage::imageWithContentsOfFile(file, &reason);
   if (!image)
@@ -823,13 +837,13 @@ void HeadlessHost::cancelPickerOrScanner() {
   const HeadlessHostScreens screens(window());
   if (auto picker = cast<UIImagePickerController>(screens.topPresented())) return picker->cancel();
   if (auto scanner = cast<QRCodeReaderViewController>(screens.topPresented())) return scanner->cancel();
-  throw std::runtime_error("no image picker or QR scanner is shown");
+  refuseAnswer(screens.topPresented(), "no image picker or QR scanner is shown");
 }
 
 void HeadlessHost::scanFrame(const std::string& file) {
   const HeadlessHostScreens screens(window());
   const auto scanner = cast<QRCodeReaderViewController>(screens.topPresented());
-  if (!scanner) throw std::runtime_error("no QR scanner is shown");
+  if (!scanner) refuseAnswer(screens.topPresented(), "no QR scanner is shown");
   if (AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo) !=
       AVAuthorizationStatusAuthorized)
     throw std::runtime_error("the camera is not permitted: the scanner sees nothing");
@@ -843,7 +857,7 @@ void HeadlessHost::scanFrame(const std::string& file) {
 void HeadlessHost::answerMailComposer(bool send) {
   const HeadlessHostScreens screens(window());
   const auto composer = cast<MFMailComposeViewController>(screens.topPresented());
-  if (!composer) throw std::runtime_error("no mail composer is shown");
+  if (!composer) refuseAnswer(screens.topPresented(), "no mail composer is shown");
   if (!send) return composer->cancel();
   if (auto file = composer->send()) out_ << "mail sent: " << *file << "\n" << std::flush;
   else throw std::runtime_error("the mail could not be written to the data folder");
