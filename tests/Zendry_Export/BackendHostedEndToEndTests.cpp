@@ -248,6 +248,19 @@ TEST(BackendHostedEndToEnd, TheUsersAppRegistersLogsInAndOutHosted) {
   fs::remove_all(folder);
 }
 
+TEST(BackendHostedEndToEnd, StorageListingSaysTheStorageIsHosted) {
+  const fs::path folder = testFolder("zendry-hosted-storage-ls");
+  HostedProject project(folder, "backend-records");
+  ASSERT_TRUE(project.start());
+  AppRun app = project.run("run", "backend-records", "backend storage ls\n");
+  EXPECT_EQ(app.status, 1);
+  EXPECT_NE(app.err.find("line 1: backend storage ls: the backend storage is hosted: backend storage ls lists the "
+                         "embedded project's bucket only"),
+            std::string::npos)
+      << app.err;
+  fs::remove_all(folder);
+}
+
 TEST(BackendHostedEndToEnd, APushSendReachesTheCallableFunction) {
   const fs::path folder = testFolder("zendry-hosted-push-send");
   HostedProject project(folder, "push-demo");
