@@ -24,6 +24,19 @@ std::recursive_mutex& declaringMutex() {
   return *mutex;
 }
 
+/// The declaration running on this thread (the innermost: a declaration
+/// may run another class's), which the methods added meanwhile record.
+thread_local ObjCClass::Declaration runningDeclaration = nullptr;
+
+void run(ObjCClass::Declaration declaration) {
+  struct Restore {
+    ObjCClass::Declaration outer;
+    ~Restore() { runningDeclaration = outer; }
+  } restore{runningDeclaration};
+  runningDeclaration = declaration;
+  declaration();
+}
+
 }  // namespace
 
 ObjCClass::ObjCClass(std::string name, ObjCClass* superclass, Factory factory)
@@ -50,7 +63,7 @@ void ObjCClass::addDeclaration(Declaration declaration) {
   // at once, after what ran before it.
   if (faceDeclared_.load(std::memory_order_relaxed) || declaring_) {
     ++declarationsRun_;
-    declaration();
+    run(declaration);
   }
 }
 
@@ -66,7 +79,7 @@ void ObjCClass::declarePendingFace() const {
   } done{this};
   if (superclass_) superclass_->declareFace();
   // Counted before it runs: a declaration that fails is not run again.
-  while (declarationsRun_ < declarations_.size()) declarations_[declarationsRun_++]();
+  while (declarationsRun_ < declarations_.size()) run(declarations_[declarationsRun_++]);
   faceDeclared_.store(true, std::memory_order_release);
 }
 
@@ -121,12 +134,14 @@ std::vector<std::string> ObjCClass::ownClassSelectors() const {
 // would if they had run at registration.
 void ObjCClass::addInstanceMethod(MethodEntry entry) {
   declareFace();
+  entry.declaration = runningDeclaration;
   std::unique_lock lock(tablesMutex());
   instanceMethods_.add(std::move(entry));
 }
 
 void ObjCClass::addClassMethod(MethodEntry entry) {
   declareFace();
+  entry.declaration = runningDeclaration;
   std::unique_lock lock(tablesMutex());
   classMethods_.add(std::move(entry));
 }

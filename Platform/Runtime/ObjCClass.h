@@ -28,6 +28,12 @@ struct MethodEntry {
   /// bound `Ref<T>` result); none otherwise. Lets a caller follow a chain of
   /// properties through the method tables without an instance.
   ObjCClass* (*resultClass)() = nullptr;
+  /// The declaration that added the method (the class's own or a
+  /// category's, see ObjCClass::addDeclaration), set by the class when the
+  /// method is added; none for one added outside any. A declaration is code
+  /// of the library that declares it, so the method can be traced to that
+  /// library.
+  void (*declaration)() = nullptr;
 };
 
 class ObjCClass : public NSObject {

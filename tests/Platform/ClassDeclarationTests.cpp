@@ -192,6 +192,58 @@ TEST(ClassDeclaration, SuperclassFirstThenTheClassThenItsCategoriesInOrder) {
   EXPECT_EQ(dog->objcClass()->ownInstanceSelectors(), std::vector<std::string>{"speak"});
 }
 
+// A method knows the declaration that added it (whose code lies in the
+// library that declared it): the class's own, the one of a class asked
+// about in the middle of it, a category's run at once, and none for a
+// method added outside any.
+class CDNest : public NSObject {
+  VX_OBJECT(CDNest, NSObject)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDNest>& d) {
+    d.method(
+        "hold", +[](CDNest*) { return 1; });
+  }
+};
+
+class CDBird : public NSObject {
+  VX_OBJECT(CDBird, NSObject)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDBird>& d) {
+    d.method(
+        "fly", +[](CDBird*) { return 1; });
+    if (!CDNest::staticClass()->instanceMethod("hold")) fatalError("the nest's face is missing");
+    d.method(
+        "land", +[](CDBird*) { return 2; });
+  }
+};
+
+struct CDBirdSong {
+  static void declareRuntimeFace(objc::ClassDeclaration<CDBird>& d) {
+    d.method(
+        "sing", +[](CDBird*) { return 3; });
+  }
+};
+
+TEST(ClassDeclaration, AMethodKnowsTheDeclarationThatAddedIt) {
+  objc::declareClasses<CDNest, CDBird>();
+  ObjCClass* bird = CDBird::staticClass();
+  auto declarationOf = [bird](const char* selector) { return bird->instanceMethod(selector)->declaration; };
+  const auto own = declarationOf("fly");
+  const auto nest = CDNest::staticClass()->instanceMethod("hold")->declaration;
+  ASSERT_TRUE(own && nest);
+  EXPECT_NE(nest, own);
+  EXPECT_EQ(declarationOf("land"), own) << "the nest's declaration ran in the middle of the bird's";
+
+  objc::declareClasses<CDBirdSong>();  // the class is declared: runs at once
+  ASSERT_TRUE(declarationOf("sing"));
+  EXPECT_NE(declarationOf("sing"), own);
+  EXPECT_NE(declarationOf("sing"), nest);
+
+  bird->addInstanceMethod(
+      "perch", +[](CDBird*) { return 4; });
+  EXPECT_EQ(declarationOf("perch"), nullptr);
+}
+
 // Two threads asking at once: one declares (a declaration that itself asks
 // about another class, while the other thread may be asking that one), the
 // other waits and sees the whole face.

@@ -1,5 +1,6 @@
 // What classes show the runtime and what they keep off it: the empty UIKit
-// view of the view classes that make their own, the coordinate's
+// view of the view classes that make their own (but the collection view,
+// which makes its grid for the view base alone), the coordinate's
 // initialiser and values, and the builders of described methods that only
 // "availableMethods" reaches.
 #include <gtest/gtest.h>
@@ -10,12 +11,16 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXLocationCoordinate2D/VXLocationCoordinate2D.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
@@ -37,7 +42,32 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
       {"VXLabel", {"emptyUIViewWithFrame:", "textAlignment"}, {}, {"method_getText"}, {}},
       {"VXImageView", {"emptyUIViewWithFrame:", "imageAsset"}, {}, {"method_getImageAsset"}, {}},
       {"VXMapView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
-      {"VXCollectionView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
+      // The collection view makes its own too, for the view base alone: its
+      // face is its operations and property accessors.
+      {"VXCollectionView",
+       {"view",
+        "getScrollDirectionRawValue",
+        "setScrollDirectionWith:",
+        "selectItemWithItem:section:animated:",
+        "selectItemEASimpleWithItem:animated:",
+        "initWithView:",
+        "initWithFrame:",
+        "initWithJSONDictionary:",
+        "JSONDictionary",
+        "setAllFoundationProtocolsTo:",
+        "expectedVXFoundationProtocols",
+        "addHandlersToFireEventActionsWithParentModel:",
+        "collectionViewDatasource",
+        "setCollectionViewDatasource:",
+        "collectionViewDelegate",
+        "setCollectionViewDelegate:",
+        "minimumLineSpacing",
+        "setMinimumLineSpacing:",
+        "minimumInteritemSpacing",
+        "setMinimumInteritemSpacing:"},
+       {"emptyUIViewWithFrame:"},
+       {"availableMethods"},
+       {}},
       // The web view's builders are reached through its list only.
       {"VXWebView",
        {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
@@ -86,8 +116,8 @@ TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {
     const char* className;
     const char* uiKitClass;
   } cases[] = {
-      {"VXBlurView", "UIVisualEffectView"}, {"VXLabel", "VXFCore.UILabelCustom"},     {"VXImageView", "UIImageView"},
-      {"VXMapView", "MKMapView"},           {"VXCollectionView", "UICollectionView"}, {"VXWebView", "WKWebView"},
+      {"VXBlurView", "UIVisualEffectView"}, {"VXLabel", "VXFCore.UILabelCustom"}, {"VXImageView", "UIImageView"},
+      {"VXMapView", "MKMapView"},           {"VXWebView", "WKWebView"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.className);
@@ -101,6 +131,21 @@ TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {
     EXPECT_TRUE(made->frame() == frame);
     EXPECT_NE(made, model->view()) << "a new view each time";
   }
+}
+
+TEST(RuntimeFaces, CollectionViewMakesItsGridWithoutAnsweringTheEmptyViewMessage) {
+  const CGRect frame = CGRectMake(1, 2, 30, 40);
+  ObjCClass* cls = NSClassFromStringVexluneSafe("VXCollectionView");
+  ASSERT_TRUE(cls);
+  auto model = cast<VXCollectionView>(objc::send<id>(cls->createInstance(), "initWithFrame:", frame));
+  ASSERT_TRUE(model);
+  // Its own view, with the flow layout the name rule would not give it.
+  Ref<UICollectionView> grid = model->collectionView();
+  EXPECT_EQ(grid->className(), "UICollectionView");
+  EXPECT_TRUE(grid->frame() == frame);
+  EXPECT_TRUE(cast<UICollectionViewFlowLayout>(grid->collectionViewLayout()));
+  EXPECT_FALSE(model->respondsToSelector("emptyUIViewWithFrame:"));
+  EXPECT_THROW(objc::send<Ref<UIView>>(model, "emptyUIViewWithFrame:", frame), NSException);
 }
 
 /// An image view of the editor, which makes its own UIKit view.

@@ -17,6 +17,7 @@ VXAppleAuthorizationHelperAuthorizationSuccessModel::modelWithIdentityToken(std:
 
 void VXAppleAuthorizationHelperAuthorizationSuccessModel::declareRuntimeFace(
     VXClassDeclaration<VXAppleAuthorizationHelperAuthorizationSuccessModel>& d) {
+  d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using M = VXAppleAuthorizationHelperAuthorizationSuccessModel;
   using A = VXMethodArgument;
   d.method(

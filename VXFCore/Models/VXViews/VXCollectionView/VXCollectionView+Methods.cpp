@@ -18,7 +18,8 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.adopts(AutomatedArrayVXViewWithSelectItemEventActionsProtocol::protocol());
   d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
   declareTypedView(d);
-  declareEmptyUIView(d);
+  // Its own UIKit view (emptyUIViewWithFrame) is made for the view base,
+  // which calls it from C++; the grid does not answer the message.
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);

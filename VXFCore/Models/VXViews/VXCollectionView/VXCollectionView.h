@@ -137,7 +137,8 @@ class VXCollectionView : public VXTypedView<VXCollectionView, UICollectionView, 
   static void declareRuntimeFace(VXClassDeclaration<VXCollectionView>& d);
 
  protected:
-  /// A new UICollectionView with newCollectionViewFlowLayout().
+  /// A new UICollectionView with newCollectionViewFlowLayout(), made for
+  /// the view base's initialisers; not a message of the runtime.
   Ref<UIView> emptyUIViewWithFrame(const CGRect& frame) const override;
 
  private:

@@ -1,0 +1,99 @@
+// What the providers of described methods show the runtime: the builders of
+// their catalogues are no messages, so the interpreter reaches them only
+// through "availableMethods". The request parameter's builders are the one
+// exception: its "availableMethods" sends them to the class.
+//
+// The walk takes every registered class and, on each, the selectors of its
+// own that a declaration of the foundation methods or of this library
+// added: the libraries' own classes and the categories they add to the
+// platform's and the core's classes. A method is traced to its library by
+// where its declaration's code lies, so no list of names is kept here.
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/Runtime/ObjCClass.h"
+#include "Platform/Runtime/ObjCRuntime.h"
+#include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/VXViews/VXView/VXView.h"
+#include "VXFCore/VXFCoreRegistration.h"
+#include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
+#include "VXFPlugins/VXFPluginsRegistration.h"
+
+namespace ProviderFacesTests {
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+/// The shared library whose code holds the function (its load address), or
+/// none.
+const void* libraryOf(void (*function)()) {
+  Dl_info info;
+  if (!function || !dladdr(reinterpret_cast<const void*>(function), &info)) return nullptr;
+  return info.dli_fbase;
+}
+
+struct Added {
+  ObjCClass* cls;
+  std::string selector;
+  bool classMethod;
+  std::string text() const { return (classMethod ? "+[" : "-[") + cls->name() + " " + selector + "]"; }
+};
+
+/// Each selector that a class shows as its own and that a declaration in
+/// one of the libraries added, over every registered class.
+std::vector<Added> selectorsAddedBy(const std::set<const void*>& libraries) {
+  std::vector<Added> added;
+  for (ObjCClass* cls : objc::registeredClasses()) {
+    for (const std::string& selector : cls->ownClassSelectors())
+      if (libraries.contains(libraryOf(cls->classMethod(selector)->declaration)))
+        added.push_back({cls, selector, true});
+    for (const std::string& selector : cls->ownInstanceSelectors())
+      if (libraries.contains(libraryOf(cls->instanceMethod(selector)->declaration)))
+        added.push_back({cls, selector, false});
+  }
+  return added;
+}
+
+TEST(ProviderFaces, NoProviderShowsItsBuildersButTheRequestParameter) {
+  const void* foundation = libraryOf(&registerVXFMethodsFoundation);
+  const void* plugins = libraryOf(&registerVXFPlugins);
+  ASSERT_TRUE(foundation && plugins);
+  // Each is a library of its own, apart from the core whose builders the
+  // runtime sees.
+  ASSERT_NE(foundation, libraryOf(&registerVXFCore));
+  ASSERT_NE(plugins, libraryOf(&registerVXFCore));
+
+  std::set<std::string> classes;
+  std::vector<std::string> shown, parameterBuilders;
+  for (const Added& added : selectorsAddedBy({foundation, plugins})) {
+    classes.insert(added.cls->name());
+    if (!added.selector.starts_with("method_")) continue;
+    // A view class (the plugin views) keeps the view base's shape, whose
+    // builders are messages.
+    if (added.cls->isSubclassOfClass(VXView::staticClass())) continue;
+    if (added.classMethod && added.cls == VXAPIRequestParameter::staticClass())
+      parameterBuilders.push_back(added.selector);
+    else shown.push_back(added.text());
+  }
+  EXPECT_THAT(shown, IsEmpty());
+  EXPECT_THAT(parameterBuilders,
+              ElementsAre("method_getName", "method_getIsRequired", "method_getParameterTypeClassString",
+                          "method_getParameterDescription", "method_setParameterDescription",
+                          "method_setParameterTypeClassName", "method_setIsRequired", "method_setName"));
+  // The walk reached both libraries' own classes and their categories on a
+  // platform class and on a core class.
+  for (const char* name : {"VXFMethodsFoundation.CryptoMethodsHelper", "NSDate", "VXFPlugins.VPLContacts", "AVPlayer",
+                           "VXModel", "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel"})
+    EXPECT_TRUE(classes.contains(name)) << name;
+}
+
+}  // namespace
+
+}  // namespace ProviderFacesTests
