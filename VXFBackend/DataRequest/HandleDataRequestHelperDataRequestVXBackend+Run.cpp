@@ -325,14 +325,15 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
     return;
   }
   Ref<BackendSearchGroupAndLocal> tree = editableAndLocalGroup_->getFinalGroupAndLocal(screenForValues());
-  tree->getBackendRecordsResult(selfRef(), [self = selfRef(), tree](const BackendSearchGroupAndLocal::Result& result) {
+  auto answer = [self = selfRef(), tree](const BackendSearchGroupAndLocal::RecordSetResult& result) {
     if (!result.succeeded()) return self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
     ArrayVXBackendRecord::Records records = BackendSearchGroup::recordsOf(result.value());
     const SortBy order = self->sortBy();
     ArrayVXBackendRecord::sortByPath(records, order.path, order.ascending);
     if (const auto limit = self->limitResults(); limit && records.size() > *limit) records.resize(*limit);
     self->answerSuccess("records", modelsOf(records));
-  });
+  };
+  tree->getBackendRecordsResult(selfRef(), std::move(answer));
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
