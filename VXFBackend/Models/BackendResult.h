@@ -11,7 +11,8 @@
 // (BackendRecordsManager::Result, over its DatabaseError), which the layers
 // above complete with when their failure is the store's. A manager with
 // errors of its own names its results after what they finish: the images
-// manager's UploadResult, the schema manager's ChangeResult.
+// manager's UploadResult, the schema manager's ChangeResult, the user
+// manager's SignInResult, ...
 //
 // Reading the value of a failure is the broken invariant of unwrapping
 // nothing; error() answers none for a success, so a caller may compare it

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "VXFBackend/Application/BackendOfflineHelper.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
+#include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -79,17 +81,18 @@ class UserAuthTest : public BackendUsersFixture::BackendUsersTest {
  protected:
   UserAuthTest() : BackendUsersTest("users") {}
 
-  Manager::Outcome<Ref<VXBackendModel>, SignUpError> signUp(const std::string& email, const std::string& password) {
-    std::optional<Manager::Outcome<Ref<VXBackendModel>, SignUpError>> outcome;
+  // A call that never completes fails its check and answers `general`.
+  Manager::SignUpResult signUp(const std::string& email, const std::string& password) {
+    std::optional<Manager::SignUpResult> outcome;
     manager->signUpWithEmail(email, password, [&](const auto& result) { outcome = result; });
     EXPECT_TRUE(runUntil([&] { return outcome.has_value(); })) << "sign-up never completed";
-    return outcome.value_or(Manager::Outcome<Ref<VXBackendModel>, SignUpError>{});
+    return outcome.value_or(SignUpError::general());
   }
-  Manager::Outcome<Ref<VXBackendModel>, SignInError> signIn(const std::string& email, const std::string& password) {
-    std::optional<Manager::Outcome<Ref<VXBackendModel>, SignInError>> outcome;
+  Manager::SignInResult signIn(const std::string& email, const std::string& password) {
+    std::optional<Manager::SignInResult> outcome;
     manager->signInWithEmail(email, password, [&](const auto& result) { outcome = result; });
     EXPECT_TRUE(runUntil([&] { return outcome.has_value(); })) << "sign-in never completed";
-    return outcome.value_or(Manager::Outcome<Ref<VXBackendModel>, SignInError>{});
+    return outcome.value_or(SignInError::general());
   }
   void logout() {
     bool done = false;
@@ -104,10 +107,10 @@ class UserAuthTest : public BackendUsersFixture::BackendUsersTest {
 
 TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) {
   auto outcome = signUp("grace@example.com", "secret1");
-  ASSERT_TRUE(outcome.succeeded()) << outcome.error->displayableMessage();
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error()->displayableMessage();
   Ref<FIRUser> user = manager->currentFirebaseUser();
   ASSERT_TRUE(user);
-  EXPECT_EQ(idOf(*outcome.value), user->uid());
+  EXPECT_EQ(idOf(outcome.value()), user->uid());
   EXPECT_NE(stored(database(app), "data/" + userModel->uniqueId() + "/" + user->uid()), "null");
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
   EXPECT_EQ(manager->currentUserModel(), manager->currentUserBackendModel());
@@ -128,7 +131,7 @@ TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) 
 
   auto again = signIn("grace@example.com", "secret1");
   ASSERT_TRUE(again.succeeded());
-  EXPECT_EQ(idOf(*again.value), user->uid());
+  EXPECT_EQ(idOf(again.value()), user->uid());
 }
 
 TEST_F(UserAuthTest, TheApplicationsUserModelReplacesAnotherOneTheProjectHolds) {
@@ -177,8 +180,8 @@ TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
            {"nobody@example.com", "secret1", SignInError::general()},  // no such account
        }) {
     auto outcome = signIn(email, password);
-    ASSERT_TRUE(outcome.error) << email;
-    EXPECT_EQ(*outcome.error, expected) << email << ": " << outcome.error->displayableMessage();
+    ASSERT_TRUE(outcome.error()) << email;
+    EXPECT_EQ(*outcome.error(), expected) << email << ": " << outcome.error()->displayableMessage();
   }
   struct SignUpCase {
     std::string email, password;
@@ -190,22 +193,22 @@ TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
            {"ada@example.com", "secret1", SignUpError::emailAlreadyInUse()},
        }) {
     auto outcome = signUp(email, password);
-    ASSERT_TRUE(outcome.error) << email;
-    EXPECT_EQ(*outcome.error, expected) << email << ": " << outcome.error->displayableMessage();
+    ASSERT_TRUE(outcome.error()) << email;
+    EXPECT_EQ(*outcome.error(), expected) << email << ": " << outcome.error()->displayableMessage();
   }
 
-  std::optional<Manager::Outcome<std::monostate, ForgotPassError>> reset;
+  std::optional<Manager::ForgotPassResult> reset;
   manager->requestPasswordReset("nobody@example.com", [&](const auto& result) { reset = result; });
   ASSERT_TRUE(runUntil([&] { return reset.has_value(); }));
-  EXPECT_EQ(reset->error, ForgotPassError::general());
+  EXPECT_EQ(reset->error(), ForgotPassError::general());
 
   NetworkReachability::setReachable(false);
-  EXPECT_EQ(signIn("ada@example.com", "secret1").error, SignInError::offline());
-  EXPECT_EQ(signUp("eve@example.com", "secret1").error, SignUpError::offline());
+  EXPECT_EQ(signIn("ada@example.com", "secret1").error(), SignInError::offline());
+  EXPECT_EQ(signUp("eve@example.com", "secret1").error(), SignUpError::offline());
   reset.reset();
   manager->requestPasswordReset("ada@example.com", [&](const auto& result) { reset = result; });
   ASSERT_TRUE(runUntil([&] { return reset.has_value(); }));
-  EXPECT_EQ(reset->error, ForgotPassError::offline());
+  EXPECT_EQ(reset->error(), ForgotPassError::offline());
 }
 
 TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
@@ -213,7 +216,7 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   const std::string uid = manager->currentFirebaseUser()->uid();
   VXApplicationBackendHelpers::backendRecordsManager(*app)->backendOfflineHelper()->setOverridenIsOnline(false);
 
-  std::optional<BackendRecordsManager::Result<Ref<VXBackendModel>>> refetched;
+  std::optional<BackendCurrentUserHelper::UserRecordResult> refetched;
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
   EXPECT_EQ(refetched->error(), DatabaseError::offline());
@@ -227,7 +230,7 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
   ASSERT_TRUE(refetched->succeeded());
-  EXPECT_EQ(idOf(refetched->value()), uid);
+  EXPECT_EQ(idOf(refetched->value().value_or(nullptr)), uid);
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
 }
 
