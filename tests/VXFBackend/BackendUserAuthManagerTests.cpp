@@ -1,7 +1,8 @@
 // The user manager against the embedded accounts and records: the errors'
 // texts, how the client's failures become them, sign-up reading the user's
-// record, sign-out, a refetch while offline, and the backend request's user
-// modes with their responses.
+// record, sign-out, a refetch while offline or without a record, the user
+// model's set-up refused, and the backend request's user modes with their
+// responses.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -232,6 +233,50 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   ASSERT_TRUE(refetched->succeeded());
   EXPECT_EQ(idOf(refetched->value().value_or(nullptr)), uid);
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
+}
+
+TEST_F(UserAuthTest, ARefetchWithoutAUserOrTheirRecordSucceedsWithNone) {
+  const std::string uid = signUpUid("kim@example.com");
+  auto refetch = [&] {
+    std::optional<BackendCurrentUserHelper::UserRecordResult> refetched;
+    manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
+    EXPECT_TRUE(runUntil([&] { return refetched.has_value(); }));
+    return refetched;
+  };
+  // The record gone while the user stays signed in, then nobody signed in.
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"no record",
+       [&] {
+         database(app)->reference()->child("data/" + userModel->uniqueId() + "/" + uid)->removeValue(nullptr);
+         settle();
+       }},
+      {"nobody signed in", [&] { logout(); }},
+  };
+  for (const auto& [name, make] : cases) {
+    make();
+    auto refetched = refetch();
+    ASSERT_TRUE(refetched && refetched->succeeded()) << name;
+    EXPECT_FALSE(refetched->value().has_value()) << name;
+  }
+}
+
+TEST_F(UserAuthTest, SettingUpTheUserModelFailsWithTheEditorsText) {
+  struct Case {
+    Ref<BackendUserAuthManager> manager;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {manager, "User Server Data Type already exists"},  // the application names its users' model
+      {Manager::managerWithApplication(application(std::nullopt)), "Vexlune Server is not enabled yet."},
+  };
+  for (const auto& [made, expected] : cases) {
+    std::string seen = "not called";
+    made->createUserBackendModel([&](const Manager::CreateUserBackendModelResult& result) {
+      seen = result.succeeded() ? "done" : result.error()->message.value_or("<none>");
+    });
+    settle();
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 TEST_F(UserAuthTest, WithoutTheBackendProjectTheManagerWaitsForItsAppCreatedNotification) {
