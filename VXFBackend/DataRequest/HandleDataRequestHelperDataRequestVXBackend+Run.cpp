@@ -218,20 +218,20 @@ void HandleDataRequestHelperDataRequestVXBackend::startLoginRequest() {
   // A missing text has no case of its own: the run answers as a general
   // failure rather than not at all.
   if (!email || !password) return answerFailure("On Error", Error::general().displayableMessage());
-  userAuthManager()->signInWithEmail(
-      *email, *password,
-      [self = selfRef()](const BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>& outcome) {
-        if (outcome.succeeded()) return self->answerSuccess("user", *outcome.value);
-        std::string responseName = "On Error";
-        switch (outcome.error->value()) {
-          case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
-          case Error::Case::wrongPassword: responseName = "When Wrong Password"; break;
-          case Error::Case::offline: responseName = "When Offline"; break;
-          case Error::Case::general:
-          case Error::Case::databaseError: break;
-        }
-        self->answerFailure(responseName, outcome.error->displayableMessage());
-      });
+  auto answer = [self = selfRef()](const BackendUserAuthManager::SignInResult& result) {
+    if (result.succeeded()) return self->answerSuccess("user", result.value());
+    const Error error = *result.error();
+    std::string responseName = "On Error";
+    switch (error.value()) {
+      case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
+      case Error::Case::wrongPassword: responseName = "When Wrong Password"; break;
+      case Error::Case::offline: responseName = "When Offline"; break;
+      case Error::Case::general:
+      case Error::Case::databaseError: break;
+    }
+    self->answerFailure(responseName, error.displayableMessage());
+  };
+  userAuthManager()->signInWithEmail(*email, *password, std::move(answer));
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startRegisterRequest() {
@@ -239,21 +239,21 @@ void HandleDataRequestHelperDataRequestVXBackend::startRegisterRequest() {
   const auto email = userParameterText(ParameterName::email);
   const auto password = userParameterText(ParameterName::password);
   if (!email || !password) return answerFailure("On Error", Error::general().displayableMessage());
-  userAuthManager()->signUpWithEmail(
-      *email, *password,
-      [self = selfRef()](const BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>& outcome) {
-        if (outcome.succeeded()) return self->answerSuccess("user", *outcome.value);
-        std::string responseName = "On Error";
-        switch (outcome.error->value()) {
-          case Error::Case::emailAlreadyInUse: responseName = "When Email Exists"; break;
-          case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
-          case Error::Case::weakPassword: responseName = "When Weak Password"; break;
-          case Error::Case::offline: responseName = "When Offline"; break;
-          case Error::Case::general:
-          case Error::Case::databaseError: break;
-        }
-        self->answerFailure(responseName, outcome.error->displayableMessage());
-      });
+  auto answer = [self = selfRef()](const BackendUserAuthManager::SignUpResult& result) {
+    if (result.succeeded()) return self->answerSuccess("user", result.value());
+    const Error error = *result.error();
+    std::string responseName = "On Error";
+    switch (error.value()) {
+      case Error::Case::emailAlreadyInUse: responseName = "When Email Exists"; break;
+      case Error::Case::invalidEmail: responseName = "When Invalid Email"; break;
+      case Error::Case::weakPassword: responseName = "When Weak Password"; break;
+      case Error::Case::offline: responseName = "When Offline"; break;
+      case Error::Case::general:
+      case Error::Case::databaseError: break;
+    }
+    self->answerFailure(responseName, error.displayableMessage());
+  };
+  userAuthManager()->signUpWithEmail(*email, *password, std::move(answer));
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startForgotPasswordRequest() {
@@ -261,10 +261,11 @@ void HandleDataRequestHelperDataRequestVXBackend::startForgotPasswordRequest() {
   const auto email = userParameterText(ParameterName::email);
   if (!email) return answerFailure("On Error", Error::general().displayableMessage());
   userAuthManager()->requestPasswordReset(
-      *email, [self = selfRef()](const BackendUserAuthManager::Outcome<std::monostate, Error>& outcome) {
-        if (outcome.succeeded()) return self->answerSuccess("success", BooleanNumber::numberWithBool(true));
-        self->answerFailure(outcome.error->value() == Error::Case::offline ? "When Offline" : "On Error",
-                            outcome.error->displayableMessage());
+      *email, [self = selfRef()](const BackendUserAuthManager::ForgotPassResult& result) {
+        if (result.succeeded()) return self->answerSuccess("success", BooleanNumber::numberWithBool(true));
+        const Error error = *result.error();
+        self->answerFailure(error.value() == Error::Case::offline ? "When Offline" : "On Error",
+                            error.displayableMessage());
       });
 }
 
@@ -343,14 +344,15 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
     return;
   }
   Ref<BackendSearchGroupAndLocal> tree = editableAndLocalGroup_->getFinalGroupAndLocal(screenForValues());
-  tree->getBackendRecordsResult(selfRef(), [self = selfRef(), tree](const BackendSearchGroupAndLocal::Result& result) {
+  auto answer = [self = selfRef(), tree](const BackendSearchGroupAndLocal::RecordSetResult& result) {
     if (!result.succeeded()) return self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
     ArrayVXBackendRecord::Records records = BackendSearchGroup::recordsOf(result.value());
     const SortBy order = self->sortBy();
     ArrayVXBackendRecord::sortByPath(records, order.path, order.ascending);
     if (const auto limit = self->limitResults(); limit && records.size() > *limit) records.resize(*limit);
     self->answerSuccess("records", modelsOf(records));
-  });
+  };
+  tree->getBackendRecordsResult(selfRef(), std::move(answer));
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {

@@ -20,6 +20,14 @@
 namespace {
 
 using RecordsError = BackendRecordsManager::DatabaseError;
+using UserRecordResult = BackendCurrentUserHelper::UserRecordResult;
+
+/// A success with the model, none for no model: a record given is never
+/// null.
+UserRecordResult userRecordOf(const Ref<VXBackendModel>& model) {
+  if (!model) return UserRecordResult(std::nullopt);
+  return UserRecordResult(model);
+}
 
 /// The text in the model's "id" variable; none without a model, variable or
 /// text.
@@ -124,7 +132,7 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
     clearRegistrationToken(currentUserBackendModel_);
     currentUserBackendModel_ = nullptr;
     VXFLog::log()->debug("currentUserBackendModel is nil");
-    if (*held) std::exchange(*held, nullptr)(Outcome(Ref<VXBackendModel>()));
+    if (*held) std::exchange(*held, nullptr)(UserRecordResult(std::nullopt));
     return;
   }
 
@@ -132,7 +140,7 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
   auto modelId = application->applicationInfoHelper()->firebaseUserBackendModelUniqueId();
   if (!modelId || modelId->empty()) {
     VXFLog::log()->error("BackendCurrentUserHelper - the application names no user model");
-    if (*held) std::exchange(*held, nullptr)(Outcome(RecordsError::general()));
+    if (*held) std::exchange(*held, nullptr)(UserRecordResult(RecordsError::general()));
     return;
   }
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
@@ -145,7 +153,7 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
         // to wait for: it completes without a record.
         if (observation == BackendRecordsManager::Observation::once && result.error() == RecordsError::notFound()) {
           self->clearRegistrationToken(self->currentUserBackendModel_);
-          if (*held) std::exchange(*held, nullptr)(Outcome(Ref<VXBackendModel>()));
+          if (*held) std::exchange(*held, nullptr)(UserRecordResult(std::nullopt));
           return;
         }
         self->recordArrived(result, held);
@@ -163,7 +171,7 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
     currentUserBackendModel_ = model;
     VXFLog::log()->debug("currentUserBackendModel updated");
     updateRegistrationToken();
-    if (*completion) std::exchange(*completion, nullptr)(Outcome(currentUserBackendModel_));
+    if (*completion) std::exchange(*completion, nullptr)(userRecordOf(currentUserBackendModel_));
     return;
   }
   const RecordsError error = result.error().value_or(RecordsError::notFound());
@@ -174,7 +182,7 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
   if (!(error == RecordsError::offline()) && auth_) auth_->signOut();
   currentUserBackendModel_ = nullptr;
   VXFLog::log()->error("currentUserBackendModel failed - " + error.displayableMessage());
-  if (*completion) std::exchange(*completion, nullptr)(Outcome(error));
+  if (*completion) std::exchange(*completion, nullptr)(UserRecordResult(error));
 }
 
 void BackendCurrentUserHelper::clearRegistrationToken(const Ref<VXBackendModel>& model) const {

@@ -30,10 +30,11 @@ class VXBackendRecord;
 
 class BackendCurrentUserHelper : public std::enable_shared_from_this<BackendCurrentUserHelper> {
  public:
-  /// Success with the user's record (none: nobody signed in) or the record
-  /// store's failure.
-  using Outcome = BackendRecordsManager::Result<Ref<VXBackendModel>>;
-  using Completion = std::function<void(const Outcome&)>;
+  /// Success with the user's record, or none when nobody is signed in or a
+  /// single read finds no record; a record given is never null. Or the
+  /// record store's failure.
+  using UserRecordResult = BackendRecordsManager::Result<std::optional<Ref<VXBackendModel>>>;
+  using Completion = std::function<void(const UserRecordResult&)>;
 
   /// A helper following `auth` for the application; it listens for the
   /// application's start and stop, and registers no sign-in listener yet.

@@ -1,5 +1,6 @@
 #include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
@@ -37,9 +38,9 @@ void getCurrentUserIfExists(std::function<void(Ref<VXBackendModel>)> success, st
     return;
   }
   currentManager()->refetchCurrentUser([success = std::move(success), noAutologin = std::move(noAutologin)](
-                                           const BackendRecordsManager::Result<Ref<VXBackendModel>>& outcome) {
-    if (outcome.succeeded() && outcome.value()) {
-      if (success) success(outcome.value());
+                                           const BackendCurrentUserHelper::UserRecordResult& read) {
+    if (read.succeeded() && read.value()) {
+      if (success) success(*read.value());
     } else if (noAutologin) {
       noAutologin();
     }

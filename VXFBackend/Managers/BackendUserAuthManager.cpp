@@ -60,37 +60,39 @@ template <class Completion> class CompleteOnce {
   Completion completion_;
 };
 
-/// The outcome of a sign-in or sign-up once the client accepted the user:
-/// the helper's record read, as the operation's own errors. `label` is
-/// "sign in" or "register" for the log lines.
+/// The result of a sign-in or sign-up once the client accepted the user:
+/// the helper's record read, as the operation's own errors; a success
+/// carries the record. `label` is "sign in" or "register" for the log
+/// lines.
 template <class Error, class Completion>
 void finishWithUserRecord(const std::shared_ptr<BackendCurrentUserHelper>& helper, const std::string& label,
                           Completion completionBlock) {
-  using Outcome = BackendUserAuthManager::Outcome<Ref<VXBackendModel>, Error>;
+  using UserResult = BackendResult<Ref<VXBackendModel>, Error>;
   auto once = std::make_shared<CompleteOnce<Completion>>(std::move(completionBlock));
   if (!helper) {
     VXFLog::log()->error("BackendUserAuthManager - " + label + " - no current user helper yet");
-    (*once)(Outcome{std::nullopt, Error::general()});
+    (*once)(UserResult(Error::general()));
     return;
   }
   helper->refetchCurrentUser(BackendRecordsManager::Observation::continuous,
-                             [once, label](const BackendCurrentUserHelper::Outcome& outcome) {
-                               if (outcome.succeeded() && outcome.value()) {
+                             [once, label](const BackendCurrentUserHelper::UserRecordResult& read) {
+                               if (read.succeeded() && read.value()) {
                                  VXFLog::log()->debug("BackendUserAuthManager - " + label + " - success");
-                                 return (*once)(Outcome{outcome.value(), std::nullopt});
+                                 return (*once)(UserResult(*read.value()));
                                }
-                               if (outcome.succeeded()) {
+                               // No record to answer with, and a success carries one.
+                               if (read.succeeded()) {
                                  VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
-                                 return (*once)(Outcome{std::nullopt, Error::general()});
+                                 return (*once)(UserResult(Error::general()));
                                }
                                VXFLog::log()->error("BackendUserAuthManager - " + label + " - db error - " +
-                                                    outcome.error()->displayableMessage());
-                               (*once)(Outcome{std::nullopt, Error::databaseError(*outcome.error())});
+                                                    read.error()->displayableMessage());
+                               (*once)(UserResult(Error::databaseError(*read.error())));
                              });
   // A record that never appears would leave the caller waiting for ever.
   DispatchQueue::main().asyncAfter(userRecordWaitSeconds, [once, label] {
     VXFLog::log()->error("BackendUserAuthManager - " + label + " - general error");
-    (*once)(Outcome{std::nullopt, Error::general()});
+    (*once)(UserResult(Error::general()));
   });
 }
 
@@ -175,13 +177,10 @@ std::string BackendUserAuthManager::maskedEmail(const std::string& email) {
 void BackendUserAuthManager::signInWithEmail(const std::string& email, const std::string& password,
                                              SignInCompletion completionBlock) {
   VXFLog::log()->debug("BackendUserAuthManager - sign in - started - " + maskedEmail(email));
-  using Result = Outcome<Ref<VXBackendModel>, SignInError>;
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - the application has no backend app");
-    return DispatchQueue::main().async([completionBlock] {
-      completionBlock(Result{std::nullopt, SignInError::general()});
-    });
+    return DispatchQueue::main().async([completionBlock] { completionBlock(SignInResult(SignInError::general())); });
   }
   auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
   auth->signInWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
@@ -189,16 +188,16 @@ void BackendUserAuthManager::signInWithEmail(const std::string& email, const std
     switch (error->code()) {
       case FIRAuth::InvalidEmail:
         VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - invalid email");
-        return completionBlock(Result{std::nullopt, SignInError::invalidEmail()});
+        return completionBlock(SignInResult(SignInError::invalidEmail()));
       case FIRAuth::WrongPassword:
         VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - wrong pass");
-        return completionBlock(Result{std::nullopt, SignInError::wrongPassword()});
+        return completionBlock(SignInResult(SignInError::wrongPassword()));
       case FIRAuth::NetworkError:
         VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - offline");
-        return completionBlock(Result{std::nullopt, SignInError::offline()});
+        return completionBlock(SignInResult(SignInError::offline()));
       default:
         VXFLog::log()->error("BackendUserAuthManager - sign in - auth error - " + error->localizedDescription());
-        return completionBlock(Result{std::nullopt, SignInError::general()});
+        return completionBlock(SignInResult(SignInError::general()));
     }
   });
 }
@@ -206,13 +205,10 @@ void BackendUserAuthManager::signInWithEmail(const std::string& email, const std
 void BackendUserAuthManager::signUpWithEmail(const std::string& email, const std::string& password,
                                              SignUpCompletion completionBlock) {
   VXFLog::log()->debug("BackendUserAuthManager - register - started - " + maskedEmail(email));
-  using Result = Outcome<Ref<VXBackendModel>, SignUpError>;
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - register - auth error - the application has no backend app");
-    return DispatchQueue::main().async([completionBlock] {
-      completionBlock(Result{std::nullopt, SignUpError::general()});
-    });
+    return DispatchQueue::main().async([completionBlock] { completionBlock(SignUpResult(SignUpError::general())); });
   }
   auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
   auth->createUserWithEmail(email, password, [self, completionBlock](const Ref<FIRUser>&, const Ref<NSError>& error) {
@@ -220,44 +216,42 @@ void BackendUserAuthManager::signUpWithEmail(const std::string& email, const std
     switch (error->code()) {
       case FIRAuth::InvalidEmail:
         VXFLog::log()->error("BackendUserAuthManager - register - auth error - invalid email");
-        return completionBlock(Result{std::nullopt, SignUpError::invalidEmail()});
+        return completionBlock(SignUpResult(SignUpError::invalidEmail()));
       case FIRAuth::WeakPassword:
         VXFLog::log()->error("BackendUserAuthManager - register - auth error - weak pass");
-        return completionBlock(Result{std::nullopt, SignUpError::weakPassword()});
+        return completionBlock(SignUpResult(SignUpError::weakPassword()));
       case FIRAuth::EmailAlreadyInUse:
         VXFLog::log()->error("BackendUserAuthManager - register - auth error - email exists");
-        return completionBlock(Result{std::nullopt, SignUpError::emailAlreadyInUse()});
+        return completionBlock(SignUpResult(SignUpError::emailAlreadyInUse()));
       case FIRAuth::NetworkError:
         VXFLog::log()->error("BackendUserAuthManager - register - auth error - offline");
-        return completionBlock(Result{std::nullopt, SignUpError::offline()});
+        return completionBlock(SignUpResult(SignUpError::offline()));
       default:
         VXFLog::log()->error("BackendUserAuthManager - register - auth error - " + error->localizedDescription());
-        return completionBlock(Result{std::nullopt, SignUpError::general()});
+        return completionBlock(SignUpResult(SignUpError::general()));
     }
   });
 }
 
 void BackendUserAuthManager::requestPasswordReset(const std::string& email, ForgotPassCompletion completionBlock) {
   VXFLog::log()->debug("BackendUserAuthManager - ForgotPass - started - " + maskedEmail(email));
-  using Result = Outcome<std::monostate, ForgotPassError>;
   Ref<FIRAuth> auth = getAuth();
   if (!auth) {
     VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - general");
-    return DispatchQueue::main().async([completionBlock] {
-      completionBlock(Result{std::nullopt, ForgotPassError::general()});
-    });
+    return DispatchQueue::main().async(
+        [completionBlock] { completionBlock(ForgotPassResult(ForgotPassError::general())); });
   }
   auth->sendPasswordResetWithEmail(email, [completionBlock](const Ref<NSError>& error) {
     if (!error) {
       VXFLog::log()->debug("BackendUserAuthManager - ForgotPass - success");
-      return completionBlock(Result{std::monostate{}, std::nullopt});
+      return completionBlock(ForgotPassResult());
     }
     if (error->code() == FIRAuth::NetworkError) {
       VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - offline");
-      return completionBlock(Result{std::nullopt, ForgotPassError::offline()});
+      return completionBlock(ForgotPassResult(ForgotPassError::offline()));
     }
     VXFLog::log()->error("BackendUserAuthManager - ForgotPass - auth error - general");
-    completionBlock(Result{std::nullopt, ForgotPassError::general()});
+    completionBlock(ForgotPassResult(ForgotPassError::general()));
   });
 }
 
@@ -309,7 +303,8 @@ namespace {
 void submitUserBackendModelUniqueId(const Ref<FIRFunctions>& functions, const Ref<VXApplication>& app,
                                     const std::string& modelId,
                                     const BackendUserAuthManager::CreateUserBackendModelCompletion& completionBlock) {
-  if (!functions || !app) return completionBlock(false, std::nullopt);
+  using Error = BackendUserAuthManager::CreateUserBackendModelError;
+  if (!functions || !app) return completionBlock(Error{});
   auto data = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
       {NSString::stringWithUTF8String("vxAppUniqueId"), NSString::stringWithUTF8String(app->uniqueId())},
       {NSString::stringWithUTF8String("userBackendModelUniqueId"), NSString::stringWithUTF8String(modelId)}});
@@ -317,7 +312,9 @@ void submitUserBackendModelUniqueId(const Ref<FIRFunctions>& functions, const Re
       ->callWithObject(data, [completionBlock](Ref<FIRHTTPSCallableResult> result, Ref<NSError>) {
         const auto* answer = result ? dynamic_cast<const NSDictionary*>(result->data().get()) : nullptr;
         const auto* success = answer ? dynamic_cast<const NSNumber*>(answer->objectForKey("success").get()) : nullptr;
-        completionBlock(success && success->isBoolean() && success->boolValue(), std::nullopt);
+        if (success && success->isBoolean() && success->boolValue())
+          return completionBlock(BackendUserAuthManager::CreateUserBackendModelResult());
+        completionBlock(Error{});
       });
 }
 
@@ -325,10 +322,11 @@ void submitUserBackendModelUniqueId(const Ref<FIRFunctions>& functions, const Re
 
 void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelCompletion completionBlock) {
   Ref<VXApplication> app = application();
-  if (userBackendModelUniqueId()) return completionBlock(false, "User Server Data Type already exists");
+  using Error = CreateUserBackendModelError;
+  if (userBackendModelUniqueId()) return completionBlock(Error{"User Server Data Type already exists"});
   auto config = app ? app->applicationInfoHelper()->firebaseConfigDataStr() : std::nullopt;
   Ref<FIRDatabaseReference> root = config && !config->empty() ? getDatabaseReference() : nullptr;
-  if (!root) return completionBlock(false, "Vexlune Server is not enabled yet.");
+  if (!root) return completionBlock(Error{"Vexlune Server is not enabled yet."});
   Ref<VXBackendModel> model = VXBackendModel::backendModel();
   model->setDisplayName("User");
   auto self = std::static_pointer_cast<BackendUserAuthManager>(selfRef());
@@ -337,9 +335,9 @@ void BackendUserAuthManager::createUserBackendModel(CreateUserBackendModelComple
       ->setValue(NSString::stringWithUTF8String(model->uniqueId()),
                  [self, model, app, completionBlock](const Ref<NSError>& error, const Ref<FIRDatabaseReference>&) {
                    if (error)
-                     return completionBlock(false,
-                                            "Creation of User Server Data Type failed. Please try again or contact "
-                                            "us using the chat or support@zendry.app");
+                     return completionBlock(
+                         Error{"Creation of User Server Data Type failed. Please try again or "
+                               "contact us using the chat or support@zendry.app"});
                    model->save();
                    submitUserBackendModelUniqueId(self->getFunctions(), app, model->uniqueId(), completionBlock);
                  });

@@ -23,14 +23,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "Platform/Runtime/ObjCClass.h"
+#include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Managers/Images/BackendSignedInUserSource.h"
+#include "VXFBackend/Models/BackendResult.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
-class BackendCurrentUserHelper;
 class FIRAuth;
 class FIRDatabase;
 class FIRDatabaseReference;
@@ -105,19 +105,28 @@ class BackendUserAuthManager : public NSObject, public BackendSignedInUserSource
     Case value_;
   };
 
-  /// Success with a value, or the failure.
-  template <class Value, class Error> struct Outcome {
-    std::optional<Value> value;
-    std::optional<Error> error;
-    bool succeeded() const { return value.has_value(); }
+  /// A failure of createUserBackendModel: the text for the editor, none
+  /// when the backend's function did not take the new model.
+  struct CreateUserBackendModelError {
+    std::optional<std::string> message;
   };
-  using SignInCompletion = std::function<void(const Outcome<Ref<VXBackendModel>, SignInError>&)>;
-  using SignUpCompletion = std::function<void(const Outcome<Ref<VXBackendModel>, SignUpError>&)>;
-  using ForgotPassCompletion = std::function<void(const Outcome<std::monostate, ForgotPassError>&)>;
-  /// Success with the user's record (none: nobody signed in) or the record
-  /// store's failure.
-  using RefetchCompletion = std::function<void(const BackendRecordsManager::Result<Ref<VXBackendModel>>&)>;
-  using CreateUserBackendModelCompletion = std::function<void(bool success, std::optional<std::string> message)>;
+
+  /// Success with the signed-in user's record, which a success always
+  /// carries (never null), or the failure.
+  using SignInResult = BackendResult<Ref<VXBackendModel>, SignInError>;
+  using SignUpResult = BackendResult<Ref<VXBackendModel>, SignUpError>;
+  /// The reset mail sent, or the failure.
+  using ForgotPassResult = BackendResult<void, ForgotPassError>;
+  /// The user model set up, or the failure.
+  using CreateUserBackendModelResult = BackendResult<void, CreateUserBackendModelError>;
+
+  using SignInCompletion = std::function<void(const SignInResult&)>;
+  using SignUpCompletion = std::function<void(const SignUpResult&)>;
+  using ForgotPassCompletion = std::function<void(const ForgotPassResult&)>;
+  /// The helper's: success with the user's record, or none (nobody signed
+  /// in, no record found), or the record store's failure.
+  using RefetchCompletion = BackendCurrentUserHelper::Completion;
+  using CreateUserBackendModelCompletion = std::function<void(const CreateUserBackendModelResult&)>;
 
   BackendUserAuthManager() = default;  // not initialised yet: use managerWithApplication
   ~BackendUserAuthManager() override;

@@ -81,7 +81,7 @@ void BackendModelsSchemaManager::add(const Ref<BackendRelationshipInfo>& relatio
     return;
   }
   updateDatabaseSchemaForAdd(relationshipInfo,
-                             [me = selfRef(), relationshipInfo, completionBlock](const Result<void>& written) {
+                             [me = selfRef(), relationshipInfo, completionBlock](const ChangeResult& written) {
                                if (written.succeeded()) me->currentRelationshipInfos_.push_back(relationshipInfo);
                                if (completionBlock) completionBlock(written);
                              });
@@ -94,7 +94,7 @@ void BackendModelsSchemaManager::remove(const Ref<BackendRelationshipInfo>& rela
     return;
   }
   updateDatabaseSchemaForRemove(
-      relationshipInfo, [me = selfRef(), relationshipInfo, completionBlock](const Result<void>& written) {
+      relationshipInfo, [me = selfRef(), relationshipInfo, completionBlock](const ChangeResult& written) {
         if (written.succeeded()) {
           auto& infos = me->currentRelationshipInfos_;
           auto found = std::find_if(infos.begin(), infos.end(),
@@ -152,7 +152,7 @@ void BackendModelsSchemaManager::updateDatabaseSchema(const Ref<BackendRelations
       if (completionBlock) completionBlock(DatabaseError(DatabaseError::general));
       return;
     }
-    if (completionBlock) completionBlock(Result<void>());
+    if (completionBlock) completionBlock(ChangeResult());
   });
 }
 

@@ -50,9 +50,9 @@ class BackendModelsSchemaManager : public NSObject, public ArchivableHelper {
    private:
     Case value_;
   };
-  /// Done, or why not.
-  template <class Value> using Result = BackendResult<Value, DatabaseError>;
-  using CompletionBlock = std::function<void(const Result<void>&)>;
+  /// The change of the schema done, or why not.
+  using ChangeResult = BackendResult<void, DatabaseError>;
+  using CompletionBlock = std::function<void(const ChangeResult&)>;
 
   BackendModelsSchemaManager() = default;  // not initialised yet: use a factory
   /// An empty list; the manager refers to the application without owning it.

@@ -5,8 +5,14 @@
 //
 // A result converts from its value and from its error, so a step completes
 // with `completion(record)`, `completion(DatabaseError::offline())` or
-// `completion(Result<void>())`. Each manager names its own form:
-// `template <class Value> using Result = BackendResult<Value, DatabaseError>;`.
+// `completion(BackendResult<void, DatabaseError>())`.
+//
+// `Result<Value>` names the record store's result alone
+// (BackendRecordsManager::Result, over its DatabaseError), which the layers
+// above complete with when their failure is the store's. A manager with
+// errors of its own names its results after what they finish: the images
+// manager's UploadResult, the schema manager's ChangeResult, the user
+// manager's SignInResult, ...
 //
 // Reading the value of a failure is the broken invariant of unwrapping
 // nothing; error() answers none for a success, so a caller may compare it

@@ -78,7 +78,7 @@ void VXBackendModel::setRelationshipAndVariables(const std::string& secondBacken
   auto info = BackendRelationshipInfo::infoWith(uniqueId(), secondBackendModelUniqueId, firstVariable->uniqueId(),
                                                 oneField ? firstVariable->uniqueId() : secondVariable->uniqueId(),
                                                 relationshipType);
-  schema->add(info, [=](const BackendModelsSchemaManager::Result<void>& added) {
+  schema->add(info, [=](const BackendModelsSchemaManager::ChangeResult& added) {
     if (!added.succeeded()) {
       if (completion) completion(added);
       return;
@@ -91,7 +91,7 @@ void VXBackendModel::setRelationshipAndVariables(const std::string& secondBacken
       secondModel->setVariable(secondVariable);
       secondModel->save();
     }
-    if (completion) completion(BackendModelsSchemaManager::Result<void>());
+    if (completion) completion(BackendModelsSchemaManager::ChangeResult());
   });
 }
 
@@ -108,7 +108,7 @@ void VXBackendModel::removeRelationshipVariable(const std::string& varName, Rela
     if (completion) completion(SchemaError(SchemaError::general));
     return;
   }
-  schema->remove(info, [=, self = selfRef(), view = view](const BackendModelsSchemaManager::Result<void>& removed) {
+  schema->remove(info, [=, self = selfRef(), view = view](const BackendModelsSchemaManager::ChangeResult& removed) {
     if (!removed.succeeded()) {
       if (completion) completion(removed);
       return;
@@ -127,7 +127,7 @@ void VXBackendModel::removeRelationshipVariable(const std::string& varName, Rela
     }
     self->removeVariableWithName(varName);
     self->save();
-    if (completion) completion(BackendModelsSchemaManager::Result<void>());
+    if (completion) completion(BackendModelsSchemaManager::ChangeResult());
   });
 }
 

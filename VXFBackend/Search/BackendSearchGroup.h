@@ -103,8 +103,8 @@ class BackendSearchGroupOrLocal {
 class BackendSearchGroupAndLocal {
  public:
   using Groups = std::vector<Ref<BackendSearchGroupOrLocal>>;
-  using Result = BackendRecordsManager::Result<BackendSearchRecordSet>;
-  using Block = std::function<void(const Result&)>;
+  using RecordSetResult = BackendRecordsManager::Result<BackendSearchRecordSet>;
+  using Block = std::function<void(const RecordSetResult&)>;
 
   /// init(nestedGroups:).
   explicit BackendSearchGroupAndLocal(Groups nestedGroups) : nestedGroups_(std::move(nestedGroups)) {}

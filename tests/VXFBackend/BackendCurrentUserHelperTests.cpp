@@ -83,7 +83,7 @@ TEST_F(CurrentUserHelperTest, AContinuousReadCompletesOnceAndFollowsEachChangeOf
   const std::string uid = signUpUid("ada@example.com");
   int completions = 0;
   helper()->refetchCurrentUser(BackendRecordsManager::Observation::continuous,
-                               [&](const BackendCurrentUserHelper::Outcome&) { ++completions; });
+                               [&](const BackendCurrentUserHelper::UserRecordResult&) { ++completions; });
   ASSERT_TRUE(runUntil([&] { return completions > 0; }));
   EXPECT_EQ(nameOfLoadedUser(), "");
   // Two more deliveries: each replaces the model and writes the token again

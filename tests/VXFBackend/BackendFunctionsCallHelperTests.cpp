@@ -302,8 +302,9 @@ TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsTheNewUserModelThroughTheFu
   ASSERT_TRUE(manager);
   auto create = [&] {
     std::string outcome = "not called";
-    manager->createUserBackendModel([&](bool success, std::optional<std::string> message) {
-      outcome = std::string(success ? "true" : "false") + " " + message.value_or("<none>");
+    manager->createUserBackendModel([&](const BackendUserAuthManager::CreateUserBackendModelResult& result) {
+      const auto message = result.error() ? result.error()->message : std::nullopt;
+      outcome = std::string(result.succeeded() ? "true" : "false") + " " + message.value_or("<none>");
     });
     settleCalls();
     return outcome;
@@ -344,8 +345,9 @@ TEST_F(FunctionsCallHelperTest, TheUserManagerSubmitsThroughItsReplacedFunctions
   manager->setOverridenFunctions(FIRFunctions::functionsForApp(FIRApp::appNamed("user-functions-app")));
 
   std::string outcome = "not called";
-  manager->createUserBackendModel([&](bool success, std::optional<std::string> message) {
-    outcome = std::string(success ? "true" : "false") + " " + message.value_or("<none>");
+  manager->createUserBackendModel([&](const BackendUserAuthManager::CreateUserBackendModelResult& result) {
+    const auto message = result.error() ? result.error()->message : std::nullopt;
+    outcome = std::string(result.succeeded() ? "true" : "false") + " " + message.value_or("<none>");
   });
   settleCalls();
   EXPECT_EQ(outcome, "true <none>");

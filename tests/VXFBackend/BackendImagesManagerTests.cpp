@@ -76,7 +76,7 @@ class ImagesManagerTest : public BackendProjectFixture::BackendProjectTest {
   /// main loop run.
   Completions upload(const BackendImagesManager::UpdatedImages& images) {
     Completions completions;
-    manager->uploadBackendImages(reference, images, [&](const BackendImagesManager::Result<void>& uploaded) {
+    manager->uploadBackendImages(reference, images, [&](const BackendImagesManager::UploadResult& uploaded) {
       ++completions.count;
       completions.error = uploaded.error();
     });
@@ -261,7 +261,7 @@ TEST_F(ImagesManagerTest, ARecordUploadsItsImageFieldsThatHoldAValue) {
   record->getVariableWithUniqueId(photo->uniqueId())->setValue(image);
 
   Completions done;
-  manager->uploadBackendImages(*record, "rec-9", [&](const BackendImagesManager::Result<void>& uploaded) {
+  manager->uploadBackendImages(*record, "rec-9", [&](const BackendImagesManager::UploadResult& uploaded) {
     ++done.count;
     done.error = uploaded.error();
   });

@@ -56,7 +56,7 @@ Managers attach(const Ref<VXApplication>& application) {
 struct Outcome {
   std::string value;
   BackendModelsSchemaManager::CompletionBlock block() {
-    return [this](const BackendModelsSchemaManager::Result<void>& written) {
+    return [this](const BackendModelsSchemaManager::ChangeResult& written) {
       auto error = written.error();
       value = !error ? "success" : error->value() == SchemaError::offline ? "offline" : "general";
     };

@@ -43,7 +43,7 @@ class RelationshipFieldsTest : public BackendProjectFixture::BackendProjectTest 
   /// Runs a change to its end; "success", "offline" or "general".
   template <class Change> std::string run(Change&& change) {
     std::string outcome;
-    change([&](const BackendModelsSchemaManager::Result<void>& changed) {
+    change([&](const BackendModelsSchemaManager::ChangeResult& changed) {
       auto error = changed.error();
       outcome = !error ? "success" : error->value() == SchemaError::offline ? "offline" : "general";
     });

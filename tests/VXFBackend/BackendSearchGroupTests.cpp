@@ -110,7 +110,7 @@ class GroupTest : public BackendProjectFixture::BackendProjectTest {
   /// Evaluates the tree and lets the database answer.
   Outcome evaluate(const AndLocal& tree) {
     Outcome outcome;
-    tree.getBackendRecordsResult(request, [&](const AndLocal::Result& result) {
+    tree.getBackendRecordsResult(request, [&](const AndLocal::RecordSetResult& result) {
       ++outcome.reports;
       outcome.ids.clear();
       outcome.error.reset();

@@ -1,10 +1,12 @@
 // The user manager against the embedded accounts and records: the errors'
 // texts, how the client's failures become them, sign-up reading the user's
-// record, sign-out, a refetch while offline, and the backend request's user
-// modes with their responses.
+// record, sign-out, a refetch while offline or without a record, the user
+// model's set-up refused, and the backend request's user modes with their
+// responses.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "VXFBackend/Application/BackendOfflineHelper.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
+#include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -79,17 +82,18 @@ class UserAuthTest : public BackendUsersFixture::BackendUsersTest {
  protected:
   UserAuthTest() : BackendUsersTest("users") {}
 
-  Manager::Outcome<Ref<VXBackendModel>, SignUpError> signUp(const std::string& email, const std::string& password) {
-    std::optional<Manager::Outcome<Ref<VXBackendModel>, SignUpError>> outcome;
+  // A call that never completes fails its check and answers `general`.
+  Manager::SignUpResult signUp(const std::string& email, const std::string& password) {
+    std::optional<Manager::SignUpResult> outcome;
     manager->signUpWithEmail(email, password, [&](const auto& result) { outcome = result; });
     EXPECT_TRUE(runUntil([&] { return outcome.has_value(); })) << "sign-up never completed";
-    return outcome.value_or(Manager::Outcome<Ref<VXBackendModel>, SignUpError>{});
+    return outcome.value_or(SignUpError::general());
   }
-  Manager::Outcome<Ref<VXBackendModel>, SignInError> signIn(const std::string& email, const std::string& password) {
-    std::optional<Manager::Outcome<Ref<VXBackendModel>, SignInError>> outcome;
+  Manager::SignInResult signIn(const std::string& email, const std::string& password) {
+    std::optional<Manager::SignInResult> outcome;
     manager->signInWithEmail(email, password, [&](const auto& result) { outcome = result; });
     EXPECT_TRUE(runUntil([&] { return outcome.has_value(); })) << "sign-in never completed";
-    return outcome.value_or(Manager::Outcome<Ref<VXBackendModel>, SignInError>{});
+    return outcome.value_or(SignInError::general());
   }
   void logout() {
     bool done = false;
@@ -104,10 +108,10 @@ class UserAuthTest : public BackendUsersFixture::BackendUsersTest {
 
 TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) {
   auto outcome = signUp("grace@example.com", "secret1");
-  ASSERT_TRUE(outcome.succeeded()) << outcome.error->displayableMessage();
+  ASSERT_TRUE(outcome.succeeded()) << outcome.error()->displayableMessage();
   Ref<FIRUser> user = manager->currentFirebaseUser();
   ASSERT_TRUE(user);
-  EXPECT_EQ(idOf(*outcome.value), user->uid());
+  EXPECT_EQ(idOf(outcome.value()), user->uid());
   EXPECT_NE(stored(database(app), "data/" + userModel->uniqueId() + "/" + user->uid()), "null");
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
   EXPECT_EQ(manager->currentUserModel(), manager->currentUserBackendModel());
@@ -128,7 +132,7 @@ TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) 
 
   auto again = signIn("grace@example.com", "secret1");
   ASSERT_TRUE(again.succeeded());
-  EXPECT_EQ(idOf(*again.value), user->uid());
+  EXPECT_EQ(idOf(again.value()), user->uid());
 }
 
 TEST_F(UserAuthTest, TheApplicationsUserModelReplacesAnotherOneTheProjectHolds) {
@@ -177,8 +181,8 @@ TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
            {"nobody@example.com", "secret1", SignInError::general()},  // no such account
        }) {
     auto outcome = signIn(email, password);
-    ASSERT_TRUE(outcome.error) << email;
-    EXPECT_EQ(*outcome.error, expected) << email << ": " << outcome.error->displayableMessage();
+    ASSERT_TRUE(outcome.error()) << email;
+    EXPECT_EQ(*outcome.error(), expected) << email << ": " << outcome.error()->displayableMessage();
   }
   struct SignUpCase {
     std::string email, password;
@@ -190,22 +194,22 @@ TEST_F(UserAuthTest, TheClientsFailuresBecomeTheManagersErrors) {
            {"ada@example.com", "secret1", SignUpError::emailAlreadyInUse()},
        }) {
     auto outcome = signUp(email, password);
-    ASSERT_TRUE(outcome.error) << email;
-    EXPECT_EQ(*outcome.error, expected) << email << ": " << outcome.error->displayableMessage();
+    ASSERT_TRUE(outcome.error()) << email;
+    EXPECT_EQ(*outcome.error(), expected) << email << ": " << outcome.error()->displayableMessage();
   }
 
-  std::optional<Manager::Outcome<std::monostate, ForgotPassError>> reset;
+  std::optional<Manager::ForgotPassResult> reset;
   manager->requestPasswordReset("nobody@example.com", [&](const auto& result) { reset = result; });
   ASSERT_TRUE(runUntil([&] { return reset.has_value(); }));
-  EXPECT_EQ(reset->error, ForgotPassError::general());
+  EXPECT_EQ(reset->error(), ForgotPassError::general());
 
   NetworkReachability::setReachable(false);
-  EXPECT_EQ(signIn("ada@example.com", "secret1").error, SignInError::offline());
-  EXPECT_EQ(signUp("eve@example.com", "secret1").error, SignUpError::offline());
+  EXPECT_EQ(signIn("ada@example.com", "secret1").error(), SignInError::offline());
+  EXPECT_EQ(signUp("eve@example.com", "secret1").error(), SignUpError::offline());
   reset.reset();
   manager->requestPasswordReset("ada@example.com", [&](const auto& result) { reset = result; });
   ASSERT_TRUE(runUntil([&] { return reset.has_value(); }));
-  EXPECT_EQ(reset->error, ForgotPassError::offline());
+  EXPECT_EQ(reset->error(), ForgotPassError::offline());
 }
 
 TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
@@ -213,7 +217,7 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   const std::string uid = manager->currentFirebaseUser()->uid();
   VXApplicationBackendHelpers::backendRecordsManager(*app)->backendOfflineHelper()->setOverridenIsOnline(false);
 
-  std::optional<BackendRecordsManager::Result<Ref<VXBackendModel>>> refetched;
+  std::optional<BackendCurrentUserHelper::UserRecordResult> refetched;
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
   EXPECT_EQ(refetched->error(), DatabaseError::offline());
@@ -227,8 +231,52 @@ TEST_F(UserAuthTest, ARefetchThatFailsOfflineKeepsTheUserSignedIn) {
   manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
   ASSERT_TRUE(runUntil([&] { return refetched.has_value(); }));
   ASSERT_TRUE(refetched->succeeded());
-  EXPECT_EQ(idOf(refetched->value()), uid);
+  EXPECT_EQ(idOf(refetched->value().value_or(nullptr)), uid);
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
+}
+
+TEST_F(UserAuthTest, ARefetchWithoutAUserOrTheirRecordSucceedsWithNone) {
+  const std::string uid = signUpUid("kim@example.com");
+  auto refetch = [&] {
+    std::optional<BackendCurrentUserHelper::UserRecordResult> refetched;
+    manager->refetchCurrentUser([&](const auto& result) { refetched = result; });
+    EXPECT_TRUE(runUntil([&] { return refetched.has_value(); }));
+    return refetched;
+  };
+  // The record gone while the user stays signed in, then nobody signed in.
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"no record",
+       [&] {
+         database(app)->reference()->child("data/" + userModel->uniqueId() + "/" + uid)->removeValue(nullptr);
+         settle();
+       }},
+      {"nobody signed in", [&] { logout(); }},
+  };
+  for (const auto& [name, make] : cases) {
+    make();
+    auto refetched = refetch();
+    ASSERT_TRUE(refetched && refetched->succeeded()) << name;
+    EXPECT_FALSE(refetched->value().has_value()) << name;
+  }
+}
+
+TEST_F(UserAuthTest, SettingUpTheUserModelFailsWithTheEditorsText) {
+  struct Case {
+    Ref<BackendUserAuthManager> manager;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {manager, "User Server Data Type already exists"},  // the application names its users' model
+      {Manager::managerWithApplication(application(std::nullopt)), "Vexlune Server is not enabled yet."},
+  };
+  for (const auto& [made, expected] : cases) {
+    std::string seen = "not called";
+    made->createUserBackendModel([&](const Manager::CreateUserBackendModelResult& result) {
+      seen = result.succeeded() ? "done" : result.error()->message.value_or("<none>");
+    });
+    settle();
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 TEST_F(UserAuthTest, WithoutTheBackendProjectTheManagerWaitsForItsAppCreatedNotification) {

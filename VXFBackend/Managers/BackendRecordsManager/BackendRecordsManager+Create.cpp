@@ -137,7 +137,7 @@ void BackendRecordsManager::createNewRecord(const Ref<VXBackendRecord>& record, 
   backendImagesManager_->uploadBackendImages(
       *record, key,
       [self, record, child, key,
-       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+       completion = std::move(completion)](const BackendImagesManager::UploadResult& uploaded) mutable {
         if (auto imagesError = uploaded.error()) {
           completion(DatabaseError::uploadImageFailed(*imagesError));
           VXFLog::log()->error("BackendRecordsManager - createNewRecord - uploadImageFailed - " +
@@ -232,7 +232,7 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
   backendImagesManager_->uploadBackendImages(
       *record, *key,
       [self, record, key = *key,
-       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+       completion = std::move(completion)](const BackendImagesManager::UploadResult& uploaded) mutable {
         if (auto imagesError = uploaded.error()) {
           VXFLog::log()->error("BackendRecordsManager - saveRecord - uploadImageFailed - " +
                                describeImagesError(*imagesError));

@@ -54,7 +54,7 @@ void BackendRecordsManager::updateRecordValues(const Ref<VXBackendRecordReferenc
   auto self = selfRef();
   uploadUpdatedImages(recordRef, updatedVariables,
                       [self, recordRef, updatedVariables,
-                       completion = std::move(completion)](const BackendImagesManager::Result<void>& uploaded) mutable {
+                       completion = std::move(completion)](const BackendImagesManager::UploadResult& uploaded) mutable {
                         if (auto imagesError = uploaded.error()) {
                           VXFLog::log()->error("BackendRecordsManager - updateRecord - uploadImageFailed - " +
                                                describeImagesError(*imagesError));

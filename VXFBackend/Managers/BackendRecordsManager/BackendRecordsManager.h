@@ -78,7 +78,8 @@ class BackendRecordsManager : public NSObject {
   };
 
   /// Success with a value, or the failure; Result<void>: done, or the
-  /// failure.
+  /// failure. The backend's one `Result`: the layers above the records
+  /// complete with it whenever their failure is the store's.
   template <class Value> using Result = BackendResult<Value, DatabaseError>;
   /// The completion of a step that answers no value.
   using WriteCompletion = std::function<void(const Result<void>&)>;

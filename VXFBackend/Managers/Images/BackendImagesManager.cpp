@@ -107,7 +107,7 @@ void BackendImagesManager::counterStep(const std::shared_ptr<UploadCall>& call, 
   call->count += delta;
   if (call->count != 0 || call->completed) return;
   call->completed = true;
-  if (call->completion) call->completion(call->recordedError ? Result<void>(*call->recordedError) : Result<void>());
+  if (call->completion) call->completion(call->recordedError ? UploadResult(*call->recordedError) : UploadResult());
 }
 
 void BackendImagesManager::uploadBackendImages(const Ref<VXBackendRecordReference>& backendRecordReference,
@@ -120,7 +120,7 @@ void BackendImagesManager::uploadBackendImages(const Ref<VXBackendRecordReferenc
   auto call = std::make_shared<UploadCall>();
   // The completion always comes later on the main loop, also when nothing
   // was uploaded.
-  call->completion = [completionBlock = std::move(completionBlock)](const Result<void>& result) {
+  call->completion = [completionBlock = std::move(completionBlock)](const UploadResult& result) {
     if (completionBlock) RunLoop::main().post([completionBlock, result] { completionBlock(result); });
   };
   const auto fail = [&](const std::string& message) {

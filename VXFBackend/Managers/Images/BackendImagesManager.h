@@ -45,10 +45,9 @@ class BackendImagesManager : public NSObject {
     offline,                    // never produced here
     generateDownloadUrlFailed,  // the picture is stored, its download URL could not be had
   };
-  /// Done, or why not.
-  template <class Value> using Result = BackendResult<Value, DatabaseError>;
-  /// The outcome of one call.
-  using CompletionBlock = std::function<void(const Result<void>&)>;
+  /// The uploads of one call done, or why not.
+  using UploadResult = BackendResult<void, DatabaseError>;
+  using CompletionBlock = std::function<void(const UploadResult&)>;
   /// Image values by the unique id of their variable.
   using UpdatedImages = std::map<std::string, Ref<VXBackendImage>>;
 
