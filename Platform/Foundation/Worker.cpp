@@ -42,6 +42,14 @@ bool Worker::waitUntilIdle() {
   return true;
 }
 
+Worker::IdleWait Worker::waitUntilIdle(double limitSeconds) {
+  std::unique_lock lock(mutex_);
+  if (busy_ == 0) return IdleWait::wasIdle;
+  const bool idle =
+      done_.wait_for(lock, std::chrono::duration<double>(limitSeconds), [this] { return busy_ == 0 || stopping_; });
+  return idle ? IdleWait::becameIdle : IdleWait::stillBusy;
+}
+
 void Worker::perform(Job& job) {
   std::exception_ptr failure;
   try {

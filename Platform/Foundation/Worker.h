@@ -6,6 +6,7 @@
 // thread; the completion is still posted to the main queue, so it runs at
 // the next RunLoop::main().runUntilIdle(), as it would live.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -36,6 +37,10 @@ class Worker {
   /// Waits until no job is queued or running (their completions are on
   /// the main queue by then). Answers whether there was any.
   bool waitUntilIdle();
+  /// How a wait with a limit ended.
+  enum class IdleWait { wasIdle, becameIdle, stillBusy };
+  /// The same, for at most `limitSeconds` of real time.
+  IdleWait waitUntilIdle(double limitSeconds);
 
   static void setRunsInline(bool runsInline) { runsInline_.store(runsInline); }
   static bool runsInline() { return runsInline_.load(); }

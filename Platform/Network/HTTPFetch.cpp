@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,10 @@
 
 namespace {
 
+/// How many times abandonFetches ran: a fetch begun before the last time is
+/// ended.
+std::atomic<uint64_t> abandonments{0};
+
 struct Transfer {
   const HTTPFetchRequest& request;
   const HTTPFetchCancellation* cancellation;
@@ -27,6 +32,9 @@ struct Transfer {
   bool bodyTooLarge = false;
   HTTPFetchBodySink* sink = nullptr;  // a streamed fetch's
   long status = 0;                    // of the response being received
+  uint64_t generation = abandonments.load();
+
+  bool isAbandoned() const { return abandonments.load() != generation; }
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
@@ -77,7 +85,7 @@ size_t writeHeader(char* data, size_t size, size_t count, void* context) {
 
 int reportProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto& transfer = *static_cast<Transfer*>(context);
-  return transfer.cancellation && transfer.cancellation->isCancelled() ? 1 : 0;
+  return transfer.isAbandoned() || (transfer.cancellation && transfer.cancellation->isCancelled()) ? 1 : 0;
 }
 
 HTTPFetchResult::Failure failureOf(CURLcode code, const Transfer& transfer) {
@@ -326,6 +334,9 @@ class Exchange {
 
   /// None when libcurl could not make a handle (finish tells so).
   CURL* handle() const { return easy_.get(); }
+  /// Begun before the last abandonFetches.
+  bool isAbandoned() const { return transfer_.isAbandoned(); }
+  void setGeneration(uint64_t generation) { transfer_.generation = generation; }
 
   /// Fills the result from the transfer's outcome.
   void finish(CURLcode code) {
@@ -376,6 +387,7 @@ struct PendingFetch {
   HTTPFetchResult result;
   std::unique_ptr<Exchange> exchange;
   std::shared_ptr<HTTPFetchBodySink> sink;  // a streamed fetch's
+  uint64_t generation = abandonments.load();
 };
 
 /// Drives every fetch of httpFetchOnWorker on one thread through one
@@ -425,6 +437,12 @@ class TransferLoop {
     if (multi_) curl_->multi_wakeup(multi_);
   }
 
+  /// Fetches queued or in flight.
+  size_t underWay() {
+    std::lock_guard lock(mutex_);
+    return queued_.size() + activeCount_;
+  }
+
  private:
   explicit TransferLoop(bool ownThread) : ownThread_(ownThread) {}
 
@@ -461,7 +479,7 @@ class TransferLoop {
       // progress report.
       std::vector<CURL*> cancelled;
       for (const auto& [handle, fetch] : active_)
-        if (fetch->cancellation->isCancelled()) cancelled.push_back(handle);
+        if (fetch->cancellation->isCancelled() || fetch->exchange->isAbandoned()) cancelled.push_back(handle);
       for (CURL* handle : cancelled) end(handle, CURLE_ABORTED_BY_CALLBACK);
       if (!active_.empty()) curl_->multi_poll(multi_, nullptr, 0, PollMilliseconds, nullptr);
     }
@@ -488,12 +506,15 @@ class TransferLoop {
     }
     fetch->exchange =
         std::make_unique<Exchange>(*curl_, fetch->request, fetch->cancellation.get(), fetch->result, fetch->sink.get());
+    fetch->exchange->setGeneration(fetch->generation);
     CURL* handle = fetch->exchange->handle();
     if (!handle || curl_->multi_add_handle(multi_, handle) != CURLM_OK) {
       fetch->exchange->finish(CURLE_FAILED_INIT);
       return complete(fetch);
     }
     active_.emplace(handle, std::move(fetch));
+    std::lock_guard lock(mutex_);
+    activeCount_ = active_.size();
   }
 
   void end(CURL* handle, CURLcode code) {
@@ -501,6 +522,10 @@ class TransferLoop {
     if (found == active_.end()) return;
     std::shared_ptr<PendingFetch> fetch = std::move(found->second);
     active_.erase(found);
+    {
+      std::lock_guard lock(mutex_);
+      activeCount_ = active_.size();
+    }
     curl_->multi_remove_handle(multi_, handle);
     fetch->exchange->finish(code);
     complete(fetch);
@@ -510,6 +535,7 @@ class TransferLoop {
   std::mutex mutex_;
   std::vector<std::shared_ptr<PendingFetch>> queued_;  // under mutex_
   bool driving_ = false;                               // under mutex_
+  size_t activeCount_ = 0;                             // active_.size(), under mutex_
   const Curl* curl_ = nullptr;                         // set once, under mutex_
   CURLM* multi_ = nullptr;                             // set once, under mutex_
   // The driving thread's own.
@@ -561,3 +587,11 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
 }
 
 void wakeStreamingFetches() { TransferLoop::streams().wake(); }
+
+size_t abandonFetches() {
+  const size_t underWay = TransferLoop::shared().underWay() + TransferLoop::streams().underWay();
+  abandonments.fetch_add(1);
+  TransferLoop::shared().wake();
+  TransferLoop::streams().wake();
+  return underWay;
+}

@@ -147,3 +147,9 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
 /// Has the streams' thread look at its cancellations now rather than at
 /// the end of its current wait (0.1 s at most).
 void wakeStreamingFetches();
+
+/// Ends every fetch under way as cancelled, within 0.1 s, and refuses those
+/// asked for later: for the end of the process, which must not wait out a
+/// server that does not answer (a worker's fetch holds the process's end
+/// until it is done). Answers how many were under way.
+size_t abandonFetches();

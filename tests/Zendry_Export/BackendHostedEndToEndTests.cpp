@@ -4,6 +4,11 @@
 // folder of its own, gives what it gives on the embedded backend.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,6 +250,58 @@ TEST(BackendHostedEndToEnd, TheUsersAppRegistersLogsInAndOutHosted) {
     if (request.path.starts_with("/v1/accounts:")) identity.push_back(request.path);
   EXPECT_EQ(identity, (std::vector<std::string>{"/v1/accounts:signUp", "/v1/accounts:signUp",
                                                 "/v1/accounts:signInWithPassword", "/v1/accounts:signInWithPassword"}));
+  fs::remove_all(folder);
+}
+
+/// A loopback port that takes connections (the system's backlog does) and
+/// never answers on them.
+class MuteServer {
+ public:
+  MuteServer() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 64) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~MuteServer() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  MuteServer(const MuteServer&) = delete;
+  MuteServer& operator=(const MuteServer&) = delete;
+
+  int port = 0;
+
+ private:
+  int socket_ = -1;
+};
+
+TEST(BackendHostedEndToEnd, AServerThatNeverAnswersHoldsNoCommandForItsTimeOut) {
+  const fs::path folder = testFolder("zendry-hosted-mute");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  MuteServer server;
+  ASSERT_NE(server.port, 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
+  std::ofstream(folder / "hosted.json") << R"({"endpoints": {"database": ")" << base << R"(", "identity": ")" << base
+                                        << R"(", "secureToken": ")" << base << R"(", "storage": ")" << base
+                                        << R"(", "functions": ")" << base << R"("}})";
+  // Each request would wait out its own time-out (30 s and more of real
+  // time): the launch, the dumps, the call and the end do not.
+  AppRun app = AppRun::run(
+      folder / "run", AppRun::fixture("backend-functions"), "dump --json\ndump --json\nbackend call echo {}\nquit\n",
+      {.dataDirectory = folder / "data",
+       .arguments = {"--backend", "hosted", "--backend-config", (folder / "hosted.json").string()}});
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(app.dumps().size(), 2U) << app.out;
+  EXPECT_NE(app.err.find("has not finished within 5 s of real time; its answer comes at a later command"),
+            std::string::npos)
+      << app.err;
+  EXPECT_NE(app.err.find("still unanswered at the end were cancelled"), std::string::npos) << app.err;
   fs::remove_all(folder);
 }
 

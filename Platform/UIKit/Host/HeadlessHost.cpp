@@ -30,6 +30,7 @@
 #include "Platform/Foundation/SystemClock.h"
 #include "Platform/Foundation/Worker.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
+#include "Platform/Network/HTTPFetch.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
@@ -468,7 +469,18 @@ void HeadlessHost::drain() {
     }
     // Work handed to the workers posts its outcome to the main queue.
     // So is the work of the libraries' own threads (HeadlessHostExtensions).
-    const bool worked = Worker::shared().waitUntilIdle();
+    // A fetch that its server never answers would hold every command for
+    // its whole time-out: the host waits a few seconds of real time for it,
+    // says so, and takes its answer at a later command; while it is still
+    // under way, later commands wait for it only a moment.
+    const Worker::IdleWait waited =
+        Worker::shared().waitUntilIdle(workerLeftBusy_ ? BusyWorkerWaitSeconds : WorkerWaitSeconds);
+    if (waited == Worker::IdleWait::stillBusy && !workerLeftBusy_)
+      err_ << "host: work on other threads (a network request) has not finished within " << WorkerWaitSeconds
+           << " s of real time; its answer comes at a later command\n"
+           << std::flush;
+    workerLeftBusy_ = waited == Worker::IdleWait::stillBusy;
+    const bool worked = waited == Worker::IdleWait::becameIdle;
     if (!HeadlessHostExtensions::settle() && !worked) return;
   }
 }
@@ -504,6 +516,10 @@ bool HeadlessHost::terminate() {
     // Timers and finished work still run here: what fails in them ends
     // the run as a failed command does, never the process.
     drain();
+    // Fetches still unanswered end now: the process's end would wait for
+    // them (their worker) until their servers answer or time out.
+    if (const size_t ended = abandonFetches())
+      err_ << "host: " << ended << " network request(s) still unanswered at the end were cancelled\n" << std::flush;
   } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
     err_ << context_ << ": " << error.what() << "\n";
     return false;

@@ -75,9 +75,14 @@ class HeadlessHost {
 
  private:
   /// Runs the main queue (and the timers due) until idle, and the work of
-  /// the worker threads to its end, logging platform exceptions. A broken
-  /// invariant passes through.
+  /// the worker threads to its end or for WorkerWaitSeconds, logging
+  /// platform exceptions. A broken invariant passes through.
   void drain();
+  /// How long a command waits for the workers, in real time; after a wait
+  /// ran out, while they stay busy, the shorter one.
+  static constexpr double WorkerWaitSeconds = 5;
+  static constexpr double BusyWorkerWaitSeconds = 0.5;
+  bool workerLeftBusy_ = false;
   /// Runs an event of the app: a platform exception is logged.
   template <class F> void deliver(F&& event);
   void logException(const NSException& exception);

@@ -160,7 +160,8 @@ Commands (blank lines and lines starting with # are skipped):
                             delivered
   quit                      end the app
 After every command the main queue runs until it is idle and the work handed
-to worker threads (the contacts fetch) is done. Words with blanks are
+to worker threads (the contacts fetch, network requests) is done, or for 5 s
+of real time at most (said on standard error). Words with blanks are
 written in double quotes ("Sign in"); \" and \\ escape inside quotes.
 
 Targets:
