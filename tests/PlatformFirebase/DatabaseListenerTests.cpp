@@ -14,13 +14,13 @@ namespace DatabaseListenerTests {
 TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
   // The store polls only where the file cannot be watched; here it can, so
   // the commit alone must bring the change, without pollNow().
-  ASSERT_TRUE(database->engine().wakesOnFileChanges());
+  ASSERT_TRUE(store().wakesOnFileChanges());
   std::vector<std::string> values;
   database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value,
                     [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
   settle();
   {
-    DatabaseStore other(database->file());
+    DatabaseStore other(store().file());
     other.begin();
     other.set(pathOf("/shared"), parseJSON("1"));
     other.recordChange(pathOf("/shared"));

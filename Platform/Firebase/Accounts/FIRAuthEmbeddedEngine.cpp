@@ -30,7 +30,7 @@ AuthAccounts::Done fromAccounts(FIRAuthEngine::Done done) {
 }  // namespace
 
 FIRAuthEmbeddedEngine::FIRAuthEmbeddedEngine(const Ref<FIRApp>& app) : app_(app) {
-  if (auto database = app->database(&unavailableReason_)) {
+  if (auto database = app->embeddedDatabase(&unavailableReason_)) {
     accounts_ = AuthAccounts::open(database, &unavailableReason_);
     if (!accounts_)
       std::fprintf(stderr, "FIRAuth \"%s\": the accounts cannot be used: %s\n", app->name().c_str(),

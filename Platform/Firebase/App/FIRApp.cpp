@@ -8,6 +8,7 @@
 
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -35,6 +36,12 @@ std::string& backendFolder() {
 std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
   static std::map<std::string, std::weak_ptr<Database>> databases;
   return databases;
+}
+
+/// The embedded stores of the open databases, by project file.
+std::map<std::string, std::weak_ptr<DatabaseEngine>>& openStores() {
+  static std::map<std::string, std::weak_ptr<DatabaseEngine>> stores;
+  return stores;
 }
 
 /// The host's --backend and --backend-config, and what they selected.
@@ -122,6 +129,7 @@ void FIRApp::resetAppsForTesting() {
   apps().clear();
   firstApp() = nullptr;
   openDatabases().clear();
+  openStores().clear();
 }
 
 bool FIRApp::waitForDatabases() {
@@ -209,19 +217,27 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
   if (!database_ && databaseError_.empty()) {
     const std::string folder = backendDirectory();
     const std::string key = folder + "/" + options_->projectID();
-    if (auto open = openDatabases()[key].lock()) {
-      database_ = open;
+    if (auto open = openStores()[key].lock()) {
+      store_ = open;
     } else {
-      database_ = Database::open(folder, options_->projectID(), &databaseError_);
-      if (database_) {
-        openDatabases()[key] = database_;
+      store_ = Database::openEmbedded(folder, options_->projectID(), &databaseError_);
+      if (store_) {
+        openStores()[key] = store_;
+        openDatabases()[key] = store_->database();
       } else {
         std::fprintf(stderr, "FIRApp \"%s\": the database cannot be used: %s\n", name_.c_str(), databaseError_.c_str());
       }
     }
+    if (store_) database_ = store_->database();
   }
   if (!database_ && error) *error = databaseError_;
   return database_;
+}
+
+std::shared_ptr<DatabaseEngine> FIRApp::embeddedDatabase(std::string* error) {
+  if (hostedConfig_) return nullptr;  // its data is the hosted service's
+  database(error);
+  return store_;
 }
 
 void FIRApp::declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d) {

@@ -17,6 +17,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 
 class Database;
+class DatabaseEngine;
 class FIROptions;
 
 class FIRApp : public NSObject {
@@ -43,6 +44,11 @@ class FIRApp : public NSObject {
   /// service's database at its settings' database URL (one per app), with
   /// the signed-in user's ID token.
   std::shared_ptr<Database> database(std::string* error = nullptr);
+  /// The embedded store of the project's database, for the services that
+  /// live only in it (the accounts, the push inbox); none for a hosted app
+  /// (`error` left as it is: nothing failed, there is no such store) or,
+  /// with the reason, when the database cannot be opened.
+  std::shared_ptr<DatabaseEngine> embeddedDatabase(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
   /// for its thread (see Database::waitUntilIdle) and for the storage
@@ -107,6 +113,7 @@ class FIRApp : public NSObject {
   std::string name_;
   Ref<FIROptions> options_;
   std::shared_ptr<Database> database_;
+  std::shared_ptr<DatabaseEngine> store_;  // the database's embedded store; none when hosted
   std::string databaseError_;
   std::optional<HostedBackendConfig> hostedConfig_;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseFileWatcher.h"
 #include "Platform/Firebase/Database/DatabaseLinkService.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
@@ -88,6 +89,10 @@ DatabaseEngine::~DatabaseEngine() {
 }
 
 void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+const std::string& DatabaseEngine::file() const { return store_->file(); }
+
+std::shared_ptr<Database> DatabaseEngine::database() const { return owner_ ? owner_->shared_from_this() : nullptr; }
 
 void DatabaseEngine::enqueue(Operation op) {
   {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 
+class Database;
 class DatabaseFileWatcher;
 class DatabaseLinkService;
 class DatabaseStore;
@@ -75,6 +77,11 @@ class DatabaseEngine : public DatabaseBackend {
   bool wakesOnFileChanges() const;
   /// Runs `work` on the store's thread, after what was asked before it.
   void perform(std::function<void(DatabaseStore&)> work);
+  /// The store's file, which the units sharing the store open beside it.
+  const std::string& file() const;
+  /// The Database this store serves (Database::openEmbedded); none for an
+  /// engine made alone.
+  std::shared_ptr<Database> database() const;
 
   /// Waits until nothing asked for is queued or running; the completions
   /// are on the main loop by then. Answers whether anything was.
@@ -144,4 +151,7 @@ class DatabaseEngine : public DatabaseBackend {
   std::condition_variable readerWake_;
   std::thread readerThread_;
   std::unique_ptr<DatabaseFileWatcher> fileWatcher_;
+  // Set by the Database that owns the engine, which outlives it.
+  friend class Database;
+  Database* owner_ = nullptr;
 };

@@ -50,7 +50,7 @@ void EmbeddedMessaging::changeTopic(const std::string& token, const std::string&
     return;
   }
   std::string error;
-  auto database = app_->database(&error);
+  auto database = app_->embeddedDatabase(&error);
   auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
   if (!inbox) {
     std::cerr << "FIRMessaging: the topic \"" << topic << "\" is kept on the device only: " << error << "\n";
