@@ -42,8 +42,10 @@ Ref<FIRStorage> FIRStorage::storageForApp(const Ref<FIRApp>& app) {
   if (app->options() && app->options()->storageBucket()) client->bucketName_ = *app->options()->storageBucket();
   if (const std::optional<HostedBackendConfig>& hosted = app->hostedConfig()) {
     client->bucketName_ = hosted->storageBucket;
-    client->backend_ = std::make_unique<HostedStorage>(
-        *hosted, [app](HostedStorage::TokenReply reply) { currentIdToken(*app, std::move(reply)); });
+    client->backend_ =
+        std::make_unique<HostedStorage>(*hosted, [app](bool forceRefresh, HostedStorage::TokenReply reply) {
+          currentIdToken(*app, std::move(reply), forceRefresh);
+        });
   } else {
     auto embedded = std::make_unique<EmbeddedStorage>(*app, client->bucketName_);
     client->bucket_ = embedded->bucket();
