@@ -18,9 +18,9 @@
 
 #include "Platform/Firebase/Accounts/AuthAccounts.h"
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Firebase/Storage/StorageFolder.h"

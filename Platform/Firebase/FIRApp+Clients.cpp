@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "Platform/Firebase/Accounts/FIRAuth.h"
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Firebase/Functions/FIRFunctions.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseRules.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 #include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
@@ -119,7 +119,7 @@ class EmbeddedBackend : public ContractBackend {
 
  private:
   std::shared_ptr<Database> database_;
-  std::shared_ptr<DatabaseEngine> store_;
+  std::shared_ptr<EmbeddedDatabase> store_;
 };
 
 /// The hosted client, talking to a loopback server that serves an embedded
@@ -435,7 +435,7 @@ TEST_P(DatabaseContract, AnUpdateRequiringAPathIsMadeOnlyWhileItHoldsSomething) 
                 [&results](DatabaseResult error) { results[2] = error ? error->message : "ok"; });
   settleUntil([&] { return std::find(results.begin(), results.end(), "pending") == results.end(); });
   EXPECT_EQ(results[0], "ok");
-  EXPECT_EQ(results[1], std::string(DatabaseEngine::NothingAtRequiredPath) + ": /data/m/k2");
+  EXPECT_EQ(results[1], std::string(EmbeddedDatabase::NothingAtRequiredPath) + ": /data/m/k2");
   EXPECT_EQ(results[2], "ok");
   EXPECT_EQ(readNow("/"), R"({"data":{"m":{"k1":{"name":"new"}}},"links":{"k1":true},"other":1})");
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseListenerTests {
@@ -37,12 +37,12 @@ TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
   EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
 }
 
-TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
+TEST(EmbeddedDatabaseWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
   ScopedTestFolder folder{"backend-engine"};
   ManualMainLoop loop;
   std::filesystem::create_directories(folder.path);
   std::vector<std::pair<int64_t, std::string>> updates;
-  DatabaseEngine engine(
+  EmbeddedDatabase engine(
       (folder.path / "backend.sqlite").string(),
       [&](uint64_t, int64_t sequence, DatabaseValue value) { updates.emplace_back(sequence, value.toJSON()); });
   engine.watch(1, pathOf("/n"), DatabaseQuery());

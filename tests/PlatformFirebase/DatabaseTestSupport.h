@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/TestFolder.h"
@@ -80,8 +80,8 @@ class DatabaseTest : public ::testing::Test {
   ScopedTestFolder folder{"backend"};
   ManualMainLoop loop;
   /// The database's embedded store, while the database is open.
-  DatabaseEngine& store() const { return *embedded.lock(); }
+  EmbeddedDatabase& store() const { return *embedded.lock(); }
 
   std::shared_ptr<Database> database;
-  std::weak_ptr<DatabaseEngine> embedded;
+  std::weak_ptr<EmbeddedDatabase> embedded;
 };

@@ -20,8 +20,8 @@
 
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseBackend.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
-#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabaseStreams.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"

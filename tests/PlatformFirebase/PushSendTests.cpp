@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Firebase/Messaging/PushSendBuiltin.h"

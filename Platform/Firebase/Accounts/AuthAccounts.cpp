@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Firebase/Values/SqliteStatement.h"
@@ -84,7 +84,7 @@ void accountsExec(sqlite3* db, const char* sql) { SqliteStatement::exec(db, sql,
 
 }  // namespace
 
-std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<DatabaseEngine> database, std::string* error) {
+std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<EmbeddedDatabase> database, std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<AuthAccounts> {
     if (error) *error = why;
     return nullptr;
@@ -109,7 +109,7 @@ std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<DatabaseEngine>
   return std::shared_ptr<AuthAccounts>(new AuthAccounts(std::move(database), db, mail));
 }
 
-AuthAccounts::AuthAccounts(std::shared_ptr<DatabaseEngine> database, sqlite3* db, std::string mailFolder)
+AuthAccounts::AuthAccounts(std::shared_ptr<EmbeddedDatabase> database, sqlite3* db, std::string mailFolder)
     : database_(std::move(database)),
       db_(db),
       mailFolder_(std::move(mailFolder)),
@@ -236,7 +236,7 @@ bool AuthAccounts::isLocked(const std::string& email, double now) {
 void AuthAccounts::createAccount(const std::string& email, const std::string& password, double now, Done done) {
   if (!isValidEmail(email)) return post(std::move(done), failed(Failure::InvalidEmail));
   if (!isStrongEnough(password)) return post(std::move(done), failed(Failure::WeakPassword));
-  std::weak_ptr<DatabaseEngine> weakDatabase = database_;
+  std::weak_ptr<EmbeddedDatabase> weakDatabase = database_;
   const int64_t createdAt = static_cast<int64_t>((now + AccountsEpochOffset) * 1000);
   enqueue([this, weakDatabase, email = accountsLower(email), password, now, createdAt, done = std::move(done)] {
     Result result;
@@ -466,7 +466,7 @@ std::vector<AuthAccounts::Account> AuthAccounts::accounts() {
 
 void AuthAccounts::setUserModel(const std::string& modelUniqueId) {
   if (modelUniqueId.empty() || DatabasePath::keyError(modelUniqueId)) return;
-  std::weak_ptr<DatabaseEngine> weak = database_;
+  std::weak_ptr<EmbeddedDatabase> weak = database_;
   database_->read(*DatabasePath::parse(UserModelPath), DatabaseQuery(),
                   [weak, modelUniqueId](const DatabaseResult& error, const DatabaseValue& stored) {
                     auto database = weak.lock();

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-class DatabaseEngine;
+class EmbeddedDatabase;
 struct sqlite3;
 
 class AuthAccounts {
@@ -85,7 +85,7 @@ class AuthAccounts {
   /// The accounts of the embedded store's project, their tables made when
   /// missing; none, with the reason in `error`, when the file cannot be
   /// used.
-  static std::shared_ptr<AuthAccounts> open(std::shared_ptr<DatabaseEngine> database, std::string* error = nullptr);
+  static std::shared_ptr<AuthAccounts> open(std::shared_ptr<EmbeddedDatabase> database, std::string* error = nullptr);
   /// Finishes the work asked for, then stops the worker.
   ~AuthAccounts();
   AuthAccounts(const AuthAccounts&) = delete;
@@ -128,7 +128,7 @@ class AuthAccounts {
   static void setHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit);
 
  private:
-  AuthAccounts(std::shared_ptr<DatabaseEngine> database, sqlite3* db, std::string mailFolder);
+  AuthAccounts(std::shared_ptr<EmbeddedDatabase> database, sqlite3* db, std::string mailFolder);
   void enqueue(std::function<void()> work);
   void loop();
   static void post(Done done, Result result);
@@ -141,7 +141,7 @@ class AuthAccounts {
   /// A hash of a password nobody has, made once per limits.
   const std::string& dummyHash();
 
-  std::shared_ptr<DatabaseEngine> database_;
+  std::shared_ptr<EmbeddedDatabase> database_;
   sqlite3* db_;  // this unit's own connection to the file, under dbMutex_
   std::mutex dbMutex_;
   std::string mailFolder_;

@@ -7,8 +7,9 @@
 #include <map>
 #include <utility>
 
-#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
+#include "Platform/Firebase/Accounts/EmbeddedAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/Accounts/HostedAuth.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
@@ -54,9 +55,9 @@ Ref<FIRAuth> FIRAuth::authWithApp(const Ref<FIRApp>& app) {
     client = std::make_shared<FIRAuth>();
     client->app_ = app;
     if (app->hostedConfig()) {
-      client->engine_ = hostedEngine(*app);
+      client->engine_ = std::make_unique<HostedAuth>(*app->hostedConfig(), app->name());
     } else {
-      auto embedded = std::make_unique<FIRAuthEmbeddedEngine>(app);
+      auto embedded = std::make_unique<EmbeddedAuth>(app);
       client->accounts_ = embedded->accounts();
       client->engine_ = std::move(embedded);
     }
@@ -99,7 +100,7 @@ Ref<NSError> FIRAuth::unavailableError() const {
   return engine_->unavailableError();
 }
 
-void FIRAuth::finishSignIn(FIRAuthEngine::Answer answer, const AuthResultCompletion& completion) {
+void FIRAuth::finishSignIn(AuthBackend::Answer answer, const AuthResultCompletion& completion) {
   if (answer.error) {
     if (completion) completion(nullptr, answer.error);
     return;
@@ -124,7 +125,7 @@ void FIRAuth::createUserWithEmail(const std::string& email, const std::string& p
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->createAccount(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
+  engine_->createAccount(email, password, [weak, completion = std::move(completion)](AuthBackend::Answer answer) {
     if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
   });
 }
@@ -137,7 +138,7 @@ void FIRAuth::signInWithEmail(const std::string& email, const std::string& passw
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->signIn(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
+  engine_->signIn(email, password, [weak, completion = std::move(completion)](AuthBackend::Answer answer) {
     if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
   });
 }
@@ -149,7 +150,7 @@ void FIRAuth::sendPasswordResetWithEmail(const std::string& email, SendCompletio
     });
     return;
   }
-  engine_->sendPasswordReset(email, [completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
+  engine_->sendPasswordReset(email, [completion = std::move(completion)](const AuthBackend::Answer& answer) {
     if (completion) completion(answer.error);
   });
 }
@@ -164,7 +165,7 @@ void FIRAuth::confirmPasswordResetWithCode(const std::string& code, const std::s
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
   engine_->confirmPasswordReset(
-      code, newPassword, [weak, completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
+      code, newPassword, [weak, completion = std::move(completion)](const AuthBackend::Answer& answer) {
         // The account's sign-ins ended: this device's too, when it was signed in as it.
         auto self = weak.lock();
         if (self && !answer.error && self->currentUser_ &&
@@ -267,7 +268,7 @@ void FIRAuth::idToken(bool forceRefresh, IdTokenCompletion completion) {
 void FIRAuth::refreshIdToken() {
   refreshingIdToken_ = true;
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->refreshIdToken(refreshToken_, [weak, generation = signInGeneration_](FIRAuthEngine::Answer answer) {
+  engine_->refreshIdToken(refreshToken_, [weak, generation = signInGeneration_](AuthBackend::Answer answer) {
     auto self = weak.lock();
     if (!self) return;
     self->refreshingIdToken_ = false;

@@ -8,7 +8,7 @@
 
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -39,8 +39,8 @@ std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
 }
 
 /// The embedded stores of the open databases, by project file.
-std::map<std::string, std::weak_ptr<DatabaseEngine>>& openStores() {
-  static std::map<std::string, std::weak_ptr<DatabaseEngine>> stores;
+std::map<std::string, std::weak_ptr<EmbeddedDatabase>>& openStores() {
+  static std::map<std::string, std::weak_ptr<EmbeddedDatabase>> stores;
   return stores;
 }
 
@@ -234,7 +234,7 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
   return database_;
 }
 
-std::shared_ptr<DatabaseEngine> FIRApp::embeddedDatabase(std::string* error) {
+std::shared_ptr<EmbeddedDatabase> FIRApp::embeddedDatabase(std::string* error) {
   if (hostedConfig_) return nullptr;  // its data is the hosted service's
   database(error);
   return store_;

@@ -17,7 +17,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 
 class Database;
-class DatabaseEngine;
+class EmbeddedDatabase;
 class FIROptions;
 
 class FIRApp : public NSObject {
@@ -48,7 +48,7 @@ class FIRApp : public NSObject {
   /// live only in it (the accounts, the push inbox); none for a hosted app
   /// (`error` left as it is: nothing failed, there is no such store) or,
   /// with the reason, when the database cannot be opened.
-  std::shared_ptr<DatabaseEngine> embeddedDatabase(std::string* error = nullptr);
+  std::shared_ptr<EmbeddedDatabase> embeddedDatabase(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
   /// for its thread (see Database::waitUntilIdle) and for the storage
@@ -113,7 +113,7 @@ class FIRApp : public NSObject {
   std::string name_;
   Ref<FIROptions> options_;
   std::shared_ptr<Database> database_;
-  std::shared_ptr<DatabaseEngine> store_;  // the database's embedded store; none when hosted
+  std::shared_ptr<EmbeddedDatabase> store_;  // the database's embedded store; none when hosted
   std::string databaseError_;
   std::optional<HostedBackendConfig> hostedConfig_;
 };

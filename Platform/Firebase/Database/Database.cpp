@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/OutsideFile.h"
@@ -91,9 +91,9 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
   return store ? store->database() : nullptr;
 }
 
-std::shared_ptr<DatabaseEngine> Database::openEmbedded(const std::string& backendDir, const std::string& projectId,
-                                                       std::string* error) {
-  auto fail = [&](std::string message) -> std::shared_ptr<DatabaseEngine> {
+std::shared_ptr<EmbeddedDatabase> Database::openEmbedded(const std::string& backendDir, const std::string& projectId,
+                                                         std::string* error) {
+  auto fail = [&](std::string message) -> std::shared_ptr<EmbeddedDatabase> {
     if (error) *error = std::move(message);
     return nullptr;
   };
@@ -112,7 +112,7 @@ std::shared_ptr<DatabaseEngine> Database::openEmbedded(const std::string& backen
   std::shared_ptr<Database> database(new Database(projectId));
   database->rules_ = loadRules(folder.string(), projectId);
   try {
-    auto engine = std::make_unique<DatabaseEngine>(file, database->backendEvents().updated);
+    auto engine = std::make_unique<EmbeddedDatabase>(file, database->backendEvents().updated);
     engine->owner_ = database.get();
     database->engine_ = engine.get();
     database->backend_ = std::move(engine);
@@ -120,7 +120,7 @@ std::shared_ptr<DatabaseEngine> Database::openEmbedded(const std::string& backen
   } catch (const std::exception& failure) { return fail(failure.what()); }
   database->startObservingReachability();
   // Shares the database's ownership: the store lives as long as it.
-  return std::shared_ptr<DatabaseEngine>(database, database->engine_);
+  return std::shared_ptr<EmbeddedDatabase>(database, database->engine_);
 }
 
 std::shared_ptr<Database> Database::openWith(const std::string& projectId, const BackendMaker& makeBackend,

@@ -48,7 +48,7 @@
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Runtime/Ref.h"
 
-class DatabaseEngine;
+class EmbeddedDatabase;
 class DatabaseStore;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -75,11 +75,11 @@ class Database : public std::enable_shared_from_this<Database> {
   static std::shared_ptr<Database> open(const std::string& backendDir, const std::string& projectId,
                                         std::string* error = nullptr);
   /// open(), answering the embedded store itself, which keeps its Database
-  /// alive (DatabaseEngine::database). Only an embedded database has one:
+  /// alive (EmbeddedDatabase::database). Only an embedded database has one:
   /// the units that share its file and transactions (the accounts, the push
   /// inbox and send) take it by type, so a hosted database cannot reach them.
-  static std::shared_ptr<DatabaseEngine> openEmbedded(const std::string& backendDir, const std::string& projectId,
-                                                      std::string* error = nullptr);
+  static std::shared_ptr<EmbeddedDatabase> openEmbedded(const std::string& backendDir, const std::string& projectId,
+                                                        std::string* error = nullptr);
   /// A database whose data lives in the backend `makeBackend` answers (it
   /// is given the events it must tell); the backend's server checks the
   /// rules. None, with the reason in `error`, when the backend cannot be
@@ -222,7 +222,7 @@ class Database : public std::enable_shared_from_this<Database> {
   DatabaseRules rules_ = DatabaseRules::allowAll();
   std::optional<DatabaseAuth> auth_;
   std::unique_ptr<DatabaseBackend> backend_;
-  DatabaseEngine* engine_ = nullptr;       // the backend, when it is the embedded store
+  EmbeddedDatabase* engine_ = nullptr;     // the backend, when it is the embedded store
   std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;
   std::map<Handle, uint64_t> windowOfHandle_;

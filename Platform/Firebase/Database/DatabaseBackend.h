@@ -1,6 +1,6 @@
 #pragma once
 // What a Database asks of the place its data lives: the embedded store
-// (DatabaseEngine, a SQLite file on this machine) or the hosted service
+// (EmbeddedDatabase, a SQLite file on this machine) or the hosted service
 // (HostedDatabase, its REST and event-stream interfaces).
 //
 // Database keeps the listeners, their windows and the events computed from

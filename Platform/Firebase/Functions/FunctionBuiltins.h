@@ -21,7 +21,7 @@
 
 #include "Platform/Firebase/Values/DatabaseValue.h"
 
-class DatabaseEngine;
+class EmbeddedDatabase;
 
 struct FunctionCall {
   std::string name;
@@ -32,7 +32,7 @@ struct FunctionCall {
   std::optional<std::string> uid;
   std::string projectId;
   /// The project's embedded store; none when it could not be opened.
-  std::shared_ptr<DatabaseEngine> database;
+  std::shared_ptr<EmbeddedDatabase> database;
 };
 
 struct FunctionError {

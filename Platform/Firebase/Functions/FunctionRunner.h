@@ -59,7 +59,7 @@ class FunctionRunner {
     std::optional<std::string> uid;
     /// The project's embedded store, for built-ins; none when it cannot be
     /// opened.
-    std::shared_ptr<DatabaseEngine> database;
+    std::shared_ptr<EmbeddedDatabase> database;
   };
   /// The result as objects (none for a null result), or an error.
   using Answer = std::variant<id, FunctionError>;

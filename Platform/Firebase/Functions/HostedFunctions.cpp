@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"

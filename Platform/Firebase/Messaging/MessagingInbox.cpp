@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseFileWatcher.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/SqliteStatement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -55,9 +55,9 @@ std::vector<MessagingInbox::Row> inboxRows(sqlite3* db, const std::string& token
 }
 
 /// The inboxes, one per open database (main thread only).
-std::map<const DatabaseEngine*, std::pair<std::weak_ptr<DatabaseEngine>, std::shared_ptr<MessagingInbox>>>&
+std::map<const EmbeddedDatabase*, std::pair<std::weak_ptr<EmbeddedDatabase>, std::shared_ptr<MessagingInbox>>>&
 openInboxes() {
-  static std::map<const DatabaseEngine*, std::pair<std::weak_ptr<DatabaseEngine>, std::shared_ptr<MessagingInbox>>>
+  static std::map<const EmbeddedDatabase*, std::pair<std::weak_ptr<EmbeddedDatabase>, std::shared_ptr<MessagingInbox>>>
       inboxes;
   return inboxes;
 }
@@ -86,7 +86,7 @@ bool MessagingInbox::isValidTopic(std::string_view topic) {
   return true;
 }
 
-std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<DatabaseEngine>& database,
+std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<EmbeddedDatabase>& database,
                                                    std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<MessagingInbox> {
     if (error) *error = why;
@@ -119,7 +119,7 @@ std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<Databas
   return inbox;
 }
 
-MessagingInbox::MessagingInbox(const std::shared_ptr<DatabaseEngine>& database, sqlite3* db)
+MessagingInbox::MessagingInbox(const std::shared_ptr<EmbeddedDatabase>& database, sqlite3* db)
     : database_(database), db_(db) {}
 
 MessagingInbox::~MessagingInbox() {

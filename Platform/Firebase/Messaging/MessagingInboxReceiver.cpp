@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Foundation/Clock.h"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Firebase/Storage/EmbeddedStorage.h"
 #include "Platform/Firebase/Storage/FIRStorageReference.h"
 #include "Platform/Firebase/Storage/HostedStorage.h"

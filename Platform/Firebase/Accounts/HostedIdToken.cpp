@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 
 #include <utility>
 

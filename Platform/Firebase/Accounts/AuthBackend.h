@@ -1,6 +1,6 @@
 #pragma once
 // What FIRAuth runs its calls on: the project's embedded accounts
-// (FIRAuthEmbeddedEngine, over AuthAccounts) or the hosted identity and
+// (EmbeddedAuth, over AuthAccounts) or the hosted identity and
 // secure token services (HostedAuth). FIRAuth keeps the device's state (the
 // signed-in user, the sign-in file, the ID token, the listeners); an engine
 // only answers each call, on the main loop, never inside it.
@@ -13,7 +13,7 @@
 
 class NSError;
 
-class FIRAuthEngine {
+class AuthBackend {
  public:
   /// One call's answer.
   struct Answer {
@@ -33,7 +33,7 @@ class FIRAuthEngine {
   };
   using Done = std::function<void(Answer)>;
 
-  virtual ~FIRAuthEngine() = default;
+  virtual ~AuthBackend() = default;
 
   /// An error every call answers with before anything is asked (the
   /// accounts cannot be used), or none.

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 
 #include <algorithm>
 #include <deque>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
-#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabaseStreams.h"
 #include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/HTTPFetch.h"
@@ -401,7 +401,7 @@ void HostedDatabase::write(Write write, WriteDone done, std::optional<DatabasePa
           error = DatabaseError{DatabaseError::WriteFailed, "The database's answer is not JSON"};
         } else if (stored->isEmpty()) {
           error = DatabaseError{DatabaseError::WriteFailed,
-                                std::string(DatabaseEngine::NothingAtRequiredPath) + ": " + requiredPath->toString()};
+                                std::string(EmbeddedDatabase::NothingAtRequiredPath) + ": " + requiredPath->toString()};
         }
       } else if (error->code == DatabaseError::ReadFailed) {
         error->code = DatabaseError::WriteFailed;

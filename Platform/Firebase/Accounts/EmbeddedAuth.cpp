@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
+#include "Platform/Firebase/Accounts/EmbeddedAuth.h"
 
 #include <cstdio>
 #include <utility>
@@ -16,9 +16,9 @@ namespace {
 double embeddedAuthDateNow() { return RunLoop::main().clock()->dateNow(); }
 
 /// The engine's answer for an answer of the accounts.
-AuthAccounts::Done fromAccounts(FIRAuthEngine::Done done) {
+AuthAccounts::Done fromAccounts(AuthBackend::Done done) {
   return [done = std::move(done)](const AuthAccounts::Result& result) {
-    FIRAuthEngine::Answer answer;
+    AuthBackend::Answer answer;
     answer.error = FIRAuth::errorFor(result.failure, result.message);
     answer.uid = result.uid;
     answer.email = result.email;
@@ -29,7 +29,7 @@ AuthAccounts::Done fromAccounts(FIRAuthEngine::Done done) {
 
 }  // namespace
 
-FIRAuthEmbeddedEngine::FIRAuthEmbeddedEngine(const Ref<FIRApp>& app) : app_(app) {
+EmbeddedAuth::EmbeddedAuth(const Ref<FIRApp>& app) : app_(app) {
   if (auto database = app->embeddedDatabase(&unavailableReason_)) {
     accounts_ = AuthAccounts::open(database, &unavailableReason_);
     if (!accounts_)
@@ -38,28 +38,28 @@ FIRAuthEmbeddedEngine::FIRAuthEmbeddedEngine(const Ref<FIRApp>& app) : app_(app)
   }
 }
 
-Ref<NSError> FIRAuthEmbeddedEngine::unavailableError() const {
+Ref<NSError> EmbeddedAuth::unavailableError() const {
   if (!accounts_) return FIRAuth::errorFor(AuthAccounts::Failure::Internal, unavailableReason_);
   return nullptr;
 }
 
-void FIRAuthEmbeddedEngine::createAccount(const std::string& email, const std::string& password, Done done) {
+void EmbeddedAuth::createAccount(const std::string& email, const std::string& password, Done done) {
   accounts_->createAccount(email, password, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::signIn(const std::string& email, const std::string& password, Done done) {
+void EmbeddedAuth::signIn(const std::string& email, const std::string& password, Done done) {
   accounts_->signIn(email, password, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::sendPasswordReset(const std::string& email, Done done) {
+void EmbeddedAuth::sendPasswordReset(const std::string& email, Done done) {
   accounts_->sendPasswordReset(email, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::confirmPasswordReset(const std::string& code, const std::string& newPassword, Done done) {
+void EmbeddedAuth::confirmPasswordReset(const std::string& code, const std::string& newPassword, Done done) {
   accounts_->confirmPasswordReset(code, newPassword, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
+void EmbeddedAuth::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
   RunLoop::main().post([done = std::move(done)] {
     Answer answer;
     answer.error = FIRAuth::makeError(FIRAuth::InternalError,
@@ -68,26 +68,25 @@ void FIRAuthEmbeddedEngine::refreshIdToken(const std::string& /*refreshToken*/, 
   });
 }
 
-void FIRAuthEmbeddedEngine::endSignIn(const std::string& refreshToken) {
+void EmbeddedAuth::endSignIn(const std::string& refreshToken) {
   if (accounts_ && !refreshToken.empty()) accounts_->endSignIn(refreshToken);
 }
 
-std::optional<std::string> FIRAuthEmbeddedEngine::emailOfKeptSignIn(const std::string& uid,
-                                                                    const std::string& refreshToken,
-                                                                    const std::optional<std::string>& /*storedEmail*/) {
+std::optional<std::string> EmbeddedAuth::emailOfKeptSignIn(const std::string& uid, const std::string& refreshToken,
+                                                           const std::optional<std::string>& /*storedEmail*/) {
   if (!accounts_) return std::nullopt;
   return accounts_->emailOfSignIn(uid, refreshToken);
 }
 
-void FIRAuthEmbeddedEngine::signedInAs(const std::optional<std::string>& uid) {
+void EmbeddedAuth::signedInAs(const std::optional<std::string>& uid) {
   if (auto database = app_->database()) {
     if (uid) database->setAuth(DatabaseAuth{*uid});
     else database->setAuth(std::nullopt);
   }
 }
 
-void FIRAuthEmbeddedEngine::setUserModel(const std::string& modelUniqueId) {
+void EmbeddedAuth::setUserModel(const std::string& modelUniqueId) {
   if (accounts_) accounts_->setUserModel(modelUniqueId);
 }
 
-bool FIRAuthEmbeddedEngine::waitUntilIdle() { return accounts_ && accounts_->waitUntilIdle(); }
+bool EmbeddedAuth::waitUntilIdle() { return accounts_ && accounts_->waitUntilIdle(); }

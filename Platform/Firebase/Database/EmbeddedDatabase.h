@@ -40,7 +40,7 @@ class DatabaseFileWatcher;
 class DatabaseLinkService;
 class DatabaseStore;
 
-class DatabaseEngine : public DatabaseBackend {
+class EmbeddedDatabase : public DatabaseBackend {
  public:
   /// Work of another unit of the store (its own tables, its own writes of
   /// the tree) done inside a write's transaction; throwing fails the write.
@@ -54,11 +54,11 @@ class DatabaseEngine : public DatabaseBackend {
 
   /// Opens the store here (DatabaseStoreError when it cannot), then starts
   /// the thread. `updates` runs on the main loop.
-  DatabaseEngine(const std::string& file, WatchUpdate updates);
+  EmbeddedDatabase(const std::string& file, WatchUpdate updates);
   /// Finishes the work already asked for, then stops the thread.
-  ~DatabaseEngine() override;
-  DatabaseEngine(const DatabaseEngine&) = delete;
-  DatabaseEngine& operator=(const DatabaseEngine&) = delete;
+  ~EmbeddedDatabase() override;
+  EmbeddedDatabase(const EmbeddedDatabase&) = delete;
+  EmbeddedDatabase& operator=(const EmbeddedDatabase&) = delete;
 
   /// `done` runs on the main loop once the write is durable or has failed.
   /// The required path is checked in the write's own transaction

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedAuth.h"
+#include "Platform/Firebase/Accounts/HostedAuth.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +77,8 @@ void HostedAuth::post(const std::string& url, const std::string& contentType, st
   httpFetchOnWorker(std::move(request), [answer = std::move(answer)](HTTPFetchResult result) { answer(result); });
 }
 
-FIRAuthEngine::Answer HostedAuth::failureAnswer(const HTTPFetchResult& result, const char* service,
-                                                const std::string& appName) {
+AuthBackend::Answer HostedAuth::failureAnswer(const HTTPFetchResult& result, const char* service,
+                                              const std::string& appName) {
   using Failure = HTTPFetchResult::Failure;
   Answer answer;
   if (result.failure == Failure::offline || result.failure == Failure::connection ||

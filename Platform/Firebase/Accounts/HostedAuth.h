@@ -30,12 +30,12 @@
 // (signInEnded). Tokens and passwords are never written to a log line.
 #include <string>
 
-#include "Platform/Firebase/Accounts/FIRAuthEngine.h"
+#include "Platform/Firebase/Accounts/AuthBackend.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
 
 struct HTTPFetchResult;
 
-class HostedAuth : public FIRAuthEngine {
+class HostedAuth : public AuthBackend {
  public:
   /// Time-out of each request (seconds).
   static constexpr double RequestTimeout = 30;
