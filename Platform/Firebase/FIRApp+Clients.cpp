@@ -17,7 +17,6 @@
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
-#include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/RunLoop.h"
 
 void FIRApp::appConfiguredForClients() {
@@ -33,7 +32,13 @@ void FIRApp::resetClientsForTesting() {
   FIRFunctions::resetClientsForTesting();
 }
 
-bool FIRApp::waitForStorage() { return StorageBucket::waitForAll(); }
+bool FIRApp::waitForClientEngines() {
+  bool any = FIRAuth::waitForAccounts();
+  any = FIRStorage::waitForEngines() || any;
+  any = FIRFunctions::waitForEngines() || any;
+  any = FIRMessaging::waitForEngines() || any;
+  return any;
+}
 
 std::shared_ptr<Database> FIRApp::openHostedDatabase(std::string* error) {
   HostedDatabaseSettings settings;

@@ -19,7 +19,6 @@
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
-#include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/PushSendBuiltin.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
@@ -41,13 +40,9 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRFunctions, FIRHTTPSCallable, FIRHTTPSCallableResult>();
     FunctionBuiltins::registerStandardBuiltins();
     PushSendBuiltin::registerBuiltin();
-    // The host waits for the databases' threads after each command, and
-    // takes the backend's options.
+    // The host waits for the databases and the other clients' engines
+    // after each command, and takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
-    HeadlessHostExtensions::addSettle(&FIRAuth::waitForAccounts);
-    // A function still running after this long is left to its time-out,
-    // which the run loop's clock (a script's `wait`) brings.
-    HeadlessHostExtensions::addSettle([] { return FunctionRunner::waitForRunning(5); });
     HeadlessHostExtensions::addOption(
         BackendHostOptions::DirectoryOption, [](const std::string& folder) { FIRApp::setBackendDirectory(folder); },
         BackendHostOptions::DirectoryHelp);

@@ -144,7 +144,7 @@ bool FIRApp::waitForDatabases() {
       }
     }
   }
-  any = waitForStorage() || any;
+  any = waitForClientEngines() || any;
   // Requests (probes included) are fetches the host waits for anyway; a
   // stream is given a moment to come back while the server is not reached
   // (it may be waiting out its backoff), longer while it is.

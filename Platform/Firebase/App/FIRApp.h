@@ -51,8 +51,8 @@ class FIRApp : public NSObject {
   std::shared_ptr<EmbeddedDatabase> embeddedDatabase(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
-  /// for its thread (see Database::waitUntilIdle) and for the storage
-  /// buckets' threads; answers whether any had work. The host's settle.
+  /// for its thread (see Database::waitUntilIdle) and for the engines of
+  /// the other clients; answers whether any had work. The host's settle.
   /// A connected hosted database with requests or streams under way
   /// (DatabaseBackend::isBusy) counts as work, so that the host keeps
   /// turning the main loop until their answers are in (at most
@@ -103,8 +103,9 @@ class FIRApp : public NSObject {
   static void appConfiguredForClients();
   /// Forgets every client of every app (before the apps are forgotten).
   static void resetClientsForTesting();
-  /// Waits for the storage buckets' threads; whether any had work.
-  static bool waitForStorage();
+  /// Asks the engines of every client (accounts, storage, functions,
+  /// messaging) to finish what they were asked; whether any had work.
+  static bool waitForClientEngines();
   /// Opens the hosted service's database at the hosted settings' database
   /// URL (not empty), with the signed-in user's ID token; none, with the
   /// reason in `error`, when it cannot be opened.

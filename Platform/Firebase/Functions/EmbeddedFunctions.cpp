@@ -16,6 +16,8 @@
 
 EmbeddedFunctions::EmbeddedFunctions(Ref<FIRApp> app) : app_(std::move(app)) {}
 
+bool EmbeddedFunctions::waitUntilIdle() { return FunctionRunner::waitForRunning(SettleSeconds); }
+
 void EmbeddedFunctions::call(const std::string& name, const id& data, Done done) {
   std::optional<std::string> json =
       data ? NSJSONSerialization::dataWithJSONObject(data, NSJSONSerialization::WritingFragmentsAllowed)

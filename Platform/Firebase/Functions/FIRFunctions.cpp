@@ -78,6 +78,12 @@ Ref<FIRFunctions> FIRFunctions::functionsForApp(const Ref<FIRApp>& app) {
 
 void FIRFunctions::resetClientsForTesting() { functionsClients().clear(); }
 
+bool FIRFunctions::waitForEngines() {
+  bool any = false;
+  for (const auto& [app, client] : functionsClients()) any = client->backend_->waitUntilIdle() || any;
+  return any;
+}
+
 Ref<FIRHTTPSCallable> FIRFunctions::HTTPSCallableWithName(const std::string& name) {
   return FIRHTTPSCallable::make(selfRef(), name);
 }

@@ -79,6 +79,8 @@ class HostedFunctions : public FunctionsBackend {
   /// Posts the call with the signed-in user's ID token, renewed once when
   /// the server refuses it (HostedTokenRenewal).
   void call(const std::string& name, const id& data, Done done) override;
+  /// The answers come from the server: nothing here to wait for.
+  bool waitUntilIdle() override { return false; }
 
  private:
   Ref<FIRApp> app_;

@@ -27,6 +27,9 @@ class EmbeddedMessaging : public MessagingBackend {
   bool hasTopics() const override { return true; }
   void subscribe(const std::string& token, const std::string& topic) override;
   void unsubscribe(const std::string& token, const std::string& topic) override;
+  /// Nothing runs on a thread of its own: the topic writes are the
+  /// embedded database's, which settles with it.
+  bool waitUntilIdle() override { return false; }
 
  private:
   void changeTopic(const std::string& token, const std::string& topic, bool subscribe);

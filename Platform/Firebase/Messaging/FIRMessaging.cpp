@@ -104,6 +104,12 @@ void FIRMessaging::resetForTesting() {
 
 void FIRMessaging::resetBackendsForTesting() { messaging()->backends_.clear(); }
 
+bool FIRMessaging::waitForEngines() {
+  bool any = false;
+  for (const auto& [app, backend] : messaging()->backends_) any = backend->waitUntilIdle() || any;
+  return any;
+}
+
 MessagingBackend& FIRMessaging::defaultAppBackend() {
   const Ref<FIRApp> app = FIRApp::defaultApp();
   auto& backend = backends_[app];

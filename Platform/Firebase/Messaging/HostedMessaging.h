@@ -15,4 +15,6 @@ class HostedMessaging : public MessagingBackend {
   bool hasTopics() const override { return false; }
   void subscribe(const std::string& token, const std::string& topic) override;
   void unsubscribe(const std::string& token, const std::string& topic) override;
+  /// Nothing runs on a thread of its own.
+  bool waitUntilIdle() override { return false; }
 };

@@ -39,4 +39,7 @@ class MessagingBackend {
   /// error, and a backend without topics says there that nothing changed.
   virtual void subscribe(const std::string& token, const std::string& topic) = 0;
   virtual void unsubscribe(const std::string& token, const std::string& topic) = 0;
+  /// Waits for the engine's own threads; answers whether there was
+  /// anything. Part of the host's settle.
+  virtual bool waitUntilIdle() = 0;
 };

@@ -33,6 +33,12 @@ void FIRStorage::resetClientsForTesting() {
   StorageBucket::closeAllForTesting();
 }
 
+bool FIRStorage::waitForEngines() {
+  bool any = false;
+  for (const auto& [app, client] : storageClients()) any = client->backend_->waitUntilIdle() || any;
+  return any;
+}
+
 Ref<FIRStorage> FIRStorage::storageForApp(const Ref<FIRApp>& app) {
   if (!app) throw NSException(NSException::InvalidArgument, "storageForApp: needs a configured app");
   auto& client = storageClients()[app.get()];

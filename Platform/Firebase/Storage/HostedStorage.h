@@ -57,6 +57,8 @@ class HostedStorage : public StorageBackend {
   void downloadURL(const std::string& name, URLCompletion completion) override;
   void read(const std::string& name, int64_t maxSize, DataCompletion completion) override;
   void remove(const std::string& name, DeleteCompletion completion) override;
+  /// The answers come from the server: nothing here to wait for.
+  bool waitUntilIdle() override { return false; }
 
  private:
   // The requests, once the ID token is had (none: nobody is signed in).
