@@ -9,6 +9,7 @@
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/BackendEngineFactories.h"
 #include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
@@ -38,6 +39,7 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     objc::declareClasses<FIRFunctions, FIRHTTPSCallable, FIRHTTPSCallableResult>();
+    BackendEngineFactories::registerBoth();
     FunctionBuiltins::registerStandardBuiltins();
     PushSendBuiltin::registerBuiltin();
     // The host waits for the databases and the other clients' engines

@@ -9,7 +9,8 @@
 
 #include "Platform/Firebase/Accounts/EmbeddedAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
-#include "Platform/Firebase/Accounts/HostedAuth.h"
+#include "Platform/Firebase/App/AppClients.h"
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
@@ -28,42 +29,27 @@
 
 namespace {
 
-// One client per app, for the life of the process (main thread only).
-std::map<const FIRApp*, Ref<FIRAuth>>& authClients() {
-  static std::map<const FIRApp*, Ref<FIRAuth>> made;
-  return made;
-}
-
 /// The main loop's monotonic time (the manual clock in tests).
 double authClockNow() { return RunLoop::main().clock()->now(); }
 
 }  // namespace
 
-void FIRAuth::resetClientsForTesting() { authClients().clear(); }
+void FIRAuth::resetClientsForTesting() { AppClients<FIRAuth>::made().clear(); }
 
 bool FIRAuth::waitForAccounts() {
   bool hadWork = false;
-  for (const auto& [app, client] : authClients())
+  for (const auto& [app, client] : AppClients<FIRAuth>::made())
     if (client->engine_->waitUntilIdle()) hadWork = true;
   return hadWork;
 }
 
 Ref<FIRAuth> FIRAuth::authWithApp(const Ref<FIRApp>& app) {
-  if (!app) throw NSException(NSException::InvalidArgument, "authWithApp: needs a configured app");
-  auto& client = authClients()[app.get()];
-  if (!client) {
-    client = std::make_shared<FIRAuth>();
-    client->app_ = app;
-    if (app->hostedConfig()) {
-      client->engine_ = std::make_unique<HostedAuth>(*app->hostedConfig(), app->name());
-    } else {
-      auto embedded = std::make_unique<EmbeddedAuth>(app);
-      client->accounts_ = embedded->accounts();
-      client->engine_ = std::move(embedded);
-    }
-    client->restoreSignIn();
-  }
-  return client;
+  return AppClients<FIRAuth>::of(app, "authWithApp:", [&](FIRAuth& client) {
+    client.app_ = app;
+    client.engine_ = BackendEngines::forApp(app.get()).auth(app);
+    if (auto* embedded = dynamic_cast<EmbeddedAuth*>(client.engine_.get())) client.accounts_ = embedded->accounts();
+    client.restoreSignIn();
+  });
 }
 
 void FIRAuth::setPasswordHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit) {

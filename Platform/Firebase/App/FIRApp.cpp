@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/EmbeddedDatabase.h"
@@ -32,16 +33,11 @@ std::string& backendFolder() {
   return folder;
 }
 
-/// One database per project file, shared by the apps of that project.
+/// The apps' open databases, by app name, for the host's settle (apps of
+/// one embedded project share theirs).
 std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
   static std::map<std::string, std::weak_ptr<Database>> databases;
   return databases;
-}
-
-/// The embedded stores of the open databases, by project file.
-std::map<std::string, std::weak_ptr<EmbeddedDatabase>>& openStores() {
-  static std::map<std::string, std::weak_ptr<EmbeddedDatabase>> stores;
-  return stores;
 }
 
 /// The host's --backend and --backend-config, and what they selected.
@@ -129,7 +125,6 @@ void FIRApp::resetAppsForTesting() {
   apps().clear();
   firstApp() = nullptr;
   openDatabases().clear();
-  openStores().clear();
 }
 
 bool FIRApp::waitForDatabases() {
@@ -153,7 +148,7 @@ bool FIRApp::waitForDatabases() {
 
 const std::string& FIRApp::backendMode() const {
   static const std::string hosted = "hosted", embedded = "embedded";
-  return hostedConfig_ ? hosted : embedded;
+  return BackendEngines::modeOf(this) == BackendEngines::Mode::Hosted ? hosted : embedded;
 }
 
 void FIRApp::setHostBackendMode(std::string mode) {
@@ -203,39 +198,23 @@ std::string FIRApp::backendDirectory() {
 }
 
 std::shared_ptr<Database> FIRApp::database(std::string* error) {
-  if (!database_ && databaseError_.empty() && hostedConfig_) {
-    if (hostedConfig_->databaseURL.empty()) {
-      databaseError_ = "the hosted settings name no database (endpoints.database) and the options no DATABASE_URL";
-    } else {
-      database_ = openHostedDatabase(&databaseError_);
-      if (database_) openDatabases()["hosted " + name_] = database_;
-    }
-    if (!database_)
-      std::fprintf(stderr, "FIRApp \"%s\": the hosted database cannot be used: %s\n", name_.c_str(),
-                   databaseError_.c_str());
-  }
   if (!database_ && databaseError_.empty()) {
-    const std::string folder = backendDirectory();
-    const std::string key = folder + "/" + options_->projectID();
-    if (auto open = openStores()[key].lock()) {
-      store_ = open;
+    BackendEngines::OpenedDatabase opened = BackendEngines::forApp(this).database(*this, &databaseError_);
+    database_ = std::move(opened.database);
+    store_ = std::move(opened.store);
+    if (database_) {
+      openDatabases()[name_] = database_;
     } else {
-      store_ = Database::openEmbedded(folder, options_->projectID(), &databaseError_);
-      if (store_) {
-        openStores()[key] = store_;
-        openDatabases()[key] = store_->database();
-      } else {
-        std::fprintf(stderr, "FIRApp \"%s\": the database cannot be used: %s\n", name_.c_str(), databaseError_.c_str());
-      }
+      const bool hosted = BackendEngines::modeOf(this) == BackendEngines::Mode::Hosted;
+      std::fprintf(stderr, "FIRApp \"%s\": the %sdatabase cannot be used: %s\n", name_.c_str(), hosted ? "hosted " : "",
+                   databaseError_.c_str());
     }
-    if (store_) database_ = store_->database();
   }
   if (!database_ && error) *error = databaseError_;
   return database_;
 }
 
 std::shared_ptr<EmbeddedDatabase> FIRApp::embeddedDatabase(std::string* error) {
-  if (hostedConfig_) return nullptr;  // its data is the hosted service's
   database(error);
   return store_;
 }

@@ -39,10 +39,11 @@ class FIRApp : public NSObject {
   const std::string& name() const { return name_; }
   const Ref<FIROptions>& options() const { return options_; }
 
-  /// The project's database, opened on first use; none, with the reason in
-  /// `error`, when it cannot be opened. A hosted app's is the hosted
-  /// service's database at its settings' database URL (one per app), with
-  /// the signed-in user's ID token.
+  /// The project's database, opened on first use by the engines of the
+  /// app's mode (BackendEngines); none, with the reason in `error`, when it
+  /// cannot be opened. A hosted app's is the hosted service's database at
+  /// its settings' database URL (one per app), with the signed-in user's ID
+  /// token; apps of one embedded project share theirs.
   std::shared_ptr<Database> database(std::string* error = nullptr);
   /// The embedded store of the project's database, for the services that
   /// live only in it (the accounts, the push inbox); none for a hosted app
@@ -96,9 +97,8 @@ class FIRApp : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d);
 
  private:
-  // What the app asks of the clients made from it and of the hosted
-  // database: defined above them, with the library's registration
-  // (FIRApp+Clients.cpp).
+  // What the app asks of the clients made from it: defined above them,
+  // with the library's registration (FIRApp+Clients.cpp).
   /// Tells the clients that wait for a project that an app is configured.
   static void appConfiguredForClients();
   /// Forgets every client of every app (before the apps are forgotten).
@@ -106,10 +106,6 @@ class FIRApp : public NSObject {
   /// Asks the engines of every client (accounts, storage, functions,
   /// messaging) to finish what they were asked; whether any had work.
   static bool waitForClientEngines();
-  /// Opens the hosted service's database at the hosted settings' database
-  /// URL (not empty), with the signed-in user's ID token; none, with the
-  /// reason in `error`, when it cannot be opened.
-  std::shared_ptr<Database> openHostedDatabase(std::string* error);
 
   std::string name_;
   Ref<FIROptions> options_;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <utility>
 
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Messaging/EmbeddedMessaging.h"
-#include "Platform/Firebase/Messaging/HostedMessaging.h"
+#include "Platform/Firebase/Messaging/MessagingBackend.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -113,10 +113,7 @@ bool FIRMessaging::waitForEngines() {
 MessagingBackend& FIRMessaging::defaultAppBackend() {
   const Ref<FIRApp> app = FIRApp::defaultApp();
   auto& backend = backends_[app];
-  if (!backend) {
-    if (app && app->hostedConfig()) backend = std::make_unique<HostedMessaging>();
-    else backend = std::make_unique<EmbeddedMessaging>(app);
-  }
+  if (!backend) backend = BackendEngines::forApp(app.get()).messaging(app);
   return *backend;
 }
 

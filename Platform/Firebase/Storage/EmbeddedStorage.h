@@ -39,6 +39,7 @@ class EmbeddedStorage : public StorageBackend {
   void remove(const std::string& name, DeleteCompletion completion) override;
   /// Waits for the bucket's thread.
   bool waitUntilIdle() override { return bucket_ && bucket_->waitUntilIdle(); }
+  const std::string& bucketName() const override { return bucketName_; }
 
  private:
   /// Whether `operation` may be queued for the object `name`: the bucket

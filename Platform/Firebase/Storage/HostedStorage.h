@@ -59,6 +59,7 @@ class HostedStorage : public StorageBackend {
   void remove(const std::string& name, DeleteCompletion completion) override;
   /// The answers come from the server: nothing here to wait for.
   bool waitUntilIdle() override { return false; }
+  const std::string& bucketName() const override { return config_.storageBucket; }
 
  private:
   // The requests, once the ID token is had (none: nobody is signed in).

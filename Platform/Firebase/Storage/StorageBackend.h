@@ -50,6 +50,8 @@ class StorageBackend {
   /// asked (their answers are then on the main loop); answers whether there
   /// was anything. Part of the host's settle.
   virtual bool waitUntilIdle() = 0;
+  /// The bucket the objects' metadata names; empty when none is named.
+  virtual const std::string& bucketName() const = 0;
 
  protected:
   /// Answers `completion`, when there is one, later on the main loop with
