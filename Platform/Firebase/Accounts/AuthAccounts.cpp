@@ -468,7 +468,7 @@ void AuthAccounts::setUserModel(const std::string& modelUniqueId) {
   if (modelUniqueId.empty() || DatabasePath::keyError(modelUniqueId)) return;
   std::weak_ptr<EmbeddedDatabase> weak = database_;
   database_->read(*DatabasePath::parse(UserModelPath), DatabaseQuery(),
-                  [weak, modelUniqueId](const DatabaseResult& error, const DatabaseValue& stored) {
+                  [weak, modelUniqueId](const DatabaseValue& stored, const DatabaseResult& error) {
                     auto database = weak.lock();
                     if (!database || error) return;
                     if (stored == DatabaseValue::string(modelUniqueId)) return;

@@ -15,10 +15,9 @@ class NSError;
 
 class AuthBackend {
  public:
-  /// One call's answer.
+  /// One call's answer, handed with its error (FIRAuth::ErrorDomain; none
+  /// when the call succeeded).
   struct Answer {
-    /// The client's error (FIRAuth::ErrorDomain), or none.
-    Ref<NSError> error;
     std::string uid;
     std::string email;
     /// A new sign-in's refresh token (sign-up, sign-in; a refresh when the
@@ -31,7 +30,7 @@ class AuthBackend {
     /// a disabled account): the device signs out.
     bool signInEnded = false;
   };
-  using Done = std::function<void(Answer)>;
+  using Done = std::function<void(Answer answer, Ref<NSError> error)>;
 
   virtual ~AuthBackend() = default;
 

@@ -19,11 +19,10 @@ double embeddedAuthDateNow() { return RunLoop::main().clock()->dateNow(); }
 AuthAccounts::Done fromAccounts(AuthBackend::Done done) {
   return [done = std::move(done)](const AuthAccounts::Result& result) {
     AuthBackend::Answer answer;
-    answer.error = FIRAuth::errorFor(result.failure, result.message);
     answer.uid = result.uid;
     answer.email = result.email;
     answer.refreshToken = result.refreshToken;
-    done(std::move(answer));
+    done(std::move(answer), FIRAuth::errorFor(result.failure, result.message));
   };
 }
 
@@ -61,10 +60,8 @@ void EmbeddedAuth::confirmPasswordReset(const std::string& code, const std::stri
 
 void EmbeddedAuth::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
   RunLoop::main().post([done = std::move(done)] {
-    Answer answer;
-    answer.error = FIRAuth::makeError(FIRAuth::InternalError,
-                                      "The embedded backend hands out no ID tokens: the app is not hosted.");
-    done(std::move(answer));
+    done(Answer{}, FIRAuth::makeError(FIRAuth::InternalError,
+                                      "The embedded backend hands out no ID tokens: the app is not hosted."));
   });
 }
 

@@ -143,7 +143,8 @@ class FIRAuth : public NSObject {
   /// Runs the checks every call shares: an error, or none to go on.
   Ref<NSError> unavailableError() const;
   /// The completion of a sign-up or sign-in.
-  void finishSignIn(AuthBackend::Answer answer, const AuthResultCompletion& completion);
+  void finishSignIn(const AuthBackend::Answer& answer, const Ref<NSError>& error,
+                    const AuthResultCompletion& completion);
   /// Keeps a new ID token.
   void keepIdToken(const std::string& token, double lifetime);
   /// Asks the engine for a new ID token, once for every waiting caller.

@@ -327,7 +327,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
         self->noteQuery(path, query);
         self->backend_->read(path, query,
                              [path, query, callback = std::move(callback), cancel = std::move(cancel)](
-                                 DatabaseResult error, DatabaseValue value) {
+                                 DatabaseValue value, DatabaseResult error) {
                                if (error) {
                                  if (cancel) cancel(*error);
                                  return;

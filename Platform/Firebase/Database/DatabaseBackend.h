@@ -24,7 +24,9 @@ class DatabaseBackend {
   /// Replaces the value at each path; all are written or none.
   using Write = std::vector<std::pair<DatabasePath, DatabaseValue>>;
   using WriteDone = std::function<void(DatabaseResult)>;
-  using ReadDone = std::function<void(DatabaseResult, DatabaseValue)>;
+  /// Every answer is its value, then its error (none: it succeeded); a
+  /// write has no value.
+  using ReadDone = std::function<void(DatabaseValue, DatabaseResult)>;
 
   /// What a backend tells its Database, on the main loop.
   struct Events {

@@ -255,7 +255,7 @@ void EmbeddedDatabase::process(std::deque<Operation>& batch) {
           value = store_->readWindow(op.path, op.query);
         } catch (const std::exception& error) { result = DatabaseError{DatabaseError::ReadFailed, error.what()}; }
         post([done = std::move(op.readDone), result = std::move(result), value = std::move(value)] {
-          done(result, value);
+          done(value, result);
         });
         break;
       }

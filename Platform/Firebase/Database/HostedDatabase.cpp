@@ -253,18 +253,18 @@ struct HostedDatabase::Impl {
          [query, done = std::move(done), finished](DatabaseResult error, const HTTPFetchResult& result) {
            finished();
            if (error) {
-             if (done) done(error, DatabaseValue());
+             if (done) done(DatabaseValue(), error);
              return;
            }
            std::string problem;
            auto value = DatabaseValue::fromJSON(result.body, &problem);
            if (!value) {
              if (done)
-               done(DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem},
-                    DatabaseValue());
+               done(DatabaseValue(),
+                    DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem});
              return;
            }
-           if (done) done(std::nullopt, query.window(value->normalized()));
+           if (done) done(query.window(value->normalized()), std::nullopt);
          });
   }
 

@@ -81,6 +81,12 @@ void checkTopicName(const std::string& topic, const char* selector) {
     throw NSException(NSException::InvalidArgument, std::string(selector) + " needs a topic name");
 }
 
+/// A topic change the backend could not make is told on standard error,
+/// where the user looks for it; the device keeps its topics either way.
+void tellTopicFailure(const Ref<NSError>& error) {
+  if (error) std::cerr << "FIRMessaging: " << error->localizedDescription() << "\n";
+}
+
 }  // namespace
 
 Ref<FIRMessaging> FIRMessaging::messaging() {
@@ -176,8 +182,8 @@ void FIRMessaging::changeTopic(const std::string& topic, bool subscribe) {
       return;
     }
   }
-  if (subscribe) backend.subscribe(token_, topic);
-  else backend.unsubscribe(token_, topic);
+  if (subscribe) backend.subscribe(token_, topic, tellTopicFailure);
+  else backend.unsubscribe(token_, topic, tellTopicFailure);
 }
 
 void FIRMessaging::applyTopicsToProject() {
@@ -185,8 +191,8 @@ void FIRMessaging::applyTopicsToProject() {
   MessagingBackend& backend = defaultAppBackend();
   if (!backend.hasTopics()) return;  // the kept topics wait for a backend that has them
   const auto removed = std::exchange(removedBeforeToken_, {});
-  for (const auto& topic : removed) backend.unsubscribe(token_, topic);
-  for (const auto& topic : readTopics()) backend.subscribe(token_, topic);
+  for (const auto& topic : removed) backend.unsubscribe(token_, topic, tellTopicFailure);
+  for (const auto& topic : readTopics()) backend.subscribe(token_, topic, tellTopicFailure);
 }
 
 std::set<std::string> FIRMessaging::subscribedTopics() const { return readTopics(); }
