@@ -215,7 +215,10 @@ std::shared_ptr<Database> FIRApp::database(std::string* error) {
 }
 
 std::shared_ptr<EmbeddedDatabase> FIRApp::embeddedDatabase(std::string* error) {
-  database(error);
+  std::string reason;
+  database(&reason);
+  // A hosted app has no store here, which is no failure.
+  if (!store_ && error && BackendEngines::modeOf(this) == BackendEngines::Mode::Embedded) *error = reason;
   return store_;
 }
 

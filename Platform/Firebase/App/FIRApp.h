@@ -47,8 +47,9 @@ class FIRApp : public NSObject {
   std::shared_ptr<Database> database(std::string* error = nullptr);
   /// The embedded store of the project's database, for the services that
   /// live only in it (the accounts, the push inbox); none for a hosted app
-  /// (`error` left as it is: nothing failed, there is no such store) or,
-  /// with the reason, when the database cannot be opened.
+  /// (`error` left as it is, its database's failure included: there is no
+  /// such store, which is no failure) or, with the reason, when the
+  /// embedded database cannot be opened.
   std::shared_ptr<EmbeddedDatabase> embeddedDatabase(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
