@@ -20,6 +20,7 @@
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Firebase/Storage/StorageFolder.h"
@@ -1019,7 +1020,7 @@ struct HostedLoopbackServer::Impl {
       std::optional<std::string> uid;
       if (!bearerUid(authorization, &uid))
         return respond(401, "{\"error\":{\"status\":\"UNAUTHENTICATED\",\"message\":\"Unauthenticated\"}}");
-      FunctionRunner::Request call{backendDir, owner.projectId_, name, dataJSON, uid, owner.database_};
+      FunctionRunner::Request call{backendDir, owner.projectId_, name, dataJSON, uid, owner.store_};
       FunctionRunner::call(call, [respond](const FunctionRunner::Answer& answer) {
         if (const auto* error = std::get_if<FunctionError>(&answer)) {
           respond(hostedCallableStatus(error->status), "{\"error\":{\"status\":" + hostedQuote(error->status) +
@@ -1048,9 +1049,10 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
     return false;
   };
   std::string reason;
-  database_ = Database::open(backendDir, projectId, &reason);
-  if (!database_) return fail(reason);
-  accounts_ = AuthAccounts::open(database_, &reason);
+  store_ = Database::openEmbedded(backendDir, projectId, &reason);
+  if (!store_) return fail(reason);
+  database_ = store_->database();
+  accounts_ = AuthAccounts::open(store_, &reason);
   if (!accounts_) return fail(reason);
   projectId_ = projectId;
   options_ = std::move(options);
@@ -1153,6 +1155,7 @@ void HostedLoopbackServer::stop() {
   if (accounts_) accounts_->waitUntilIdle();
   accounts_.reset();
   database_.reset();
+  store_.reset();
 }
 
 bool HostedLoopbackServer::isRunning() const { return impl_ && impl_->server.is_running(); }

@@ -50,6 +50,7 @@
 
 class AuthAccounts;
 class Database;
+class EmbeddedDatabase;
 class StorageBucket;
 
 struct HostedLoopbackServerOptions {
@@ -118,6 +119,7 @@ class HostedLoopbackServer {
   /// The embedded objects served (main thread), for a test's own reads
   /// and writes beside the server's.
   std::shared_ptr<Database> database() const { return database_; }
+  std::shared_ptr<EmbeddedDatabase> store() const { return store_; }
   std::shared_ptr<AuthAccounts> accounts() const { return accounts_; }
 
   /// The requests received so far, first first.
@@ -177,6 +179,7 @@ class HostedLoopbackServer {
   Options options_;
   int port_ = 0;
   std::shared_ptr<Database> database_;
+  std::shared_ptr<EmbeddedDatabase> store_;
   std::shared_ptr<AuthAccounts> accounts_;
 
   // Woken whenever a handler posts work to the main loop or a client

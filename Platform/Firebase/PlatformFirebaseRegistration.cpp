@@ -9,6 +9,7 @@
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/BackendEngineFactories.h"
 #include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Firebase/DatabaseClient/FIRDataSnapshot.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
@@ -19,7 +20,6 @@
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
-#include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/PushSendBuiltin.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
@@ -39,15 +39,12 @@ void registerPlatformFirebase() {
     objc::declareClasses<FIRMessaging>();
     objc::declareClasses<FIRStorage, FIRStorageReference, FIRStorageMetadata>();
     objc::declareClasses<FIRFunctions, FIRHTTPSCallable, FIRHTTPSCallableResult>();
+    BackendEngineFactories::registerBoth();
     FunctionBuiltins::registerStandardBuiltins();
     PushSendBuiltin::registerBuiltin();
-    // The host waits for the databases' threads after each command, and
-    // takes the backend's options.
+    // The host waits for the databases and the other clients' engines
+    // after each command, and takes the backend's options.
     HeadlessHostExtensions::addSettle(&FIRApp::waitForDatabases);
-    HeadlessHostExtensions::addSettle(&FIRAuth::waitForAccounts);
-    // A function still running after this long is left to its time-out,
-    // which the run loop's clock (a script's `wait`) brings.
-    HeadlessHostExtensions::addSettle([] { return FunctionRunner::waitForRunning(5); });
     HeadlessHostExtensions::addOption(
         BackendHostOptions::DirectoryOption,
         [](const std::string& folder) {

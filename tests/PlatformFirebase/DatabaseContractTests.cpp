@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseRules.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 #include "Platform/Firebase/DatabaseClient/FIRServerValue.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
@@ -77,10 +77,12 @@ class EmbeddedBackend : public ContractBackend {
   std::shared_ptr<Database> open(const fs::path& folder, const std::optional<std::string>& rules) override {
     if (database_) database_->waitUntilIdle();
     database_.reset();
+    store_.reset();
     writeRules(folder / ProjectId, rules);
     std::string error;
-    database_ = Database::open(folder.string(), ProjectId, &error);
-    EXPECT_TRUE(database_) << error;
+    store_ = Database::openEmbedded(folder.string(), ProjectId, &error);
+    EXPECT_TRUE(store_) << error;
+    database_ = store_ ? store_->database() : nullptr;
     return database_;
   }
   bool pumpUntil(const std::function<bool()>& done) override {
@@ -100,23 +102,24 @@ class EmbeddedBackend : public ContractBackend {
   }
   void serverSet(const DatabasePath& path, const DatabaseValue& value) override {
     {
-      DatabaseStore other(database_->file());
+      DatabaseStore other(store_->file());
       other.begin();
       other.set(path, value);
       other.recordChange(path);
       other.commit();
     }
     // What the file watcher does when it next looks, done now.
-    database_->engine().pollNow();
+    store_->pollNow();
     settle();
   }
   std::string serverRead(const DatabasePath& path) override {
     database_->waitUntilIdle();
-    return DatabaseStore(database_->file()).read(path).toJSON();
+    return DatabaseStore(store_->file()).read(path).toJSON();
   }
 
  private:
   std::shared_ptr<Database> database_;
+  std::shared_ptr<EmbeddedDatabase> store_;
 };
 
 /// The hosted client, talking to a loopback server that serves an embedded
@@ -168,7 +171,7 @@ class HostedBackend : public ContractBackend {
   }
   std::string serverRead(const DatabasePath& path) override {
     server_->database()->waitUntilIdle();
-    return DatabaseStore(server_->database()->file()).read(path).toJSON();
+    return DatabaseStore(server_->store()->file()).read(path).toJSON();
   }
 
  private:
@@ -432,7 +435,7 @@ TEST_P(DatabaseContract, AnUpdateRequiringAPathIsMadeOnlyWhileItHoldsSomething) 
                 [&results](DatabaseResult error) { results[2] = error ? error->message : "ok"; });
   settleUntil([&] { return std::find(results.begin(), results.end(), "pending") == results.end(); });
   EXPECT_EQ(results[0], "ok");
-  EXPECT_EQ(results[1], std::string(DatabaseEngine::NothingAtRequiredPath) + ": /data/m/k2");
+  EXPECT_EQ(results[1], std::string(EmbeddedDatabase::NothingAtRequiredPath) + ": /data/m/k2");
   EXPECT_EQ(results[2], "ok");
   EXPECT_EQ(readNow("/"), R"({"data":{"m":{"k1":{"name":"new"}}},"links":{"k1":true},"other":1})");
 }

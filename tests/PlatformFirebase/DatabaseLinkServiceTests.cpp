@@ -231,7 +231,7 @@ TEST_F(LinkServiceTest, AFileMadeWithoutTheLinksTableGetsItAtOpening) {
                        {"data/A/r", record("A", "r", "Rome")},
                        {"relationships/B/A|v/r", R"("o")"}}),
             "ok");
-  const std::string file = database->file();
+  const std::string file = store().file();
   database->waitUntilIdle();
   database.reset();
   sqlite3* db = nullptr;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseListenerTests {
@@ -14,13 +14,13 @@ namespace DatabaseListenerTests {
 TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
   // The store polls only where the file cannot be watched; here it can, so
   // the commit alone must bring the change, without pollNow().
-  ASSERT_TRUE(database->engine().wakesOnFileChanges());
+  ASSERT_TRUE(store().wakesOnFileChanges());
   std::vector<std::string> values;
   database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value,
                     [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
   settle();
   {
-    DatabaseStore other(database->file());
+    DatabaseStore other(store().file());
     other.begin();
     other.set(pathOf("/shared"), parseJSON("1"));
     other.recordChange(pathOf("/shared"));
@@ -37,12 +37,12 @@ TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
   EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
 }
 
-TEST(DatabaseEngineWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
+TEST(EmbeddedDatabaseWatch, EachUpdateShowsTheChangeItIsTaggedWith) {
   ScopedTestFolder folder{"backend-engine"};
   ManualMainLoop loop;
   std::filesystem::create_directories(folder.path);
   std::vector<std::pair<int64_t, std::string>> updates;
-  DatabaseEngine engine(
+  EmbeddedDatabase engine(
       (folder.path / "backend.sqlite").string(),
       [&](uint64_t, int64_t sequence, DatabaseValue value) { updates.emplace_back(sequence, value.toJSON()); });
   engine.watch(1, pathOf("/n"), DatabaseQuery());

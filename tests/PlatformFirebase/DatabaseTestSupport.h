@@ -9,6 +9,7 @@
 
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseQuery.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/TestFolder.h"
@@ -43,8 +44,10 @@ class DatabaseTest : public ::testing::Test {
   DatabaseTest() {
     NetworkReachability::setReachable(true);
     std::string error;
-    database = Database::open(folder.path.string(), "demo-project", &error);
-    EXPECT_TRUE(database) << error;
+    auto opened = Database::openEmbedded(folder.path.string(), "demo-project", &error);
+    EXPECT_TRUE(opened) << error;
+    if (opened) database = opened->database();
+    embedded = opened;
   }
   ~DatabaseTest() override {
     if (database) database->waitUntilIdle();
@@ -76,5 +79,9 @@ class DatabaseTest : public ::testing::Test {
 
   ScopedTestFolder folder{"backend"};
   ManualMainLoop loop;
+  /// The database's embedded store, while the database is open.
+  EmbeddedDatabase& store() const { return *embedded.lock(); }
+
   std::shared_ptr<Database> database;
+  std::weak_ptr<EmbeddedDatabase> embedded;
 };

@@ -17,6 +17,7 @@
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/Functions/FunctionRunner.h"
+#include "Platform/Firebase/Functions/FunctionsBackend.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -401,6 +402,21 @@ TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDom
   // The default app's client is the first app's when none is named the default.
   Ref<FIRFunctions> defaultClient = objc::send<Ref<FIRFunctions>>(FIRFunctions::staticClass()->self(), "functions");
   EXPECT_EQ(defaultClient->app(), FIRApp::appNamed("functions-app"));
+}
+
+TEST_F(FunctionsTest, TheHostsSettleWaitsForTheClientsRunningFunctions) {
+  // The host's one settle asks every client's engine: a function still
+  // running when a command ends is waited for, and its answer is then on
+  // the main loop.
+  writeFunction("slow", "cat > /dev/null\nsleep 0.2\necho '{\"result\": 7}'");
+  std::string answered;
+  FIRFunctions::functionsForApp(FIRApp::appNamed("functions-app"))
+      ->backend()
+      .call("slow", nullptr,
+            [&](id result, Ref<NSError> error) { answered = error ? error->localizedDescription() : jsonOf(result); });
+  EXPECT_TRUE(FIRApp::waitForDatabases());
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ("7", answered);
 }
 
 TEST_F(FunctionsTest, TheUserModelIdBuiltInRecordsTheIdAndAnswersSuccess) {

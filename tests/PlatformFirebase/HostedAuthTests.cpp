@@ -14,10 +14,10 @@
 
 #include "Platform/Firebase/Accounts/FIRAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSError.h"

@@ -215,6 +215,7 @@ TEST_F(HostedClients, MessagingHasNoTokenAndTopicsAreLoggedNoOps) {
   ::testing::internal::CaptureStderr();
   FIRMessaging::messaging()->subscribeToTopic("news");
   FIRMessaging::messaging()->unsubscribeFromTopic("news");
+  RunLoop::main().runUntilIdle();  // the backend answers later, and the client tells it
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("\"news\" is not subscribed"), std::string::npos) << log;
   EXPECT_NE(log.find("\"news\" is not unsubscribed"), std::string::npos) << log;

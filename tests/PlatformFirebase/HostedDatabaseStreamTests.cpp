@@ -20,8 +20,8 @@
 
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseBackend.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
-#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabaseStreams.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
@@ -47,7 +47,7 @@ class StreamsBackend : public DatabaseBackend {
     RunLoop::main().post([done] { done(DatabaseError{DatabaseError::Unavailable, "not here"}); });
   }
   void read(DatabasePath, DatabaseQuery, ReadDone done) override {
-    RunLoop::main().post([done] { done(DatabaseError{DatabaseError::Unavailable, "not here"}, DatabaseValue()); });
+    RunLoop::main().post([done] { done(DatabaseValue(), DatabaseError{DatabaseError::Unavailable, "not here"}); });
   }
   void watch(uint64_t watch, DatabasePath path, DatabaseQuery query) override {
     streams.watch(watch, std::move(path), std::move(query));

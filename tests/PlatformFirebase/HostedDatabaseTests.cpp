@@ -13,7 +13,7 @@
 
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Network/NetworkReachability.h"

@@ -11,10 +11,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Firebase/Accounts/AuthAccounts.h"
 #include "Platform/Firebase/Accounts/FIRAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
@@ -24,10 +26,10 @@
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/FIRStorageMetadata.h"
 #include "Platform/Firebase/Storage/FIRStorageReference.h"
+#include "Platform/Firebase/Storage/HostedStorage.h"
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
@@ -528,6 +530,58 @@ TEST_F(HostedLoopbackServerTest, StorageUploadsReadsAndDeletesOverTheEmbeddedBuc
   EXPECT_EQ(404, gone.status);
   EXPECT_NE(std::string::npos, gone.body.find("\"code\":404"));
   EXPECT_EQ(404, send("GET", "/v0/b/other-bucket/o/x").status);
+}
+
+TEST_F(HostedLoopbackServerTest, HostedStorageRenewsARefusedIdTokenOnce) {
+  HostedBackendConfig config;
+  config.storageURL = server.baseURL();
+  config.storageBucket = "demo-hosted.appspot.com";
+  config.projectId = "demo-hosted";
+  // Each engine is first handed a token the server does not take, then
+  // `renewed` when it asks for a new one.
+  std::vector<bool> forced;
+  auto storageRenewingTo = [&](const std::string& renewed) {
+    return HostedStorage(config, [&forced, renewed](bool forceRefresh, const HostedStorage::TokenReply& reply) {
+      forced.push_back(forceRefresh);
+      reply(forceRefresh ? renewed : "expired-id-token", "");
+    });
+  };
+  struct Outcome {
+    std::string put = "pending", read = "pending", removed = "pending";
+  };
+  auto runAll = [&](HostedStorage& storage) {
+    Outcome outcome;
+    auto describe = [](const Ref<NSError>& e) {
+      return "code " + std::to_string(e->code()) + ": " + e->localizedDescription();
+    };
+    storage.put("images/r.txt", "abc", std::string("text/plain"), {},
+                [&](Ref<FIRStorageMetadata> m, Ref<NSError> e) { outcome.put = e ? describe(e) : m->path(); });
+    EXPECT_EQ("pending", outcome.put) << "answered inside the call";
+    server.pumpUntil([&] { return outcome.put != "pending"; });
+    storage.read("images/r.txt", 100,
+                 [&](Ref<NSData> d, Ref<NSError> e) { outcome.read = e ? describe(e) : d->bytes(); });
+    server.pumpUntil([&] { return outcome.read != "pending"; });
+    storage.remove("images/r.txt", [&](Ref<NSError> e) { outcome.removed = e ? describe(e) : "ok"; });
+    server.pumpUntil([&] { return outcome.removed != "pending"; });
+    return outcome;
+  };
+
+  HostedStorage renewing = storageRenewingTo(server.issueIdToken("u1"));
+  const Outcome renewed = runAll(renewing);
+  EXPECT_EQ("images/r.txt", renewed.put);
+  EXPECT_EQ("abc", renewed.read);
+  EXPECT_EQ("ok", renewed.removed);
+  EXPECT_EQ((std::vector<bool>{false, true, false, true, false, true}), forced);
+
+  // A renewed token refused as well is the operation's answer: no third try.
+  forced.clear();
+  HostedStorage refused = storageRenewingTo("revoked-id-token");
+  const Outcome failed = runAll(refused);
+  const std::string refusal =
+      "code " + std::to_string(FIRStorage::unknown) + ": the storage refused access to images/r.txt";
+  for (const std::string& answer : {failed.put, failed.read, failed.removed})
+    EXPECT_EQ(0u, answer.rfind(refusal, 0)) << answer;
+  EXPECT_EQ((std::vector<bool>{false, true, false, true, false, true}), forced);
 }
 
 TEST_F(HostedLoopbackServerTest, CallablesRunOverTheFunctionRunnerWithTheCallersUid) {

@@ -48,7 +48,7 @@ class HostedStorageTest : public ::testing::Test {
   /// The engine over `settings`, whose signed-in user's ID token is
   /// `token` (none: nobody is signed in).
   static HostedStorage storageWith(const HostedBackendConfig& settings, std::optional<std::string> token) {
-    return HostedStorage(settings, [token](const HostedStorage::TokenReply& reply) { reply(token, ""); });
+    return HostedStorage(settings, [token](bool, const HostedStorage::TokenReply& reply) { reply(token, ""); });
   }
 
   /// The error's code, or 0 for none.

@@ -12,6 +12,7 @@
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
@@ -92,12 +93,14 @@ class InboxReceiver : public ::testing::Test {
   }
   /// A row appended by another connection, as another process's send.
   static void append(const std::string& token, const std::string& payload) {
-    DatabaseStore other(FIRApp::defaultApp()->database()->file());
+    DatabaseStore other(FIRApp::defaultApp()->embeddedDatabase()->file());
     other.begin();
     MessagingInbox::append(other, token, payload, 1);
     other.commit();
   }
-  static std::shared_ptr<MessagingInbox> inbox() { return MessagingInbox::of(FIRApp::defaultApp()->database()); }
+  static std::shared_ptr<MessagingInbox> inbox() {
+    return MessagingInbox::of(FIRApp::defaultApp()->embeddedDatabase());
+  }
 
   ScopedTestFolder folder{"inbox-receiver"};
   ScopedDataRoot dataRoot{folder.path.string()};

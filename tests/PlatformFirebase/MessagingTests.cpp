@@ -13,6 +13,7 @@
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
+#include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
@@ -173,7 +174,7 @@ struct DefaultApp {
                                      FIROptions::optionsWithPropertyListData(
                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                                          "<key>PROJECT_ID</key><string>push</string></dict></plist>"));
-    inbox = MessagingInbox::of(FIRApp::defaultApp()->database());
+    inbox = MessagingInbox::of(FIRApp::defaultApp()->embeddedDatabase());
   }
   ~DefaultApp() {
     settle();
@@ -280,6 +281,47 @@ TEST_F(Messaging, EachCallGoesToTheBackendOfTheDefaultAppOfTheMoment) {
   ASSERT_EQ(tokens.size(), 1u);
   EXPECT_EQ(askToken().token, tokens[0]);
   EXPECT_EQ(app.tokensOf("app_news"), tokens);
+}
+
+/// The process's open files that watch others (inotify instances).
+size_t openFileWatchers() {
+  size_t count = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(entry.path(), linkError).string().find("inotify") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+TEST_F(Messaging, AHostedDefaultAppsDeviceOpensAndWatchesNoInbox) {
+  // A hosted project's inbox is not on this machine: handing the APNs token
+  // over opens no store file, in the backend folder or elsewhere, and
+  // watches none.
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory((folder.path / "backend").string());
+  LoopbackServer server;
+  FIRApp::configureWithNameOptions(
+      FIRApp::DefaultAppName,
+      FIROptions::optionsWithPropertyListData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              "<key>API_KEY</key><string>demo-key</string>"
+                                              "<key>PROJECT_ID</key><string>push</string></dict></plist>"));
+  HostedBackendConfig config;
+  config.databaseURL = server.url("/db");
+  std::string error;
+  ASSERT_TRUE(FIRApp::defaultApp()->configureHosted(config, &error)) << error;
+  ASSERT_TRUE(FIRApp::defaultApp()->database());
+  const size_t watchersBefore = openFileWatchers();
+
+  EXPECT_EQ(registerDevice()->registrationTokens.size(), 1u);
+  MessagingInboxReceiver::shared().checkNow();
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(MessagingInboxReceiver::shared().isWatching());
+  EXPECT_EQ(openFileWatchers(), watchersBefore);
+  EXPECT_FALSE(std::filesystem::exists(folder.path / "backend"));
+  EXPECT_FALSE(FIRApp::defaultApp()->embeddedDatabase());
+  FIRApp::resetAppsForTesting();
+  FIRApp::setBackendDirectory("");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Firebase/Messaging/PushSendBuiltin.h"
@@ -33,7 +33,7 @@ class PushSend : public DatabaseTest {
   PushSend() {
     PushSendBuiltin::registerBuiltin();
     std::string error;
-    inbox = MessagingInbox::of(database, &error);
+    inbox = MessagingInbox::of(embedded.lock(), &error);
     EXPECT_TRUE(inbox) << error;
   }
 
@@ -52,7 +52,7 @@ class PushSend : public DatabaseTest {
     const FunctionBuiltin* builtin = FunctionBuiltins::find(PushSendBuiltin::Name);
     EXPECT_TRUE(builtin);
     if (!builtin) return "no built-in";
-    FunctionCall request{PushSendBuiltin::Name, parseJSON(dataJSON), std::nullopt, "demo-project", database};
+    FunctionCall request{PushSendBuiltin::Name, parseJSON(dataJSON), std::nullopt, "demo-project", embedded.lock()};
     std::string answer = "no answer";
     (*builtin)(request, [&](FunctionOutcome outcome) {
       if (auto* value = std::get_if<DatabaseValue>(&outcome)) answer = value->toJSON();
@@ -187,7 +187,7 @@ TEST_F(PushSend, ASendWritesAllItsRowsOrNone) {
   subscribeNow(TokenB, "app1_news");
   // The second row of the send fails in the store.
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(database->file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(store().file().c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TRIGGER fail_b BEFORE INSERT ON messaging_inbox WHEN NEW.token = 'tokenB-0123456789' "
                          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;",
@@ -203,11 +203,11 @@ TEST_F(PushSend, ASendWritesAllItsRowsOrNone) {
 }
 
 TEST_F(PushSend, AWatchHearsOfRowsAnotherConnectionAppends) {
-  ASSERT_TRUE(database->engine().wakesOnFileChanges());
+  ASSERT_TRUE(store().wakesOnFileChanges());
   // A row already waiting is told soon after the watch starts.
   ASSERT_EQ(call(usersRequest("[]")), R"({"delivered":0,"success":true})");
   {
-    DatabaseStore other(database->file());
+    DatabaseStore other(store().file());
     other.begin();
     MessagingInbox::append(other, TokenA, Payload, 1);
     other.commit();
@@ -221,7 +221,7 @@ TEST_F(PushSend, AWatchHearsOfRowsAnotherConnectionAppends) {
 
   // Another process's send: its commit alone must wake the watch.
   {
-    DatabaseStore other(database->file());
+    DatabaseStore other(store().file());
     other.begin();
     MessagingInbox::append(other, TokenA, Payload, 2);
     other.commit();
@@ -240,7 +240,7 @@ TEST_F(PushSend, AWatchHearsOfRowsAnotherConnectionAppends) {
   EXPECT_EQ(told, 2);
   inbox->unwatch(handle);
   {
-    DatabaseStore other(database->file());
+    DatabaseStore other(store().file());
     other.begin();
     MessagingInbox::append(other, TokenA, Payload, 3);
     other.commit();

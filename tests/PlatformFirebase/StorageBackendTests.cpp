@@ -71,7 +71,7 @@ class StorageBackendTest : public ::testing::Test {
   }
   /// A token source that answers later, as the signed-in user's would.
   static HostedStorage::IdTokenSource tokenAnswering(std::optional<std::string> token, std::string error) {
-    return [token, error](HostedStorage::TokenReply reply) {
+    return [token, error](bool, HostedStorage::TokenReply reply) {
       RunLoop::main().post([reply = std::move(reply), token, error] { reply(token, error); });
     };
   }

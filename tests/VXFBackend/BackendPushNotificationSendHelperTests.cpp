@@ -377,7 +377,7 @@ TEST_F(PushSend, TheBackendsOwnSendReachesTheDevicesInbox) {
   settle();
   EXPECT_EQ(FIRMessaging::messaging()->subscribedTopics(),
             (std::set<std::string>{app->uniqueId() + "_all", app->uniqueId() + "_news"}));
-  auto inbox = MessagingInbox::of(FIRApp::defaultApp()->database());
+  auto inbox = MessagingInbox::of(FIRApp::defaultApp()->embeddedDatabase());
   ASSERT_TRUE(inbox);
   EXPECT_EQ(inbox->tokensOfTopic(app->uniqueId() + "_all"), std::vector<std::string>{token});
 

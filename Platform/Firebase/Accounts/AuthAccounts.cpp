@@ -12,9 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Firebase/Values/SqliteStatement.h"
@@ -85,7 +84,7 @@ void accountsExec(sqlite3* db, const char* sql) { SqliteStatement::exec(db, sql,
 
 }  // namespace
 
-std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<Database> database, std::string* error) {
+std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<EmbeddedDatabase> database, std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<AuthAccounts> {
     if (error) *error = why;
     return nullptr;
@@ -110,8 +109,12 @@ std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<Database> datab
   return std::shared_ptr<AuthAccounts>(new AuthAccounts(std::move(database), db, mail));
 }
 
-AuthAccounts::AuthAccounts(std::shared_ptr<Database> database, sqlite3* db, std::string mailFolder)
-    : database_(std::move(database)), db_(db), mailFolder_(std::move(mailFolder)) {
+AuthAccounts::AuthAccounts(std::shared_ptr<EmbeddedDatabase> database, sqlite3* db, std::string mailFolder)
+    : database_(std::move(database)),
+      db_(db),
+      mailFolder_(std::move(mailFolder)),
+      // The store's file is <backend dir>/<project id>/backend.sqlite.
+      projectId_(std::filesystem::path(database_->file()).parent_path().filename().string()) {
   thread_ = std::thread([this] { loop(); });
   // The dummy hash is made before the first unknown address needs it, so
   // that its first check takes no longer than the others.
@@ -233,7 +236,7 @@ bool AuthAccounts::isLocked(const std::string& email, double now) {
 void AuthAccounts::createAccount(const std::string& email, const std::string& password, double now, Done done) {
   if (!isValidEmail(email)) return post(std::move(done), failed(Failure::InvalidEmail));
   if (!isStrongEnough(password)) return post(std::move(done), failed(Failure::WeakPassword));
-  std::weak_ptr<Database> weakDatabase = database_;
+  std::weak_ptr<EmbeddedDatabase> weakDatabase = database_;
   const int64_t createdAt = static_cast<int64_t>((now + AccountsEpochOffset) * 1000);
   enqueue([this, weakDatabase, email = accountsLower(email), password, now, createdAt, done = std::move(done)] {
     Result result;
@@ -277,7 +280,7 @@ void AuthAccounts::createAccount(const std::string& email, const std::string& pa
                                                {"updatedAt", stamp}}));
         store.recordChange(path);
       };
-      database->engine().writeInTransaction(
+      database->writeInTransaction(
           {},
           [result, done](const DatabaseResult& written) {
             if (!written) return done(result);
@@ -364,7 +367,7 @@ void AuthAccounts::sendPasswordReset(const std::string& email, double now, Done 
       std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &utc);
       char stamp[32];
       std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-      const std::string project = database_->projectId();
+      const std::string project = projectId_;
       const std::string text = "From: noreply@" + project + ".backend.local\r\nTo: " + email + "\r\nDate: " + date +
                                "\r\nSubject: Reset your password\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
                                "Someone asked to reset the password of " + email + ".\r\n\r\n" +
@@ -463,18 +466,17 @@ std::vector<AuthAccounts::Account> AuthAccounts::accounts() {
 
 void AuthAccounts::setUserModel(const std::string& modelUniqueId) {
   if (modelUniqueId.empty() || DatabasePath::keyError(modelUniqueId)) return;
-  std::weak_ptr<Database> weak = database_;
-  database_->engine().read(*DatabasePath::parse(UserModelPath), DatabaseQuery(),
-                           [weak, modelUniqueId](const DatabaseResult& error, const DatabaseValue& stored) {
-                             auto database = weak.lock();
-                             if (!database || error) return;
-                             if (stored == DatabaseValue::string(modelUniqueId)) return;
-                             database->engine().write(
-                                 {{*DatabasePath::parse(UserModelPath), DatabaseValue::string(modelUniqueId)}},
-                                 [](const DatabaseResult& written) {
-                                   if (written)
-                                     std::fprintf(stderr, "Backend accounts: the user model was not stored: %s\n",
-                                                  written->message.c_str());
-                                 });
-                           });
+  std::weak_ptr<EmbeddedDatabase> weak = database_;
+  database_->read(*DatabasePath::parse(UserModelPath), DatabaseQuery(),
+                  [weak, modelUniqueId](const DatabaseValue& stored, const DatabaseResult& error) {
+                    auto database = weak.lock();
+                    if (!database || error) return;
+                    if (stored == DatabaseValue::string(modelUniqueId)) return;
+                    database->write({{*DatabasePath::parse(UserModelPath), DatabaseValue::string(modelUniqueId)}},
+                                    [](const DatabaseResult& written) {
+                                      if (written)
+                                        std::fprintf(stderr, "Backend accounts: the user model was not stored: %s\n",
+                                                     written->message.c_str());
+                                    });
+                  });
 }

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-class Database;
+class EmbeddedDatabase;
 struct sqlite3;
 
 class AuthAccounts {
@@ -82,10 +82,10 @@ class AuthAccounts {
   static constexpr const char* UserModelPath = "info/userBackendModelUniqueId";
   static constexpr const char* MailFolderName = "mail";
 
-  /// The accounts of the database's project, their tables made when
+  /// The accounts of the embedded store's project, their tables made when
   /// missing; none, with the reason in `error`, when the file cannot be
   /// used.
-  static std::shared_ptr<AuthAccounts> open(std::shared_ptr<Database> database, std::string* error = nullptr);
+  static std::shared_ptr<AuthAccounts> open(std::shared_ptr<EmbeddedDatabase> database, std::string* error = nullptr);
   /// Finishes the work asked for, then stops the worker.
   ~AuthAccounts();
   AuthAccounts(const AuthAccounts&) = delete;
@@ -128,7 +128,7 @@ class AuthAccounts {
   static void setHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit);
 
  private:
-  AuthAccounts(std::shared_ptr<Database> database, sqlite3* db, std::string mailFolder);
+  AuthAccounts(std::shared_ptr<EmbeddedDatabase> database, sqlite3* db, std::string mailFolder);
   void enqueue(std::function<void()> work);
   void loop();
   static void post(Done done, Result result);
@@ -141,10 +141,11 @@ class AuthAccounts {
   /// A hash of a password nobody has, made once per limits.
   const std::string& dummyHash();
 
-  std::shared_ptr<Database> database_;
+  std::shared_ptr<EmbeddedDatabase> database_;
   sqlite3* db_;  // this unit's own connection to the file, under dbMutex_
   std::mutex dbMutex_;
   std::string mailFolder_;
+  std::string projectId_;
   std::string dummyHash_;
   unsigned long long dummyOps_ = 0;
 

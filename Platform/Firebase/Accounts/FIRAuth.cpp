@@ -7,8 +7,10 @@
 #include <map>
 #include <utility>
 
-#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
+#include "Platform/Firebase/Accounts/EmbeddedAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/AppClients.h"
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
@@ -27,42 +29,27 @@
 
 namespace {
 
-// One client per app, for the life of the process (main thread only).
-std::map<const FIRApp*, Ref<FIRAuth>>& authClients() {
-  static std::map<const FIRApp*, Ref<FIRAuth>> made;
-  return made;
-}
-
 /// The main loop's monotonic time (the manual clock in tests).
 double authClockNow() { return RunLoop::main().clock()->now(); }
 
 }  // namespace
 
-void FIRAuth::resetClientsForTesting() { authClients().clear(); }
+void FIRAuth::resetClientsForTesting() { AppClients<FIRAuth>::made().clear(); }
 
 bool FIRAuth::waitForAccounts() {
   bool hadWork = false;
-  for (const auto& [app, client] : authClients())
+  for (const auto& [app, client] : AppClients<FIRAuth>::made())
     if (client->engine_->waitUntilIdle()) hadWork = true;
   return hadWork;
 }
 
 Ref<FIRAuth> FIRAuth::authWithApp(const Ref<FIRApp>& app) {
-  if (!app) throw NSException(NSException::InvalidArgument, "authWithApp: needs a configured app");
-  auto& client = authClients()[app.get()];
-  if (!client) {
-    client = std::make_shared<FIRAuth>();
-    client->app_ = app;
-    if (app->hostedConfig()) {
-      client->engine_ = hostedEngine(*app);
-    } else {
-      auto embedded = std::make_unique<FIRAuthEmbeddedEngine>(app);
-      client->accounts_ = embedded->accounts();
-      client->engine_ = std::move(embedded);
-    }
-    client->restoreSignIn();
-  }
-  return client;
+  return AppClients<FIRAuth>::of(app, "authWithApp:", [&](FIRAuth& client) {
+    client.app_ = app;
+    client.engine_ = BackendEngines::forApp(app.get()).auth(app);
+    if (auto* embedded = dynamic_cast<EmbeddedAuth*>(client.engine_.get())) client.accounts_ = embedded->accounts();
+    client.restoreSignIn();
+  });
 }
 
 void FIRAuth::setPasswordHashLimitsForTesting(unsigned long long opsLimit, size_t memLimit) {
@@ -99,9 +86,10 @@ Ref<NSError> FIRAuth::unavailableError() const {
   return engine_->unavailableError();
 }
 
-void FIRAuth::finishSignIn(FIRAuthEngine::Answer answer, const AuthResultCompletion& completion) {
-  if (answer.error) {
-    if (completion) completion(nullptr, answer.error);
+void FIRAuth::finishSignIn(const AuthBackend::Answer& answer, const Ref<NSError>& error,
+                           const AuthResultCompletion& completion) {
+  if (error) {
+    if (completion) completion(nullptr, error);
     return;
   }
   auto user = FIRUser::make(answer.uid, answer.email);
@@ -124,9 +112,11 @@ void FIRAuth::createUserWithEmail(const std::string& email, const std::string& p
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->createAccount(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
-    if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
-  });
+  engine_->createAccount(
+      email, password,
+      [weak, completion = std::move(completion)](const AuthBackend::Answer& answer, const Ref<NSError>& error) {
+        if (auto self = weak.lock()) self->finishSignIn(answer, error, completion);
+      });
 }
 
 void FIRAuth::signInWithEmail(const std::string& email, const std::string& password, AuthResultCompletion completion) {
@@ -137,9 +127,11 @@ void FIRAuth::signInWithEmail(const std::string& email, const std::string& passw
     return;
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->signIn(email, password, [weak, completion = std::move(completion)](FIRAuthEngine::Answer answer) {
-    if (auto self = weak.lock()) self->finishSignIn(std::move(answer), completion);
-  });
+  engine_->signIn(
+      email, password,
+      [weak, completion = std::move(completion)](const AuthBackend::Answer& answer, const Ref<NSError>& error) {
+        if (auto self = weak.lock()) self->finishSignIn(answer, error, completion);
+      });
 }
 
 void FIRAuth::sendPasswordResetWithEmail(const std::string& email, SendCompletion completion) {
@@ -149,9 +141,10 @@ void FIRAuth::sendPasswordResetWithEmail(const std::string& email, SendCompletio
     });
     return;
   }
-  engine_->sendPasswordReset(email, [completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
-    if (completion) completion(answer.error);
-  });
+  engine_->sendPasswordReset(
+      email, [completion = std::move(completion)](const AuthBackend::Answer&, const Ref<NSError>& error) {
+        if (completion) completion(error);
+      });
 }
 
 void FIRAuth::confirmPasswordResetWithCode(const std::string& code, const std::string& newPassword,
@@ -164,16 +157,17 @@ void FIRAuth::confirmPasswordResetWithCode(const std::string& code, const std::s
   }
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
   engine_->confirmPasswordReset(
-      code, newPassword, [weak, completion = std::move(completion)](const FIRAuthEngine::Answer& answer) {
+      code, newPassword,
+      [weak, completion = std::move(completion)](const AuthBackend::Answer& answer, const Ref<NSError>& failed) {
         // The account's sign-ins ended: this device's too, when it was signed in as it.
         auto self = weak.lock();
-        if (self && !answer.error && self->currentUser_ &&
+        if (self && !failed && self->currentUser_ &&
             (answer.uid.empty()
                  ? !answer.email.empty() && NSString::stringWithUTF8String(answer.email)
                                                     ->caseInsensitiveCompare(self->currentUser_->email()) == 0
                  : self->currentUser_->uid() == answer.uid))
           self->setCurrentUser(nullptr, {});
-        if (completion) completion(answer.error);
+        if (completion) completion(failed);
       });
 }
 
@@ -267,7 +261,8 @@ void FIRAuth::idToken(bool forceRefresh, IdTokenCompletion completion) {
 void FIRAuth::refreshIdToken() {
   refreshingIdToken_ = true;
   std::weak_ptr<FIRAuth> weak = std::static_pointer_cast<FIRAuth>(selfRef());
-  engine_->refreshIdToken(refreshToken_, [weak, generation = signInGeneration_](FIRAuthEngine::Answer answer) {
+  engine_->refreshIdToken(refreshToken_, [weak, generation = signInGeneration_](const AuthBackend::Answer& answer,
+                                                                                const Ref<NSError>& failed) {
     auto self = weak.lock();
     if (!self) return;
     self->refreshingIdToken_ = false;
@@ -280,8 +275,8 @@ void FIRAuth::refreshIdToken() {
     }
     std::optional<std::string> token;
     std::string error;
-    if (answer.error) {
-      error = answer.error->localizedDescription();
+    if (failed) {
+      error = failed->localizedDescription();
       if (answer.signInEnded) {
         std::fprintf(stderr, "FIRAuth \"%s\": the service ended the sign-in: nobody is signed in\n",
                      self->app_->name().c_str());

@@ -3,7 +3,7 @@
 // sign-out, the signed-in user and the listeners of the sign-in state. It
 // runs on the project's embedded accounts (AuthAccounts.h), or on the hosted
 // identity service for an app configured hosted (HostedAuth.h); the engine
-// is chosen when the client is made (FIRAuthEngine.h).
+// is chosen when the client is made (AuthBackend.h).
 //
 // Every completion and every listener call comes later, on the main loop,
 // never inside the call. Passwords are hashed and checked on a worker
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "Platform/Firebase/Accounts/AuthAccounts.h"
-#include "Platform/Firebase/Accounts/FIRAuthEngine.h"
+#include "Platform/Firebase/Accounts/AuthBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class FIRApp;
@@ -131,9 +131,6 @@ class FIRAuth : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRAuth>& d);
 
  private:
-  /// The engine of a hosted app (HostedAuth): defined with the hosted
-  /// transport (FIRAuth+Hosted.cpp).
-  static std::unique_ptr<FIRAuthEngine> hostedEngine(const FIRApp& app);
   /// Signs in (a user) or out (none): the device's file, the database's
   /// user, the listeners.
   void setCurrentUser(Ref<FIRUser> user, std::string refreshToken);
@@ -146,14 +143,15 @@ class FIRAuth : public NSObject {
   /// Runs the checks every call shares: an error, or none to go on.
   Ref<NSError> unavailableError() const;
   /// The completion of a sign-up or sign-in.
-  void finishSignIn(FIRAuthEngine::Answer answer, const AuthResultCompletion& completion);
+  void finishSignIn(const AuthBackend::Answer& answer, const Ref<NSError>& error,
+                    const AuthResultCompletion& completion);
   /// Keeps a new ID token.
   void keepIdToken(const std::string& token, double lifetime);
   /// Asks the engine for a new ID token, once for every waiting caller.
   void refreshIdToken();
 
   Ref<FIRApp> app_;
-  std::unique_ptr<FIRAuthEngine> engine_;
+  std::unique_ptr<AuthBackend> engine_;
   std::shared_ptr<AuthAccounts> accounts_;
   Ref<FIRUser> currentUser_;
   std::string refreshToken_;

@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -31,7 +33,8 @@ std::string& backendFolder() {
   return folder;
 }
 
-/// One database per project file, shared by the apps of that project.
+/// The apps' open databases, by app name, for the host's settle (apps of
+/// one embedded project share theirs).
 std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
   static std::map<std::string, std::weak_ptr<Database>> databases;
   return databases;
@@ -136,7 +139,7 @@ bool FIRApp::waitForDatabases() {
       }
     }
   }
-  any = waitForStorage() || any;
+  any = waitForClientEngines() || any;
   // Requests (probes included) are fetches the host waits for anyway; a
   // stream is given a moment to come back while the server is not reached
   // (it may be waiting out its backoff), longer while it is.
@@ -145,7 +148,7 @@ bool FIRApp::waitForDatabases() {
 
 const std::string& FIRApp::backendMode() const {
   static const std::string hosted = "hosted", embedded = "embedded";
-  return hostedConfig_ ? hosted : embedded;
+  return BackendEngines::modeOf(this) == BackendEngines::Mode::Hosted ? hosted : embedded;
 }
 
 void FIRApp::setHostBackendMode(std::string mode) {
@@ -195,33 +198,28 @@ std::string FIRApp::backendDirectory() {
 }
 
 std::shared_ptr<Database> FIRApp::database(std::string* error) {
-  if (!database_ && databaseError_.empty() && hostedConfig_) {
-    if (hostedConfig_->databaseURL.empty()) {
-      databaseError_ = "the hosted settings name no database (endpoints.database) and the options no DATABASE_URL";
-    } else {
-      database_ = openHostedDatabase(&databaseError_);
-      if (database_) openDatabases()["hosted " + name_] = database_;
-    }
-    if (!database_)
-      std::fprintf(stderr, "FIRApp \"%s\": the hosted database cannot be used: %s\n", name_.c_str(),
-                   databaseError_.c_str());
-  }
   if (!database_ && databaseError_.empty()) {
-    const std::string folder = backendDirectory();
-    const std::string key = folder + "/" + options_->projectID();
-    if (auto open = openDatabases()[key].lock()) {
-      database_ = open;
+    BackendEngines::OpenedDatabase opened = BackendEngines::forApp(this).database(*this, &databaseError_);
+    database_ = std::move(opened.database);
+    store_ = std::move(opened.store);
+    if (database_) {
+      openDatabases()[name_] = database_;
     } else {
-      database_ = Database::open(folder, options_->projectID(), &databaseError_);
-      if (database_) {
-        openDatabases()[key] = database_;
-      } else {
-        std::fprintf(stderr, "FIRApp \"%s\": the database cannot be used: %s\n", name_.c_str(), databaseError_.c_str());
-      }
+      const bool hosted = BackendEngines::modeOf(this) == BackendEngines::Mode::Hosted;
+      std::fprintf(stderr, "FIRApp \"%s\": the %sdatabase cannot be used: %s\n", name_.c_str(), hosted ? "hosted " : "",
+                   databaseError_.c_str());
     }
   }
   if (!database_ && error) *error = databaseError_;
   return database_;
+}
+
+std::shared_ptr<EmbeddedDatabase> FIRApp::embeddedDatabase(std::string* error) {
+  std::string reason;
+  database(&reason);
+  // A hosted app has no store here, which is no failure.
+  if (!store_ && error && BackendEngines::modeOf(this) == BackendEngines::Mode::Embedded) *error = reason;
+  return store_;
 }
 
 void FIRApp::declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d) {

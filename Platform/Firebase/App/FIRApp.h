@@ -17,6 +17,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 
 class Database;
+class EmbeddedDatabase;
 class FIROptions;
 
 class FIRApp : public NSObject {
@@ -38,15 +39,22 @@ class FIRApp : public NSObject {
   const std::string& name() const { return name_; }
   const Ref<FIROptions>& options() const { return options_; }
 
-  /// The project's database, opened on first use; none, with the reason in
-  /// `error`, when it cannot be opened. A hosted app's is the hosted
-  /// service's database at its settings' database URL (one per app), with
-  /// the signed-in user's ID token.
+  /// The project's database, opened on first use by the engines of the
+  /// app's mode (BackendEngines); none, with the reason in `error`, when it
+  /// cannot be opened. A hosted app's is the hosted service's database at
+  /// its settings' database URL (one per app), with the signed-in user's ID
+  /// token; apps of one embedded project share theirs.
   std::shared_ptr<Database> database(std::string* error = nullptr);
+  /// The embedded store of the project's database, for the services that
+  /// live only in it (the accounts, the push inbox); none for a hosted app
+  /// (`error` left as it is, its database's failure included: there is no
+  /// such store, which is no failure) or, with the reason, when the
+  /// embedded database cannot be opened.
+  std::shared_ptr<EmbeddedDatabase> embeddedDatabase(std::string* error = nullptr);
 
   /// Brings every open database's connection state up to date, then waits
-  /// for its thread (see Database::waitUntilIdle) and for the storage
-  /// buckets' threads; answers whether any had work. The host's settle.
+  /// for its thread (see Database::waitUntilIdle) and for the engines of
+  /// the other clients; answers whether any had work. The host's settle.
   /// A connected hosted database with requests or streams under way
   /// (DatabaseBackend::isBusy) counts as work, so that the host keeps
   /// turning the main loop until their answers are in (at most
@@ -90,23 +98,20 @@ class FIRApp : public NSObject {
   static void declareRuntimeFace(objc::ClassDeclaration<FIRApp>& d);
 
  private:
-  // What the app asks of the clients made from it and of the hosted
-  // database: defined above them, with the library's registration
-  // (FIRApp+Clients.cpp).
+  // What the app asks of the clients made from it: defined above them,
+  // with the library's registration (FIRApp+Clients.cpp).
   /// Tells the clients that wait for a project that an app is configured.
   static void appConfiguredForClients();
   /// Forgets every client of every app (before the apps are forgotten).
   static void resetClientsForTesting();
-  /// Waits for the storage buckets' threads; whether any had work.
-  static bool waitForStorage();
-  /// Opens the hosted service's database at the hosted settings' database
-  /// URL (not empty), with the signed-in user's ID token; none, with the
-  /// reason in `error`, when it cannot be opened.
-  std::shared_ptr<Database> openHostedDatabase(std::string* error);
+  /// Asks the engines of every client (accounts, storage, functions,
+  /// messaging) to finish what they were asked; whether any had work.
+  static bool waitForClientEngines();
 
   std::string name_;
   Ref<FIROptions> options_;
   std::shared_ptr<Database> database_;
+  std::shared_ptr<EmbeddedDatabase> store_;  // the database's embedded store; none when hosted
   std::string databaseError_;
   std::optional<HostedBackendConfig> hostedConfig_;
 };

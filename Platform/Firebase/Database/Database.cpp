@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSNotification.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/OutsideFile.h"
@@ -77,8 +77,8 @@ bool Database::isValidProjectId(std::string_view projectId) {
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
 }
 
-Database::Database(std::string projectId, std::string file)
-    : projectId_(std::move(projectId)), file_(std::move(file)), reachable_(NetworkReachability::isReachable()) {}
+Database::Database(std::string projectId)
+    : projectId_(std::move(projectId)), reachable_(NetworkReachability::isReachable()) {}
 
 Database::~Database() {
   backend_.reset();  // its threads and requests finish first
@@ -87,7 +87,13 @@ Database::~Database() {
 
 std::shared_ptr<Database> Database::open(const std::string& backendDir, const std::string& projectId,
                                          std::string* error) {
-  auto fail = [&](std::string message) -> std::shared_ptr<Database> {
+  auto store = openEmbedded(backendDir, projectId, error);
+  return store ? store->database() : nullptr;
+}
+
+std::shared_ptr<EmbeddedDatabase> Database::openEmbedded(const std::string& backendDir, const std::string& projectId,
+                                                         std::string* error) {
+  auto fail = [&](std::string message) -> std::shared_ptr<EmbeddedDatabase> {
     if (error) *error = std::move(message);
     return nullptr;
   };
@@ -103,21 +109,23 @@ std::shared_ptr<Database> Database::open(const std::string& backendDir, const st
                 std::error_code(errno, std::generic_category()).message());
   ::chmod(folder.c_str(), 0700);
   std::string file = (folder / FileName).string();
-  std::shared_ptr<Database> database(new Database(projectId, file));
+  std::shared_ptr<Database> database(new Database(projectId));
   database->rules_ = loadRules(folder.string(), projectId);
   try {
-    auto engine = std::make_unique<DatabaseEngine>(file, database->backendEvents().updated);
+    auto engine = std::make_unique<EmbeddedDatabase>(file, database->backendEvents().updated);
+    engine->owner_ = database.get();
     database->engine_ = engine.get();
     database->backend_ = std::move(engine);
     database->reader_ = std::make_unique<DatabaseStore>(file);
   } catch (const std::exception& failure) { return fail(failure.what()); }
   database->startObservingReachability();
-  return database;
+  // Shares the database's ownership: the store lives as long as it.
+  return std::shared_ptr<EmbeddedDatabase>(database, database->engine_);
 }
 
 std::shared_ptr<Database> Database::openWith(const std::string& projectId, const BackendMaker& makeBackend,
                                              std::string* error) {
-  std::shared_ptr<Database> database(new Database(projectId, std::string()));
+  std::shared_ptr<Database> database(new Database(projectId));
   try {
     database->backend_ = makeBackend(database->backendEvents());
   } catch (const std::exception& failure) {
@@ -156,11 +164,6 @@ void Database::startObservingReachability() {
       ReachabilityChangedNotification, nullptr, [weak](const Ref<NSNotification>&) {
         if (auto self = weak.lock()) self->checkReachability();
       });
-}
-
-DatabaseEngine& Database::engine() {
-  if (!engine_) throw std::logic_error("the database of \"" + projectId_ + "\" does not live in the embedded store");
-  return *engine_;
 }
 
 DatabaseRules Database::loadRules(const std::string& folder, const std::string& projectId) {
@@ -324,7 +327,7 @@ void Database::getValue(const DatabasePath& path, const DatabaseQuery& query, Sn
         self->noteQuery(path, query);
         self->backend_->read(path, query,
                              [path, query, callback = std::move(callback), cancel = std::move(cancel)](
-                                 DatabaseResult error, DatabaseValue value) {
+                                 DatabaseValue value, DatabaseResult error) {
                                if (error) {
                                  if (cancel) cancel(*error);
                                  return;

@@ -48,7 +48,7 @@
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Runtime/Ref.h"
 
-class DatabaseEngine;
+class EmbeddedDatabase;
 class DatabaseStore;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -74,6 +74,12 @@ class Database : public std::enable_shared_from_this<Database> {
   /// in `error`, when the id is not valid or the store cannot be opened.
   static std::shared_ptr<Database> open(const std::string& backendDir, const std::string& projectId,
                                         std::string* error = nullptr);
+  /// open(), answering the embedded store itself, which keeps its Database
+  /// alive (EmbeddedDatabase::database). Only an embedded database has one:
+  /// the units that share its file and transactions (the accounts, the push
+  /// inbox and send) take it by type, so a hosted database cannot reach them.
+  static std::shared_ptr<EmbeddedDatabase> openEmbedded(const std::string& backendDir, const std::string& projectId,
+                                                        std::string* error = nullptr);
   /// A database whose data lives in the backend `makeBackend` answers (it
   /// is given the events it must tell); the backend's server checks the
   /// rules. None, with the reason in `error`, when the backend cannot be
@@ -86,9 +92,7 @@ class Database : public std::enable_shared_from_this<Database> {
   Database& operator=(const Database&) = delete;
 
   const std::string& projectId() const { return projectId_; }
-  /// The store's file; empty when the data does not live here.
-  const std::string& file() const { return file_; }
-  /// Whether the data lives in the embedded store (engine() can be used).
+  /// Whether the data lives in the embedded store (openEmbedded made it).
   bool isEmbedded() const { return engine_ != nullptr; }
 
   const DatabaseRules& rules() const { return rules_; }
@@ -157,9 +161,6 @@ class Database : public std::enable_shared_from_this<Database> {
   /// are then on the main loop). For tests and the host. Answers whether
   /// there was anything to wait for.
   bool waitUntilIdle();
-  /// The embedded store's engine, for the units that share its
-  /// transactions; std::logic_error when the data does not live here.
-  DatabaseEngine& engine();
   DatabaseBackend& backend() { return *backend_; }
 
   /// The events that turn a window `before` into `after` (see above), and
@@ -171,7 +172,7 @@ class Database : public std::enable_shared_from_this<Database> {
                                                   const DatabaseValue& window, bool withChildren = true);
 
  private:
-  Database(std::string projectId, std::string file);
+  explicit Database(std::string projectId);
   struct Listener {
     Handle handle;
     DatabaseEventType type;
@@ -218,11 +219,10 @@ class Database : public std::enable_shared_from_this<Database> {
   static DatabaseRules loadRules(const std::string& folder, const std::string& projectId);
 
   std::string projectId_;
-  std::string file_;
   DatabaseRules rules_ = DatabaseRules::allowAll();
   std::optional<DatabaseAuth> auth_;
   std::unique_ptr<DatabaseBackend> backend_;
-  DatabaseEngine* engine_ = nullptr;       // the backend, when it is the embedded store
+  EmbeddedDatabase* engine_ = nullptr;     // the backend, when it is the embedded store
   std::unique_ptr<DatabaseStore> reader_;  // the main thread's reads
   std::map<uint64_t, Window> windows_;
   std::map<Handle, uint64_t> windowOfHandle_;

@@ -1,6 +1,6 @@
 #pragma once
 // What a Database asks of the place its data lives: the embedded store
-// (DatabaseEngine, a SQLite file on this machine) or the hosted service
+// (EmbeddedDatabase, a SQLite file on this machine) or the hosted service
 // (HostedDatabase, its REST and event-stream interfaces).
 //
 // Database keeps the listeners, their windows and the events computed from
@@ -24,7 +24,9 @@ class DatabaseBackend {
   /// Replaces the value at each path; all are written or none.
   using Write = std::vector<std::pair<DatabasePath, DatabaseValue>>;
   using WriteDone = std::function<void(DatabaseResult)>;
-  using ReadDone = std::function<void(DatabaseResult, DatabaseValue)>;
+  /// Every answer is its value, then its error (none: it succeeded); a
+  /// write has no value.
+  using ReadDone = std::function<void(DatabaseValue, DatabaseResult)>;
 
   /// What a backend tells its Database, on the main loop.
   struct Events {

@@ -1,7 +1,6 @@
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 
-#include <map>
-
+#include "Platform/Firebase/App/AppClients.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
@@ -12,27 +11,13 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 
-namespace {
-
-// One client per app, for the life of the process (main thread only).
-std::map<const FIRApp*, Ref<FIRDatabase>>& clients() {
-  static std::map<const FIRApp*, Ref<FIRDatabase>> made;
-  return made;
-}
-
-}  // namespace
-
-void FIRDatabase::resetClientsForTesting() { clients().clear(); }
+void FIRDatabase::resetClientsForTesting() { AppClients<FIRDatabase>::made().clear(); }
 
 Ref<FIRDatabase> FIRDatabase::databaseForApp(const Ref<FIRApp>& app) {
-  if (!app) throw NSException(NSException::InvalidArgument, "databaseForApp: needs a configured app");
-  auto& client = clients()[app.get()];
-  if (!client) {
-    client = std::make_shared<FIRDatabase>();
-    client->app_ = app;
-    client->store_ = app->database(&client->unavailableReason_);
-  }
-  return client;
+  return AppClients<FIRDatabase>::of(app, "databaseForApp:", [&](FIRDatabase& client) {
+    client.app_ = app;
+    client.store_ = app->database(&client.unavailableReason_);
+  });
 }
 
 Ref<FIRDatabaseReference> FIRDatabase::reference() { return FIRDatabaseReference::make(selfRef(), DatabasePath()); }

@@ -16,6 +16,8 @@
 
 EmbeddedFunctions::EmbeddedFunctions(Ref<FIRApp> app) : app_(std::move(app)) {}
 
+bool EmbeddedFunctions::waitUntilIdle() { return FunctionRunner::waitForRunning(SettleSeconds); }
+
 void EmbeddedFunctions::call(const std::string& name, const id& data, Done done) {
   std::optional<std::string> json =
       data ? NSJSONSerialization::dataWithJSONObject(data, NSJSONSerialization::WritingFragmentsAllowed)
@@ -33,7 +35,7 @@ void EmbeddedFunctions::call(const std::string& name, const id& data, Done done)
   request.name = name;
   request.dataJSON = std::move(*json);
   if (Ref<FIRUser> user = FIRAuth::authWithApp(app_)->currentUser()) request.uid = user->uid();
-  request.database = app_->database();
+  request.database = app_->embeddedDatabase();
   FunctionRunner::call(request, [done = std::move(done)](FunctionRunner::Answer answer) {
     if (!done) return;
     if (auto* error = std::get_if<FunctionError>(&answer)) {

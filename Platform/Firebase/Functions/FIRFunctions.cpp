@@ -1,14 +1,14 @@
 #include "Platform/Firebase/Functions/FIRFunctions.h"
 
 #include <array>
-#include <map>
 #include <memory>
 #include <utility>
 
+#include "Platform/Firebase/App/AppClients.h"
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Functions/EmbeddedFunctions.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
-#include "Platform/Firebase/Functions/HostedFunctions.h"
+#include "Platform/Firebase/Functions/FunctionsBackend.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
@@ -16,12 +16,6 @@
 #include "Platform/Runtime/Errors.h"
 
 namespace {
-
-// One client per app, for the life of the process (main thread only).
-std::map<const FIRApp*, Ref<FIRFunctions>>& functionsClients() {
-  static std::map<const FIRApp*, Ref<FIRFunctions>> made;
-  return made;
-}
 
 // The status names, by code.
 constexpr std::array<const char*, 17> FunctionStatusNames = {
@@ -65,18 +59,19 @@ Ref<FIRFunctions> FIRFunctions::functions() {
 }
 
 Ref<FIRFunctions> FIRFunctions::functionsForApp(const Ref<FIRApp>& app) {
-  if (!app) throw NSException(NSException::InvalidArgument, "functionsForApp: needs a configured app");
-  auto& client = functionsClients()[app.get()];
-  if (!client) {
-    client = std::make_shared<FIRFunctions>();
-    client->app_ = app;
-    if (const auto& hosted = app->hostedConfig()) client->backend_ = std::make_unique<HostedFunctions>(app, *hosted);
-    else client->backend_ = std::make_unique<EmbeddedFunctions>(app);
-  }
-  return client;
+  return AppClients<FIRFunctions>::of(app, "functionsForApp:", [&](FIRFunctions& client) {
+    client.app_ = app;
+    client.backend_ = BackendEngines::forApp(app.get()).functions(app);
+  });
 }
 
-void FIRFunctions::resetClientsForTesting() { functionsClients().clear(); }
+void FIRFunctions::resetClientsForTesting() { AppClients<FIRFunctions>::made().clear(); }
+
+bool FIRFunctions::waitForEngines() {
+  bool any = false;
+  for (const auto& [app, client] : AppClients<FIRFunctions>::made()) any = client->backend_->waitUntilIdle() || any;
+  return any;
+}
 
 Ref<FIRHTTPSCallable> FIRFunctions::HTTPSCallableWithName(const std::string& name) {
   return FIRHTTPSCallable::make(selfRef(), name);

@@ -70,6 +70,9 @@ class FIRFunctions : public NSObject {
   static Ref<FIRFunctions> functionsForApp(const Ref<FIRApp>& app);
   /// Forgets every client (FIRApp::resetAppsForTesting calls it).
   static void resetClientsForTesting();
+  /// Asks every client's engine to finish what it was asked; answers
+  /// whether any had work. Part of the host's settle.
+  static bool waitForEngines();
 
   /// A callable of that name (the name is checked when it is called).
   Ref<FIRHTTPSCallable> HTTPSCallableWithName(const std::string& name);

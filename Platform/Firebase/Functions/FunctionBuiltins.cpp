@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabasePath.h"
 
 namespace {
@@ -29,11 +30,12 @@ void submitUserBackendModelUniqueId(const FunctionCall& call, const FunctionRepl
     reply(FunctionError{"INVALID_ARGUMENT", "vxAppUniqueId and userBackendModelUniqueId must be non-empty texts"});
     return;
   }
-  if (!call.database) {
+  auto database = call.database ? call.database->database() : nullptr;
+  if (!database) {
     reply(FunctionError{"UNAVAILABLE", "the project's database cannot be opened"});
     return;
   }
-  call.database->set(DatabasePath({"info", "userBackendModelUniqueId"}), *modelId, [reply](DatabaseResult error) {
+  database->set(DatabasePath({"info", "userBackendModelUniqueId"}), *modelId, [reply](DatabaseResult error) {
     if (error) {
       reply(FunctionError{"INTERNAL", "the user model id could not be recorded: " + error->message});
       return;

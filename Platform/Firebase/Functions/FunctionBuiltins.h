@@ -21,7 +21,7 @@
 
 #include "Platform/Firebase/Values/DatabaseValue.h"
 
-class Database;
+class EmbeddedDatabase;
 
 struct FunctionCall {
   std::string name;
@@ -31,8 +31,8 @@ struct FunctionCall {
   /// The signed-in caller, if any.
   std::optional<std::string> uid;
   std::string projectId;
-  /// The project's database; none when it could not be opened.
-  std::shared_ptr<Database> database;
+  /// The project's embedded store; none when it could not be opened.
+  std::shared_ptr<EmbeddedDatabase> database;
 };
 
 struct FunctionError {

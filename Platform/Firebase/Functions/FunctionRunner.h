@@ -57,8 +57,9 @@ class FunctionRunner {
     /// The call's data as JSON text ("null" for none).
     std::string dataJSON;
     std::optional<std::string> uid;
-    /// The project's database, for built-ins; none when it cannot be opened.
-    std::shared_ptr<Database> database;
+    /// The project's embedded store, for built-ins; none when it cannot be
+    /// opened.
+    std::shared_ptr<EmbeddedDatabase> database;
   };
   /// The result as objects (none for a null result), or an error.
   using Answer = std::variant<id, FunctionError>;

@@ -28,4 +28,8 @@ class FunctionsBackend {
   /// data); data JSON cannot hold is refused with INVALID_ARGUMENT, unsent.
   /// `done` runs once.
   virtual void call(const std::string& name, const id& data, Done done) = 0;
+  /// Waits for the calls running on this machine (their answers are then
+  /// on the main loop); answers whether any finished meanwhile. Part of the
+  /// host's settle.
+  virtual bool waitUntilIdle() = 0;
 };

@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Firebase/Accounts/HostedIdToken.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
-#include "Platform/Firebase/Hosted/HostedIdToken.h"
+#include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -259,37 +260,28 @@ HostedFunctions::HostedFunctions(Ref<FIRApp> app, const HostedBackendConfig& con
     : app_(std::move(app)), baseURL_(config.functionsURL), region_(config.region), projectId_(config.projectId) {}
 
 void HostedFunctions::call(const std::string& name, const id& data, Done done) {
-  callWithToken(app_, callableURL(baseURL_, region_, projectId_, name), data, std::move(done), false);
-}
-
-void HostedFunctions::callWithToken(Ref<FIRApp> app, std::string url, id data, Done done, bool refreshed) {
-  FIRApp& tokenApp = *app;
-  currentIdToken(
-      tokenApp,
-      [app = std::move(app), url = std::move(url), data = std::move(data), done = std::move(done), refreshed](
-          std::optional<std::string> token, const std::string& error) mutable {
-        if (!error.empty()) {
-          if (done)
-            done(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
-                                                      "The signed-in user's ID token cannot be had: " + error));
-          return;
-        }
-        const bool sentToken = token.has_value();
-        post(url, data, token,
-             [app = std::move(app), url, data, done = std::move(done), refreshed, sentToken](Answer answer) mutable {
-               // A token the server refuses (expired or revoked before its
-               // time) is renewed once, and the call made again.
-               if (answer.error == FIRFunctions::unauthenticated && sentToken && !refreshed) {
-                 callWithToken(std::move(app), std::move(url), std::move(data), std::move(done), true);
-                 return;
-               }
-               if (!done) return;
-               if (answer.error) {
-                 done(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
-                 return;
-               }
-               done(std::move(answer.result), nullptr);
-             });
+  Ref<FIRApp> app = app_;
+  auto shared = std::make_shared<Done>(std::move(done));
+  HostedTokenRenewal::send(
+      [app](bool forceRefresh, HostedTokenRenewal::TokenReply reply) {
+        currentIdToken(*app, std::move(reply), forceRefresh);
       },
-      refreshed);
+      [url = callableURL(baseURL_, region_, projectId_, name), data, shared](const std::optional<std::string>& token,
+                                                                             HostedTokenRenewal::Renew renew) {
+        post(url, data, token, [shared, renew = std::move(renew)](Answer answer) {
+          if (answer.error == FIRFunctions::unauthenticated && renew) return renew();
+          const Done& done = *shared;
+          if (!done) return;
+          if (answer.error) {
+            done(nullptr, FIRFunctions::errorWithCode(*answer.error, answer.message, answer.details));
+            return;
+          }
+          done(std::move(answer.result), nullptr);
+        });
+      },
+      [shared](const std::string& error) {
+        if (*shared)
+          (*shared)(nullptr, FIRFunctions::errorWithCode(FIRFunctions::unauthenticated,
+                                                         "The signed-in user's ID token cannot be had: " + error));
+      });
 }

@@ -76,13 +76,13 @@ class HostedFunctions : public FunctionsBackend {
   /// settings).
   HostedFunctions(Ref<FIRApp> app, const HostedBackendConfig& config);
 
+  /// Posts the call with the signed-in user's ID token, renewed once when
+  /// the server refuses it (HostedTokenRenewal).
   void call(const std::string& name, const id& data, Done done) override;
+  /// The answers come from the server: nothing here to wait for.
+  bool waitUntilIdle() override { return false; }
 
  private:
-  /// Posts the call to `url` with the signed-in user's ID token (a renewed
-  /// one when `refreshed`: the server refused the one sent before).
-  static void callWithToken(Ref<FIRApp> app, std::string url, id data, Done done, bool refreshed);
-
   Ref<FIRApp> app_;
   std::optional<std::string> baseURL_;
   std::string region_;

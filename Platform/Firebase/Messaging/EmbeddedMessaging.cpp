@@ -1,6 +1,5 @@
 #include "Platform/Firebase/Messaging/EmbeddedMessaging.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,6 +24,13 @@ Ref<NSError> noAPNSTokenError() {
   return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NoAPNSTokenErrorCode, info);
 }
 
+/// A topic change that could not be made; `text` says what became of it.
+Ref<NSError> topicError(const std::string& text) {
+  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(text)}});
+  return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NotAvailableErrorCode, info);
+}
+
 }  // namespace
 
 EmbeddedMessaging::EmbeddedMessaging(Ref<FIRApp> app) : app_(std::move(app)) {}
@@ -36,31 +42,32 @@ void EmbeddedMessaging::registrationToken(const std::string& token, TokenDone do
   });
 }
 
-void EmbeddedMessaging::subscribe(const std::string& token, const std::string& topic) {
-  changeTopic(token, topic, true);
+void EmbeddedMessaging::subscribe(const std::string& token, const std::string& topic, ChangeDone done) {
+  changeTopic(token, topic, true, std::move(done));
 }
 
-void EmbeddedMessaging::unsubscribe(const std::string& token, const std::string& topic) {
-  changeTopic(token, topic, false);
+void EmbeddedMessaging::unsubscribe(const std::string& token, const std::string& topic, ChangeDone done) {
+  changeTopic(token, topic, false, std::move(done));
 }
 
-void EmbeddedMessaging::changeTopic(const std::string& token, const std::string& topic, bool subscribe) {
-  if (!app_) {
-    std::cerr << "FIRMessaging: no default app: the topic \"" << topic << "\" is kept on the device only\n";
-    return;
-  }
-  std::string error;
-  auto database = app_->database(&error);
-  auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
-  if (!inbox) {
-    std::cerr << "FIRMessaging: the topic \"" << topic << "\" is kept on the device only: " << error << "\n";
-    return;
-  }
-  auto done = [topic, subscribe](const std::optional<std::string>& failed) {
-    if (failed)
-      std::cerr << "FIRMessaging: " << (subscribe ? "subscribing to" : "unsubscribing from") << " \"" << topic
-                << "\" failed: " << *failed << "\n";
+void EmbeddedMessaging::changeTopic(const std::string& token, const std::string& topic, bool subscribe,
+                                    ChangeDone done) {
+  auto fail = [&done](std::string text) {
+    DispatchQueue::main().async([done = std::move(done), text = std::move(text)] {
+      if (done) done(topicError(text));
+    });
   };
-  if (subscribe) inbox->subscribe(token, topic, done);
-  else inbox->unsubscribe(token, topic, done);
+  if (!app_) return fail("no default app: the topic \"" + topic + "\" is kept on the device only");
+  std::string error;
+  auto database = app_->embeddedDatabase(&error);
+  auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
+  if (!inbox) return fail("the topic \"" + topic + "\" is kept on the device only: " + error);
+  auto written = [topic, subscribe, done = std::move(done)](const std::optional<std::string>& failed) {
+    if (!done) return;
+    if (!failed) return done(nullptr);
+    done(topicError(std::string(subscribe ? "subscribing to" : "unsubscribing from") + " \"" + topic +
+                    "\" failed: " + *failed));
+  };
+  if (subscribe) inbox->subscribe(token, topic, std::move(written));
+  else inbox->unsubscribe(token, topic, std::move(written));
 }

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <utility>
 
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Messaging/EmbeddedMessaging.h"
-#include "Platform/Firebase/Messaging/HostedMessaging.h"
+#include "Platform/Firebase/Messaging/MessagingBackend.h"
 #include "Platform/Firebase/Messaging/MessagingInboxReceiver.h"
 #include "Platform/Foundation/AtomicFileWriter.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -81,6 +81,12 @@ void checkTopicName(const std::string& topic, const char* selector) {
     throw NSException(NSException::InvalidArgument, std::string(selector) + " needs a topic name");
 }
 
+/// A topic change the backend could not make is told on standard error,
+/// where the user looks for it; the device keeps its topics either way.
+void tellTopicFailure(const Ref<NSError>& error) {
+  if (error) std::cerr << "FIRMessaging: " << error->localizedDescription() << "\n";
+}
+
 }  // namespace
 
 Ref<FIRMessaging> FIRMessaging::messaging() {
@@ -104,13 +110,16 @@ void FIRMessaging::resetForTesting() {
 
 void FIRMessaging::resetBackendsForTesting() { messaging()->backends_.clear(); }
 
+bool FIRMessaging::waitForEngines() {
+  bool any = false;
+  for (const auto& [app, backend] : messaging()->backends_) any = backend->waitUntilIdle() || any;
+  return any;
+}
+
 MessagingBackend& FIRMessaging::defaultAppBackend() {
   const Ref<FIRApp> app = FIRApp::defaultApp();
   auto& backend = backends_[app];
-  if (!backend) {
-    if (app && app->hostedConfig()) backend = std::make_unique<HostedMessaging>();
-    else backend = std::make_unique<EmbeddedMessaging>(app);
-  }
+  if (!backend) backend = BackendEngines::forApp(app.get()).messaging(app);
   return *backend;
 }
 
@@ -173,8 +182,8 @@ void FIRMessaging::changeTopic(const std::string& topic, bool subscribe) {
       return;
     }
   }
-  if (subscribe) backend.subscribe(token_, topic);
-  else backend.unsubscribe(token_, topic);
+  if (subscribe) backend.subscribe(token_, topic, tellTopicFailure);
+  else backend.unsubscribe(token_, topic, tellTopicFailure);
 }
 
 void FIRMessaging::applyTopicsToProject() {
@@ -182,8 +191,8 @@ void FIRMessaging::applyTopicsToProject() {
   MessagingBackend& backend = defaultAppBackend();
   if (!backend.hasTopics()) return;  // the kept topics wait for a backend that has them
   const auto removed = std::exchange(removedBeforeToken_, {});
-  for (const auto& topic : removed) backend.unsubscribe(token_, topic);
-  for (const auto& topic : readTopics()) backend.subscribe(token_, topic);
+  for (const auto& topic : removed) backend.unsubscribe(token_, topic, tellTopicFailure);
+  for (const auto& topic : readTopics()) backend.subscribe(token_, topic, tellTopicFailure);
 }
 
 std::set<std::string> FIRMessaging::subscribedTopics() const { return readTopics(); }

@@ -96,6 +96,9 @@ class FIRMessaging : public NSObject {
   /// Forgets the backends made for the apps (before the apps are
   /// forgotten).
   static void resetBackendsForTesting();
+  /// Asks every backend made for an app to finish what it was asked;
+  /// answers whether any had work. Part of the host's settle.
+  static bool waitForEngines();
 
   static void declareRuntimeFace(objc::ClassDeclaration<FIRMessaging>& d);
 

@@ -1,6 +1,5 @@
 #include "Platform/Firebase/Messaging/HostedMessaging.h"
 
-#include <iostream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,28 +12,30 @@
 
 namespace {
 
-Ref<NSError> notAvailableError() {
-  auto info = std::make_shared<NSDictionary>(
-      std::vector<NSDictionary::Entry>{{NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey),
-                                        NSString::stringWithUTF8String("not available on this platform")}});
+Ref<NSError> notAvailableError(const std::string& text) {
+  auto info = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), NSString::stringWithUTF8String(text)}});
   return NSError::errorWithDomain(FIRMessaging::ErrorDomain, FIRMessaging::NotAvailableErrorCode, info);
 }
 
-void sayTopicsAreNotAvailable(const std::string& topic, const char* unchanged) {
-  std::cerr << "FIRMessaging: topics are not available on the hosted backend: \"" << topic << "\" is not " << unchanged
-            << "\n";
+void answerTopicsAreNotAvailable(const std::string& topic, const char* unchanged, MessagingBackend::ChangeDone done) {
+  DispatchQueue::main().async([done = std::move(done), text = "topics are not available on the hosted backend: \"" +
+                                                              topic + "\" is not " + unchanged] {
+    if (done) done(notAvailableError(text));
+  });
 }
 
 }  // namespace
 
 void HostedMessaging::registrationToken(const std::string&, TokenDone done) {
-  DispatchQueue::main().async([done = std::move(done)] { done(nullptr, notAvailableError()); });
+  DispatchQueue::main().async(
+      [done = std::move(done)] { done(nullptr, notAvailableError("not available on this platform")); });
 }
 
-void HostedMessaging::subscribe(const std::string&, const std::string& topic) {
-  sayTopicsAreNotAvailable(topic, "subscribed");
+void HostedMessaging::subscribe(const std::string&, const std::string& topic, ChangeDone done) {
+  answerTopicsAreNotAvailable(topic, "subscribed", std::move(done));
 }
 
-void HostedMessaging::unsubscribe(const std::string&, const std::string& topic) {
-  sayTopicsAreNotAvailable(topic, "unsubscribed");
+void HostedMessaging::unsubscribe(const std::string&, const std::string& topic, ChangeDone done) {
+  answerTopicsAreNotAvailable(topic, "unsubscribed", std::move(done));
 }

@@ -23,6 +23,10 @@ class MessagingBackend {
  public:
   /// The registration token, or none and the error that stands for it.
   using TokenDone = std::function<void(Ref<NSString> token, Ref<NSError> error)>;
+  /// A topic change's answer: none when it was made, else the error
+  /// (FIRMessaging::ErrorDomain) whose description says what became of the
+  /// topic, which the client tells on standard error.
+  using ChangeDone = std::function<void(Ref<NSError> error)>;
 
   virtual ~MessagingBackend() = default;
 
@@ -34,9 +38,12 @@ class MessagingBackend {
   /// token) and hand them to subscribe and unsubscribe once it has a token;
   /// without, a topic call changes nothing on the device either.
   virtual bool hasTopics() const = 0;
-  /// Puts the device's token on a topic of the project, or takes it off.
-  /// Nothing is answered: a change that cannot be made is told on standard
-  /// error, and a backend without topics says there that nothing changed.
-  virtual void subscribe(const std::string& token, const std::string& topic) = 0;
-  virtual void unsubscribe(const std::string& token, const std::string& topic) = 0;
+  /// Puts the device's token on a topic of the project, or takes it off;
+  /// `done` runs once, later. A backend without topics answers that
+  /// nothing changed.
+  virtual void subscribe(const std::string& token, const std::string& topic, ChangeDone done) = 0;
+  virtual void unsubscribe(const std::string& token, const std::string& topic, ChangeDone done) = 0;
+  /// Waits for the engine's own threads; answers whether there was
+  /// anything. Part of the host's settle.
+  virtual bool waitUntilIdle() = 0;
 };

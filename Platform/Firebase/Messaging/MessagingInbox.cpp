@@ -6,10 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseFileWatcher.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/SqliteStatement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -56,8 +55,10 @@ std::vector<MessagingInbox::Row> inboxRows(sqlite3* db, const std::string& token
 }
 
 /// The inboxes, one per open database (main thread only).
-std::map<const Database*, std::pair<std::weak_ptr<Database>, std::shared_ptr<MessagingInbox>>>& openInboxes() {
-  static std::map<const Database*, std::pair<std::weak_ptr<Database>, std::shared_ptr<MessagingInbox>>> inboxes;
+std::map<const EmbeddedDatabase*, std::pair<std::weak_ptr<EmbeddedDatabase>, std::shared_ptr<MessagingInbox>>>&
+openInboxes() {
+  static std::map<const EmbeddedDatabase*, std::pair<std::weak_ptr<EmbeddedDatabase>, std::shared_ptr<MessagingInbox>>>
+      inboxes;
   return inboxes;
 }
 
@@ -85,7 +86,8 @@ bool MessagingInbox::isValidTopic(std::string_view topic) {
   return true;
 }
 
-std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<Database>& database, std::string* error) {
+std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<EmbeddedDatabase>& database,
+                                                   std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<MessagingInbox> {
     if (error) *error = why;
     return nullptr;
@@ -117,7 +119,8 @@ std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<Databas
   return inbox;
 }
 
-MessagingInbox::MessagingInbox(std::shared_ptr<Database> database, sqlite3* db) : database_(database), db_(db) {}
+MessagingInbox::MessagingInbox(const std::shared_ptr<EmbeddedDatabase>& database, sqlite3* db)
+    : database_(database), db_(db) {}
 
 MessagingInbox::~MessagingInbox() {
   *alive_ = false;
@@ -160,7 +163,7 @@ void MessagingInbox::writeTopic(const std::string& token, const std::string& top
   if (!isValidTopic(topic)) return postDone(done, "not a topic name");
   auto database = database_.lock();
   if (!database) return postDone(done, "the database is closed");
-  database->engine().writeInTransaction(
+  database->writeInTransaction(
       {},
       [done](const DatabaseResult& written) {
         if (done) done(written ? std::optional<std::string>(written->message) : std::nullopt);
@@ -212,7 +215,7 @@ std::vector<MessagingInbox::Row> MessagingInbox::rows(const std::string& token) 
 void MessagingInbox::markDelivered(std::vector<int64_t> ids, Done done) {
   auto database = database_.lock();
   if (!database) return postDone(done, "the database is closed");
-  database->engine().writeInTransaction(
+  database->writeInTransaction(
       {},
       [done](const DatabaseResult& written) {
         if (done) done(written ? std::optional<std::string>(written->message) : std::nullopt);

@@ -14,7 +14,7 @@
 // device has taken it. Rows are numbered in the order they were written.
 //
 // Rows are appended inside a write's transaction of the store's thread
-// (DatabaseEngine::InTransaction), so that a send writes all its rows or
+// (EmbeddedDatabase::InTransaction), so that a send writes all its rows or
 // none. Every commit gives the database's write-ahead log a new time, which
 // is how every process sharing the file learns of it (DatabaseFileWatcher):
 // watch() uses that signal to tell a device of rows appended for its token,
@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-class Database;
+class EmbeddedDatabase;
 class DatabaseFileWatcher;
 class DatabaseStore;
 struct sqlite3;
@@ -59,10 +59,11 @@ class MessagingInbox {
   /// A topic: 1 to MaxTopicBytes bytes of UTF-8, no control character.
   static bool isValidTopic(std::string_view topic);
 
-  /// The messaging service of the database's project (one per database,
+  /// The messaging service of the embedded store's project (one per store,
   /// made on first ask, its tables made when missing); none, with the
   /// reason in `error`, when the file cannot be used.
-  static std::shared_ptr<MessagingInbox> of(const std::shared_ptr<Database>& database, std::string* error = nullptr);
+  static std::shared_ptr<MessagingInbox> of(const std::shared_ptr<EmbeddedDatabase>& database,
+                                            std::string* error = nullptr);
   ~MessagingInbox();
   MessagingInbox(const MessagingInbox&) = delete;
   MessagingInbox& operator=(const MessagingInbox&) = delete;
@@ -105,7 +106,7 @@ class MessagingInbox {
   void checkNow();
 
  private:
-  MessagingInbox(std::shared_ptr<Database> database, sqlite3* db);
+  MessagingInbox(const std::shared_ptr<EmbeddedDatabase>& database, sqlite3* db);
   struct Watch {
     std::string token;
     std::function<void()> appended;
@@ -117,7 +118,7 @@ class MessagingInbox {
   int64_t latestPending(const std::string& token);
   void writeTopic(const std::string& token, const std::string& topic, bool on, Done done);
 
-  std::weak_ptr<Database> database_;
+  std::weak_ptr<EmbeddedDatabase> database_;
   sqlite3* db_;  // this unit's own connection to the file: reads, main thread
   std::map<Handle, Watch> watches_;
   Handle nextHandle_ = 1;

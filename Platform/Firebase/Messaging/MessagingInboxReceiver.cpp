@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -29,7 +29,9 @@ void MessagingInboxReceiver::appConfigured() {
   auto app = FIRApp::defaultApp();
   if (!app) return;  // waits for the first app configured
   std::string error;
-  auto database = app->database(&error);
+  auto database = app->embeddedDatabase(&error);
+  // A hosted app's devices have no inbox here: nothing to open or watch.
+  if (!database && error.empty()) return;
   auto inbox = database ? MessagingInbox::of(database, &error) : nullptr;
   if (!inbox) {
     std::fprintf(stderr, "Messaging: push messages cannot be received: %s\n", error.c_str());

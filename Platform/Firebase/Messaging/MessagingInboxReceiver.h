@@ -13,7 +13,8 @@
 //
 // Without a default app when the token is made, the watch starts when the
 // first app is configured. A database or inbox that cannot be used is told
-// on standard error; the app goes on without receiving.
+// on standard error; the app goes on without receiving. A hosted default
+// app's project has no inbox on this machine: nothing is opened or watched.
 //
 // Main thread only.
 #include <cstdint>

@@ -4,9 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Messaging/MessagingInbox.h"
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Foundation/Clock.h"
@@ -135,7 +134,7 @@ void send(const FunctionCall& call, const FunctionReply& reply) {
   }
   const auto created = static_cast<int64_t>((RunLoop::main().clock()->dateNow() + PushSendEpochOffset) * 1000.0);
   auto delivered = std::make_shared<size_t>(0);
-  call.database->engine().writeInTransaction(
+  call.database->writeInTransaction(
       {},
       [reply, delivered](const DatabaseResult& written) {
         if (written) {

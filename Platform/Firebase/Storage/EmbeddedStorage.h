@@ -37,6 +37,9 @@ class EmbeddedStorage : public StorageBackend {
   void downloadURL(const std::string& name, URLCompletion completion) override;
   void read(const std::string& name, int64_t maxSize, DataCompletion completion) override;
   void remove(const std::string& name, DeleteCompletion completion) override;
+  /// Waits for the bucket's thread.
+  bool waitUntilIdle() override { return bucket_ && bucket_->waitUntilIdle(); }
+  const std::string& bucketName() const override { return bucketName_; }
 
  private:
   /// Whether `operation` may be queued for the object `name`: the bucket

@@ -37,6 +37,9 @@ class FIRStorage : public NSObject {
   static Ref<FIRStorage> storageForApp(const Ref<FIRApp>& app);
   /// Forgets every client and closes the buckets (FIRApp::resetAppsForTesting calls it).
   static void resetClientsForTesting();
+  /// Asks every client's engine to finish what it was asked; answers
+  /// whether any had work. Part of the host's settle.
+  static bool waitForEngines();
 
   Ref<FIRStorageReference> reference();
   const Ref<FIRApp>& app() const { return app_; }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/StorageBucket.h"
 #include "Platform/Foundation/NSData.h"
@@ -23,22 +25,30 @@ namespace {
 
 id hostedStorageText(std::string value) { return NSString::stringWithUTF8String(std::move(value)); }
 
-/// Asks for the signed-in user's ID token, then runs `send` with it and
-/// the completion; a token that cannot be had fails the completion (`none`
-/// before the error) and nothing is sent.
+/// Asks for the signed-in user's ID token, then runs `send` with it, the
+/// completion and the token's one renewal (HostedTokenRenewal); a token
+/// that cannot be had fails the completion (`none` before the error) and
+/// nothing is sent.
 template <class Completion, class Send, class... None>
 void hostedStorageWithToken(const HostedStorage::IdTokenSource& idToken, Completion completion, Send send,
                             None... none) {
-  idToken([completion = std::move(completion), send = std::move(send), none...](std::optional<std::string> token,
-                                                                                const std::string& error) mutable {
-    if (error.empty()) {
-      send(token, std::move(completion));
-      return;
-    }
-    if (completion)
-      completion(none..., FIRStorage::errorWithCode(FIRStorage::unknown,
-                                                    "the signed-in user's ID token cannot be had: " + error));
-  });
+  auto shared = std::make_shared<Completion>(std::move(completion));
+  HostedTokenRenewal::send(
+      idToken,
+      [shared, send = std::move(send)](const std::optional<std::string>& token, HostedTokenRenewal::Renew renew) {
+        send(token, *shared, std::move(renew));
+      },
+      [shared, none...](const std::string& error) {
+        if (*shared)
+          (*shared)(none..., FIRStorage::errorWithCode(FIRStorage::unknown,
+                                                       "the signed-in user's ID token cannot be had: " + error));
+      });
+}
+
+/// Whether the storage refused the ID token itself (expired or revoked):
+/// a refusal of the user's rights is 403.
+bool hostedStorageRefusedToken(const HTTPFetchResult& result) {
+  return result.failure == HTTPFetchResult::Failure::httpStatus && result.statusCode == 401;
 }
 
 /// Why a name or the settings cannot serve, as the storage error to answer.
@@ -141,9 +151,10 @@ void HostedStorage::put(const std::string& name, std::string bytes, std::optiona
   hostedStorageWithToken(
       idToken_, std::move(completion),
       [config = config_, name, bytes = std::move(bytes), contentType = std::move(contentType),
-       customMetadata = std::move(customMetadata)](const std::optional<std::string>& idToken,
-                                                   PutCompletion completion) mutable {
-        sendPut(config, name, std::move(bytes), std::move(contentType), customMetadata, idToken, std::move(completion));
+       customMetadata = std::move(customMetadata)](const std::optional<std::string>& idToken, PutCompletion completion,
+                                                   HostedTokenRenewal::Renew renew) {
+        // Copied: a renewal sends them again.
+        sendPut(config, name, bytes, contentType, customMetadata, idToken, std::move(completion), std::move(renew));
       },
       Ref<FIRStorageMetadata>());
 }
@@ -151,8 +162,9 @@ void HostedStorage::put(const std::string& name, std::string bytes, std::optiona
 void HostedStorage::downloadURL(const std::string& name, URLCompletion completion) {
   hostedStorageWithToken(
       idToken_, std::move(completion),
-      [config = config_, name](const std::optional<std::string>& idToken, URLCompletion completion) {
-        sendDownloadURL(config, name, idToken, std::move(completion));
+      [config = config_, name](const std::optional<std::string>& idToken, URLCompletion completion,
+                               HostedTokenRenewal::Renew renew) {
+        sendDownloadURL(config, name, idToken, std::move(completion), std::move(renew));
       },
       Ref<NSURL>());
 }
@@ -160,18 +172,19 @@ void HostedStorage::downloadURL(const std::string& name, URLCompletion completio
 void HostedStorage::read(const std::string& name, int64_t maxSize, DataCompletion completion) {
   hostedStorageWithToken(
       idToken_, std::move(completion),
-      [config = config_, name, maxSize](const std::optional<std::string>& idToken, DataCompletion completion) {
-        sendRead(config, name, maxSize, idToken, std::move(completion));
+      [config = config_, name, maxSize](const std::optional<std::string>& idToken, DataCompletion completion,
+                                        HostedTokenRenewal::Renew renew) {
+        sendRead(config, name, maxSize, idToken, std::move(completion), std::move(renew));
       },
       Ref<NSData>());
 }
 
 void HostedStorage::remove(const std::string& name, DeleteCompletion completion) {
-  hostedStorageWithToken(
-      idToken_, std::move(completion),
-      [config = config_, name](const std::optional<std::string>& idToken, DeleteCompletion completion) {
-        sendRemove(config, name, idToken, std::move(completion));
-      });
+  hostedStorageWithToken(idToken_, std::move(completion),
+                         [config = config_, name](const std::optional<std::string>& idToken,
+                                                  DeleteCompletion completion, HostedTokenRenewal::Renew renew) {
+                           sendRemove(config, name, idToken, std::move(completion), std::move(renew));
+                         });
 }
 
 std::string HostedStorage::objectURL(const HostedBackendConfig& config, const std::string& name) {
@@ -181,7 +194,8 @@ std::string HostedStorage::objectURL(const HostedBackendConfig& config, const st
 void HostedStorage::sendPut(const HostedBackendConfig& config, const std::string& name, std::string bytes,
                             std::optional<std::string> contentType,
                             const FIRStorageMetadata::CustomMetadata& customMetadata,
-                            const std::optional<std::string>& idToken, PutCompletion completion) {
+                            const std::optional<std::string>& idToken, PutCompletion completion,
+                            HostedTokenRenewal::Renew renew) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
     failLater(std::move(completion), refused, Ref<FIRStorageMetadata>());
     return;
@@ -205,8 +219,9 @@ void HostedStorage::sendPut(const HostedBackendConfig& config, const std::string
                  "\r\n--" + boundary + "\r\nContent-Type: " + type + "\r\n\r\n";
   request.body += bytes;
   request.body += "\r\n--" + boundary + "--\r\n";
-  httpFetchOnWorker(std::move(request), [completion = std::move(completion), bucket = config.storageBucket,
-                                         name](HTTPFetchResult result) {
+  httpFetchOnWorker(std::move(request), [completion = std::move(completion), bucket = config.storageBucket, name,
+                                         renew = std::move(renew)](HTTPFetchResult result) {
+    if (renew && hostedStorageRefusedToken(result)) return renew();
     if (!completion) return;
     if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
       completion(nullptr, error);
@@ -224,14 +239,16 @@ void HostedStorage::sendPut(const HostedBackendConfig& config, const std::string
 }
 
 void HostedStorage::sendDownloadURL(const HostedBackendConfig& config, const std::string& name,
-                                    const std::optional<std::string>& idToken, URLCompletion completion) {
+                                    const std::optional<std::string>& idToken, URLCompletion completion,
+                                    HostedTokenRenewal::Renew renew) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
     failLater(std::move(completion), refused, Ref<NSURL>());
     return;
   }
   const std::string url = objectURL(config, name);
-  httpFetchOnWorker(hostedStorageRequest("GET", url, idToken), [completion = std::move(completion), url,
-                                                                name](HTTPFetchResult result) {
+  httpFetchOnWorker(hostedStorageRequest("GET", url, idToken), [completion = std::move(completion), url, name,
+                                                                renew = std::move(renew)](HTTPFetchResult result) {
+    if (renew && hostedStorageRefusedToken(result)) return renew();
     if (!completion) return;
     if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
       completion(nullptr, error);
@@ -254,31 +271,36 @@ void HostedStorage::sendDownloadURL(const HostedBackendConfig& config, const std
 }
 
 void HostedStorage::sendRead(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
-                             const std::optional<std::string>& idToken, DataCompletion completion) {
+                             const std::optional<std::string>& idToken, DataCompletion completion,
+                             HostedTokenRenewal::Renew renew) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
     failLater(std::move(completion), refused, Ref<NSData>());
     return;
   }
   HTTPFetchRequest request = hostedStorageRequest("GET", objectURL(config, name) + "?alt=media", idToken);
   request.maxBodyBytes = maxSize > 0 ? static_cast<size_t>(maxSize) : 0;
-  httpFetchOnWorker(std::move(request), [completion = std::move(completion), name](HTTPFetchResult result) {
-    if (!completion) return;
-    if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
-      completion(nullptr, error);
-      return;
-    }
-    completion(NSData::dataWithBytes(std::move(result.body)), nullptr);
-  });
+  httpFetchOnWorker(std::move(request),
+                    [completion = std::move(completion), name, renew = std::move(renew)](HTTPFetchResult result) {
+                      if (renew && hostedStorageRefusedToken(result)) return renew();
+                      if (!completion) return;
+                      if (Ref<NSError> error = hostedStorageErrorOf(result, name)) {
+                        completion(nullptr, error);
+                        return;
+                      }
+                      completion(NSData::dataWithBytes(std::move(result.body)), nullptr);
+                    });
 }
 
 void HostedStorage::sendRemove(const HostedBackendConfig& config, const std::string& name,
-                               const std::optional<std::string>& idToken, DeleteCompletion completion) {
+                               const std::optional<std::string>& idToken, DeleteCompletion completion,
+                               HostedTokenRenewal::Renew renew) {
   if (Ref<NSError> refused = hostedStorageRefusal(config, name)) {
     failLater(std::move(completion), refused);
     return;
   }
   httpFetchOnWorker(hostedStorageRequest("DELETE", objectURL(config, name), idToken),
-                    [completion = std::move(completion), name](HTTPFetchResult result) {
+                    [completion = std::move(completion), name, renew = std::move(renew)](HTTPFetchResult result) {
+                      if (renew && hostedStorageRefusedToken(result)) return renew();
                       if (completion) completion(hostedStorageErrorOf(result, name));
                     });
 }

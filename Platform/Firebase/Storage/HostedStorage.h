@@ -14,7 +14,8 @@
 // in the query alike. Each request carries the signed-in user's ID token,
 // when there is one, as `Authorization: Bearer <token>`: the token is asked
 // for first, and a token that cannot be had fails the operation (unknown)
-// with nothing sent.
+// with nothing sent. A token the service refuses (401) is renewed once and
+// the request sent again (HostedTokenRenewal).
 //
 // Names are checked as on the embedded storage (StorageBucket::checkName),
 // before anything is sent; the content type is the one given, else read
@@ -31,15 +32,17 @@
 #include <string>
 
 #include "Platform/Firebase/App/HostedBackendConfig.h"
+#include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Firebase/Storage/StorageBackend.h"
 
 class HostedStorage : public StorageBackend {
  public:
-  using TokenReply = std::function<void(std::optional<std::string> token, std::string error)>;
-  /// Asks for the signed-in user's ID token and answers `reply` later, on
-  /// the main queue (as currentIdToken): none with an empty error while
-  /// nobody is signed in, none with the reason when it cannot be had.
-  using IdTokenSource = std::function<void(TokenReply reply)>;
+  using TokenReply = HostedTokenRenewal::TokenReply;
+  /// Asks for the signed-in user's ID token (a new one with `forceRefresh`)
+  /// and answers `reply` later, on the main queue (as currentIdToken): none
+  /// with an empty error while nobody is signed in, none with the reason
+  /// when it cannot be had.
+  using IdTokenSource = HostedTokenRenewal::TokenSource;
   /// The largest metadata answer read.
   static constexpr size_t MaxMetadataBytes = size_t{1} << 20;
   static constexpr double TimeoutSeconds = 120;
@@ -54,18 +57,25 @@ class HostedStorage : public StorageBackend {
   void downloadURL(const std::string& name, URLCompletion completion) override;
   void read(const std::string& name, int64_t maxSize, DataCompletion completion) override;
   void remove(const std::string& name, DeleteCompletion completion) override;
+  /// The answers come from the server: nothing here to wait for.
+  bool waitUntilIdle() override { return false; }
+  const std::string& bucketName() const override { return config_.storageBucket; }
 
  private:
   // The requests, once the ID token is had (none: nobody is signed in).
   static void sendPut(const HostedBackendConfig& config, const std::string& name, std::string bytes,
                       std::optional<std::string> contentType, const FIRStorageMetadata::CustomMetadata& customMetadata,
-                      const std::optional<std::string>& idToken, PutCompletion completion);
+                      const std::optional<std::string>& idToken, PutCompletion completion,
+                      HostedTokenRenewal::Renew renew);
   static void sendDownloadURL(const HostedBackendConfig& config, const std::string& name,
-                              const std::optional<std::string>& idToken, URLCompletion completion);
+                              const std::optional<std::string>& idToken, URLCompletion completion,
+                              HostedTokenRenewal::Renew renew);
   static void sendRead(const HostedBackendConfig& config, const std::string& name, int64_t maxSize,
-                       const std::optional<std::string>& idToken, DataCompletion completion);
+                       const std::optional<std::string>& idToken, DataCompletion completion,
+                       HostedTokenRenewal::Renew renew);
   static void sendRemove(const HostedBackendConfig& config, const std::string& name,
-                         const std::optional<std::string>& idToken, DeleteCompletion completion);
+                         const std::optional<std::string>& idToken, DeleteCompletion completion,
+                         HostedTokenRenewal::Renew renew);
 
   HostedBackendConfig config_;
   IdTokenSource idToken_;

@@ -46,6 +46,12 @@ class StorageBackend {
   /// `maxSize`.
   virtual void read(const std::string& name, int64_t maxSize, DataCompletion completion) = 0;
   virtual void remove(const std::string& name, DeleteCompletion completion) = 0;
+  /// Waits until the engine's own threads have finished what they were
+  /// asked (their answers are then on the main loop); answers whether there
+  /// was anything. Part of the host's settle.
+  virtual bool waitUntilIdle() = 0;
+  /// The bucket the objects' metadata names; empty when none is named.
+  virtual const std::string& bucketName() const = 0;
 
  protected:
   /// Answers `completion`, when there is one, later on the main loop with

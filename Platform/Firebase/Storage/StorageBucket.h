@@ -82,8 +82,11 @@ class StorageBucket {
 
   /// Runs `job` on the bucket's thread, after the jobs queued before it.
   void enqueue(std::function<void()> job);
-  /// Waits until every open bucket's queue is done; answers whether any
-  /// had work. Part of the host's settle (FIRApp::waitForDatabases).
+  /// Waits until the bucket's queue is done; answers whether it had work.
+  /// Part of the host's settle (EmbeddedStorage::waitUntilIdle).
+  bool waitUntilIdle();
+  /// waitUntilIdle for every open bucket (a test's server beside the
+  /// clients).
   static bool waitForAll();
 
   /// For tests only (a broken invariant outside them): a fault the client
@@ -101,7 +104,6 @@ class StorageBucket {
   int openParent(const std::string& name, bool create, std::string* leaf) const;
   void removeLeftoverTempFiles();
   Result findRow(const std::string& name, Object* object);  // operation_ held
-  bool waitUntilIdle();
   void runJobs();
 
   std::filesystem::path folder_, uploads_;

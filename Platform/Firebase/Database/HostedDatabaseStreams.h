@@ -30,7 +30,7 @@
 #include <string>
 
 #include "Platform/Firebase/Database/DatabaseBackend.h"
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 
 class HostedDatabaseStreams {
  public:

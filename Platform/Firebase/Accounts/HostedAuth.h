@@ -30,12 +30,12 @@
 // (signInEnded). Tokens and passwords are never written to a log line.
 #include <string>
 
-#include "Platform/Firebase/Accounts/FIRAuthEngine.h"
+#include "Platform/Firebase/Accounts/AuthBackend.h"
 #include "Platform/Firebase/App/HostedBackendConfig.h"
 
 struct HTTPFetchResult;
 
-class HostedAuth : public FIRAuthEngine {
+class HostedAuth : public AuthBackend {
  public:
   /// Time-out of each request (seconds).
   static constexpr double RequestTimeout = 30;
@@ -71,10 +71,10 @@ class HostedAuth : public FIRAuthEngine {
             std::function<void(const HTTPFetchResult&)> answer) const;
   /// An identity call whose answer signs a user in.
   void signInCall(const std::string& method, const std::string& email, const std::string& password, Done done);
-  /// The call's failure as the engine's answer (no answer, an error answer,
-  /// an unreadable answer). The answers' lambdas hold no engine: a client
-  /// may go while its request runs.
-  static Answer failureAnswer(const HTTPFetchResult& result, const char* service, const std::string& appName);
+  /// Answers the call's failure (no answer, an error answer, an unreadable
+  /// answer). The answers' lambdas hold no engine: a client may go while
+  /// its request runs.
+  static void fail(const Done& done, const HTTPFetchResult& result, const char* service, const std::string& appName);
   std::string identityURL(const std::string& method) const;
 
   HostedBackendConfig config_;

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedAuth.h"
+#include "Platform/Firebase/Accounts/HostedAuth.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,14 +77,14 @@ void HostedAuth::post(const std::string& url, const std::string& contentType, st
   httpFetchOnWorker(std::move(request), [answer = std::move(answer)](HTTPFetchResult result) { answer(result); });
 }
 
-FIRAuthEngine::Answer HostedAuth::failureAnswer(const HTTPFetchResult& result, const char* service,
-                                                const std::string& appName) {
+void HostedAuth::fail(const Done& done, const HTTPFetchResult& result, const char* service,
+                      const std::string& appName) {
   using Failure = HTTPFetchResult::Failure;
   Answer answer;
   if (result.failure == Failure::offline || result.failure == Failure::connection ||
       result.failure == Failure::timedOut) {
-    answer.error = FIRAuth::makeError(FIRAuth::NetworkError, "The network cannot be reached.");
-    return answer;
+    done(answer, FIRAuth::makeError(FIRAuth::NetworkError, "The network cannot be reached."));
+    return;
   }
   if (result.failure == Failure::httpStatus) {
     // {"error": {"code": 400, "message": "WEAK_PASSWORD : Password should be at least 6 characters"}}
@@ -93,22 +93,20 @@ FIRAuthEngine::Answer HostedAuth::failureAnswer(const HTTPFetchResult& result, c
     const std::string message = error ? hostedAuthText(*error, "message") : std::string();
     if (!message.empty()) {
       const std::string code = message.substr(0, message.find_first_of(" :"));
-      answer.error = errorForServiceCode(code, message);
       answer.signInEnded = hostedAuthEndsSignIn(code);
-      return answer;
+      done(answer, errorForServiceCode(code, message));
+      return;
     }
     std::fprintf(stderr, "FIRAuth \"%s\": the %s service answered HTTP %ld\n", appName.c_str(), service,
                  result.statusCode);
-    answer.error =
-        FIRAuth::makeError(FIRAuth::InternalError, "The " + std::string(service) + " service answered HTTP " +
-                                                       std::to_string(result.statusCode) + ".");
-    return answer;
+    done(answer, FIRAuth::makeError(FIRAuth::InternalError, "The " + std::string(service) + " service answered HTTP " +
+                                                                std::to_string(result.statusCode) + "."));
+    return;
   }
   std::fprintf(stderr, "FIRAuth \"%s\": the %s service cannot be used: %s\n", appName.c_str(), service,
                result.errorDescription.c_str());
-  answer.error = FIRAuth::makeError(
-      FIRAuth::InternalError, "The " + std::string(service) + " service cannot be used: " + result.errorDescription);
-  return answer;
+  done(answer, FIRAuth::makeError(FIRAuth::InternalError, "The " + std::string(service) +
+                                                              " service cannot be used: " + result.errorDescription));
 }
 
 void HostedAuth::signInCall(const std::string& method, const std::string& email, const std::string& password,
@@ -120,7 +118,7 @@ void HostedAuth::signInCall(const std::string& method, const std::string& email,
   post(identityURL(method), "application/json", std::move(body),
        [appName = appName_, email, done = std::move(done)](const HTTPFetchResult& result) {
          if (!result.ok()) {
-           done(failureAnswer(result, "identity", appName));
+           fail(done, result, "identity", appName);
            return;
          }
          auto body = DatabaseValue::fromJSON(result.body);
@@ -134,12 +132,12 @@ void HostedAuth::signInCall(const std::string& method, const std::string& email,
          }
          if (answer.uid.empty() || answer.idToken.empty() || answer.refreshToken.empty()) {
            std::fprintf(stderr, "FIRAuth \"%s\": the identity service's answer holds no sign-in\n", appName.c_str());
-           answer = Answer{};
-           answer.error = FIRAuth::makeError(FIRAuth::InternalError, "The identity service's answer holds no sign-in.");
-         } else if (answer.email.empty()) {
-           answer.email = email;
+           done(Answer{},
+                FIRAuth::makeError(FIRAuth::InternalError, "The identity service's answer holds no sign-in."));
+           return;
          }
-         done(std::move(answer));
+         if (answer.email.empty()) answer.email = email;
+         done(std::move(answer), nullptr);
        });
 }
 
@@ -157,7 +155,8 @@ void HostedAuth::sendPasswordReset(const std::string& email, Done done) {
                          .toJSON();
   post(identityURL("sendOobCode"), "application/json", std::move(body),
        [appName = appName_, done = std::move(done)](const HTTPFetchResult& result) {
-         done(result.ok() ? Answer{} : failureAnswer(result, "identity", appName));
+         if (!result.ok()) return fail(done, result, "identity", appName);
+         done(Answer{}, nullptr);
        });
 }
 
@@ -168,12 +167,12 @@ void HostedAuth::confirmPasswordReset(const std::string& code, const std::string
   post(identityURL("resetPassword"), "application/json", std::move(body),
        [appName = appName_, done = std::move(done)](const HTTPFetchResult& result) {
          if (!result.ok()) {
-           done(failureAnswer(result, "identity", appName));
+           fail(done, result, "identity", appName);
            return;
          }
          Answer answer;
          if (auto body = DatabaseValue::fromJSON(result.body)) answer.email = hostedAuthText(*body, "email");
-         done(std::move(answer));
+         done(std::move(answer), nullptr);
        });
 }
 
@@ -182,7 +181,7 @@ void HostedAuth::refreshIdToken(const std::string& refreshToken, Done done) {
   post(config_.secureTokenURL + "/v1/token?key=" + percentEncoded(config_.apiKey), "application/x-www-form-urlencoded",
        std::move(body), [appName = appName_, done = std::move(done)](const HTTPFetchResult& result) {
          if (!result.ok()) {
-           done(failureAnswer(result, "secure token", appName));
+           fail(done, result, "secure token", appName);
            return;
          }
          auto body = DatabaseValue::fromJSON(result.body);
@@ -195,11 +194,11 @@ void HostedAuth::refreshIdToken(const std::string& refreshToken, Done done) {
          }
          if (answer.idToken.empty()) {
            std::fprintf(stderr, "FIRAuth \"%s\": the secure token service's answer holds no token\n", appName.c_str());
-           answer = Answer{};
-           answer.error =
-               FIRAuth::makeError(FIRAuth::InternalError, "The secure token service's answer holds no token.");
+           done(Answer{},
+                FIRAuth::makeError(FIRAuth::InternalError, "The secure token service's answer holds no token."));
+           return;
          }
-         done(std::move(answer));
+         done(std::move(answer), nullptr);
        });
 }
 

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/HostedDatabaseStreams.h"
 
 #include <algorithm>
 #include <cstddef>

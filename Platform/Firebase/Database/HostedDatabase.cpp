@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Hosted/HostedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabase.h"
 
 #include <algorithm>
 #include <deque>
@@ -7,8 +7,9 @@
 #include <stdexcept>
 
 #include "Platform/Firebase/Database/Database.h"
-#include "Platform/Firebase/Database/DatabaseEngine.h"
-#include "Platform/Firebase/Hosted/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
+#include "Platform/Firebase/Database/HostedDatabaseStreams.h"
+#include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/HTTPFetch.h"
 #include "Platform/Network/LogRedaction.h"
@@ -98,32 +99,32 @@ struct HostedDatabase::Impl {
   // --- requests ---
 
   /// Sends the request with the token (asked for first), once more with a
-  /// refreshed token when the server refuses the token itself; `answer`
-  /// gets the error (none for a 2xx answer) and the result.
-  void send(Request request, Answer answer, bool refreshed = false) {
+  /// renewed token when the server refuses the token itself
+  /// (HostedTokenRenewal); `answer` gets the error (none for a 2xx answer)
+  /// and the result.
+  void send(Request request, Answer answer) {
     auto shared = std::make_shared<Answer>(std::move(answer));
-    ++inFlight;
-    if (!request.withToken || !settings.idToken) {
-      fetch(std::move(request), shared, refreshed, std::nullopt);
-      return;
-    }
-    settings.idToken(refreshed, [weak = weak(), request = std::move(request), shared, refreshed](
-                                    std::optional<std::string> token, std::string error) mutable {
-      auto alive = weak.lock();
-      if (!alive) return;
-      Impl& self = **alive;
-      if (!token && !error.empty()) {
-        --self.inFlight;
-        (*shared)(DatabaseError{DatabaseError::Unavailable, "The ID token cannot be had: " + redactSecrets(error)},
-                  HTTPFetchResult());
-        return;
-      }
-      self.fetch(std::move(request), shared, refreshed, token);
-    });
+    ++inFlight;  // until answered, a renewal included
+    HostedTokenRenewal::TokenSource idToken = settings.idToken;
+    if (!request.withToken || !idToken)
+      idToken = [](bool, const HostedTokenRenewal::TokenReply& reply) { reply(std::nullopt, std::string()); };
+    HostedTokenRenewal::send(
+        std::move(idToken),
+        [weak = weak(), request = std::move(request), shared](const std::optional<std::string>& token,
+                                                              HostedTokenRenewal::Renew renew) {
+          if (auto alive = weak.lock()) (**alive).fetch(request, shared, token, std::move(renew));
+        },
+        [weak = weak(), shared](const std::string& error) {
+          auto alive = weak.lock();
+          if (!alive) return;
+          --(**alive).inFlight;
+          (*shared)(DatabaseError{DatabaseError::Unavailable, "The ID token cannot be had: " + redactSecrets(error)},
+                    HTTPFetchResult());
+        });
   }
 
-  void fetch(Request request, const std::shared_ptr<Answer>& answer, bool refreshed,
-             const std::optional<std::string>& token) {
+  void fetch(const Request& request, const std::shared_ptr<Answer>& answer, const std::optional<std::string>& token,
+             HostedTokenRenewal::Renew renew) {
     HTTPFetchRequest fetch;
     fetch.url = requestURL(settings.databaseURL, request.path, request.parameters, token);
     fetch.method = request.method;
@@ -135,22 +136,20 @@ struct HostedDatabase::Impl {
     fetch.timeoutSeconds = settings.requestTimeoutSeconds;
     fetch.maxBodyBytes = settings.maxAnswerBytes;
     const uint64_t id = nextFetch++;
-    const bool sentToken = token.has_value();
-    fetches[id] = httpFetchOnWorker(std::move(fetch), [weak = weak(), id, request = std::move(request), answer,
-                                                       refreshed, sentToken](HTTPFetchResult result) mutable {
+    fetches[id] = httpFetchOnWorker(std::move(fetch), [weak = weak(), id, request, answer,
+                                                       renew = std::move(renew)](HTTPFetchResult result) mutable {
       auto alive = weak.lock();
       if (!alive) return;
       Impl& self = **alive;
       self.fetches.erase(id);
-      --self.inFlight;
-      if (result.failure == HTTPFetchResult::Failure::httpStatus && result.statusCode == 401 && sentToken &&
-          !refreshed && hostedDbErrorText(result) != Database::PermissionDeniedMessage) {
-        // The token itself was refused (expired, revoked): once more with
-        // a new one.
+      if (result.failure == HTTPFetchResult::Failure::httpStatus && result.statusCode == 401 && renew &&
+          hostedDbErrorText(result) != Database::PermissionDeniedMessage) {
+        // The token itself was refused (expired, revoked).
         self.reached(true);
-        self.send(std::move(request), std::move(*answer), true);
+        renew();
         return;
       }
+      --self.inFlight;
       const bool noServer = hostedDbNoServer(result);
       if (noServer && !self.lossLogged) {
         // Once per loss, not once per probe.
@@ -254,18 +253,18 @@ struct HostedDatabase::Impl {
          [query, done = std::move(done), finished](DatabaseResult error, const HTTPFetchResult& result) {
            finished();
            if (error) {
-             if (done) done(error, DatabaseValue());
+             if (done) done(DatabaseValue(), error);
              return;
            }
            std::string problem;
            auto value = DatabaseValue::fromJSON(result.body, &problem);
            if (!value) {
              if (done)
-               done(DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem},
-                    DatabaseValue());
+               done(DatabaseValue(),
+                    DatabaseError{DatabaseError::ReadFailed, "The database's answer is not JSON: " + problem});
              return;
            }
-           if (done) done(std::nullopt, query.window(value->normalized()));
+           if (done) done(query.window(value->normalized()), std::nullopt);
          });
   }
 
@@ -402,7 +401,7 @@ void HostedDatabase::write(Write write, WriteDone done, std::optional<DatabasePa
           error = DatabaseError{DatabaseError::WriteFailed, "The database's answer is not JSON"};
         } else if (stored->isEmpty()) {
           error = DatabaseError{DatabaseError::WriteFailed,
-                                std::string(DatabaseEngine::NothingAtRequiredPath) + ": " + requiredPath->toString()};
+                                std::string(EmbeddedDatabase::NothingAtRequiredPath) + ": " + requiredPath->toString()};
         }
       } else if (error->code == DatabaseError::ReadFailed) {
         error->code = DatabaseError::WriteFailed;

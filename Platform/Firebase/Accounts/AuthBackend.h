@@ -1,6 +1,6 @@
 #pragma once
 // What FIRAuth runs its calls on: the project's embedded accounts
-// (FIRAuthEmbeddedEngine, over AuthAccounts) or the hosted identity and
+// (EmbeddedAuth, over AuthAccounts) or the hosted identity and
 // secure token services (HostedAuth). FIRAuth keeps the device's state (the
 // signed-in user, the sign-in file, the ID token, the listeners); an engine
 // only answers each call, on the main loop, never inside it.
@@ -13,12 +13,11 @@
 
 class NSError;
 
-class FIRAuthEngine {
+class AuthBackend {
  public:
-  /// One call's answer.
+  /// One call's answer, handed with its error (FIRAuth::ErrorDomain; none
+  /// when the call succeeded).
   struct Answer {
-    /// The client's error (FIRAuth::ErrorDomain), or none.
-    Ref<NSError> error;
     std::string uid;
     std::string email;
     /// A new sign-in's refresh token (sign-up, sign-in; a refresh when the
@@ -31,9 +30,9 @@ class FIRAuthEngine {
     /// a disabled account): the device signs out.
     bool signInEnded = false;
   };
-  using Done = std::function<void(Answer)>;
+  using Done = std::function<void(Answer answer, Ref<NSError> error)>;
 
-  virtual ~FIRAuthEngine() = default;
+  virtual ~AuthBackend() = default;
 
   /// An error every call answers with before anything is asked (the
   /// accounts cannot be used), or none.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Firebase/Accounts/FIRAuthEngine.h"
+#include "Platform/Firebase/Accounts/AuthBackend.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class AuthAccounts;
@@ -13,11 +13,11 @@ class FIRApp;
 class NSError;
 
 /// The embedded accounts of the app's project.
-class FIRAuthEmbeddedEngine : public FIRAuthEngine {
+class EmbeddedAuth : public AuthBackend {
  public:
   /// Opens the accounts of the app's database; when they cannot be used,
   /// every call answers the reason (InternalError).
-  explicit FIRAuthEmbeddedEngine(const Ref<FIRApp>& app);
+  explicit EmbeddedAuth(const Ref<FIRApp>& app);
 
   const std::shared_ptr<AuthAccounts>& accounts() const { return accounts_; }
 

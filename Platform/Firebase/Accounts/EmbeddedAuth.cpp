@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Accounts/FIRAuthEmbeddedEngine.h"
+#include "Platform/Firebase/Accounts/EmbeddedAuth.h"
 
 #include <cstdio>
 #include <utility>
@@ -16,21 +16,20 @@ namespace {
 double embeddedAuthDateNow() { return RunLoop::main().clock()->dateNow(); }
 
 /// The engine's answer for an answer of the accounts.
-AuthAccounts::Done fromAccounts(FIRAuthEngine::Done done) {
+AuthAccounts::Done fromAccounts(AuthBackend::Done done) {
   return [done = std::move(done)](const AuthAccounts::Result& result) {
-    FIRAuthEngine::Answer answer;
-    answer.error = FIRAuth::errorFor(result.failure, result.message);
+    AuthBackend::Answer answer;
     answer.uid = result.uid;
     answer.email = result.email;
     answer.refreshToken = result.refreshToken;
-    done(std::move(answer));
+    done(std::move(answer), FIRAuth::errorFor(result.failure, result.message));
   };
 }
 
 }  // namespace
 
-FIRAuthEmbeddedEngine::FIRAuthEmbeddedEngine(const Ref<FIRApp>& app) : app_(app) {
-  if (auto database = app->database(&unavailableReason_)) {
+EmbeddedAuth::EmbeddedAuth(const Ref<FIRApp>& app) : app_(app) {
+  if (auto database = app->embeddedDatabase(&unavailableReason_)) {
     accounts_ = AuthAccounts::open(database, &unavailableReason_);
     if (!accounts_)
       std::fprintf(stderr, "FIRAuth \"%s\": the accounts cannot be used: %s\n", app->name().c_str(),
@@ -38,56 +37,53 @@ FIRAuthEmbeddedEngine::FIRAuthEmbeddedEngine(const Ref<FIRApp>& app) : app_(app)
   }
 }
 
-Ref<NSError> FIRAuthEmbeddedEngine::unavailableError() const {
+Ref<NSError> EmbeddedAuth::unavailableError() const {
   if (!accounts_) return FIRAuth::errorFor(AuthAccounts::Failure::Internal, unavailableReason_);
   return nullptr;
 }
 
-void FIRAuthEmbeddedEngine::createAccount(const std::string& email, const std::string& password, Done done) {
+void EmbeddedAuth::createAccount(const std::string& email, const std::string& password, Done done) {
   accounts_->createAccount(email, password, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::signIn(const std::string& email, const std::string& password, Done done) {
+void EmbeddedAuth::signIn(const std::string& email, const std::string& password, Done done) {
   accounts_->signIn(email, password, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::sendPasswordReset(const std::string& email, Done done) {
+void EmbeddedAuth::sendPasswordReset(const std::string& email, Done done) {
   accounts_->sendPasswordReset(email, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::confirmPasswordReset(const std::string& code, const std::string& newPassword, Done done) {
+void EmbeddedAuth::confirmPasswordReset(const std::string& code, const std::string& newPassword, Done done) {
   accounts_->confirmPasswordReset(code, newPassword, embeddedAuthDateNow(), fromAccounts(std::move(done)));
 }
 
-void FIRAuthEmbeddedEngine::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
+void EmbeddedAuth::refreshIdToken(const std::string& /*refreshToken*/, Done done) {
   RunLoop::main().post([done = std::move(done)] {
-    Answer answer;
-    answer.error = FIRAuth::makeError(FIRAuth::InternalError,
-                                      "The embedded backend hands out no ID tokens: the app is not hosted.");
-    done(std::move(answer));
+    done(Answer{}, FIRAuth::makeError(FIRAuth::InternalError,
+                                      "The embedded backend hands out no ID tokens: the app is not hosted."));
   });
 }
 
-void FIRAuthEmbeddedEngine::endSignIn(const std::string& refreshToken) {
+void EmbeddedAuth::endSignIn(const std::string& refreshToken) {
   if (accounts_ && !refreshToken.empty()) accounts_->endSignIn(refreshToken);
 }
 
-std::optional<std::string> FIRAuthEmbeddedEngine::emailOfKeptSignIn(const std::string& uid,
-                                                                    const std::string& refreshToken,
-                                                                    const std::optional<std::string>& /*storedEmail*/) {
+std::optional<std::string> EmbeddedAuth::emailOfKeptSignIn(const std::string& uid, const std::string& refreshToken,
+                                                           const std::optional<std::string>& /*storedEmail*/) {
   if (!accounts_) return std::nullopt;
   return accounts_->emailOfSignIn(uid, refreshToken);
 }
 
-void FIRAuthEmbeddedEngine::signedInAs(const std::optional<std::string>& uid) {
+void EmbeddedAuth::signedInAs(const std::optional<std::string>& uid) {
   if (auto database = app_->database()) {
     if (uid) database->setAuth(DatabaseAuth{*uid});
     else database->setAuth(std::nullopt);
   }
 }
 
-void FIRAuthEmbeddedEngine::setUserModel(const std::string& modelUniqueId) {
+void EmbeddedAuth::setUserModel(const std::string& modelUniqueId) {
   if (accounts_) accounts_->setUserModel(modelUniqueId);
 }
 
-bool FIRAuthEmbeddedEngine::waitUntilIdle() { return accounts_ && accounts_->waitUntilIdle(); }
+bool EmbeddedAuth::waitUntilIdle() { return accounts_ && accounts_->waitUntilIdle(); }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,11 +35,12 @@
 #include "Platform/Firebase/Values/DatabasePath.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 
+class Database;
 class DatabaseFileWatcher;
 class DatabaseLinkService;
 class DatabaseStore;
 
-class DatabaseEngine : public DatabaseBackend {
+class EmbeddedDatabase : public DatabaseBackend {
  public:
   /// Work of another unit of the store (its own tables, its own writes of
   /// the tree) done inside a write's transaction; throwing fails the write.
@@ -52,11 +54,11 @@ class DatabaseEngine : public DatabaseBackend {
 
   /// Opens the store here (DatabaseStoreError when it cannot), then starts
   /// the thread. `updates` runs on the main loop.
-  DatabaseEngine(const std::string& file, WatchUpdate updates);
+  EmbeddedDatabase(const std::string& file, WatchUpdate updates);
   /// Finishes the work already asked for, then stops the thread.
-  ~DatabaseEngine() override;
-  DatabaseEngine(const DatabaseEngine&) = delete;
-  DatabaseEngine& operator=(const DatabaseEngine&) = delete;
+  ~EmbeddedDatabase() override;
+  EmbeddedDatabase(const EmbeddedDatabase&) = delete;
+  EmbeddedDatabase& operator=(const EmbeddedDatabase&) = delete;
 
   /// `done` runs on the main loop once the write is durable or has failed.
   /// The required path is checked in the write's own transaction
@@ -75,6 +77,11 @@ class DatabaseEngine : public DatabaseBackend {
   bool wakesOnFileChanges() const;
   /// Runs `work` on the store's thread, after what was asked before it.
   void perform(std::function<void(DatabaseStore&)> work);
+  /// The store's file, which the units sharing the store open beside it.
+  const std::string& file() const;
+  /// The Database this store serves (Database::openEmbedded); none for an
+  /// engine made alone.
+  std::shared_ptr<Database> database() const;
 
   /// Waits until nothing asked for is queued or running; the completions
   /// are on the main loop by then. Answers whether anything was.
@@ -144,4 +151,7 @@ class DatabaseEngine : public DatabaseBackend {
   std::condition_variable readerWake_;
   std::thread readerThread_;
   std::unique_ptr<DatabaseFileWatcher> fileWatcher_;
+  // Set by the Database that owns the engine, which outlives it.
+  friend class Database;
+  Database* owner_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "Platform/Firebase/Database/DatabaseEngine.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseFileWatcher.h"
 #include "Platform/Firebase/Database/DatabaseLinkService.h"
 #include "Platform/Firebase/Database/DatabaseStore.h"
@@ -39,7 +40,7 @@ struct OpenFiles {
 
 }  // namespace
 
-DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
+EmbeddedDatabase::EmbeddedDatabase(const std::string& file, WatchUpdate updates)
     : store_(std::make_unique<DatabaseStore>(file)),
       links_(std::make_unique<DatabaseLinkService>(*store_)),
       updates_(std::move(updates)),
@@ -67,7 +68,7 @@ DatabaseEngine::DatabaseEngine(const std::string& file, WatchUpdate updates)
   readerThread_ = std::thread([this] { readLoop(); });
 }
 
-DatabaseEngine::~DatabaseEngine() {
+EmbeddedDatabase::~EmbeddedDatabase() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -87,9 +88,13 @@ DatabaseEngine::~DatabaseEngine() {
   open.files.erase(open.files.find(store_->file()));
 }
 
-void DatabaseEngine::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+void EmbeddedDatabase::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
-void DatabaseEngine::enqueue(Operation op) {
+const std::string& EmbeddedDatabase::file() const { return store_->file(); }
+
+std::shared_ptr<Database> EmbeddedDatabase::database() const { return owner_ ? owner_->shared_from_this() : nullptr; }
+
+void EmbeddedDatabase::enqueue(Operation op) {
   {
     std::lock_guard lock(mutex_);
     if (op.kind == Operation::Kind::Write) ++pendingWrites_;
@@ -100,40 +105,40 @@ void DatabaseEngine::enqueue(Operation op) {
 
 // Each call is one operation for the store's thread, its fields named.
 
-void DatabaseEngine::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
+void EmbeddedDatabase::write(Write write, WriteDone done, std::optional<DatabasePath> requiredPath) {
   enqueue({.kind = Operation::Kind::Write,
            .write = std::move(write),
            .writeDone = std::move(done),
            .requiredPath = std::move(requiredPath)});
 }
 
-void DatabaseEngine::writeInTransaction(Write write, WriteDone done, InTransaction inTransaction) {
+void EmbeddedDatabase::writeInTransaction(Write write, WriteDone done, InTransaction inTransaction) {
   enqueue({.kind = Operation::Kind::Write,
            .write = std::move(write),
            .writeDone = std::move(done),
            .inTransaction = std::move(inTransaction)});
 }
 
-void DatabaseEngine::read(DatabasePath path, DatabaseQuery query, ReadDone done) {
+void EmbeddedDatabase::read(DatabasePath path, DatabaseQuery query, ReadDone done) {
   enqueue(
       {.kind = Operation::Kind::Read, .path = std::move(path), .query = std::move(query), .readDone = std::move(done)});
 }
 
-void DatabaseEngine::watch(uint64_t watch, DatabasePath path, DatabaseQuery query) {
+void EmbeddedDatabase::watch(uint64_t watch, DatabasePath path, DatabaseQuery query) {
   enqueue({.kind = Operation::Kind::Watch, .path = std::move(path), .query = std::move(query), .watch = watch});
 }
 
-void DatabaseEngine::unwatch(uint64_t watch) { enqueue({.kind = Operation::Kind::Unwatch, .watch = watch}); }
+void EmbeddedDatabase::unwatch(uint64_t watch) { enqueue({.kind = Operation::Kind::Unwatch, .watch = watch}); }
 
-void DatabaseEngine::perform(std::function<void(DatabaseStore&)> work) {
+void EmbeddedDatabase::perform(std::function<void(DatabaseStore&)> work) {
   enqueue({.kind = Operation::Kind::Perform, .work = std::move(work)});
 }
 
-void DatabaseEngine::pollNow() {
+void EmbeddedDatabase::pollNow() {
   perform([this](DatabaseStore&) { poll(); });
 }
 
-void DatabaseEngine::poll() {
+void EmbeddedDatabase::poll() {
   try {
     if (store_->dataVersion() != lastDataVersion_) refreshWatches(false);
   } catch (const std::exception&) {
@@ -141,21 +146,21 @@ void DatabaseEngine::poll() {
   }
 }
 
-bool DatabaseEngine::waitUntilIdle() {
+bool EmbeddedDatabase::waitUntilIdle() {
   std::unique_lock lock(mutex_);
   const bool any = !queue_.empty() || busy_ || !rereads_.empty() || reading_;
   idle_.wait(lock, [this] { return queue_.empty() && !busy_ && rereads_.empty() && !reading_; });
   return any;
 }
 
-size_t DatabaseEngine::pendingWrites() const {
+size_t EmbeddedDatabase::pendingWrites() const {
   std::lock_guard lock(mutex_);
   return pendingWrites_;
 }
 
-bool DatabaseEngine::wakesOnFileChanges() const { return fileWatcher_ && fileWatcher_->active(); }
+bool EmbeddedDatabase::wakesOnFileChanges() const { return fileWatcher_ && fileWatcher_->active(); }
 
-void DatabaseEngine::loop() {
+void EmbeddedDatabase::loop() {
   std::unique_lock lock(mutex_);
   while (true) {
     if (queue_.empty() && !pollAsked_) {
@@ -180,7 +185,7 @@ void DatabaseEngine::loop() {
   idle_.notify_all();
 }
 
-void DatabaseEngine::apply(const Write& write) {
+void EmbeddedDatabase::apply(const Write& write) {
   for (const auto& [path, value] : write) {
     store_->set(path, value);
     store_->recordChange(path);
@@ -190,14 +195,14 @@ void DatabaseEngine::apply(const Write& write) {
   links_->afterWrite(write);
 }
 
-void DatabaseEngine::applyRequiringPath(const Operation& op) {
+void EmbeddedDatabase::applyRequiringPath(const Operation& op) {
   if (op.requiredPath && store_->read(*op.requiredPath).isNull())
     throw std::runtime_error(std::string(NothingAtRequiredPath) + ": " + op.requiredPath->toString());
   if (op.inTransaction) op.inTransaction(*store_);
   apply(op.write);
 }
 
-void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
+void EmbeddedDatabase::commitWrites(std::vector<Operation*>& writes) {
   if (writes.empty()) return;
   std::vector<DatabaseResult> results(writes.size());
   bool committed = false;
@@ -233,7 +238,7 @@ void DatabaseEngine::commitWrites(std::vector<Operation*>& writes) {
   refreshWatches(false);
 }
 
-void DatabaseEngine::process(std::deque<Operation>& batch) {
+void EmbeddedDatabase::process(std::deque<Operation>& batch) {
   // Writes that come together are committed together.
   std::vector<Operation*> writes;
   for (auto& op : batch) {
@@ -250,7 +255,7 @@ void DatabaseEngine::process(std::deque<Operation>& batch) {
           value = store_->readWindow(op.path, op.query);
         } catch (const std::exception& error) { result = DatabaseError{DatabaseError::ReadFailed, error.what()}; }
         post([done = std::move(op.readDone), result = std::move(result), value = std::move(value)] {
-          done(result, value);
+          done(value, result);
         });
         break;
       }
@@ -276,7 +281,7 @@ void DatabaseEngine::process(std::deque<Operation>& batch) {
   commitWrites(writes);
 }
 
-void DatabaseEngine::refreshWatches(bool all) {
+void EmbeddedDatabase::refreshWatches(bool all) {
   std::vector<DatabaseStore::Change> changes;
   if (watches_.empty()) {
     // Nothing to tell: only remember how far the changes go.
@@ -310,7 +315,7 @@ void DatabaseEngine::refreshWatches(bool all) {
   if (asked) readerWake_.notify_one();
 }
 
-void DatabaseEngine::readLoop() {
+void EmbeddedDatabase::readLoop() {
   std::unique_lock lock(mutex_);
   while (true) {
     if (rereads_.empty()) {
@@ -330,7 +335,7 @@ void DatabaseEngine::readLoop() {
   idle_.notify_all();
 }
 
-void DatabaseEngine::readWindows(const std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>>& windows) {
+void EmbeddedDatabase::readWindows(const std::map<uint64_t, std::pair<DatabasePath, DatabaseQuery>>& windows) {
   // One snapshot: every window read shows the same last change.
   try {
     readerStore_->beginRead();
