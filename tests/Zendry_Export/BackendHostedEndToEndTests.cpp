@@ -76,6 +76,13 @@ std::string visibleState(const NSDictionary& dump) {
   return shown + " detail: " + Dump::textOf(dump, "Detail");
 }
 
+/// A settings file that points every hosted service at `base`.
+void writeHostedSettings(const fs::path& file, const std::string& base) {
+  std::ofstream(file) << R"({"endpoints": {"database": ")" << base << R"(", "identity": ")" << base
+                      << R"(", "secureToken": ")" << base << R"(", "storage": ")" << base << R"(", "functions": ")"
+                      << base << R"("}})";
+}
+
 /// A loopback server of the hosted interfaces for one fixture's project,
 /// and the settings file that points the app at it.
 class HostedProject {
@@ -95,10 +102,7 @@ class HostedProject {
       ADD_FAILURE() << error;
       return false;
     }
-    const std::string base = server.baseURL();
-    std::ofstream(folder_ / "hosted.json")
-        << R"({"endpoints": {"database": ")" << base << R"(", "identity": ")" << base << R"(", "secureToken": ")"
-        << base << R"(", "storage": ")" << base << R"(", "functions": ")" << base << R"("}})";
+    writeHostedSettings(folder_ / "hosted.json", server.baseURL());
     return true;
   }
 
@@ -286,10 +290,7 @@ TEST(BackendHostedEndToEnd, AServerThatNeverAnswersHoldsNoCommandForItsTimeOut) 
   fs::create_directories(folder);
   MuteServer server;
   ASSERT_NE(server.port, 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
-  std::ofstream(folder / "hosted.json") << R"({"endpoints": {"database": ")" << base << R"(", "identity": ")" << base
-                                        << R"(", "secureToken": ")" << base << R"(", "storage": ")" << base
-                                        << R"(", "functions": ")" << base << R"("}})";
+  writeHostedSettings(folder / "hosted.json", "http://127.0.0.1:" + std::to_string(server.port));
   // Each request would wait out its own time-out (30 s and more of real
   // time): the launch, the dumps, the call and the end do not.
   AppRun app = AppRun::run(
