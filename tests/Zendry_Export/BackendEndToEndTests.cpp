@@ -338,7 +338,8 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
 
 TEST(BackendEndToEnd, HelpListsTheBackendsCommandsInEveryApp) {
   const fs::path folder = testFolder("zendry-backend-help");
-  const AppRun options = AppRun::run(folder, AppRun::fixture("launch"), "", {.arguments = {"--help"}});
+  const AppRun options =
+      AppRun::run(folder, AppRun::fixture("launch"), "", {.dataDirectory = std::nullopt, .arguments = {"--help"}});
   EXPECT_EQ(options.status, 0) << options.err;
   for (const char* app : {"launch", "backend"}) {
     SCOPED_TRACE(app);
