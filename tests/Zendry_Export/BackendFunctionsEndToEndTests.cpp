@@ -180,7 +180,13 @@ TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSi
   // The function's child leaves its group for a session of its own; the
   // function then runs on as `sleep`.
   writeFunction(functions, "f", leavingAChild("f", "exec sleep 600"));
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+  const struct {
+    int signal;
+    // The app ends the call before it ends: both processes are reaped by
+    // the time it has. Under SIGKILL they end once it is gone.
+    bool endedFirst;
+  } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGKILL, false}};
+  for (const auto [signal, endedFirst] : cases) {
     SCOPED_TRACE(::strsignal(signal));
     fs::remove(functions / "f.pids");
     pid_t app = 0;
@@ -199,7 +205,12 @@ TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSi
     ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
     EXPECT_EQ(run.signal, signal) << run.err;
     EXPECT_EQ(run.status, -1);
-    for (const pid_t pid : pids) EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+    for (const pid_t pid : pids) {
+      if (endedFirst) {
+        EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " outlived the app";
+      }
+      EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+    }
   }
   fs::remove_all(folder);
   fs::remove_all(backend);

@@ -290,8 +290,12 @@ bool FunctionRunner::waitForRunning(double limitSeconds) {
 void FunctionRunner::stopAll() {
   RunningFunctions& all = runningFunctions();
   std::unique_lock lock(all.mutex);
-  for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
-  all.changed.wait(lock, [&] { return all.states.empty(); });
+  // Calls that start meanwhile (the end by a signal comes from a thread of
+  // its own) are ended too.
+  all.changed.wait(lock, [&] {
+    for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
+    return all.states.empty();
+  });
 }
 
 namespace {
@@ -329,14 +333,65 @@ void runFunctionBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Re
   });
 }
 
+// TERM, INT and HUP end the running calls as the process's normal end
+// does, then take their own action, so that whoever waits for the process
+// sees it ended by the signal. The handler only writes the signal's number
+// to a pipe; a thread of its own does the rest. (A process killed outright
+// has its calls ended by their keepers.)
+int functionEndingSignals[2] = {-1, -1};
+
+void noteFunctionEndingSignal(int signal) {
+  const int saved = errno;
+  const auto number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(functionEndingSignals[1], &number, 1);
+  errno = saved;
+}
+
+void endFunctionsOnSignals() {
+  if (::pipe2(functionEndingSignals, O_CLOEXEC) != 0) return;
+  ::fcntl(functionEndingSignals[1], F_SETFL, O_NONBLOCK);
+  std::thread([] {
+    unsigned char number = 0;
+    for (ssize_t n; (n = ::read(functionEndingSignals[0], &number, 1)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      FunctionRunner::stopAll();
+      const int signal = number;
+      ::signal(signal, SIG_DFL);
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, signal);
+      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+      ::raise(signal);
+    }
+  }).detach();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // One this process ignores (nohup, a background job) stays ignored,
+    // and one that another part of it handles stays that part's.
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+      continue;
+    struct sigaction noted {};
+    noted.sa_handler = &noteFunctionEndingSignal;
+    sigemptyset(&noted.sa_mask);
+    // Reads that the signal interrupts (the host's script) go on: the
+    // process ends from the thread.
+    noted.sa_flags = SA_RESTART;
+    ::sigaction(signal, &noted, nullptr);
+  }
+}
+
 // Starts the executable through its keeper and hands it to a thread of its
 // own.
 std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder, const FunctionRunner::Request& request,
                                                          const FunctionRunner::Reply& reply) {
   static const bool prepared = [] {
-    // The app ends either way (Runtime/ProcessExit.h).
+    // The app ends either way (Runtime/ProcessExit.h), or by a signal.
     std::atexit(&FunctionRunner::stopAll);
     std::at_quick_exit(&FunctionRunner::stopAll);
+    endFunctionsOnSignals();
     return true;
   }();
   (void)prepared;
@@ -392,6 +447,7 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     std::lock_guard lock(runningFunctions().mutex);
     runningFunctions().states.insert(state);
   }
+  runningFunctions().changed.notify_all();
   std::thread([state, input = in[1], output = out[0], errors = err[0], text = functionInputOf(request),
                reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.

@@ -23,8 +23,9 @@
 // exits, whatever it started is killed and reaped, in its group or out of
 // it (a child in a session of its own), before the call answers: the
 // keeper is the reaper of the call's orphans. The app's end (exit or
-// quick_exit) ends every call so; when the app is killed outright, the
-// keepers end the calls.
+// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP,
+// which then takes its default action; when the app is killed outright,
+// the keepers end the calls.
 //
 // Each running executable has a thread of its own that feeds its input,
 // reads its output and reaps its keeper; the answer is posted to the main
@@ -84,8 +85,8 @@ class FunctionRunner {
   /// answers whether any finished meanwhile (its answer is on the main
   /// queue then). The host's settle.
   static bool waitForRunning(double limitSeconds);
-  /// Ends every running call and waits for their threads: the app's end.
-  /// Their answers are dropped.
+  /// Ends every running call, and any that starts meanwhile, and waits for
+  /// their threads: the app's end. Their answers are dropped.
   static void stopAll();
 };
 
