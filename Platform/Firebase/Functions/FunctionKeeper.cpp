@@ -51,16 +51,17 @@ void keeperCloseOthers(const FunctionKeeper::Plan& plan) {
     if (!std::binary_search(std::begin(kept), std::end(kept), fd)) ::close(fd);
 }
 
-// The function's process: a group of its own, the plan's pipes as its
-// standard streams, its folder, then the executable. A start that fails
-// writes its errno to `failed` (which the executable's start closes).
-[[noreturn]] void keeperExecFunction(const FunctionKeeper::Plan& plan, int failed) {
+// The function's process, a vfork of the keeper: it runs on the keeper's
+// memory, the keeper waiting, until the executable replaces it, so nothing
+// of that memory is copied. A group of its own, the plan's pipes as its
+// standard streams, its folder, then the executable; a start that fails
+// leaves its errno in `error`.
+[[noreturn]] void keeperExecFunction(const FunctionKeeper::Plan& plan, volatile int* error) {
   ::setpgid(0, 0);
   if (::dup2(plan.input, 0) >= 0 && ::dup2(plan.output, 1) >= 0 && ::dup2(plan.errors, 2) >= 0 &&
       ::chdir(plan.folder) == 0)
     ::execve(plan.program, plan.argv, plan.envp);
-  const int error = errno;
-  [[maybe_unused]] const ssize_t written = ::write(failed, &error, sizeof error);
+  *error = errno;
   ::_exit(127);
 }
 
@@ -232,23 +233,14 @@ void FunctionKeeper::run(const Plan& plan) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
+  // Back from vfork, the executable runs (and its group is made), or its
+  // start failed.
+  volatile int startError = 0;
+  const pid_t pid = ::vfork();
+  if (pid == 0) keeperExecFunction(plan, &startError);
   Report report;
-  int failed[2] = {-1, -1};
-  if (::pipe2(failed, O_CLOEXEC) != 0) {
-    report.error = errno;
-    keeperSend(plan.line, report);
-    ::_exit(1);
-  }
-  const pid_t pid = ::_Fork();
-  if (pid == 0) keeperExecFunction(plan, failed[1]);
-  if (pid < 0) report.error = errno;
-  ::close(failed[1]);
+  report.error = pid < 0 ? errno : startError;
   for (const int fd : {plan.input, plan.output, plan.errors}) ::close(fd);
-  // The end of this pipe without a word: the executable runs (and its
-  // group is made).
-  for (ssize_t n; pid > 0 && (n = ::read(failed[0], &report.error, sizeof report.error)) != 0;)
-    if (n > 0 || errno != EINTR) break;
-  ::close(failed[0]);
   report.pid = pid > 0 ? pid : 0;
   keeperSend(plan.line, report);
   if (report.error != 0) {

@@ -125,11 +125,13 @@ struct FunctionExit {
   std::string output;
   int status = 0;
   FunctionState::Ending ending = FunctionState::Ending::none;
+  bool keeperReaped = false;
 };
 
 // The thread of one executable: feeds its input, reads its outputs until
 // its keeper reports that the function and everything it started are
-// reaped, then reaps the keeper.
+// reaped. The keeper, which exits then, is reaped here only when it did
+// not report: its end is then the function's.
 FunctionExit attendFunction(FunctionState& state, int input, int output, int errors, std::string inputText) {
   FunctionExit exit;
   std::string errorText;
@@ -181,9 +183,10 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
   for (int fd : {input, output, errors})
     if (fd >= 0) ::close(fd);
   passFunctionErrorLines(state.name, errorText, true);
-  int keeperStatus = 0;
-  while (::waitpid(state.keeper, &keeperStatus, 0) < 0 && errno == EINTR) {}
-  if (!reported) exit.status = keeperStatus;
+  if (!reported) {
+    while (::waitpid(state.keeper, &exit.status, 0) < 0 && errno == EINTR) {}
+    exit.keeperReaped = true;
+  }
   std::lock_guard lock(state.mutex);
   ::close(std::exchange(state.line, -1));
   exit.ending = state.ending;
@@ -458,14 +461,21 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     FunctionExit exit = attendFunction(*state, input, output, errors, std::move(text));
     timespec none{};
     while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
+    const bool keeperReaped = exit.keeperReaped;
     if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
-    RunningFunctions& all = runningFunctions();
-    std::lock_guard lock(all.mutex);
-    all.states.erase(state);
-    ++all.finished;
-    all.changed.notify_all();
+    {
+      RunningFunctions& all = runningFunctions();
+      std::lock_guard lock(all.mutex);
+      all.states.erase(state);
+      ++all.finished;
+      all.changed.notify_all();
+    }
+    // Only now: the keeper has reaped all of the call and only exits, which
+    // takes as long as its fork did.
+    if (!keeperReaped)
+      while (::waitpid(state->keeper, nullptr, 0) < 0 && errno == EINTR) {}
   }).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {
