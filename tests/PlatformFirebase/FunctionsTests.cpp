@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
 
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
@@ -51,6 +55,18 @@ std::string jsonOf(const id& object) {
 }
 
 bool groupIsGone(pid_t group) { return ::kill(-group, 0) == -1 && errno == ESRCH; }
+
+/// The pid a function wrote to the file, once it is there (at most 20 s of
+/// real time); 0 when it never is.
+pid_t pidOnceWritten(const fs::path& file) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (; std::chrono::steady_clock::now() < limit; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
+  }
+  return 0;
+}
 
 /// What a call answered.
 struct Answer {
@@ -370,6 +386,34 @@ TEST_F(FunctionsTest, WhatAFunctionLeavesRunningEndsWithItAndCancellingEndsTheGr
   RunLoop::main().runUntilIdle();
   EXPECT_FALSE(dropped.called);
   EXPECT_TRUE(groupIsGone(stopped->processGroup()));
+}
+
+TEST_F(FunctionsTest, WhatACallLeftRunningIsItsOwnAndEndsWithItNotWithAnotherCall) {
+  // The child leaves the function's group and its parent exits at once:
+  // an orphan of the call while the function runs on.
+  writeFunction("parent",
+                "cat > /dev/null\n(setsid sh -c 'echo $$ > orphan.pid; exec sleep 100' </dev/null >/dev/null 2>&1 &)\n"
+                "sleep 100");
+  writeAnswering("quick", R"({"result": 1})");
+  Answer parent, quick;
+  auto running = FunctionRunner::call(request("parent"), recorder(parent));
+  ASSERT_TRUE(running);
+  const pid_t orphan = pidOnceWritten(functionsFolder() / "orphan.pid");
+  ASSERT_GT(orphan, 0);
+
+  FunctionRunner::call(request("quick"), recorder(quick));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!quick.called && std::chrono::steady_clock::now() < limit) {
+    FunctionRunner::waitForRunning(0.01);
+    RunLoop::main().runUntilIdle();
+  }
+  EXPECT_EQ(quick.data, "1");
+  EXPECT_EQ(::kill(orphan, 0), 0) << "the other call's end ended it";
+
+  running->cancel();
+  settle();
+  EXPECT_EQ(parent.status, "CANCELLED");
+  EXPECT_TRUE(::kill(orphan, 0) == -1 && errno == ESRCH) << "it outlived its call";
 }
 
 TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDomain) {

@@ -133,6 +133,7 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   if (spawnError != 0) throw std::runtime_error("cannot start " + std::string(argv[0]));
+  if (options.started) options.started(child);
 
   int waitStatus = 0;
   struct rusage usage {};

@@ -2,6 +2,8 @@
 // Runs the built app as a child process through the headless host, with a
 // script, a bundle folder and a data folder of the test's own, and reads
 // what it printed.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,6 +39,9 @@ struct AppRunOptions {
   /// calls `beforePart` with the part's index.
   std::vector<std::string> scriptParts = {};
   std::function<void(size_t part)> beforePart = {};
+  /// Called with the app's process id once it is started, for a test that
+  /// signals the app itself. The run still waits for it and reports its end.
+  std::function<void(pid_t app)> started = {};
 };
 
 struct AppRun {

@@ -2,12 +2,14 @@
 // function of the backend folder and shows its result or its refusal, the
 // host's `backend call`, a time-out brought by the script's clock, a
 // relative backend folder, and the processes a function starts, which end
-// with its call or with the app.
+// with its call or with the app, however the app ends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,10 +39,10 @@ void writeFunction(const fs::path& folder, const std::string& name, const std::s
   fs::permissions(folder / name, fs::perms(0755));
 }
 
-// Whether the process has ended, polled for at most two seconds; one that
+// Whether the process has ended, polled for at most `seconds`; one that
 // has not is killed, so that a failing test leaves nothing behind.
-bool ends(pid_t pid) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+bool ends(pid_t pid, int seconds = 2) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < limit) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
     std::this_thread::yield();
@@ -134,6 +136,81 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ended[i].size(), 2U) << cases[i].name << ": the function and its child";
     for (const auto& [pid, gone] : ended[i]) EXPECT_TRUE(gone) << cases[i].name << ": process " << pid << " is left";
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
+
+namespace {
+
+// The pids in the file once it holds `count` whole lines, polled for at
+// most `seconds`; fewer when it never does.
+std::vector<pid_t> pidsOnceWritten(const fs::path& file, size_t count, int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const std::string text = fileText(file);
+    const bool whole = text.empty() || text.back() == '\n';
+    if (std::vector<pid_t> pids = pidsIn(file);
+        (whole && pids.size() >= count) || std::chrono::steady_clock::now() > limit)
+      return pids;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Waits, at most `seconds`, until the child has exited, leaving it to be
+// reaped; one that does not exit is killed.
+void awaitExit(pid_t child, int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < limit) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(child, SIGKILL);
+}
+
+}  // namespace
+
+TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSignalEndsIt) {
+  const fs::path folder = testFolder("zendry-backend-functions-signal");
+  const fs::path backend = testFolder("zendry-backend-functions-signal-store");
+  fs::remove_all(backend);
+  const fs::path functions = backend / "functions-demo" / "functions";
+  // The function's child leaves its group for a session of its own; the
+  // function then runs on as `sleep`.
+  writeFunction(functions, "f", leavingAChild("f", "exec sleep 600"));
+  const struct {
+    int signal;
+    // The app ends the call before it ends: both processes are reaped by
+    // the time it has. Under SIGKILL they end once it is gone.
+    bool endedFirst;
+  } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGKILL, false}};
+  for (const auto [signal, endedFirst] : cases) {
+    SCOPED_TRACE(::strsignal(signal));
+    fs::remove(functions / "f.pids");
+    pid_t app = 0;
+    std::vector<pid_t> pids;
+    AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+    // The second part is never read: the app is signalled while it waits
+    // for the call, and the part is held back until the app has ended.
+    options.scriptParts = {"backend call f\n", "quit\n"};
+    options.started = [&](pid_t pid) { app = pid; };
+    options.beforePart = [&](size_t) {
+      pids = pidsOnceWritten(functions / "f.pids", 2, 20);
+      ::kill(app, pids.size() == 2 ? signal : SIGKILL);
+      awaitExit(app, 20);
+    };
+    AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    EXPECT_EQ(run.signal, signal) << run.err;
+    EXPECT_EQ(run.status, -1);
+    for (const pid_t pid : pids) {
+      if (endedFirst) {
+        EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " outlived the app";
+      }
+      EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+    }
   }
   fs::remove_all(folder);
   fs::remove_all(backend);

@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +19,13 @@
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Functions/FIRFunctions.h"
+#include "Platform/Firebase/Functions/FunctionKeeper.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
@@ -42,17 +41,21 @@ struct FunctionProcess::State {
   enum class Ending { none, timedOut, cancelled, overflow, stopped };
 
   std::mutex mutex;
-  pid_t pid = 0;
-  bool reaped = false;  // the leader is reaped: its group id may be taken by another
+  pid_t pid = 0;     // the function's, and its group's
+  pid_t keeper = 0;  // the process that started it and reaps it (FunctionKeeper)
+  int line = -1;     // to the keeper; closed once the keeper is reaped
+  bool endAsked = false;
   Ending ending = Ending::none;
   std::string name;
   double timeout = 0;
 
-  /// Kills the group unless its leader is reaped; the first ending wins.
+  /// Has the keeper kill the group (it does while the function is not
+  /// reaped, so a group id taken by another is never hit); the first
+  /// ending wins.
   void end(Ending why) {
     std::lock_guard lock(mutex);
     if (ending == Ending::none) ending = why;
-    if (!reaped && pid > 0) ::kill(-pid, SIGKILL);
+    if (line >= 0 && !std::exchange(endAsked, true)) FunctionKeeper::askToEnd(line);
   }
 };
 
@@ -62,9 +65,6 @@ using FunctionState = FunctionProcess::State;
 
 // The executables running, for the host's settle and the app's end.
 struct RunningFunctions {
-  // Held while an executable starts and while what calls left behind is
-  // ended (endLeftProcesses), so that neither meets the other half done.
-  std::mutex children;
   std::mutex mutex;
   std::condition_variable changed;
   std::set<std::shared_ptr<FunctionState>> states;
@@ -75,82 +75,6 @@ struct RunningFunctions {
 RunningFunctions& runningFunctions() {
   static auto* shared = new RunningFunctions();  // outlives the threads at exit
   return *shared;
-}
-
-// A process's group, from /proc/PID/stat (after the command's parenthesis:
-// state, parent, group); none when it is gone.
-std::optional<pid_t> processGroupOf(pid_t pid, pid_t* parent = nullptr) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  char state = 0;
-  long parentId = 0, group = 0;
-  if (!(fields >> state >> parentId >> group)) return std::nullopt;
-  if (parent) *parent = static_cast<pid_t>(parentId);
-  return static_cast<pid_t>(group);
-}
-
-// This process's children: each thread's list, else every process whose
-// parent this is (a system without the lists).
-std::vector<pid_t> childProcesses() {
-  std::vector<pid_t> children;
-  std::error_code failed;
-  bool listed = false;
-  for (fs::directory_iterator task("/proc/self/task", failed), end; !failed && task != end; task.increment(failed)) {
-    std::ifstream in(task->path() / "children");
-    if (!in) continue;
-    listed = true;
-    for (long child = 0; in >> child;) children.push_back(static_cast<pid_t>(child));
-  }
-  if (listed) return children;
-  const pid_t self = ::getpid();
-  for (fs::directory_iterator entry("/proc", failed), end; !failed && entry != end; entry.increment(failed)) {
-    const std::string name = entry->path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t parent = 0;
-    const auto pid = static_cast<pid_t>(std::stol(name));
-    if (processGroupOf(pid, &parent) && parent == self) children.push_back(pid);
-  }
-  return children;
-}
-
-// Ends what calls left behind. This process is the reaper of the
-// functions' orphans, so whatever a function started and left running
-// outside its group (a background child that made a session or a group of
-// its own) is a child of this process once its parents are gone. Every
-// child that is neither a running call's first process, nor in the group
-// of a running call other than `ending`, nor in this process's own group
-// (children of the process that are no function's) is killed and reaped;
-// again, since those it leaves come here too, until none is left.
-void endLeftProcesses(const FunctionState* ending) {
-  RunningFunctions& all = runningFunctions();
-  std::lock_guard children(all.children);
-  std::set<pid_t> spared, sparedGroups{::getpgrp()};
-  {
-    std::lock_guard lock(all.mutex);
-    for (const auto& state : all.states) {
-      spared.insert(state->pid);
-      if (state.get() != ending) sparedGroups.insert(state->pid);
-    }
-  }
-  for (bool ended = true; ended;) {
-    ended = false;
-    for (const pid_t child : childProcesses()) {
-      if (spared.count(child)) continue;
-      const std::optional<pid_t> group = processGroupOf(child);
-      if (!group || sparedGroups.count(*group)) continue;
-      // A child can be reaped only here (under the lock), so its pid is
-      // still its own; one that cannot be signalled is left alone.
-      if (::kill(child, SIGKILL) != 0) {
-        spared.insert(child);
-        continue;
-      }
-      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
-      ended = true;
-    }
-  }
 }
 
 bool isFunctionExecutable(const fs::path& file) {
@@ -201,35 +125,32 @@ struct FunctionExit {
   std::string output;
   int status = 0;
   FunctionState::Ending ending = FunctionState::Ending::none;
+  bool keeperReaped = false;
 };
 
 // The thread of one executable: feeds its input, reads its outputs until
-// the leader exits, ends what is left of its group and reaps all of it.
+// its keeper reports that the function and everything it started are
+// reaped. The keeper, which exits then, is reaped here only when it did
+// not report: its end is then the function's.
 FunctionExit attendFunction(FunctionState& state, int input, int output, int errors, std::string inputText) {
   FunctionExit exit;
   std::string errorText;
   size_t written = 0;
-  const pid_t pid = state.pid;
-  int leader = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  bool leaderGone = false, leftEnded = false;
-  auto leaderExited = [&] {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-  };
+  const int line = state.line;  // closed by this thread only
+  bool reported = false, keeperDone = false;
   if (inputText.empty()) ::close(std::exchange(input, -1));
   for (;;) {
     std::vector<pollfd> fds;
     if (input >= 0) fds.push_back({input, POLLOUT, 0});
     if (output >= 0) fds.push_back({output, POLLIN, 0});
     if (errors >= 0) fds.push_back({errors, POLLIN, 0});
-    if (leader >= 0 && !leaderGone) fds.push_back({leader, POLLIN, 0});
+    if (!keeperDone) fds.push_back({line, POLLIN, 0});
     if (fds.empty()) break;
-    // Without a pidfd the leader is looked at every 50 ms; once it is gone,
-    // what it left holding the pipes gets 2 s to let go.
-    const int wait = leaderGone ? 2000 : (leader < 0 ? 50 : -1);
-    const int ready = ::poll(fds.data(), fds.size(), wait);
+    // Once the keeper is done nothing holds the pipes any more; what is in
+    // them gets 2 s to be read.
+    const int ready = ::poll(fds.data(), fds.size(), keeperDone ? 2000 : -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0 && leaderGone) break;
+    if (ready == 0) break;
     for (const pollfd& fd : fds) {
       if (fd.revents == 0) continue;
       if (fd.fd == input) {
@@ -248,35 +169,27 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
         const bool open = readFunctionOutput(errors, errorText);
         passFunctionErrorLines(state.name, errorText, errorText.size() > 65536);
         if (!open) ::close(std::exchange(errors, -1));
-      } else if (fd.fd == leader) {
-        leaderGone = true;
+      } else if (fd.fd == line) {
+        // The end report, else the line's end: a keeper that did not report
+        // was killed from outside.
+        FunctionKeeper::Report report;
+        reported = FunctionKeeper::receive(line, report);
+        if (reported) exit.status = report.status;
+        keeperDone = true;
       }
     }
-    if (leader < 0 && !leaderGone && leaderExited()) leaderGone = true;
-    if (leaderGone) {
-      // Whatever the function left running, in its group or out of it,
-      // ends with it.
-      {
-        std::lock_guard lock(state.mutex);
-        if (!state.reaped) ::kill(-pid, SIGKILL);
-        if (input >= 0) ::close(std::exchange(input, -1));
-      }
-      if (!leftEnded) endLeftProcesses(&state);
-      leftEnded = true;
-    }
+    if (keeperDone && input >= 0) ::close(std::exchange(input, -1));
   }
-  for (int fd : {input, output, errors, leader})
+  for (int fd : {input, output, errors})
     if (fd >= 0) ::close(fd);
   passFunctionErrorLines(state.name, errorText, true);
-  {
-    std::lock_guard lock(state.mutex);
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {}
-    state.reaped = true;
-    exit.ending = state.ending;
+  if (!reported) {
+    while (::waitpid(state.keeper, &exit.status, 0) < 0 && errno == EINTR) {}
+    exit.keeperReaped = true;
   }
-  // The rest: orphans come to this process (the reaper).
-  endLeftProcesses(&state);
+  std::lock_guard lock(state.mutex);
+  ::close(std::exchange(state.line, -1));
+  exit.ending = state.ending;
   return exit;
 }
 
@@ -380,8 +293,12 @@ bool FunctionRunner::waitForRunning(double limitSeconds) {
 void FunctionRunner::stopAll() {
   RunningFunctions& all = runningFunctions();
   std::unique_lock lock(all.mutex);
-  for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
-  all.changed.wait(lock, [&] { return all.states.empty(); });
+  // Calls that start meanwhile (the end by a signal comes from a thread of
+  // its own) are ended too.
+  all.changed.wait(lock, [&] {
+    for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
+    return all.states.empty();
+  });
 }
 
 namespace {
@@ -419,16 +336,65 @@ void runFunctionBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Re
   });
 }
 
-// Spawns the executable and hands it to a thread of its own.
+// TERM, INT and HUP end the running calls as the process's normal end
+// does, then take their own action, so that whoever waits for the process
+// sees it ended by the signal. The handler only writes the signal's number
+// to a pipe; a thread of its own does the rest. (A process killed outright
+// has its calls ended by their keepers.)
+int functionEndingSignals[2] = {-1, -1};
+
+void noteFunctionEndingSignal(int signal) {
+  const int saved = errno;
+  const auto number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(functionEndingSignals[1], &number, 1);
+  errno = saved;
+}
+
+void endFunctionsOnSignals() {
+  if (::pipe2(functionEndingSignals, O_CLOEXEC) != 0) return;
+  ::fcntl(functionEndingSignals[1], F_SETFL, O_NONBLOCK);
+  std::thread([] {
+    unsigned char number = 0;
+    for (ssize_t n; (n = ::read(functionEndingSignals[0], &number, 1)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      FunctionRunner::stopAll();
+      const int signal = number;
+      ::signal(signal, SIG_DFL);
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, signal);
+      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+      ::raise(signal);
+    }
+  }).detach();
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // One this process ignores (nohup, a background job) stays ignored,
+    // and one that another part of it handles stays that part's.
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+      continue;
+    struct sigaction noted {};
+    noted.sa_handler = &noteFunctionEndingSignal;
+    sigemptyset(&noted.sa_mask);
+    // Reads that the signal interrupts (the host's script) go on: the
+    // process ends from the thread.
+    noted.sa_flags = SA_RESTART;
+    ::sigaction(signal, &noted, nullptr);
+  }
+}
+
+// Starts the executable through its keeper and hands it to a thread of its
+// own.
 std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder, const FunctionRunner::Request& request,
                                                          const FunctionRunner::Reply& reply) {
   static const bool prepared = [] {
-    // Orphans of the functions' groups come to this process, so that they
-    // are reaped here (see attendFunction).
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    // The app ends either way (Runtime/ProcessExit.h).
+    // The app ends either way (Runtime/ProcessExit.h), or by a signal.
     std::atexit(&FunctionRunner::stopAll);
     std::at_quick_exit(&FunctionRunner::stopAll);
+    endFunctionsOnSignals();
     return true;
   }();
   (void)prepared;
@@ -436,66 +402,55 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
   auto state = std::make_shared<FunctionState>();
   state->name = request.name;
   state->timeout = FunctionRunner::timeoutSeconds(folder, request.name);
+  const auto cannotStart = [&](const std::string& why) {
+    answerFunctionLater(reply, functionInternalError("The function " + request.name + " cannot be started: " + why));
+    return nullptr;
+  };
 
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, line[2] = {-1, -1};
   auto closeAll = [&] {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], line[0], line[1]})
       if (fd >= 0) ::close(fd);
   };
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+      ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, line) != 0) {
     const int why = errno;
     closeAll();
-    answerFunctionLater(
-        reply, functionInternalError("The function " + request.name + " cannot be started: " + std::strerror(why)));
-    return nullptr;
+    return cannotStart(std::strerror(why));
   }
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, in[0], 0);
-  posix_spawn_file_actions_adddup2(&files, out[1], 1);
-  posix_spawn_file_actions_adddup2(&files, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
-    sigaddset(&signals, signal);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
 
   const std::string program = (folder / request.name).string();
+  const std::string folderPath = folder.string();
   std::vector<std::string> environment = functionEnvironment();
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::string argument0 = program;
   char* argv[] = {argument0.data(), nullptr};
-  pid_t pid = 0;
-  // Started and listed as running at once: what ends left processes never
-  // sees it half done.
-  std::unique_lock starting(runningFunctions().children);
-  const int failed = ::posix_spawn(&pid, program.c_str(), &files, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  ::close(std::exchange(in[0], -1));
-  ::close(std::exchange(out[1], -1));
-  ::close(std::exchange(err[1], -1));
-  if (failed != 0) {
+  const pid_t keeper =
+      FunctionKeeper::start({program.c_str(), argv, envp.data(), folderPath.c_str(), in[0], out[1], err[1], line[1]});
+  const int forkError = errno;
+  for (int* fd : {&in[0], &out[1], &err[1], &line[1]}) ::close(std::exchange(*fd, -1));
+  if (keeper < 0) {
     closeAll();
-    answerFunctionLater(
-        reply, functionInternalError("The function " + request.name + " cannot be started: " + std::strerror(failed)));
-    return nullptr;
+    return cannotStart(std::strerror(forkError));
   }
-  state->pid = pid;
+  FunctionKeeper::Report started;
+  const bool reported = FunctionKeeper::receive(line[0], started);
+  if (!reported || started.error != 0) {
+    closeAll();
+    while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {}
+    return cannotStart(reported ? std::strerror(started.error) : "its keeper ended before it ran");
+  }
+  state->pid = started.pid;
+  state->keeper = keeper;
+  state->line = line[0];
   for (int fd : {in[1], out[0], err[0]}) setFunctionPipeNonBlocking(fd);
   {
     std::lock_guard lock(runningFunctions().mutex);
     runningFunctions().states.insert(state);
   }
-  starting.unlock();
+  runningFunctions().changed.notify_all();
   std::thread([state, input = in[1], output = out[0], errors = err[0], text = functionInputOf(request),
                reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
@@ -506,20 +461,27 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     FunctionExit exit = attendFunction(*state, input, output, errors, std::move(text));
     timespec none{};
     while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
+    const bool keeperReaped = exit.keeperReaped;
     if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
-    RunningFunctions& all = runningFunctions();
-    std::lock_guard lock(all.mutex);
-    all.states.erase(state);
-    ++all.finished;
-    all.changed.notify_all();
+    {
+      RunningFunctions& all = runningFunctions();
+      std::lock_guard lock(all.mutex);
+      all.states.erase(state);
+      ++all.finished;
+      all.changed.notify_all();
+    }
+    // Only now: the keeper has reaped all of the call and only exits, which
+    // takes as long as its fork did.
+    if (!keeperReaped)
+      while (::waitpid(state->keeper, nullptr, 0) < 0 && errno == EINTR) {}
   }).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {
     if (auto timedOut = weak.lock()) timedOut->end(FunctionState::Ending::timedOut);
   });
-  return std::make_shared<FunctionProcess>(state, pid);
+  return std::make_shared<FunctionProcess>(state, state->pid);
 }
 
 }  // namespace

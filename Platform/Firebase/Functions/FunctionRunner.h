@@ -6,9 +6,9 @@
 // (FunctionBuiltins.h), else answers NOT_FOUND. The name must match
 // [A-Za-z0-9_-]{1,63}; any other is NOT_FOUND before a path is made.
 //
-// The executable is started with posix_spawn (no shell) in a process group
-// of its own, in the functions folder, with an environment reduced to PATH,
-// LANG and ZENDRY_* variables. It reads one JSON text on standard input,
+// The executable is started by a keeper process of its own (FunctionKeeper.h),
+// with no shell, in a process group of its own, in the functions folder,
+// with an environment reduced to PATH, LANG and ZENDRY_* variables. It reads one JSON text on standard input,
 // {"data": ..., "context": {"auth": {"uid": ...} | null, "projectId": ...}},
 // and writes one on standard output: {"result": ...} or {"error":
 // {"status": "NOT_FOUND", "message": "..."}}; anything else fails the call
@@ -21,15 +21,15 @@
 // and with the host's --virtual-clock): when it passes, the process group
 // is killed and the call fails with DEADLINE_EXCEEDED. When the process
 // exits, whatever it started is killed and reaped, in its group or out of
-// it (a child in a session of its own): this process becomes the reaper of
-// its descendants' orphans (PR_SET_CHILD_SUBREAPER), so they come back to
-// it, and every child of this process that is no running call's first
-// process, in no other running call's group and not in this process's own
-// group is ended. The app's end (exit or quick_exit) ends every call so.
+// it (a child in a session of its own), before the call answers: the
+// keeper is the reaper of the call's orphans. The app's end (exit or
+// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP,
+// which then takes its default action; when the app is killed outright,
+// the keepers end the calls.
 //
 // Each running executable has a thread of its own that feeds its input,
-// reads its output and reaps it; the answer is posted to the main queue.
-// Calls start on the main thread.
+// reads its output and reaps its keeper; the answer is posted to the main
+// queue. Calls start on the main thread.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -86,8 +86,8 @@ class FunctionRunner {
   /// answers whether any finished meanwhile (its answer is on the main
   /// queue then). The host's settle.
   static bool waitForRunning(double limitSeconds);
-  /// Kills every running executable's group and waits for their threads:
-  /// the app's end. Their answers are dropped.
+  /// Ends every running call, and any that starts meanwhile, and waits for
+  /// their threads: the app's end. Their answers are dropped.
   static void stopAll();
 };
 
