@@ -24,6 +24,8 @@ namespace {
 /// How many times abandonFetches ran: a fetch begun before the last time is
 /// ended.
 std::atomic<uint64_t> abandonments{0};
+/// Fetches whose exchange is under way, streams left out.
+std::atomic<size_t> exchangesUnderWay{0};
 
 struct Transfer {
   const HTTPFetchRequest& request;
@@ -268,6 +270,7 @@ class Exchange {
         easy_(curl.easy_init(), curl.easy_cleanup),
         headers_(nullptr, curl.slist_free_all),
         form_(nullptr, curl.mime_free) {
+    if (!sink) exchangesUnderWay.fetch_add(1);
     result.effectiveURL = request.url;
     CURL* handle = easy_.get();
     if (!handle) return;
@@ -328,6 +331,9 @@ class Exchange {
       curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
       curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
+  }
+  ~Exchange() {
+    if (!transfer_.sink) exchangesUnderWay.fetch_sub(1);
   }
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
@@ -595,3 +601,5 @@ size_t abandonFetches() {
   TransferLoop::streams().wake();
   return underWay;
 }
+
+size_t fetchesUnderWay() { return exchangesUnderWay.load(); }

@@ -153,3 +153,7 @@ void wakeStreamingFetches();
 /// server that does not answer (a worker's fetch holds the process's end
 /// until it is done). Answers how many were under way.
 size_t abandonFetches();
+
+/// The fetches whose transfer is under way now, on any thread (streams left
+/// out: they may last for ever).
+size_t fetchesUnderWay();

@@ -470,17 +470,24 @@ void HeadlessHost::drain() {
     // Work handed to the workers posts its outcome to the main queue.
     // So is the work of the libraries' own threads (HeadlessHostExtensions).
     // A fetch that its server never answers would hold every command for
-    // its whole time-out: the host waits a few seconds of real time for it,
-    // says so, and takes its answer at a later command; while it is still
-    // under way, later commands wait for it only a moment.
-    const Worker::IdleWait waited =
-        Worker::shared().waitUntilIdle(workerLeftBusy_ ? BusyWorkerWaitSeconds : WorkerWaitSeconds);
+    // its whole time-out: while one is under way, the host waits a few
+    // seconds of real time, says so, and takes its answer at a later
+    // command; while it stays under way, later commands wait for it only a
+    // moment. Work of this machine alone (an address book read) is waited
+    // for to its end.
+    Worker::IdleWait waited = Worker::IdleWait::wasIdle;
+    bool localWork = false;  // waited out once already, no fetch under way
+    for (;;) {
+      waited = Worker::shared().waitUntilIdle(workerLeftBusy_ ? BusyWorkerWaitSeconds : WorkerWaitSeconds);
+      if (waited != Worker::IdleWait::stillBusy || fetchesUnderWay() > 0) break;
+      localWork = true;
+    }
     if (waited == Worker::IdleWait::stillBusy && !workerLeftBusy_)
       err_ << "host: work on other threads (a network request) has not finished within " << WorkerWaitSeconds
            << " s of real time; its answer comes at a later command\n"
            << std::flush;
     workerLeftBusy_ = waited == Worker::IdleWait::stillBusy;
-    const bool worked = waited == Worker::IdleWait::becameIdle;
+    const bool worked = waited == Worker::IdleWait::becameIdle || (waited == Worker::IdleWait::wasIdle && localWork);
     if (!HeadlessHostExtensions::settle() && !worked) return;
   }
 }
