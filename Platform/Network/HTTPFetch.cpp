@@ -443,12 +443,6 @@ class TransferLoop {
     if (multi_) curl_->multi_wakeup(multi_);
   }
 
-  /// Fetches queued or in flight.
-  size_t underWay() {
-    std::lock_guard lock(mutex_);
-    return queued_.size() + activeCount_;
-  }
-
  private:
   explicit TransferLoop(bool ownThread) : ownThread_(ownThread) {}
 
@@ -519,8 +513,6 @@ class TransferLoop {
       return complete(fetch);
     }
     active_.emplace(handle, std::move(fetch));
-    std::lock_guard lock(mutex_);
-    activeCount_ = active_.size();
   }
 
   void end(CURL* handle, CURLcode code) {
@@ -528,10 +520,6 @@ class TransferLoop {
     if (found == active_.end()) return;
     std::shared_ptr<PendingFetch> fetch = std::move(found->second);
     active_.erase(found);
-    {
-      std::lock_guard lock(mutex_);
-      activeCount_ = active_.size();
-    }
     curl_->multi_remove_handle(multi_, handle);
     fetch->exchange->finish(code);
     complete(fetch);
@@ -541,7 +529,6 @@ class TransferLoop {
   std::mutex mutex_;
   std::vector<std::shared_ptr<PendingFetch>> queued_;  // under mutex_
   bool driving_ = false;                               // under mutex_
-  size_t activeCount_ = 0;                             // active_.size(), under mutex_
   const Curl* curl_ = nullptr;                         // set once, under mutex_
   CURLM* multi_ = nullptr;                             // set once, under mutex_
   // The driving thread's own.
@@ -595,7 +582,7 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
 void wakeStreamingFetches() { TransferLoop::streams().wake(); }
 
 size_t abandonFetches() {
-  const size_t underWay = TransferLoop::shared().underWay() + TransferLoop::streams().underWay();
+  const size_t underWay = fetchesUnderWay();
   abandonments.fetch_add(1);
   TransferLoop::shared().wake();
   TransferLoop::streams().wake();

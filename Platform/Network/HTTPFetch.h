@@ -148,10 +148,11 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
 /// the end of its current wait (0.1 s at most).
 void wakeStreamingFetches();
 
-/// Ends every fetch under way as cancelled, within 0.1 s, and refuses those
-/// asked for later: for the end of the process, which must not wait out a
-/// server that does not answer (a worker's fetch holds the process's end
-/// until it is done). Answers how many were under way.
+/// Ends every fetch begun before the call as cancelled, within 0.1 s
+/// (later ones go out as usual): for the end of a run, which must not wait
+/// out a server that does not answer (a worker's fetch holds the process's
+/// end until it is done). Answers how many were under way, streams left
+/// out (fetchesUnderWay).
 size_t abandonFetches();
 
 /// The fetches whose transfer is under way now, on any thread (streams left

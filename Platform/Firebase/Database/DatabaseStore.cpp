@@ -444,26 +444,30 @@ bool DatabaseStore::hasChildren(const std::string& path) {
   return rc == SQLITE_ROW;
 }
 
-void DatabaseStore::deleteSubtree(const std::string& path, const std::string& failure) {
+std::string DatabaseStore::Asked::failure() const {
+  return (removal ? "cannot delete " : "cannot write ") + path.toString();
+}
+
+void DatabaseStore::deleteSubtree(const std::string& path, const Asked& asked) {
   Reset reset{deleteRange_};
   bindText(deleteRange_, 1, path);
   bindText(deleteRange_, 2, path + "/");
   bindText(deleteRange_, 3, subtreeEnd(path));
-  if (sqlite3_step(deleteRange_) != SQLITE_DONE) fail(failure);
+  if (sqlite3_step(deleteRange_) != SQLITE_DONE) fail(asked.failure());
 }
 
-void DatabaseStore::pruneEmptyAncestors(DatabasePath path, const std::string& failure) {
+void DatabaseStore::pruneEmptyAncestors(DatabasePath path, const Asked& asked) {
   while (!path.isRoot()) {
     path = path.parent();
     const std::string text = path.storageText();
     if (hasChildren(text)) return;
     Reset reset{deleteNode_};
     bindText(deleteNode_, 1, text);
-    if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(failure);
+    if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(asked.failure());
   }
 }
 
-void DatabaseStore::ensureAncestors(const DatabasePath& path, const std::string& failure) {
+void DatabaseStore::ensureAncestors(const DatabasePath& path, const Asked& asked) {
   // Walk up to the first object; by construction every location above an
   // object is an object too.
   std::vector<DatabasePath> missing;
@@ -475,7 +479,7 @@ void DatabaseStore::ensureAncestors(const DatabasePath& path, const std::string&
     if (kind != 0) {
       Reset reset{deleteNode_};
       bindText(deleteNode_, 1, at.storageText());
-      if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(failure);
+      if (sqlite3_step(deleteNode_) != SQLITE_DONE) fail(asked.failure());
     }
     missing.push_back(at);
   }
@@ -528,14 +532,14 @@ void DatabaseStore::set(const DatabasePath& path, const DatabaseValue& given) {
   DatabaseValue value = given.normalized();
   // Every step's failure names what was asked of the location: a set
   // starts by clearing it, which is no delete to the one who wrote.
-  const std::string failure = (value.isEmpty() ? "cannot delete " : "cannot write ") + path.toString();
-  deleteSubtree(path.storageText(), failure);
+  const Asked asked{path, value.isEmpty()};
+  deleteSubtree(path.storageText(), asked);
   if (value.isEmpty()) {
-    pruneEmptyAncestors(path, failure);
+    pruneEmptyAncestors(path, asked);
     updateIndexes(path);
     return;
   }
-  ensureAncestors(path, failure);
+  ensureAncestors(path, asked);
   insert(path, value);
   updateIndexes(path);
 }

@@ -159,11 +159,18 @@ class DatabaseStore {
   /// same.
   void openFile();
   void migrate();
-  void deleteSubtree(const std::string& path, const std::string& failure);
+  /// What a set asks of its location, which its steps' failures name
+  /// ("cannot write /a", "cannot delete /a"), made only when one fails.
+  struct Asked {
+    const DatabasePath& path;
+    bool removal;
+    std::string failure() const;
+  };
+  void deleteSubtree(const std::string& path, const Asked& asked);
   /// Removes objects left without children, from `path` up.
-  void pruneEmptyAncestors(DatabasePath path, const std::string& failure);
+  void pruneEmptyAncestors(DatabasePath path, const Asked& asked);
   /// Makes every location above `path` an object row.
-  void ensureAncestors(const DatabasePath& path, const std::string& failure);
+  void ensureAncestors(const DatabasePath& path, const Asked& asked);
   void insert(const DatabasePath& path, const DatabaseValue& value);
   /// One row and the rows below it; `parent` none for the root.
   void insertRow(const std::string& path, const std::string* parent, const std::string& key,
