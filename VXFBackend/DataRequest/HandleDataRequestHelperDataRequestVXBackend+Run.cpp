@@ -27,6 +27,7 @@
 #include "VXFBackend/Search/BackendSearchGroup.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
+#include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -176,7 +177,7 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
   } catch (const BindValueError& error) {
     VXFLog::log()->error("Backend - Bind value error");
     handleBindValueError(error);
-  } catch (const BrokenInvariant&) { throw; } catch (const std::exception&) {
+  } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
     // The run has its response: what failed is that response's handling
     // (a runaway function of its event actions, say), which goes on to the
     // event's boundary, where it is named. A second response would break
@@ -187,6 +188,11 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
     // answers its error response and the app goes on.
     VXFLog::log()->error("Unknown thrown error");
     handleDatabaseError(DatabaseError::general());
+    // A runaway call (a bound value's function that calls itself) stops
+    // the whole event, not this run alone: after the run's one response it
+    // goes on to the event's boundary, which names it as every runaway.
+    const auto* exception = dynamic_cast<const NSException*>(&error);
+    if (exception && VXCallDepth::isExceeded(*exception)) throw;
   }
 }
 

@@ -162,7 +162,9 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   /// other exception but a broken invariant logs "Unknown thrown error" and
   /// answers the general database error ("On Error"), unless the run has
   /// answered already: what the response's handling throws leaves the
-  /// start as any event's failure does.
+  /// start as any event's failure does. A runaway call (VXCallDepth) is
+  /// the event's failure too: once the run has answered, it goes on to the
+  /// event's boundary, which names it.
   void startRequest() override;
   /// The model and nesting of a getMultiple query.
   struct GetMultipleRequestProperties {

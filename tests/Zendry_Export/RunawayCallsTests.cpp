@@ -113,6 +113,27 @@ TEST(RunawayCalls, ARunawayInARecordRequestsResponseIsNamedAndTheRunKeepsItsOneR
   }
 }
 
+TEST(RunawayCalls, ARunawayInARecordRequestsBoundValueIsNamedAfterItsOneErrorResponse) {
+  // The create's "body" is bound to a function that calls itself: the run
+  // fails before the store is asked, answers "On Error" once (its actions
+  // append to the label), and the runaway is named at the tap's boundary.
+  AppRun app = runCrasher("create_body_runaway",
+                          "type Name a\ntap Create\nwait 1\ndump --json\n"
+                          "tap Create\nwait 1\ndump --json\nbackend get /data\n");
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(occurrences(app.err, "uncaught exception VXCallDepthExceeded: Stopped the user function VXFunction_LOOP: " +
+                                     tooDeep + "\n"),
+            2u)
+      << app.err;
+  auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  const auto first = Dump::texts(*dumps[0]), second = Dump::texts(*dumps[1]);
+  EXPECT_NE(std::find(first.begin(), first.end(), "On Error;"), first.end());
+  EXPECT_NE(std::find(second.begin(), second.end(), "On Error;On Error;"), second.end());
+  // Nothing was written.
+  EXPECT_NE(app.out.find("\nnull\n"), std::string::npos) << app.out;
+}
+
 TEST(RunawayCalls, ATapThatPushesThousandsOfScreensKeepsThemAll) {
   // 80 pushes of "Middle", each of which pushes 80 "Leaf" screens as it loads.
   AppRun app = runCrasher("many_pushes", "tap Push\ndump --json\n");
