@@ -1062,7 +1062,7 @@ bool HostedLoopbackServer::start(const std::string& backendDir, const std::strin
   impl.backendDir = backendDir;
   if (StorageFolder::isUsableBucketName(bucket_)) {
     std::filesystem::path project = std::filesystem::path(backendDir) / projectId;
-    impl.bucket = StorageBucket::open(project / "storage" / bucket_, project / Database::FileName, &impl.bucketError);
+    impl.bucket = StorageBucket::open(project / "storage" / bucket_, store_, &impl.bucketError);
   } else {
     impl.bucketError = "The bucket cannot name a folder";
   }

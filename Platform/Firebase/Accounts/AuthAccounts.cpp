@@ -91,14 +91,9 @@ std::shared_ptr<AuthAccounts> AuthAccounts::open(std::shared_ptr<EmbeddedDatabas
   };
   if (!database) return fail("no database");
   if (sodium_init() < 0) return fail("the password hashing cannot start");
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database->file().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    std::string why = db ? sqlite3_errmsg(db) : "cannot open " + database->file();
-    sqlite3_close(db);
-    return fail(why);
-  }
-  sqlite3_busy_timeout(db, 10000);
+  std::string why;
+  sqlite3* db = database->openConnection(&why);
+  if (!db) return fail(why);
   try {
     accountsExec(db, AccountsSchema);
   } catch (const std::exception& e) {

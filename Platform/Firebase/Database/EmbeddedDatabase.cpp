@@ -1,5 +1,7 @@
 #include "Platform/Firebase/Database/EmbeddedDatabase.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -91,6 +93,17 @@ EmbeddedDatabase::~EmbeddedDatabase() {
 void EmbeddedDatabase::post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
 const std::string& EmbeddedDatabase::file() const { return store_->file(); }
+
+sqlite3* EmbeddedDatabase::openConnection(std::string* error) const {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (error) *error = db ? sqlite3_errmsg(db) : "cannot open " + file();
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, DatabaseStore::BusyTimeoutMilliseconds);
+  return db;
+}
 
 std::shared_ptr<Database> EmbeddedDatabase::database() const { return owner_ ? owner_->shared_from_this() : nullptr; }
 

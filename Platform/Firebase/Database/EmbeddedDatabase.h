@@ -39,6 +39,7 @@ class Database;
 class DatabaseFileWatcher;
 class DatabaseLinkService;
 class DatabaseStore;
+struct sqlite3;
 
 class EmbeddedDatabase : public DatabaseBackend {
  public:
@@ -79,6 +80,13 @@ class EmbeddedDatabase : public DatabaseBackend {
   void perform(std::function<void(DatabaseStore&)> work);
   /// The store's file, which the units sharing the store open beside it.
   const std::string& file() const;
+  /// A connection of its own to the store's file, for a unit that keeps
+  /// tables of its own there (accounts, push inbox, storage rows): read and
+  /// write, waiting for other connections' locks as the store does
+  /// (DatabaseStore::BusyTimeoutMilliseconds). The caller closes it
+  /// (sqlite3_close). None, with the reason in `error`, when it cannot be
+  /// opened.
+  sqlite3* openConnection(std::string* error) const;
   /// The Database this store serves (Database::openEmbedded); none for an
   /// engine made alone.
   std::shared_ptr<Database> database() const;

@@ -100,14 +100,9 @@ std::shared_ptr<MessagingInbox> MessagingInbox::of(const std::shared_ptr<Embedde
   }
   if (auto found = inboxes.find(database.get()); found != inboxes.end()) return found->second.second;
 
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database->file().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    std::string why = db ? sqlite3_errmsg(db) : "cannot open " + database->file();
-    sqlite3_close(db);
-    return fail(why);
-  }
-  sqlite3_busy_timeout(db, DatabaseStore::BusyTimeoutMilliseconds);
+  std::string why;
+  sqlite3* db = database->openConnection(&why);
+  if (!db) return fail(why);
   try {
     inboxExec(db, InboxSchema);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
 #include "Platform/Firebase/Storage/StorageFolder.h"
 #include "Platform/Foundation/NSData.h"
@@ -37,11 +38,11 @@ EmbeddedStorage::EmbeddedStorage(FIRApp& app, std::string bucketName) : bucketNa
   if (!folder) {
     unavailableReason_ = "the project " + (app.options() ? app.options()->projectID() : std::string()) +
                          " names no storage bucket that can be used";
-  } else if (!app.database(&unavailableReason_)) {
-    // The objects' rows live in the project's database file, which its
-    // database makes.
-  } else {
-    bucket_ = StorageBucket::open(*folder, folder->parent_path().parent_path() / "backend.sqlite", &unavailableReason_);
+  } else if (auto store = app.embeddedDatabase(&unavailableReason_)) {
+    // The objects' rows live in the project's store.
+    bucket_ = StorageBucket::open(*folder, store, &unavailableReason_);
+  } else if (unavailableReason_.empty()) {
+    unavailableReason_ = "the project's database is hosted, not on this machine";
   }
   if (!bucket_) std::fprintf(stderr, "Backend storage unavailable: %s\n", unavailableReason_.c_str());
 }

@@ -22,7 +22,8 @@ class FIRApp;
 
 class EmbeddedStorage : public StorageBackend {
  public:
-  /// Opens the bucket of the app's project; `bucketName` is the bucket the
+  /// Opens the bucket of the app's project, its rows in the project's
+  /// store (FIRApp::embeddedDatabase); `bucketName` is the bucket the
   /// stored objects' metadata names. A bucket that cannot be opened is said
   /// on standard error.
   EmbeddedStorage(FIRApp& app, std::string bucketName);

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 
+#include "Platform/Firebase/Database/EmbeddedDatabase.h"
 #include "Platform/Firebase/Values/DatabaseValue.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t StorageMaxNameBytes = 1024;
-constexpr int StorageBusyTimeoutMilliseconds = 10000;
 constexpr const char* StorageUploadsFolder = ".uploads";
 
 /// Closes a descriptor when it goes.
@@ -192,10 +192,14 @@ bool StorageBucket::waitForAll() {
   return any;
 }
 
-std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder, const fs::path& databaseFile,
-                                                   std::string* error) {
+std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder,
+                                                   const std::shared_ptr<EmbeddedDatabase>& store, std::string* error) {
   const std::string key = folder.string();
   if (auto open = openStorageBuckets()[key].lock()) return open;
+  if (!store) {
+    if (error) *error = "the project's database cannot be used";
+    return nullptr;
+  }
   std::error_code made;
   fs::create_directories(folder, made);
   const fs::path uploads = folder.parent_path() / StorageUploadsFolder;
@@ -208,12 +212,12 @@ std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder, const
   bucket->folder_ = folder;
   bucket->uploads_ = uploads;
   bucket->bucketKey_ = folder.filename().string();
-  if (sqlite3_open_v2(databaseFile.c_str(), &bucket->db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    if (error) *error = "the storage rows cannot be opened: " + std::string(sqlite3_errmsg(bucket->db_));
+  std::string why;
+  bucket->db_ = store->openConnection(&why);
+  if (!bucket->db_) {
+    if (error) *error = "the storage rows cannot be opened: " + why;
     return nullptr;
   }
-  sqlite3_busy_timeout(bucket->db_, StorageBusyTimeoutMilliseconds);
   char* message = nullptr;
   if (sqlite3_exec(bucket->db_,
                    "PRAGMA synchronous=FULL;"

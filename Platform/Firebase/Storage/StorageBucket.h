@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+class EmbeddedDatabase;
 struct sqlite3;
 
 class StorageBucket {
@@ -50,11 +51,12 @@ class StorageBucket {
     double updated = 0;                                               // seconds since 1970
   };
 
-  /// The bucket at `folder`, whose rows go to the SQLite file `databaseFile`,
-  /// shared by every app of the same project and bucket; none, with the
-  /// reason in `error`, when the folder or the file cannot be opened.
+  /// The bucket at `folder`, whose rows go to the project's store (a
+  /// connection of the bucket's own), shared by every app of the same
+  /// project and bucket; none, with the reason in `error`, when the folder
+  /// or the store's file cannot be opened.
   static std::shared_ptr<StorageBucket> open(const std::filesystem::path& folder,
-                                             const std::filesystem::path& databaseFile, std::string* error);
+                                             const std::shared_ptr<EmbeddedDatabase>& store, std::string* error);
   /// Forgets the open buckets (between tests).
   static void closeAllForTesting();
   ~StorageBucket();
