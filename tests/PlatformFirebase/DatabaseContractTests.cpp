@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Firebase/App/BackendEngines.h"
 #include "Platform/Firebase/Database/Database.h"
 #include "Platform/Firebase/Database/DatabaseObjects.h"
 #include "Platform/Firebase/Database/DatabaseRules.h"
@@ -28,6 +29,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "tests/HostedLoopbackServer.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
+#include "tests/PlatformFirebase/EngineContract.h"
 #include "tests/TestFolder.h"
 #include "tests/TestScopes.h"
 
@@ -187,25 +189,13 @@ class HostedBackend : public ContractBackend {
   std::optional<std::string> token_;
 };
 
-enum class Engine { Embedded, Hosted };
-
-std::unique_ptr<ContractBackend> makeBackend(Engine engine) {
-  switch (engine) {
-    case Engine::Embedded: return std::make_unique<EmbeddedBackend>();
-    case Engine::Hosted: return std::make_unique<HostedBackend>();
+std::unique_ptr<ContractBackend> makeBackend(BackendEngines::Mode mode) {
+  switch (mode) {
+    case BackendEngines::Mode::Embedded: return std::make_unique<EmbeddedBackend>();
+    case BackendEngines::Mode::Hosted: return std::make_unique<HostedBackend>();
   }
   return nullptr;
 }
-
-std::string engineName(Engine engine) {
-  switch (engine) {
-    case Engine::Embedded: return "Embedded";
-    case Engine::Hosted: return "Hosted";
-  }
-  return "Unknown";
-}
-
-void PrintTo(Engine engine, std::ostream* out) { *out << engineName(engine); }
 
 std::string resultText(const DatabaseResult& error) {
   return error ? std::to_string(error->code) + " " + error->message : "ok";
@@ -256,7 +246,7 @@ const std::vector<DatabaseEventType> allTypes = {DatabaseEventType::ChildRemoved
 
 const std::string Denied = std::to_string(DatabaseError::PermissionDenied) + " Permission denied";
 
-class DatabaseContract : public ::testing::TestWithParam<Engine> {
+class DatabaseContract : public ::testing::TestWithParam<BackendEngines::Mode> {
  protected:
   DatabaseContract() {
     NetworkReachability::setReachable(true);
@@ -643,7 +633,7 @@ TEST_P(DatabaseContract, ListenersAddedDuringAWriteAndRemovedWithDeliveriesPendi
   // Asked while the write is queued: the write's value comes last.
   database->set(pathOf("/n"), parseJSON("2"), nullptr);
   settleUntil([&] { return !early.empty() && early.back() == "value 2"; });
-  if (GetParam() == Engine::Embedded) {
+  if (GetParam() == BackendEngines::Mode::Embedded) {
     // The store answers in the order it was asked: first what was there.
     EXPECT_EQ(early, (std::vector<std::string>{"value 1", "value 2"}));
   } else {
@@ -699,7 +689,7 @@ TEST_P(DatabaseContract, ConnectionFollowsReachabilityAndHoldsOperations) {
   database->observe(pathOf("/items"), DatabaseQuery(), DatabaseEventType::Value,
                     [&](const DatabaseEvent& event) { values.push_back(event.snapshot.value.toJSON()); });
   settleUntil([&] { return !values.empty() && !connected.empty() && connected.back() == "true"; });
-  if (GetParam() == Engine::Embedded) {
+  if (GetParam() == BackendEngines::Mode::Embedded) {
     EXPECT_EQ(connected, std::vector<std::string>{"true"});
   } else {
     // Connected once the server first answered: false may come before.
@@ -837,7 +827,6 @@ TEST_P(DatabaseContract, RefusedWritesWriteNothingAndRefusedReadsAreCancelled) {
   EXPECT_EQ(read("/users/ada").second, "cancelled: Permission denied");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, ::testing::Values(Engine::Embedded, Engine::Hosted),
-                         [](const ::testing::TestParamInfo<Engine>& info) { return engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, bothEngines(), engineTestName);
 
 }  // namespace DatabaseContractTests

@@ -4,7 +4,6 @@
 // project. Each failing call answers exactly once, later on the main loop,
 // with its client's code and message.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <functional>
 #include <memory>
@@ -14,9 +13,6 @@
 #include "Platform/Firebase/Accounts/AuthBackend.h"
 #include "Platform/Firebase/Accounts/FIRAuth.h"
 #include "Platform/Firebase/App/BackendEngines.h"
-#include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/App/FIROptions.h"
-#include "Platform/Firebase/App/HostedBackendConfig.h"
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Firebase/Messaging/MessagingBackend.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
@@ -25,11 +21,7 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
-#include "Platform/Foundation/RunLoop.h"
-#include "Platform/Network/NetworkReachability.h"
-#include "tests/HostedLoopbackServer.h"
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
+#include "tests/PlatformFirebase/EngineContract.h"
 
 namespace EngineFailureContractTests {
 
@@ -37,8 +29,6 @@ namespace {
 
 constexpr const char* Project = "contract-failures";
 constexpr const char* Bucket = "contract-failures.appspot.com";
-
-enum class Engine { Embedded, Hosted };
 
 /// What a call answered, and how often.
 struct Answer {
@@ -58,49 +48,11 @@ template <class Backend> struct FailureCase {
   std::string hostedMessage;
 };
 
-class EngineFailureContract : public ::testing::TestWithParam<Engine> {
+class EngineFailureContract : public EngineContract {
  protected:
-  EngineFailureContract() {
-    NetworkReachability::setReachable(true);
-    FIRAuth::setPasswordHashLimitsForTesting(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    FIRApp::resetAppsForTesting();
-    FIRApp::setBackendDirectory((folder.path / "client").string());
-    FIRApp::configureWithNameOptions("contract-app",
-                                     FIROptions::optionsWithPropertyListData(
-                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                         "<key>API_KEY</key><string>demo-key</string>"
-                                         "<key>STORAGE_BUCKET</key><string>" +
-                                         std::string(Bucket) +
-                                         "</string>"
-                                         "<key>PROJECT_ID</key><string>" +
-                                         std::string(Project) + "</string></dict></plist>"));
-    app = FIRApp::appNamed("contract-app");
-    if (GetParam() == Engine::Hosted) {
-      std::string error;
-      EXPECT_TRUE(server.start((folder.path / "server").string(), Project, &error)) << error;
-      HostedBackendConfig config;
-      config.identityURL = server.baseURL();
-      config.secureTokenURL = server.baseURL();
-      config.storageURL = server.baseURL();
-      EXPECT_TRUE(app->configureHosted(config, &error)) << error;
-    }
-  }
-  ~EngineFailureContract() override {
-    pumpUntil([] { return true; });
-    server.stop();
-    FIRApp::resetAppsForTesting();
-    FIRApp::setBackendDirectory("");
-    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
-  }
+  EngineFailureContract() : EngineContract(Project, Bucket) {}
 
   const BackendEngines::Factories& engines() const { return BackendEngines::forApp(app.get()); }
-
-  bool pumpUntil(const std::function<bool()>& done) {
-    return server.pumpUntil([&] {
-      FIRApp::waitForDatabases();
-      return done();
-    });
-  }
 
   /// Starts the call, checks that it did not answer inside it, then turns
   /// the loop until it answered and a while after, to catch a second answer.
@@ -126,20 +78,10 @@ class EngineFailureContract : public ::testing::TestWithParam<Engine> {
       EXPECT_EQ(1, answer.count) << c.name;
       EXPECT_EQ(domain, answer.domain) << c.name;
       EXPECT_EQ(c.code, answer.code) << c.name;
-      EXPECT_EQ(GetParam() == Engine::Embedded ? c.embeddedMessage : c.hostedMessage, answer.message) << c.name;
+      EXPECT_EQ(isHosted() ? c.hostedMessage : c.embeddedMessage, answer.message) << c.name;
     }
   }
-
-  ScopedTestFolder folder{"engine-failures"};
-  ScopedDataRoot dataRoot{folder.path.string()};
-  ManualMainLoop loop;
-  HostedLoopbackServer server;
-  Ref<FIRApp> app;
 };
-
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
-  return info.param == Engine::Embedded ? "Embedded" : "Hosted";
-}
 
 /// The engine's answer as the error alone (its value is not asked for).
 template <class Value> std::function<void(Value, Ref<NSError>)> errorOnly(std::function<void(Ref<NSError>)> done) {
@@ -250,12 +192,11 @@ TEST_P(EngineFailureContract, MessagingAnswersWhatItCannotDo) {
   expectFailures<MessagingBackend>(
       *messaging, FIRMessaging::ErrorDomain,
       {
-          Case{
-              "a token before the APNs token",
-              [](MessagingBackend& m, auto done) { m.registrationToken("", errorOnly<Ref<NSString>>(done)); },
-              GetParam() == Engine::Embedded ? FIRMessaging::NoAPNSTokenErrorCode : FIRMessaging::NotAvailableErrorCode,
-              "No APNs token has been handed over; the app must register for remote notifications first.",
-              "not available on this platform"},
+          Case{"a token before the APNs token",
+               [](MessagingBackend& m, auto done) { m.registrationToken("", errorOnly<Ref<NSString>>(done)); },
+               isHosted() ? FIRMessaging::NotAvailableErrorCode : FIRMessaging::NoAPNSTokenErrorCode,
+               "No APNs token has been handed over; the app must register for remote notifications first.",
+               "not available on this platform"},
           Case{"a subscription with a bad token",
                [](MessagingBackend& m, auto done) { m.subscribe("bad token!", "app_news", done); },
                FIRMessaging::NotAvailableErrorCode, "subscribing to \"app_news\" failed: not a device token",
@@ -268,7 +209,6 @@ TEST_P(EngineFailureContract, MessagingAnswersWhatItCannotDo) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EngineFailureContract, ::testing::Values(Engine::Embedded, Engine::Hosted),
-                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, EngineFailureContract, bothEngines(), engineTestName);
 
 }  // namespace EngineFailureContractTests

@@ -4,18 +4,12 @@
 // an embedded project. The same calls, as the same signed-in user, get the
 // same answers, always later on the main loop.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Firebase/Accounts/FIRAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
-#include "Platform/Firebase/App/FIRApp.h"
-#include "Platform/Firebase/App/FIROptions.h"
-#include "Platform/Firebase/App/HostedBackendConfig.h"
 #include "Platform/Firebase/Functions/FIRFunctions.h"
 #include "Platform/Firebase/Functions/FunctionBuiltins.h"
 #include "Platform/Firebase/Functions/FunctionsBackend.h"
@@ -26,21 +20,13 @@
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
-#include "Platform/Foundation/RunLoop.h"
-#include "Platform/Network/NetworkReachability.h"
-#include "tests/HostedLoopbackServer.h"
-#include "tests/TestFolder.h"
-#include "tests/TestScopes.h"
+#include "tests/PlatformFirebase/EngineContract.h"
 
 namespace FunctionsContractTests {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* Project = "contract-functions";
-
-enum class Engine { Embedded, Hosted };
 
 /// What a call answered: the result as JSON ("<none>" for none), or the
 /// error's code and description.
@@ -51,47 +37,9 @@ struct Reply {
   std::string message;
 };
 
-class FunctionsContract : public ::testing::TestWithParam<Engine> {
+class FunctionsContract : public EngineContract {
  protected:
-  FunctionsContract() {
-    NetworkReachability::setReachable(true);
-    FIRAuth::setPasswordHashLimitsForTesting(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    FIRApp::resetAppsForTesting();
-    FIRApp::setBackendDirectory((folder.path / "client").string());
-    FIRApp::configureWithNameOptions("contract-app",
-                                     FIROptions::optionsWithPropertyListData(
-                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                         "<key>API_KEY</key><string>demo-key</string>"
-                                         "<key>PROJECT_ID</key><string>" +
-                                         std::string(Project) + "</string></dict></plist>"));
-    app = FIRApp::appNamed("contract-app");
-    if (GetParam() == Engine::Hosted) {
-      std::string error;
-      EXPECT_TRUE(server.start((folder.path / "server").string(), Project, &error)) << error;
-      HostedBackendConfig config;
-      config.identityURL = server.baseURL();
-      config.secureTokenURL = server.baseURL();
-      config.functionsURL = server.baseURL() + "/" + Project + "/us-central1";
-      EXPECT_TRUE(app->configureHosted(config, &error)) << error;
-    }
-  }
-  ~FunctionsContract() override {
-    pumpUntil([] { return true; });
-    server.stop();
-    FIRApp::resetAppsForTesting();
-    FIRApp::setBackendDirectory("");
-    FIRAuth::setPasswordHashLimitsForTesting(0, 0);
-  }
-
-  /// Turns the main loop, and waits for the accounts, the databases and
-  /// the functions, until `done`.
-  bool pumpUntil(const std::function<bool()>& done) {
-    return server.pumpUntil([&] {
-      FIRAuth::waitForAccounts();
-      FIRApp::waitForDatabases();
-      return done();
-    });
-  }
+  FunctionsContract() : EngineContract(Project) {}
 
   /// Signs a new user up; answers the uid.
   std::string signUp() {
@@ -124,15 +72,7 @@ class FunctionsContract : public ::testing::TestWithParam<Engine> {
     EXPECT_TRUE(pumpUntil([&] { return reply.called; })) << name << ": no answer";
     return reply;
   }
-
-  ScopedTestFolder folder{"functions-contract"};
-  ScopedDataRoot dataRoot{folder.path.string()};
-  ManualMainLoop loop;
-  HostedLoopbackServer server;
-  Ref<FIRApp> app;
 };
-
-std::string engineName(Engine engine) { return engine == Engine::Embedded ? "Embedded" : "Hosted"; }
 
 }  // namespace
 
@@ -178,7 +118,6 @@ TEST_P(FunctionsContract, TheSignedInCallerAndTheDataReachTheFunctionAndItsAnswe
   EXPECT_EQ(unsendable.message, FIRFunctions::UnsendableDataMessage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FunctionsContract, ::testing::Values(Engine::Embedded, Engine::Hosted),
-                         [](const ::testing::TestParamInfo<Engine>& info) { return engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Backends, FunctionsContract, bothEngines(), engineTestName);
 
 }  // namespace FunctionsContractTests
