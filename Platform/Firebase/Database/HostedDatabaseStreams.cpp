@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Firebase/Database/Database.h"
+#include "Platform/Firebase/Hosted/HostedTokenRenewal.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/EventStream.h"
 #include "Platform/Network/LogRedaction.h"
@@ -100,11 +101,14 @@ struct HostedDatabaseStreams::Impl {
     DatabaseValue copy;
     /// The stream's first put since it (re)connected has come.
     bool synced = false;
-    /// The next connection asks for a refreshed token.
-    bool refreshToken = false;
-    /// The current connection's token, and whether it was refreshed first.
-    bool sentToken = false;
-    bool sentRefreshed = false;
+    /// The connection waiting for its request (its token is asked for).
+    EventStreamClient::RequestReply reply;
+    /// The current connection's one renewal of its token
+    /// (HostedTokenRenewal): empty when it sent none, or the renewed one.
+    HostedTokenRenewal::Renew renew;
+    /// Taken by the next connection: the server refused the token, which
+    /// is renewed once.
+    HostedTokenRenewal::Renew renewing;
     /// A tell of every watch is posted and not yet run.
     bool tellPosted = false;
     /// Our own wait before a new stream (after a malformed event or a token
@@ -124,6 +128,11 @@ struct HostedDatabaseStreams::Impl {
   void stopStream(Location& location);
   void restartLater(const std::shared_ptr<Location>& location, const std::string& why);
   void makeRequest(const std::shared_ptr<Location>& location, EventStreamClient::RequestReply reply);
+  /// Hands the waiting connection its request with `token`.
+  void sendRequest(Location& location, const std::optional<std::string>& token, HostedTokenRenewal::Renew renew);
+  /// The server refused the connection's token: connects again, once with
+  /// a renewed token when it may still be renewed.
+  void renewToken(const std::shared_ptr<Location>& location);
   void handleEvent(const std::shared_ptr<Location>& location, const EventStreamEvent& event);
   void handleDrop(const std::shared_ptr<Location>& location, const HTTPFetchResult& result);
   void postTell(const std::shared_ptr<Location>& location);
@@ -166,6 +175,7 @@ void HostedDatabaseStreams::Impl::startStream(const std::shared_ptr<Location>& l
 void HostedDatabaseStreams::Impl::stopStream(Location& location) {
   if (location.client) location.client->stop();
   location.client.reset();
+  location.reply = nullptr;
   if (location.restart) RunLoop::main().unschedule(*location.restart);
   location.restart.reset();
 }
@@ -190,36 +200,45 @@ void HostedDatabaseStreams::Impl::restartLater(const std::shared_ptr<Location>& 
 void HostedDatabaseStreams::Impl::makeRequest(const std::shared_ptr<Location>& location,
                                               EventStreamClient::RequestReply reply) {
   location->synced = false;
-  const bool forceRefresh = location->refreshToken;
-  location->refreshToken = false;
-  location->sentToken = false;
-  location->sentRefreshed = forceRefresh;
-  auto send = [base = settings.databaseURL, path = location->path,
-               timeout = settings.requestTimeoutSeconds](const std::optional<std::string>& token) {
-    HTTPStreamRequest request;
-    request.url = HostedDatabase::requestURL(base, path, {}, token);
-    request.headers.emplace_back("Accept", "text/event-stream");
-    // A compressed stream would hold its events back until the compressor
-    // flushes: events go as they are.
-    request.headers.emplace_back("Accept-Encoding", "identity");
-    request.connectTimeoutSeconds = timeout;
-    return request;
-  };
-  if (!settings.idToken) return reply(send(std::nullopt));
+  location->reply = std::move(reply);
+  location->renew = nullptr;
+  if (auto renewing = std::exchange(location->renewing, nullptr)) return renewing();
+  HostedTokenRenewal::TokenSource idToken = settings.idToken;
+  if (!idToken) idToken = [](bool, const HostedTokenRenewal::TokenReply& reply) { reply(std::nullopt, std::string()); };
   std::weak_ptr<Location> weak = location;
-  settings.idToken(forceRefresh,
-                   [weak, reply = std::move(reply), send](std::optional<std::string> token, const std::string& error) {
-                     auto self = weak.lock();
-                     if (!self) return;
-                     if (!token && !error.empty()) {
-                       // Connecting without the user's token would show the location as
-                       // nobody may see it: wait and ask again.
-                       self->refreshToken = true;
-                       return self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
-                     }
-                     self->sentToken = token.has_value();
-                     reply(send(token));
-                   });
+  HostedTokenRenewal::send(
+      std::move(idToken),
+      [weak](const std::optional<std::string>& token, HostedTokenRenewal::Renew renew) {
+        if (auto self = weak.lock()) self->owner->sendRequest(*self, token, std::move(renew));
+      },
+      [weak](const std::string& error) {
+        auto self = weak.lock();
+        if (!self || !self->reply) return;
+        // Connecting without the user's token would show the location as
+        // nobody may see it: wait and ask again.
+        self->owner->restartLater(self, "no ID token (" + error + "); trying again later");
+      });
+}
+
+void HostedDatabaseStreams::Impl::sendRequest(Location& location, const std::optional<std::string>& token,
+                                              HostedTokenRenewal::Renew renew) {
+  EventStreamClient::RequestReply reply = std::exchange(location.reply, nullptr);
+  if (!reply) return;  // the stream stopped meanwhile
+  location.renew = std::move(renew);
+  HTTPStreamRequest request;
+  request.url = HostedDatabase::requestURL(settings.databaseURL, location.path, {}, token);
+  request.headers.emplace_back("Accept", "text/event-stream");
+  // A compressed stream would hold its events back until the compressor
+  // flushes: events go as they are.
+  request.headers.emplace_back("Accept-Encoding", "identity");
+  request.connectTimeoutSeconds = settings.requestTimeoutSeconds;
+  reply(std::move(request));
+}
+
+void HostedDatabaseStreams::Impl::renewToken(const std::shared_ptr<Location>& location) {
+  location->renewing = std::exchange(location->renew, nullptr);
+  stopStream(*location);
+  startStream(location);
 }
 
 void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& location,
@@ -230,11 +249,7 @@ void HostedDatabaseStreams::Impl::handleEvent(const std::shared_ptr<Location>& l
                        (event.data.empty() || event.data == "null" ? std::string() : ": " + event.data));
     return cancelLocation(location, {DatabaseError::PermissionDenied, Database::PermissionDeniedMessage});
   }
-  if (event.name == "auth_revoked") {
-    location->refreshToken = true;
-    stopStream(*location);
-    return startStream(location);
-  }
+  if (event.name == "auth_revoked") return renewToken(location);
   const bool put = event.name == "put";
   if (!put && event.name != "patch") return;  // an event of a later protocol: nothing to apply
   std::string error;
@@ -289,13 +304,10 @@ void HostedDatabaseStreams::Impl::handleDrop(const std::shared_ptr<Location>& lo
   location->synced = false;
   if (result.failure == HTTPFetchResult::Failure::httpStatus) {
     const long status = result.statusCode;
-    if (status == 401 && location->sentToken && !location->sentRefreshed &&
-        streamRefusalText(result) != Database::PermissionDeniedMessage) {
+    if (status == 401 && location->renew && streamRefusalText(result) != Database::PermissionDeniedMessage) {
       // The token expired or was revoked meanwhile: once more with a
-      // refreshed one, then the refusal stands.
-      location->refreshToken = true;
-      stopStream(*location);
-      return startStream(location);
+      // renewed one, then the refusal stands.
+      return renewToken(location);
     }
     if (status == 401 || status == 403)
       return cancelLocation(location, {DatabaseError::PermissionDenied, Database::PermissionDeniedMessage});

@@ -15,9 +15,11 @@
 // - "keep-alive" changes nothing. "cancel" (the rules refuse the location)
 //   and a 401 or 400 answer end the stream and cancel its watches
 //   (Events::cancelled: PermissionDenied, or ReadFailed with the server's
-//   text); a 401 for the token is first asked once more with a refreshed
-//   one. "auth_revoked" connects again with a token refreshed first. A
-//   malformed event ends the stream, which connects again after a wait.
+//   text); a 401 for the token is first asked once more with a renewed
+//   one. "auth_revoked" connects again with the token renewed. Both are
+//   the hosted engines' one renewal (HostedTokenRenewal): a token that was
+//   the renewed one is asked for anew, as at any connection. A malformed
+//   event ends the stream, which connects again after a wait.
 // - The events delivered together are applied first, then each watch is
 //   told once.
 // - The stream's request carries `auth=` the ID token while a user is
