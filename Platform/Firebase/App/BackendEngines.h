@@ -50,7 +50,9 @@ class BackendEngines {
   /// Hosted for an app with hosted settings; embedded otherwise, and for
   /// no app.
   static Mode modeOf(const FIRApp* app);
-  /// Sets the factories of a mode (replacing those set before).
+  /// Sets the factories of a mode (replacing those set before). Every
+  /// service needs its factory: std::logic_error naming the first service
+  /// without one, and the mode keeps what it had.
   static void registerMode(Mode mode, Factories factories);
   /// The factories of the app's mode; std::logic_error when the library's
   /// registration has not set them.
