@@ -17,6 +17,9 @@
 // Reading the value of a failure is the broken invariant of unwrapping
 // nothing; error() answers none for a success, so a caller may compare it
 // with an error whatever the outcome.
+//
+// A result is never dropped unread ([[nodiscard]]): a failure that nobody
+// reads is a failure nobody hears of.
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -24,7 +27,7 @@
 
 #include "Platform/Runtime/Errors.h"
 
-template <class Value, class Error> class BackendResult {
+template <class Value, class Error> class [[nodiscard]] BackendResult {
   static_assert(!std::is_same_v<std::remove_cv_t<Value>, std::remove_cv_t<Error>>,
                 "a result must tell its value from its error");
 
@@ -56,7 +59,7 @@ template <class Value, class Error> class BackendResult {
   std::variant<Value, Error> state_;
 };
 
-template <class Error> class BackendResult<void, Error> {
+template <class Error> class [[nodiscard]] BackendResult<void, Error> {
  public:
   /// Done.
   BackendResult() = default;
