@@ -42,7 +42,7 @@ namespace {
 
 using Request = HandleDataRequestHelperDataRequestVXBackend;
 using DatabaseError = BackendRecordsManager::DatabaseError;
-using StoredRecord = BackendRecordsManager::Result<Ref<VXBackendRecord>>;
+using RecordResult = BackendRecordsManager::RecordResult;
 using RelationshipChanges = Request::RelationshipChanges;
 using ArrayUpdateType = BindableValuePlaceholderEnum::ArrayUpdateType;
 
@@ -330,10 +330,9 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetOneRequest() {
   Ref<BackendRecordsManager> manager = recordsManager();
   const std::string recordId = getFirebaseUniqueId();
   manager->getOneRecord(modelId, recordId, nestedPath, BackendRecordsManager::Observation::once,
-                        [self = selfRef()](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
-                          if (result.succeeded() && result.value())
-                            return self->answerSuccess("record", result.value()->generateBackendModelWithValues());
-                          self->handleDatabaseError(result.error().value_or(DatabaseError::notFound()));
+                        [self = selfRef()](const RecordResult& result) {
+                          if (auto error = result.error()) return self->handleDatabaseError(*error);
+                          self->answerSuccess("record", result.value()->generateBackendModelWithValues());
                         });
 }
 
@@ -395,9 +394,8 @@ void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
       variable->setValue(relatedReference(*recordId, *variable));
     }
   }
-  recordsManager()->createNewRecord(record, [self = selfRef(), appends, removes](const StoredRecord& created) {
-    if (!created.succeeded() || !created.value())
-      return self->handleDatabaseError(created.error().value_or(DatabaseError::general()));
+  recordsManager()->createNewRecord(record, [self = selfRef(), appends, removes](const RecordResult& created) {
+    if (auto error = created.error()) return self->handleDatabaseError(*error);
     const Ref<VXBackendRecord>& stored = created.value();
     Ref<VXBackendRecordReference> reference = stored->getBackendRecordReference();
     if (!reference) return self->handleDatabaseError(DatabaseError::general());
@@ -449,9 +447,8 @@ void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
   Ref<VXBackendRecordReference> reference =
       VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
   recordsManager()->updateRecordValues(
-      reference, updatedVariables, [self = selfRef(), reference, appends, removes](const StoredRecord& result) {
-        if (!result.succeeded() || !result.value())
-          return self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
+      reference, updatedVariables, [self = selfRef(), reference, appends, removes](const RecordResult& result) {
+        if (auto error = result.error()) return self->handleDatabaseError(*error);
         const Ref<VXBackendRecord>& updated = result.value();
         self->updateRelationships(reference, *appends, *removes)
             .then([self, updated] { self->answerSuccess("Updated Record", updated->generateBackendModelWithValues()); })

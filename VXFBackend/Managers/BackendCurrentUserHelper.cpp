@@ -146,7 +146,7 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
   std::weak_ptr<BackendCurrentUserHelper> weakSelf = weak_from_this();
   std::optional<uint64_t> handle = records->getOneRecord(
       *modelId, user->uid(), std::nullopt, observation,
-      [weakSelf, held, observation](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result) {
+      [weakSelf, held, observation](const BackendRecordsManager::RecordResult& result) {
         auto self = weakSelf.lock();
         if (!self) return;
         // A single read that finds nothing has nothing
@@ -161,9 +161,9 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
   if (continuous) currentObserverId_ = handle;
 }
 
-void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result,
+void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::RecordResult& result,
                                              const std::shared_ptr<Completion>& completion) {
-  if (result.succeeded() && result.value()) {
+  if (result.succeeded()) {
     Ref<VXBackendModel> model = result.value()->generateBackendModelWithValues();
     const auto oldId = userIdOf(currentUserBackendModel_);
     const auto newId = userIdOf(model);
@@ -174,7 +174,7 @@ void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::Result
     if (*completion) std::exchange(*completion, nullptr)(userRecordOf(currentUserBackendModel_));
     return;
   }
-  const RecordsError error = result.error().value_or(RecordsError::notFound());
+  const RecordsError error = *result.error();
   clearRegistrationToken(currentUserBackendModel_);
   if (error == RecordsError::notFound()) return;
   // Offline says nothing about the account: the user stays signed in and a

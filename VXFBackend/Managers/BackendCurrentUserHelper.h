@@ -68,8 +68,7 @@ class BackendCurrentUserHelper : public std::enable_shared_from_this<BackendCurr
   BackendCurrentUserHelper(Ref<FIRAuth> auth, const Ref<VXApplication>& application);
 
  private:
-  void recordArrived(const BackendRecordsManager::Result<Ref<VXBackendRecord>>& result,
-                     const std::shared_ptr<Completion>& completion);
+  void recordArrived(const BackendRecordsManager::RecordResult& result, const std::shared_ptr<Completion>& completion);
   /// Clears the registration token of the model's user (none without an
   /// "id" text).
   void clearRegistrationToken(const Ref<VXBackendModel>& model) const;

@@ -22,12 +22,10 @@ void VXVariableVXFBackend::backendValueNeedsUpdate(VXVariable& variable) {
                          (recordRef ? "the application has no records manager" : "the variable names no record"));
     return;
   }
-  records->updateRecordValues(recordRef, {variable.selfRef()},
-                              [](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& updated) {
-                                if (auto error = updated.error())
-                                  VXFLog::log()->error(failure + error->displayableMessage());
-                                else VXFLog::log()->verbose("Update variable using backendValueNeedsUpdate - success");
-                              });
+  records->updateRecordValues(recordRef, {variable.selfRef()}, [](const BackendRecordsManager::RecordResult& updated) {
+    if (auto error = updated.error()) VXFLog::log()->error(failure + error->displayableMessage());
+    else VXFLog::log()->verbose("Update variable using backendValueNeedsUpdate - success");
+  });
 }
 
 void VXVariableVXFBackend::declareRuntimeFace(objc::ClassDeclaration<VXVariable>& d) {

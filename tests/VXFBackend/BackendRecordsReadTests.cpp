@@ -104,7 +104,7 @@ class ReadTest : public BackendProjectFixture::BackendProjectTest {
   std::string personsPath() const { return "data/" + person->uniqueId(); }
 
   Manager::OneRecordCompletion recordInto(std::vector<Delivery>& deliveries) {
-    return [this, &deliveries](const Manager::Result<Ref<VXBackendRecord>>& result) {
+    return [this, &deliveries](const Manager::RecordResult& result) {
       Delivery delivery;
       if (result.succeeded()) {
         const auto& record = result.value();

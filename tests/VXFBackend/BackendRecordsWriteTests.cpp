@@ -53,9 +53,9 @@ struct Outcome {
   Ref<VXBackendRecord> record;
   std::optional<RecordsError> error;
   BackendRecordsManager::RecordWriteCompletion recordCompletion() {
-    return [this](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
+    return [this](const BackendRecordsManager::RecordResult& stored) {
       ++calls;
-      record = stored.succeeded() ? stored.value() : nullptr;
+      record = stored.succeeded() ? stored.value().ref() : nullptr;
       error = stored.error();
     };
   }

@@ -168,12 +168,11 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
       }
       VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
       idVariable->setValue(NSString::stringWithUTF8String(key));
-      self->validateRecordChange(
-          key, model, {}, [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
-            if (stored.succeeded())
-              VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success no relationships");
-            completion(stored);
-          });
+      self->validateRecordChange(key, model, {}, [completion = std::move(completion)](const RecordResult& stored) {
+        if (stored.succeeded())
+          VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success no relationships");
+        completion(stored);
+      });
     });
     return;
   }
@@ -204,8 +203,7 @@ void BackendRecordsManager::writeNewRecord(const Ref<VXBackendRecord>& record, c
         }
         VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success");
         self->validateRecordChange(
-            key, model, relationshipVariables,
-            [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+            key, model, relationshipVariables, [completion = std::move(completion)](const RecordResult& stored) {
               if (stored.succeeded())
                 VXFLog::log()->verbose("BackendRecordsManager - createNewRecord - success with relationships");
               completion(stored);
@@ -263,8 +261,7 @@ void BackendRecordsManager::saveRecord(const Ref<VXBackendRecord>& record, Write
             return;
           }
           self->validateRecordChange(
-              key, model, relationshipVariables,
-              [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+              key, model, relationshipVariables, [completion = std::move(completion)](const RecordResult& stored) {
                 if (auto error = stored.error()) {
                   VXFLog::log()->error(
                       "BackendRecordsManager - saveRecord - failed - the stored record cannot be read");
@@ -289,7 +286,7 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
     auto record = VXBackendRecord::recordWithBackendModelWithoutValues(*model);
     if (auto idVariable = record->getVariableWithName("id"))
       idVariable->setValue(NSString::stringWithUTF8String(firebaseUniqueId));
-    completion(record);
+    completion(NonNullRef(record));
     return;
   }
   auto data = dataDatabaseReference();
@@ -337,7 +334,7 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
   if (wait->timer) wait->timer->invalidate();
   auto completion = std::move(wait->completion);
   if (record) {
-    completion(record);
+    completion(NonNullRef(std::move(record)));
     return;
   }
   // The timer came first: the record as it is stored now.
@@ -352,7 +349,7 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
           completion(DatabaseError::general());
           return;
         }
-        completion(stored);
+        completion(NonNullRef(stored));
       },
       [completion, key](const Ref<NSError>& error) {
         VXFLog::log()->error("BackendRecordsManager - validateRecordChange - the stored record " + key +

@@ -75,7 +75,7 @@ std::optional<uint64_t> BackendRecordsManager::getOneRecord(const std::string& b
         snapshot && snapshot->exists() ? VXBackendRecord::recordWithFirebaseDataSnapshot(snapshot) : nullptr;
     if (record) {
       VXFLog::log()->verbose("BackendRecordsManager - getOne - success");
-      completion(record);
+      completion(NonNullRef(record));
     } else {
       VXFLog::log()->verbose("BackendRecordsManager - getOne - notFound");
       completion(DatabaseError::notFound());

@@ -119,7 +119,7 @@ void BackendRecordsManager::writeUpdatedValues(const Ref<VXBackendRecordReferenc
         }
         self->validateRecordChange(
             recordRef->firebaseUniqueId(), recordRef->backendModelUniqueId(), relationshipVariables,
-            [completion = std::move(completion)](const Result<Ref<VXBackendRecord>>& stored) {
+            [completion = std::move(completion)](const RecordResult& stored) {
               if (stored.succeeded()) {
                 VXFLog::log()->verbose("BackendRecordsManager - updateRecord - success");
               } else {

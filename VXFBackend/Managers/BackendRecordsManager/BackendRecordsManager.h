@@ -26,6 +26,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFBackend/Managers/Images/BackendImagesManager.h"
 #include "VXFBackend/Models/BackendResult.h"
+#include "VXFBackend/Models/NonNullRef.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendOfflineHelper;
@@ -81,6 +82,8 @@ class BackendRecordsManager : public NSObject {
   /// failure. The backend's one `Result`: the layers above the records
   /// complete with it whenever their failure is the store's.
   template <class Value> using Result = BackendResult<Value, DatabaseError>;
+  /// One record read or written: a success always holds the record.
+  using RecordResult = Result<NonNullRef<VXBackendRecord>>;
   /// The completion of a step that answers no value.
   using WriteCompletion = std::function<void(const Result<void>&)>;
 
@@ -138,7 +141,7 @@ class BackendRecordsManager : public NSObject {
     std::string path;
     bool ascending = true;
   };
-  using OneRecordCompletion = std::function<void(const Result<Ref<VXBackendRecord>>&)>;
+  using OneRecordCompletion = std::function<void(const RecordResult&)>;
   using MultipleRecordsCompletion = std::function<void(const Result<std::vector<Ref<VXBackendRecord>>>&)>;
 
   /// Reads data/<model>/<record>[/<nested keys>] once, or keeps observing
@@ -269,7 +272,7 @@ class BackendRecordsManager : public NSObject {
   // deleteRecord, and the wait for the stored record (validateRecordChange).
  public:
   /// The stored record, or why there is none.
-  using RecordWriteCompletion = std::function<void(const Result<Ref<VXBackendRecord>>&)>;
+  using RecordWriteCompletion = std::function<void(const RecordResult&)>;
   /// How long a create, save or update waits at most for the stored record
   /// to show its relationships.
   static constexpr double validateRecordChangeTimeout = 4.0;
