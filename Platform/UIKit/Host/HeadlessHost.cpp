@@ -526,7 +526,9 @@ bool HeadlessHost::terminate() {
     // Fetches still unanswered end now: the process's end would wait for
     // them (their worker) until their servers answer or time out.
     if (const size_t ended = abandonFetches())
-      err_ << "host: " << ended << " network request(s) still unanswered at the end were cancelled\n" << std::flush;
+      err_ << "host: " << ended
+           << " network request(s) still unanswered at the end were cancelled (open streams too, not counted)\n"
+           << std::flush;
   } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
     err_ << context_ << ": " << error.what() << "\n";
     return false;
