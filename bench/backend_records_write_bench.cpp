@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
     auto start = Steady::now();
     for (const auto& record : records) {
       bool done = false;
-      manager->createNewRecord(record, [&](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
-        if (!stored.succeeded() || !stored.value()) ++failures;
+      manager->createNewRecord(record, [&](const BackendRecordsManager::RecordResult& stored) {
+        if (!stored.succeeded()) ++failures;
         done = true;
       });
       await([&] { return done; });
@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
     for (const auto& record : linkedRecords) {
       bool done = false;
       const auto one = Steady::now();
-      manager->createNewRecord(record, [&](const BackendRecordsManager::Result<Ref<VXBackendRecord>>& stored) {
-        if (!stored.succeeded() || !stored.value()) ++failures;
+      manager->createNewRecord(record, [&](const BackendRecordsManager::RecordResult& stored) {
+        if (!stored.succeeded()) ++failures;
         done = true;
       });
       await([&] { return done; });

@@ -24,8 +24,9 @@ namespace {
 /// How many times abandonFetches ran: a fetch begun before the last time is
 /// ended.
 std::atomic<uint64_t> abandonments{0};
-/// Fetches whose exchange is under way, streams left out.
+/// Fetches whose exchange is under way, streams apart.
 std::atomic<size_t> exchangesUnderWay{0};
+std::atomic<size_t> streamsUnderWay{0};
 
 struct Transfer {
   const HTTPFetchRequest& request;
@@ -270,7 +271,7 @@ class Exchange {
         easy_(curl.easy_init(), curl.easy_cleanup),
         headers_(nullptr, curl.slist_free_all),
         form_(nullptr, curl.mime_free) {
-    if (!sink) exchangesUnderWay.fetch_add(1);
+    (sink ? streamsUnderWay : exchangesUnderWay).fetch_add(1);
     result.effectiveURL = request.url;
     CURL* handle = easy_.get();
     if (!handle) return;
@@ -332,9 +333,7 @@ class Exchange {
       curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
   }
-  ~Exchange() {
-    if (!transfer_.sink) exchangesUnderWay.fetch_sub(1);
-  }
+  ~Exchange() { (transfer_.sink ? streamsUnderWay : exchangesUnderWay).fetch_sub(1); }
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
@@ -581,8 +580,8 @@ std::shared_ptr<HTTPFetchCancellation> httpFetchStreaming(HTTPFetchRequest reque
 
 void wakeStreamingFetches() { TransferLoop::streams().wake(); }
 
-size_t abandonFetches() {
-  const size_t underWay = fetchesUnderWay();
+AbandonedFetches abandonFetches() {
+  const AbandonedFetches underWay{exchangesUnderWay.load(), streamsUnderWay.load()};
   abandonments.fetch_add(1);
   TransferLoop::shared().wake();
   TransferLoop::streams().wake();

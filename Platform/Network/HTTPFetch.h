@@ -151,9 +151,12 @@ void wakeStreamingFetches();
 /// Ends every fetch begun before the call as cancelled, within 0.1 s
 /// (later ones go out as usual): for the end of a run, which must not wait
 /// out a server that does not answer (a worker's fetch holds the process's
-/// end until it is done). Answers how many were under way, streams left
-/// out (fetchesUnderWay).
-size_t abandonFetches();
+/// end until it is done). Answers how many were under way.
+struct AbandonedFetches {
+  size_t requests = 0;  // fetchesUnderWay
+  size_t streams = 0;
+};
+AbandonedFetches abandonFetches();
 
 /// The fetches whose transfer is under way now, on any thread (streams left
 /// out: they may last for ever).

@@ -525,10 +525,11 @@ bool HeadlessHost::terminate() {
     drain();
     // Fetches still unanswered end now: the process's end would wait for
     // them (their worker) until their servers answer or time out.
-    if (const size_t ended = abandonFetches())
-      err_ << "host: " << ended
-           << " network request(s) still unanswered at the end were cancelled (open streams too, not counted)\n"
-           << std::flush;
+    const AbandonedFetches ended = abandonFetches();
+    if (ended.requests)
+      err_ << "host: " << ended.requests << " network request(s) still unanswered at the end were cancelled\n";
+    if (ended.streams) err_ << "host: " << ended.streams << " open stream(s) were closed at the end\n";
+    err_ << std::flush;
   } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
     err_ << context_ << ": " << error.what() << "\n";
     return false;
