@@ -68,8 +68,3 @@ def print_ratio(name, count, ours, theirs, target=None, width=12, decimals=2):
     print(f"{name:{width}} n={count}  ours {o * 1000:8.{decimals}f} ms  python {t * 1000:8.{decimals}f} ms  "
           f"ours/python {o / t:5.2f}x {goal}")
 
-
-def arguments(default_rounds, default_count=10000):
-    """bench path, rounds and count from the command line."""
-    return (sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else default_rounds,
-            int(sys.argv[3]) if len(sys.argv) > 3 else default_count)

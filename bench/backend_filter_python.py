@@ -12,8 +12,9 @@ Usage: /usr/bin/python3 bench/backend_filter_python.py DIR [PASSES]
 """
 import json
 import statistics
-import sys
 import time
+
+from command_line import count, folder_holding, parser
 
 
 def main(folder, passes):
@@ -35,4 +36,8 @@ def main(folder, passes):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 7)
+    arguments = parser()
+    arguments.add_argument("folder", metavar="DIR", type=folder_holding("records.json", "keys.txt"))
+    arguments.add_argument("passes", metavar="PASSES", nargs="?", type=count, default=7)
+    values = arguments.parse_args()
+    main(values.folder, values.passes)

@@ -7,8 +7,9 @@ value, then by id); twice, the first printed as "getmultiple_cold".
 Usage: /usr/bin/python3 bench/backend_get_multiple_python.py DIR
 """
 import json
-import sys
 import time
+
+from command_line import folder_holding, parser
 
 
 def main(folder):
@@ -34,4 +35,6 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    arguments = parser()
+    arguments.add_argument("folder", metavar="DIR", type=folder_holding("records.json", "keys.txt"))
+    main(arguments.parse_args().folder)

@@ -12,8 +12,9 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
+
+from command_line import count, executable, parser
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "..", "tests", "fixtures", "apps", "backend")
@@ -27,8 +28,7 @@ def shown(count):
     return "missing" if count is None else f"{count / 1024:,.0f} KB"
 
 
-def main(app, launches=80, value_kb=200, ending="quit"):
-    launches, value_kb = int(launches), int(value_kb)
+def main(app, launches, value_kb, ending):
     folder = tempfile.mkdtemp(prefix="backend-log-growth-")
     try:
         backend = os.path.join(folder, "Backend")
@@ -60,6 +60,10 @@ def main(app, launches=80, value_kb=200, ending="quit"):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    main(*sys.argv[1:])
+    arguments = parser()
+    arguments.add_argument("app", metavar="APP", type=executable)
+    arguments.add_argument("launches", nargs="?", type=count, default=80)
+    arguments.add_argument("value_kb", nargs="?", type=count, default=200)
+    arguments.add_argument("ending", metavar="quit|kill", nargs="?", choices=("quit", "kill"), default="quit")
+    values = arguments.parse_args()
+    main(values.app, values.launches, values.value_kb, values.ending)

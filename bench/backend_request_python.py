@@ -8,8 +8,9 @@ sorted() by score then id; twice, the first printed as "request_cold".
 Usage: /usr/bin/python3 bench/backend_request_python.py DIR
 """
 import json
-import sys
 import time
+
+from command_line import folder_holding, parser
 
 
 def main(folder):
@@ -39,4 +40,6 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    arguments = parser()
+    arguments.add_argument("folder", metavar="DIR", type=folder_holding("records.json", "keys.txt"))
+    main(arguments.parse_args().folder)

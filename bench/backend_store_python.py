@@ -9,8 +9,9 @@ import json
 import os
 import sqlite3
 import statistics
-import sys
 import time
+
+from command_line import count, parser
 
 
 def record(n):
@@ -85,9 +86,12 @@ def main(mode, count, folder):
             times.append(time.perf_counter() - start)
             assert len(rows) == 20
         print(f"seconds {statistics.median(times):.6f}")
-    else:
-        sys.exit(f"unknown mode {mode}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]), sys.argv[3])
+    arguments = parser()
+    arguments.add_argument("mode", metavar="MODE", choices=("sequential", "batch", "reads", "query"))
+    arguments.add_argument("count", metavar="N", type=count)
+    arguments.add_argument("folder", metavar="DIR")
+    values = arguments.parse_args()
+    main(values.mode, values.count, values.folder)

@@ -9,7 +9,8 @@ sides must keep the same records.
 
 Usage: /usr/bin/python3 bench/compare_backend_filter.py build/bin/backend_filter_bench [ROUNDS] [N]
 """
-from alternating import alternate, arguments, print_ratio, python_side, same
+from alternating import alternate, print_ratio, python_side, same
+from command_line import bench_arguments
 
 
 def main(bench, rounds, count):
@@ -21,4 +22,4 @@ def main(bench, rounds, count):
 
 
 if __name__ == "__main__":
-    main(*arguments(9))
+    main(*bench_arguments(rounds=9, n=10000))

@@ -10,7 +10,8 @@ the same records first and last.
 
 Usage: /usr/bin/python3 bench/compare_backend_get_multiple.py build/bin/backend_get_multiple_bench [ROUNDS] [N]
 """
-from alternating import alternate, arguments, print_ratio, python_side, same
+from alternating import alternate, print_ratio, python_side, same
+from command_line import bench_arguments
 
 
 def main(bench, rounds, count):
@@ -21,4 +22,4 @@ def main(bench, rounds, count):
 
 
 if __name__ == "__main__":
-    main(*arguments(5))
+    main(*bench_arguments(rounds=5, n=10000))

@@ -20,7 +20,8 @@ Usage: /usr/bin/python3 bench/compare_backend_records.py build/bin/backend_recor
 """
 import statistics
 
-from alternating import alternate, arguments, print_ratio, python_side, same
+from alternating import alternate, print_ratio, python_side, same
+from command_line import bench_arguments
 
 
 def main(bench, rounds, count):
@@ -37,4 +38,4 @@ def main(bench, rounds, count):
 
 
 if __name__ == "__main__":
-    main(*arguments(5))
+    main(*bench_arguments(rounds=5, n=10000))

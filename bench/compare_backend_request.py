@@ -10,7 +10,8 @@ time. Both sides must keep as many records and put the same first and last.
 
 Usage: /usr/bin/python3 bench/compare_backend_request.py build/bin/backend_request_bench [ROUNDS] [N]
 """
-from alternating import alternate, arguments, print_ratio, python_side, same
+from alternating import alternate, print_ratio, python_side, same
+from command_line import bench_arguments
 
 
 def main(bench, rounds, count):
@@ -21,4 +22,4 @@ def main(bench, rounds, count):
 
 
 if __name__ == "__main__":
-    main(*arguments(5))
+    main(*bench_arguments(rounds=5, n=10000))

@@ -15,9 +15,9 @@ in one run, and prints the medians and how the embedded database compares:
 Usage: /usr/bin/python3 bench/compare_backend_store.py build/bin/backend_store_bench [ROUNDS]
 """
 import statistics
-import sys
 
 from alternating import alternate, median, python_side, run
+from command_line import bench_arguments
 
 
 def main(bench, rounds):
@@ -42,4 +42,4 @@ def main(bench, rounds):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3)
+    main(*bench_arguments(rounds=3))

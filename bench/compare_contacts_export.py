@@ -20,13 +20,14 @@ CSV file must be the same too.
 
 Usage: /usr/bin/python3 bench/compare_contacts_export.py build/bin/contacts_export_bench [RUNS] [--baseline-lib DIR]
 """
-import argparse
 import hashlib
 import os
 import statistics
 import subprocess
 import tempfile
 import time
+
+from command_line import count, executable, parser
 
 PYTHON = "/usr/bin/python3"
 
@@ -127,9 +128,14 @@ def main(bench, runs, baseline):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("bench")
-    parser.add_argument("runs", nargs="?", type=int, default=7)
-    parser.add_argument("--baseline-lib")
-    arguments = parser.parse_args()
+    options = parser()
+    options.add_argument("bench", metavar="BENCH", type=executable)
+    options.add_argument("runs", metavar="RUNS", nargs="?", type=count, default=7)
+    options.add_argument("--baseline-lib", metavar="DIR")
+    arguments = options.parse_args()
+    beside = os.path.join(os.path.dirname(os.path.abspath(arguments.bench)), "Zendry_Export")
+    if not os.access(beside, os.X_OK):
+        options.error(f"no app beside the bench ({beside}): build Zendry_Export into the same folder")
+    if arguments.baseline_lib and not os.path.isdir(arguments.baseline_lib):
+        options.error(f"--baseline-lib {arguments.baseline_lib}: no such folder")
     main(arguments.bench, arguments.runs, arguments.baseline_lib)

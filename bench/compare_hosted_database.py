@@ -15,9 +15,8 @@ round by round in one run, and prints the medians:
 
 Usage: /usr/bin/python3 bench/compare_hosted_database.py build/bin/hosted_database_bench [ROUNDS] [WRITES] [EVENTS]
 """
-import sys
-
 from alternating import alternate, median, python_side, same
+from command_line import bench_arguments
 
 
 def main(bench, rounds, writes, events):
@@ -39,5 +38,4 @@ def main(bench, rounds, writes, events):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 7, int(sys.argv[3]) if len(sys.argv) > 3 else 1000,
-         int(sys.argv[4]) if len(sys.argv) > 4 else 10000)
+    main(*bench_arguments(rounds=7, writes=1000, events=10000))

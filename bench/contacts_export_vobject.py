@@ -3,14 +3,15 @@
 with contacts_export_bench: reads every card of a vCard file and writes the
 same 117 columns (byte-order mark, CRLF rows).
 
-Usage: /usr/bin/python3 contacts_export_vobject.py BOOK.vcf OUT.csv
+Usage: /usr/bin/python3 bench/contacts_export_vobject.py BOOK.vcf OUT.csv
 Prints "seconds <s>", the time of the export.
 """
 import csv
-import sys
 import time
 
 import vobject
+
+from command_line import existing_file, parser
 
 GROUPS = [("tel", 6, ["Phone Type - ", "Phone - "]), ("email", 6, ["Email Type - ", "Email - "]),
           ("adr", 3, ["Address Type - ", "Address Street - ", "Address City - ", "Address State - ",
@@ -68,4 +69,8 @@ def main(book, out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    arguments = parser()
+    arguments.add_argument("book", metavar="BOOK.vcf", type=existing_file)
+    arguments.add_argument("out", metavar="OUT.csv")
+    values = arguments.parse_args()
+    main(values.book, values.out)

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from command_line import bench_arguments
+
 
 def python_calls(folder, count, stdin):
     functions = os.path.join(folder, "bench", "functions")
@@ -45,4 +47,4 @@ def main(bench, rounds, count):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 7, int(sys.argv[3]) if len(sys.argv) > 3 else 200)
+    main(*bench_arguments(rounds=7, n=200))

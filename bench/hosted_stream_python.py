@@ -14,6 +14,8 @@ import subprocess
 import sys
 import time
 
+from command_line import count, executable, parser
+
 
 def read_stream(port, count):
     copy = {}
@@ -56,4 +58,9 @@ def main(bench, count):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]))
+    arguments = parser()
+    arguments.add_argument("bench", metavar="BENCH", type=executable)
+    arguments.add_argument("count", metavar="N", type=count)
+    arguments.add_argument("folder", metavar="DIR", nargs="?", help="not used: the folder every side is given")
+    values = arguments.parse_args()
+    main(values.bench, values.count)

@@ -38,6 +38,8 @@ import sys
 import tempfile
 import time
 
+from command_line import build_holding, count, program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FUNCTIONS_FIXTURE = os.path.join(HERE, "..", "tests", "fixtures", "control_flow_functions.json")
 
@@ -256,11 +258,13 @@ print(statistics.median(times) * 1e3)
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
-    parser.add_argument("--baseline", help="a second build whose launches alternate with these")
-    parser.add_argument("--rounds", type=int, default=15)
-    parser.add_argument("--reads", type=int, default=30, help="reads per process for the reading figures")
-    parser.add_argument("--python", default="/usr/bin/python3")
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"),
+                        type=build_holding("Zendry_Export", "json_bench", "peak_rss"))
+    parser.add_argument("--baseline", help="a second build whose launches alternate with these",
+                        type=build_holding("Zendry_Export"))
+    parser.add_argument("--rounds", type=count, default=15)
+    parser.add_argument("--reads", type=count, default=30, help="reads per process for the reading figures")
+    parser.add_argument("--python", type=program, default="/usr/bin/python3")
     parser.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "vx_launch_bench"))
     args = parser.parse_args()
 

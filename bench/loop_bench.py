@@ -49,6 +49,8 @@ import sys
 import tempfile
 import time
 
+from command_line import build_holding, count, program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "..", "tests", "fixtures", "apps", "loop", "VXApplication.bundle", "app.json")
 STATEMENTS_A_PASS = 4
@@ -130,11 +132,12 @@ def timed(command, env=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
-    parser.add_argument("--baseline", help="a second build whose runs alternate with these")
-    parser.add_argument("--rounds", type=int, default=9)
-    parser.add_argument("--count", type=int, default=20000)
-    parser.add_argument("--python", default="/usr/bin/python3")
+    build = build_holding("Zendry_Export", "interpreter_bench")
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"), type=build)
+    parser.add_argument("--baseline", help="a second build whose runs alternate with these", type=build)
+    parser.add_argument("--rounds", type=count, default=9)
+    parser.add_argument("--count", type=count, default=20000)
+    parser.add_argument("--python", type=program, default="/usr/bin/python3")
     parser.add_argument("--lua", default="lua5.4")
     parser.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "vx_loop_bench"))
     args = parser.parse_args()

@@ -116,7 +116,8 @@ def nearest_flags(path, flags_by_source):
 def jobs_planned(build, only=None, built=False):
     """The compiles to run, and how many files need none: the headers that
     are a source's first include, and with built the sources the build
-    compiled alone (each batch's first, a source outside batches)."""
+    compiled alone (each batch's first, a source outside batches). None
+    when the build compiles no source of this tree."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     flags_by_source = {}
@@ -129,6 +130,8 @@ def jobs_planned(build, only=None, built=False):
         for source in sources:
             if source.startswith(ROOT + os.sep):
                 flags_by_source[source] = flags
+    if not flags_by_source:
+        return None, 0
     covered = set()
     for source, flags in flags_by_source.items():
         header = first_include(source, flags)
@@ -160,6 +163,30 @@ def jobs_planned(build, only=None, built=False):
     return jobs, len(covered)
 
 
+def positive(text):
+    """A count above 0 (argparse type)."""
+    try:
+        value = int(text)
+    except ValueError:
+        value = 0
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a whole number above 0")
+    return value
+
+
+def configured_from(build):
+    """The source tree a configured build was made from (its CMake cache),
+    or None when the cache does not say."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return line.split("=", 1)[1].strip() or None
+    except OSError:
+        pass
+    return None
+
+
 def check(job):
     path, command = job
     result = subprocess.run(command, capture_output=True, text=True, cwd=ROOT)
@@ -172,12 +199,24 @@ def main():
     parser.add_argument("files", nargs="*", help="check only these files")
     parser.add_argument("--built", action="store_true",
                         help="BUILD_DIR has just been built: what it compiled alone is not compiled again")
-    parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("VX_JOBS", len(os.sched_getaffinity(0)))))
+    parser.add_argument("-j", "--jobs", type=positive, default=os.environ.get("VX_JOBS", len(os.sched_getaffinity(0))))
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
-        sys.exit(f"no compile_commands.json in {args.build}: configure it first")
-    jobs, covered = jobs_planned(os.path.abspath(args.build), [os.path.abspath(f) for f in args.files],
-                                   args.built)
+        parser.error(f"no compile_commands.json in {args.build}: configure it first (scripts/configure.sh BUILD_DIR)")
+    if (source := configured_from(args.build)) and os.path.realpath(source) != os.path.realpath(ROOT):
+        parser.error(f"{args.build} is a build of {source}, not of this tree ({ROOT}): "
+                     f"name a build configured from it (scripts/configure.sh BUILD_DIR)")
+    files = [os.path.abspath(f) for f in args.files]
+    for path in files:
+        if not path.endswith(HEADER_ENDINGS + SOURCE_ENDINGS):
+            parser.error(f"{os.path.relpath(path)} is no C++ source or header")
+        if not os.path.isfile(path):
+            parser.error(f"{os.path.relpath(path)}: no such file")
+        if not path.startswith(ROOT + os.sep):
+            parser.error(f"{os.path.relpath(path)} is not in this tree ({ROOT})")
+    jobs, covered = jobs_planned(os.path.abspath(args.build), files, args.built)
+    if jobs is None:
+        parser.error(f"{args.build} compiles no source of this tree ({ROOT}): name a build configured from it")
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for done in concurrent.futures.as_completed([pool.submit(check, job) for job in jobs]):

@@ -12,7 +12,7 @@ esac
 [ $# -le 1 ] || { echo "usage: scripts/check-tidy.sh [BUILD_DIR]" >&2; exit 2; }
 build=${1:-$root/build}
 tidy=$(command -v run-clang-tidy-16 || true)
-[ -n "$tidy" ] || { echo "run-clang-tidy-16 is missing: apt-get install clang-tidy-16" >&2; exit 1; }
+[ -n "$tidy" ] || { echo "run-clang-tidy-16 is missing: scripts/install-deps.sh installs it (clang-tidy-16)" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "no compile_commands.json in $build: configure it first" >&2; exit 1; }
 # g++-only warning options mean nothing to clang.
 exec "$tidy" -p "$build" -quiet -j "${VX_JOBS:-$(nproc)}" -extra-arg=-Wno-unknown-warning-option \

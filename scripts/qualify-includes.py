@@ -109,6 +109,8 @@ def main(argv):
     parser.add_argument("--check", action="store_true", help="list what would change; fail if any")
     parser.add_argument("--moves", metavar="FILE", help="also rewrite includes of the files FILE lists as moved")
     options = parser.parse_args(argv)
+    if options.moves and not os.path.isfile(options.moves):
+        parser.error(f"--moves {options.moves}: no such file")
     libraries, layers = check_layers.read_tables()
     files = check_layers.tracked_sources()
     tree = check_layers.Tree(libraries, layers, files)
