@@ -1,6 +1,6 @@
 #include "Zendry_Export/AppDelegatePlayer.h"
 
-#include <optional>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,27 +52,46 @@ id messaging() {
   return client ? objc::send<id>(client->self(), "messaging") : nullptr;
 }
 
-/// Where the JSON text of the file stops being JSON, as
-/// "PATH:LINE:COLUMN: REASON" (columns count characters from 1); none when
-/// the file reads as JSON. Read again from the file, as the launch's own
-/// reading decodes the text where it lies.
-std::optional<std::string> jsonFaultOf(const std::string& path) {
-  Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
-  if (!data) return std::nullopt;
-  Ref<NSError> error;
-  if (NSJSONSerialization::JSONObjectWithData(std::string_view(data->bytes()), 0, &error) || !error)
-    return std::nullopt;
-  std::string reason = error->localizedDescription();
-  auto index = cast<NSNumber>(error->userInfo()->objectForKey(NSJSONSerialization::ErrorIndexKey));
-  if (!index) return path + ": " + reason;
-  const std::string_view text = std::string_view(data->bytes()).substr(0, index->unsignedLongLongValue());
-  size_t line = 1, column = 1;
-  for (const char c : text) {
-    if (c == '\n') line += 1, column = 1;
-    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) column += 1;  // a character's first byte
+/// What stops a launch whose app description could not be read, naming
+/// the file: a text that is not JSON, by the line and column where it stops
+/// being JSON ("App description is not valid JSON: PATH:LINE:COLUMN:
+/// REASON"); a JSON text whose top level is no object (a fragment
+/// included), as such; any other `reason` with the file. The file is read
+/// again, as the launch's own reading decodes the text where it lies.
+std::string descriptionFault(const std::string& path, const std::string& reason) {
+  if (Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path)) {
+    const std::string_view text(data->bytes());
+    Ref<NSError> error;
+    id object = NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &error);
+    if (!object && error) {
+      std::string syntax = error->localizedDescription();
+      auto index = cast<NSNumber>(error->userInfo()->objectForKey(NSJSONSerialization::ErrorIndexKey));
+      if (!index) return "App description is not valid JSON: " + path + ": " + syntax;
+      if (const size_t at = syntax.find(" (at byte offset "); at != std::string::npos) syntax.erase(at);
+      return "App description is not valid JSON: " + path + ":" +
+             NSJSONSerialization::lineAndColumn(text, index->unsignedLongLongValue()) + ": " + syntax;
+    }
+    if (object && !cast<NSDictionary>(object)) return "App description is not a JSON object at its top level: " + path;
   }
-  if (const size_t at = reason.find(" (at byte offset "); at != std::string::npos) reason.erase(at);
-  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + reason;
+  return reason + " (in " + path + ")";
+}
+
+/// The index of the first byte of `text` that does not start a well-formed
+/// UTF-8 character; the text's size when every one does.
+size_t firstIllFormedByte(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      at += 1;
+      continue;
+    }
+    // The length the lead byte announces; the text decides whether it holds.
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (!NSString::isWellFormedUTF8(text.substr(at, length))) return at;
+    at += length;
+  }
+  return at;
 }
 
 }  // namespace
@@ -93,8 +112,13 @@ std::string AppDelegate::appDescriptionPath() {
 Ref<NSData> AppDelegate::appDescriptionText(const std::string& path) {
   Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
   if (!data) fatalError("The app description cannot be read: no readable file at " + path);
-  if (!NSString::isWellFormedUTF8(data->bytes()))
-    fatalError("The app description cannot be read: " + path + " is not UTF-8 text");
+  if (const std::string_view text(data->bytes()); !NSString::isWellFormedUTF8(text)) {
+    const size_t bad = firstIllFormedByte(text);
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", bad < text.size() ? static_cast<unsigned char>(text[bad]) : 0U);
+    fatalError("The app description cannot be read: " + path + ":" + NSJSONSerialization::lineAndColumn(text, bad) +
+               ": the file is not UTF-8 text (byte " + byte + ")");
+  }
   return data;
 }
 
@@ -106,12 +130,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
   Ref<NSData> description = appDescriptionText(path);
   try {
     VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(std::move(description)));
-  } catch (const BrokenInvariant&) {
-    // A text that is not JSON is named by its file, line and column.
-    if (std::optional<std::string> fault = jsonFaultOf(path))
-      fatalError("App description is not valid JSON: " + *fault);
-    throw;
-  }
+  } catch (const BrokenInvariant& error) { fatalError(descriptionFault(path, error.message())); }
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "Platform/Firebase/BackendHostOptions.h"
+#include "Platform/Foundation/NSNotification.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Network/LoadedLibrary.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "Platform/UIKit/Host/HeadlessHostOptions.h"
 #include "VXFCore/Models/VXApplication/VXApplicationBackendLoader.h"
 #include "VXFCore/VXFCoreRegistration.h"
 
@@ -35,6 +38,12 @@ std::string backendLibraryPath() {
   return kBackendLibrary;
 }
 
+/// Whether the backend library is loaded and registered.
+bool& loaded() {
+  static bool made = false;
+  return made;
+}
+
 }  // namespace
 
 void BackendLoader::install() {
@@ -54,7 +63,10 @@ void BackendLoader::install() {
       BackendHostOptions::ModeHelp);
   HeadlessHostExtensions::addOption(
       BackendHostOptions::ConfigOption,
-      [](const std::string& file) { givenOptions()[BackendHostOptions::ConfigOption] = file; },
+      [](const std::string& file) {
+        BackendHostOptions::checkConfigFile(file);
+        givenOptions()[BackendHostOptions::ConfigOption] = file;
+      },
       BackendHostOptions::ConfigHelp);
   // Replaced by the library's own when it is loaded.
   HeadlessHostExtensions::addCommand(
@@ -76,18 +88,31 @@ void BackendLoader::install() {
       },
       BackendHostOptions::PushCommandHelp);
   VXApplicationBackendLoader::setLoader(&BackendLoader::load);
+  // Once the app has launched, the application read said whether it has a
+  // backend project: the hosted service asked for one it has not is a bad
+  // option, not a run without it.
+  NSNotificationCenter::defaultCenter()->addObserverForName(
+      "UIApplicationDidFinishLaunchingNotification", nullptr, [](const Ref<NSNotification>&) {
+        const auto mode = givenOptions().find(BackendHostOptions::ModeOption);
+        if (!loaded() && mode != givenOptions().end() && mode->second == "hosted")
+          throw HeadlessHostOptions::BadOption(std::string(BackendHostOptions::ModeOption) +
+                                               " hosted: the application has no backend project");
+      });
 }
 
 void BackendLoader::load() {
-  static bool loaded = false;
-  if (loaded) return;
+  if (loaded()) return;
   static const std::string path = backendLibraryPath();
   static LoadedLibrary library("the backend library", path.c_str());
   void (*registerBackend)() = nullptr;
   library.bind(registerBackend, "vxRegisterVXFBackend");
   if (!library.usable()) fatalError("The application's backend cannot be started: " + library.failure());
-  loaded = true;
+  loaded() = true;
   registerBackend();
-  for (const auto& [name, value] : givenOptions())
-    if (const auto* option = HeadlessHostExtensions::option(name)) (*option)(value);
+  // The library checks the values further (it reads the settings file): one
+  // it refuses is a bad option, as the values refused when given are.
+  try {
+    for (const auto& [name, value] : givenOptions())
+      if (const auto* option = HeadlessHostExtensions::option(name)) (*option)(value);
+  } catch (const std::invalid_argument& error) { throw HeadlessHostOptions::BadOption(error.what()); }
 }

@@ -3,7 +3,9 @@
 // backend project maps none of it (nor the backend client, nor SQLite). The
 // app declares the backend's host options and command up front, and loads
 // the library when the application read names a backend project; the
-// options given are then handed to it.
+// options given are then handed to it. A value the library refuses, or
+// `--backend hosted` for an application without a backend project, stops
+// the launch as a bad option (HeadlessHostOptions::BadOption).
 class BackendLoader {
  public:
   /// Declares the options and the command, and sets the loader the

@@ -7,9 +7,12 @@
 // catalogue of runtime faces instead (the backend's classes included).
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ProcessExit.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "Platform/UIKit/Host/UIApplicationMain.h"
 #include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCore/VXFCoreRegistration.h"
@@ -28,6 +31,16 @@ int main(int argc, char* argv[]) {
   registerVXFClassTypeDisplayableNameHelper();
   registerVXFVXViewUpdateFromVXVariableProtocol();
   objc::declareClasses<AppDelegate>();
+  // --help lists it; given with other options it is refused there.
+  HeadlessHostExtensions::addSwitch(
+      RuntimeFaces::kOption,
+      [] {
+        throw std::invalid_argument(std::string(RuntimeFaces::kOption) +
+                                    " is given alone: it prints the catalogue and runs no app");
+      },
+      "  --print-runtime-faces     print the catalogue of what every class shows the\n"
+      "                            runtime (Markdown, docs/runtime-faces.md) and\n"
+      "                            exit; given alone");
   if (argc == 2 && std::strcmp(argv[1], RuntimeFaces::kOption) == 0) {
     BackendLoader::load();
     RuntimeFaces::print(std::cout);

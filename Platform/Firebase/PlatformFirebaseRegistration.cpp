@@ -63,8 +63,10 @@ void registerPlatformFirebase() {
         BackendHostOptions::ConfigOption,
         [](const std::string& file) {
           // A broken file stops the launch here, with the file and member.
+          BackendHostOptions::checkConfigFile(file);
           std::string error;
-          if (!HostedBackendConfig::parseFile(file, &error)) throw std::invalid_argument("--backend-config: " + error);
+          if (!HostedBackendConfig::parseFile(file, &error, nullptr, HostedBackendConfig::UnknownMembers::refused))
+            throw std::invalid_argument("--backend-config: " + error);
           FIRApp::setHostBackendConfigFile(file);
         },
         BackendHostOptions::ConfigHelp);

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -505,7 +506,7 @@ enum class Encoding {
 // `offset`: where the text starts in what the caller gave (after a
 // byte-order mark), so that errors point into the caller's bytes.
 template <Encoding encoding, class Stream>
-id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
+id read(Stream& stream, const char* text, size_t size, size_t offset, unsigned options, Ref<NSError>* error) {
   rapidjson::Reader reader;
   ObjectBuilder<encoding != Encoding::Fast> builder(options, size);
   constexpr bool inPlace = std::is_base_of_v<rapidjson::InsituStringStream, Stream>;
@@ -515,6 +516,15 @@ id read(Stream& stream, size_t size, size_t offset, unsigned options, Ref<NSErro
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
+    // The reader calls a raw control character in a string (a tab, a line
+    // end) an invalid escape; it points at the character itself, which an
+    // in-place reading has not moved yet.
+    if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid &&
+        static_cast<unsigned char>(text[result.Offset()]) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned char>(text[result.Offset()]));
+      reason = std::string("Unescaped control character ") + code + " in a string.";
+    }
     setError(error, NSJSONSerialization::ReadCorruptError,
              "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")",
              offset + result.Offset());
@@ -538,11 +548,11 @@ id readSuited(Text* text, size_t size, size_t offset, unsigned options, Ref<NSEr
   if constexpr (encoding != Encoding::Careful) {
     if (readsFasterByWords(std::string_view(text, size))) {
       std::conditional_t<inPlace, InsituWordStream, WordStream> stream(text);
-      return read<encoding>(stream, size, offset, options, error);
+      return read<encoding>(stream, text, size, offset, options, error);
     }
   }
   std::conditional_t<inPlace, rapidjson::InsituStringStream, rapidjson::StringStream> stream(text);
-  return read<encoding>(stream, size, offset, options, error);
+  return read<encoding>(stream, text, size, offset, options, error);
 }
 
 // Reads a terminated copy of the text, in place.
@@ -776,4 +786,14 @@ bool NSJSONSerialization::isValidJSONObject(const id& object) {
   rapidjson::Writer<DiscardingStream> writer(stream);
   std::string failure;
   return writeObject(writer, object, 0, failure);
+}
+
+std::string NSJSONSerialization::lineAndColumn(std::string_view text, size_t index) {
+  const std::string_view before = text.substr(0, std::min(index, text.size()));
+  size_t line = 1, column = 1;
+  for (size_t i = std::min(byteOrderMarkLength(text), before.size()); i < before.size(); ++i) {
+    if (before[i] == '\n') line += 1, column = 1;
+    else if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) column += 1;  // a character's first byte
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
 }

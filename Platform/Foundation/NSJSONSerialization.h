@@ -64,4 +64,9 @@ class NSJSONSerialization : public NSObject {
                                                        Ref<NSError>* error = nullptr);
   /// Whether dataWithJSONObject would succeed without options.
   static bool isValidJSONObject(const id& object);
+  /// Where the byte at `index` of a text lies, as an editor shows it, for
+  /// messages that point into a file (a reading error's ErrorIndexKey):
+  /// "LINE:COLUMN", both from 1, a column counting characters (a leading
+  /// byte-order mark is none).
+  static std::string lineAndColumn(std::string_view text, size_t index);
 };

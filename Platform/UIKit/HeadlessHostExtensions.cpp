@@ -13,6 +13,7 @@ struct RegisteredCommand {
 struct Registry {
   std::map<std::string, RegisteredCommand, std::less<>> commands;
   std::map<std::string, std::pair<HeadlessHostExtensions::Option, std::string>, std::less<>> options;
+  std::map<std::string, std::pair<HeadlessHostExtensions::Switch, std::string>, std::less<>> switches;
   std::vector<std::pair<std::string, HeadlessHostExtensions::Section>> sections;
   std::vector<HeadlessHostExtensions::Settle> settles;
 };
@@ -31,6 +32,10 @@ void HeadlessHostExtensions::addCommand(const std::string& name, Command command
 
 void HeadlessHostExtensions::addOption(const std::string& name, Option option, std::string help) {
   registry().options[name] = {std::move(option), std::move(help)};
+}
+
+void HeadlessHostExtensions::addSwitch(const std::string& name, Switch option, std::string help) {
+  registry().switches[name] = {std::move(option), std::move(help)};
 }
 
 void HeadlessHostExtensions::addDumpSection(const std::string& name, Section section) {
@@ -59,6 +64,11 @@ const HeadlessHostExtensions::Option* HeadlessHostExtensions::option(std::string
   return found == registry().options.end() ? nullptr : &found->second.first;
 }
 
+const HeadlessHostExtensions::Switch* HeadlessHostExtensions::switchOption(std::string_view name) {
+  auto found = registry().switches.find(name);
+  return found == registry().switches.end() ? nullptr : &found->second.first;
+}
+
 std::vector<std::pair<std::string, id>> HeadlessHostExtensions::dumpSections() {
   std::vector<std::pair<std::string, id>> sections;
   for (const auto& [name, section] : registry().sections)
@@ -73,8 +83,11 @@ bool HeadlessHostExtensions::settle() {
 }
 
 std::string HeadlessHostExtensions::helpText() {
+  std::map<std::string_view, std::string_view> options;
+  for (const auto& [name, entry] : registry().options) options[name] = entry.second;
+  for (const auto& [name, entry] : registry().switches) options[name] = entry.second;
   std::string text;
-  for (const auto& [name, entry] : registry().options) text += entry.second + "\n";
+  for (const auto& [name, help] : options) text += std::string(help) + "\n";
   return text + commandsHelpText();
 }
 

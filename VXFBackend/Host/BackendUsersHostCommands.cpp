@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "Platform/Firebase/Accounts/AuthAccounts.h"
 #include "Platform/Firebase/Accounts/FIRAuth.h"
 #include "Platform/Firebase/Accounts/FIRUser.h"
+#include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/BackendHostOptions.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -33,10 +35,14 @@ Ref<BackendUserAuthManager> currentUserManager() {
   return manager;
 }
 
-/// The running application's authentication client, its accounts usable.
-Ref<FIRAuth> currentAuth() {
+/// The running application's authentication client, its embedded accounts
+/// usable; `hosted`: what the command does only on those, said when the
+/// accounts are the hosted service's.
+Ref<FIRAuth> currentAuth(const char* hosted) {
   Ref<FIRAuth> auth = currentUserManager()->getAuth();
   if (!auth) throw std::runtime_error(BackendFirebaseAppsManager::missingAppReason(VXApplication::current()));
+  if (auth->app() && auth->app()->hostedConfig())
+    throw std::runtime_error(std::string("the backend accounts are hosted: ") + hosted);
   if (!auth->accounts()) throw std::runtime_error("the backend accounts cannot be used");
   return auth;
 }
@@ -54,7 +60,7 @@ std::string isoDate(int64_t milliseconds) {
 void authCommand(const HeadlessHostCommand& command, std::ostream& out) {
   const auto& args = command.arguments;
   if (args.size() != 3 || args[0] != "reset") throw std::runtime_error("usage: auth reset CODE PASSWORD");
-  Ref<FIRAuth> auth = currentAuth();
+  Ref<FIRAuth> auth = currentAuth("auth reset sets passwords of the embedded project's accounts only");
   struct Answer {
     bool done = false;
     Ref<NSError> error;
@@ -81,7 +87,8 @@ id text(const std::string& value) { return NSString::stringWithUTF8String(value)
 
 void runUsers(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() != 1) throw std::runtime_error("usage: backend users");
-  for (const AuthAccounts::Account& account : currentAuth()->accounts()->accounts())
+  for (const AuthAccounts::Account& account :
+       currentAuth("backend users lists the embedded project's accounts only")->accounts()->accounts())
     out << account.uid << '\t' << account.email << '\t' << isoDate(account.created) << '\n';
   out << std::flush;
 }

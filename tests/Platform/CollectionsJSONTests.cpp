@@ -516,7 +516,9 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
       {"[1] x", "The document root must not be followed by other values. (at byte offset 4)"},
       {std::string("[1]\0[2]", 7), "garbage at end (at byte offset 3)"},
       {std::string("[\"a\0b\"]", 7), "Missing a closing quotation mark"},
-      {"[\"a\tb\"]", "Invalid escape character in string. (at byte offset 3)"},  // unescaped control
+      {"[\"a\tb\"]", "Unescaped control character U+0009 in a string. (at byte offset 3)"},
+      {"[\"a\nb\"]", "Unescaped control character U+000A in a string. (at byte offset 3)"},
+      {R"(["a\qb"])", "Invalid escape character in string. (at byte offset 3)"},
       {"\"text\"", "did not start with an array or object"},
       {"12", "did not start with an array or object"},
       {"[\"\xFF\"]", "Invalid encoding in string. (at byte offset 2)"},
@@ -544,6 +546,21 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
   }
   // Without a place for the error the answer is still none.
   EXPECT_EQ(NSJSONSerialization::JSONObjectWithData("[", 0), nullptr);
+}
+
+TEST(JSONReadTest, AnErrorIndexIsPlacedByLineAndColumnAsAnEditorShowsIt) {
+  struct Case {
+    std::string text;
+    size_t index;
+    const char* place;
+  } cases[] = {
+      {"{\"a\": x}", 6, "1:7"},
+      {"{\n  \"a\": x\n}", 9, "2:8"},
+      {"[\"\xC3\xA9\xF0\x9F\x98\x80\", x]", 11, "1:8"},  // a column a character, whatever its bytes
+      {"\xEF\xBB\xBF[\n]x", 6, "2:2"},                   // a byte-order mark takes no column
+      {"[]", 9, "1:3"},                                  // past the end: the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(NSJSONSerialization::lineAndColumn(c.text, c.index), c.place) << c.text;
 }
 
 TEST(JSONReadTest, AByteOrderMarkIsSkipped) {

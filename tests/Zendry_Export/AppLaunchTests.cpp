@@ -103,7 +103,7 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
   struct Case {
     const char* name;
     const char* appJSON;  // none: no app.json; "": no VXApplication.bundle
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"no-bundle", "", "Fatal error: The app description cannot be read: there is no VXApplication.bundle in "},
@@ -114,7 +114,21 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
       {"not-json-at-x", "{\n  \"class\": \"VXApplication\",\n  \"name\": \"\xc3\xa9\", x\n}",
        "not-json-at-x/VXApplication.bundle/app.json:3:16: JSON text is not valid: "},
       {"not-json-at-end", "{}\n{}", "not-json-at-end/VXApplication.bundle/app.json:2:1: JSON text is not valid: "},
+      {"line-end-in-string", "{\n  \"class\": \"VXApp\nlication\"\n}",
+       "line-end-in-string/VXApplication.bundle/app.json:2:18: JSON text is not valid: Unescaped control character "
+       "U+000A in a string."},
       {"not-an-object", "[1, 2]", "Fatal error: App description is not a JSON object at its top level"},
+      // A valid JSON text that is a fragment is no object either.
+      {"a-fragment", "\"x\"",
+       "Fatal error: App description is not a JSON object at its top level: " +
+           (folder / "a-fragment" / "VXApplication.bundle" / "app.json").string() + "\n"},
+      // The bad byte is placed as an editor shows it (columns count characters).
+      {"not-text-at", "{\n  \"name\": \"\xc3\xa9\xff\"}",
+       "not-text-at/VXApplication.bundle/app.json:2:13: the file is not UTF-8 text (byte 0xFF)"},
+      // Every read error names the file.
+      {"no-unique-id", "{}",
+       "Fatal error: VXApplication JSON without a \"uniqueId\" text (in " +
+           (folder / "no-unique-id" / "VXApplication.bundle" / "app.json").string() + ")"},
   };
   for (const Case& c : cases) {
     const fs::path bundle = folder / c.name;
@@ -126,6 +140,33 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
     EXPECT_NE(app.err.find(c.message), std::string::npos) << c.name << ": " << app.err;
     EXPECT_TRUE(app.dumps().empty()) << c.name;
   }
+}
+
+TEST_F(AppLaunchTest, BadUseOfTheCommandLineStopsBeforeTheLaunch) {
+  const fs::path folder = testFolder("zendry-bad-use");
+  fs::create_directories(folder);
+  const std::string missing = (folder / "no-routes").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // A folder reads as an empty script: the run would do nothing and succeed.
+      {{"--script", folder.string()},
+       "cannot read the script '" + folder.string() + "' given to --script: it is a folder"},
+      {{"--route-table", missing},
+       "cannot read the route table '" + missing + "' given to --route-table: No such file or directory"},
+      {{"--print-runtime-faces"}, "--print-runtime-faces is given alone"},
+  };
+  for (const Case& c : cases) {
+    AppRun app = AppRun::run(folder / "run", AppRun::fixture("launch"), "dump --json\n",
+                             {.dataDirectory = std::nullopt, .arguments = c.arguments});
+    EXPECT_EQ(app.status, 2) << c.reason << "\n" << app.err;
+    EXPECT_NE(app.err.find("error: " + c.reason), std::string::npos) << app.err;
+    EXPECT_NE(app.err.find("(see --help)"), std::string::npos) << app.err;
+    EXPECT_TRUE(app.dumps().empty()) << app.out;
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -308,6 +308,7 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
     std::vector<std::string> arguments;
     int status;
     const char* reason;
+    const char* app = "backend";
   };
   const Case cases[] = {
       {"backend set /a {not json}\n", {}, 1, "not JSON"},
@@ -319,12 +320,19 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
       // Refused before the launch, as a bad --data-dir is.
       {"", {"--backend-dir", file.string()}, 2, "--backend-dir"},
       {"", {"--backend-dir", (file / "projects").string()}, 2, "is not a folder"},
+      // A folder that cannot be made, as --data-dir refuses it.
+      {"", {"--backend-dir", "/proc/x"}, 2, "--backend-dir '/proc/x': cannot make the folder"},
+      {"", {"--backend-config", (folder / "missing.json").string()}, 2, "--backend-config: cannot read "},
+      {"", {"--backend-config", folder.string()}, 2, "it is a folder"},
+      // The hosted service for an app that has no backend would go unused.
+      {"", {"--backend", "hosted"}, 2, "--backend hosted: the application has no backend project", "launch"},
   };
   for (const auto& c : cases) {
-    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), c.script,
+    AppRun app = AppRun::run(folder, AppRun::fixture(c.app), c.script,
                              {.dataDirectory = std::nullopt, .arguments = c.arguments});
     EXPECT_EQ(app.status, c.status) << c.script << app.err;
     EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;
+    if (c.status == 2) { EXPECT_NE(app.err.find("(see --help)"), std::string::npos) << app.err; }
   }
   // Without a backend configuration every command of the backend says so.
   for (const char* script : {"backend get /\n", "auth reset 1 2\n", "push receive {}\n"}) {

@@ -306,16 +306,30 @@ TEST(BackendHostedEndToEnd, AServerThatNeverAnswersHoldsNoCommandForItsTimeOut) 
   fs::remove_all(folder);
 }
 
-TEST(BackendHostedEndToEnd, StorageListingSaysTheStorageIsHosted) {
+TEST(BackendHostedEndToEnd, CommandsOnTheEmbeddedProjectSayTheBackendIsHosted) {
   const fs::path folder = testFolder("zendry-hosted-storage-ls");
   HostedProject project(folder, "backend-records");
   ASSERT_TRUE(project.start());
-  AppRun app = project.run("run", "backend-records", "backend storage ls\n");
-  EXPECT_EQ(app.status, 1);
-  EXPECT_NE(app.err.find("line 1: backend storage ls: the backend storage is hosted: backend storage ls lists the "
-                         "embedded project's bucket only"),
-            std::string::npos)
-      << app.err;
+  struct Case {
+    const char* script;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"backend storage ls\n",
+       "line 1: backend storage ls: the backend storage is hosted: backend storage ls lists the "
+       "embedded project's bucket only"},
+      {"backend users\n",
+       "line 1: backend users: the backend accounts are hosted: backend users lists the embedded project's accounts "
+       "only"},
+      {"auth reset 123 secret1\n",
+       "line 1: auth reset *** ***: the backend accounts are hosted: auth reset sets passwords of the embedded "
+       "project's accounts only"},
+  };
+  for (const Case& c : cases) {
+    AppRun app = project.run("run", "backend-records", c.script);
+    EXPECT_EQ(app.status, 1);
+    EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;
+  }
   fs::remove_all(folder);
 }
 
@@ -388,6 +402,11 @@ TEST(BackendHostedEndToEnd, BrokenSettingsStopTheLaunchNamingTheFileAndMember) {
       {R"({"endpoints": {"identity": 7}})", "\"endpoints.identity\""},
       {R"({"mode": "cloud"})", "\"mode\""},
       {"{not json", "not JSON"},
+      // Placed by line and column, as an editor shows them.
+      {"{\n  \"mode\": \"hosted\"\n  \"endpoints\": {}\n}", "settings.json:3:3: not JSON: "},
+      // A misspelt member would leave its endpoint at the default unnoticed.
+      {R"({"mode": "hosted", "identiti": {"database": "https://db.example.com"}})", "\"identiti\": unknown member"},
+      {R"({"endpoints": {"identiti": "http://127.0.0.1:9099"}})", "\"endpoints.identiti\": unknown member"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -395,7 +414,9 @@ TEST(BackendHostedEndToEnd, BrokenSettingsStopTheLaunchNamingTheFileAndMember) {
     std::ofstream(file) << c.settings;
     AppRun app = AppRun::run(folder / "run", AppRun::fixture("backend-records"), "dump --json\n",
                              {.dataDirectory = std::nullopt, .arguments = {"--backend-config", file.string()}});
-    EXPECT_NE(app.status, 0);
+    // A bad file given to an option, as any bad option value.
+    EXPECT_EQ(app.status, 2);
+    EXPECT_NE(app.err.find("(see --help)"), std::string::npos) << app.err;
     EXPECT_EQ(app.signal, 0);
     EXPECT_NE(app.err.find(file.string()), std::string::npos) << app.err;
     EXPECT_NE(app.err.find(c.reason), std::string::npos) << app.err;

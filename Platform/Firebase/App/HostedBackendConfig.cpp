@@ -1,5 +1,7 @@
 #include "Platform/Firebase/App/HostedBackendConfig.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <rapidjson/error/en.h>
 
 #include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSURL.h"
 
 namespace {
@@ -28,7 +31,8 @@ std::string withoutTrailingSlash(std::string url) {
   return url;
 }
 
-/// Reads an endpoint member into `target`: a checked URL text.
+/// Reads an endpoint member into `target`: a checked URL text. False with
+/// the reason naming the member.
 bool readEndpoint(const rapidjson::Value& endpoints, const char* key, std::string& target, std::string* error) {
   auto member = endpoints.FindMember(key);
   if (member == endpoints.MemberEnd()) return true;
@@ -39,6 +43,26 @@ bool readEndpoint(const rapidjson::Value& endpoints, const char* key, std::strin
     return failConfig(error, std::string("\"endpoints.") + key + "\": " + reason);
   target = withoutTrailingSlash(url);
   return true;
+}
+
+/// The members the settings know, at the top and in "endpoints".
+constexpr std::array<std::string_view, 2> SettingsMembers{"mode", "endpoints"};
+constexpr std::array<std::string_view, 6> EndpointMembers{"database", "identity",  "secureToken",
+                                                          "storage",  "functions", "region"};
+
+/// The first member of `object` not among `known`, as the reason that
+/// refuses it; "" when every member is known. `path`: where the object
+/// lies ("" or "endpoints.").
+template <size_t N> std::string unknownMember(const rapidjson::Value& object,
+                                              const std::array<std::string_view, N>& known, const std::string& path) {
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+    const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    std::string names;
+    for (const std::string_view each : known) names += (names.empty() ? "" : ", ") + std::string(each);
+    return "\"" + path + std::string(name) + "\": unknown member (the known ones: " + names + ")";
+  }
+  return "";
 }
 
 std::optional<std::string> readFileText(const std::string& path, std::string* error) {
@@ -70,64 +94,74 @@ bool HostedBackendConfig::checkEndpoint(const std::string& url, std::string* err
   return failConfig(error, "'" + url + "' must use https");
 }
 
-std::optional<HostedBackendConfig> HostedBackendConfig::parse(std::string_view jsonText, std::string* error,
-                                                              const HostedBackendConfig* base) {
+namespace {
+
+/// The settings of a JSON text (HostedBackendConfig::parse); `file` names
+/// the text's file in every error, when there is one.
+std::optional<HostedBackendConfig> readSettings(std::string_view text, const std::string& file, std::string* error,
+                                                const HostedBackendConfig* base,
+                                                HostedBackendConfig::UnknownMembers unknown) {
+  const auto refuse = [&](const std::string& reason) -> std::optional<HostedBackendConfig> {
+    failConfig(error, file.empty() ? reason : file + ": " + reason);
+    return std::nullopt;
+  };
   rapidjson::Document root;
-  root.Parse(jsonText.data(), jsonText.size());
+  root.Parse(text.data(), text.size());
   if (root.HasParseError()) {
-    failConfig(error, std::string("not JSON: ") + rapidjson::GetParseError_En(root.GetParseError()) + " (at byte " +
-                          std::to_string(root.GetErrorOffset()) + ")");
+    // Placed as an editor shows it: FILE:LINE:COLUMN.
+    failConfig(error, (file.empty() ? "" : file + ":") +
+                          NSJSONSerialization::lineAndColumn(text, root.GetErrorOffset()) +
+                          ": not JSON: " + rapidjson::GetParseError_En(root.GetParseError()));
     return std::nullopt;
   }
-  if (!root.IsObject()) {
-    failConfig(error, "the settings must be a JSON object");
-    return std::nullopt;
-  }
+  if (!root.IsObject()) return refuse("the settings must be a JSON object");
+  const bool strict = unknown == HostedBackendConfig::UnknownMembers::refused;
+  if (std::string reason = strict ? unknownMember(root, SettingsMembers, "") : ""; !reason.empty())
+    return refuse(reason);
   HostedBackendConfig config = base ? *base : HostedBackendConfig{};
   if (auto mode = root.FindMember("mode"); mode != root.MemberEnd()) {
-    const std::string text = mode->value.IsString() ? mode->value.GetString() : "";
-    if (text != "hosted" && text != "embedded") {
-      failConfig(error, "\"mode\" must be \"embedded\" or \"hosted\"");
-      return std::nullopt;
-    }
-    config.mode = text;
+    const std::string modeText = mode->value.IsString() ? mode->value.GetString() : "";
+    if (modeText != "hosted" && modeText != "embedded") return refuse("\"mode\" must be \"embedded\" or \"hosted\"");
+    config.mode = modeText;
   }
   if (auto member = root.FindMember("endpoints"); member != root.MemberEnd()) {
     const rapidjson::Value& endpoints = member->value;
-    if (!endpoints.IsObject()) {
-      failConfig(error, "\"endpoints\" must be an object");
-      return std::nullopt;
-    }
-    std::string functions;
-    if (!readEndpoint(endpoints, "database", config.databaseURL, error) ||
-        !readEndpoint(endpoints, "identity", config.identityURL, error) ||
-        !readEndpoint(endpoints, "secureToken", config.secureTokenURL, error) ||
-        !readEndpoint(endpoints, "storage", config.storageURL, error) ||
-        !readEndpoint(endpoints, "functions", functions, error))
-      return std::nullopt;
+    if (!endpoints.IsObject()) return refuse("\"endpoints\" must be an object");
+    if (std::string reason = strict ? unknownMember(endpoints, EndpointMembers, "endpoints.") : ""; !reason.empty())
+      return refuse(reason);
+    std::string functions, reason;
+    if (!readEndpoint(endpoints, "database", config.databaseURL, &reason) ||
+        !readEndpoint(endpoints, "identity", config.identityURL, &reason) ||
+        !readEndpoint(endpoints, "secureToken", config.secureTokenURL, &reason) ||
+        !readEndpoint(endpoints, "storage", config.storageURL, &reason) ||
+        !readEndpoint(endpoints, "functions", functions, &reason))
+      return refuse(reason);
     if (!functions.empty()) config.functionsURL = functions;
     if (auto region = endpoints.FindMember("region"); region != endpoints.MemberEnd()) {
       // The region is part of a host name.
-      const std::string text = region->value.IsString() ? region->value.GetString() : "";
-      if (text.empty() || text.size() > 63 ||
-          text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
-        failConfig(error, "\"endpoints.region\" must be a text of a-z, 0-9 and -");
-        return std::nullopt;
-      }
-      config.region = text;
+      const std::string regionText = region->value.IsString() ? region->value.GetString() : "";
+      if (regionText.empty() || regionText.size() > 63 ||
+          regionText.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
+        return refuse("\"endpoints.region\" must be a text of a-z, 0-9 and -");
+      config.region = regionText;
     }
   }
   return config;
 }
 
+}  // namespace
+
+std::optional<HostedBackendConfig> HostedBackendConfig::parse(std::string_view jsonText, std::string* error,
+                                                              const HostedBackendConfig* base, UnknownMembers unknown) {
+  return readSettings(jsonText, "", error, base, unknown);
+}
+
 std::optional<HostedBackendConfig> HostedBackendConfig::parseFile(const std::string& path, std::string* error,
-                                                                  const HostedBackendConfig* base) {
+                                                                  const HostedBackendConfig* base,
+                                                                  UnknownMembers unknown) {
   auto text = readFileText(path, error);
   if (!text) return std::nullopt;
-  std::string reason;
-  auto config = parse(*text, &reason, base);
-  if (!config) failConfig(error, path + ": " + reason);
-  return config;
+  return readSettings(*text, path, error, base, unknown);
 }
 
 std::optional<HostedBackendConfig> HostedBackendConfig::load(const std::string& bundleDir,
@@ -141,7 +175,7 @@ std::optional<HostedBackendConfig> HostedBackendConfig::load(const std::string& 
     config = std::move(*fromBundle);
   }
   if (overrideFile.empty()) return config;
-  return parseFile(overrideFile, error, &config);
+  return parseFile(overrideFile, error, &config, UnknownMembers::refused);
 }
 
 bool HostedBackendConfig::completeWithOptions(const FIROptions& options, std::string* error) {

@@ -53,19 +53,29 @@ struct HostedBackendConfig {
   std::string projectId;
   std::string storageBucket;
 
+  /// What a reading does with a member it does not know: the bundle's file
+  /// may hold members of later settings, while a file the user names is
+  /// refused for one (a misspelt endpoint would otherwise go unnoticed).
+  enum class UnknownMembers { ignored, refused };
+
   /// The settings of a JSON text, starting from `base` when given (so an
   /// override file replaces only what it names); none, with a reason naming the member at
-  /// fault in `error`, for text that is not JSON, not an object, a member
-  /// of the wrong type, an unknown mode, or an endpoint checkEndpoint
-  /// refuses. Unknown members are ignored.
+  /// fault in `error`, for text that is not JSON (by its line and column:
+  /// "LINE:COLUMN: not JSON: ..."), not an object, a member of the wrong
+  /// type, an unknown mode, an endpoint checkEndpoint refuses, or a member
+  /// not known when `unknown` refuses it.
   static std::optional<HostedBackendConfig> parse(std::string_view jsonText, std::string* error = nullptr,
-                                                  const HostedBackendConfig* base = nullptr);
-  /// The same for a file; a file that cannot be read is an error naming it.
+                                                  const HostedBackendConfig* base = nullptr,
+                                                  UnknownMembers unknown = UnknownMembers::ignored);
+  /// The same for a file; every error names it ("FILE: \"mode\": ...",
+  /// "FILE:LINE:COLUMN: not JSON: ..."), a file that cannot be read too.
   static std::optional<HostedBackendConfig> parseFile(const std::string& path, std::string* error = nullptr,
-                                                      const HostedBackendConfig* base = nullptr);
+                                                      const HostedBackendConfig* base = nullptr,
+                                                      UnknownMembers unknown = UnknownMembers::ignored);
   /// The settings of an application: `<bundleDir>/backend.json` when it
-  /// exists (else the defaults), then `overrideFile` when not empty. None
-  /// with the reason when either file is broken.
+  /// exists (else the defaults), then `overrideFile` when not empty, whose
+  /// unknown members are refused. None with the reason when either file is
+  /// broken.
   static std::optional<HostedBackendConfig> load(const std::string& bundleDir, const std::string& overrideFile,
                                                  std::string* error = nullptr);
 

@@ -1,7 +1,9 @@
 #include "Platform/UIKit/Host/HeadlessHost.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -124,6 +126,17 @@ double parseSeconds(const std::string& word) {
   return value;
 }
 
+/// Opens a file given to `option` to read it as `what` ("the script"), or
+/// refuses it (std::invalid_argument) with the reason: a folder, or what the
+/// system says. The file is opened once: a named pipe gives its text once.
+void openGivenFile(std::ifstream& file, const std::string& path, const char* what, const char* option) {
+  const std::string named = std::string("cannot read ") + what + " " + quoted(path) + " given to " + option + ": ";
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw std::invalid_argument(named + "it is a folder");
+  file.open(path);
+  if (!file) throw std::invalid_argument(named + std::strerror(errno));
+}
+
 /// The class of that runtime name; else the one class named "<module>.name".
 ObjCClass* delegateClassNamed(std::string_view name) {
   if (ObjCClass* cls = objc::classNamed(name)) return cls;
@@ -178,15 +191,18 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
       const std::string program = argv.empty() ? "app" : fs::path(argv[0]).filename().string();
       out_ << HeadlessHostOptions::helpText(program);
       if (const std::string added = HeadlessHostExtensions::helpText(); !added.empty())
-        out_ << "\nAdded by the app's libraries:\n" << added;
+        out_ << "\nAdded by the app and its libraries:\n" << added;
       out_ << std::flush;
       return ExitSuccess;
     }
-    if (options.scriptPath) {
-      scriptFile.open(*options.scriptPath);
-      if (!scriptFile) throw std::invalid_argument("cannot read the script " + quoted(*options.scriptPath));
+    if (options.scriptPath) openGivenFile(scriptFile, *options.scriptPath, "the script", "--script");
+    if (options.routeTable) {
+      std::ifstream routes;
+      openGivenFile(routes, *options.routeTable, "the route table", "--route-table");
     }
     configure(options);
+    // The app may find an option bad once it knows what it runs.
+    if (!launch(principalClassName, delegateClassName)) return ExitFailure;
   } catch (const std::invalid_argument& error) {
     err_ << "error: " << error.what() << " (see --help)\n";
     return ExitUsage;
@@ -194,7 +210,6 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     err_ << "error: " << error.what() << "\n";
     return ExitFailure;
   }
-  if (!launch(principalClassName, delegateClassName)) return ExitFailure;
   if (scriptFile.is_open()) return runScript(scriptFile);
   const bool atTerminal = &standardInput == &std::cin && isatty(STDIN_FILENO);
   if (atTerminal) out_ << greeting() << "\n";
@@ -307,7 +322,7 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
   } catch (const BrokenInvariant& error) {
     err_ << "Fatal error: " << error.message() << "\n";
     return false;
-  } catch (const std::exception& error) {
+  } catch (const HeadlessHostOptions::BadOption&) { throw; } catch (const std::exception& error) {
     err_ << "error: the launch failed: " << error.what() << "\n";
     return false;
   }
@@ -316,6 +331,7 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
 }
 
 int HeadlessHost::runScript(std::istream& script, bool interactive) {
+  interactive_ = interactive;
   std::string line;
   int lineNumber = 0;
   const auto prompt = [&] {
@@ -339,7 +355,13 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         const std::string described = command.isEmpty()
                                           ? HeadlessHostCommand::describeUnparsed(line)
                                           : command.description(HeadlessHostExtensions::secrets(command.name));
-        err_ << context_ << ": " << described << ": " << error.what() << "\n";
+        err_ << context_ << ": " << described << ": " << error.what() << "\n" << std::flush;
+        // A person at a terminal types the next command; a script stops at
+        // its first failure.
+        if (interactive) {
+          drain();
+          continue;
+        }
         terminate();
         return ExitFailure;
       }
@@ -448,7 +470,8 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (const auto* extension = HeadlessHostExtensions::command(name)) {
     (*extension)(command, out_);
   } else {
-    throw std::runtime_error("unknown command " + quoted(name) + " (see --help)");
+    throw std::runtime_error("unknown command " + quoted(name) +
+                             (interactive_ ? " (type help for the commands)" : " (see --help)"));
   }
   return true;
 }

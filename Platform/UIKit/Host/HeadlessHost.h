@@ -7,7 +7,8 @@
 // status: 0 when the script ends or quits, 1 when the data folder cannot be
 // used, the launch or a command fails or the app stops on a broken
 // invariant, 2 for bad options. A
-// failing command ends the run (the app is told it terminates first). A
+// failing command of a script ends the run (the app is told it terminates
+// first); at a terminal the person is told why and types the next one. A
 // platform exception (NSException) raised while the app handles an event
 // is logged on `err` and the app keeps running.
 //
@@ -59,11 +60,14 @@ class HeadlessHost {
   void configure(const HeadlessHostOptions& options);
   /// Makes the delegate by class name and tells it the app launched and
   /// became active. Answers false, with the reason on `err`, when the class
-  /// is unknown or the launch met a broken invariant.
+  /// is unknown or the launch met a broken invariant. Throws
+  /// HeadlessHostOptions::BadOption when the app finds an option bad while
+  /// it launches.
   bool launch(std::string_view principalClassName, std::string_view delegateClassName);
   /// Runs the script's commands to its end or to `quit`, then tells the
   /// app it terminates. Answers the exit status. `interactive`: a person
-  /// types the commands; each is asked for with a prompt.
+  /// types the commands; each is asked for with a prompt, and one that
+  /// fails is told and the next asked for (a script stops at it).
   int runScript(std::istream& script, bool interactive = false);
   /// Runs one command (not the main queue after it). Answers false for
   /// `quit`; throws std::runtime_error saying why a command fails.
@@ -150,6 +154,8 @@ class HeadlessHost {
   std::string context_ = "launch";
   /// --route-table: where the machine's routes are read ("network auto").
   std::optional<std::string> routeTable_;
+  /// A person types the commands (runScript's `interactive`).
+  bool interactive_ = false;
   bool launched_ = false;
   bool terminated_ = false;
 };

@@ -38,6 +38,8 @@ HeadlessHostOptions HeadlessHostOptions::parse(std::span<const std::string> argu
       options.network = arguments[++i] == "on";
     } else if (option == "--help" || option == "-h") {
       options.help = true;
+    } else if (const auto* extension = HeadlessHostExtensions::switchOption(option)) {
+      (*extension)();
     } else if (const auto* extension = HeadlessHostExtensions::option(option)) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty())
         throw std::invalid_argument("option " + option + " needs a value");
@@ -57,30 +59,32 @@ std::string HeadlessHostOptions::helpText(std::string_view program) {
 Runs the app headless and drives it from a script, one command a line.
 
 Options:
-  --script FILE     read the script from FILE (default: standard input)
-  --bundle DIR      the folder holding VXApplication.bundle
-                    (default: the folder of the executable)
-  --data-dir DIR    where the app keeps its documents, settings and
-                    temporary files; made when missing
-                    (default: $XDG_DATA_HOME/zendry, else ~/.local/share/zendry)
-  --contacts PATH   the address book: a vCard file, or a folder of them
-                    (default: contacts.vcf in the data folder, else the
-                    sample address book of the bundle)
-  --page-height N    web pages answer N points for their content height
-                    (document.documentElement.scrollHeight); without it
-                    they answer no height
-  --virtual-clock   time stands still except in 'wait', which moves it at once
-  --network on|off  the network is reachable (on) or not (off), whatever
-                    the machine's state; without it the app follows the
-                    machine: reachable while an interface other than
-                    loopback is up with a default route
-  --offline         the same as --network off: as in airplane mode,
-                    HTTP(S) requests fail as offline, unsent
-  --route-table FILE  read the machine's IPv4 routing table from FILE (the
-                    format of /proc/net/route) instead of the kernel's, and
-                    no IPv6 table: a file without a default route tries the
-                    app on a machine without a network
-  --help, -h        print this text and exit
+  --script FILE             read the script from FILE (default: standard input)
+  --bundle DIR              the folder holding VXApplication.bundle (default:
+                            the folder of the executable)
+  --data-dir DIR            where the app keeps its documents, settings and
+                            temporary files; made when missing (default:
+                            $XDG_DATA_HOME/zendry, else ~/.local/share/zendry)
+  --contacts PATH           the address book: a vCard file, or a folder of them
+                            (default: contacts.vcf in the data folder, else the
+                            sample address book of the bundle)
+  --page-height N           web pages answer N points for their content height
+                            (document.documentElement.scrollHeight); without
+                            it they answer no height
+  --virtual-clock           time stands still except in 'wait', which moves it
+                            at once
+  --network on|off          the network is reachable (on) or not (off),
+                            whatever the machine's state; without it the app
+                            follows the machine: reachable while an interface
+                            other than loopback is up with a default route
+  --offline                 the same as --network off: as in airplane mode,
+                            HTTP(S) requests fail as offline, unsent
+  --route-table FILE        read the machine's IPv4 routing table from FILE
+                            (the format of /proc/net/route) instead of the
+                            kernel's, and no IPv6 table: a file without a
+                            default route tries the app on a machine without
+                            a network
+  --help, -h                print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
   dump                      print the screens, alerts, share sheets, the URLs
@@ -115,8 +119,8 @@ Commands (blank lines and lines starting with # are skipped):
                             page by its index from 0, a date in ISO 8601
                             (2026-12-13 or 2026-12-13T09:30:00Z); the
                             control's value-changed actions run
-  scroll TARGET [X] Y       drag the scroll view (table, grid) TARGET, or the one
-                            it lies in, until its content offset is X, Y
+  scroll TARGET [X] Y       drag the scroll view (table, grid) TARGET, or the
+                            one it lies in, until its content offset is X, Y
                             (X stays when left out; held within the
                             content); the delegate hears the drag in the
                             platform's order
@@ -160,9 +164,11 @@ Commands (blank lines and lines starting with # are skipped):
                             delivered
   quit                      end the app
 After every command the main queue runs until it is idle and the work handed
-to worker threads (the contacts fetch, network requests) is done, or for 5 s
-of real time at most (said on standard error). Words with blanks are
-written in double quotes ("Sign in"); \" and \\ escape inside quotes.
+to worker threads (the contacts fetch, network requests) is done; while a
+network request is under way the host waits 5 s of real time at most (said
+on standard error), and the request's answer comes at a later command. Words
+with blanks are written in double quotes ("Sign in"); \" and \\ escape
+inside quotes.
 
 Targets:
   A TARGET names a view by the unique id or by the display name of the model
@@ -180,9 +186,10 @@ Dump:
   (while any is shown: "to", "cc", "bcc", "subject", "body", "isHTML" and
   "attachments", each file name), "imagePickers" (while any is shown:
   "source", camera or photoLibrary, and "allowsEditing"), "qrScanners"
-  (while any is shown: "codeTypes", "camera", "torchButton"), "players" (while any is alive: "url",
-  "rate"), "systemSounds" and "haptics" (once any fired: "last", the sound
-  id or the feedback's kind, and "count"), "notifications"
+  (while any is shown: "codeTypes", "camera", "torchButton"), "players"
+  (while any is alive: "url", "rate"), "systemSounds" and "haptics" (once
+  any fired: "last", the sound id or the feedback's kind, and "count"),
+  "notifications"
   (while there are any; "pending": each with "identifier", "title", "body"
   and "date", the seconds since 1970 it falls due at, when it will;
   "delivered": the same, in order of delivery), "signInSheets" (while any
@@ -206,7 +213,9 @@ Dump:
 
 Exit status: 0 when the script ends or quits, 1 when the data folder is in
 use by another run or cannot be written, a command fails or the app stops on
-a fatal error (the reason is on standard error), 2 for bad options.
+a fatal error (the reason is on standard error), 2 for bad options. At a
+terminal (standard input, no --script) a command that fails only says why,
+and the next one is asked for.
 )";
   return text;
 }

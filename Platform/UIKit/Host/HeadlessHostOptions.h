@@ -2,11 +2,21 @@
 // The command-line options of the headless host (see helpText).
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 class HeadlessHostOptions {
  public:
+  /// An option found bad only once the launch has begun, when what the app
+  /// reads makes it so (an option for a backend the app has none of, a file
+  /// read only by a library the app loads): the launch stops with the
+  /// status of bad options.
+  class BadOption : public std::invalid_argument {
+   public:
+    using std::invalid_argument::invalid_argument;
+  };
+
   /// Reads the options that follow the program name. An unknown option, a
   /// stray word or an option without its value throws
   /// std::invalid_argument with a message for the user.
