@@ -1,8 +1,8 @@
 // What classes show the runtime and what they keep off it: the empty UIKit
 // view of the view classes that make their own (but the collection view,
 // which makes its grid for the view base alone), the coordinate's
-// initialiser and values, and the builders of described methods that only
-// "availableMethods" reaches.
+// initialiser and values, the builders of described methods that only
+// "availableMethods" reaches, and the list views' array data sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,19 +24,27 @@
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "tests/RuntimeFaceTable.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace RuntimeFacesTests {
 
 namespace {
 
-struct Face {
-  const char* className;
-  std::vector<const char*> instanceVisible, instanceHidden, classVisible, classHidden;
-};
+using namespace RuntimeFaceTable;
 
 TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
-  const Face faces[] = {
+  // The array data source operations, which the table and the picker answer
+  // and the collection view keeps to C++, with its event-action lists.
+  const Selectors arrayDatasource = {"automatedArrayDatasource",
+                                     "setAutomatedArrayDatasource:", "hasEnabledAutomatedArrayDatasource",
+                                     "disableAutomatedArrayDatasource", "canSupportArrayClass:"};
+  const Selectors withCell = {"enableAutomatedArrayDatasourceWithVxCellUniqueId:",
+                              "currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource"};
+  const Selectors eventActionLists = {"selectItemEventActions",
+                                      "setSelectItemEventActions:", "refreshControlEventActions",
+                                      "setRefreshControlEventActions:"};
+  expectRows({
       // The empty UIKit view is on the face of the classes that make their own.
       {"VXBlurView", {"emptyUIViewWithFrame:", "view"}, {}, {}, {}},
       {"VXLabel", {"emptyUIViewWithFrame:", "textAlignment"}, {}, {"method_getText"}, {}},
@@ -65,9 +73,11 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
         "setMinimumLineSpacing:",
         "minimumInteritemSpacing",
         "setMinimumInteritemSpacing:"},
-       {"emptyUIViewWithFrame:"},
+       joined(joined({"emptyUIViewWithFrame:"}, arrayDatasource), joined(withCell, eventActionLists)),
        {"availableMethods"},
        {}},
+      {"VXTableView", joined(arrayDatasource, withCell), {}, {}, {}},
+      {"VXPickerView", joined(arrayDatasource, {"enableAutomatedArrayDatasource"}), {}, {}, {}},
       // The web view's builders are reached through its list only.
       {"VXWebView",
        {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
@@ -96,18 +106,7 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
        {"latitude", "longitude", "setLatitude:", "setLongitude:"},
        {"classInitWithLatitude:longitude:", "method_classInit", "availableMethods"},
        {}},
-  };
-  for (const Face& face : faces) {
-    SCOPED_TRACE(face.className);
-    ObjCClass* cls = NSClassFromStringVexluneSafe(face.className);
-    ASSERT_TRUE(cls);
-    for (const char* selector : face.instanceVisible)
-      EXPECT_TRUE(cls->instancesRespondToSelector(selector)) << selector;
-    for (const char* selector : face.instanceHidden)
-      EXPECT_FALSE(cls->instancesRespondToSelector(selector)) << selector;
-    for (const char* selector : face.classVisible) EXPECT_TRUE(cls->respondsToSelector(selector)) << selector;
-    for (const char* selector : face.classHidden) EXPECT_FALSE(cls->respondsToSelector(selector)) << selector;
-  }
+  });
 }
 
 TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {

@@ -88,8 +88,7 @@ void VXModelDataBinderHelper::unbind(const Ref<VXObject>& vxView, std::string_vi
     std::erase(entry->second, vxView->uniqueId());
     if (entry->second.empty()) dataBindingPathsDict_.erase(entry);
   }
-  if (vxView->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
-    objc::send<void>(vxView, "disableAutomatedArrayDatasource");
+  disableArrayFeed(*vxView);
 }
 
 std::vector<Ref<VXObject>> VXModelDataBinderHelper::getVXViewsBinded(std::string_view path) const {
@@ -140,7 +139,6 @@ void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variabl
 void VXModelDataBinderHelper::declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d) {
   using B = VXModelDataBinderHelper;
   objc::protocol("VXViewUpdateFromVXVariableProtocol");
-  objc::protocol("AutomatedArrayDatasourceProtocol");
   d.adopts("JSONDictEncodable");
   d.property("model", &B::model, &B::setModel);
   // The bindings cross in their archive form.

@@ -70,6 +70,11 @@ class VXModelDataBinderHelper : public NSObject, public VXDataBindingHelperProto
   static void declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d);
 
  private:
+  // Defined with the views (Models/VXViews/VXModelDataBinderHelper+Views.cpp),
+  // whose protocol it reaches in C++.
+  /// Switches off the array feed of a view that has one.
+  static void disableArrayFeed(VXObject& view);
+
   WeakRef<VXModel> model_;
   PathsDict dataBindingPathsDict_;
 };
