@@ -2,7 +2,8 @@
 // view of the view classes that make their own (but the collection view,
 // which makes its grid for the view base alone), the coordinate's
 // initialiser and values, the builders of described methods that only
-// "availableMethods" reaches, and the list views' array data sources.
+// "availableMethods" reaches, the view updates' requirements and the list
+// views' array data sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ namespace {
 using namespace RuntimeFaceTable;
 
 TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
+  // A view's update from a value and the support of a value's class: eight
+  // view classes answer them as messages, the collection view and the
+  // search bar from C++ only. The update from a variable and the support of
+  // a variable are the protocol's own, never a message.
+  const Selectors updateByMessage = {"updateUsingValue:", "isSupportingUpdateValueFromClass:isArray:"};
+  const Selectors updateOfTheProtocol = {"updateUsingVXVariable:", "isSupportingUpdateValueFromVariable:"};
+  const Selectors noUpdateMessage = joined(updateByMessage, updateOfTheProtocol);
   // The array data source operations, which the table and the picker answer
   // and the collection view keeps to C++, with its event-action lists.
   const Selectors arrayDatasource = {"automatedArrayDatasource",
@@ -47,8 +55,16 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
   expectRows({
       // The empty UIKit view is on the face of the classes that make their own.
       {"VXBlurView", {"emptyUIViewWithFrame:", "view"}, {}, {}, {}},
-      {"VXLabel", {"emptyUIViewWithFrame:", "textAlignment"}, {}, {"method_getText"}, {}},
-      {"VXImageView", {"emptyUIViewWithFrame:", "imageAsset"}, {}, {"method_getImageAsset"}, {}},
+      {"VXLabel",
+       joined({"emptyUIViewWithFrame:", "textAlignment"}, updateByMessage),
+       updateOfTheProtocol,
+       {"method_getText"},
+       {}},
+      {"VXImageView",
+       joined({"emptyUIViewWithFrame:", "imageAsset"}, updateByMessage),
+       updateOfTheProtocol,
+       {"method_getImageAsset"},
+       {}},
       {"VXMapView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
       // The collection view makes its own too, for the view base alone: its
       // face is its operations and property accessors.
@@ -73,11 +89,16 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
         "setMinimumLineSpacing:",
         "minimumInteritemSpacing",
         "setMinimumInteritemSpacing:"},
-       joined(joined({"emptyUIViewWithFrame:"}, arrayDatasource), joined(withCell, eventActionLists)),
+       joined(joined(joined({"emptyUIViewWithFrame:"}, arrayDatasource), joined(withCell, eventActionLists)),
+              noUpdateMessage),
        {"availableMethods"},
        {}},
-      {"VXTableView", joined(arrayDatasource, withCell), {}, {}, {}},
-      {"VXPickerView", joined(arrayDatasource, {"enableAutomatedArrayDatasource"}), {}, {}, {}},
+      {"VXTableView", joined(joined(arrayDatasource, withCell), updateByMessage), updateOfTheProtocol, {}, {}},
+      {"VXPickerView",
+       joined(joined(arrayDatasource, {"enableAutomatedArrayDatasource"}), updateByMessage),
+       updateOfTheProtocol,
+       {},
+       {}},
       // The web view's builders are reached through its list only.
       {"VXWebView",
        {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
@@ -87,13 +108,23 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
       // Classes that follow the name rule do not answer it.
       // Any model may be a map's annotation.
       {"VXModel", {"coordinate", "title"}, {}, {}, {}},
-      {"VXView", {"view"}, {"emptyUIViewWithFrame:"}, {"method_getAlpha", "availableMethods"}, {}},
-      {"VXButton", {"view"}, {"emptyUIViewWithFrame:"}, {"method_setTitleForState"}, {}},
-      {"VXSwitch", {}, {"emptyUIViewWithFrame:"}, {"method_setOn"}, {}},
+      {"VXView",
+       {"view"},
+       joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
+       {"method_getAlpha", "availableMethods"},
+       {}},
+      {"VXButton",
+       joined({"view"}, updateByMessage),
+       joined({"emptyUIViewWithFrame:"}, updateOfTheProtocol),
+       {"method_setTitleForState"},
+       {}},
+      {"VXSwitch", updateByMessage, joined({"emptyUIViewWithFrame:"}, updateOfTheProtocol), {"method_setOn"}, {}},
+      {"VXTextView", updateByMessage, updateOfTheProtocol, {}, {}},
+      {"VXTextField", updateByMessage, updateOfTheProtocol, {}, {}},
       {"VXActivityIndicatorView", {}, {"emptyUIViewWithFrame:"}, {"method_startAnimating"}, {}},
       {"VXSearchBar",
        {"view"},
-       {"emptyUIViewWithFrame:"},
+       joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
        {"availableMethods"},
        {"method_getPlaceholder", "method_setPlaceholder"}},
       {"VXViewController",

@@ -26,17 +26,6 @@ bool pathCovers(std::string_view path, std::string_view key) {
   return key.starts_with(path) && (key.size() == path.size() || key[path.size()] == '|');
 }
 
-/// A view's update from a variable: its own "updateUsingVXVariable:" when it
-/// has one, else the protocol's default, which hands the variable's value
-/// (none without a variable) to "updateUsingValue:".
-void updateView(const Ref<VXObject>& view, const Ref<VXVariable>& variable) {
-  if (view->respondsToSelector("updateUsingVXVariable:")) {
-    objc::send<void>(view, "updateUsingVXVariable:", variable);
-  } else {
-    objc::send<void>(view, "updateUsingValue:", variable ? variable->value() : id());
-  }
-}
-
 }  // namespace
 
 Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::binderWithJSONDictionary(
