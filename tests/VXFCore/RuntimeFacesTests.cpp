@@ -2,8 +2,8 @@
 // view of the view classes that make their own (but the collection view,
 // which makes its grid for the view base alone), the coordinate's
 // initialiser and values, the builders of described methods that only
-// "availableMethods" reaches, the view updates' requirements and the list
-// views' array data sources.
+// "availableMethods" reaches, the view updates' requirements, the list
+// views' array data sources and what other classes keep to C++.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,9 +55,10 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
   expectRows({
       // The empty UIKit view is on the face of the classes that make their own.
       {"VXBlurView", {"emptyUIViewWithFrame:", "view"}, {}, {}, {}},
+      // A label's text auto-adjust mode is for its own code.
       {"VXLabel",
        joined({"emptyUIViewWithFrame:", "textAlignment"}, updateByMessage),
-       updateOfTheProtocol,
+       joined({"textAutoAdjustMode", "setTextAutoAdjustMode:"}, updateOfTheProtocol),
        {"method_getText"},
        {}},
       {"VXImageView",
@@ -99,15 +100,29 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
        updateOfTheProtocol,
        {},
        {}},
+      // The grid's array data source leaves the number of sections to UIKit.
+      {"VXFCore.CollectionViewAutomatedArrayDatasource",
+       {"collectionView:numberOfItemsInSection:", "collectionView:cellForItemAtIndexPath:"},
+       {"numberOfSectionsInCollectionView:"},
+       {},
+       {}},
       // The web view's builders are reached through its list only.
       {"VXWebView",
        {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
        {},
        {"availableMethods", "method_getAlpha"},  // the view's builders stay
-       {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"}},
+       {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"},
+       ownBuilders},
+      // Any model may be a map's annotation. It answers the scroll and search
+      // bar callbacks it serves, no others.
+      {"VXModel",
+       {"coordinate", "title", "scrollViewDidScroll:", "searchBarSearchButtonClicked:"},
+       {"scrollViewDidZoom:", "viewForZoomingInScrollView:", "scrollViewDidEndScrollingAnimation:",
+        "scrollViewWillEndDragging:withVelocity:targetContentOffset:", "searchBar:selectedScopeButtonIndexDidChange:",
+        "searchBar:shouldChangeTextInRange:replacementText:"},
+       {},
+       {}},
       // Classes that follow the name rule do not answer it.
-      // Any model may be a map's annotation.
-      {"VXModel", {"coordinate", "title"}, {}, {}, {}},
       {"VXView",
        {"view"},
        joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
@@ -126,17 +141,30 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
        {"view"},
        joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
        {"availableMethods"},
-       {"method_getPlaceholder", "method_setPlaceholder"}},
+       {"method_getPlaceholder", "method_setPlaceholder"},
+       ownBuilders},
       {"VXViewController",
        {"presentWithViewController:", "startRequestOfHandleDataRequestHelperWithUniqueId:"},
-       {},
+       {"recommendedVXModelFunctionsProtocol"},
        {"availableMethods", "getTopVisibleVXViewController"},
-       {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"}},
+       {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"},
+       ownBuilders},
+      // A constraint's last installation stays with the constraint.
+      {"VXFCore.VXLayoutConstraint",
+       {"firstViewUniqueId", "setPriority:", "applyNSLayoutConstraintIn:", "resetNSLayoutConstraintIfNeeded"},
+       {"nsLayoutConstraint", "setNsLayoutConstraint:", "viewToAddNSLayoutConstraint",
+        "setViewToAddNSLayoutConstraint:"},
+       {"safeAreaLayoutGuideForView:"},
+       {}},
       {"VXLocationCoordinate2D",
        {"initWithLatitude:longitude:", "toCLLocationCoordinate2D"},
        {"latitude", "longitude", "setLatitude:", "setLongitude:"},
        {"classInitWithLatitude:longitude:", "method_classInit", "availableMethods"},
        {}},
+      // A data request is reached through its holder and its C++ members.
+      {"VXFCore.HandleDataRequestHelper.DataRequest", {}, {}, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXAPIRequestParameter", {"name", "setName:", "isImage"}, {"location", "setLocation:"}, {}, {}},
+      {"VXAPIResponseParameter", {"path", "parameterName"}, {"objectType", "setObjectType:"}, {}, {}},
   });
 }
 
