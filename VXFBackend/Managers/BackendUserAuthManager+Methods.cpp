@@ -51,11 +51,8 @@ void getCurrentUserIfExists(std::function<void(Ref<VXBackendModel>)> success, st
 
 void BackendUserAuthManager::declareRuntimeFace(VXClassDeclaration<BackendUserAuthManager>& d) {
   using A = VXMethodArgument;
-  using M = BackendUserAuthManager;
-  // What the core reads of the manager of the current application.
-  d.adopts("BackendUserAuthManagerCurrentUserProtocol");
-  d.method("currentUserIsLoggedIn", &M::currentUserIsLoggedIn);
-  d.method("currentUserModel", &M::currentUserModel);
+  // What the core reads of the manager of the current application, from C++.
+  d.adopts(BackendUserAuthManagerCurrentUserProtocol::protocol());
 
   d.classMethod("currentUserIsLoggedIn", &classCurrentUserIsLoggedIn)
       .described("method_currentUserIsLoggedIn", {}, A::notNullBool());

@@ -11,10 +11,11 @@
 // sign-in or sign-up accepted by the client completes with `general`, and a
 // sign-out completes after the client's sign-out.
 //
-// The core reads the current user's record through the runtime protocol
-// "BackendUserAuthManagerCurrentUserProtocol" (currentUserIsLoggedIn,
-// currentUserModel). The class methods for user functions are in
-// BackendUserAuthManager+Methods.cpp.
+// The core reads the current user's record through the interface
+// BackendUserAuthManagerCurrentUserProtocol (currentUserIsLoggedIn,
+// currentUserModel), from C++: the runtime sees the protocol and the class
+// methods for user functions (BackendUserAuthManager+Methods.cpp), no
+// instance method.
 //
 // E-mail addresses are masked in log lines; passwords are never logged.
 //
@@ -29,6 +30,7 @@
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Managers/Images/BackendSignedInUserSource.h"
 #include "VXFBackend/Models/BackendResult.h"
+#include "VXFCore/Models/ArchivedIndexers/BackendUserAuthManagerCurrentUserProtocol.h"
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class FIRAuth;
@@ -41,7 +43,9 @@ class VXBackendModel;
 class VXModel;
 template <class T> class VXClassDeclaration;
 
-class BackendUserAuthManager : public NSObject, public BackendSignedInUserSource {
+class BackendUserAuthManager : public NSObject,
+                               public BackendSignedInUserSource,
+                               public BackendUserAuthManagerCurrentUserProtocol {
   VX_OBJECT_NAMED(BackendUserAuthManager, NSObject, "BackendUserAuthManager")
  public:
   using DatabaseError = BackendRecordsManager::DatabaseError;
@@ -150,9 +154,9 @@ class BackendUserAuthManager : public NSObject, public BackendSignedInUserSource
 
   Ref<FIRUser> currentFirebaseUser() const override;
   /// True only while the user's record is loaded.
-  virtual bool currentUserIsLoggedIn() const;
+  bool currentUserIsLoggedIn() const override;
   virtual Ref<VXBackendModel> currentUserBackendModel() const;
-  virtual Ref<VXModel> currentUserModel() const;
+  Ref<VXModel> currentUserModel() const override;
   /// The application's user model; none when the application names none.
   virtual std::optional<std::string> userBackendModelUniqueId() const;
 

@@ -32,5 +32,5 @@ bool VXButtonVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClas
 }
 
 void VXButtonVXViewUpdateFromVXVariableProtocol::declareRuntimeFace(objc::ClassDeclaration<VXButton>& d) {
-  declare<VXButtonVXViewUpdateFromVXVariableProtocol>(d);
+  declare<VXButtonVXViewUpdateFromVXVariableProtocol>(d, Reached::byMessage);
 }

@@ -47,5 +47,5 @@ bool VXImageViewVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromC
 }
 
 void VXImageViewVXViewUpdateFromVXVariableProtocol::declareRuntimeFace(objc::ClassDeclaration<VXImageView>& d) {
-  declare<VXImageViewVXViewUpdateFromVXVariableProtocol>(d);
+  declare<VXImageViewVXViewUpdateFromVXVariableProtocol>(d, Reached::byMessage);
 }

@@ -4,7 +4,7 @@
 // which stores it and reloads the view; without an array data source
 // nothing happens. Tables and collections support a list of any element
 // class and any kind of NSArray; pickers only lists whose element class is
-// a kind of NSString or NSNumber.
+// a kind of NSString or NSNumber. The collection view's is called directly.
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
@@ -13,7 +13,7 @@
 #include "VXFCore/Models/VXViews/VXTableView/VXTableView.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
-template <class View, bool TitlesOnly> struct VXListViewUpdate {
+template <class View, bool TitlesOnly, VXViewUpdateConformance::Reached Reach> struct VXListViewUpdate {
   static void updateUsingValue(View& view, const id& value) { view.updateUsingValue(value); }
   static bool isSupportingUpdateValueFromClass(const ObjCClass* cls, bool isArray) {
     if (!cls) return false;
@@ -23,10 +23,13 @@ template <class View, bool TitlesOnly> struct VXListViewUpdate {
     return isArray || cls->isSubclassOfClass(NSArray::staticClass());
   }
   static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {
-    VXViewUpdateConformance::declare<VXListViewUpdate>(d);
+    VXViewUpdateConformance::declare<VXListViewUpdate>(d, Reach);
   }
 };
 
-using VXTableViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXTableView, false>;
-using VXCollectionViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXCollectionView, false>;
-using VXPickerViewVXViewUpdateFromVXVariableProtocol = VXListViewUpdate<VXPickerView, true>;
+using VXTableViewVXViewUpdateFromVXVariableProtocol =
+    VXListViewUpdate<VXTableView, false, VXViewUpdateConformance::Reached::byMessage>;
+using VXCollectionViewVXViewUpdateFromVXVariableProtocol =
+    VXListViewUpdate<VXCollectionView, false, VXViewUpdateConformance::Reached::directly>;
+using VXPickerViewVXViewUpdateFromVXVariableProtocol =
+    VXListViewUpdate<VXPickerView, true, VXViewUpdateConformance::Reached::byMessage>;

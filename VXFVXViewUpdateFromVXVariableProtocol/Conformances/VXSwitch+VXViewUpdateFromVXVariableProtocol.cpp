@@ -15,5 +15,5 @@ bool VXSwitchVXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClas
 }
 
 void VXSwitchVXViewUpdateFromVXVariableProtocol::declareRuntimeFace(objc::ClassDeclaration<VXSwitch>& d) {
-  declare<VXSwitchVXViewUpdateFromVXVariableProtocol>(d);
+  declare<VXSwitchVXViewUpdateFromVXVariableProtocol>(d, Reached::byMessage);
 }

@@ -4,7 +4,8 @@
 // class's "method_setText" (none: the empty text; a number: its text; a
 // text field also takes a URL, as its absolute string); any other value
 // leaves the view unchanged. They support exactly NSString, NSNumber and
-// IntNumber (a text field also NSURL), never a list.
+// IntNumber (a text field also NSURL), never a list. The search bar's is
+// called directly.
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
@@ -15,7 +16,7 @@
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "VXFVXViewUpdateFromVXVariableProtocol/Conformances/VXViewUpdateConformance.h"
 
-template <class View, bool TakesURL> struct VXTextViewUpdate {
+template <class View, bool TakesURL, VXViewUpdateConformance::Reached Reach> struct VXTextViewUpdate {
   static void updateUsingValue(View& view, const id& value) {
     if (Ref<NSString> text = VXViewUpdateConformance::textOf(value, TakesURL))
       VXViewUpdateConformance::invokeDescribed(view.self(), View::staticClass(), "method_setText", {text});
@@ -27,11 +28,15 @@ template <class View, bool TakesURL> struct VXTextViewUpdate {
            (TakesURL && cls == NSURL::staticClass());
   }
   static void declareRuntimeFace(objc::ClassDeclaration<View>& d) {
-    VXViewUpdateConformance::declare<VXTextViewUpdate>(d);
+    VXViewUpdateConformance::declare<VXTextViewUpdate>(d, Reach);
   }
 };
 
-using VXLabelVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXLabel, false>;
-using VXTextViewVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXTextView, false>;
-using VXSearchBarVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXSearchBar, false>;
-using VXTextFieldVXViewUpdateFromVXVariableProtocol = VXTextViewUpdate<VXTextField, true>;
+using VXLabelVXViewUpdateFromVXVariableProtocol =
+    VXTextViewUpdate<VXLabel, false, VXViewUpdateConformance::Reached::byMessage>;
+using VXTextViewVXViewUpdateFromVXVariableProtocol =
+    VXTextViewUpdate<VXTextView, false, VXViewUpdateConformance::Reached::byMessage>;
+using VXSearchBarVXViewUpdateFromVXVariableProtocol =
+    VXTextViewUpdate<VXSearchBar, false, VXViewUpdateConformance::Reached::directly>;
+using VXTextFieldVXViewUpdateFromVXVariableProtocol =
+    VXTextViewUpdate<VXTextField, true, VXViewUpdateConformance::Reached::byMessage>;

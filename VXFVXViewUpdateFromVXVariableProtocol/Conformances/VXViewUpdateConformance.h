@@ -1,8 +1,11 @@
 #pragma once
 // What the view update conformances share. A conformance is a category on
-// one view class: it adopts VXViewUpdateFromVXVariableProtocol with the
-// protocol's two default operations and answers "updateUsingValue:" and
-// "isSupportingUpdateValueFromClass:isArray:" itself.
+// one view class: it adopts VXViewUpdateFromVXVariableProtocol and answers
+// the update from a value and the support of a value's class itself, as the
+// messages "updateUsingValue:" and "isSupportingUpdateValueFromClass:isArray:"
+// or, for the collection view and the search bar, called directly without
+// showing them to the runtime. The update from a variable and the support
+// of a variable are the protocol's own operations and no message.
 //
 // An update runs one of the view class's own described methods on the view
 // at once, as a VXMethodInvocation, so a value from a variable takes the
@@ -30,9 +33,21 @@ void invokeDescribed(const id& view, ObjCClass* cls, std::string_view builder, V
 /// any other value.
 Ref<NSString> textOf(const id& value, bool takesURL);
 
-/// The runtime face of `Conformance` on `View`.
-template <class Conformance, class View> void declare(objc::ClassDeclaration<View>& d) {
-  VXViewUpdateFromVXVariableProtocol::adoptDefaults(View::staticClass());
+/// How the protocol reaches a conformance's two requirements.
+enum class Reached { byMessage, directly };
+
+/// Adopts the protocol on `View` with `Conformance`; reached by message, the
+/// class answers the two selectors, directly it shows nothing of them.
+template <class Conformance, class View> void declare(objc::ClassDeclaration<View>& d, Reached reached) {
+  if (reached == Reached::directly) {
+    // The protocol hands over only views of this class or of a subclass.
+    VXViewUpdateFromVXVariableProtocol::adopt(
+        View::staticClass(),
+        {+[](NSObject& view, const id& value) { Conformance::updateUsingValue(static_cast<View&>(view), value); },
+         &Conformance::isSupportingUpdateValueFromClass});
+    return;
+  }
+  VXViewUpdateFromVXVariableProtocol::adopt(View::staticClass());
   d.method("updateUsingValue:", &Conformance::updateUsingValue);
   // A class operation answered by instances.
   d.method(

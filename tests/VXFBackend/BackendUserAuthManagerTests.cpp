@@ -26,6 +26,7 @@
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/ArchivedBackendModelsIndexer.h"
 #include "VXFBackend/Models/VXBackendModel.h"
+#include "VXFCore/Models/ArchivedIndexers/BackendUserAuthManagerCurrentUserProtocol.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperResponse.h"
@@ -116,9 +117,13 @@ TEST_F(UserAuthTest, SignUpReadsTheRecordWrittenForTheNewUserAndSignOutDropsIt) 
   EXPECT_TRUE(manager->currentUserIsLoggedIn());
   EXPECT_EQ(manager->currentUserModel(), manager->currentUserBackendModel());
   EXPECT_EQ(idOf(manager->currentUserBackendModel()), user->uid());
-  // The core reads the user through the runtime protocol.
-  EXPECT_TRUE(manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol")));
-  EXPECT_EQ(objc::send<id>(manager, "currentUserModel"), manager->currentUserBackendModel());
+  // The core reads the user through its interface on the helper it keeps.
+  EXPECT_TRUE(manager->conformsToProtocol(BackendUserAuthManagerCurrentUserProtocol::protocol()));
+  const BackendUserAuthManagerCurrentUserProtocol* forCore =
+      BackendUserAuthManagerCurrentUserProtocol::of(app->backendUserAuthManager());
+  ASSERT_TRUE(forCore);
+  EXPECT_TRUE(forCore->currentUserIsLoggedIn());
+  EXPECT_EQ(forCore->currentUserModel(), manager->currentUserBackendModel());
   // No log line holds the address or the password.
   for (const auto& line : log->lines()) {
     EXPECT_EQ(line.message.find("grace@"), std::string::npos) << line.message;

@@ -8,6 +8,7 @@
 #include "Platform/Inflection/EnglishPluralizer.h"
 #include "VXFClassTypeDisplayableNameHelper/ClassTypeDisplayableNameHelper.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
+#include "tests/RuntimeFaceTable.h"
 #include "tests/VXFClassTypeDisplayableNameHelper/TestClasses.h"
 
 namespace ClassTypeDisplayableNameHelperTests {
@@ -164,6 +165,11 @@ TEST(ClassTypeDisplayableNameHelper, RemovingTheListPrefix) {
     EXPECT_EQ(Helper::removeArrayOfPrefixIfNeeded(name), name) << text;  // the same object
   }
   EXPECT_EQ(Helper::removeArrayOfPrefixIfNeeded(nullptr), nullptr);
+}
+
+TEST(ClassTypeDisplayableNameHelper, IsReachedByLinkingOnly) {
+  RuntimeFaceTable::expectUnregistered(
+      {"ClassTypeDisplayableNameHelper", "VXFClassTypeDisplayableNameHelper.ClassTypeDisplayableNameHelper"});
 }
 
 }  // namespace

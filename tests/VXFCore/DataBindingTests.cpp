@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSFileManager.h"
@@ -20,6 +21,7 @@
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
 #include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
+#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasourceProtocol.h"
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
@@ -29,6 +31,7 @@
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
+#include "VXFCore/Models/VXViews/VXCollectionView/VXCollectionView.h"
 #include "VXFCore/Models/Values/NSDateOnly.h"
 #include "VXFCore/Models/Values/UIColor+VXFCore.h"
 #include "VXFCore/Models/Values/UIFont+VXFCore.h"
@@ -57,11 +60,15 @@ class InertView : public VXObject {
   VX_OBJECT_NAMED(InertView, VXObject, "DataBindingTests.InertView")
 };
 
-// A list view fed from an array.
-class ListView : public VXObject {
+// A list view fed from an array; it counts how often its feed is switched
+// off.
+class ListView : public VXObject, public AutomatedArrayDatasourceProtocol {
   VX_OBJECT_NAMED(ListView, VXObject, "DataBindingTests.ListView")
  public:
   int disabled = 0;
+  Ref<AutomatedArrayDatasource> automatedArrayDatasource() const override { return nullptr; }
+  void setAutomatedArrayDatasource(const Ref<AutomatedArrayDatasource>&) override {}
+  void disableAutomatedArrayDatasource() override { ++disabled; }
 };
 
 // An application whose run the test drives: it answers the singletons
@@ -83,10 +90,6 @@ void registerFixtures() {
     variableView->addInstanceMethod(
         "updateUsingVXVariable:",
         +[](VariableView* self, Ref<VXVariable> variable) { self->received.push_back(variable); });
-    ObjCClass* list = ListView::staticClass();
-    list->addProtocol(objc::protocol("AutomatedArrayDatasourceProtocol"));
-    list->addInstanceMethod(
-        "disableAutomatedArrayDatasource", +[](ListView* self) { ++self->disabled; });
     RunApplication::staticClass()->addInstanceMethod(
         "singletonsHelper", +[](RunApplication* self) { return std::static_pointer_cast<NSObject>(self->singletons); });
     objc::registerClasses<RecordingView, VariableView, InertView, ListView, RunApplication>();
@@ -261,6 +264,15 @@ TEST_F(DataBinderTest, UnbindDisablesArrayFeedEvenWhenNotBound) {
   EXPECT_TRUE(binder->dataBindingPathsDict().empty());
   binder->unbind(list, "not bound here");
   EXPECT_EQ(list->disabled, 2);
+
+  // A grid's array data source goes as a list's does.
+  auto grid = std::make_shared<VXCollectionView>();
+  grid->initWithFrame(CGRectMake(0, 0, 100, 100));
+  grid->enableAutomatedArrayDatasource("VXCell_TILE");
+  ASSERT_TRUE(grid->hasEnabledAutomatedArrayDatasource());
+  binder->bind(*grid, a->uniqueId());
+  binder->unbind(grid, a->uniqueId());
+  EXPECT_FALSE(grid->hasEnabledAutomatedArrayDatasource());
 }
 
 TEST_F(DataBinderTest, ModelLifecycle) {

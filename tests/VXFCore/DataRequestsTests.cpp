@@ -50,7 +50,7 @@ class DRTProbeView : public VXView {
 void registerProbeView() {
   static const bool done = [] {
     ObjCClass* probe = DRTProbeView::staticClass();
-    VXViewUpdateFromVXVariableProtocol::adoptDefaults(probe);
+    VXViewUpdateFromVXVariableProtocol::adopt(probe);
     probe->addInstanceMethod(
         "updateUsingValue:", +[](DRTProbeView* self, id value) {
           self->shown = value;

@@ -1,8 +1,9 @@
 // What classes show the runtime and what they keep off it: the empty UIKit
 // view of the view classes that make their own (but the collection view,
 // which makes its grid for the view base alone), the coordinate's
-// initialiser and values, and the builders of described methods that only
-// "availableMethods" reaches.
+// initialiser and values, the builders of described methods that only
+// "availableMethods" reaches, the view updates' requirements, the list
+// views' array data sources and what other classes keep to C++.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,23 +25,47 @@
 #include "VXFCore/Models/VXViews/VXImageView/VXImageView.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/VXViews/VXWebView/VXWebView.h"
+#include "tests/RuntimeFaceTable.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace RuntimeFacesTests {
 
 namespace {
 
-struct Face {
-  const char* className;
-  std::vector<const char*> instanceVisible, instanceHidden, classVisible, classHidden;
-};
+using namespace RuntimeFaceTable;
 
 TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
-  const Face faces[] = {
+  // A view's update from a value and the support of a value's class: eight
+  // view classes answer them as messages, the collection view and the
+  // search bar from C++ only. The update from a variable and the support of
+  // a variable are the protocol's own, never a message.
+  const Selectors updateByMessage = {"updateUsingValue:", "isSupportingUpdateValueFromClass:isArray:"};
+  const Selectors updateOfTheProtocol = {"updateUsingVXVariable:", "isSupportingUpdateValueFromVariable:"};
+  const Selectors noUpdateMessage = joined(updateByMessage, updateOfTheProtocol);
+  // The array data source operations, which the table and the picker answer
+  // and the collection view keeps to C++, with its event-action lists.
+  const Selectors arrayDatasource = {"automatedArrayDatasource",
+                                     "setAutomatedArrayDatasource:", "hasEnabledAutomatedArrayDatasource",
+                                     "disableAutomatedArrayDatasource", "canSupportArrayClass:"};
+  const Selectors withCell = {"enableAutomatedArrayDatasourceWithVxCellUniqueId:",
+                              "currentlyAssignedVXCellUniqueIdForAutomatedArrayDatasource"};
+  const Selectors eventActionLists = {"selectItemEventActions",
+                                      "setSelectItemEventActions:", "refreshControlEventActions",
+                                      "setRefreshControlEventActions:"};
+  expectRows({
       // The empty UIKit view is on the face of the classes that make their own.
       {"VXBlurView", {"emptyUIViewWithFrame:", "view"}, {}, {}, {}},
-      {"VXLabel", {"emptyUIViewWithFrame:", "textAlignment"}, {}, {"method_getText"}, {}},
-      {"VXImageView", {"emptyUIViewWithFrame:", "imageAsset"}, {}, {"method_getImageAsset"}, {}},
+      // A label's text auto-adjust mode is for its own code.
+      {"VXLabel",
+       joined({"emptyUIViewWithFrame:", "textAlignment"}, updateByMessage),
+       joined({"textAutoAdjustMode", "setTextAutoAdjustMode:"}, updateOfTheProtocol),
+       {"method_getText"},
+       {}},
+      {"VXImageView",
+       joined({"emptyUIViewWithFrame:", "imageAsset"}, updateByMessage),
+       updateOfTheProtocol,
+       {"method_getImageAsset"},
+       {}},
       {"VXMapView", {"emptyUIViewWithFrame:"}, {}, {}, {}},
       // The collection view makes its own too, for the view base alone: its
       // face is its operations and property accessors.
@@ -65,49 +90,82 @@ TEST(RuntimeFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
         "setMinimumLineSpacing:",
         "minimumInteritemSpacing",
         "setMinimumInteritemSpacing:"},
-       {"emptyUIViewWithFrame:"},
+       joined(joined(joined({"emptyUIViewWithFrame:"}, arrayDatasource), joined(withCell, eventActionLists)),
+              noUpdateMessage),
        {"availableMethods"},
+       {}},
+      {"VXTableView", joined(joined(arrayDatasource, withCell), updateByMessage), updateOfTheProtocol, {}, {}},
+      {"VXPickerView",
+       joined(joined(arrayDatasource, {"enableAutomatedArrayDatasource"}), updateByMessage),
+       updateOfTheProtocol,
+       {},
+       {}},
+      // The grid's array data source leaves the number of sections to UIKit.
+      {"VXFCore.CollectionViewAutomatedArrayDatasource",
+       {"collectionView:numberOfItemsInSection:", "collectionView:cellForItemAtIndexPath:"},
+       {"numberOfSectionsInCollectionView:"},
+       {},
        {}},
       // The web view's builders are reached through its list only.
       {"VXWebView",
        {"emptyUIViewWithFrame:", "loadURLRequestWith:", "setHardcodedURLFrom:"},
        {},
        {"availableMethods", "method_getAlpha"},  // the view's builders stay
-       {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"}},
+       {"method_getURL", "method_loadURLEASimple", "method_setMinFontSize", "method_setHardcodedURLFromString"},
+       ownBuilders},
+      // Any model may be a map's annotation. It answers the scroll and search
+      // bar callbacks it serves, no others.
+      {"VXModel",
+       {"coordinate", "title", "scrollViewDidScroll:", "searchBarSearchButtonClicked:"},
+       {"scrollViewDidZoom:", "viewForZoomingInScrollView:", "scrollViewDidEndScrollingAnimation:",
+        "scrollViewWillEndDragging:withVelocity:targetContentOffset:", "searchBar:selectedScopeButtonIndexDidChange:",
+        "searchBar:shouldChangeTextInRange:replacementText:"},
+       {},
+       {}},
       // Classes that follow the name rule do not answer it.
-      // Any model may be a map's annotation.
-      {"VXModel", {"coordinate", "title"}, {}, {}, {}},
-      {"VXView", {"view"}, {"emptyUIViewWithFrame:"}, {"method_getAlpha", "availableMethods"}, {}},
-      {"VXButton", {"view"}, {"emptyUIViewWithFrame:"}, {"method_setTitleForState"}, {}},
-      {"VXSwitch", {}, {"emptyUIViewWithFrame:"}, {"method_setOn"}, {}},
+      {"VXView",
+       {"view"},
+       joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
+       {"method_getAlpha", "availableMethods"},
+       {}},
+      {"VXButton",
+       joined({"view"}, updateByMessage),
+       joined({"emptyUIViewWithFrame:"}, updateOfTheProtocol),
+       {"method_setTitleForState"},
+       {}},
+      {"VXSwitch", updateByMessage, joined({"emptyUIViewWithFrame:"}, updateOfTheProtocol), {"method_setOn"}, {}},
+      {"VXTextView", updateByMessage, updateOfTheProtocol, {}, {}},
+      {"VXTextField", updateByMessage, updateOfTheProtocol, {}, {}},
       {"VXActivityIndicatorView", {}, {"emptyUIViewWithFrame:"}, {"method_startAnimating"}, {}},
       {"VXSearchBar",
        {"view"},
-       {"emptyUIViewWithFrame:"},
+       joined({"emptyUIViewWithFrame:"}, noUpdateMessage),
        {"availableMethods"},
-       {"method_getPlaceholder", "method_setPlaceholder"}},
+       {"method_getPlaceholder", "method_setPlaceholder"},
+       ownBuilders},
       {"VXViewController",
        {"presentWithViewController:", "startRequestOfHandleDataRequestHelperWithUniqueId:"},
-       {},
+       {"recommendedVXModelFunctionsProtocol"},
        {"availableMethods", "getTopVisibleVXViewController"},
-       {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"}},
+       {"method_getTopVisibleVXViewController", "method_startRequestOfHandleDataRequestHelperWithUniqueId"},
+       ownBuilders},
+      // A constraint's last installation stays with the constraint.
+      {"VXFCore.VXLayoutConstraint",
+       {"firstViewUniqueId", "setPriority:", "applyNSLayoutConstraintIn:", "resetNSLayoutConstraintIfNeeded"},
+       {"nsLayoutConstraint", "setNsLayoutConstraint:", "viewToAddNSLayoutConstraint",
+        "setViewToAddNSLayoutConstraint:"},
+       {"safeAreaLayoutGuideForView:"},
+       {}},
       {"VXLocationCoordinate2D",
        {"initWithLatitude:longitude:", "toCLLocationCoordinate2D"},
        {"latitude", "longitude", "setLatitude:", "setLongitude:"},
        {"classInitWithLatitude:longitude:", "method_classInit", "availableMethods"},
        {}},
-  };
-  for (const Face& face : faces) {
-    SCOPED_TRACE(face.className);
-    ObjCClass* cls = NSClassFromStringVexluneSafe(face.className);
-    ASSERT_TRUE(cls);
-    for (const char* selector : face.instanceVisible)
-      EXPECT_TRUE(cls->instancesRespondToSelector(selector)) << selector;
-    for (const char* selector : face.instanceHidden)
-      EXPECT_FALSE(cls->instancesRespondToSelector(selector)) << selector;
-    for (const char* selector : face.classVisible) EXPECT_TRUE(cls->respondsToSelector(selector)) << selector;
-    for (const char* selector : face.classHidden) EXPECT_FALSE(cls->respondsToSelector(selector)) << selector;
-  }
+      // A data request is reached through its holder and its C++ members.
+      {"VXFCore.HandleDataRequestHelper.DataRequest", {}, {}, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXAPIRequestParameter", {"name", "setName:", "isImage"}, {"location", "setLocation:"}, {}, {}},
+      {"VXAPIResponseParameter", {"path", "parameterName"}, {"objectType", "setObjectType:"}, {}, {}},
+  });
 }
 
 TEST(RuntimeFaces, EmptyViewMessageAnswersTheClassesOwnView) {

@@ -304,7 +304,7 @@ TEST(ViewValueProtocols, VariableDefaultsHandOnTheValueAndItsClass) {
           self->asked.push_back({static_cast<ObjCClass*>(cls.get()), isArray});
           return isArray;
         });
-    VXViewUpdateFromVXVariableProtocol::adoptDefaults(c);
+    VXViewUpdateFromVXVariableProtocol::adopt(c);
     objc::registerClasses<VMTValueView>();
     return true;
   }();
@@ -315,16 +315,17 @@ TEST(ViewValueProtocols, VariableDefaultsHandOnTheValueAndItsClass) {
 
   auto text = VXVariable::variableWithClass(NSString::staticClass());
   text->setValue(NSString::stringWithUTF8String("shown"));
-  objc::send<void>(view, "updateUsingVXVariable:", text);
-  objc::send<void>(view, "updateUsingVXVariable:", Ref<VXVariable>());
+  using P = VXViewUpdateFromVXVariableProtocol;
+  P::updateUsingVXVariable(view, text);
+  P::updateUsingVXVariable(view, Ref<VXVariable>());
   ASSERT_EQ(view->shown.size(), 2u);
   EXPECT_TRUE(view->shown[0]->isEqual(NSString::stringWithUTF8String("shown")));
   EXPECT_FALSE(view->shown[1]);
 
-  EXPECT_FALSE(objc::send<bool>(view, "isSupportingUpdateValueFromVariable:", text));
+  EXPECT_FALSE(P::isSupportingUpdateValueFromVariable(view, *text));
   auto list = VXVariable::variableWithClass(NSMutableArray::staticClass());
   list->setArrayClass(NSNumber::staticClass());
-  EXPECT_TRUE(objc::send<bool>(view, "isSupportingUpdateValueFromVariable:", list));
+  EXPECT_TRUE(P::isSupportingUpdateValueFromVariable(view, *list));
   ASSERT_EQ(view->asked.size(), 2u);
   EXPECT_EQ(view->asked[0], std::make_pair(NSString::staticClass(), false));
   EXPECT_EQ(view->asked[1], std::make_pair(NSNumber::staticClass(), true));

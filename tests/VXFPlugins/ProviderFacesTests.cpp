@@ -1,7 +1,8 @@
 // What the providers of described methods show the runtime: the builders of
 // their catalogues are no messages, so the interpreter reaches them only
 // through "availableMethods". The request parameter's builders are the one
-// exception: its "availableMethods" sends them to the class.
+// exception: its "availableMethods" sends them to the class. Their own inner
+// steps are no messages either.
 //
 // The walk takes every registered class and, on each, the selectors of its
 // own that a declaration of the foundation methods or of this library
@@ -23,6 +24,7 @@
 #include "VXFCore/VXFCoreRegistration.h"
 #include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
 #include "VXFPlugins/VXFPluginsRegistration.h"
+#include "tests/RuntimeFaceTable.h"
 
 namespace ProviderFacesTests {
 
@@ -92,6 +94,27 @@ TEST(ProviderFaces, NoProviderShowsItsBuildersButTheRequestParameter) {
   for (const char* name : {"VXFMethodsFoundation.CryptoMethodsHelper", "NSDate", "VXFPlugins.VPLContacts", "AVPlayer",
                            "VXModel", "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel"})
     EXPECT_TRUE(classes.contains(name)) << name;
+}
+
+TEST(ProviderFaces, ProvidersKeepTheirOwnStepsOff) {
+  using RuntimeFaceTable::Row;
+  RuntimeFaceTable::expectRows({
+      // The image picker's pairing of its delegate method with the protocol a
+      // screen must adopt is for C++ alone.
+      Row{"UIImagePickerController",
+          {"createAndAssignBlockDelegateWithSuccessBlock:cancelBlock:"},
+          {"vxMethodsThatNeedsVXProtocol"},
+          {"classInitCamera", "availableMethods"},
+          {"vxMethodsThatNeedsVXProtocol"}},
+      // The local notifications helper's inner steps are no messages.
+      Row{"VXFPlugins.VXLocalNotificationsHelper",
+          {"removeAllPendingNotificationRequests", "getPendingNotificationRequestsIdentifiersWithCompletion:"},
+          {"presentDevelopmentAlertWithTitle:", "makeNotificationContentWithTitle:body:sound:",
+           "addRequestWithIdentifier:title:body:sound:trigger:errorBlock:"},
+          {"removeAllPendingNotificationRequests"},
+          {"presentDevelopmentAlertWithTitle:", "makeNotificationContentWithTitle:body:sound:",
+           "addRequestWithIdentifier:title:body:sound:trigger:errorBlock:"}},
+  });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The value views take a variable's value through their own described
-// methods, as the data binder sends it ("updateUsingVXVariable:"), and
-// answer which classes they support.
+// methods, as the data binder hands it over (through the protocol's update
+// from a variable), and answer which classes they support.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,7 +55,7 @@ void update(const Ref<VXView>& view, const id& value) {
   Ref<VXVariable> variable = VXVariable::variableWithClass(value ? value->objcClass() : NSString::staticClass());
   variable->setValue(value);
   ASSERT_TRUE(view->conformsToProtocol(VXViewUpdateFromVXVariableProtocol::protocol()));
-  objc::send<void>(view, "updateUsingVXVariable:", variable);
+  VXViewUpdateFromVXVariableProtocol::updateUsingVXVariable(view, variable);
 }
 
 TEST(ViewUpdateConformances, TextViewsShowTextsAndNumbersAndIgnoreOtherValues) {
@@ -84,7 +84,7 @@ TEST(ViewUpdateConformances, TextViewsShowTextsAndNumbersAndIgnoreOtherValues) {
     EXPECT_EQ(c.shown(), "Ada");
     update(c.view, NSDate::dateWithTimeIntervalSince1970(0));  // unchanged
     EXPECT_EQ(c.shown(), "Ada");
-    objc::send<void>(c.view, "updateUsingVXVariable:", Ref<VXVariable>());  // no variable: the empty text
+    VXViewUpdateFromVXVariableProtocol::updateUsingVXVariable(c.view, nullptr);  // no variable: the empty text
     EXPECT_EQ(c.shown(), "");
   }
   // Only the text field takes a URL, as its absolute string.
@@ -217,7 +217,7 @@ TEST(ViewUpdateConformances, SupportedClassesFollowEachViewsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.view->name() + " " + c.valueClass->name() + (c.isArray ? " list" : ""));
     id view = c.view->createInstance();
-    EXPECT_EQ(objc::send<bool>(view, "isSupportingUpdateValueFromClass:isArray:", c.valueClass->self(), c.isArray),
+    EXPECT_EQ(VXViewUpdateFromVXVariableProtocol::isSupportingUpdateValueFromClass(view, c.valueClass, c.isArray),
               c.supported);
   }
 }
@@ -227,10 +227,11 @@ TEST(ViewUpdateConformances, AVariableIsAskedByItsElementClassOrItsClass) {
   auto table = make<VXTableView>();
   Ref<VXVariable> texts = VXVariable::arrayVariableOfClass(NSString::staticClass());
   Ref<VXVariable> single = VXVariable::variableWithClass(NSString::staticClass());
-  EXPECT_FALSE(objc::send<bool>(label, "isSupportingUpdateValueFromVariable:", texts));
-  EXPECT_TRUE(objc::send<bool>(label, "isSupportingUpdateValueFromVariable:", single));
-  EXPECT_TRUE(objc::send<bool>(table, "isSupportingUpdateValueFromVariable:", texts));
-  EXPECT_FALSE(objc::send<bool>(table, "isSupportingUpdateValueFromVariable:", single));
+  using P = VXViewUpdateFromVXVariableProtocol;
+  EXPECT_FALSE(P::isSupportingUpdateValueFromVariable(label, *texts));
+  EXPECT_TRUE(P::isSupportingUpdateValueFromVariable(label, *single));
+  EXPECT_TRUE(P::isSupportingUpdateValueFromVariable(table, *texts));
+  EXPECT_FALSE(P::isSupportingUpdateValueFromVariable(table, *single));
 }
 
 }  // namespace

@@ -26,17 +26,6 @@ bool pathCovers(std::string_view path, std::string_view key) {
   return key.starts_with(path) && (key.size() == path.size() || key[path.size()] == '|');
 }
 
-/// A view's update from a variable: its own "updateUsingVXVariable:" when it
-/// has one, else the protocol's default, which hands the variable's value
-/// (none without a variable) to "updateUsingValue:".
-void updateView(const Ref<VXObject>& view, const Ref<VXVariable>& variable) {
-  if (view->respondsToSelector("updateUsingVXVariable:")) {
-    objc::send<void>(view, "updateUsingVXVariable:", variable);
-  } else {
-    objc::send<void>(view, "updateUsingValue:", variable ? variable->value() : id());
-  }
-}
-
 }  // namespace
 
 Ref<VXModelDataBinderHelper> VXModelDataBinderHelper::binderWithJSONDictionary(
@@ -88,8 +77,7 @@ void VXModelDataBinderHelper::unbind(const Ref<VXObject>& vxView, std::string_vi
     std::erase(entry->second, vxView->uniqueId());
     if (entry->second.empty()) dataBindingPathsDict_.erase(entry);
   }
-  if (vxView->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
-    objc::send<void>(vxView, "disableAutomatedArrayDatasource");
+  disableArrayFeed(*vxView);
 }
 
 std::vector<Ref<VXObject>> VXModelDataBinderHelper::getVXViewsBinded(std::string_view path) const {
@@ -140,7 +128,6 @@ void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variabl
 void VXModelDataBinderHelper::declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d) {
   using B = VXModelDataBinderHelper;
   objc::protocol("VXViewUpdateFromVXVariableProtocol");
-  objc::protocol("AutomatedArrayDatasourceProtocol");
   d.adopts("JSONDictEncodable");
   d.property("model", &B::model, &B::setModel);
   // The bindings cross in their archive form.

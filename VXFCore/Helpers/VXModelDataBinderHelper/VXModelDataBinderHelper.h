@@ -70,6 +70,14 @@ class VXModelDataBinderHelper : public NSObject, public VXDataBindingHelperProto
   static void declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d);
 
  private:
+  // Defined with the views (Models/VXViews/VXModelDataBinderHelper+Views.cpp),
+  // whose protocols they reach in C++.
+  /// The view's update from the variable (or from none), through its
+  /// VXViewUpdateFromVXVariableProtocol conformance.
+  static void updateView(const Ref<VXObject>& view, const Ref<VXVariable>& variable);
+  /// Switches off the array feed of a view that has one.
+  static void disableArrayFeed(VXObject& view);
+
   WeakRef<VXModel> model_;
   PathsDict dataBindingPathsDict_;
 };

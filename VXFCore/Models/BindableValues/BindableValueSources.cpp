@@ -4,11 +4,13 @@
 #include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/BackendUserAuthManagerCurrentUserProtocol.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/ImageAssets/VXImageAsset.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
+#include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
@@ -54,10 +56,11 @@ id BindableValueSources::staticValue(const BindableValuePlaceholderEnum::StaticV
 id BindableValueSources::currentUserValue(const std::string& path) {
   Ref<VXCurrentApplication> application = VXCurrentApplication::current();
   if (!application) return nullptr;
-  id manager = application->backendUserAuthManager();
-  if (!manager || !manager->conformsToProtocol(objc::protocol("BackendUserAuthManagerCurrentUserProtocol"))) {
+  const BackendUserAuthManagerCurrentUserProtocol* manager =
+      BackendUserAuthManagerCurrentUserProtocol::of(application->backendUserAuthManager());
+  if (!manager) {
     VXFLog::log()->error("Cannot get value from currentUserBackend without a backend user manager");
     return nullptr;
   }
-  return variableValue(objc::send<id>(manager, "currentUserModel"), path);
+  return variableValue(manager->currentUserModel(), path);
 }

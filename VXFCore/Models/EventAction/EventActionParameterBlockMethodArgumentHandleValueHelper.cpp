@@ -17,6 +17,7 @@
 #include "VXFCore/Models/VXModel/VXModel.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
+#include "VXFCore/Models/VXViews/VXView/VXViewUpdateFromVXVariableProtocol.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "logging/Log.h"
 
@@ -37,10 +38,9 @@ void runFunction(const std::string& functionUniqueId, const id& value, const Ref
 }
 
 void showInView(const std::string& viewUniqueId, const id& value, const id& parameter, const VXModel& model) {
-  static ObjCProtocol* const viewUpdate = objc::protocol("VXViewUpdateFromVXVariableProtocol");
   Ref<ObjectUniqueIdIndexer> indexer = model.objectUniqueIdIndexer();
   Ref<VXObject> view = indexer ? indexer->actualObject(viewUniqueId) : nullptr;
-  if (!view || !view->conformsToProtocol(viewUpdate)) return;
+  if (!view || !view->conformsToProtocol(VXViewUpdateFromVXVariableProtocol::protocol())) return;
   auto type = parameter->respondsToSelector("parameterTypeDTO")
                   ? cast<SelectParameterTypeDTO>(objc::send(parameter, "parameterTypeDTO"))
                   : nullptr;
@@ -50,9 +50,7 @@ void showInView(const std::string& viewUniqueId, const id& value, const id& para
   }
   Ref<VXVariable> variable = VXVariable::updateOrInit(nullptr, type, std::string());
   variable->setValue(value);
-  // The protocol's default hands the value to "updateUsingValue:".
-  if (view->respondsToSelector("updateUsingVXVariable:")) objc::send<void>(view, "updateUsingVXVariable:", variable);
-  else objc::send<void>(view, "updateUsingValue:", variable->value());
+  VXViewUpdateFromVXVariableProtocol::updateUsingVXVariable(view, variable);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void HandleDataRequestHelperResponseParameter::handleValue(const id& value, cons
     if (!live || !live->conformsToProtocol(VXViewUpdateFromVXVariableProtocol::protocol())) return;
     Ref<VXVariable> variable = VXVariable::updateOrInit(nullptr, parameterType_, displayName_);
     variable->setValue(value);
-    objc::send<void>(live, "updateUsingVXVariable:", variable);
+    VXViewUpdateFromVXVariableProtocol::updateUsingVXVariable(live, variable);
     return;
   }
   VXFLog::log()->error(target.get<Binding::CurrentUserBackend>()

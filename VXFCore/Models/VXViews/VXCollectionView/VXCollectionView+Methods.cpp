@@ -1,7 +1,6 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
-#include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayVXViewWithSelectItemEventActionsProtocol.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -19,7 +18,8 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
   d.adopts(VXViewWithRefreshControlEventActionsProtocol::protocol());
   declareTypedView(d);
   // Its own UIKit view (emptyUIViewWithFrame) is made for the view base,
-  // which calls it from C++; the grid does not answer the message.
+  // which calls it from C++; the grid does not answer the message. Its
+  // array data source and event-action lists are reached from C++ only.
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);
   d.method("JSONDictionary", &T::jsonDictionary);
   d.method("setAllFoundationProtocolsTo:", &T::setAllFoundationProtocolsTo);
@@ -32,10 +32,6 @@ void VXCollectionView::declareRuntimeFace(VXClassDeclaration<VXCollectionView>& 
              VXView::liveModelSetter(&T::setCollectionViewDelegate, "collection view", "delegate"));
   d.property("minimumLineSpacing", &T::minimumLineSpacing, &T::setMinimumLineSpacing);
   d.property("minimumInteritemSpacing", &T::minimumInteritemSpacing, &T::setMinimumInteritemSpacing);
-  d.property("automatedArrayDatasource", &T::automatedArrayDatasource, &T::setAutomatedArrayDatasource);
-  d.method("hasEnabledAutomatedArrayDatasource", &T::hasEnabledAutomatedArrayDatasource);
-  d.method("disableAutomatedArrayDatasource", &T::disableAutomatedArrayDatasource);
-  d.method("canSupportArrayClass:", &T::canSupportArrayClass);
   d.method("getScrollDirectionRawValue", &T::getScrollDirectionRawValue);
   d.method("setScrollDirectionWith:", &T::setScrollDirectionWith);
   d.method("selectItemWithItem:section:animated:", &T::selectItemWithItemSectionAnimated);

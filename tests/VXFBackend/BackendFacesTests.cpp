@@ -1,0 +1,33 @@
+// What the backend's classes show the runtime and what they keep off it.
+#include <gtest/gtest.h>
+
+#include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "tests/RuntimeFaceTable.h"
+
+namespace BackendFacesTests {
+
+namespace {
+
+using namespace RuntimeFaceTable;
+
+TEST(BackendFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
+  expectRows({
+      // The user manager's face is its class methods for user functions; the
+      // core reads the signed-in user from C++.
+      {"BackendUserAuthManager",
+       {},
+       {"currentUserIsLoggedIn", "currentUserModel"},
+       {"currentUserIsLoggedIn", "method_currentUserIsLoggedIn", "currentUserBackendModel", "availableMethods"},
+       {},
+       ownInstanceSelectors},
+  });
+  // A relationship lives in its schema manager's archive: the runtime does
+  // not know it.
+  expectUnregistered({"VXFBackend.BackendRelationshipInfo", "BackendRelationshipInfo"});
+  EXPECT_TRUE(BackendRelationshipInfo::staticClass()->ownInstanceSelectors().empty());
+  EXPECT_TRUE(BackendRelationshipInfo::staticClass()->ownClassSelectors().empty());
+}
+
+}  // namespace
+
+}  // namespace BackendFacesTests
