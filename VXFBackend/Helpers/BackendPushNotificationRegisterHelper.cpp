@@ -49,8 +49,8 @@ void presentOnCurrentRoot(const Ref<UIAlertController>& alert) {
 
 /// The uid of the application's signed-in user while the user's record is
 /// loaded; none otherwise, and none while the application has no user
-/// manager. Another manager class answers through the runtime, as the core
-/// asks it.
+/// manager. A manager of another class answers through the runtime when it
+/// shows both messages.
 std::optional<std::string> signedInUserId(const VXApplication& application) {
   id manager = application.backendUserAuthManager();
   if (!manager) return std::nullopt;
