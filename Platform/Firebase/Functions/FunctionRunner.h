@@ -22,10 +22,13 @@
 // is killed and the call fails with DEADLINE_EXCEEDED. When the process
 // exits, whatever it started is killed and reaped, in its group or out of
 // it (a child in a session of its own), before the call answers: the
-// keeper is the reaper of the call's orphans. The app's end (exit or
-// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP,
-// which then takes its default action; when the app is killed outright,
-// the keepers end the calls.
+// keeper is the reaper of the call's orphans. A keeper that does not end
+// its call when asked (a function stopped it) is killed KeeperEndSeconds
+// later, and what it left is ended here. The app's end (exit or
+// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP
+// where the host handles them (EndingSignals.h), which then takes its
+// default action; when the app is killed outright, the keepers end the
+// calls.
 //
 // Each running executable has a thread of its own that feeds its input,
 // reads its output and reaps its keeper; the answer is posted to the main
@@ -49,6 +52,9 @@ class FunctionRunner {
  public:
   static constexpr size_t MaxOutputBytes = 10 * 1024 * 1024;
   static constexpr double DefaultTimeoutSeconds = 60;
+  /// How long, in real time, a keeper asked to end its call may take
+  /// before it is killed.
+  static constexpr double KeeperEndSeconds = 2;
 
   struct Request {
     std::string backendDir;
@@ -87,7 +93,9 @@ class FunctionRunner {
   /// queue then). The host's settle.
   static bool waitForRunning(double limitSeconds);
   /// Ends every running call, and any that starts meanwhile, and waits for
-  /// their threads: the app's end. Their answers are dropped.
+  /// their threads (a keeper that does not end its call is killed
+  /// KeeperEndSeconds after it was asked): the app's end. Their answers are
+  /// dropped.
   static void stopAll();
 };
 
