@@ -1,6 +1,7 @@
 #include "Platform/Firebase/Functions/FunctionKeeper.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -9,22 +10,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Platform/Firebase/Functions/ProcessChildren.h"
 
 namespace {
 
 // The keepers started and not yet reaped: the children of this process
-// that are no call's leftovers. A pid is in as many times as it was
-// started and not reaped (a reaped keeper's pid may be a new keeper's
-// before the first is taken out).
+// that are no call's leftovers; and those of them that are idle. A pid is
+// in as many times as it was started and not reaped (a reaped keeper's pid
+// may be a new keeper's before the first is taken out).
 struct StartedKeepers {
   std::mutex mutex;  // held while a keeper starts and while leftovers end
   std::multiset<pid_t> pids;
+  std::vector<std::pair<pid_t, int>> idle;  // their pids and lines
 };
 
 StartedKeepers& startedKeepers() {
@@ -32,13 +39,88 @@ StartedKeepers& startedKeepers() {
   return *shared;
 }
 
-// A descriptor of the keeper's is moved past the numbers the keeper gets
-// (0 to 3), so that placing one does not overwrite another; -1 when none
-// was needed.
-int keeperPlaced(int& fd) {
-  if (fd > FunctionKeeper::LineDescriptor) return -1;
-  fd = ::fcntl(fd, F_DUPFD_CLOEXEC, FunctionKeeper::LineDescriptor + 1);
-  return fd;
+// Starts a keeper, its line in `line`; answers its pid, or -1 with errno
+// set.
+pid_t startKeeper(int& line) {
+  int ends[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  // Its end is moved past the numbers the keeper's descriptors take.
+  if (ends[1] <= FunctionKeeper::LineDescriptor) {
+    const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, FunctionKeeper::LineDescriptor + 1);
+    ::close(std::exchange(ends[1], moved));
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&files, ends[1], FunctionKeeper::LineDescriptor);
+  // Every signal at its default and none blocked, in a group of its own.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  const std::string& keeper = FunctionKeeper::programPath();
+  char* argv[] = {const_cast<char*>(keeper.c_str()), nullptr};
+  char* envp[] = {nullptr};
+  pid_t pid = -1;
+  int error = ends[1] < 0 ? EMFILE : 0;
+  if (error == 0) {
+    StartedKeepers& started = startedKeepers();
+    std::lock_guard lock(started.mutex);
+    error = ::posix_spawn(&pid, keeper.c_str(), &files, &attributes, argv, envp);
+    if (error == 0) started.pids.insert(pid);
+  }
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  if (ends[1] >= 0) ::close(ends[1]);
+  if (error != 0) {
+    ::close(ends[0]);
+    errno = error;
+    return -1;
+  }
+  line = ends[0];
+  return pid;
+}
+
+// Sends the plan with the function's streams; answers the errno of a
+// failure, 0 once sent.
+int sendPlan(int line, const FunctionKeeper::Plan& plan) {
+  std::string text = std::string(plan.folder) + '\0' + plan.program + '\0';
+  for (char* const* variable = plan.envp; *variable; ++variable) (text += *variable) += '\0';
+  if (text.size() > FunctionKeeper::PlanBytes) return E2BIG;
+  const int streams[] = {plan.input, plan.output, plan.errors};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof streams)] = {};
+  iovec data{text.data(), text.size()};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof streams);
+  std::memcpy(CMSG_DATA(header), streams, sizeof streams);
+  for (;;) {
+    if (::sendmsg(line, &message, MSG_NOSIGNAL) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// Waits, AnswerSeconds at most, for the keeper's report at `line`; answers
+// whether it came, and `late` when it did not come in time.
+bool receiveInTime(int line, FunctionKeeper::Report& report, bool& late) {
+  pollfd ready{line, POLLIN, 0};
+  const auto limit = static_cast<int>(std::lround(FunctionKeeper::AnswerSeconds * 1000));
+  for (int n; (n = ::poll(&ready, 1, limit)) != 1;) {
+    late = n == 0;
+    if (n == 0 || errno != EINTR) return false;
+  }
+  return FunctionKeeper::receive(line, report);
 }
 
 }  // namespace
@@ -52,43 +134,53 @@ const std::string& FunctionKeeper::programPath() {
   return path;
 }
 
-pid_t FunctionKeeper::start(const Plan& plan) {
-  int fds[] = {plan.input, plan.output, plan.errors, plan.line};
-  int moved[4];
-  for (int i = 0; i < 4; ++i) moved[i] = keeperPlaced(fds[i]);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  for (int i = 0; i < 4; ++i) posix_spawn_file_actions_adddup2(&files, fds[i], i);
-  // Every signal at its default and none blocked, in a group of its own.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-  const std::string& keeper = programPath();
-  char* argv[] = {const_cast<char*>(keeper.c_str()), const_cast<char*>(plan.folder), const_cast<char*>(plan.program),
-                  nullptr};
-  pid_t pid = -1;
-  int error = 0;
-  {
-    StartedKeepers& started = startedKeepers();
-    std::lock_guard lock(started.mutex);
-    error = ::posix_spawn(&pid, keeper.c_str(), &files, &attributes, argv, plan.envp);
-    if (error == 0) started.pids.insert(pid);
+FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
+  StartedKeepers& keepers = startedKeepers();
+  for (;;) {
+    Started call;
+    bool idle = false;
+    {
+      std::lock_guard lock(keepers.mutex);
+      if (!keepers.idle.empty()) {
+        std::tie(call.keeper, call.line) = keepers.idle.back();
+        keepers.idle.pop_back();
+        idle = true;
+      }
+    }
+    if (!idle && (call.keeper = startKeeper(call.line)) < 0) {
+      const int error = errno;
+      call.failure = "its keeper " + programPath() + (error == ENOENT ? " is missing" : " cannot be run: ") +
+                     (error == ENOENT ? "" : std::strerror(error));
+      return call;
+    }
+    const int error = sendPlan(call.line, plan);
+    if (error == E2BIG) {
+      release(call.keeper, call.line);
+      call.failure = std::strerror(error);
+      return call;
+    }
+    Report report;
+    bool late = false;
+    if (error == 0 && receiveInTime(call.line, report, late)) {
+      if (report.error == 0) {
+        call.pid = report.pid;
+        return call;
+      }
+      // It could not start the function (its folder): it is idle again.
+      release(call.keeper, call.line);
+      call.failure = std::strerror(report.error);
+      return call;
+    }
+    // Gone (an idle keeper killed from outside), or not answering (stopped):
+    // ended, and another started in its place, once.
+    ::kill(call.keeper, SIGKILL);
+    reap(call.keeper, call.line);
+    endLeftovers();
+    if (!idle) {
+      call.failure = late ? "its keeper did not answer" : "its keeper ended before it ran";
+      return call;
+    }
   }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&files);
-  for (const int fd : moved)
-    if (fd >= 0) ::close(fd);
-  if (error != 0) {
-    errno = error;
-    return -1;
-  }
-  return pid;
 }
 
 void FunctionKeeper::askToEnd(int line) {
@@ -105,19 +197,25 @@ bool FunctionKeeper::receive(int line, Report& report) {
   }
 }
 
-void FunctionKeeper::reap(pid_t keeper, int* status) {
+void FunctionKeeper::release(pid_t keeper, int line) {
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  keepers.idle.emplace_back(keeper, line);
+}
+
+void FunctionKeeper::reap(pid_t keeper, int line, int* status) {
+  ::close(line);
   while (::waitpid(keeper, status, 0) < 0 && errno == EINTR) {}
-  StartedKeepers& started = startedKeepers();
-  std::lock_guard lock(started.mutex);
-  if (const auto at = started.pids.find(keeper); at != started.pids.end()) started.pids.erase(at);
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  if (const auto at = keepers.pids.find(keeper); at != keepers.pids.end()) keepers.pids.erase(at);
 }
 
 void FunctionKeeper::endLeftovers() {
   int reaper = 0;
   if (::prctl(PR_GET_CHILD_SUBREAPER, &reaper) != 0 || reaper == 0) return;
-  StartedKeepers& started = startedKeepers();
-  std::lock_guard lock(started.mutex);
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
   ProcessChildren::endAll(
-      [](pid_t child, void* keepers) { return static_cast<std::multiset<pid_t>*>(keepers)->contains(child); },
-      &started.pids);
+      [](pid_t child, void* pids) { return static_cast<std::multiset<pid_t>*>(pids)->contains(child); }, &keepers.pids);
 }

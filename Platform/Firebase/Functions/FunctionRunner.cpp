@@ -5,7 +5,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +55,7 @@ struct FunctionProcess::State {
   /// Has the call's thread ask the keeper to kill the group (it does while
   /// the function is not reaped, so a group id taken by another is never
   /// hit), and kill the keeper when it has not ended the call
-  /// KeeperEndSeconds later; the first ending wins.
+  /// FunctionKeeper::AnswerSeconds later; the first ending wins.
   void end(Ending why) {
     std::lock_guard lock(mutex);
     if (ending == Ending::none) ending = why;
@@ -132,6 +131,7 @@ struct FunctionExit {
   int startError = 0;  // the errno of an executable that could not be run
   FunctionState::Ending ending = FunctionState::Ending::none;
   bool keeperReaped = false;
+  bool keeperKilled = false;
 };
 
 struct FunctionStreams {
@@ -145,17 +145,18 @@ struct FunctionStreams {
 // The thread of one executable: feeds its input, reads its outputs until
 // its keeper reports that the function and everything it started are
 // reaped. An ending asked of the call is passed to the keeper; a keeper
-// that has not ended the call KeeperEndSeconds later (stopped) is killed.
-// The keeper, which exits once it reported, is reaped here only when it
-// did not report: its end is then the function's, and what it left is
-// ended (FunctionKeeper::endLeftovers).
+// that has not ended the call FunctionKeeper::AnswerSeconds later (a
+// function stopped it) is killed. A keeper that did not report is reaped
+// here: its end is then the function's, and what it left is ended
+// (FunctionKeeper::endLeftovers).
 FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::string inputText) {
   using Clock = std::chrono::steady_clock;
   FunctionExit exit;
   std::string errorText;
   size_t written = 0;
   auto [line, wake, input, output, errors] = streams;
-  bool reported = false, keeperDone = false, keeperKilled = false;
+  bool reported = false, keeperDone = false;
+  bool& keeperKilled = exit.keeperKilled;
   std::optional<Clock::time_point> endBy;  // once the keeper was asked to end the call
   if (inputText.empty()) ::close(std::exchange(input, -1));
   for (;;) {
@@ -204,7 +205,7 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
         ::eventfd_read(wake, &asked);
         FunctionKeeper::askToEnd(line);
         endBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(FunctionRunner::KeeperEndSeconds));
+                                   std::chrono::duration<double>(FunctionKeeper::AnswerSeconds));
       } else if (fd.fd == line) {
         // The end report, else the line's end: a keeper that did not report
         // was killed from outside (or here). The function was killed with
@@ -216,7 +217,7 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
           exit.status = report.status;
           exit.startError = report.error;
         } else {
-          FunctionKeeper::reap(state.keeper, &exit.status);
+          FunctionKeeper::reap(state.keeper, line, &exit.status);
           exit.keeperReaped = true;
           FunctionKeeper::endLeftovers();
         }
@@ -228,7 +229,6 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
   for (int fd : {input, output, errors})
     if (fd >= 0) ::close(fd);
   passFunctionErrorLines(state.name, errorText, true);
-  ::close(line);
   std::lock_guard lock(state.mutex);
   ::close(std::exchange(state.wake, -1));
   exit.ending = state.ending;
@@ -402,14 +402,13 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     return nullptr;
   };
 
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, line[2] = {-1, -1};
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   int wake = -1;
   auto closeAll = [&] {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], line[0], line[1], wake})
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], wake})
       if (fd >= 0) ::close(fd);
   };
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
-      ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, line) != 0 ||
       (wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) < 0) {
     const int why = errno;
     closeAll();
@@ -422,29 +421,17 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  const pid_t keeper =
-      FunctionKeeper::start({program.c_str(), envp.data(), folderPath.c_str(), in[0], out[1], err[1], line[1]});
-  const int spawnError = errno;
-  for (int* fd : {&in[0], &out[1], &err[1], &line[1]}) ::close(std::exchange(*fd, -1));
-  if (keeper < 0) {
+  // The keeper reports the pid before the executable runs: a function
+  // that stops its keeper at once cannot hold the start back.
+  const FunctionKeeper::Started started =
+      FunctionKeeper::start({program.c_str(), envp.data(), folderPath.c_str(), in[0], out[1], err[1]});
+  for (int* fd : {&in[0], &out[1], &err[1]}) ::close(std::exchange(*fd, -1));
+  if (!started.failure.empty()) {
     closeAll();
-    const std::string& path = FunctionKeeper::programPath();
-    return cannotStart(
-        "its keeper " + path +
-        (spawnError == ENOENT ? " is missing" : " cannot be run: " + std::string(std::strerror(spawnError))));
-  }
-  // Sent before the executable runs: a function that stops its keeper at
-  // once cannot hold it back.
-  FunctionKeeper::Report started;
-  const bool reported = FunctionKeeper::receive(line[0], started);
-  if (!reported || started.error != 0) {
-    closeAll();
-    FunctionKeeper::reap(keeper);
-    if (!reported) FunctionKeeper::endLeftovers();
-    return cannotStart(reported ? std::strerror(started.error) : "its keeper ended before it ran");
+    return cannotStart(started.failure);
   }
   state->pid = started.pid;
-  state->keeper = keeper;
+  state->keeper = started.keeper;
   state->wake = wake;
   for (int fd : {in[1], out[0], err[0]}) setFunctionPipeNonBlocking(fd);
   {
@@ -452,8 +439,8 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     runningFunctions().states.insert(state);
   }
   runningFunctions().changed.notify_all();
-  std::thread([state, streams = FunctionStreams{line[0], wake, in[1], out[0], err[0]}, text = functionInputOf(request),
-               reply = FunctionRunner::Reply(reply)]() mutable {
+  std::thread([state, streams = FunctionStreams{started.line, wake, in[1], out[0], err[0]},
+               text = functionInputOf(request), reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
     sigset_t pipe;
     sigemptyset(&pipe);
@@ -462,7 +449,7 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     FunctionExit exit = attendFunction(*state, streams, std::move(text));
     timespec none{};
     while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
-    const bool keeperReaped = exit.keeperReaped;
+    const bool keeperReaped = exit.keeperReaped, keeperKilled = exit.keeperKilled;
     if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
@@ -473,8 +460,10 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
       ++all.finished;
       all.changed.notify_all();
     }
-    // Only now: the keeper has reaped all of the call and only exits.
-    if (!keeperReaped) FunctionKeeper::reap(state->keeper);
+    // The keeper reported: it has reaped all of the call and takes the
+    // next, unless it was killed meanwhile.
+    if (keeperKilled && !keeperReaped) FunctionKeeper::reap(state->keeper, streams.line);
+    else if (!keeperReaped) FunctionKeeper::release(state->keeper, streams.line);
   }).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {

@@ -23,8 +23,8 @@
 // exits, whatever it started is killed and reaped, in its group or out of
 // it (a child in a session of its own), before the call answers: the
 // keeper is the reaper of the call's orphans. A keeper that does not end
-// its call when asked (a function stopped it) is killed KeeperEndSeconds
-// later, and what it left is ended here. The app's end (exit or
+// its call when asked (a function stopped it) is killed
+// FunctionKeeper::AnswerSeconds later, and what it left is ended here. The app's end (exit or
 // quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP
 // where the host handles them (EndingSignals.h), which then takes its
 // default action; when the app is killed outright, the keepers end the
@@ -52,9 +52,6 @@ class FunctionRunner {
  public:
   static constexpr size_t MaxOutputBytes = 10 * 1024 * 1024;
   static constexpr double DefaultTimeoutSeconds = 60;
-  /// How long, in real time, a keeper asked to end its call may take
-  /// before it is killed.
-  static constexpr double KeeperEndSeconds = 2;
 
   struct Request {
     std::string backendDir;
@@ -94,8 +91,8 @@ class FunctionRunner {
   static bool waitForRunning(double limitSeconds);
   /// Ends every running call, and any that starts meanwhile, and waits for
   /// their threads (a keeper that does not end its call is killed
-  /// KeeperEndSeconds after it was asked): the app's end. Their answers are
-  /// dropped.
+  /// FunctionKeeper::AnswerSeconds after it was asked): the app's end.
+  /// Their answers are dropped.
   static void stopAll();
 };
 
