@@ -172,7 +172,8 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
       return call;
     }
     // Gone (an idle keeper killed from outside), or not answering (stopped):
-    // ended, and another started in its place, once.
+    // it is ended, and the call goes to the next idle keeper, else to one
+    // started now.
     ::kill(call.keeper, SIGKILL);
     reap(call.keeper, call.line);
     endLeftovers();

@@ -453,6 +453,10 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
+    // A keeper that reported has reaped all of the call and takes the next
+    // (one killed meanwhile is reaped), before the call counts as done.
+    if (keeperKilled && !keeperReaped) FunctionKeeper::reap(state->keeper, streams.line);
+    else if (!keeperReaped) FunctionKeeper::release(state->keeper, streams.line);
     {
       RunningFunctions& all = runningFunctions();
       std::lock_guard lock(all.mutex);
@@ -460,10 +464,6 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
       ++all.finished;
       all.changed.notify_all();
     }
-    // The keeper reported: it has reaped all of the call and takes the
-    // next, unless it was killed meanwhile.
-    if (keeperKilled && !keeperReaped) FunctionKeeper::reap(state->keeper, streams.line);
-    else if (!keeperReaped) FunctionKeeper::release(state->keeper, streams.line);
   }).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {
