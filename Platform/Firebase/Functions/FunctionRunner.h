@@ -24,15 +24,16 @@
 // it (a child in a session of its own), before the call answers: the
 // keeper is the reaper of the call's orphans. A keeper that does not end
 // its call when asked (a function stopped it) is killed
-// FunctionKeeper::AnswerSeconds later, and what it left is ended here. The app's end (exit or
-// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP
-// where the host handles them (EndingSignals.h), which then takes its
-// default action; when the app is killed outright, the keepers end the
-// calls.
+// FunctionKeeper::AnswerSeconds later, and what it left is ended here.
+// The app's end (exit or quick_exit) ends every call so, and so does
+// SIGTERM, SIGINT or SIGHUP where the host handles them (EndingSignals.h),
+// which then takes its default action; when the app is killed outright,
+// the keepers end the calls.
 //
 // Each running executable has a thread of its own that feeds its input,
-// reads its output and reaps its keeper; the answer is posted to the main
-// queue. Calls start on the main thread.
+// reads its output and, once the keeper reported, leaves the keeper idle
+// for the next call (or reaps one that did not report); the answer is
+// posted to the main queue. Calls start on the main thread.
 #include <sys/types.h>
 
 #include <filesystem>
