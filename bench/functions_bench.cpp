@@ -1,7 +1,8 @@
 // Awaited calls of an executable callable function through the client,
 // from callWithObject: to its completion on the main loop (the process
-// started, its input written, its answer read and parsed, the process group
-// reaped), printed as "name seconds" lines for functions_bench.py, which
+// started by its keeper, its input written, its answer read and parsed, the
+// process group reaped), printed as "name seconds" lines for
+// functions_bench.py, which
 // times Python's subprocess.run of the same executable beside it.
 //
 //   functions_bench N DIR
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         RunLoop::main().runUntilIdle();
       }
     };
-    callOnce();  // the first call opens what later calls reuse
+    callOnce();  // the first call opens what later calls reuse (the keeper among them)
     answered = 0;
     const auto start = Steady::now();
     for (int i = 0; i < count; ++i) callOnce();

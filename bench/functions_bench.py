@@ -2,10 +2,10 @@
 """Runs functions_bench beside Python's subprocess.run of the same echo
 function with the same standard input, alternating the two in one run, and
 prints the medians: N awaited calls of the executable through the client
-(spawn in its own process group, input, output read and parsed, reaping)
-against N subprocess.run calls (same executable, same folder, same reduced
-environment) each followed by json.loads of its output; target at most
-1.5 times Python's time.
+(started by its keeper in its own process group, input, output read and
+parsed, reaping) against N subprocess.run calls (same executable, same
+folder, same reduced environment) each followed by json.loads of its
+output; target at most 1.5 times Python's time.
 
 Usage: /usr/bin/python3 bench/functions_bench.py build/bin/functions_bench [ROUNDS] [N]
 """

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -414,6 +416,28 @@ TEST_F(FunctionsTest, WhatACallLeftRunningIsItsOwnAndEndsWithItNotWithAnotherCal
   settle();
   EXPECT_EQ(parent.status, "CANCELLED");
   EXPECT_TRUE(::kill(orphan, 0) == -1 && errno == ESRCH) << "it outlived its call";
+}
+
+TEST_F(FunctionsTest, AnIdleKeeperThatWasKilledOrStoppedIsReplacedAndTheCallRuns) {
+  // The function answers its keeper's pid (its parent's).
+  writeFunction("keeper", "cat > /dev/null\necho \"{\\\"result\\\": $PPID}\"");
+  for (const int signal : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    const Answer first = run("keeper");
+    ASSERT_EQ(first.status, "") << first.message;
+    const auto keeper = static_cast<pid_t>(std::stol(first.data));
+    // Idle, and this process's child that it has not reaped: the pid is
+    // the keeper's still.
+    siginfo_t idle{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(keeper), &idle, WEXITED | WNOHANG | WNOWAIT), 0);
+    ASSERT_EQ(idle.si_pid, 0) << "the keeper has ended";
+    ASSERT_EQ(::kill(keeper, signal), 0);
+    // The next call goes to it first; it is ended and another takes the call.
+    const Answer next = run("keeper");
+    EXPECT_EQ(next.status, "") << next.message;
+    EXPECT_NE(next.data, first.data);
+    EXPECT_TRUE(::kill(keeper, 0) == -1 && errno == ESRCH) << "the keeper " << keeper << " is not reaped";
+  }
 }
 
 TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDomain) {

@@ -7,11 +7,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -214,6 +217,224 @@ TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSi
   }
   fs::remove_all(folder);
   fs::remove_all(backend);
+}
+
+namespace {
+
+// The parent of a process, from /proc/PID/stat ("PID (COMMAND) STATE
+// PARENT ..."); 0 when it cannot be read.
+pid_t parentOf(pid_t pid) {
+  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t command = stat.rfind(')');
+  if (command == std::string::npos || command + 4 >= stat.size()) return 0;
+  return static_cast<pid_t>(std::atol(stat.c_str() + command + 4));
+}
+
+// What `killall NAME` reaches of one run of the app: every process named
+// as the app is (its command name) that is the app or one it started, in
+// the order of their pids. Other runs of the app (tests beside this one)
+// are not reached.
+std::vector<pid_t> namedLikeTheApp(pid_t app) {
+  const std::string name = fileText("/proc/" + std::to_string(app) + "/comm");
+  std::vector<pid_t> named;
+  std::error_code failed;
+  for (const auto& entry : fs::directory_iterator("/proc", failed)) {
+    const std::string file = entry.path().filename().string();
+    if (file.find_first_not_of("0123456789") != std::string::npos || fileText(entry.path() / "comm") != name) continue;
+    const auto pid = static_cast<pid_t>(std::stol(file));
+    for (pid_t up = pid; up > 1; up = parentOf(up))
+      if (up == app) {
+        named.push_back(pid);
+        break;
+      }
+  }
+  std::sort(named.begin(), named.end());
+  return named;
+}
+
+// Waits for what the run waits for at most `seconds` of real time: an app
+// that has not ended after four such waits once its script is written is
+// killed.
+std::function<void(const std::function<bool()>&)> boundedRun(int seconds) {
+  return [seconds](const std::function<bool()>& until) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!until() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+}
+
+bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNothingOfTheCallOutlivesTheApp) {
+  const fs::path folder = testFolder("zendry-backend-functions-keeper-signal");
+  const fs::path backend = testFolder("zendry-backend-functions-keeper-signal-store");
+  fs::remove_all(backend);
+  const fs::path functions = backend / "functions-demo" / "functions";
+  writeFunction(functions, "f", leavingAChild("f", "exec sleep 600"));
+  const struct {
+    int signal;
+    // Every process named like the app (`killall -SIGNAL Zendry_Export`),
+    // else the call's keeper alone (the function's parent).
+    bool keeperAlone;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGKILL, true}, {SIGTERM, true}};
+  for (const auto [signal, keeperAlone] : cases) {
+    SCOPED_TRACE(std::string(::strsignal(signal)) +
+                 (keeperAlone ? " to the keeper alone" : " to every process named like the app"));
+    fs::remove(functions / "f.pids");
+    pid_t app = 0;
+    std::vector<pid_t> pids;  // the function's child, then the function
+    std::vector<bool> goneOnceAnswered;
+    AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+    options.started = [&](pid_t pid) { app = pid; };
+    options.pump = boundedRun(15);
+    if (keeperAlone) {
+      // The app goes on: the call answers, then the dump is printed.
+      options.scriptParts = {"backend call f\n", "dump --json\n", "quit\n"};
+      options.beforePart = [&](size_t part) {
+        if (part == 2) {
+          for (const pid_t pid : pids) goneOnceAnswered.push_back(isGone(pid));
+          return;
+        }
+        pids = pidsOnceWritten(functions / "f.pids", 2, 20);
+        const pid_t keeper = pids.size() == 2 ? parentOf(pids[1]) : 0;
+        EXPECT_TRUE(keeper > 1 && keeper != app) << "the function's parent: " << keeper;
+        if (keeper > 1 && keeper != app) ::kill(keeper, signal);
+      };
+    } else {
+      // The second part is never read: the app is signalled while it
+      // waits for the call.
+      options.scriptParts = {"backend call f\n", "quit\n"};
+      options.beforePart = [&](size_t) {
+        pids = pidsOnceWritten(functions / "f.pids", 2, 20);
+        if (pids.size() == 2)
+          for (const pid_t pid : namedLikeTheApp(app)) ::kill(pid, signal);
+        else ::kill(app, SIGKILL);
+        awaitExit(app, 20);
+      };
+    }
+    AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    if (keeperAlone) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> printed;
+      std::istringstream lines(run.out);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      EXPECT_EQ(printed, std::vector<std::string>{"error INTERNAL: The function f was ended by signal " +
+                                                  std::to_string(signal)})
+          << run.err;
+      EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+    } else {
+      EXPECT_EQ(run.signal, signal) << run.err;
+      for (const pid_t pid : pids) EXPECT_TRUE(isGone(pid)) << "process " << pid << " outlived the app";
+    }
+    for (const pid_t pid : pids) EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
+
+TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNorTheAppsEnd) {
+  const fs::path folder = testFolder("zendry-backend-functions-stopped-keeper");
+  const fs::path backend = testFolder("zendry-backend-functions-stopped-keeper-store");
+  fs::remove_all(backend);
+  const fs::path functions = backend / "functions-demo" / "functions";
+  // It stops its keeper, leaves a child, answers and runs on.
+  writeFunction(functions, "stops",
+                "kill -STOP $PPID\n" + leavingAChild("stops", "echo '{\"result\": 1}'\nexec sleep 600"));
+  std::ofstream(functions / "stops.json") << R"({"timeoutSeconds": 2})";
+  enum class End { quit, timeOut, signal };
+  const struct {
+    const char* name;
+    End end;
+    int signal;
+  } cases[] = {{"quit", End::quit, 0},
+               {"the time-out", End::timeOut, 0},
+               {"SIGTERM", End::signal, SIGTERM},
+               {"SIGKILL", End::signal, SIGKILL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(functions / "stops.pids");
+    pid_t app = 0;
+    std::vector<pid_t> pids;
+    std::vector<bool> goneOnceAnswered;
+    std::chrono::steady_clock::time_point quitWritten;
+    AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+    options.started = [&](pid_t pid) { app = pid; };
+    // An app whose end waits for the keeper for ever is killed.
+    options.pump = boundedRun(15);
+    options.scriptParts = {c.end == End::timeOut ? "backend call stops\nwait 3\ndump --json\n" : "backend call stops\n",
+                           "quit\n"};
+    options.beforePart = [&](size_t) {
+      pids = pidsOnceWritten(functions / "stops.pids", 2, 20);
+      if (c.end == End::timeOut)
+        for (const pid_t pid : pids) goneOnceAnswered.push_back(isGone(pid));
+      quitWritten = std::chrono::steady_clock::now();
+      if (c.end != End::signal) return;
+      ::kill(app, pids.size() == 2 ? c.signal : SIGKILL);
+      awaitExit(app, 20);
+    };
+    AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    switch (c.end) {
+      case End::timeOut: {
+        EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+        std::vector<std::string> printed;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);)
+          if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+        EXPECT_EQ(
+            printed,
+            std::vector<std::string>{"error DEADLINE_EXCEEDED: The function stops did not finish within 2 seconds"})
+            << run.err;
+        [[fallthrough]];
+      }
+      case End::quit:
+        // The host's bounded waits for the call (5 s after `backend call`,
+        // twice 5 s at its end), then the keeper's bounded end.
+        EXPECT_LT(std::chrono::steady_clock::now() - quitWritten, std::chrono::seconds(30));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.signal, 0) << run.err;
+        for (const pid_t pid : pids) EXPECT_TRUE(isGone(pid)) << "process " << pid << " outlived the app";
+        break;
+      case End::signal:
+        EXPECT_EQ(run.signal, c.signal) << run.err;
+        // Under SIGKILL the keeper goes on and ends them once the app is gone.
+        if (c.signal != SIGKILL) {
+          for (const pid_t pid : pids) EXPECT_TRUE(isGone(pid)) << "process " << pid << " outlived the app";
+        }
+        break;
+    }
+    for (const pid_t pid : pids) EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+  }
+  fs::remove_all(folder);
+  fs::remove_all(backend);
+}
+
+TEST(BackendFunctionsEndToEnd, AnAppWithoutItsFunctionKeeperBesideItSaysWhereTheKeeperIsMissing) {
+  const fs::path folder = testFolder("zendry-backend-functions-no-keeper");
+  fs::remove_all(folder);
+  const fs::path functions = folder / "backend" / "functions-demo" / "functions";
+  writeFunction(functions, "ran", "touch ran.marker\necho '{\"result\": 1}'");
+  // The app alone in a folder of its own (it finds its libraries where it
+  // was built).
+  fs::create_directories(folder / "app");
+  fs::copy_file(ZENDRY_EXPORT_PATH, folder / "app" / "Zendry_Export");
+  std::ofstream(folder / "script.txt") << "backend call ran\n";
+  const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+  const std::string command = quoted(folder / "app" / "Zendry_Export") + " --virtual-clock --network on --data-dir " +
+                              quoted(folder / "data") + " --bundle " + quoted(AppRun::fixture("backend-functions")) +
+                              " --backend-dir " + quoted(folder / "backend") + " --script " +
+                              quoted(folder / "script.txt") + " > " + quoted(folder / "out.txt") + " 2> " +
+                              quoted(folder / "err.txt") + " < /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << fileText(folder / "err.txt");
+  EXPECT_EQ(fileText(folder / "out.txt"), "error INTERNAL: The function ran cannot be started: its keeper " +
+                                              (folder / "app" / "function-keeper").string() + " is missing\n")
+      << fileText(folder / "err.txt");
+  EXPECT_FALSE(fs::exists(functions / "ran.marker")) << "the function ran";
+  fs::remove_all(folder);
 }
 
 TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) {

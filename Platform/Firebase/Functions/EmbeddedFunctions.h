@@ -16,9 +16,10 @@ class EmbeddedFunctions : public FunctionsBackend {
   explicit EmbeddedFunctions(Ref<FIRApp> app);
 
   void call(const std::string& name, const id& data, Done done) override;
-  /// Waits for the project's running executables, SettleSeconds of real
-  /// time at most: one still running then is left to its time-out, which
-  /// the run loop's clock (a script's `wait`) brings.
+  /// Waits for every running executable of this process, whichever app's
+  /// call started it (FunctionRunner::waitForRunning), SettleSeconds of
+  /// real time at most: one still running then is left to its time-out,
+  /// which the run loop's clock (a script's `wait`) brings.
   bool waitUntilIdle() override;
   static constexpr double SettleSeconds = 5;
 

@@ -1,208 +1,187 @@
 #include "Platform/Firebase/Functions/FunctionKeeper.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
-#include <initializer_list>
-#include <iterator>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
-// From the fork on, the keeper runs only async-signal-safe calls: the
-// process it was forked from has threads, whose locks (the allocator's
-// among them) may be held by threads the fork does not have.
+#include "Platform/Firebase/Functions/ProcessChildren.h"
 
 namespace {
 
-void keeperSend(int line, const FunctionKeeper::Report& report) {
-  while (::send(line, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {}
+// The keepers started and not yet reaped: the children of this process
+// that are no call's leftovers; and those of them that are idle. A pid is
+// in as many times as it was started and not reaped (a reaped keeper's pid
+// may be a new keeper's before the first is taken out).
+struct StartedKeepers {
+  std::mutex mutex;  // held while a keeper starts and while leftovers end
+  std::multiset<pid_t> pids;
+  std::vector<std::pair<pid_t, int>> idle;  // their pids and lines
+};
+
+StartedKeepers& startedKeepers() {
+  static auto* shared = new StartedKeepers();  // outlives the threads at exit
+  return *shared;
 }
 
-void keeperReap(pid_t pid, int* status = nullptr) {
-  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {}
-}
-
-// Closes every descriptor but the standard three and the plan's: the
-// process's others include the pipes of its other calls, which a keeper
-// holding them would keep open.
-void keeperCloseOthers(const FunctionKeeper::Plan& plan) {
-  int kept[] = {plan.input, plan.output, plan.errors, plan.line};
-  std::sort(std::begin(kept), std::end(kept));
-  unsigned next = 3;
-  bool closed = true;
-  for (const int fd : kept) {
-    if (fd < static_cast<int>(next)) continue;
-    if (fd > static_cast<int>(next)) closed = ::close_range(next, static_cast<unsigned>(fd) - 1, 0) == 0 && closed;
-    next = static_cast<unsigned>(fd) + 1;
+// Starts a keeper, its line in `line`; answers its pid, or -1 with errno
+// set.
+pid_t startKeeper(int& line) {
+  int ends[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  // Its end is moved past the numbers the keeper's descriptors take.
+  if (ends[1] <= FunctionKeeper::LineDescriptor) {
+    const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, FunctionKeeper::LineDescriptor + 1);
+    ::close(std::exchange(ends[1], moved));
   }
-  if (::close_range(next, ~0U, 0) == 0 && closed) return;
-  // A kernel without close_range: one by one, up to the most a process may
-  // open.
-  const long most = ::sysconf(_SC_OPEN_MAX);
-  for (int fd = 3; fd < (most > 0 ? most : 65536); ++fd)
-    if (!std::binary_search(std::begin(kept), std::end(kept), fd)) ::close(fd);
-}
-
-// The function's process, a vfork of the keeper: it runs on the keeper's
-// memory, the keeper waiting, until the executable replaces it, so nothing
-// of that memory is copied. A group of its own, the plan's pipes as its
-// standard streams, its folder, then the executable; a start that fails
-// leaves its errno in `error`.
-[[noreturn]] void keeperExecFunction(const FunctionKeeper::Plan& plan, volatile int* error) {
-  ::setpgid(0, 0);
-  if (::dup2(plan.input, 0) >= 0 && ::dup2(plan.output, 1) >= 0 && ::dup2(plan.errors, 2) >= 0 &&
-      ::chdir(plan.folder) == 0)
-    ::execve(plan.program, plan.argv, plan.envp);
-  *error = errno;
-  ::_exit(127);
-}
-
-// Reads a decimal number from `text` up to `end`; answers where it stopped.
-const char* keeperNumber(const char* text, const char* end, long& number) {
-  number = 0;
-  for (; text < end && *text >= '0' && *text <= '9'; ++text) number = number * 10 + (*text - '0');
-  return text;
-}
-
-// This process's children, up to `capacity`, from the list the kernel keeps
-// of them; else from the parent of every process in /proc; none when
-// neither can be read.
-void keeperChildren(pid_t* children, size_t capacity, size_t& count) {
-  count = 0;
-  char text[16384];
-  if (const int list = ::open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC); list >= 0) {
-    size_t length = 0;
-    for (ssize_t n; length < sizeof text && ((n = ::read(list, text + length, sizeof text - length)) != 0);) {
-      if (n > 0) length += static_cast<size_t>(n);
-      else if (errno != EINTR) break;
-    }
-    ::close(list);
-    // "PID PID ... ": a number not followed by its blank was cut off; the
-    // next look finds it.
-    for (const char *at = text, *end = text + length; at < end && count < capacity;) {
-      long pid = 0;
-      const char* stop = keeperNumber(at, end, pid);
-      if (stop == at || stop == end || *stop != ' ') break;
-      children[count++] = static_cast<pid_t>(pid);
-      at = stop + 1;
-    }
-    return;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&files, ends[1], FunctionKeeper::LineDescriptor);
+  // Every signal at its default and none blocked, in a group of its own.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  const std::string& keeper = FunctionKeeper::programPath();
+  char* argv[] = {const_cast<char*>(keeper.c_str()), nullptr};
+  char* envp[] = {nullptr};
+  pid_t pid = -1;
+  int error = ends[1] < 0 ? EMFILE : 0;
+  if (error == 0) {
+    StartedKeepers& started = startedKeepers();
+    std::lock_guard lock(started.mutex);
+    error = ::posix_spawn(&pid, keeper.c_str(), &files, &attributes, argv, envp);
+    if (error == 0) started.pids.insert(pid);
   }
-  const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc < 0) return;
-  const pid_t self = ::getpid();
-  for (ssize_t n; count < capacity && (n = ::getdents64(proc, text, sizeof text)) > 0;) {
-    for (ssize_t offset = 0; offset < n && count < capacity;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(text + offset);
-      offset += entry->d_reclen;
-      long pid = 0;
-      const char* name = entry->d_name;
-      const char* nameEnd = name;
-      while (*nameEnd) ++nameEnd;
-      if (nameEnd == name || keeperNumber(name, nameEnd, pid) != nameEnd) continue;
-      // /proc/PID/stat: "PID (COMMAND) STATE PARENT ...", the command
-      // possibly holding blanks and parentheses.
-      char path[32] = "/proc/";
-      size_t at = 6;
-      for (const char* c = name; c < nameEnd && at < sizeof path - 6; ++c) path[at++] = *c;
-      for (const char* c = "/stat"; *c; ++c) path[at++] = *c;
-      path[at] = '\0';
-      const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-      if (file < 0) continue;
-      char stat[512];
-      const ssize_t length = ::read(file, stat, sizeof stat);
-      ::close(file);
-      const char* command = nullptr;  // its closing parenthesis
-      for (ssize_t i = 0; i < length; ++i)
-        if (stat[i] == ')') command = stat + i;
-      const char* parentAt = command ? command + 4 : nullptr;  // past ") S "
-      long parent = 0;
-      if (parentAt && parentAt < stat + length && keeperNumber(parentAt, stat + length, parent) != parentAt &&
-          parent == self)
-        children[count++] = static_cast<pid_t>(pid);
-    }
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  if (ends[1] >= 0) ::close(ends[1]);
+  if (error != 0) {
+    ::close(ends[0]);
+    errno = error;
+    return -1;
   }
-  ::close(proc);
+  line = ends[0];
+  return pid;
 }
 
-// Kills and reaps every child of the keeper, again while the ones it
-// killed leave children of theirs to it, until it has none. A child is
-// signalled only before the keeper reaps it, so its pid is still its own.
-// One that cannot be signalled, or a list that cannot be read, is left.
-void keeperEndChildren() {
+// Sends the plan with the function's streams; answers the errno of a
+// failure, 0 once sent.
+int sendPlan(int line, const FunctionKeeper::Plan& plan) {
+  std::string text = std::string(plan.folder) + '\0' + plan.program + '\0';
+  for (char* const* variable = plan.envp; *variable; ++variable) (text += *variable) += '\0';
+  if (text.size() > FunctionKeeper::PlanBytes) return E2BIG;
+  const int streams[] = {plan.input, plan.output, plan.errors};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof streams)] = {};
+  iovec data{text.data(), text.size()};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof streams);
+  std::memcpy(CMSG_DATA(header), streams, sizeof streams);
   for (;;) {
-    pid_t children[1024];
-    size_t count = 0;
-    keeperChildren(children, std::size(children), count);
-    bool ended = false;
-    for (size_t i = 0; i < count; ++i) {
-      if (::kill(children[i], SIGKILL) != 0) continue;
-      keeperReap(children[i]);
-      ended = true;
-    }
-    const pid_t reaped = ::waitpid(-1, nullptr, WNOHANG);
-    if (reaped < 0 && errno == ECHILD) return;  // none left
-    if (!ended && reaped == 0) return;          // left: they cannot be found or signalled
+    if (::sendmsg(line, &message, MSG_NOSIGNAL) >= 0) return 0;
+    if (errno != EINTR) return errno;
   }
 }
 
-bool keeperFunctionExited(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
-// Waits until the function exits, killing its group when the line asks for
-// it or reaches its end; then ends everything else and answers the
-// function's wait status.
-int keeperAttend(int line, pid_t pid) {
-  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  bool hostThere = true;
-  while (!keeperFunctionExited(pid)) {
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (hostThere) fds[count++] = {line, POLLIN, 0};
-    if (process >= 0) fds[count++] = {process, POLLIN, 0};
-    // Without a pidfd the function is looked at every 50 ms.
-    if (::poll(fds, count, process >= 0 ? -1 : 50) <= 0 || !hostThere || fds[0].revents == 0) continue;
-    char message = 0;
-    const ssize_t n = ::recv(line, &message, sizeof message, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    // A message asks for the end; the line's end says the host is gone.
-    if (n <= 0) hostThere = false;
-    // The function is not reaped: its pid still names its group.
-    ::kill(-pid, SIGKILL);
+// Waits, AnswerSeconds at most, for the keeper's report at `line`; answers
+// whether it came, and `late` when it did not come in time.
+bool receiveInTime(int line, FunctionKeeper::Report& report, bool& late) {
+  pollfd ready{line, POLLIN, 0};
+  const auto limit = static_cast<int>(std::lround(FunctionKeeper::AnswerSeconds * 1000));
+  for (int n; (n = ::poll(&ready, 1, limit)) != 1;) {
+    late = n == 0;
+    if (n == 0 || errno != EINTR) return false;
   }
-  // What is left of its group; its leader, not yet reaped, still holds the id.
-  ::kill(-pid, SIGKILL);
-  int status = 0;
-  keeperReap(pid, &status);
-  if (process >= 0) ::close(process);
-  keeperEndChildren();
-  return status;
+  return FunctionKeeper::receive(line, report);
 }
 
 }  // namespace
 
-pid_t FunctionKeeper::start(const Plan& plan) {
-  // No handler of this process runs in the keeper: it sets every signal to
-  // its default before it takes any.
-  sigset_t all, previous;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t pid = ::fork();
-  if (pid == 0) run(plan);
-  const int error = errno;
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return pid;
+const std::string& FunctionKeeper::programPath() {
+  static const std::string path = [] {
+    std::error_code failed;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return (failed ? std::filesystem::path(ProgramName) : executable.parent_path() / ProgramName).string();
+  }();
+  return path;
+}
+
+FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
+  StartedKeepers& keepers = startedKeepers();
+  for (;;) {
+    Started call;
+    bool idle = false;
+    {
+      std::lock_guard lock(keepers.mutex);
+      if (!keepers.idle.empty()) {
+        std::tie(call.keeper, call.line) = keepers.idle.back();
+        keepers.idle.pop_back();
+        idle = true;
+      }
+    }
+    if (!idle && (call.keeper = startKeeper(call.line)) < 0) {
+      const int error = errno;
+      call.failure = "its keeper " + programPath() + (error == ENOENT ? " is missing" : " cannot be run: ") +
+                     (error == ENOENT ? "" : std::strerror(error));
+      return call;
+    }
+    const int error = sendPlan(call.line, plan);
+    if (error == E2BIG) {
+      release(call.keeper, call.line);
+      call.failure = std::strerror(error);
+      return call;
+    }
+    Report report;
+    bool late = false;
+    if (error == 0 && receiveInTime(call.line, report, late)) {
+      if (report.error == 0) {
+        call.pid = report.pid;
+        return call;
+      }
+      // It could not start the function (its folder): it is idle again.
+      release(call.keeper, call.line);
+      call.failure = std::strerror(report.error);
+      return call;
+    }
+    // Gone (an idle keeper killed from outside), or not answering (stopped):
+    // it is ended, and the call goes to the next idle keeper, else to one
+    // started now.
+    ::kill(call.keeper, SIGKILL);
+    reap(call.keeper, call.line);
+    endLeftovers();
+    if (!idle) {
+      call.failure = late ? "its keeper did not answer" : "its keeper ended before it ran";
+      return call;
+    }
+  }
 }
 
 void FunctionKeeper::askToEnd(int line) {
@@ -219,35 +198,25 @@ bool FunctionKeeper::receive(int line, Report& report) {
   }
 }
 
-void FunctionKeeper::run(const Plan& plan) {
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  // Those that cannot be changed refuse; the rest are at their default,
-  // and the function inherits them so.
-  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
-  keeperCloseOthers(plan);
-  ::setpgid(0, 0);
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+void FunctionKeeper::release(pid_t keeper, int line) {
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  keepers.idle.emplace_back(keeper, line);
+}
 
-  // Back from vfork, the executable runs (and its group is made), or its
-  // start failed.
-  volatile int startError = 0;
-  const pid_t pid = ::vfork();
-  if (pid == 0) keeperExecFunction(plan, &startError);
-  Report report;
-  report.error = pid < 0 ? errno : startError;
-  for (const int fd : {plan.input, plan.output, plan.errors}) ::close(fd);
-  report.pid = pid > 0 ? pid : 0;
-  keeperSend(plan.line, report);
-  if (report.error != 0) {
-    if (pid > 0) keeperReap(pid);
-    ::_exit(0);
-  }
-  report.status = keeperAttend(plan.line, pid);
-  keeperSend(plan.line, report);
-  ::_exit(0);
+void FunctionKeeper::reap(pid_t keeper, int line, int* status) {
+  ::close(line);
+  while (::waitpid(keeper, status, 0) < 0 && errno == EINTR) {}
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  if (const auto at = keepers.pids.find(keeper); at != keepers.pids.end()) keepers.pids.erase(at);
+}
+
+void FunctionKeeper::endLeftovers() {
+  int reaper = 0;
+  if (::prctl(PR_GET_CHILD_SUBREAPER, &reaper) != 0 || reaper == 0) return;
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  ProcessChildren::endAll(
+      [](pid_t child, void* pids) { return static_cast<std::multiset<pid_t>*>(pids)->contains(child); }, &keepers.pids);
 }

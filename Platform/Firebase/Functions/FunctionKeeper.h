@@ -1,32 +1,54 @@
 #pragma once
-// The keeper of one call's processes: a small process that this process
-// forks for each executable it runs, which starts the executable and ends
-// whatever the call started, even when this process is gone.
+// The keepers of the calls' processes: a small program of their own
+// (function-keeper, Keeper/main.cpp, beside this process's executable),
+// each serving one call at a time: it starts the call's executable and ends
+// whatever the call started, even when this process is gone. A keeper is
+// started with posix_spawn, which copies nothing of this process's memory
+// or page tables, and once its call is over it waits for another: a call
+// takes an idle keeper, and starts one only when none is idle.
 //
-// The keeper is the reaper of its descendants' orphans
+// A keeper is the reaper of its descendants' orphans
 // (PR_SET_CHILD_SUBREAPER), so everything the function starts, in its
 // process group or in a session of its own, is the keeper's once its
 // parents are gone, and nothing else is. When the function exits, the
 // keeper kills the rest of its group, then kills and reaps each of its own
-// children until it has none, reports the function's exit status and
-// exits. Its line to this process (a socket pair, the other end held here
-// only) asks it to kill the function's group, by a message, and tells it
-// this process is gone, by reaching its end: a process killed outright
-// (SIGKILL) has its calls ended so too.
+// children until it has none and reports the function's exit status. Its
+// line to this process (a socket pair, the other end held here only)
+// brings it each call's plan, asks it to kill the function's group, by a
+// message, and tells it this process is gone, by reaching its end: a
+// process killed outright (SIGKILL) has its calls ended so too. TERM, INT
+// or HUP sent to a keeper ends its call the same way before the keeper
+// ends by the signal. A keeper that is stopped (SIGSTOP) goes on when this
+// process ends.
 //
-// The keeper is in a process group of its own, so that the signals a
+// The function is killed when its keeper dies. What a keeper killed from
+// outside leaves comes back to this process when it is the reaper of its
+// descendants' orphans (the host is), and `endLeftovers` ends it.
+//
+// A keeper is in a process group of its own, so that the signals a
 // terminal sends to this process's group (Ctrl-C) reach it through this
 // process only, which ends its calls itself.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <string>
+
 class FunctionKeeper {
  public:
-  /// Everything the keeper needs, made before the fork: after it the keeper
-  /// allocates nothing and calls only async-signal-safe functions, as a
-  /// fork of a process with threads must.
+  /// The keeper program's file name.
+  static constexpr const char* ProgramName = "function-keeper";
+  /// The keeper's descriptor of its line; its standard streams are
+  /// /dev/null.
+  static constexpr int LineDescriptor = 3;
+  /// The most a call's plan (its folder, program and environment) may hold.
+  static constexpr size_t PlanBytes = 128 * 1024;
+  /// How long, in real time, a keeper may take to start a call or to end
+  /// it when asked before it is killed (a function stopped it).
+  static constexpr double AnswerSeconds = 2;
+
+  /// A call.
   struct Plan {
     const char* program;
-    char* const* argv;
     char* const* envp;
     /// The folder the function runs in.
     const char* folder;
@@ -34,28 +56,47 @@ class FunctionKeeper {
     int input;
     int output;
     int errors;
-    /// The keeper's end of its line; every other descriptor is closed in
-    /// the keeper.
-    int line;
   };
-  /// What the keeper reports on its line: once the function runs or could
-  /// not be started, then once it and everything it started are reaped.
+  /// What a keeper reports on its line for a call: once the function is
+  /// about to run (its pid) or could not be started (the errno), then once
+  /// it and everything it started are reaped (its wait status, and the
+  /// errno of an executable that could not be run).
   struct Report {
     pid_t pid = 0;   // the function's, its process group's too
     int error = 0;   // the errno of a start that failed
     int status = 0;  // the function's wait status, in the second report
   };
+  /// A call handed to a keeper, or why it could not be.
+  struct Started {
+    pid_t keeper = 0;
+    int line = -1;
+    /// The function's pid.
+    pid_t pid = 0;
+    /// Empty once the function runs.
+    std::string failure;
+  };
 
-  /// Forks the keeper, which starts the function at once; answers its pid,
-  /// or -1 with errno set. Its first report says how the start went.
-  static pid_t start(const Plan& plan);
+  /// The keeper program: beside this process's executable.
+  static const std::string& programPath();
+  /// Hands the call to a keeper, an idle one else one started now, and
+  /// waits for its first report (AnswerSeconds at most: a keeper that does
+  /// not answer is killed, and another started). The keeper then serves
+  /// this call only, until it is released or reaped.
+  static Started start(const Plan& plan);
   /// Asks the keeper at `line` to kill the function's process group (it
   /// does so while the function is not reaped). Never raises SIGPIPE.
   static void askToEnd(int line);
   /// Reads the keeper's next report; answers false at the line's end (the
   /// keeper is gone) or on an error.
   static bool receive(int line, Report& report);
-
- private:
-  [[noreturn]] static void run(const Plan& plan);
+  /// A keeper whose call reported its end is idle again.
+  static void release(pid_t keeper, int line);
+  /// Waits for a keeper that did not report its call's end to end, and
+  /// reaps it; closes its line.
+  static void reap(pid_t keeper, int line, int* status = nullptr);
+  /// Ends and reaps what keepers killed from outside left to this process:
+  /// every child of it but the keepers it started and has not reaped, when
+  /// it is the reaper of its descendants' orphans (else nothing comes back
+  /// to it, and nothing is done).
+  static void endLeftovers();
 };

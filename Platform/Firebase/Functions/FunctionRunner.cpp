@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -32,6 +34,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/EndingSignals.h"
 
 extern char** environ;
 
@@ -43,19 +46,20 @@ struct FunctionProcess::State {
   std::mutex mutex;
   pid_t pid = 0;     // the function's, and its group's
   pid_t keeper = 0;  // the process that started it and reaps it (FunctionKeeper)
-  int line = -1;     // to the keeper; closed once the keeper is reaped
+  int wake = -1;     // tells the call's thread of an ending; closed by it at its end
   bool endAsked = false;
   Ending ending = Ending::none;
   std::string name;
   double timeout = 0;
 
-  /// Has the keeper kill the group (it does while the function is not
-  /// reaped, so a group id taken by another is never hit); the first
-  /// ending wins.
+  /// Has the call's thread ask the keeper to kill the group (it does while
+  /// the function is not reaped, so a group id taken by another is never
+  /// hit), and kill the keeper when it has not ended the call
+  /// FunctionKeeper::AnswerSeconds later; the first ending wins.
   void end(Ending why) {
     std::lock_guard lock(mutex);
     if (ending == Ending::none) ending = why;
-    if (line >= 0 && !std::exchange(endAsked, true)) FunctionKeeper::askToEnd(line);
+    if (wake >= 0 && !std::exchange(endAsked, true)) ::eventfd_write(wake, 1);
   }
 };
 
@@ -124,33 +128,60 @@ void passFunctionErrorLines(const std::string& name, std::string& pending, bool 
 struct FunctionExit {
   std::string output;
   int status = 0;
+  int startError = 0;  // the errno of an executable that could not be run
   FunctionState::Ending ending = FunctionState::Ending::none;
   bool keeperReaped = false;
+  bool keeperKilled = false;
+};
+
+struct FunctionStreams {
+  int line;  // to the keeper
+  int wake;  // FunctionState::wake
+  int input;
+  int output;
+  int errors;
 };
 
 // The thread of one executable: feeds its input, reads its outputs until
 // its keeper reports that the function and everything it started are
-// reaped. The keeper, which exits then, is reaped here only when it did
-// not report: its end is then the function's.
-FunctionExit attendFunction(FunctionState& state, int input, int output, int errors, std::string inputText) {
+// reaped. An ending asked of the call is passed to the keeper; a keeper
+// that has not ended the call FunctionKeeper::AnswerSeconds later (a
+// function stopped it) is killed. A keeper that did not report is reaped
+// here: its end is then the function's, and what it left is ended
+// (FunctionKeeper::endLeftovers).
+FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::string inputText) {
+  using Clock = std::chrono::steady_clock;
   FunctionExit exit;
   std::string errorText;
   size_t written = 0;
-  const int line = state.line;  // closed by this thread only
+  auto [line, wake, input, output, errors] = streams;
   bool reported = false, keeperDone = false;
+  bool& keeperKilled = exit.keeperKilled;
+  std::optional<Clock::time_point> endBy;  // once the keeper was asked to end the call
   if (inputText.empty()) ::close(std::exchange(input, -1));
   for (;;) {
+    if (!keeperDone && !keeperKilled && endBy && Clock::now() >= *endBy) {
+      // Not reaped by this thread yet: the pid is the keeper's still.
+      ::kill(state.keeper, SIGKILL);
+      keeperKilled = true;
+    }
     std::vector<pollfd> fds;
     if (input >= 0) fds.push_back({input, POLLOUT, 0});
     if (output >= 0) fds.push_back({output, POLLIN, 0});
     if (errors >= 0) fds.push_back({errors, POLLIN, 0});
     if (!keeperDone) fds.push_back({line, POLLIN, 0});
+    if (!keeperDone && !endBy) fds.push_back({wake, POLLIN, 0});
     if (fds.empty()) break;
     // Once the keeper is done nothing holds the pipes any more; what is in
     // them gets 2 s to be read.
-    const int ready = ::poll(fds.data(), fds.size(), keeperDone ? 2000 : -1);
+    int timeout = keeperDone ? 2000 : -1;
+    if (!keeperDone && endBy && !keeperKilled)
+      timeout = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(std::max(*endBy - Clock::now(), Clock::duration::zero()))
+              .count());
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) break;
+    if (ready == 0 && keeperDone) break;
     for (const pollfd& fd : fds) {
       if (fd.revents == 0) continue;
       if (fd.fd == input) {
@@ -169,12 +200,27 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
         const bool open = readFunctionOutput(errors, errorText);
         passFunctionErrorLines(state.name, errorText, errorText.size() > 65536);
         if (!open) ::close(std::exchange(errors, -1));
+      } else if (fd.fd == wake) {
+        eventfd_t asked = 0;
+        ::eventfd_read(wake, &asked);
+        FunctionKeeper::askToEnd(line);
+        endBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(FunctionKeeper::AnswerSeconds));
       } else if (fd.fd == line) {
         // The end report, else the line's end: a keeper that did not report
-        // was killed from outside.
+        // was killed from outside (or here). The function was killed with
+        // it; what else it left comes back to this process, when it is the
+        // reaper of orphans, once the keeper is reaped.
         FunctionKeeper::Report report;
         reported = FunctionKeeper::receive(line, report);
-        if (reported) exit.status = report.status;
+        if (reported) {
+          exit.status = report.status;
+          exit.startError = report.error;
+        } else {
+          FunctionKeeper::reap(state.keeper, line, &exit.status);
+          exit.keeperReaped = true;
+          FunctionKeeper::endLeftovers();
+        }
         keeperDone = true;
       }
     }
@@ -183,12 +229,8 @@ FunctionExit attendFunction(FunctionState& state, int input, int output, int err
   for (int fd : {input, output, errors})
     if (fd >= 0) ::close(fd);
   passFunctionErrorLines(state.name, errorText, true);
-  if (!reported) {
-    while (::waitpid(state.keeper, &exit.status, 0) < 0 && errno == EINTR) {}
-    exit.keeperReaped = true;
-  }
   std::lock_guard lock(state.mutex);
-  ::close(std::exchange(state.line, -1));
+  ::close(std::exchange(state.wake, -1));
   exit.ending = state.ending;
   return exit;
 }
@@ -202,6 +244,8 @@ const NSString* functionAnswerText(const NSDictionary& dictionary, std::string_v
 // What the executable's exit and output answer.
 FunctionRunner::Answer functionAnswerOf(const FunctionState& state, const FunctionExit& exit) {
   const std::string& name = state.name;
+  if (exit.startError != 0)
+    return functionInternalError("The function " + name + " cannot be started: " + std::strerror(exit.startError));
   switch (exit.ending) {
     case FunctionState::Ending::timedOut: {
       char seconds[32];
@@ -336,65 +380,16 @@ void runFunctionBuiltin(const FunctionBuiltin& builtin, const FunctionRunner::Re
   });
 }
 
-// TERM, INT and HUP end the running calls as the process's normal end
-// does, then take their own action, so that whoever waits for the process
-// sees it ended by the signal. The handler only writes the signal's number
-// to a pipe; a thread of its own does the rest. (A process killed outright
-// has its calls ended by their keepers.)
-int functionEndingSignals[2] = {-1, -1};
-
-void noteFunctionEndingSignal(int signal) {
-  const int saved = errno;
-  const auto number = static_cast<unsigned char>(signal);
-  [[maybe_unused]] const ssize_t written = ::write(functionEndingSignals[1], &number, 1);
-  errno = saved;
-}
-
-void endFunctionsOnSignals() {
-  if (::pipe2(functionEndingSignals, O_CLOEXEC) != 0) return;
-  ::fcntl(functionEndingSignals[1], F_SETFL, O_NONBLOCK);
-  std::thread([] {
-    unsigned char number = 0;
-    for (ssize_t n; (n = ::read(functionEndingSignals[0], &number, 1)) != 0;) {
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      FunctionRunner::stopAll();
-      const int signal = number;
-      ::signal(signal, SIG_DFL);
-      sigset_t only;
-      sigemptyset(&only);
-      sigaddset(&only, signal);
-      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-      ::raise(signal);
-    }
-  }).detach();
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    // One this process ignores (nohup, a background job) stays ignored,
-    // and one that another part of it handles stays that part's.
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
-      continue;
-    struct sigaction noted {};
-    noted.sa_handler = &noteFunctionEndingSignal;
-    sigemptyset(&noted.sa_mask);
-    // Reads that the signal interrupts (the host's script) go on: the
-    // process ends from the thread.
-    noted.sa_flags = SA_RESTART;
-    ::sigaction(signal, &noted, nullptr);
-  }
-}
-
 // Starts the executable through its keeper and hands it to a thread of its
 // own.
 std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder, const FunctionRunner::Request& request,
                                                          const FunctionRunner::Reply& reply) {
   static const bool prepared = [] {
-    // The app ends either way (Runtime/ProcessExit.h), or by a signal.
+    // The app ends either way (Runtime/ProcessExit.h), or by a signal the
+    // host handles.
     std::atexit(&FunctionRunner::stopAll);
     std::at_quick_exit(&FunctionRunner::stopAll);
-    endFunctionsOnSignals();
+    EndingSignals::addEnding(&FunctionRunner::stopAll);
     return true;
   }();
   (void)prepared;
@@ -407,13 +402,14 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     return nullptr;
   };
 
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, line[2] = {-1, -1};
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  int wake = -1;
   auto closeAll = [&] {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], line[0], line[1]})
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], wake})
       if (fd >= 0) ::close(fd);
   };
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
-      ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, line) != 0) {
+      (wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) < 0) {
     const int why = errno;
     closeAll();
     return cannotStart(std::strerror(why));
@@ -425,46 +421,42 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::string argument0 = program;
-  char* argv[] = {argument0.data(), nullptr};
-  const pid_t keeper =
-      FunctionKeeper::start({program.c_str(), argv, envp.data(), folderPath.c_str(), in[0], out[1], err[1], line[1]});
-  const int forkError = errno;
-  for (int* fd : {&in[0], &out[1], &err[1], &line[1]}) ::close(std::exchange(*fd, -1));
-  if (keeper < 0) {
+  // The keeper reports the pid before the executable runs: a function
+  // that stops its keeper at once cannot hold the start back.
+  const FunctionKeeper::Started started =
+      FunctionKeeper::start({program.c_str(), envp.data(), folderPath.c_str(), in[0], out[1], err[1]});
+  for (int* fd : {&in[0], &out[1], &err[1]}) ::close(std::exchange(*fd, -1));
+  if (!started.failure.empty()) {
     closeAll();
-    return cannotStart(std::strerror(forkError));
-  }
-  FunctionKeeper::Report started;
-  const bool reported = FunctionKeeper::receive(line[0], started);
-  if (!reported || started.error != 0) {
-    closeAll();
-    while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {}
-    return cannotStart(reported ? std::strerror(started.error) : "its keeper ended before it ran");
+    return cannotStart(started.failure);
   }
   state->pid = started.pid;
-  state->keeper = keeper;
-  state->line = line[0];
+  state->keeper = started.keeper;
+  state->wake = wake;
   for (int fd : {in[1], out[0], err[0]}) setFunctionPipeNonBlocking(fd);
   {
     std::lock_guard lock(runningFunctions().mutex);
     runningFunctions().states.insert(state);
   }
   runningFunctions().changed.notify_all();
-  std::thread([state, input = in[1], output = out[0], errors = err[0], text = functionInputOf(request),
-               reply = FunctionRunner::Reply(reply)]() mutable {
+  std::thread([state, streams = FunctionStreams{started.line, wake, in[1], out[0], err[0]},
+               text = functionInputOf(request), reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    FunctionExit exit = attendFunction(*state, input, output, errors, std::move(text));
+    FunctionExit exit = attendFunction(*state, streams, std::move(text));
     timespec none{};
     while (::sigtimedwait(&pipe, nullptr, &none) > 0) {}
-    const bool keeperReaped = exit.keeperReaped;
+    const bool keeperReaped = exit.keeperReaped, keeperKilled = exit.keeperKilled;
     if (exit.ending != FunctionState::Ending::stopped)
       DispatchQueue::main().async(
           [state, exit = std::move(exit), reply = std::move(reply)] { reply(functionAnswerOf(*state, exit)); });
+    // A keeper that reported has reaped all of the call and takes the next
+    // (one killed meanwhile is reaped), before the call counts as done.
+    if (keeperKilled && !keeperReaped) FunctionKeeper::reap(state->keeper, streams.line);
+    else if (!keeperReaped) FunctionKeeper::release(state->keeper, streams.line);
     {
       RunningFunctions& all = runningFunctions();
       std::lock_guard lock(all.mutex);
@@ -472,10 +464,6 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
       ++all.finished;
       all.changed.notify_all();
     }
-    // Only now: the keeper has reaped all of the call and only exits, which
-    // takes as long as its fork did.
-    if (!keeperReaped)
-      while (::waitpid(state->keeper, nullptr, 0) < 0 && errno == EINTR) {}
   }).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {

@@ -22,14 +22,18 @@
 // is killed and the call fails with DEADLINE_EXCEEDED. When the process
 // exits, whatever it started is killed and reaped, in its group or out of
 // it (a child in a session of its own), before the call answers: the
-// keeper is the reaper of the call's orphans. The app's end (exit or
-// quick_exit) ends every call so, and so does SIGTERM, SIGINT or SIGHUP,
+// keeper is the reaper of the call's orphans. A keeper that does not end
+// its call when asked (a function stopped it) is killed
+// FunctionKeeper::AnswerSeconds later, and what it left is ended here.
+// The app's end (exit or quick_exit) ends every call so, and so does
+// SIGTERM, SIGINT or SIGHUP where the host handles them (EndingSignals.h),
 // which then takes its default action; when the app is killed outright,
 // the keepers end the calls.
 //
 // Each running executable has a thread of its own that feeds its input,
-// reads its output and reaps its keeper; the answer is posted to the main
-// queue. Calls start on the main thread.
+// reads its output and, once the keeper reported, leaves the keeper idle
+// for the next call (or reaps one that did not report); the answer is
+// posted to the main queue. Calls start on the main thread.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -87,7 +91,9 @@ class FunctionRunner {
   /// queue then). The host's settle.
   static bool waitForRunning(double limitSeconds);
   /// Ends every running call, and any that starts meanwhile, and waits for
-  /// their threads: the app's end. Their answers are dropped.
+  /// their threads (a keeper that does not end its call is killed
+  /// FunctionKeeper::AnswerSeconds after it was asked): the app's end.
+  /// Their answers are dropped.
   static void stopAll();
 };
 

@@ -1,0 +1,146 @@
+#include "Platform/Firebase/Functions/ProcessChildren.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+
+namespace {
+
+// Reads a decimal number from `text` up to `end`; answers where it stopped.
+const char* childrenNumber(const char* text, const char* end, long& number) {
+  number = 0;
+  for (; text < end && *text >= '0' && *text <= '9'; ++text) number = number * 10 + (*text - '0');
+  return text;
+}
+
+// Whether a directory entry's name is a number, which it answers in `number`.
+bool childrenEntryNumber(const dirent64& entry, long& number) {
+  const char* name = entry.d_name;
+  const char* end = name;
+  while (*end) ++end;
+  return end != name && childrenNumber(name, end, number) == end;
+}
+
+// Reads the file `path` of the folder `at` into `text`; answers its length,
+// or -1 when it cannot be opened.
+ssize_t childrenReadFile(int at, const char* path, char* text, size_t capacity) {
+  const int file = ::openat(at, path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  size_t length = 0;
+  for (ssize_t n; length < capacity && (n = ::read(file, text + length, capacity - length)) != 0;) {
+    if (n > 0) length += static_cast<size_t>(n);
+    else if (errno != EINTR) break;
+  }
+  ::close(file);
+  return static_cast<ssize_t>(length);
+}
+
+// Writes "DIRECTORY/FILE" into `path`, which holds 64 bytes.
+void childrenPath(char* path, const char* directory, const char* file) {
+  size_t at = 0;
+  for (const char* c = directory; *c && at < 40; ++c) path[at++] = *c;
+  path[at++] = '/';
+  for (const char* c = file; *c && at < 63; ++c) path[at++] = *c;
+  path[at] = '\0';
+}
+
+// The children of each thread, from the kernel's lists; false when there
+// are none to read (a kernel without them).
+bool childrenOfThreads(pid_t* children, size_t capacity, size_t& count) {
+  const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return false;
+  bool listed = false;
+  char entries[4096];
+  for (ssize_t n; count < capacity && (n = ::getdents64(tasks, entries, sizeof entries)) > 0;) {
+    for (ssize_t offset = 0; offset < n && count < capacity;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      long thread = 0;
+      if (!childrenEntryNumber(*entry, thread)) continue;
+      char path[64];
+      childrenPath(path, entry->d_name, "children");
+      char text[16384];
+      const ssize_t length = childrenReadFile(tasks, path, text, sizeof text);
+      if (length < 0) continue;  // a thread that ended meanwhile, or no list
+      listed = true;
+      // "PID PID ... ": a number not followed by its blank was cut off.
+      for (const char *at = text, *end = text + length; at < end && count < capacity;) {
+        long pid = 0;
+        const char* stop = childrenNumber(at, end, pid);
+        if (stop == at || stop == end || *stop != ' ') break;
+        children[count++] = static_cast<pid_t>(pid);
+        at = stop + 1;
+      }
+    }
+  }
+  ::close(tasks);
+  return listed;
+}
+
+// The children, from the parent of every process in /proc.
+void childrenOfParents(pid_t* children, size_t capacity, size_t& count) {
+  const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return;
+  const pid_t self = ::getpid();
+  char entries[16384];
+  for (ssize_t n; count < capacity && (n = ::getdents64(proc, entries, sizeof entries)) > 0;) {
+    for (ssize_t offset = 0; offset < n && count < capacity;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      long pid = 0;
+      if (!childrenEntryNumber(*entry, pid)) continue;
+      char path[64];
+      childrenPath(path, entry->d_name, "stat");
+      // "PID (COMMAND) STATE PARENT ...", the command possibly holding
+      // blanks and parentheses.
+      char stat[512];
+      const ssize_t length = childrenReadFile(proc, path, stat, sizeof stat);
+      const char* command = nullptr;  // its closing parenthesis
+      for (ssize_t i = 0; i < length; ++i)
+        if (stat[i] == ')') command = stat + i;
+      const char* parentAt = command ? command + 4 : nullptr;  // past ") S "
+      long parent = 0;
+      if (parentAt && parentAt < stat + length && childrenNumber(parentAt, stat + length, parent) != parentAt &&
+          parent == self)
+        children[count++] = static_cast<pid_t>(pid);
+    }
+  }
+  ::close(proc);
+}
+
+void childrenReap(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
+}  // namespace
+
+size_t ProcessChildren::list(pid_t* children, size_t capacity) {
+  size_t count = 0;
+  if (!childrenOfThreads(children, capacity, count)) childrenOfParents(children, capacity, count);
+  return count;
+}
+
+void ProcessChildren::endAll(Spared spared, void* context) {
+  for (;;) {
+    pid_t children[1024];
+    const size_t count = list(children, std::size(children));
+    bool ended = false;
+    for (size_t i = 0; i < count; ++i) {
+      if ((spared && spared(children[i], context)) || ::kill(children[i], SIGKILL) != 0) continue;
+      childrenReap(children[i]);
+      ended = true;
+    }
+    if (spared) {
+      if (!ended) return;
+      continue;
+    }
+    const pid_t reaped = ::waitpid(-1, nullptr, WNOHANG);
+    if (reaped < 0 && errno == ECHILD) return;  // none left
+    if (!ended && reaped == 0) return;          // left: they cannot be found or signalled
+  }
+}

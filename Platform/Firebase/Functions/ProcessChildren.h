@@ -1,0 +1,29 @@
+#pragma once
+// This process's children, and their end: a function keeper ends all of
+// its own so once its function exits (FunctionKeeper.h), and the app what
+// a keeper killed from outside left to it.
+//
+// The children are read from the kernel's list of each thread's children
+// (/proc/self/task/TID/children), else from the parent of every process in
+// /proc. Nothing here allocates: the keeper program, which runs it, stays
+// small.
+#include <sys/types.h>
+
+#include <cstddef>
+
+class ProcessChildren {
+ public:
+  /// Up to `capacity` of this process's children into `children`; answers
+  /// how many (none when no list can be read).
+  static size_t list(pid_t* children, size_t capacity);
+
+  /// Whether a child is spared by `endAll`.
+  using Spared = bool (*)(pid_t child, void* context);
+  /// Kills (SIGKILL) and reaps each child that `spared` does not spare,
+  /// again while the ones it killed leave children of theirs to this
+  /// process (the reaper of its descendants' orphans), until none is left.
+  /// A child is signalled only before this process reaps it, so its pid is
+  /// still its own; one that cannot be signalled is left. Without `spared`
+  /// every child is the caller's: those no list shows are reaped too.
+  static void endAll(Spared spared = nullptr, void* context = nullptr);
+};
