@@ -147,7 +147,8 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
         idle = true;
       }
     }
-    if (!idle && (call.keeper = startKeeper(call.line)) < 0) {
+    if (!idle) call.keeper = startKeeper(call.line);
+    if (call.keeper < 0) {
       const int error = errno;
       call.failure = "its keeper " + programPath() + (error == ENOENT ? " is missing" : " cannot be run: ") +
                      (error == ENOENT ? "" : std::strerror(error));

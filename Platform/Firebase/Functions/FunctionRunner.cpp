@@ -408,8 +408,9 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], wake})
       if (fd >= 0) ::close(fd);
   };
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
-      (wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) < 0) {
+  const bool piped = ::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0;
+  if (piped) wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
     const int why = errno;
     closeAll();
     return cannotStart(std::strerror(why));
