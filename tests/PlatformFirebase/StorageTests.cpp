@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
+#include "Platform/Firebase/App/AppClients.h"
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Storage/FIRStorage.h"
@@ -290,9 +293,50 @@ TEST_F(StorageTest, InjectedFaultsAndAMissingBucketFailThroughTheCompletion) {
   EXPECT_FALSE(put(root->child("other.txt"), "fine").error);
   EXPECT_EQ(storage()->bucket()->list("").size(), 2u);
 
-  Outcome noBucket = put(storage("")->reference()->child("a.txt"), "x");
-  ASSERT_TRUE(noBucket.error);
-  EXPECT_EQ(noBucket.error->code(), FIRStorage::bucketUnavailable);
+  // No bucket, and one too long to be a folder's name: no storage, and
+  // every operation fails.
+  for (const std::string& bucket : {std::string(), std::string(256, 'b')}) {
+    SCOPED_TRACE(bucket.size());
+    const Ref<FIRStorage> none = storage(bucket);
+    EXPECT_FALSE(none->bucket());
+    EXPECT_EQ(none->unavailableReason(), "the project photos names no storage bucket that can be used");
+    Outcome noBucket = put(none->reference()->child("a.txt"), "x");
+    ASSERT_TRUE(noBucket.error);
+    EXPECT_EQ(noBucket.error->code(), FIRStorage::bucketUnavailable);
+  }
+  EXPECT_TRUE(storage(std::string(255, 'b'))->bucket()) << "the longest name a folder takes";
+}
+
+TEST_F(StorageTest, ABucketFolderTheSystemRefusesIsAReasonNotAStop) {
+  std::string reason;
+  const auto store = storage()->app()->embeddedDatabase(&reason);
+  ASSERT_TRUE(store) << reason;
+  const fs::path tooLong = folder.path / "photos" / "storage" / std::string(300, 'b');
+  EXPECT_FALSE(StorageBucket::open(tooLong, store, &reason));
+  EXPECT_NE(reason.find("cannot be made: File name too long"), std::string::npos) << reason;
+  std::ofstream(folder.path / "photos" / "storage" / "taken") << "a file";
+  EXPECT_FALSE(StorageBucket::open(folder.path / "photos" / "storage" / "taken", store, &reason));
+  EXPECT_NE(reason.find("cannot be made"), std::string::npos) << reason;
+}
+
+// A client whose set-up fails is not kept: the next call sets one up anew.
+struct SetUpClient {
+  int setUps = 0;
+};
+
+TEST_F(StorageTest, AClientWhoseSetUpThrowsIsNotKept) {
+  storage();  // configures an app
+  const Ref<FIRApp> app = FIRApp::appNamed("storage-app-photos-bucket");
+  ASSERT_TRUE(app);
+  EXPECT_THROW(AppClients<SetUpClient>::of(
+                   app, "clientForApp:", [](SetUpClient&) { throw std::runtime_error("set-up failed"); }),
+               std::runtime_error);
+  EXPECT_FALSE(AppClients<SetUpClient>::made().contains(app.get()));
+  const Ref<SetUpClient> client = AppClients<SetUpClient>::of(app, "clientForApp:", [](SetUpClient& c) { ++c.setUps; });
+  EXPECT_EQ(client->setUps, 1);
+  EXPECT_EQ(AppClients<SetUpClient>::of(app, "clientForApp:", [](SetUpClient& c) { ++c.setUps; }), client);
+  EXPECT_EQ(client->setUps, 1);
+  AppClients<SetUpClient>::made().clear();
 }
 
 }  // namespace StorageTests

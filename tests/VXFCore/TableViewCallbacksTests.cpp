@@ -18,6 +18,7 @@
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UIColor.h"
@@ -495,12 +496,29 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
 
 namespace {
 
-TEST_F(TableViewCallbacksTest, TheLinkFunctionDecidesEachNavigationWithAURL) {
-  auto web = std::make_shared<VXWebView>();
-  web->initWithFrame(CGRectMake(0, 0, 320, 200));
-  web->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
-  screen_->objectUniqueIdIndexer()->setObject(web);
-  web->setAllFoundationProtocolsTo(screen_);
+class WebCallbacksTest : public TableViewCallbacksTest {
+ protected:
+  void SetUp() override {
+    TableViewCallbacksTest::SetUp();
+    web_ = std::make_shared<VXWebView>();
+    web_->initWithFrame(CGRectMake(0, 0, 320, 200));
+    web_->setObjectUniqueIdIndexer(screen_->objectUniqueIdIndexer());
+    screen_->objectUniqueIdIndexer()->setObject(web_);
+    web_->setAllFoundationProtocolsTo(screen_);
+  }
+  void TearDown() override {
+    WKWebView::setScriptEvaluator(nullptr);
+    TableViewCallbacksTest::TearDown();
+  }
+  void finishNavigation() {
+    objc::send<void>(screen_, std::string(WKNavigationDelegate::didFinishSelector), web_->webView(),
+                     std::make_shared<WKNavigation>());
+  }
+  Ref<VXWebView> web_;
+};
+
+TEST_F(WebCallbacksTest, TheLinkFunctionDecidesEachNavigationWithAURL) {
+  const Ref<VXWebView>& web = web_;
   const std::string decide(WKNavigationDelegate::decidePolicySelector);
   const auto decision = [&](const Ref<NSURL>& url) {
     std::vector<NSInteger> policies;
@@ -544,9 +562,43 @@ TEST_F(TableViewCallbacksTest, TheLinkFunctionDecidesEachNavigationWithAURL) {
   // Finishing runs its function with the web view's model.
   addFunction("webView:didFinishNavigation", {A::notNullClass(VXWebView::staticClass(), "web view")}, nullptr,
               "finished");
-  objc::send<void>(screen_, std::string(WKNavigationDelegate::didFinishSelector), web->webView(),
-                   std::make_shared<WKNavigation>());
+  finishNavigation();
   EXPECT_EQ(calls, std::vector<std::string>{"finished VXWebView"});
+}
+
+TEST_F(WebCallbacksTest, UnderTestsThePageIsMeasuredElevenTimesBeforeTheFinishFunctionRuns) {
+  ManualMainLoop loop;
+  web_->setAutoHeightBasedOnContent(true);
+  addFunction("webView:didFinishNavigation", {A::notNullClass(VXWebView::staticClass(), "web view")}, nullptr,
+              "finished");
+  WKWebView::setScriptEvaluator([](const WKWebView&, const std::string& script) {
+    calls.push_back(script);
+    return WKWebView::ScriptAnswer{};
+  });
+  const std::string measure = "document.documentElement.scrollHeight";
+  std::vector<std::string> expected(11, measure);
+  expected.push_back("finished VXWebView");
+  finishNavigation();
+  EXPECT_EQ(calls, expected);
+
+  // The app measures on the main queue, at 0, 0.5, ..., 5 s after the
+  // navigation finished.
+  calls.clear();
+  {
+    ScopedSetting<bool> app(&VXFRunningTestsHelper::isRunningTests, &VXFRunningTestsHelper::setRunningTests, false);
+    finishNavigation();
+    EXPECT_EQ(calls, std::vector<std::string>{"finished VXWebView"});
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls.size(), 2u) << "the first run comes at once";
+    loop.clock->advance(4.9);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls.size(), 11u);
+    loop.clock->advance(0.1);
+    RunLoop::main().runUntilIdle();
+    expected.pop_back();
+    expected.insert(expected.begin(), "finished VXWebView");
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 }  // namespace

@@ -362,15 +362,23 @@ TEST(BackendEndToEnd, HelpListsTheBackendsCommandsInEveryApp) {
   fs::remove_all(folder);
 }
 
+/// Writes the fixture app `fixture` into `bundle`, its backend options
+/// replaced by the property list `options`.
+void writeAppWithOptions(const std::string& fixture, const fs::path& bundle, const std::string& options) {
+  std::ifstream in(AppRun::fixture(fixture) / "VXApplication.bundle" / "app.json");
+  const std::string description{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string member = "\"firebaseConfigData\": \"";
+  const size_t start = description.find(member);
+  ASSERT_NE(start, std::string::npos) << fixture;
+  const size_t end = description.find('"', start + member.size());
+  fs::create_directories(bundle / "VXApplication.bundle");
+  std::ofstream(bundle / "VXApplication.bundle" / "app.json")
+      << description.substr(0, start + member.size()) << Base64::encode(options) << description.substr(end);
+}
+
 TEST(BackendEndToEnd, AConfigurationTextHoldingANulIsRefusedByItsKeyAndTheAppRunsWithoutABackend) {
   const fs::path folder = testFolder("zendry-backend-nul");
   fs::remove_all(folder);
-  std::ifstream in(AppRun::fixture("backend") / "VXApplication.bundle" / "app.json");
-  const std::string description{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::string member = "\"firebaseConfigData\": \"";
-  const size_t start = description.find(member) + member.size();
-  const size_t end = description.find('"', start);
-  ASSERT_NE(end, std::string::npos);
   // Cut at the NUL, the binary list would name the project "backend".
   const std::string nul("backend\0demo", 12);
   struct Case {
@@ -385,9 +393,7 @@ TEST(BackendEndToEnd, AConfigurationTextHoldingANulIsRefusedByItsKeyAndTheAppRun
   };
   for (const Case& c : cases) {
     const fs::path bundle = folder / c.name / "bundle";
-    fs::create_directories(bundle / "VXApplication.bundle");
-    std::ofstream(bundle / "VXApplication.bundle" / "app.json")
-        << description.substr(0, start) << Base64::encode(c.list) << description.substr(end);
+    writeAppWithOptions("backend", bundle, c.list);
     AppRun app = AppRun::run(folder / c.name / "run", bundle, "dump --json\nbackend get /\n");
     EXPECT_EQ(app.signal, 0) << c.name << app.err;
     EXPECT_EQ(app.status, 1) << c.name << app.err;  // the backend command fails, after the dump
@@ -615,6 +621,27 @@ TEST(BackendEndToEnd, StorageLsListsTheStoredObjectsAndDeadUploadsAreRemoved) {
   }
   fs::remove_all(folder);
   fs::remove_all(backend);
+}
+
+TEST(BackendEndToEnd, ABucketNameTooLongForAFolderLeavesTheProjectWithoutStorage) {
+  const fs::path folder = testFolder("zendry-backend-long-bucket");
+  fs::remove_all(folder);
+  const std::string bucket(300, 'b');
+  writeAppWithOptions("backend-storage", folder / "bundle",
+                      PropertyListBytes::xml({{"PROJECT_ID", "backend-demo"},
+                                              {"DATABASE_URL", "https://backend-demo.example.com"},
+                                              {"STORAGE_BUCKET", bucket},
+                                              {"API_KEY", "demo-key"}}));
+  AppRun app =
+      AppRun::run(folder / "run", folder / "bundle", "backend storage ls\nquit\n",
+                  {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", (folder / "backend").string()}});
+  EXPECT_EQ(app.signal, 0) << app.err;
+  EXPECT_EQ(app.status, 1) << app.err;  // the command failed; the run ends as any failed script does
+  EXPECT_NE(app.err.find("backend storage ls: the backend storage cannot be used: the project backend-demo names no "
+                         "storage bucket that can be used"),
+            std::string::npos)
+      << app.err;
+  fs::remove_all(folder);
 }
 
 }  // namespace BackendEndToEndTests

@@ -200,12 +200,16 @@ std::shared_ptr<StorageBucket> StorageBucket::open(const fs::path& folder,
     if (error) *error = "the project's database cannot be used";
     return nullptr;
   }
+  // Every step answers through `made`: a folder the system refuses (a
+  // name too long, no permission) leaves the project without storage.
   std::error_code made;
   fs::create_directories(folder, made);
   const fs::path uploads = folder.parent_path() / StorageUploadsFolder;
-  fs::create_directories(uploads, made);
-  if (made || !fs::is_directory(folder) || !fs::is_directory(uploads)) {
-    if (error) *error = "the storage folder " + folder.string() + " cannot be made";
+  if (!made) fs::create_directories(uploads, made);
+  const bool folders = !made && fs::is_directory(folder, made) && fs::is_directory(uploads, made);
+  if (!folders) {
+    if (error)
+      *error = "the storage folder " + folder.string() + " cannot be made" + (made ? ": " + made.message() : "");
     return nullptr;
   }
   std::shared_ptr<StorageBucket> bucket(new StorageBucket());

@@ -9,8 +9,8 @@ namespace fs = std::filesystem;
 namespace StorageFolder {
 
 bool isUsableBucketName(std::string_view bucket) {
-  return !bucket.empty() && bucket[0] != '.' && bucket.find('/') == std::string_view::npos &&
-         bucket.find('\0') == std::string_view::npos;
+  return !bucket.empty() && bucket.size() <= MaxBucketNameBytes && bucket[0] != '.' &&
+         bucket.find('/') == std::string_view::npos && bucket.find('\0') == std::string_view::npos;
 }
 
 std::optional<fs::path> folderOfApp(const FIRApp& app) {

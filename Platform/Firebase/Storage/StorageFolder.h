@@ -2,6 +2,7 @@
 // Where the embedded storage keeps a project's files: one folder per bucket,
 // <backend-dir>/<project id>/storage/<bucket>/, beside the project's
 // database. A stored object is the file at its path below that folder.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -10,10 +11,13 @@ class FIRApp;
 
 namespace StorageFolder {
 
+/// The longest folder name the file systems take, in bytes.
+inline constexpr size_t MaxBucketNameBytes = 255;
+
 /// The folder of the app's storage bucket; none when the project id is
 /// not a valid one or the options name no bucket that can be one folder
-/// name (empty, starting with "." (the uploads' temp folder is
-/// storage/.uploads), or holding "/" or NUL).
+/// name (empty, longer than MaxBucketNameBytes, starting with "." (the
+/// uploads' temp folder is storage/.uploads), or holding "/" or NUL).
 std::optional<std::filesystem::path> folderOfApp(const FIRApp& app);
 
 /// Whether a bucket name can name one folder.

@@ -15,7 +15,8 @@ template <class T> class VXClassDeclaration;
 
 struct VXModelWebViewCallbacks {
   /// When the web view's model sizes it to its page, measures the page's
-  /// height eleven times, at 0, 0.5, ..., 5 s on the main queue, each time
+  /// height eleven times, at 0, 0.5, ..., 5 s on the main queue (under
+  /// tests all eleven at once, inside this callback), each time
   /// replacing the web view's height constraint in the model's root view
   /// by one of that height (a failed script, or an answer that is not a
   /// finite, non-negative number, keeps the constraint it finds); then runs
