@@ -59,24 +59,6 @@ void answerWaiting(bool granted, const Ref<NSError>& failure) {
   for (auto& handler : handlers) handler(granted, failure);
 }
 
-/// The vCard files of the source, in reading order.
-std::vector<fs::path> sourceFiles(const std::string& source, Ref<NSError>* failure) {
-  std::error_code problem;
-  if (!fs::is_directory(source, problem)) return {source};
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(source, problem)) {
-    std::string extension = entry.path().extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::error_code kind;
-    if ((extension == ".vcf" || extension == ".vcard") && !entry.is_directory(kind)) files.push_back(entry.path());
-  }
-  if (problem && failure)
-    *failure = error(CNContactStore::ErrorCodeCommunicationError,
-                     "cannot list the contacts folder " + source + ": " + problem.message());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 }  // namespace
 
 void CNContactFetchRequest::declareRuntimeFace(objc::ClassDeclaration<CNContactFetchRequest>& d) {
@@ -155,12 +137,11 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
     return false;
   };
   const std::string source = sourcePath();
-  Ref<NSError> listFailure;
-  const auto files = sourceFiles(source, &listFailure);
-  if (listFailure) return failWith(listFailure);
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  for (const auto& file : files) paths.push_back(file.string());
+  std::string listFailure;
+  const std::vector<std::string> paths = sourceFiles(source, &listFailure);
+  if (!listFailure.empty())
+    return failWith(
+        error(ErrorCodeCommunicationError, "cannot list the contacts folder " + source + ": " + listFailure));
   AddressBookCache::Failure readFailure;
   const auto book = AddressBookCache::shared().read(paths, readFailure);
   if (!book)
@@ -177,6 +158,21 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const Ref<CNContactFetchR
     if (stop) break;
   }
   return true;
+}
+
+std::vector<std::string> CNContactStore::sourceFiles(const std::string& source, std::string* failure) {
+  std::error_code problem;
+  if (!fs::is_directory(source, problem)) return {source};
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(source, problem)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::error_code kind;
+    if ((extension == ".vcf" || extension == ".vcard") && !entry.is_directory(kind)) files.push_back(entry.path());
+  }
+  if (problem && failure) *failure = problem.message();
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 void CNContactStore::setSourcePath(std::optional<std::string> path) {

@@ -89,6 +89,10 @@ class CNContactStore : public NSObject {
   /// of the main bundle.
   static void setSourcePath(std::optional<std::string> path);
   static std::string sourcePath();
+  /// The vCard files of a source, in reading order: the file itself, or
+  /// the *.vcf and *.vcard files of the folder by name. A folder that
+  /// cannot be listed (whole) sets `failure` to the system's reason.
+  static std::vector<std::string> sourceFiles(const std::string& source, std::string* failure);
 
   /// None puts the alert back.
   static void setPermissionPrompt(PermissionPrompt prompt);

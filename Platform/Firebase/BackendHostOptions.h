@@ -3,15 +3,13 @@
 // checks only (no code of the backend client): the app declares them before
 // it knows whether its application has a backend, and the client registers
 // the same.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Platform/UIKit/HeadlessHostCommand.h"
+#include "Platform/UIKit/HeadlessHostFile.h"
 
 namespace BackendHostOptions {
 
@@ -86,14 +84,10 @@ inline void checkDirectory(const std::string& folder) {
 }
 
 /// Refuses a settings file that cannot be read (std::invalid_argument): a
-/// missing or unreadable file, or a folder. What it holds is the backend
-/// client's to check when it reads it.
+/// missing or unreadable file, a folder, or a file whose read fails. What
+/// it holds is the backend client's to check when it reads it.
 inline void checkConfigFile(const std::string& file) {
-  std::error_code failed;
-  if (std::filesystem::is_directory(file, failed))
-    throw std::invalid_argument(std::string(ConfigOption) + ": cannot read " + file + ": it is a folder");
-  if (!std::ifstream(file))
-    throw std::invalid_argument(std::string(ConfigOption) + ": cannot read " + file + ": " + std::strerror(errno));
+  HeadlessHostFile(file, "the backend settings", ConfigOption).readThrough();
 }
 
 /// Refuses a mode the client does not run (std::invalid_argument).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -69,12 +70,36 @@ std::optional<OutsideFile> OutsideFile::open(const std::string& path, uint64_t m
 std::optional<std::string> OutsideFile::contents(const std::string& path, uint64_t maxBytes, std::string& error) {
   std::optional<OutsideFile> file = open(path, maxBytes, error);
   if (!file) return std::nullopt;
+  return file->rest(error);
+}
+
+std::optional<OutsideFile> OutsideFile::openStream(const std::string& path, std::string& error) {
+  int descriptor;
+  do descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    // A folder opens, and would read as nothing (or fail on the first read).
+    error = S_ISDIR(status.st_mode) ? "it is a folder" : std::strerror(errno);
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  const bool regular = S_ISREG(status.st_mode);
+  return OutsideFile(descriptor, std::numeric_limits<uint64_t>::max(),
+                     regular ? static_cast<uint64_t>(status.st_size) : 0, regular);
+}
+
+std::optional<std::string> OutsideFile::rest(std::string& error) {
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(file->size()));
+  bytes.reserve(static_cast<size_t>(size_ > read_ ? size_ - read_ : 0));
   char buffer[64 * 1024];
-  while (const size_t count = file->read(buffer, sizeof buffer)) bytes.append(buffer, count);
-  if (file->failed()) {
-    error = file->error();
+  while (const size_t count = read(buffer, sizeof buffer)) bytes.append(buffer, count);
+  if (failed()) {
+    error = error_;
     return std::nullopt;
   }
   return bytes;
@@ -85,6 +110,7 @@ OutsideFile::OutsideFile(OutsideFile&& other) noexcept
       maxBytes_(other.maxBytes_),
       size_(other.size_),
       read_(other.read_),
+      regular_(other.regular_),
       error_(std::move(other.error_)) {}
 
 OutsideFile& OutsideFile::operator=(OutsideFile&& other) noexcept {
@@ -94,6 +120,7 @@ OutsideFile& OutsideFile::operator=(OutsideFile&& other) noexcept {
     maxBytes_ = other.maxBytes_;
     size_ = other.size_;
     read_ = other.read_;
+    regular_ = other.regular_;
     error_ = std::move(other.error_);
   }
   return *this;
@@ -109,8 +136,7 @@ void OutsideFile::close() {
 size_t OutsideFile::read(char* buffer, size_t capacity) {
   if (descriptor_ < 0 || failed() || capacity == 0) return 0;
   // One byte past the cap at most, to tell a file that grew past it.
-  const uint64_t allowed = maxBytes_ - read_ + 1;
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(capacity, allowed));
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(capacity - 1, maxBytes_ - read_) + 1);
   ssize_t count;
   do count = ::read(descriptor_, buffer, wanted);
   while (count < 0 && errno == EINTR);

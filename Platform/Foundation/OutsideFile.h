@@ -13,6 +13,10 @@
 //
 // Errors say why, for the caller to tell with the file's name and role:
 // "it is a device, not a regular file", "it is larger than 20 MiB".
+//
+// A file the user names on the command line (a script, a settings file)
+// may instead be opened as a stream (openStream): of any kind but a
+// folder, without a cap, read as it comes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,6 +39,14 @@ class OutsideFile {
   static std::optional<OutsideFile> open(const std::string& path, uint64_t maxBytes, std::string& error);
   /// The whole file, read the same way; none with `error` saying why.
   static std::optional<std::string> contents(const std::string& path, uint64_t maxBytes, std::string& error);
+  /// Opens `path` to read it as a stream: a regular file, a named pipe
+  /// (opening it waits for its writer), a terminal or another device, with
+  /// no cap. None, with `error` saying why, when it is a folder or cannot
+  /// be opened.
+  static std::optional<OutsideFile> openStream(const std::string& path, std::string& error);
+  /// What is left of the file, read to its end; none with `error` saying
+  /// why when a read fails.
+  std::optional<std::string> rest(std::string& error);
 
   OutsideFile(OutsideFile&& other) noexcept;
   OutsideFile& operator=(OutsideFile&& other) noexcept;
@@ -51,18 +63,21 @@ class OutsideFile {
   const std::string& error() const { return error_; }
   /// The file's size when it was opened.
   uint64_t size() const { return size_; }
+  /// Whether it is a regular file (a stream may be a pipe or a device).
+  bool isRegular() const { return regular_; }
 
   /// "20 MiB", "512 KiB", "100 bytes".
   static std::string sizeText(uint64_t bytes);
 
  private:
-  OutsideFile(int descriptor, uint64_t maxBytes, uint64_t size)
-      : descriptor_(descriptor), maxBytes_(maxBytes), size_(size) {}
+  OutsideFile(int descriptor, uint64_t maxBytes, uint64_t size, bool regular = true)
+      : descriptor_(descriptor), maxBytes_(maxBytes), size_(size), regular_(regular) {}
   void close();
 
   int descriptor_ = -1;
   uint64_t maxBytes_ = 0;
   uint64_t size_ = 0;
   uint64_t read_ = 0;
+  bool regular_ = true;
   std::string error_;
 };

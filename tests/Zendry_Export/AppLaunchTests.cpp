@@ -1,6 +1,8 @@
 // The app run end to end: the built executable, driven by scripts through
 // the headless host, on fixture apps and on the sample app it ships with.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -165,6 +167,64 @@ TEST_F(AppLaunchTest, BadUseOfTheCommandLineStopsBeforeTheLaunch) {
     EXPECT_NE(app.err.find("error: " + c.reason), std::string::npos) << app.err;
     EXPECT_NE(app.err.find("(see --help)"), std::string::npos) << app.err;
     EXPECT_TRUE(app.dumps().empty()) << app.out;
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(AppLaunchTest, AFileAnOptionNamesIsRefusedWhenItCannotBeOpenedOrRead) {
+  const fs::path folder = testFolder("zendry-option-files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string missing = (folder / "missing").string();
+  // Opens, and its first read fails with EIO, as a failing disk's does.
+  const std::string failingRead = "/proc/self/mem";
+  const fs::path locked = folder / "locked", cards = folder / "cards";
+  std::ofstream(locked) << "dump --json\n";
+  fs::permissions(locked, fs::perms::none);
+  fs::create_directories(cards);
+  std::ofstream(cards / "a.vcf") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ada;;;\r\nEND:VCARD\r\n";
+  fs::create_symlink(failingRead, cards / "b.vcf");
+  const bool asRoot = ::geteuid() == 0;  // reads a file without permissions all the same
+  struct Case {
+    std::string option;
+    std::string path;
+    std::string what;
+    std::string reason;
+    /// A device is read as it comes, so only once the app has launched.
+    bool beforeTheLaunch = true;
+  };
+  std::vector<Case> cases;
+  for (const auto& [option, what] :
+       std::vector<std::pair<std::string, std::string>>{{"--script", "the script"},
+                                                        {"--route-table", "the route table"},
+                                                        {"--backend-config", "the backend settings"},
+                                                        {"--contacts", "the contacts file"}}) {
+    cases.push_back({option, missing, what, "No such file or directory"});
+    cases.push_back({option, failingRead, what, "Input/output error"});
+    if (!asRoot) cases.push_back({option, locked.string(), what, "Permission denied"});
+  }
+  // The address book is read as the contacts read it: regular files only,
+  // every vCard file of a folder.
+  cases.push_back({"--contacts", "/dev/zero", "the contacts file", "it is a device, not a regular file"});
+  cases.push_back({"--contacts", (cards / "b.vcf").string(), "the contacts file", "Input/output error"});
+  // A device whose reads fail (a tunnel device not attached to a network
+  // interface), where this machine lets it be opened.
+  if (const int tunnel = ::open("/dev/net/tun", O_RDONLY | O_CLOEXEC); tunnel >= 0) {
+    ::close(tunnel);
+    cases.push_back({"--script", "/dev/net/tun", "the script", "File descriptor in bad state", false});
+  }
+  for (const Case& c : cases) {
+    // A folder of vCard files is named by its folder, refused by its file.
+    const std::string given = c.path == (cards / "b.vcf").string() ? cards.string() : c.path;
+    const fs::path run = folder / "run";
+    AppRun app = AppRun::run(run, AppRun::fixture("launch"), "dump --json\n",
+                             {.dataDirectory = std::nullopt, .arguments = {c.option, given}});
+    const std::string reason =
+        "error: cannot read " + c.what + " '" + c.path + "' given to " + c.option + ": " + c.reason;
+    EXPECT_EQ(app.status, 2) << c.option << " " << given << "\n" << app.err;
+    EXPECT_NE(app.err.find(reason + " (see --help)"), std::string::npos) << reason << "\nin:\n" << app.err;
+    EXPECT_TRUE(app.dumps().empty()) << app.out;
+    if (c.beforeTheLaunch) { EXPECT_FALSE(fs::exists(run / "data")) << c.option << " " << given << ": launched"; }
   }
   fs::remove_all(folder);
 }

@@ -322,7 +322,7 @@ TEST(BackendEndToEnd, BadUseIsRefusedWithAReason) {
       {"", {"--backend-dir", (file / "projects").string()}, 2, "is not a folder"},
       // A folder that cannot be made, as --data-dir refuses it.
       {"", {"--backend-dir", "/proc/x"}, 2, "--backend-dir '/proc/x': cannot make the folder"},
-      {"", {"--backend-config", (folder / "missing.json").string()}, 2, "--backend-config: cannot read "},
+      {"", {"--backend-config", (folder / "missing.json").string()}, 2, "missing.json' given to --backend-config: "},
       {"", {"--backend-config", folder.string()}, 2, "it is a folder"},
       // The hosted service for an app that has no backend would go unused.
       {"", {"--backend", "hosted"}, 2, "--backend hosted: the application has no backend project", "launch"},

@@ -4,6 +4,7 @@
 // outcome lands in its labels "Status" and "Count". The address book is a
 // vCard file given with --contacts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -155,7 +156,12 @@ TEST_F(ContactsExportEndToEnd, MalformedCardsAreSkippedAndToldTheOthersExported)
 }
 
 TEST_F(ContactsExportEndToEnd, AnAddressBookThatCannotBeReadEndsInTheErrorBlock) {
-  AppRun app = run("alert OK\ntap Export\ndump --json\n", data / "missing.vcf");
+  // The data folder's own address book is read only when the app asks for
+  // the contacts; a named pipe cannot be read.
+  fs::create_directories(data);
+  ASSERT_EQ(::mkfifo((data / "contacts.vcf").c_str(), 0600), 0);
+  AppRun app = AppRun::run(folder, AppRun::fixture("contacts"), "alert OK\ntap Export\ndump --json\n",
+                           {.dataDirectory = data, .arguments = {}});
   ASSERT_EQ(app.status, 0) << app.err;
   EXPECT_EQ(labelText(*app.dumps().at(0), "Status"), "Export failed");
   EXPECT_NE(app.err.find("cannot read the contacts file"), std::string::npos) << app.err;

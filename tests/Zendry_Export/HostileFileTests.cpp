@@ -107,7 +107,7 @@ std::vector<HostileCase> cases() {
        ":5: card skipped: " + tooLong,
        {{"Ada", "Cy"}}},
       {"AddressBookDevZero", Kind::addressBook, path("/dev/zero"), 0,
-       "cannot read the contacts file /dev/zero: it is a device, not a regular file"},
+       "contacts.vcf: it is a device, not a regular file"},
       {"AddressBookNamedPipe", Kind::addressBook, namedPipe, 0, "it is a named pipe, not a regular file"},
       {"AddressBookTooLarge", Kind::addressBook,
        [](const fs::path& folder) { return largerThan(folder, OutsideFile::MaxAddressBookBytes); }, 0,
@@ -155,8 +155,13 @@ AppRun runWith(Kind kind, const fs::path& input, const fs::path& folder) {
   const fs::path data = folder / "data";
   switch (kind) {
     case Kind::addressBook:
+      // The data folder's own address book, which is read only when the
+      // app asks for the contacts (a file given to --contacts is checked
+      // before the launch).
+      fs::create_directories(data);
+      fs::create_symlink(input, data / "contacts.vcf");
       return AppRun::run(folder / "run", AppRun::fixture("contacts"), "alert OK\ntap Export\ndump --json\n",
-                         {.dataDirectory = data, .arguments = {"--contacts", input.string()}});
+                         {.dataDirectory = data, .arguments = {}});
     case Kind::animation: {
       const fs::path bundle = folder / "bundle";
       fs::create_directories(bundle / "VXApplication.bundle");

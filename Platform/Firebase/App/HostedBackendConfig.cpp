@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -15,6 +11,7 @@
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 namespace {
 
@@ -66,12 +63,11 @@ template <size_t N> std::string unknownMember(const rapidjson::Value& object,
 }
 
 std::optional<std::string> readFileText(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    failConfig(error, "cannot read " + path + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string why;
+  std::optional<OutsideFile> file = OutsideFile::openStream(path, why);
+  std::optional<std::string> text = file ? file->rest(why) : std::nullopt;
+  if (!text) failConfig(error, "cannot read " + path + ": " + why);
+  return text;
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "Platform/UIKit/Host/HeadlessHost.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SystemClock.h"
 #include "Platform/Foundation/Worker.h"
@@ -41,6 +42,7 @@
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "Platform/UIKit/HeadlessHostFile.h"
 #include "Platform/UIKit/Host/HeadlessHostMessages.h"
 #include "Platform/UIKit/Host/HeadlessHostOptions.h"
 #include "Platform/UIKit/Host/HeadlessHostScreens.h"
@@ -126,15 +128,40 @@ double parseSeconds(const std::string& word) {
   return value;
 }
 
-/// Opens a file given to `option` to read it as `what` ("the script"), or
-/// refuses it (std::invalid_argument) with the reason: a folder, or what the
-/// system says. The file is opened once: a named pipe gives its text once.
-void openGivenFile(std::ifstream& file, const std::string& path, const char* what, const char* option) {
-  const std::string named = std::string("cannot read ") + what + " " + quoted(path) + " given to " + option + ": ";
-  std::error_code error;
-  if (fs::is_directory(path, error)) throw std::invalid_argument(named + "it is a folder");
-  file.open(path);
-  if (!file) throw std::invalid_argument(named + std::strerror(errno));
+/// The text of a script read as it comes (a named pipe, a terminal): a
+/// read that fails is the refusal of --script, thrown through the stream
+/// that reads the lines when its exceptions include badbit.
+class StreamedScript : public std::streambuf {
+ public:
+  explicit StreamedScript(HeadlessHostFile& file) : file_(file) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) {
+      size_t count = 0;
+      try {
+        count = file_.read(buffer_, sizeof buffer_);
+      } catch (const std::invalid_argument& error) { throw HeadlessHostOptions::BadOption(error.what()); }
+      if (count == 0) return traits_type::eof();
+      setg(buffer_, buffer_, buffer_ + count);
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  HeadlessHostFile& file_;
+  char buffer_[4096];
+};
+
+/// Refuses an address book given to --contacts that the contacts could not
+/// read, with their own rules (regular files within a cap): a folder that
+/// cannot be listed, or a vCard file that cannot be opened or read through.
+void checkAddressBook(const std::string& source) {
+  std::string failure;
+  const std::vector<std::string> files = CNContactStore::sourceFiles(source, &failure);
+  if (!failure.empty()) throw HeadlessHostFile::refusal(source, "the contacts folder", "--contacts", failure);
+  for (const std::string& file : files)
+    HeadlessHostFile(file, "the contacts file", "--contacts", OutsideFile::MaxAddressBookBytes).readThrough();
 }
 
 /// The class of that runtime name; else the one class named "<module>.name".
@@ -184,7 +211,11 @@ HeadlessHost::~HeadlessHost() {
 
 int HeadlessHost::main(std::span<const std::string> argv, std::string_view principalClassName,
                        std::string_view delegateClassName, std::istream& standardInput) {
-  std::ifstream scriptFile;
+  // A script file is read whole before the launch, so that a read that
+  // fails stops the run before it starts; a pipe or a terminal is read as
+  // it comes.
+  std::optional<std::istringstream> scriptText;
+  std::optional<HeadlessHostFile> streamedScript;
   try {
     const auto options = HeadlessHostOptions::parse(argv.empty() ? argv : argv.subspan(1));
     if (options.help) {
@@ -195,11 +226,15 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
       out_ << std::flush;
       return ExitSuccess;
     }
-    if (options.scriptPath) openGivenFile(scriptFile, *options.scriptPath, "the script", "--script");
-    if (options.routeTable) {
-      std::ifstream routes;
-      openGivenFile(routes, *options.routeTable, "the route table", "--route-table");
+    if (options.scriptPath) {
+      streamedScript.emplace(*options.scriptPath, "the script", "--script");
+      if (streamedScript->isRegular()) {
+        scriptText.emplace(streamedScript->rest());
+        streamedScript.reset();
+      }
     }
+    if (options.routeTable) HeadlessHostFile(*options.routeTable, "the route table", "--route-table").readThrough();
+    if (options.contactsPath) checkAddressBook(*options.contactsPath);
     configure(options);
     // The app may find an option bad once it knows what it runs.
     if (!launch(principalClassName, delegateClassName)) return ExitFailure;
@@ -210,7 +245,13 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     err_ << "error: " << error.what() << "\n";
     return ExitFailure;
   }
-  if (scriptFile.is_open()) return runScript(scriptFile);
+  if (scriptText) return runScript(*scriptText);
+  if (streamedScript) {
+    StreamedScript text(*streamedScript);
+    std::istream script(&text);
+    script.exceptions(std::ios::badbit);
+    return runScript(script);
+  }
   const bool atTerminal = &standardInput == &std::cin && isatty(STDIN_FILENO);
   if (atTerminal) out_ << greeting() << "\n";
   return runScript(standardInput, atTerminal);
@@ -370,6 +411,11 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
   } catch (const BrokenInvariant& error) {
     err_ << context_ << ": Fatal error: " << error.message() << "\n";
     return ExitFailure;
+  } catch (const HeadlessHostOptions::BadOption& error) {
+    // The script's file failed a read: what is left of it is lost.
+    err_ << "error: " << error.what() << " (see --help)\n";
+    terminate();
+    return ExitUsage;
   }
   return ExitSuccess;
 }
