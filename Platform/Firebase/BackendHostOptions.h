@@ -87,7 +87,7 @@ inline void checkDirectory(const std::string& folder) {
 /// missing or unreadable file, a folder, or a file whose read fails. What
 /// it holds is the backend client's to check when it reads it.
 inline void checkConfigFile(const std::string& file) {
-  HeadlessHostFile(file, "the backend settings", ConfigOption).readThrough();
+  HeadlessHostFile(file, "the backend settings", ConfigOption).checkReads();
 }
 
 /// Refuses a mode the client does not run (std::invalid_argument).

@@ -37,7 +37,8 @@ std::string HeadlessHostFile::rest() {
   return std::move(*text);
 }
 
-void HeadlessHostFile::readThrough() {
+void HeadlessHostFile::checkReads() {
+  if (!isRegular()) return;
   constexpr size_t PieceSize = 64 * 1024;
   const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
   while (read(buffer.get(), PieceSize) != 0) {}

@@ -36,8 +36,10 @@ class HeadlessHostFile {
   size_t read(char* buffer, size_t capacity);
   /// What is left of the file, to its end.
   std::string rest();
-  /// Reads what is left of the file without keeping it.
-  void readThrough();
+  /// Reads what is left of a regular file without keeping it, to check
+  /// that it reads. A named pipe or a device is only opened: its text comes
+  /// once, and is for the reader that needs it.
+  void checkReads();
 
  private:
   [[noreturn]] void refuse(const std::string& reason) const;

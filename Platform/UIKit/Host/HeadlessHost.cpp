@@ -161,7 +161,7 @@ void checkAddressBook(const std::string& source) {
   const std::vector<std::string> files = CNContactStore::sourceFiles(source, &failure);
   if (!failure.empty()) throw HeadlessHostFile::refusal(source, "the contacts folder", "--contacts", failure);
   for (const std::string& file : files)
-    HeadlessHostFile(file, "the contacts file", "--contacts", OutsideFile::MaxAddressBookBytes).readThrough();
+    HeadlessHostFile(file, "the contacts file", "--contacts", OutsideFile::MaxAddressBookBytes).checkReads();
 }
 
 /// The class of that runtime name; else the one class named "<module>.name".
@@ -233,7 +233,7 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
         streamedScript.reset();
       }
     }
-    if (options.routeTable) HeadlessHostFile(*options.routeTable, "the route table", "--route-table").readThrough();
+    if (options.routeTable) HeadlessHostFile(*options.routeTable, "the route table", "--route-table").checkReads();
     if (options.contactsPath) checkAddressBook(*options.contactsPath);
     configure(options);
     // The app may find an option bad once it knows what it runs.
