@@ -8,6 +8,7 @@
 #include "Platform/Foundation/ManualClock.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/Host/HostDump.h"
 #include "Platform/UIKit/ProgressOverlay.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -16,7 +17,11 @@
 #include "VXFCore/Models/API/VXAPIResponse.h"
 #include "VXFCore/Models/API/VXAPIServer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
+#include "VXFCore/Models/Invocations/VXMethod.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
@@ -435,6 +440,18 @@ TEST_F(DataRequests, ARequestThatCannotRunTakesItsOverlayAwayAndSaysWhy) {
   request->startRequest();
   EXPECT_EQ(overlaysInDump(screen), 0u);
   EXPECT_EQ(errors->errors.back(), "The REST data request is not sent: its screen is gone");
+
+  // A bound value whose function fails stops the run that started the
+  // request before it is sent: its overlay goes with it.
+  auto failing = VXFunction::functionWithClass(VXViewController::staticClass(), "failing");
+  failing->addInvocation(VXMethodInvocation::methodInvocationWithObject(
+      NSString::stringWithUTF8String("abc"), VXMethod::methodWithMethodUniqueIdentifier("NSMutableArray|addObject:"),
+      {NSString::stringWithUTF8String("d")}, nullptr));
+  application_->archivedFunctionsIndexer()->setFunction(failing);
+  request->setParentVc(screen);
+  request->requestParameters().front()->bindWithBindableValuePlaceholder(Binding::Function{failing->uniqueId()});
+  EXPECT_THROW(request->startRequest(), NSException);
+  EXPECT_EQ(overlaysInDump(screen), 0u);
 }
 
 }  // namespace

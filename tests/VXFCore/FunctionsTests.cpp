@@ -99,6 +99,15 @@ Ref<NSString> text(const std::string& value) { return NSString::stringWithUTF8St
 int probeRuns = 0;
 Ref<VXEvaluatedFunctionInvocationParameters> probeFrame;
 
+/// "NAME: REASON" of the platform exception that `run` raises; empty when
+/// it raises none.
+std::string raisedBy(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const NSException& exception) { return exception.what(); }
+  return "";
+}
+
 std::string textOf(const NSDictionary& json, std::string_view key) {
   auto value = cast<NSString>(json.objectForKey(key));
   return value ? value->UTF8String() : std::string();
@@ -588,17 +597,17 @@ TEST_F(FunctionsTest, DeferredFunctionIsLookedUpWhenFirstNeeded) {
   ASSERT_EQ(call->argumentsArray().size(), 2u);
   EXPECT_EQ(integerOf(call->argumentsArray()[0]), 3);
 
-  // A function the archive does not hold stops the run, not the app.
+  // A function the archive does not hold fails the call, naming the id;
+  // the failure stops the run, not the app.
   auto missing = std::make_shared<VXFunctionInvocation>()->initWithObject(NSNull::null(), "VXFunction_missing",
                                                                           VXInvocation::Arguments{}, nullptr);
-  missing->invoke();
+  EXPECT_EQ(raisedBy([&] { missing->invoke(); }),
+            "VXFunctionInvocation: No user function with unique id VXFunction_missing");
   EXPECT_FALSE(missing->returnedObject());
-  ASSERT_EQ(log_->errors.size(), 1u);
-  EXPECT_NE(log_->errors[0].find("VXFunction_missing"), std::string::npos);
   EXPECT_THROW(missing->function(), NSException);
 }
 
-TEST_F(FunctionsTest, SecondRunOfAFunctionNoArchiveHoldsIsRefusedQuietly) {
+TEST_F(FunctionsTest, SecondRunOfAFunctionNoArchiveHoldsFails) {
   auto function = VXFunction::functionWithClass(VXObject::staticClass(), "f", std::nullopt, A::notNullInt());
   function->getReturnVariable()->setValue(number(9));
   auto statement = FTStatement::make();
@@ -607,14 +616,13 @@ TEST_F(FunctionsTest, SecondRunOfAFunctionNoArchiveHoldsIsRefusedQuietly) {
   auto call = VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), function, {}, receiver);
   call->invoke();
   EXPECT_EQ(integerOf(receiver->value()), 9);
-  call->invoke();
+  EXPECT_EQ(raisedBy([&] { call->invoke(); }),
+            "VXFunctionInvocation: No user function with unique id " + function->uniqueId());
   EXPECT_EQ(statement->runs, 1);
-  EXPECT_FALSE(call->returnedObject());
-  EXPECT_FALSE(receiver->value());
-  EXPECT_EQ(log_->errors.size(), 1u);
+  EXPECT_EQ(integerOf(receiver->value()), 9);  // not written by the failed run
 }
 
-TEST_F(FunctionsTest, PlatformExceptionStopsOnlyTheFunctionThatRaisedIt) {
+TEST_F(FunctionsTest, PlatformExceptionStopsTheFunctionAndEveryCaller) {
   auto inner = VXFunction::functionWithClass(VXObject::staticClass(), "inner", std::nullopt, A::notNullInt());
   Ref<VXVariable> innerResult = inner->getReturnVariable();
   auto skipped = FTStatement::make();
@@ -630,12 +638,13 @@ TEST_F(FunctionsTest, PlatformExceptionStopsOnlyTheFunctionThatRaisedIt) {
   outer->addInvocation(VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), inner, {}, received));
   outer->addInvocation(after);
 
-  VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), outer)->invoke();
+  // Nothing on the way catches it: it reaches the code that began the run.
+  EXPECT_EQ(raisedBy([&] { VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), outer)->invoke(); }),
+            "VXMethodInvocation: Dont know how to handle argtype");
   EXPECT_EQ(skipped->runs, 0);
-  EXPECT_EQ(after->runs, 1);
-  EXPECT_EQ(integerOf(received->value()), 3);  // what the return variable held when it stopped
-  ASSERT_EQ(log_->errors.size(), 1u);
-  EXPECT_NE(log_->errors[0].find("Dont know how to handle argtype"), std::string::npos);
+  EXPECT_EQ(after->runs, 0);
+  EXPECT_FALSE(received->value());  // the failed call handed nothing back
+  EXPECT_TRUE(log_->errors.empty());
 }
 
 TEST_F(FunctionsTest, BodyCallsDescribedMethodsWithTheParametersOfTheCall) {

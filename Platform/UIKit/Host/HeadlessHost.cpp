@@ -38,6 +38,7 @@
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/UncaughtExceptions.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
@@ -200,9 +201,14 @@ std::string answerAwaitedBy(const Ref<UIViewController>& presented) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+HeadlessHost::HeadlessHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+  // A run that began inside the host's own work (a screen's load event
+  // during the launch) is stopped where it began and named here.
+  UncaughtExceptions::setReporter([this](const NSException& exception) { logException(exception); });
+}
 
 HeadlessHost::~HeadlessHost() {
+  UncaughtExceptions::setReporter(nullptr);
   CNContactStore::setProblemReporter(nullptr);
   FileWriteReports::setListener(nullptr);
   if (auto application = UIApplication::sharedApplication(); application->delegate() == delegate_)

@@ -10,7 +10,9 @@
 // failing command of a script ends the run (the app is told it terminates
 // first); at a terminal the person is told why and types the next one. A
 // platform exception (NSException) raised while the app handles an event
-// is logged on `err` and the app keeps running.
+// is logged on `err` and the app keeps running: one that reaches the host
+// and one that the app stopped where its run began (UncaughtExceptions)
+// are named alike, "CONTEXT: uncaught exception NAME: REASON".
 //
 // After the launch and after every command the main queue runs until it is
 // idle, so transitions and work posted by the command are done before the

@@ -30,7 +30,7 @@ void FireDelegate::fireSelectItemEventActions(const Ref<NSIndexPath>& indexPath)
   if (!view || !model) return;
   auto* list = dynamic_cast<const AutomatedArrayVXViewWithSelectItemEventActionsProtocol*>(view.get());
   const EventAction::ExtraFireValues selected = EventAction::SelectedAutomatedArrayIndexPath{indexPath};
-  for (const Ref<EventAction>& action : list->allSelectItemEventActions()) action->fireEventAction(model, selected);
+  EventAction::fireEventActions(list->allSelectItemEventActions(), model, selected);
 }
 
 void FireDelegate::declareRuntimeFace(objc::ClassDeclaration<FireDelegate>& d) {

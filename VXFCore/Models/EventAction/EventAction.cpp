@@ -3,6 +3,7 @@
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
+#include "VXFCore/Models/Invocations/VXEventRun.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void EventAction::fireEventAction(const Ref<VXModel>&, const std::optional<Extra
 }
 
 bool EventAction::isFullyImplemented() const { fatalError("Should implement in subclass"); }
+
+void EventAction::fireEventActions(std::vector<Ref<EventAction>> actions, const Ref<VXModel>& model,
+                                   const std::optional<ExtraFireValues>& extraProperties) {
+  VXEventRun::perform([&] {
+    for (const Ref<EventAction>& action : actions) action->fireEventAction(model, extraProperties);
+  });
+}
 
 void EventAction::declareRuntimeFace(objc::ClassDeclaration<EventAction>& d) {
   d.method("isFullyImplemented", &EventAction::isFullyImplemented);

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSIndexPath.h"
@@ -94,6 +95,13 @@ class EventAction : public VXObject {
   /// overrides it; reaching the base's is a broken invariant ("Should
   /// implement in subclass").
   virtual void fireEventAction(const Ref<VXModel>& model,
+                               const std::optional<ExtraFireValues>& extraProperties = std::nullopt);
+  /// Fires the actions of one event in order, each to its end before the
+  /// next, as a run of the app (VXEventRun): a failure stops the actions
+  /// after it and the rest of the run; where the run began it is reported
+  /// and the caller goes on. The list is the caller's copy: actions added
+  /// meanwhile wait for the next event.
+  static void fireEventActions(std::vector<Ref<EventAction>> actions, const Ref<VXModel>& model,
                                const std::optional<ExtraFireValues>& extraProperties = std::nullopt);
   /// Whether the action has every input it needs. Each kind overrides it;
   /// reaching the base's is a broken invariant ("Should implement in subclass").

@@ -83,8 +83,8 @@ void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::strin
     anyBound = anyBound || parameter->getCurrentBindableValuePlaceholder().has_value();
     parameter->handleValue(values->objectForKey(parameter->displayName()), screen);
   }
-  for (const auto& action : response->eventActions())
-    action->fireEventAction(screen, EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
+  EventAction::fireEventActions(response->eventActions(), screen,
+                                EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
 
   auto error = cast<NSString>(values->objectForKey("error"));
   if (!response->isSuccess() && !anyBound && error && response->eventActions().empty())

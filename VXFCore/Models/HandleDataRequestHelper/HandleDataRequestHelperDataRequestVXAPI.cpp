@@ -83,7 +83,16 @@ void HandleDataRequestHelperDataRequestVXAPI::startRequest() {
   if (!parentVc()) return endRequestWithFailure("The REST data request is not sent: its screen is gone");
   Ref<VXAPIRequest> request = apiRequest();
   if (!request) return endRequestWithFailure("The REST data request is not sent: it has no REST request");
-  VXAPICall::createAndImmediateStartForHandleDataRequestHelper(request, selfRef(), parameterValues());
+  // A bound value whose function fails stops the run that started the
+  // request, which is then never sent: the overlay goes with it.
+  Ref<NSDictionary> values;
+  try {
+    values = parameterValues();
+  } catch (...) {
+    hideProgressOverlay();
+    throw;
+  }
+  VXAPICall::createAndImmediateStartForHandleDataRequestHelper(request, selfRef(), std::move(values));
 }
 
 void HandleDataRequestHelperDataRequestVXAPI::handleUnsentAPICall(const std::string& reason) {

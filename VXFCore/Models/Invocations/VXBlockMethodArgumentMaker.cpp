@@ -9,6 +9,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "VXFCore/Models/Invocations/VXEventRun.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
@@ -103,6 +104,7 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
   if (parameterCount == 0) {
     // The statements keep the parameters of the call that passed the block.
     body = [invocations = std::move(invocations)](std::span<const Slot>) {
+      VXEventRun::Part part;
       VXCallDepth depth(describeBlock);
       for (const Ref<VXInvocation>& statement : invocations) freshCopy(statement)->invoke();
       return Slot();
@@ -110,6 +112,7 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
   } else {
     body = [invocationObject = std::move(invocationObject),
             invocations = std::move(invocations)](std::span<const Slot> inputs) {
+      VXEventRun::Part part;
       VXCallDepth depth(describeBlock);
       std::vector<id> arguments;
       arguments.reserve(inputs.size());

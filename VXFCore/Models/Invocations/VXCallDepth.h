@@ -9,11 +9,11 @@
 // depth (a thread with a small stack, statements nested deeply between
 // two calls).
 //
-// The exception is not a failure of one function: it unwinds every level
-// of the runaway call to the boundary of the event that started it (the
-// host logs it there and the app keeps running). Stopping only the
-// innermost call would let a function that calls itself twice run for an
-// exponential time.
+// The exception is not a failure of one function: like every platform
+// exception it unwinds every level of the runaway call to where its run
+// began (VXEventRun), which reports it once, and the app keeps running.
+// Stopping only the innermost call would let a function that calls itself
+// twice run for an exponential time.
 #include <string>
 
 #include "Platform/Runtime/Errors.h"

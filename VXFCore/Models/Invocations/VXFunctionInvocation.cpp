@@ -8,9 +8,9 @@
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
+#include "VXFCore/Models/Invocations/VXEventRun.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
-#include "logging/Log.h"
 
 namespace {
 
@@ -93,18 +93,14 @@ Ref<VXFunctionInvocation> VXFunctionInvocation::copyWith(id object, Arguments ar
 }
 
 void VXFunctionInvocation::invoke() {
+  // A failure passes on: it stops the whole run this call belongs to.
   Ref<VXFunction> running;
-  try {
+  {
+    VXEventRun::Part part;
     VXCallDepth depth([this] { return "the user function " + functionUniqueId(); });
     run(running);
-  } catch (const NSException& exception) {
-    // A runaway call unwinds to its event; any other failure stops this
-    // function only, and its caller carries on.
-    if (VXCallDepth::isExceeded(exception)) throw;
-    VXFLog::log()->error("User function " + functionUniqueId() + " stopped: " + exception.name() + ": " +
-                         exception.reason());
   }
-  Ref<VXVariable> returnVariable = running ? running->getReturnVariable() : nullptr;
+  Ref<VXVariable> returnVariable = running->getReturnVariable();
   setReturnedObject(returnVariable ? returnVariable->value() : nullptr);
   if (const Ref<VXVariable>& variable = returnValueVariable()) variable->setValue(returnedObject());
 }

@@ -12,11 +12,10 @@
 // application's functions archive the first time it is needed, which lets
 // a function whose body calls itself be read without reading itself again.
 //
-// A platform exception raised while the function runs stops that function:
-// it is logged, the statements after it do not run, and the run hands back
-// what the return variable holds at that point. The app keeps running. A
-// run takes one level of VXCallDepth; the exception of calls nested too
-// deeply is not stopped here but passes on to the caller.
+// A platform exception raised while the function runs is not stopped here:
+// it passes on to the caller, so no later statement of this function or of
+// its callers runs, and is reported where the run began (VXEventRun). A run
+// takes one level of VXCallDepth and is a part of the run under way.
 //
 // Its face is listed in docs/runtime-faces.md.
 #include <optional>

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "VXFCore/Models/Invocations/VXEventRun.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
@@ -60,7 +61,8 @@ void UIFunctionsObserverViewController::invokeListenerFunction(const std::string
   auto function =
       cast<VXFunction>(listener->functionWithFunctionInterface(listenerFunctionInterface(name, argument != nullptr)));
   if (!function) return;
-  VXFunctionInvocation::functionInvocationWithObjectAndArgument(listener, function, argument)->invoke();
+  VXEventRun::perform(
+      [&] { VXFunctionInvocation::functionInvocationWithObjectAndArgument(listener, function, argument)->invoke(); });
 }
 
 // UIKit ----------------------------------------------------------------------
@@ -71,7 +73,7 @@ void UIFunctionsObserverViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   Ref<VXViewController> listener = listenerVxViewController();
   invokeListenerFunction("viewDidLoad", nullptr);
-  listener->startRequestsThatStartWhenViewDidLoad();
+  VXEventRun::perform([&] { listener->startRequestsThatStartWhenViewDidLoad(); });
   listener->invokeViewEventActionsForFunctionName("viewDidLoad");
   // The interactive pop gesture is not modelled by the toolkit, so there is
   // no recognizer to become the delegate of.

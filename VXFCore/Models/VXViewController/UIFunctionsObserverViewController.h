@@ -12,6 +12,11 @@
 // function, then the analytics event, the "viewDidAppear" function and the
 // "viewAppeared" actions.
 //
+// Each of these is an event's run of its own (VXEventRun) unless a run is
+// under way (a tap whose segue loads the screen): a failure in the
+// "viewLoaded" actions of the launch screen stops those actions, is
+// reported, and the launch goes on to show the window.
+//
 // Ownership: the controller refers to its screen (the listener) weakly until
 // UIKit takes it (it joins a parent controller or begins to appear); from
 // then on it holds the screen strongly and the screen refers back weakly, so

@@ -196,7 +196,7 @@ void VXViewController::invokeViewEventActionsForFunctionName(std::string_view fu
   VXCallDepth depth(
       [&] { return "the \"" + std::string(event->rawValue()) + "\" event actions of the screen " + uniqueId(); });
   Ref<VXModel> screen = selfRef();
-  for (const Ref<EventAction>& action : allViewEventActions(*event)) action->fireEventAction(screen, std::nullopt);
+  EventAction::fireEventActions(allViewEventActions(*event), screen);
 }
 
 VXViewController::EventActions VXViewController::allViewEventActions(ViewEvent event) const {

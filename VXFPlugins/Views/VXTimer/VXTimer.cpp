@@ -102,9 +102,7 @@ void VXTimer::updateTimer() {
     VXFLog::log()->error("The timer " + uniqueId() + " ended without a screen to fire its actions in");
     return;
   }
-  // The list as it is now: actions added while these fire wait for the next end.
-  const EventActions actions = timerEndedEventActions_;
-  for (const Ref<EventAction>& action : actions) action->fireEventAction(model, std::nullopt);
+  EventAction::fireEventActions(timerEndedEventActions_, model);
 }
 
 std::string VXTimer::timeString() const {

@@ -128,8 +128,7 @@ void VXControl::invokeAllEventActions(const EventActionEvent& event) {
     VXFLog::log()->error("Cannot invoke eventActions when there is no model");
     return;
   }
-  // The list as it is now: actions added while these fire wait for the next event.
-  for (const Ref<EventAction>& action : allEventActions(event)) action->fireEventAction(model, std::nullopt);
+  EventAction::fireEventActions(allEventActions(event), model);
 }
 
 void VXControl::declareRuntimeFace(objc::ClassDeclaration<VXControl>& d) {

@@ -34,7 +34,7 @@ void VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEven
   Ref<VXModel> model = parentModel_.lock();
   if (!view || !model) return;
   auto* list = dynamic_cast<const VXViewWithRefreshControlEventActionsProtocol*>(view.get());
-  for (const Ref<EventAction>& action : list->allRefreshControlEventActions()) action->fireEventAction(model);
+  EventAction::fireEventActions(list->allRefreshControlEventActions(), model);
 }
 
 void VXViewWithRefreshControlEventActionsFireDelegate::declareRuntimeFace(

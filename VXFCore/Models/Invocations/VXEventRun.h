@@ -1,0 +1,48 @@
+#pragma once
+// A run of the app description's code: an event's actions, a screen's
+// life-cycle event, and everything they call. A platform exception raised
+// anywhere in a run stops the whole run: no later statement runs, in the
+// function that failed or in the functions and actions that called it.
+// Where the run began, the exception is caught and reported
+// (UncaughtExceptions, which the host names on standard error) and the code
+// that began the run goes on with its next work: the next event, the rest of
+// the launch.
+//
+// An event whose actions fire while a run is under way on the thread (a
+// screen loaded by a tap's segue, a response answered while a tap's actions
+// run) is part of that run. A user function or block that native code calls
+// outside any run (a list's data source, a completion) is a part of a run
+// without being its boundary: its failure goes on to that native code and
+// at last to the host, which names it as well.
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/UncaughtExceptions.h"
+
+class VXEventRun {
+ public:
+  /// Runs `work` as an event's run: part of the run under way, or a run of
+  /// its own, whose platform exception is reported here.
+  template <class Work> static void perform(Work&& work) {
+    const bool begins = !isUnderWay();
+    Part part;
+    if (!begins) return work();
+    try {
+      work();
+    } catch (const NSException& exception) { UncaughtExceptions::report(exception); }
+  }
+
+  /// Whether a run is under way on this thread.
+  static bool isUnderWay() { return parts_ > 0; }
+
+  /// Marks a part of a run (a user function, a block) while it lives, so
+  /// that the events it causes belong to its run. It catches nothing.
+  class Part {
+   public:
+    Part() { ++parts_; }
+    ~Part() { --parts_; }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+  };
+
+ private:
+  static inline thread_local int parts_ = 0;
+};
