@@ -1,6 +1,7 @@
 #include "Zendry_Export/AppDelegatePlayer.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,10 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
   try {
     VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(std::move(description)));
   } catch (const BrokenInvariant& error) { fatalError(descriptionFault(path, error)); }
+  // The app runs without what a member of the wrong kind held: say which.
+  for (const VXApplication::MemberReadAsEmpty& member : VXApplication::current()->membersReadAsEmpty())
+    std::cerr << path << ": \"" << member.key << "\" is " << member.kind << ", not an object: read as empty\n";
+  std::cerr.flush();
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

@@ -161,6 +161,56 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
   }
 }
 
+TEST_F(AppLaunchTest, AMemberThatIsNotAnObjectIsReadAsEmptyAndSaidSo) {
+  const fs::path folder = testFolder("zendry-members");
+  std::ifstream fixture(AppRun::fixture("launch") / "VXApplication.bundle" / "app.json");
+  const std::string description{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
+  const std::string lacking =
+      "Fatal error: The launch segue leads to the screen VXViewController_LAUNCHHOME, which the screen archive lacks\n";
+  struct Case {
+    const char* member;
+    const char* value;
+    const char* kind;
+    int status;            // the launch fails without its screens
+    const char* launched;  // the text on the launch screen, when there is one
+  };
+  const Case cases[] = {
+      {"archivedViewControllersIndexer", "\"x\"", "a string", 1, nullptr},
+      {"archivedViewControllersIndexer", "[]", "an array", 1, nullptr},
+      {"archivedFunctionsIndexer", "3", "a number", 0, "Hello"},
+      {"archivedSeguesIndexer", "null", "null", 0, "Hello"},
+      {"applicationInfoHelper", "true", "a boolean", 0, nullptr},  // no launch screen named
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.value);
+    auto json = cast<NSMutableDictionary>(
+        NSJSONSerialization::JSONObjectWithData(description, NSJSONSerialization::ReadingMutableContainers));
+    ASSERT_TRUE(json);
+    json->setObject(NSJSONSerialization::JSONObjectWithData(c.value, NSJSONSerialization::ReadingFragmentsAllowed),
+                    c.member);
+    const fs::path bundle = folder / "app";
+    fs::create_directories(bundle / "VXApplication.bundle");
+    const std::string path = (bundle / "VXApplication.bundle" / "app.json").string();
+    std::ofstream(path, std::ios::trunc) << *NSJSONSerialization::dataWithJSONObject(json);
+    AppRun app = run(bundle, "dump --json\n");
+    EXPECT_EQ(app.status, c.status) << app.err;
+    // Said once, naming the file and the member.
+    const std::string said = path + ": \"" + c.member + "\" is " + c.kind + ", not an object: read as empty\n";
+    const size_t at = app.err.find(said);
+    EXPECT_NE(at, std::string::npos) << app.err;
+    EXPECT_EQ(app.err.find(said, at + 1), std::string::npos) << app.err;
+    // The launch's segue is named by its role, not by an id new on every run.
+    if (c.status != 0) {
+      EXPECT_NE(app.err.find(lacking), std::string::npos) << app.err;
+      EXPECT_EQ(app.err.find("VXSegue_"), std::string::npos) << app.err;
+    } else {
+      auto dumps = app.dumps();
+      ASSERT_EQ(dumps.size(), 1u) << app.out;
+      EXPECT_EQ(Dump::texts(*dumps[0]), c.launched ? Texts{c.launched} : Texts{});
+    }
+  }
+}
+
 TEST_F(AppLaunchTest, BadUseOfTheCommandLineStopsBeforeTheLaunch) {
   const fs::path folder = testFolder("zendry-bad-use");
   fs::create_directories(folder);
