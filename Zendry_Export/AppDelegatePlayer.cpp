@@ -57,9 +57,10 @@ id messaging() {
 /// the file: a text that is not JSON, by the line and column where it stops
 /// being JSON ("The app description cannot be read: PATH:LINE:COLUMN: not
 /// JSON: REASON"); a JSON text whose top level is no object (a fragment
-/// included), as such; any other `reason` with the file, unless it names
-/// the file at fault itself (a broken backend.json). The file is read again,
-/// as the launch's own reading decodes the text where it lies.
+/// included), as such; any other `fault` by its message and the file,
+/// unless it names the file at fault itself (a FileFault: a broken
+/// backend.json). The file is read again, as the launch's own reading
+/// decodes the text where it lies.
 std::string descriptionFault(const std::string& path, const BrokenInvariant& fault) {
   if (Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path)) {
     const std::string_view text(data->bytes());
