@@ -1,6 +1,7 @@
 #include "Zendry_Export/AppDelegatePlayer.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,26 +55,23 @@ id messaging() {
 
 /// What stops a launch whose app description could not be read, naming
 /// the file: a text that is not JSON, by the line and column where it stops
-/// being JSON ("App description is not valid JSON: PATH:LINE:COLUMN:
-/// REASON"); a JSON text whose top level is no object (a fragment
-/// included), as such; any other `reason` with the file. The file is read
-/// again, as the launch's own reading decodes the text where it lies.
-std::string descriptionFault(const std::string& path, const std::string& reason) {
+/// being JSON ("The app description cannot be read: PATH:LINE:COLUMN: not
+/// JSON: REASON"); a JSON text whose top level is no object (a fragment
+/// included), as such; any other `fault` by its message and the file,
+/// unless it names the file at fault itself (a FileFault: a broken
+/// backend.json). The file is read again, as the launch's own reading
+/// decodes the text where it lies.
+std::string descriptionFault(const std::string& path, const BrokenInvariant& fault) {
   if (Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path)) {
     const std::string_view text(data->bytes());
     Ref<NSError> error;
     id object = NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &error);
-    if (!object && error) {
-      std::string syntax = error->localizedDescription();
-      auto index = cast<NSNumber>(error->userInfo()->objectForKey(NSJSONSerialization::ErrorIndexKey));
-      if (!index) return "App description is not valid JSON: " + path + ": " + syntax;
-      if (const size_t at = syntax.find(" (at byte offset "); at != std::string::npos) syntax.erase(at);
-      return "App description is not valid JSON: " + path + ":" +
-             NSJSONSerialization::lineAndColumn(text, index->unsignedLongLongValue()) + ": " + syntax;
-    }
+    if (!object && error)
+      return "The app description cannot be read: " + NSJSONSerialization::readingErrorMessage(text, *error, path);
     if (object && !cast<NSDictionary>(object)) return "App description is not a JSON object at its top level: " + path;
   }
-  return reason + " (in " + path + ")";
+  if (dynamic_cast<const FileFault*>(&fault)) return fault.message();
+  return fault.message() + " (in " + path + ")";
 }
 
 /// The index of the first byte of `text` that does not start a well-formed
@@ -130,7 +128,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
   Ref<NSData> description = appDescriptionText(path);
   try {
     VXApplication::setCurrent(std::make_shared<ArchiveHelper>()->vxApplicationFromData(std::move(description)));
-  } catch (const BrokenInvariant& error) { fatalError(descriptionFault(path, error.message())); }
+  } catch (const BrokenInvariant& error) { fatalError(descriptionFault(path, error)); }
+  // The app runs without what a member of the wrong kind held: say which.
+  for (const VXApplication::MemberReadAsEmpty& member : VXApplication::current()->membersReadAsEmpty())
+    std::cerr << path << ": \"" << member.key << "\" is " << member.kind << ", not an object: read as empty\n";
+  std::cerr.flush();
 
   const Ref<KeyboardAvoidanceManager>& keyboard = KeyboardAvoidanceManager::sharedManager();
   keyboard->setEnabled(true);

@@ -12,6 +12,8 @@ class NSError : public NSObject {
  public:
   /// The user-info key of the text shown to the user.
   static constexpr const char* LocalizedDescriptionKey = "NSLocalizedDescription";
+  /// The user-info key of why the operation failed, said without where.
+  static constexpr const char* LocalizedFailureReasonKey = "NSLocalizedFailureReason";
 
   NSError() = default;
   NSError(std::string domain, NSInteger code, Ref<NSDictionary> userInfo = nullptr)

@@ -144,11 +144,17 @@ using rapidjson::SizeType;
 
 // The message goes under the platform's NSDebugDescription and also serves
 // as the localized description, so that it is what gets shown.
-void setError(Ref<NSError>* error, long long code, std::string message, std::optional<size_t> index = std::nullopt) {
+// `reason`: the message without where (NSError::LocalizedFailureReasonKey),
+// when it says more than where.
+void setError(Ref<NSError>* error, long long code, std::string message, std::optional<size_t> index = std::nullopt,
+              const std::string& reason = {}) {
   if (!error) return;
   auto text = NSString::stringWithUTF8String(std::move(message));
   std::vector<NSDictionary::Entry> entries{{NSString::stringWithUTF8String("NSDebugDescription"), text},
                                            {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey), text}};
+  if (!reason.empty())
+    entries.emplace_back(NSString::stringWithUTF8String(NSError::LocalizedFailureReasonKey),
+                         NSString::stringWithUTF8String(reason));
   if (index)
     entries.emplace_back(NSString::stringWithUTF8String(NSJSONSerialization::ErrorIndexKey),
                          NSNumber::numberWithUnsignedLongLong(*index));
@@ -261,6 +267,9 @@ template <bool Careful> class ObjectBuilder {
   id result() { return std::move(stack_[size_ - 1]); }
   /// Why the builder stopped the reader, or empty.
   const std::string& failure() const { return failure_; }
+  /// How many bytes before the reader's place of failure the failure lies:
+  /// the reader stops past the bracket that opens one level too many.
+  size_t failureBehind() const { return failureBehind_; }
 
  private:
   // Numbers and strings never change, so one object can stand for every
@@ -456,6 +465,7 @@ template <bool Careful> class ObjectBuilder {
   bool open() {
     if (++depth_ <= NSJSONSerialization::MaxDepth) return true;
     failure_ = "JSON text nests deeper than " + std::to_string(NSJSONSerialization::MaxDepth) + " levels";
+    failureBehind_ = 1;
     return false;
   }
 
@@ -468,6 +478,7 @@ template <bool Careful> class ObjectBuilder {
   bool mutableContainers_;
   bool fragmentsAllowed_;
   std::string failure_;
+  size_t failureBehind_ = 0;
 };
 
 // White space and strings are scanned sixteen aligned bytes at a time,
@@ -483,6 +494,20 @@ static_assert(NSData::Padding >= kLookAhead);
 bool readsFasterByWords(std::string_view text) {
   std::string_view sample = text.substr(0, 4096);
   return static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n')) * 64 >= sample.size() && !sample.empty();
+}
+
+// "Unescaped control character U+0009 in a string."
+std::string controlCharacterInString(unsigned char character) {
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", character);
+  return std::string("Unescaped control character ") + code + " in a string.";
+}
+
+// A reading error: what is wrong (`reason`) at the byte `index` of the
+// caller's text.
+void setReadError(Ref<NSError>* error, const std::string& reason, size_t index) {
+  setError(error, NSJSONSerialization::ReadCorruptError,
+           "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(index) + ")", index, reason);
 }
 
 // How a reading treats the encoding of the text.
@@ -515,25 +540,30 @@ id read(Stream& stream, const char* text, size_t size, size_t offset, unsigned o
                              (encoding == Encoding::Careful ? unsigned{rapidjson::kParseValidateEncodingFlag} : 0u);
   rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
   if (result.IsError()) {
+    const size_t at = result.Offset() - builder.failureBehind();
     std::string reason = builder.failure().empty() ? rapidjson::GetParseError_En(result.Code()) : builder.failure();
-    // The reader calls a raw control character in a string (a tab, a line
-    // end) an invalid escape; it points at the character itself, which an
-    // in-place reading has not moved yet.
-    if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid &&
-        static_cast<unsigned char>(text[result.Offset()]) < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned char>(text[result.Offset()]));
-      reason = std::string("Unescaped control character ") + code + " in a string.";
+    // The text is NUL-terminated: the byte at the end is readable. The
+    // reader's own place is on the byte it stopped at, which an in-place
+    // reading has not moved yet.
+    const auto stopped = static_cast<unsigned char>(text[at]);
+    if (stopped == 0 && at < size && builder.failure().empty()) {
+      // A NUL byte ends the reader's text: inside a string the reader calls
+      // it a missing quotation mark; elsewhere it says the document is empty
+      // or names what it expected. Text with NUL bytes between its
+      // characters is UTF-16 (or UTF-32) read as UTF-8.
+      reason = result.Code() == rapidjson::kParseErrorStringMissQuotationMark
+                   ? controlCharacterInString(stopped)
+                   : "NUL byte outside a string: the text looks like UTF-16, not UTF-8.";
+    } else if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid && stopped < 0x20) {
+      // The reader calls any other raw control character in a string (a
+      // tab, a line end) an invalid escape.
+      reason = controlCharacterInString(stopped);
     }
-    setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: " + reason + " (at byte offset " + std::to_string(offset + result.Offset()) + ")",
-             offset + result.Offset());
+    setReadError(error, reason, offset + at);
     return nullptr;
   }
   if (stream.Tell() != size) {
-    setError(error, NSJSONSerialization::ReadCorruptError,
-             "JSON text is not valid: garbage at end (at byte offset " + std::to_string(offset + stream.Tell()) + ")",
-             offset + stream.Tell());
+    setReadError(error, "garbage at end", offset + stream.Tell());
     return nullptr;
   }
   return builder.result();
@@ -796,4 +826,28 @@ std::string NSJSONSerialization::lineAndColumn(std::string_view text, size_t ind
     else if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) column += 1;  // a character's first byte
   }
   return std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string NSJSONSerialization::readingErrorMessage(std::string_view text, const NSError& error,
+                                                     std::string_view file) {
+  const NSDictionary* info = error.userInfo().get();
+  auto reason = info ? cast<NSString>(info->objectForKey(NSError::LocalizedFailureReasonKey)) : nullptr;
+  auto index = info ? cast<NSNumber>(info->objectForKey(ErrorIndexKey)) : nullptr;
+  std::string place(file);
+  if (index) place += (place.empty() ? "" : ":") + lineAndColumn(text, index->unsignedLongLongValue());
+  return (place.empty() ? "" : place + ": ") +
+         "not JSON: " + (reason ? reason->UTF8String() : error.localizedDescription());
+}
+
+std::string NSJSONSerialization::kindName(const id& object) {
+  if (!object) return "nothing";
+  switch (kindOf(*object)) {
+    case JSONKind::String: return "a string";
+    case JSONKind::Number: return static_cast<const NSNumber&>(*object).isBoolean() ? "a boolean" : "a number";
+    case JSONKind::Dictionary: return "an object";
+    case JSONKind::Array: return "an array";
+    case JSONKind::Null: return "null";
+    case JSONKind::Other: break;
+  }
+  return "a " + object->className();
 }

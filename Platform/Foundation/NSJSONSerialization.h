@@ -8,7 +8,10 @@
 // with an integral value is written with a decimal point ("2.0").
 //
 // Failures answer none and, when asked, an NSError in NSCocoaErrorDomain
-// whose NSDebugDescription says what went wrong and where.
+// whose NSDebugDescription says what went wrong and where; a reading error
+// also says what went wrong alone (NSError::LocalizedFailureReasonKey) and
+// where as a byte index (ErrorIndexKey). Messages for people say it through
+// readingErrorMessage.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,4 +72,15 @@ class NSJSONSerialization : public NSObject {
   /// "LINE:COLUMN", both from 1, a column counting characters (a leading
   /// byte-order mark is none).
   static std::string lineAndColumn(std::string_view text, size_t index);
+  /// The kind of JSON value an object is, for messages: "an object", "an
+  /// array", "a string", "a number", "a boolean" or "null" ("nothing" for
+  /// none, "a CLASS" for any other object).
+  static std::string kindName(const id& object);
+  /// A reading error that JSONObjectWithData gave for `text`, as every
+  /// message about a JSON text that is not JSON says it:
+  /// "FILE:LINE:COLUMN: not JSON: REASON", placed by lineAndColumn, the
+  /// reason without the byte offset ("Unescaped control character U+0009 in
+  /// a string."). Without a file: "LINE:COLUMN: not JSON: REASON"; an error
+  /// with no place (a text too large) has none.
+  static std::string readingErrorMessage(std::string_view text, const NSError& error, std::string_view file = {});
 };

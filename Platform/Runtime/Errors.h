@@ -18,6 +18,14 @@ class BrokenInvariant : public std::runtime_error {
   std::string message() const { return what(); }
 };
 
+/// A broken invariant whose message names the file at fault itself
+/// ("FILE:LINE:COLUMN: ..."), so that a caller reading some other file when
+/// it was raised does not name that one too.
+class FileFault : public BrokenInvariant {
+ public:
+  using BrokenInvariant::BrokenInvariant;
+};
+
 /// Stops the current operation with a broken invariant.
 [[noreturn]] void fatalError(const std::string& message);
 

@@ -32,7 +32,8 @@ void useHostedServiceWhenSelected(FIRApp& app) {
   try {
     hosted = FIRApp::hostBackendSelection(bundle);
   } catch (const std::runtime_error& error) {
-    fatalError(std::string("The application's backend cannot start: ") + error.what());
+    // The settings' errors name their file.
+    throw FileFault(std::string("The application's backend cannot start: ") + error.what());
   }
   if (!hosted) return;
   std::string error;

@@ -24,9 +24,7 @@ void run(const HeadlessHostCommand& command, std::ostream& out) {
     Ref<NSError> error;
     data = NSJSONSerialization::JSONObjectWithData(json, NSJSONSerialization::ReadingFragmentsAllowed, &error);
     // The command is named before this message: the data is not repeated.
-    if (!data)
-      throw std::runtime_error("the call's data is not JSON" +
-                               (error ? ": " + error->localizedDescription() : std::string()));
+    if (!data) throw std::runtime_error(NSJSONSerialization::readingErrorMessage(json, *error));
   }
   auto application = VXApplication::current();
   if (!application) throw std::runtime_error("no application is running");

@@ -18,6 +18,8 @@
 #include "Platform/Firebase/DatabaseClient/FIRDatabaseQuery.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -59,9 +61,14 @@ DatabasePath pathArgument(const std::string& text) {
 }
 
 DatabaseValue jsonArgument(const std::string& text) {
+  // Text that is not JSON is told as every JSON text is; the database's
+  // own reading then refuses what it cannot keep (nesting too deep).
+  Ref<NSError> jsonError;
+  if (!NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &jsonError))
+    throw std::runtime_error(NSJSONSerialization::readingErrorMessage(text, *jsonError));
   std::string error;
   auto value = DatabaseValue::fromJSON(text, &error);
-  if (!value) throw std::runtime_error("not JSON: " + error);
+  if (!value) throw std::runtime_error(error);
   return *value;
 }
 

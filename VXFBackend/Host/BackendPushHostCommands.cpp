@@ -94,12 +94,13 @@ void pushCommand(const HeadlessHostCommand& command, std::ostream& out) {
   if (args.empty()) throw std::runtime_error("usage: push receive JSON | push open N | push wait N [SECONDS]");
   if (args[0] == "receive") {
     if (args.size() < 2) throw std::runtime_error("usage: push receive JSON");
+    const std::string json = command.restAfter(1);
     Ref<NSError> error;
-    id payload = NSJSONSerialization::JSONObjectWithData(command.restAfter(1), 0, &error);
+    id payload = NSJSONSerialization::JSONObjectWithData(json, NSJSONSerialization::ReadingFragmentsAllowed, &error);
+    if (!payload) throw std::runtime_error(NSJSONSerialization::readingErrorMessage(json, *error));
     auto userInfo = cast<NSDictionary>(payload);
     if (!userInfo)
-      throw std::runtime_error("push receive needs a JSON object" +
-                               (error ? ": " + error->localizedDescription() : std::string()));
+      throw std::runtime_error("push receive needs a JSON object, not " + NSJSONSerialization::kindName(payload));
     RemoteNotifications::deliver(userInfo, nextReceivedIdentifier());
   } else if (args[0] == "open") {
     if (args.size() != 2) throw std::runtime_error("usage: push open N");

@@ -515,7 +515,14 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
       {"{\"a\" 1}", "Missing a colon"},
       {"[1] x", "The document root must not be followed by other values. (at byte offset 4)"},
       {std::string("[1]\0[2]", 7), "garbage at end (at byte offset 3)"},
-      {std::string("[\"a\0b\"]", 7), "Missing a closing quotation mark"},
+      {std::string("[\"a\0b\"]", 7), "Unescaped control character U+0000 in a string. (at byte offset 3)"},
+      // A NUL byte elsewhere: UTF-16 text, big- and little-endian.
+      {std::string("\0[\0]", 4),
+       "NUL byte outside a string: the text looks like UTF-16, not UTF-8. (at byte offset 0)"},
+      {std::string("{\0\"\0a\0\"\0:\0"
+                   "1\0}\0",
+                   14),
+       "looks like UTF-16, not UTF-8. (at byte offset 1)"},
       {"[\"a\tb\"]", "Unescaped control character U+0009 in a string. (at byte offset 3)"},
       {"[\"a\nb\"]", "Unescaped control character U+000A in a string. (at byte offset 3)"},
       {R"(["a\qb"])", "Invalid escape character in string. (at byte offset 3)"},
@@ -529,7 +536,8 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
       {"[1e400]", "Number too big to be stored in double."},
       {"[-1.7976931348623159e308]", "Number too big to be stored in double"},
       {"[1.]", "Miss fraction part in number."},
-      {std::string(100000, '['), "nests deeper than 512 levels (at byte offset 513)"},
+      // At the bracket that opens one level too many.
+      {std::string(100000, '['), "nests deeper than 512 levels (at byte offset 512)"},
       // Offsets count a byte-order mark; only one mark is skipped.
       {"\xEF\xBB\xBF[1,]", "Invalid value. (at byte offset 6)"},
       {"\xEF\xBB\xBF\xEF\xBB\xBF[]", "Invalid value. (at byte offset 3)"},
@@ -561,6 +569,33 @@ TEST(JSONReadTest, AnErrorIndexIsPlacedByLineAndColumnAsAnEditorShowsIt) {
       {"[]", 9, "1:3"},                                  // past the end: the end
   };
   for (const Case& c : cases) EXPECT_EQ(NSJSONSerialization::lineAndColumn(c.text, c.index), c.place) << c.text;
+}
+
+TEST(JSONReadTest, AReadingErrorIsToldByItsPlaceAndReason) {
+  struct Case {
+    std::string text;
+    const char* file;
+    std::string message;
+  } cases[] = {
+      {"{\n  \"a\": \"x\ty\"\n}", "", "2:10: not JSON: Unescaped control character U+0009 in a string."},
+      {"{\n  \"a\": x\n}", "app.json", "app.json:2:8: not JSON: Invalid value."},
+      {std::string("\0{\0}", 4), "f.json",
+       "f.json:1:1: not JSON: NUL byte outside a string: the text looks like UTF-16, not UTF-8."},
+      {"[1] x", "", "1:5: not JSON: The document root must not be followed by other values."},
+      {std::string("[1]\0", 4), "", "1:4: not JSON: garbage at end"},
+      {"\xEF\xBB\xBF[\n  [[", "", "2:5: not JSON: Invalid value."},  // the mark takes no column
+      {std::string(600, '['), "", "1:513: not JSON: JSON text nests deeper than 512 levels"},
+  };
+  for (const Case& c : cases) {
+    Ref<NSError> error;
+    ASSERT_FALSE(NSJSONSerialization::JSONObjectWithData(c.text, NSJSONSerialization::ReadingFragmentsAllowed, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(NSJSONSerialization::readingErrorMessage(c.text, *error, c.file), c.message);
+  }
+  // An error of another kind is told by its description.
+  auto other = NSError::errorWithDomain("NSCocoaErrorDomain", 1);
+  EXPECT_EQ(NSJSONSerialization::readingErrorMessage("", *other, "f.json"),
+            "f.json: not JSON: " + other->localizedDescription());
 }
 
 TEST(JSONReadTest, AByteOrderMarkIsSkipped) {
@@ -596,6 +631,11 @@ TEST(JSONReadTest, FileBytesReadAsTheirTextIs) {
       "{\n  \"a\": [\n    1,\n    2\n  ]\n  \"b\": 3\n}\n",
       "{\n  \"a\": 1,\n  \"b\" 2\n}\n",
       "{\n  \"a\": \"\xC3\"\n}\n",
+      // NUL bytes, in a string and outside one.
+      std::string("{\n  \"a\": \"x\0y\"\n}\n", 17),
+      std::string("\0{\0\n\0}", 6),
+      std::string("{\n  \"a\": [\n    1,\0\n    2\n  ]\n}\n", 31),
+      std::string(600, '[') + "\n",
   };
   const Ref<NSFileManager> files = NSFileManager::defaultManager();
   for (const std::string& text : texts) {

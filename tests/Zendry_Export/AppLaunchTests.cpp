@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "tests/VXFCore/TestSupport.h"
 #include "tests/Zendry_Export/AppRun.h"
@@ -102,45 +106,110 @@ TEST_F(AppLaunchTest, SampleAppUpdatesItsMessageAndShowsTheSecondScreen) {
 
 TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
   const fs::path folder = testFolder("zendry-bundles");
+  const auto file = [&](const char* name) { return (folder / name / "VXApplication.bundle" / "app.json").string(); };
+  const std::string notRead = "Fatal error: The app description cannot be read: ";
   struct Case {
     const char* name;
-    const char* appJSON;  // none: no app.json; "": no VXApplication.bundle
+    std::optional<std::string> appJSON;  // none: no app.json; "": no VXApplication.bundle
     std::string message;
   };
   const Case cases[] = {
       {"no-bundle", "", "Fatal error: The app description cannot be read: there is no VXApplication.bundle in "},
-      {"no-file", nullptr, "Fatal error: The app description cannot be read: no readable file at "},
+      {"no-file", std::nullopt, "Fatal error: The app description cannot be read: no readable file at "},
       {"not-text", "{\"class\": \"\xff\xfe\"}", "is not UTF-8 text"},
       // Named by its file, line and column (characters, from 1).
-      {"not-json", "{\"class\": ", "Fatal error: App description is not valid JSON: "},
+      {"not-json", "{\"class\": ", notRead + file("not-json") + ":1:11: not JSON: Invalid value.\n"},
       {"not-json-at-x", "{\n  \"class\": \"VXApplication\",\n  \"name\": \"\xc3\xa9\", x\n}",
-       "not-json-at-x/VXApplication.bundle/app.json:3:16: JSON text is not valid: "},
-      {"not-json-at-end", "{}\n{}", "not-json-at-end/VXApplication.bundle/app.json:2:1: JSON text is not valid: "},
+       notRead + file("not-json-at-x") + ":3:16: not JSON: Missing a name for object member.\n"},
+      {"not-json-at-end", "{}\n{}",
+       notRead + file("not-json-at-end") + ":2:1: not JSON: The document root must not be followed by other values.\n"},
       {"line-end-in-string", "{\n  \"class\": \"VXApp\nlication\"\n}",
-       "line-end-in-string/VXApplication.bundle/app.json:2:18: JSON text is not valid: Unescaped control character "
-       "U+000A in a string."},
+       notRead + file("line-end-in-string") + ":2:18: not JSON: Unescaped control character U+000A in a string.\n"},
+      {"tab-in-string", "{\"class\": \"a\tb\"}",
+       notRead + file("tab-in-string") + ":1:13: not JSON: Unescaped control character U+0009 in a string.\n"},
+      {"nul-in-string", std::string("{\n  \"class\": \"VX\0App\"\n}", 23),
+       notRead + file("nul-in-string") + ":2:15: not JSON: Unescaped control character U+0000 in a string.\n"},
+      // NUL bytes outside strings: UTF-16 without a byte-order mark.
+      {"utf-16-be", std::string("\0{\0}", 4),
+       notRead + file("utf-16-be") +
+           ":1:1: not JSON: NUL byte outside a string: the text looks like UTF-16, not UTF-8.\n"},
+      {"utf-16-le", std::string("{\0}\0", 4),
+       notRead + file("utf-16-le") +
+           ":1:2: not JSON: NUL byte outside a string: the text looks like UTF-16, not UTF-8.\n"},
+      // Placed at the bracket that opens a level too many: the object is the first.
+      {"too-deep", "{\"a\": " + std::string(600, '['),
+       notRead + file("too-deep") + ":1:518: not JSON: JSON text nests deeper than 512 levels\n"},
       {"not-an-object", "[1, 2]", "Fatal error: App description is not a JSON object at its top level"},
       // A valid JSON text that is a fragment is no object either.
       {"a-fragment", "\"x\"",
-       "Fatal error: App description is not a JSON object at its top level: " +
-           (folder / "a-fragment" / "VXApplication.bundle" / "app.json").string() + "\n"},
+       "Fatal error: App description is not a JSON object at its top level: " + file("a-fragment") + "\n"},
       // The bad byte is placed as an editor shows it (columns count characters).
       {"not-text-at", "{\n  \"name\": \"\xc3\xa9\xff\"}",
        "not-text-at/VXApplication.bundle/app.json:2:13: the file is not UTF-8 text (byte 0xFF)"},
       // Every read error names the file.
       {"no-unique-id", "{}",
-       "Fatal error: VXApplication JSON without a \"uniqueId\" text (in " +
-           (folder / "no-unique-id" / "VXApplication.bundle" / "app.json").string() + ")"},
+       "Fatal error: VXApplication JSON without a \"uniqueId\" text (in " + file("no-unique-id") + ")"},
   };
   for (const Case& c : cases) {
     const fs::path bundle = folder / c.name;
     fs::create_directories(bundle);
-    if (!c.appJSON || *c.appJSON) fs::create_directories(bundle / "VXApplication.bundle");
-    if (c.appJSON && *c.appJSON) std::ofstream(bundle / "VXApplication.bundle" / "app.json") << c.appJSON;
+    if (!c.appJSON || !c.appJSON->empty()) fs::create_directories(bundle / "VXApplication.bundle");
+    if (c.appJSON && !c.appJSON->empty()) std::ofstream(file(c.name), std::ios::binary) << *c.appJSON;
     AppRun app = run(bundle, "dump --json\n");
     EXPECT_EQ(app.status, 1) << c.name;
     EXPECT_NE(app.err.find(c.message), std::string::npos) << c.name << ": " << app.err;
+    EXPECT_EQ(app.err.find("offset"), std::string::npos) << c.name << ": " << app.err;
     EXPECT_TRUE(app.dumps().empty()) << c.name;
+  }
+}
+
+TEST_F(AppLaunchTest, AMemberThatIsNotAnObjectIsReadAsEmptyAndSaidSo) {
+  const fs::path folder = testFolder("zendry-members");
+  std::ifstream fixture(AppRun::fixture("launch") / "VXApplication.bundle" / "app.json");
+  const std::string description{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
+  const std::string lacking =
+      "Fatal error: The launch segue leads to the screen VXViewController_LAUNCHHOME, which the screen archive lacks\n";
+  struct Case {
+    const char* member;
+    const char* value;
+    const char* kind;
+    int status;            // the launch fails without its screens
+    const char* launched;  // the text on the launch screen, when there is one
+  };
+  const Case cases[] = {
+      {"archivedViewControllersIndexer", "\"x\"", "a string", 1, nullptr},
+      {"archivedViewControllersIndexer", "[]", "an array", 1, nullptr},
+      {"archivedFunctionsIndexer", "3", "a number", 0, "Hello"},
+      {"archivedSeguesIndexer", "null", "null", 0, "Hello"},
+      {"applicationInfoHelper", "true", "a boolean", 0, nullptr},  // no launch screen named
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.value);
+    auto json = cast<NSMutableDictionary>(
+        NSJSONSerialization::JSONObjectWithData(description, NSJSONSerialization::ReadingMutableContainers));
+    ASSERT_TRUE(json);
+    json->setObject(NSJSONSerialization::JSONObjectWithData(c.value, NSJSONSerialization::ReadingFragmentsAllowed),
+                    c.member);
+    const fs::path bundle = folder / "app";
+    fs::create_directories(bundle / "VXApplication.bundle");
+    const std::string path = (bundle / "VXApplication.bundle" / "app.json").string();
+    std::ofstream(path, std::ios::trunc) << *NSJSONSerialization::dataWithJSONObject(json);
+    AppRun app = run(bundle, "dump --json\n");
+    EXPECT_EQ(app.status, c.status) << app.err;
+    // Said once, naming the file and the member.
+    const std::string said = path + ": \"" + c.member + "\" is " + c.kind + ", not an object: read as empty\n";
+    const size_t at = app.err.find(said);
+    EXPECT_NE(at, std::string::npos) << app.err;
+    EXPECT_EQ(app.err.find(said, at + 1), std::string::npos) << app.err;
+    // The launch's segue is named by its role, not by an id new on every run.
+    if (c.status != 0) {
+      EXPECT_NE(app.err.find(lacking), std::string::npos) << app.err;
+      EXPECT_EQ(app.err.find("VXSegue_"), std::string::npos) << app.err;
+    } else {
+      auto dumps = app.dumps();
+      ASSERT_EQ(dumps.size(), 1u) << app.out;
+      EXPECT_EQ(Dump::texts(*dumps[0]), c.launched ? Texts{c.launched} : Texts{});
+    }
   }
 }
 

@@ -268,6 +268,33 @@ TEST(BackendEndToEnd, TheJSONOfAWriteIsTheRestOfTheLineAsWritten) {
   fs::remove_all(folder);
 }
 
+TEST(BackendEndToEnd, JSONArgumentsThatAreNotJSONAreToldByLineColumnAndReason) {
+  const fs::path folder = testFolder("zendry-backend-json-errors");
+  const std::string tab = "Unescaped control character U+0009 in a string.";
+  struct Case {
+    const char* line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"backend set /x {\"a\":\"a\tb\"}", "1:8: not JSON: " + tab},
+      {"backend update /x {\"a\": }", "1:7: not JSON: Invalid value."},
+      {"backend call sum {\"a\":\"a\tb\"}", "1:8: not JSON: " + tab},
+      {"backend call sum [1,]", "1:4: not JSON: Invalid value."},
+      {"push receive {\"a\":\"a\tb\"}", "1:8: not JSON: " + tab},
+      {"push receive {\"aps\":", "1:8: not JSON: Invalid value."},
+      // JSON of another kind than the command takes.
+      {"push receive \"x\"", "push receive needs a JSON object, not a string"},
+      {"push receive [1, 2]", "push receive needs a JSON object, not an array"},
+  };
+  for (const Case& c : cases) {
+    AppRun app = AppRun::run(folder, AppRun::fixture("backend"), std::string(c.line) + "\n");
+    EXPECT_EQ(app.status, 1) << c.line;
+    EXPECT_NE(app.err.find(": " + c.message + "\n"), std::string::npos) << c.line << "\n" << app.err;
+    EXPECT_EQ(app.err.find("offset"), std::string::npos) << app.err;
+  }
+  fs::remove_all(folder);
+}
+
 TEST(BackendEndToEnd, TheDumpShowsTheQueriesTheStoreRanNewestLast) {
   const fs::path folder = testFolder("zendry-backend-queries");
   AppRun app = AppRun::run(folder, AppRun::fixture("backend"),

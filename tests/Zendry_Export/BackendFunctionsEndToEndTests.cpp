@@ -481,7 +481,9 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
 
   AppRun failed = AppRun::run(folder, AppRun::fixture("backend-functions"), "backend call sum {not json\n", options);
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("the call's data is not JSON"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("backend call sum {not json: 1:2: not JSON: Missing a name for object member."),
+            std::string::npos)
+      << failed.err;
   fs::remove_all(folder);
   fs::remove_all(backend);
 }

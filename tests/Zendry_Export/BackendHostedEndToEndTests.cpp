@@ -425,10 +425,25 @@ TEST(BackendHostedEndToEnd, BrokenSettingsStopTheLaunchNamingTheFileAndMember) {
   const fs::path bundle = folder / "bundle";
   fs::copy(AppRun::fixture("backend-records"), bundle, fs::copy_options::recursive);
   const fs::path bundled = bundle / "VXApplication.bundle" / "backend.json";
-  std::ofstream(bundled) << R"({"mode": "hosted", "endpoints": {"storage": "ftp://files.example.com"}})";
-  AppRun app = AppRun::run(folder / "run", bundle, "dump --json\n");
-  EXPECT_NE(app.status, 0);
-  EXPECT_NE(app.err.find(bundled.string() + ": \"endpoints.storage\""), std::string::npos) << app.err;
+  const struct {
+    std::string settings;
+    std::string reason;  // after the file's path
+  } bundledCases[] = {
+      {R"({"mode": "hosted", "endpoints": {"storage": "ftp://files.example.com"}})", ": \"endpoints.storage\""},
+      {"{\"mode\": \"hosted\",\n\n\n}", ":4:1: not JSON: Missing a name for object member.\n"},
+      // Refused before its reading would nest that deep.
+      {std::string(200000, '['), ":1:513: not JSON: JSON text nests deeper than 512 levels\n"},
+  };
+  for (const auto& c : bundledCases) {
+    SCOPED_TRACE(c.settings.substr(0, 40));
+    std::ofstream(bundled, std::ios::trunc) << c.settings;
+    AppRun app = AppRun::run(folder / "run", bundle, "dump --json\n");
+    EXPECT_EQ(app.status, 1) << app.err;
+    EXPECT_EQ(app.signal, 0);
+    // One file is named: the settings', not the app description's.
+    EXPECT_NE(app.err.find(bundled.string() + c.reason), std::string::npos) << app.err;
+    EXPECT_EQ(app.err.find("app.json"), std::string::npos) << app.err;
+  }
   // A mode given to the host wins over the file's.
   AppRun embedded = AppRun::run(folder / "run", bundle, "dump --json\n",
                                 {.dataDirectory = std::nullopt, .arguments = {"--backend", "embedded"}});

@@ -93,8 +93,8 @@ TEST(BackendPushEndToEnd, CommandsThatCannotBeDoneSayWhy) {
   } cases[] = {
       {"push open 1\n", "there is no delivered notification 1 (0 delivered)"},
       {"push open 0\n", "N is a number from 1"},
-      {"push receive [1, 2]\n", "push receive needs a JSON object"},
-      {"push receive {\"aps\":\n", "push receive needs a JSON object"},
+      {"push receive [1, 2]\n", "push receive needs a JSON object, not an array"},
+      {"push receive {\"aps\":\n", ": 1:8: not JSON: Invalid value."},
       {"push wait 1 0\n", "push wait: 0 received, not 1, within 0 seconds"},
       {"push sing\n", "usage: push receive JSON | push open N | push wait N [SECONDS]"},
   };

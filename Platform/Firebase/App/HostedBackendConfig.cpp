@@ -9,6 +9,7 @@
 #include <rapidjson/error/en.h>
 
 #include "Platform/Firebase/App/FIROptions.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/OutsideFile.h"
@@ -101,15 +102,17 @@ std::optional<HostedBackendConfig> readSettings(std::string_view text, const std
     failConfig(error, file.empty() ? reason : file + ": " + reason);
     return std::nullopt;
   };
-  rapidjson::Document root;
-  root.Parse(text.data(), text.size());
-  if (root.HasParseError()) {
-    // Placed as an editor shows it: FILE:LINE:COLUMN.
-    failConfig(error, (file.empty() ? "" : file + ":") +
-                          NSJSONSerialization::lineAndColumn(text, root.GetErrorOffset()) +
-                          ": not JSON: " + rapidjson::GetParseError_En(root.GetParseError()));
+  // Read as every JSON file is first, for its message and its nesting
+  // limit (the document below nests on the stack).
+  Ref<NSError> jsonError;
+  if (!NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &jsonError)) {
+    failConfig(error, NSJSONSerialization::readingErrorMessage(text, *jsonError, file));
     return std::nullopt;
   }
+  rapidjson::Document root;
+  root.Parse(text.data(), text.size());
+  if (root.HasParseError())
+    return refuse(std::string("not JSON: ") + rapidjson::GetParseError_En(root.GetParseError()));
   if (!root.IsObject()) return refuse("the settings must be a JSON object");
   const bool strict = unknown == HostedBackendConfig::UnknownMembers::refused;
   if (std::string reason = strict ? unknownMember(root, SettingsMembers, "") : ""; !reason.empty())

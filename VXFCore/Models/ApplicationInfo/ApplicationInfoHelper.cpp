@@ -299,12 +299,18 @@ Ref<VXSegue> ApplicationInfoHelper::launchSegue() const {
   if (auto segueId = launchSegueUniqueId()) {
     auto application = VXApplication::current();
     if (auto segue =
-            application ? cast<VXSegue>(application->archivedSeguesIndexer()->getSegueWithKey(*segueId)) : nullptr)
+            application ? cast<VXSegue>(application->archivedSeguesIndexer()->getSegueWithKey(*segueId)) : nullptr) {
+      segue->setNameInMessages("launch segue " + *segueId);
       return segue;
+    }
   }
-  if (auto screenId = launchSegueVcUniqueId())
-    return VXSegue::segueWithDestinationViewControllerUniqueId(*screenId, VXSeguePresentationStyle::setRoot, false,
-                                                               launchSegueInitNavController());
+  if (auto screenId = launchSegueVcUniqueId()) {
+    Ref<VXSegue> segue = VXSegue::segueWithDestinationViewControllerUniqueId(
+        *screenId, VXSeguePresentationStyle::setRoot, false, launchSegueInitNavController());
+    // Its unique id is new on every read: messages name it by its role.
+    segue->setNameInMessages("launch segue");
+    return segue;
+  }
   return nullptr;
 }
 

@@ -139,7 +139,7 @@ class ApplicationInfoHelper : public NSObject, public ArchivableHelper, public J
   /// current application's archived segue named by launchSegueUniqueId; else
   /// a new set-root segue, not animated, to the screen launchSegueVcUniqueId;
   /// else none (also when the named segue does not exist or no application
-  /// is current).
+  /// is current). Messages call it the launch segue (VXSegue::nameInMessages).
   Ref<VXSegue> launchSegue() const;
   /// The logo asset from `imageAssets`; none without a logo id (the archive
   /// is then not asked) or when the archive lacks it.

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "Platform/Foundation/NSFileManager.h"
+#include "Platform/Foundation/NSJSONSerialization.h"
 #include "VXFCore/Helpers/ApplicationFolder/ApplicationsManagerPath.h"
-#include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIRequestsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedAPIServersIndexer.h"
@@ -28,11 +28,10 @@
 
 namespace {
 
-// The archive read from a key of the app description: empty when the key is
-// missing or its value is not a JSON object.
-template <class Archive> Ref<Archive> readArchive(const NSDictionary& json, std::string_view key) {
+// The archive of a member of the app description (none: an empty one).
+template <class Archive> Ref<Archive> readArchive(const Ref<NSDictionary>& member) {
   auto archive = std::make_shared<Archive>();
-  archive->initWithJSONDictionary(JSONRead::dictionary(json, key));
+  archive->initWithJSONDictionary(member);
   return archive;
 }
 
@@ -54,20 +53,21 @@ id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
   if (!jsonDictionary) fatalError("An application cannot be read without its JSON object");
   const NSDictionary& json = *jsonDictionary;
   extraHelpersDict_.clear();
+  membersReadAsEmpty_.clear();
   archivedViewControllersIndexer_ =
-      readArchive<ArchivedVXViewControllersIndexer>(json, "archivedViewControllersIndexer");
-  archivedFunctionsIndexer_ = readArchive<ArchivedVXFunctionsIndexer>(json, "archivedFunctionsIndexer");
-  archivedModelsIndexer_ = readArchive<ArchivedVXModelsIndexer>(json, "archivedModelsIndexer");
-  archivedProtocolsIndexer_ = readArchive<ArchivedVXProtocolsIndexer>(json, "archivedProtocolsIndexer");
-  archivedImageAssetsIndexer_ = readArchive<ArchivedVXImageAssetsIndexer>(json, "archivedImageAssetsIndexer");
-  archivedSeguesIndexer_ = readArchive<ArchivedVXSeguesIndexer>(json, "archivedSeguesIndexer");
-  archivedCellsIndexer_ = readArchive<ArchivedVXCellsIndexer>(json, "archivedCellsIndexer");
-  archivedServersIndexer_ = readArchive<ArchivedAPIServersIndexer>(json, "archivedServersIndexer");
-  archivedRequestsIndexer_ = readArchive<ArchivedAPIRequestsIndexer>(json, "archivedRequestsIndexer");
-  archivedAPIsIndexer_ = readArchive<ArchivedAPIsIndexer>(json, "archivedAPIsIndexer");
-  archivedTagsIndexer_ = readArchive<ArchivedVXTagsIndexer>(json, "archivedTagsIndexer");
-  applicationInfoHelper_ =
-      ApplicationInfoHelper::helperWithJSONDictionary(JSONRead::dictionary(json, "applicationInfoHelper"));
+      readArchive<ArchivedVXViewControllersIndexer>(objectMember(json, "archivedViewControllersIndexer"));
+  archivedFunctionsIndexer_ = readArchive<ArchivedVXFunctionsIndexer>(objectMember(json, "archivedFunctionsIndexer"));
+  archivedModelsIndexer_ = readArchive<ArchivedVXModelsIndexer>(objectMember(json, "archivedModelsIndexer"));
+  archivedProtocolsIndexer_ = readArchive<ArchivedVXProtocolsIndexer>(objectMember(json, "archivedProtocolsIndexer"));
+  archivedImageAssetsIndexer_ =
+      readArchive<ArchivedVXImageAssetsIndexer>(objectMember(json, "archivedImageAssetsIndexer"));
+  archivedSeguesIndexer_ = readArchive<ArchivedVXSeguesIndexer>(objectMember(json, "archivedSeguesIndexer"));
+  archivedCellsIndexer_ = readArchive<ArchivedVXCellsIndexer>(objectMember(json, "archivedCellsIndexer"));
+  archivedServersIndexer_ = readArchive<ArchivedAPIServersIndexer>(objectMember(json, "archivedServersIndexer"));
+  archivedRequestsIndexer_ = readArchive<ArchivedAPIRequestsIndexer>(objectMember(json, "archivedRequestsIndexer"));
+  archivedAPIsIndexer_ = readArchive<ArchivedAPIsIndexer>(objectMember(json, "archivedAPIsIndexer"));
+  archivedTagsIndexer_ = readArchive<ArchivedVXTagsIndexer>(objectMember(json, "archivedTagsIndexer"));
+  applicationInfoHelper_ = ApplicationInfoHelper::helperWithJSONDictionary(objectMember(json, "applicationInfoHelper"));
   // A backend project: the backend must be there before its hooks below.
   if (applicationInfoHelper_->firebaseConfigDataStr()) VXApplicationBackendLoader::applicationNeedsBackend();
   VXObject::initWithJSONDictionary(jsonDictionary);
@@ -75,8 +75,8 @@ id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
   // leave it before any path is made from it.
   if (!ApplicationsManagerPath::isSafePathComponent(uniqueId()))
     fatalError("The application unique id \"" + uniqueId() + "\" cannot name a folder");
-  customFontsHelper_ = CustomFontsHelper::helperWithJsonDictionary(JSONRead::dictionary(json, "customFontsHelper"),
-                                                                   selfRef(), NSFileManager::defaultManager());
+  customFontsHelper_ = CustomFontsHelper::helperWithJsonDictionary(objectMember(json, "customFontsHelper"), selfRef(),
+                                                                   NSFileManager::defaultManager());
   tagsManager_ = std::make_shared<VXTagsManager>(selfRef(), NSFileManager::defaultManager());
   callHooks({{VXApplicationStudioDelegate::protocol(), VXApplicationStudioDelegate::applicationInitWithJsonDictionary},
              {VXApplicationBackendDelegate::protocol(),
@@ -92,6 +92,13 @@ id VXApplication::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary
   // keys go back into the description as they came.
   keptBackendKeys_ = conformsToProtocol(VXApplicationBackendDelegate::protocol()) ? nullptr : backendKeysOf(json);
   return self();
+}
+
+Ref<NSDictionary> VXApplication::objectMember(const NSDictionary& json, std::string_view key) {
+  id value = json.objectForKey(key);
+  auto object = cast<NSDictionary>(value);
+  if (value && !object) membersReadAsEmpty_.push_back({std::string(key), NSJSONSerialization::kindName(value)});
+  return object;
 }
 
 Ref<NSMutableDictionary> VXApplication::jsonDictionary() const {

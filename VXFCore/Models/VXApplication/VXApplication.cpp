@@ -55,6 +55,7 @@ Ref<VXApplication> VXApplication::applicationWithJSONDictionary(const Ref<NSDict
 id VXApplication::init() {
   extraHelpersDict_.clear();
   keptBackendKeys_ = nullptr;
+  membersReadAsEmpty_.clear();
   archivedViewControllersIndexer_ = std::make_shared<ArchivedVXViewControllersIndexer>();
   archivedFunctionsIndexer_ = std::make_shared<ArchivedVXFunctionsIndexer>();
   archivedModelsIndexer_ = std::make_shared<ArchivedVXModelsIndexer>();

@@ -14,6 +14,8 @@
 // initialiser and of jsonDictionary().
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 
@@ -62,6 +64,16 @@ class VXApplication : public VXCurrentApplication {
   /// writes back the backend's two keys ("archivedBackendModelsIndexer",
   /// "backendModelsSchemaManager") as it read them.
   Ref<NSMutableDictionary> jsonDictionary() const override;
+
+  /// A member of the app description that initWithJSONDictionary read as
+  /// empty because its value is not a JSON object: its key and the kind of
+  /// value it holds ("a string", "an array", ...).
+  struct MemberReadAsEmpty {
+    std::string key;
+    std::string kind;
+  };
+  /// Those of the last reading, in the order they were read; none after init().
+  const std::vector<MemberReadAsEmpty>& membersReadAsEmpty() const { return membersReadAsEmpty_; }
 
   const Ref<ArchivedVXFunctionsIndexer>& archivedFunctionsIndexer() const override { return archivedFunctionsIndexer_; }
   void setArchivedFunctionsIndexer(Ref<ArchivedVXFunctionsIndexer> indexer);
@@ -155,6 +167,10 @@ class VXApplication : public VXCurrentApplication {
 
  private:
   void callHooks(std::initializer_list<std::pair<ObjCProtocol*, const char*>> hooks, const id& argument) const;
+  /// The JSON object under `key` of the app description; none when the key
+  /// is missing or holds another kind of value, which is noted in
+  /// membersReadAsEmpty.
+  Ref<NSDictionary> objectMember(const NSDictionary& json, std::string_view key);
 
   Ref<ArchivedVXFunctionsIndexer> archivedFunctionsIndexer_;
   Ref<ArchivedVXProtocolsIndexer> archivedProtocolsIndexer_;
@@ -175,6 +191,7 @@ class VXApplication : public VXCurrentApplication {
   // The backend's keys as read, while no backend hook reads them; none
   // otherwise.
   Ref<NSDictionary> keptBackendKeys_;
+  std::vector<MemberReadAsEmpty> membersReadAsEmpty_;
   Ref<SingletonsHelper> singletonsHelper_;
   Ref<VXAppDelegate> sharedAppDelegate_;
 };

@@ -110,8 +110,8 @@ void VXSegue::setDestinationViewContoller(const Ref<VXViewController>& viewContr
 
 Ref<VXViewController> VXSegue::getDestinataionViewController() const {
   Ref<VXCurrentApplication> application = VXCurrentApplication::current();
-  if (!application) fatalError("The segue " + uniqueId() + " needs a current application to build its destination");
-  if (!destinationViewControllerUniqueId_) fatalError("The segue " + uniqueId() + " has no destination screen");
+  if (!application) fatalError("The " + nameInMessages() + " needs a current application to build its destination");
+  if (!destinationViewControllerUniqueId_) fatalError("The " + nameInMessages() + " has no destination screen");
   return cast<VXViewController>(
       application->archivedViewControllersIndexer()->getViewController(*destinationViewControllerUniqueId_));
 }
@@ -122,7 +122,7 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
                              const Ref<VXVariable>& destinationVariable) {
   using Style = VXSeguePresentationStyle;
   // Showing the destination loads it, and its load may perform this segue again.
-  VXCallDepth depth([this] { return "the segue " + uniqueId(); });
+  VXCallDepth depth([this] { return "the " + nameInMessages(); });
   if (presentationStyle_ == Style::tabBar) {
     if (!extraTabBarSegueInfo_) fatalError("The tab bar segue " + uniqueId() + " has no extraTabBarSegueInfo");
     auto tabBarController = VXTabBarController::tabBarControllerWithTabBarSegueInfo(extraTabBarSegueInfo_);
@@ -133,7 +133,7 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
 
   Ref<VXViewController> destination = getDestinataionViewController();
   if (!destination)
-    fatalError("The segue " + uniqueId() + " leads to the screen " + *destinationViewControllerUniqueId_ +
+    fatalError("The " + nameInMessages() + " leads to the screen " + *destinationViewControllerUniqueId_ +
                ", which the screen archive lacks");
   if (destinationVariable) destinationVariable->setValue(destination);
   for (const Ref<VXInvocation>& invocation : afterInitInvocations) {

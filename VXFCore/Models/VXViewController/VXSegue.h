@@ -136,6 +136,12 @@ class VXSegue : public VXObject {
   /// destination id is a broken invariant.
   Ref<VXViewController> getDestinataionViewController() const;
 
+  /// What messages call the segue: "segue VXSegue_1" unless set otherwise
+  /// ("launch segue" for the one made afresh, with a new unique id, on every
+  /// launch). Not archived.
+  std::string nameInMessages() const { return nameInMessages_.value_or("segue " + uniqueId()); }
+  void setNameInMessages(std::optional<std::string> name) { nameInMessages_ = std::move(name); }
+
   // Runtime face (VXSegue+Methods.cpp) ---------------------------------------
 
   /// Its methods and properties, and the described methods, of which only
@@ -150,4 +156,5 @@ class VXSegue : public VXObject {
   bool isTransparent_ = false;
   bool initNavigationController_ = false;
   Ref<VXTabBarSegueInfo> extraTabBarSegueInfo_;
+  std::optional<std::string> nameInMessages_;
 };
