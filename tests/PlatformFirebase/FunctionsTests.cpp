@@ -246,6 +246,16 @@ printf '{"result": {"names": "%s", "folder": "%s"}}' "$(env | cut -d= -f1 | sort
   EXPECT_EQ(fields->objectForKey("folder")->description(), fs::canonical(functionsFolder()).string());
 }
 
+TEST_F(FunctionsTest, AFunctionStartsWithEverySignalAtItsDefaultAndNoneBlocked) {
+  // Its masks of ignored and blocked signals, as the system shows them.
+  writeFunction("signals",
+                "cat > /dev/null\nwhile read -r key value; do case $key in SigIgn:|SigBlk:) masks=\"$masks$key$value "
+                "\";; esac; done < /proc/$$/status\necho \"{\\\"result\\\": \\\"$masks\\\"}\"");
+  const Answer answer = run("signals");
+  EXPECT_EQ(answer.status, "") << answer.message;
+  EXPECT_EQ(answer.data, "\"SigBlk:0000000000000000 SigIgn:0000000000000000 \"");
+}
+
 TEST_F(FunctionsTest, StandardErrorGoesToOursUnderTheFunctionsName) {
   writeFunction("noisy", "cat > /dev/null\necho 'first line' >&2\nprintf 'second' >&2\necho '{\"result\": 1}'");
   ::testing::internal::CaptureStderr();
