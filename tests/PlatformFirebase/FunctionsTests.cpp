@@ -1,7 +1,9 @@
 // Callable functions on the embedded backend: executables in the project's
 // functions folder (their answers, their limits, their process groups), the
 // built-ins, and the client classes through the runtime.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,14 +18,17 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Firebase/App/FIRApp.h"
 #include "Platform/Firebase/App/FIROptions.h"
 #include "Platform/Firebase/Functions/FIRFunctions.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallable.h"
 #include "Platform/Firebase/Functions/FIRHTTPSCallableResult.h"
+#include "Platform/Firebase/Functions/FunctionKeeper.h"
 #include "Platform/Firebase/Functions/FunctionRunner.h"
 #include "Platform/Firebase/Functions/FunctionsBackend.h"
+#include "Platform/Firebase/Functions/ProcessChildren.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
@@ -246,6 +251,16 @@ printf '{"result": {"names": "%s", "folder": "%s"}}' "$(env | cut -d= -f1 | sort
   EXPECT_EQ(fields->objectForKey("folder")->description(), fs::canonical(functionsFolder()).string());
 }
 
+TEST_F(FunctionsTest, AFunctionStartsWithEverySignalAtItsDefaultAndNoneBlocked) {
+  // Its masks of ignored and blocked signals, as the system shows them.
+  writeFunction("signals",
+                "cat > /dev/null\nwhile read -r key value; do case $key in SigIgn:|SigBlk:) masks=\"$masks$key$value "
+                "\";; esac; done < /proc/$$/status\necho \"{\\\"result\\\": \\\"$masks\\\"}\"");
+  const Answer answer = run("signals");
+  EXPECT_EQ(answer.status, "") << answer.message;
+  EXPECT_EQ(answer.data, "\"SigBlk:0000000000000000 SigIgn:0000000000000000 \"");
+}
+
 TEST_F(FunctionsTest, StandardErrorGoesToOursUnderTheFunctionsName) {
   writeFunction("noisy", "cat > /dev/null\necho 'first line' >&2\nprintf 'second' >&2\necho '{\"result\": 1}'");
   ::testing::internal::CaptureStderr();
@@ -438,6 +453,54 @@ TEST_F(FunctionsTest, AnIdleKeeperThatWasKilledOrStoppedIsReplacedAndTheCallRuns
     EXPECT_NE(next.data, first.data);
     EXPECT_TRUE(::kill(keeper, 0) == -1 && errno == ESRCH) << "the keeper " << keeper << " is not reaped";
   }
+}
+
+namespace {
+
+// This process's children that are keepers (by their command's name).
+size_t keeperChildren() {
+  pid_t children[1024];
+  size_t keepers = 0;
+  for (size_t i = 0, count = ProcessChildren::list(children, std::size(children)); i < count; ++i) {
+    std::ifstream in("/proc/" + std::to_string(children[i]) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    keepers += name == FunctionKeeper::ProgramName ? 1 : 0;
+  }
+  return keepers;
+}
+
+}  // namespace
+
+TEST_F(FunctionsTest, AfterABurstOfCallsFewKeepersIdleAndNoneOutlivesTheEnd) {
+  // Each call holds its keeper until all of them run: it says so on
+  // `ready`, then waits for the end of `go`, which this test holds open.
+  const fs::path go = functionsFolder() / "go", ready = functionsFolder() / "ready";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(ready.c_str(), 0600), 0);
+  const int goEnd = ::open(go.c_str(), O_RDWR | O_CLOEXEC);
+  const int readyEnd = ::open(ready.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(goEnd, 0);
+  ASSERT_GE(readyEnd, 0);
+  writeFunction("held", "cat > /dev/null\nexec 3< go\necho > ready\nread line <&3\necho '{\"result\": 1}'");
+  constexpr size_t Burst = FunctionKeeper::MostIdle + 4;
+  std::vector<Answer> answers(Burst);
+  for (Answer& answer : answers) FunctionRunner::call(request("held"), recorder(answer));
+  size_t running = 0;
+  for (pollfd line{readyEnd, POLLIN, 0}; running < Burst && ::poll(&line, 1, 20'000) == 1;) {
+    char lines[64];
+    const ssize_t n = ::read(readyEnd, lines, sizeof lines);
+    running += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  EXPECT_EQ(running, Burst) << "the calls running at once";
+  EXPECT_EQ(keeperChildren(), Burst);
+  ::close(goEnd);
+  settle();
+  for (const Answer& answer : answers) EXPECT_EQ(answer.data, "1") << answer.message;
+  EXPECT_EQ(keeperChildren(), FunctionKeeper::MostIdle) << "the keepers idle after the burst";
+  FunctionRunner::stopAll();
+  EXPECT_EQ(keeperChildren(), 0U) << "the keepers left at the end";
+  ::close(readyEnd);
 }
 
 TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDomain) {

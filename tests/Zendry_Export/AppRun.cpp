@@ -86,8 +86,8 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   }
   std::ofstream(scriptPath) << wholeScript;
 
-  std::vector<std::string> arguments = {ZENDRY_EXPORT_PATH, "--virtual-clock", "--data-dir",
-                                        options.dataDirectory.value_or(folder / "data").string()};
+  std::vector<std::string> arguments = {options.program.value_or(ZENDRY_EXPORT_PATH).string(), "--virtual-clock",
+                                        "--data-dir", options.dataDirectory.value_or(folder / "data").string()};
   if (!options.scriptOnStandardInput && !inParts) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
   // The network is reachable, whatever this machine's state, unless the
@@ -97,6 +97,8 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   };
   if (std::ranges::none_of(options.arguments, decidesNetwork)) arguments.insert(arguments.end(), {"--network", "on"});
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  if (!options.wrapper.empty())
+    arguments.insert(arguments.begin(), {"/bin/sh", "-c", options.wrapper + "\nexec \"$0\" \"$@\""});
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

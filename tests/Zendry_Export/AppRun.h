@@ -22,6 +22,13 @@ struct AppRunOptions {
   std::optional<std::filesystem::path> dataDirectory;
   /// Further arguments, after the others.
   std::vector<std::string> arguments;
+  /// The app's executable; none: the one built.
+  std::optional<std::filesystem::path> program = std::nullopt;
+  /// Shell commands that run first in the app's process, which then
+  /// becomes the app (`exec`), as a wrapper script's do: what they start in
+  /// the background is the app's child. `started` gets the shell's pid,
+  /// the app's.
+  std::string wrapper = {};
   /// The largest file, in bytes, the app may write (none: no limit): a
   /// write past it fails ("File too large") as one on a full disk does;
   /// with `killedPastFileSizeLimit`, SIGXFSZ ends the app there instead,

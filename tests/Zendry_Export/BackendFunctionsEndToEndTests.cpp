@@ -1,10 +1,12 @@
 // Callable functions as a user meets them: a screen whose button calls a
 // function of the backend folder and shows its result or its refusal, the
 // host's `backend call`, a time-out brought by the script's clock, a
-// relative backend folder, and the processes a function starts, which end
-// with its call or with the app, however the app ends.
+// relative backend folder, the processes a function starts, which end
+// with its call or with the app, however the app ends, while the app's
+// other children live on, and a keeper program that is not one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -336,6 +338,169 @@ TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNoth
   fs::remove_all(backend);
 }
 
+namespace {
+
+// Whether the process runs: it exists and is no zombie.
+bool isRunning(pid_t pid) {
+  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t command = stat.rfind(')');
+  return command != std::string::npos && command + 2 < stat.size() && stat[command + 2] != 'Z';
+}
+
+}  // namespace
+
+TEST(BackendFunctionsEndToEnd, AKeeperKilledAloneHasWhatItsCallLeftEndedAndNothingElseOfTheApps) {
+  const fs::path folder = testFolder("zendry-backend-functions-wrapped");
+  const fs::path backend = testFolder("zendry-backend-functions-wrapped-store");
+  const fs::path jobs = testFolder("zendry-backend-functions-wrapped-jobs");
+  for (const fs::path& made : {backend, jobs}) fs::remove_all(made);
+  fs::create_directories(jobs);
+  const fs::path functions = backend / "functions-demo" / "functions";
+  writeFunction(functions, "f", leavingAChild("f", "exec sleep 600"));
+  // The app comes from a wrapper script that leaves it three background
+  // jobs: one in its session, one in a session of its own, and one that
+  // comes back to the app once the call runs (the shell that started it
+  // ends when `go` is written), in its session but younger than the keeper.
+  ASSERT_EQ(::mkfifo((jobs / "go").c_str(), 0600), 0);
+  const std::string at = jobs.string() + "/";
+  std::ofstream(jobs / "late.sh") << "read line < " << at << "go\nsleep 600 &\necho $! > " << at << "late\n";
+  AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
+  options.wrapper = "sleep 600 & echo $! > " + at + "same-session\nsetsid sleep 600 & echo $! > " + at +
+                    "own-session\nsh " + at + "late.sh &";
+  const char* const jobNames[] = {"same-session", "own-session", "late"};
+  pid_t app = 0;
+  std::vector<pid_t> pids, jobPids;  // the function's child and the function; the wrapper's jobs
+  std::vector<bool> goneOnceAnswered, jobsRunningOnceAnswered;
+  options.started = [&](pid_t pid) { app = pid; };
+  options.pump = boundedRun(15);
+  options.scriptParts = {"backend call f\n", "dump --json\n", "quit\n"};
+  options.beforePart = [&](size_t part) {
+    if (part == 2) {
+      for (const pid_t pid : pids) goneOnceAnswered.push_back(isGone(pid));
+      for (const pid_t pid : jobPids) jobsRunningOnceAnswered.push_back(isRunning(pid));
+      return;
+    }
+    pids = pidsOnceWritten(functions / "f.pids", 2, 20);
+    std::ofstream(jobs / "go") << "\n";
+    for (const char* name : jobNames)
+      if (const std::vector<pid_t> job = pidsOnceWritten(jobs / name, 1, 20); job.size() == 1)
+        jobPids.push_back(job[0]);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (jobPids.size() == 3 && parentOf(jobPids[2]) != app && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+    EXPECT_EQ(jobPids.size() == 3 ? parentOf(jobPids[2]) : 0, app) << "the late job came back to the app";
+    const pid_t keeper = pids.size() == 2 ? parentOf(pids[1]) : 0;
+    EXPECT_TRUE(keeper > 1 && keeper != app) << "the function's parent: " << keeper;
+    if (keeper > 1 && keeper != app) ::kill(keeper, SIGKILL);
+  };
+  AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
+  for (const pid_t pid : jobPids) ::kill(pid, SIGKILL);
+  ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("error INTERNAL: The function f was ended by signal 9\n"), std::string::npos) << run.out;
+  EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+  EXPECT_EQ(jobsRunningOnceAnswered, std::vector<bool>(3, true)) << "the wrapper's jobs: same session, own, late";
+  for (const pid_t pid : pids) EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
+  for (const fs::path& made : {folder, backend, jobs}) fs::remove_all(made);
+}
+
+namespace {
+
+// Makes `folder` afresh with the app alone in `app/` (it finds its
+// libraries where it was built) and a backend in `backend/` whose function
+// "ran" leaves ran.marker; answers the functions folder.
+fs::path appAloneWithAFunction(const fs::path& folder) {
+  fs::remove_all(folder);
+  const fs::path functions = folder / "backend" / "functions-demo" / "functions";
+  writeFunction(functions, "ran", "touch ran.marker\necho '{\"result\": 1}'");
+  fs::create_directories(folder / "app");
+  fs::copy_file(ZENDRY_EXPORT_PATH, folder / "app" / "Zendry_Export");
+  return functions;
+}
+
+// A stand-in for the keeper program: a shell script that writes its pid
+// to `pidFile`, then `body`. `report PID ERRNO STATUS` sends one message
+// laid out as a keeper's report.
+std::string fakeKeeper(const fs::path& pidFile, const std::string& body) {
+  return "#!/bin/sh\necho $$ > " + pidFile.string() +
+         "\nword() { n=$1; for i in 1 2 3 4; do printf '\\\\%o' $((n % 256)); n=$((n / 256)); done; }\n"
+         "report() { printf \"$(word $1)$(word $2)$(word $3)\" >&3; }\n" +
+         body + "\n";
+}
+
+}  // namespace
+
+TEST(BackendFunctionsEndToEnd, AKeeperThatSendsWhatIsNotAReportIsRefusedAndNoKeeperOutlivesTheApp) {
+  const fs::path folder = testFolder("zendry-backend-functions-fake-keeper");
+  // The stand-in keeper goes beside the app.
+  const fs::path functions = appAloneWithAFunction(folder);
+  const fs::path keeperPath = folder / "app" / "function-keeper", keeperPid = folder / "keeper.pid";
+  const std::string notReport = "its keeper " + keeperPath.string() + " sent a message that is not a report";
+  const std::string refused = "error INTERNAL: The function ran cannot be started: " + notReport;
+  const std::string ended = "error INTERNAL: The function ran was ended: " + notReport;
+  const std::string answeredNothing =
+      "error INTERNAL: The function ran answered neither {\"result\": ...} nor {\"error\": {\"status\", "
+      "\"message\"}} on its standard output";
+  const struct {
+    const char* name;
+    std::string body;
+    std::string printed;  // none: the app is ended by SIGTERM first
+    // Refused keepers are gone once the call answered; others idle on.
+    bool refused;
+    int signal;  // what ends the app; 0: `quit`
+  } cases[] = {
+      {"a text line as long as a report", "printf 'a text line\\n' >&3\nexec sleep 600", refused, true, 0},
+      {"a message longer than a report", "printf '%0200d' 0 >&3\nexec sleep 600", refused, true, 0},
+      {"a report with neither a pid nor an errno", "report 0 0 0\nexec sleep 600", refused, true, 0},
+      {"its start, then a text line", "report $$ 0 0\nprintf 'a text line\\n' >&3\nexec sleep 600", ended, true, 0},
+      {"its start, then the end of another process", "report $$ 0 0\nreport 1 0 0\nexec sleep 600", ended, true, 0},
+      // Deaf once its call is over: it idles until the app ends.
+      {"both reports, then deaf, the app quits", "report $$ 0 0\nreport $$ 0 0\nexec sleep 600", answeredNothing, false,
+       0},
+      {"both reports, then deaf, the app gets SIGTERM", "report $$ 0 0\nreport $$ 0 0\nexec sleep 600", "", false,
+       SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(keeperPid);
+    std::ofstream(keeperPath) << fakeKeeper(keeperPid, c.body);
+    fs::permissions(keeperPath, fs::perms(0755));
+    pid_t app = 0, keeper = 0;
+    bool goneOnceAnswered = false;
+    AppRunOptions options{.dataDirectory = std::nullopt,
+                          .arguments = {"--backend-dir", (folder / "backend").string()},
+                          .program = folder / "app" / "Zendry_Export"};
+    options.started = [&](pid_t pid) { app = pid; };
+    options.pump = boundedRun(15);
+    options.scriptParts = {"backend call ran\ndump --json\n", "quit\n"};
+    options.beforePart = [&](size_t) {
+      const std::vector<pid_t> pids = pidsOnceWritten(keeperPid, 1, 20);
+      keeper = pids.size() == 1 ? pids[0] : 0;
+      goneOnceAnswered = keeper > 0 && isGone(keeper);
+      if (c.signal == 0) return;
+      ::kill(app, c.signal);
+      awaitExit(app, 20);
+    };
+    AppRun run = AppRun::run(folder / "run", AppRun::fixture("backend-functions"), "", options);
+    ASSERT_GT(keeper, 0) << run.err;
+    if (c.signal == 0) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> printed;
+      std::istringstream lines(run.out);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      EXPECT_EQ(printed, std::vector<std::string>{c.printed}) << run.err;
+    } else {
+      EXPECT_EQ(run.signal, c.signal) << run.err;
+    }
+    if (c.refused) { EXPECT_TRUE(goneOnceAnswered) << "the refused keeper " << keeper << " runs on"; }
+    EXPECT_TRUE(isGone(keeper)) << "the keeper " << keeper << " outlived the app";
+    ::kill(keeper, SIGKILL);
+    EXPECT_FALSE(fs::exists(functions / "ran.marker")) << "the function ran";
+  }
+  fs::remove_all(folder);
+}
+
 TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNorTheAppsEnd) {
   const fs::path folder = testFolder("zendry-backend-functions-stopped-keeper");
   const fs::path backend = testFolder("zendry-backend-functions-stopped-keeper-store");
@@ -415,13 +580,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNor
 
 TEST(BackendFunctionsEndToEnd, AnAppWithoutItsFunctionKeeperBesideItSaysWhereTheKeeperIsMissing) {
   const fs::path folder = testFolder("zendry-backend-functions-no-keeper");
-  fs::remove_all(folder);
-  const fs::path functions = folder / "backend" / "functions-demo" / "functions";
-  writeFunction(functions, "ran", "touch ran.marker\necho '{\"result\": 1}'");
-  // The app alone in a folder of its own (it finds its libraries where it
-  // was built).
-  fs::create_directories(folder / "app");
-  fs::copy_file(ZENDRY_EXPORT_PATH, folder / "app" / "Zendry_Export");
+  const fs::path functions = appAloneWithAFunction(folder);
   std::ofstream(folder / "script.txt") << "backend call ran\n";
   const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
   const std::string command = quoted(folder / "app" / "Zendry_Export") + " --virtual-clock --network on --data-dir " +

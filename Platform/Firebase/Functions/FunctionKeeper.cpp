@@ -53,7 +53,7 @@ pid_t startKeeper(int& line) {
   posix_spawn_file_actions_init(&files);
   for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&files, ends[1], FunctionKeeper::LineDescriptor);
-  // Every signal at its default and none blocked, in a group of its own.
+  // Every signal at its default and none blocked, in a session of its own.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t all, none;
@@ -61,8 +61,7 @@ pid_t startKeeper(int& line) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
   const std::string& keeper = FunctionKeeper::programPath();
   char* argv[] = {const_cast<char*>(keeper.c_str()), nullptr};
   char* envp[] = {nullptr};
@@ -111,16 +110,52 @@ int sendPlan(int line, const FunctionKeeper::Plan& plan) {
   }
 }
 
-// Waits, AnswerSeconds at most, for the keeper's report at `line`; answers
-// whether it came, and `late` when it did not come in time.
-bool receiveInTime(int line, FunctionKeeper::Report& report, bool& late) {
+// Waits, AnswerSeconds at most, for the keeper's first report at `line`;
+// `late` when none came in time.
+FunctionKeeper::Heard receiveInTime(int line, FunctionKeeper::Report& report, bool& late) {
   pollfd ready{line, POLLIN, 0};
   const auto limit = static_cast<int>(std::lround(FunctionKeeper::AnswerSeconds * 1000));
   for (int n; (n = ::poll(&ready, 1, limit)) != 1;) {
     late = n == 0;
-    if (n == 0 || errno != EINTR) return false;
+    if (n == 0 || errno != EINTR) return FunctionKeeper::Heard::end;
   }
-  return FunctionKeeper::receive(line, report);
+  return FunctionKeeper::receive(line, 0, report);
+}
+
+// Kills a keeper that this process has not reaped (its pid is its own
+// still) and reaps it.
+void endKeeper(pid_t keeper, int line) {
+  ::kill(keeper, SIGKILL);
+  FunctionKeeper::reap(keeper, line);
+}
+
+// Whether a wait status is one: an exit (its code in the second byte) or
+// an end by a signal (its number in the low seven bits, the core flag
+// beside it).
+bool isWaitStatus(int status) {
+  if (status < 0 || status > 0xffff) return false;
+  if ((status & 0xff) == 0) return true;
+  const int signal = status & 0x7f;
+  return (status >> 8) == 0 && signal >= 1 && signal < NSIG;
+}
+
+// Whether an errno is in the system's range (0: none).
+bool isErrno(int error) { return error >= 0 && error < 4096; }
+
+// What the end of a dead keeper's leftovers spares: the keepers, this
+// process's session, and what started before that keeper.
+struct LeftoverBounds {
+  const std::multiset<pid_t>* keepers;
+  pid_t session;
+  unsigned long long since;
+};
+
+bool isNoLeftover(pid_t child, void* context) {
+  const auto& bounds = *static_cast<const LeftoverBounds*>(context);
+  if (bounds.keepers->contains(child) || ::getsid(child) == bounds.session) return true;
+  unsigned long long started = 0;
+  // One whose start cannot be read is not known to be the call's.
+  return !ProcessChildren::startTicks(child, started) || started < bounds.since;
 }
 
 }  // namespace
@@ -162,7 +197,8 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
     }
     Report report;
     bool late = false;
-    if (error == 0 && receiveInTime(call.line, report, late)) {
+    const Heard heard = error == 0 ? receiveInTime(call.line, report, late) : Heard::end;
+    if (heard == Heard::report) {
       if (report.error == 0) {
         call.pid = report.pid;
         return call;
@@ -172,12 +208,15 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
       call.failure = std::strerror(report.error);
       return call;
     }
-    // Gone (an idle keeper killed from outside), or not answering (stopped):
-    // it is ended, and the call goes to the next idle keeper, else to one
-    // started now.
-    ::kill(call.keeper, SIGKILL);
-    reap(call.keeper, call.line);
-    endLeftovers();
+    // Gone (an idle keeper killed from outside), not answering (stopped),
+    // or not a keeper of ours: it is ended. The call goes to the next idle
+    // keeper, else to one started now, unless the keeper program itself
+    // failed.
+    endKeeper(call.keeper, call.line);
+    if (heard == Heard::notReport) {
+      call.failure = notReportFailure();
+      return call;
+    }
     if (!idle) {
       call.failure = late ? "its keeper did not answer" : "its keeper ended before it ran";
       return call;
@@ -190,34 +229,59 @@ void FunctionKeeper::askToEnd(int line) {
   while (::send(line, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {}
 }
 
-bool FunctionKeeper::receive(int line, Report& report) {
+FunctionKeeper::Heard FunctionKeeper::receive(int line, pid_t pid, Report& report) {
   for (;;) {
-    const ssize_t n = ::recv(line, &report, sizeof report, 0);
-    if (n == static_cast<ssize_t>(sizeof report)) return true;
+    // MSG_TRUNC: the length of the message, also when it is longer.
+    const ssize_t n = ::recv(line, &report, sizeof report, MSG_TRUNC);
     if (n < 0 && errno == EINTR) continue;
-    return false;
+    if (n <= 0) return Heard::end;
+    if (n != static_cast<ssize_t>(sizeof report) || !isErrno(report.error)) return Heard::notReport;
+    const bool first = pid == 0;
+    const bool inRange = first ? report.status == 0 && (report.pid > 0) == (report.error == 0) && report.pid >= 0
+                               : report.pid == pid && isWaitStatus(report.status);
+    return inRange ? Heard::report : Heard::notReport;
   }
+}
+
+std::string FunctionKeeper::notReportFailure() {
+  return "its keeper " + programPath() + " sent a message that is not a report";
 }
 
 void FunctionKeeper::release(pid_t keeper, int line) {
   StartedKeepers& keepers = startedKeepers();
-  std::lock_guard lock(keepers.mutex);
-  keepers.idle.emplace_back(keeper, line);
+  {
+    std::lock_guard lock(keepers.mutex);
+    if (keepers.idle.size() < MostIdle) {
+      keepers.idle.emplace_back(keeper, line);
+      return;
+    }
+  }
+  endKeeper(keeper, line);
 }
 
 void FunctionKeeper::reap(pid_t keeper, int line, int* status) {
   ::close(line);
+  // Its start, read while it is not reaped and its pid is its own: none of
+  // its call's processes started earlier. Unread, nothing is taken as
+  // its call's.
+  unsigned long long since = ~0ULL;
+  if (!ProcessChildren::startTicks(keeper, since)) since = ~0ULL;
   while (::waitpid(keeper, status, 0) < 0 && errno == EINTR) {}
   StartedKeepers& keepers = startedKeepers();
   std::lock_guard lock(keepers.mutex);
   if (const auto at = keepers.pids.find(keeper); at != keepers.pids.end()) keepers.pids.erase(at);
-}
-
-void FunctionKeeper::endLeftovers() {
   int reaper = 0;
   if (::prctl(PR_GET_CHILD_SUBREAPER, &reaper) != 0 || reaper == 0) return;
+  LeftoverBounds bounds{&keepers.pids, ::getsid(0), since};
+  ProcessChildren::endAll(&isNoLeftover, &bounds);
+}
+
+void FunctionKeeper::endIdle() {
   StartedKeepers& keepers = startedKeepers();
-  std::lock_guard lock(keepers.mutex);
-  ProcessChildren::endAll(
-      [](pid_t child, void* pids) { return static_cast<std::multiset<pid_t>*>(pids)->contains(child); }, &keepers.pids);
+  std::vector<std::pair<pid_t, int>> idle;
+  {
+    std::lock_guard lock(keepers.mutex);
+    idle.swap(keepers.idle);
+  }
+  for (const auto& [keeper, line] : idle) endKeeper(keeper, line);
 }

@@ -23,11 +23,21 @@
 //
 // The function is killed when its keeper dies. What a keeper killed from
 // outside leaves comes back to this process when it is the reaper of its
-// descendants' orphans (the host is), and `endLeftovers` ends it.
+// descendants' orphans (the host is), and `reap` ends it: only what can be
+// that call's. A process in this process's session (a wrapper script's
+// background job) or older than the keeper (one this process had at its
+// start) cannot be, and is left alone.
 //
-// A keeper is in a process group of its own, so that the signals a
-// terminal sends to this process's group (Ctrl-C) reach it through this
-// process only, which ends its calls itself.
+// A keeper is in a session of its own, so that the signals a terminal
+// sends to this process's group (Ctrl-C) reach it through this process
+// only, which ends its calls itself, and so that no process of a call is
+// ever in this process's session.
+//
+// A keeper's line carries reports of a fixed size with fields in range: a
+// message that is not one (a keeper program that is not ours) is refused,
+// and that keeper ended. At most `MostIdle` keepers wait idle; a keeper
+// released past them is ended, and `endIdle` ends them all at this
+// process's end.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -45,6 +55,8 @@ class FunctionKeeper {
   /// How long, in real time, a keeper may take to start a call or to end
   /// it when asked before it is killed (a function stopped it).
   static constexpr double AnswerSeconds = 2;
+  /// The most keepers kept idle for later calls.
+  static constexpr size_t MostIdle = 4;
 
   /// A call.
   struct Plan {
@@ -86,17 +98,32 @@ class FunctionKeeper {
   /// Asks the keeper at `line` to kill the function's process group (it
   /// does so while the function is not reaped). Never raises SIGPIPE.
   static void askToEnd(int line);
-  /// Reads the keeper's next report; answers false at the line's end (the
-  /// keeper is gone) or on an error.
-  static bool receive(int line, Report& report);
-  /// A keeper whose call reported its end is idle again.
+  /// What a keeper's line brought.
+  enum class Heard {
+    report,
+    /// The line's end (the keeper is gone), or an error reading it.
+    end,
+    /// A message that is not a report of the call: of another size, or
+    /// with a field out of its range.
+    notReport,
+  };
+  /// Reads the keeper's next report of the call whose function is `pid`:
+  /// its first report when `pid` is 0 (a pid and no errno, or no pid and
+  /// an errno), else its end (that pid, an errno or none, a wait status).
+  static Heard receive(int line, pid_t pid, Report& report);
+  /// The failure of a call whose keeper sent what is not a report.
+  static std::string notReportFailure();
+  /// A keeper whose call reported its end is idle again; past `MostIdle`
+  /// idle keepers it is ended instead.
   static void release(pid_t keeper, int line);
-  /// Waits for a keeper that did not report its call's end to end, and
-  /// reaps it; closes its line.
+  /// Reaps a keeper that ended without reporting its call's end (killed
+  /// from outside, or here), closes its line, and ends and reaps what it
+  /// left to this process when this process is the reaper of its
+  /// descendants' orphans (else nothing comes back to it): every child but
+  /// the keepers it started and has not reaped, those in this process's
+  /// session (a keeper's processes never are) and those that started
+  /// before that keeper did. `status`: the keeper's wait status.
   static void reap(pid_t keeper, int line, int* status = nullptr);
-  /// Ends and reaps what keepers killed from outside left to this process:
-  /// every child of it but the keepers it started and has not reaped, when
-  /// it is the reaper of its descendants' orphans (else nothing comes back
-  /// to it, and nothing is done).
-  static void endLeftovers();
+  /// Ends and reaps the idle keepers: this process's end.
+  static void endIdle();
 };

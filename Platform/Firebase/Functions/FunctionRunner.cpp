@@ -132,6 +132,7 @@ struct FunctionExit {
   FunctionState::Ending ending = FunctionState::Ending::none;
   bool keeperReaped = false;
   bool keeperKilled = false;
+  bool notReport = false;  // the keeper sent what is not a report
 };
 
 struct FunctionStreams {
@@ -148,14 +149,15 @@ struct FunctionStreams {
 // that has not ended the call FunctionKeeper::AnswerSeconds later (a
 // function stopped it) is killed. A keeper that did not report is reaped
 // here: its end is then the function's, and what it left is ended
-// (FunctionKeeper::endLeftovers).
+// (FunctionKeeper::reap). One that sent what is not a report is killed
+// and reaped so.
 FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::string inputText) {
   using Clock = std::chrono::steady_clock;
   FunctionExit exit;
   std::string errorText;
   size_t written = 0;
   auto [line, wake, input, output, errors] = streams;
-  bool reported = false, keeperDone = false;
+  bool keeperDone = false;
   bool& keeperKilled = exit.keeperKilled;
   std::optional<Clock::time_point> endBy;  // once the keeper was asked to end the call
   if (inputText.empty()) ::close(std::exchange(input, -1));
@@ -212,14 +214,16 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
         // it; what else it left comes back to this process, when it is the
         // reaper of orphans, once the keeper is reaped.
         FunctionKeeper::Report report;
-        reported = FunctionKeeper::receive(line, report);
-        if (reported) {
+        const FunctionKeeper::Heard heard = FunctionKeeper::receive(line, state.pid, report);
+        if (heard == FunctionKeeper::Heard::report) {
           exit.status = report.status;
           exit.startError = report.error;
         } else {
+          exit.notReport = heard == FunctionKeeper::Heard::notReport;
+          // Not reaped by this thread yet: the pid is the keeper's still.
+          if (exit.notReport) ::kill(state.keeper, SIGKILL);
           FunctionKeeper::reap(state.keeper, line, &exit.status);
           exit.keeperReaped = true;
-          FunctionKeeper::endLeftovers();
         }
         keeperDone = true;
       }
@@ -244,6 +248,8 @@ const NSString* functionAnswerText(const NSDictionary& dictionary, std::string_v
 // What the executable's exit and output answer.
 FunctionRunner::Answer functionAnswerOf(const FunctionState& state, const FunctionExit& exit) {
   const std::string& name = state.name;
+  if (exit.notReport)
+    return functionInternalError("The function " + name + " was ended: " + FunctionKeeper::notReportFailure());
   if (exit.startError != 0)
     return functionInternalError("The function " + name + " cannot be started: " + std::strerror(exit.startError));
   switch (exit.ending) {
@@ -343,6 +349,10 @@ void FunctionRunner::stopAll() {
     for (const auto& state : all.states) state->end(FunctionState::Ending::stopped);
     return all.states.empty();
   });
+  lock.unlock();
+  // Every call's keeper is idle or reaped now; none outlives this process,
+  // whatever program it is.
+  FunctionKeeper::endIdle();
 }
 
 namespace {

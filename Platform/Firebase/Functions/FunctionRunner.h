@@ -92,8 +92,8 @@ class FunctionRunner {
   static bool waitForRunning(double limitSeconds);
   /// Ends every running call, and any that starts meanwhile, and waits for
   /// their threads (a keeper that does not end its call is killed
-  /// FunctionKeeper::AnswerSeconds after it was asked): the app's end.
-  /// Their answers are dropped.
+  /// FunctionKeeper::AnswerSeconds after it was asked), then ends the idle
+  /// keepers: the app's end. Their answers are dropped.
   static void stopAll();
 };
 

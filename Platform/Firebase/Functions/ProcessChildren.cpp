@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -82,6 +83,29 @@ bool childrenOfThreads(pid_t* children, size_t capacity, size_t& count) {
   return listed;
 }
 
+// Field `field` (counted from 1; 3 or later) of the process's "stat" file
+// `path` in the folder `at`: "PID (COMMAND) STATE PARENT ...", the command
+// possibly holding blanks and parentheses. False when it cannot be read.
+bool childrenStatField(int at, const char* path, int field, unsigned long long& number) {
+  char stat[1024];
+  const ssize_t length = childrenReadFile(at, path, stat, sizeof stat);
+  const char* end = stat + (length > 0 ? length : 0);
+  const char* text = nullptr;  // past the command's closing parenthesis
+  for (const char* c = stat; c < end; ++c)
+    if (*c == ')') text = c + 1;
+  // Each field is headed by its blank.
+  for (int i = 3; text && i <= field; ++i) {
+    if (text >= end || *text != ' ') return false;
+    ++text;
+    if (i < field)
+      while (text < end && *text != ' ') ++text;
+  }
+  if (!text || text >= end || *text < '0' || *text > '9') return false;
+  number = 0;
+  for (; text < end && *text >= '0' && *text <= '9'; ++text) number = number * 10 + static_cast<unsigned>(*text - '0');
+  return true;
+}
+
 // The children, from the parent of every process in /proc.
 void childrenOfParents(pid_t* children, size_t capacity, size_t& count) {
   const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -96,17 +120,8 @@ void childrenOfParents(pid_t* children, size_t capacity, size_t& count) {
       if (!childrenEntryNumber(*entry, pid)) continue;
       char path[64];
       childrenPath(path, entry->d_name, "stat");
-      // "PID (COMMAND) STATE PARENT ...", the command possibly holding
-      // blanks and parentheses.
-      char stat[512];
-      const ssize_t length = childrenReadFile(proc, path, stat, sizeof stat);
-      const char* command = nullptr;  // its closing parenthesis
-      for (ssize_t i = 0; i < length; ++i)
-        if (stat[i] == ')') command = stat + i;
-      const char* parentAt = command ? command + 4 : nullptr;  // past ") S "
-      long parent = 0;
-      if (parentAt && parentAt < stat + length && childrenNumber(parentAt, stat + length, parent) != parentAt &&
-          parent == self)
+      unsigned long long parent = 0;
+      if (childrenStatField(proc, path, 4, parent) && parent == static_cast<unsigned long long>(self))
         children[count++] = static_cast<pid_t>(pid);
     }
   }
@@ -123,6 +138,12 @@ size_t ProcessChildren::list(pid_t* children, size_t capacity) {
   size_t count = 0;
   if (!childrenOfThreads(children, capacity, count)) childrenOfParents(children, capacity, count);
   return count;
+}
+
+bool ProcessChildren::startTicks(pid_t pid, unsigned long long& ticks) {
+  char path[64];
+  return pid > 0 && std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid)) > 0 &&
+         childrenStatField(AT_FDCWD, path, 22, ticks);
 }
 
 void ProcessChildren::endAll(Spared spared, void* context) {

@@ -17,6 +17,10 @@ class ProcessChildren {
   /// how many (none when no list can be read).
   static size_t list(pid_t* children, size_t capacity);
 
+  /// When the process `pid` started, in clock ticks since the system's
+  /// start (its /proc stat's); false when it cannot be read.
+  static bool startTicks(pid_t pid, unsigned long long& ticks);
+
   /// Whether a child is spared by `endAll`.
   using Spared = bool (*)(pid_t child, void* context);
   /// Kills (SIGKILL) and reaps each child that `spared` does not spare,

@@ -139,12 +139,29 @@ bool receivePlan(Call& call) {
   }
 }
 
+// Sets every signal's action to its default, the C library's own two
+// (32 and 33, which it keeps ignored in a process that posix_spawn
+// started, and which its sigaction refuses) included: through the system
+// call. The kernel's sigaction with every field zero is SIG_DFL with no
+// flags and an empty mask, whatever its layout; SIGKILL and SIGSTOP are
+// refused, and always at their default.
+void setEverySignalToDefault() {
+  struct {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned char mask[(NSIG - 1) / 8];
+  } standard{};
+  for (int signal = 1; signal < NSIG; ++signal)
+    ::syscall(SYS_rt_sigaction, signal, &standard, nullptr, sizeof standard.mask);
+}
+
 // The function's process, a vfork of the keeper: it runs on the keeper's
 // memory, the keeper waiting, until the executable replaces it. A group
 // of its own, the call's streams as its standard ones; killed when the
 // keeper dies (it checks that the keeper has not already); it reports its
-// pid before the executable runs, which may stop the keeper at once; then
-// every signal at its default and none blocked. A start that fails leaves
+// pid before the executable runs, which may stop the keeper at once; every
+// signal at its default, and then none blocked. A start that fails leaves
 // its errno in `error`.
 [[noreturn]] void execFunction(const Call& call, pid_t keeper, volatile int* error) {
   ::setpgid(0, 0);
@@ -155,10 +172,7 @@ bool receivePlan(Call& call) {
       *error = errno;
       ::_exit(127);
     }
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  for (const int signal : EndingSignals) ::sigaction(signal, &standard, nullptr);
+  setEverySignalToDefault();
   FunctionKeeper::Report started;
   started.pid = ::getpid();
   keeperSend(started);
