@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "Platform/Foundation/NSArray.h"
@@ -126,7 +127,9 @@ TEST_F(ControlsEndToEndTest, ASecureTextFieldShowsDotsAndNeverItsText) {
   EXPECT_EQ(field(*dumps[0], "PIN", "text"), "\u2022\u2022\u2022\u2022");
   EXPECT_EQ(field(*dumps[1], "PIN", "value"), "\u2022\u2022\u2022\u2022\u2022");
   EXPECT_EQ(field(*dumps[1], "PIN", "placeholder"), "PIN");
-  for (const char* secret : {"1234", "98765"}) EXPECT_EQ(app.out.find(secret), std::string::npos) << secret;
+  // Made ids (the window's) are random hex, which may hold the digits.
+  const std::string shown = std::regex_replace(app.out, std::regex("_[0-9A-F]{32}"), "_ID");
+  for (const char* secret : {"1234", "98765"}) EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
 }
 
 /// "1234", then "\u00E9\U0001F600" (one code unit, then a surrogate pair)
