@@ -21,10 +21,7 @@ Ref<VXMethodArgument> pushPermissionBlock(const std::string& name, const std::st
 
 void BackendPushNotificationRegisterHelper::declareRuntimeFace(VXClassDeclaration<RegisterHelper>& d) {
   d.adopts("FIRMessagingDelegate");
-  d.method(
-      "init", +[](RegisterHelper*) -> id {
-        fatalError("BackendPushNotificationRegisterHelper is made only with initWithApplication:");
-      });
+  d.withholds("init");  // made only with its application
   d.method("initWithApplication:", &RegisterHelper::initWithApplication);
   d.property("application", &RegisterHelper::application, &RegisterHelper::setApplication);
   // The mode crosses as its raw value; none while unset. The app sets it

@@ -28,6 +28,19 @@ TEST(BackendFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
   EXPECT_TRUE(BackendRelationshipInfo::staticClass()->ownClassSelectors().empty());
 }
 
+TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
+  const Selectors plain = {"init"};
+  expectRows({
+      {"VXFBackend.BackendRecordsManager", {}, plain, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXFBackend.BackendImagesManager", {}, plain, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXFBackend.BackendOfflineHelper", {"isOnline"}, plain, {}, {}},
+      {"VXBackendImage", {"getDownloadNSUrl"}, plain, {}, {}},
+      {"VXFBackend.VXBackendRecord", {"isEqual:", "hash"}, plain, {}, {}},
+      {"VXFBackend.VXPushNotificationInfoModel", {"initWithTitle:body:badge:customData:"}, plain, {}, {}},
+      {"VXFBackend.BackendPushNotificationRegisterHelper", {"application"}, plain, {}, {}},
+  });
+}
+
 }  // namespace
 
 }  // namespace BackendFacesTests

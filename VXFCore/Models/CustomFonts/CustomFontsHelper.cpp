@@ -124,6 +124,7 @@ void CustomFontsHelper::unloadFonts() {
 }
 
 void CustomFontsHelper::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   objc::protocol("CustomFontsHelperStudioDelegate");
   // "initWithApplication:fileManager:" is declared with the application
   // (ApplicationArgumentMethods).
