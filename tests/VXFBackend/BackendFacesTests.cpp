@@ -28,6 +28,18 @@ TEST(BackendFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
   EXPECT_TRUE(BackendRelationshipInfo::staticClass()->ownClassSelectors().empty());
 }
 
+TEST(BackendFaces, InitialisersAndTheModeKeptToCpp) {
+  expectRows({
+      // The push registration helper is made with its application from C++
+      // and the app shell sets its mode through C++.
+      {"VXFBackend.BackendPushNotificationRegisterHelper",
+       {"application", "setApplication:", "updateCurrentUserRegistrationToken"},
+       {"initWithApplication:"},
+       {"availableMethods", "requestAutorizationFromSharedWithGrantedBlock:deniedBlock:"},
+       {"sandboxMode", "setSandboxMode:"}},
+  });
+}
+
 TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
   const Selectors plain = {"init"};
   expectRows({

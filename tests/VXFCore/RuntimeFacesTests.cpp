@@ -341,7 +341,11 @@ TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       {"VXIfInvocation", {}, plain, {}, {}},
       {"VXForInvocation", {}, plain, {}, {}},
       {"VXEvaluatedFunctionInvocationParameters", {}, plain, {}, {}},
-      {"CustomFontsHelper", {"initWithApplication:fileManager:"}, plain, {}, {}},
+      {"CustomFontsHelper",
+       {"initWithApplication:fileManager:", "initWithJsonDictionary:application:fileManager:"},
+       plain,
+       {},
+       {}},
       {"VXFCore.VXAppDelegate", {"initWithUIWindow:"}, plain, {}, {}},
       {"EventActionParameter", {}, plain, {}, {}},
       {"VXViewWithRefreshControlEventActionsFireDelegate",
@@ -369,6 +373,22 @@ TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       {"VXFCore.CollectionViewAutomatedArrayDatasource", {"initWithJSONDictionary:collectionView:"}, plain, {}, {}},
       {"VXFCore.PickerViewAutomatedArrayDatasource", {"initWithJSONDictionary:pickerView:"}, plain, {}, {}},
   });
+}
+
+TEST(RuntimeFaces, ArchiveInitialisersAnswerNone) {
+  expectRows({
+      {"UITappableView", {"initWithCoder:"}, {}, {}, {}},
+      {"VXFCore.UILabelCustom", {"initWithCoder:"}, {}, {}, {}},
+      {"NSDateOnly", {"initWithCoder:"}, {}, {}, {}},
+      {"BooleanNumber", {"initWithCoder:"}, {}, {}, {}},
+      {"IntNumber", {"initWithCoder:"}, {}, {}, {}},
+  });
+  for (const char* name : {"UITappableView", "VXFCore.UILabelCustom", "NSDateOnly", "BooleanNumber", "IntNumber"}) {
+    SCOPED_TRACE(name);
+    ObjCClass* cls = objc::classNamed(name);
+    ASSERT_TRUE(cls && cls->canCreateInstances());
+    EXPECT_EQ(objc::send<id>(cls->createInstance(), "initWithCoder:", std::make_shared<NSObject>()), nullptr);
+  }
 }
 
 }  // namespace
