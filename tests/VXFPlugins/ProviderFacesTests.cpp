@@ -120,9 +120,13 @@ TEST(ProviderFaces, ProvidersKeepTheirOwnStepsOff) {
 TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
   using RuntimeFaceTable::Row;
   RuntimeFaceTable::expectRows({
-      Row{"UIImagePickerControllerBlocksDelegate", {"imagePickerController:didFinishPickingMediaWithInfo:"}, {"init"}},
-      Row{"VXFPlugins.VPLQRCodeReaderBlocksDelegate", {"reader:didScanResult:"}, {"init"}},
-      Row{"VXFPlugins.VXLocalNotificationsHelper", {"initWithApplication:"}, {"init"}},
+      Row{"UIImagePickerControllerBlocksDelegate",
+          {"imagePickerController:didFinishPickingMediaWithInfo:"},
+          {"init"},
+          {},
+          {}},
+      Row{"VXFPlugins.VPLQRCodeReaderBlocksDelegate", {"reader:didScanResult:"}, {"init"}, {}, {}},
+      Row{"VXFPlugins.VXLocalNotificationsHelper", {"initWithApplication:"}, {"init"}, {}, {}},
   });
 }
 

@@ -92,7 +92,7 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
     EXPECT_EQ(app.signal, 0);
     const auto dumps = app.dumps();
     EXPECT_EQ(dumps.size(), 1u) << app.out << app.err;
-    if (!dumps.empty()) EXPECT_EQ(Dump::textOf(*dumps[0], "Result"), c.isNull);
+    if (!dumps.empty()) { EXPECT_EQ(Dump::textOf(*dumps[0], "Result"), c.isNull); }
   }
 }
 
