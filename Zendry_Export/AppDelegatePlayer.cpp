@@ -26,6 +26,7 @@
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
+#include "VXFCore/Models/VXApplication/BackendPushNotificationRegisterHelperModeProtocol.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 
 namespace {
@@ -174,10 +175,12 @@ void AppDelegate::applicationDidReceiveRemoteNotification(const Ref<UIApplicatio
 }
 
 void AppDelegate::setUpPushNotifications() {
-  setLiveSandboxMode("VXFBackend.BackendPushNotificationRegisterHelper");
   Ref<VXApplication> application = VXApplication::current();
   if (!application->respondsToSelector("backendPushNotificationRegisterHelper")) return;
   id registerHelper = objc::send<id>(application, "backendPushNotificationRegisterHelper");
+  // The mode is the process's: any helper sets it for all.
+  if (const auto* modes = BackendPushNotificationRegisterHelperModeProtocol::of(registerHelper))
+    modes->setLiveSandboxMode();
   if (id client = messaging()) objc::send<void>(client, "setDelegate:", registerHelper);
   // The push handler hears of the notifications the user opens.
   if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared"))

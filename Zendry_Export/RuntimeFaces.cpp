@@ -49,6 +49,14 @@ void printSelectors(std::ostream& out, const char* title, const ObjCClass& cls, 
   out << "\n";
 }
 
+void printWithheldSelectors(std::ostream& out, const ObjCClass& cls) {
+  const std::vector<std::string> selectors = cls.ownWithheldInstanceSelectors();
+  if (selectors.empty()) return;
+  out << "Withheld instance selectors:\n\n";
+  for (const std::string& selector : selectors) out << "- `" << selector << "`\n";
+  out << "\n";
+}
+
 void printDescribedMethods(std::ostream& out, ObjCClass* cls) {
   const AvailableMethodsProtocol::List methods = AvailableMethodsProtocol::availableMethods(cls);
   out << "Described methods:\n\n";
@@ -72,6 +80,7 @@ void printClass(std::ostream& out, ObjCClass* cls) {
   try {
     printSelectors(out, "Instance selectors", *cls, false);
     printSelectors(out, "Class selectors", *cls, true);
+    printWithheldSelectors(out, *cls);
     if (AvailableMethodsProtocol::conforms(cls)) printDescribedMethods(out, cls);
   } catch (const std::exception& error) { out << "Declaring the face stopped: " << error.what() << "\n\n"; }
 }
@@ -89,6 +98,8 @@ void RuntimeFaces::print(std::ostream& out) {
          "type encodings in the order they are declared (inherited ones are listed under the class that\n"
          "declares them), and, for a class that offers described methods, its list in order: each entry's\n"
          "identity (class, selector and, for an entry sent through a property chain, the chain), the kinds of\n"
-         "its arguments and of its result (\"?\": may be none; \"[T]\": a list of T; a display name before \":\").\n\n";
+         "its arguments and of its result (\"?\": may be none; \"[T]\": a list of T; a display name before \":\").\n"
+         "\"Withheld instance selectors\" are those a class and its subclasses do not answer, whatever a\n"
+         "superclass answers (\"init\" of a class that is made only with arguments).\n\n";
   for (ObjCClass* cls : classes) printClass(out, cls);
 }

@@ -89,6 +89,19 @@ template <class T> class ClassDeclaration {
                       declaration_detail::onReceiver<T>(std::move(setter)));
     return *this;
   }
+  /// Takes an inherited instance method off the class and its subclasses:
+  /// `d.withholds("init")` for a class that cannot be made without
+  /// arguments, so that the class answers no plain initialiser.
+  ClassDeclaration& withholds(std::string selector) {
+    cls_->withholdInstanceSelector(std::move(selector));
+    return *this;
+  }
+  /// "initWithCoder:", answered with none: nothing here reads interface
+  /// archives, so an object asked to come from one does not come to be.
+  ClassDeclaration& readsNoArchives() {
+    return method(
+        "initWithCoder:", +[](T*, id) -> id { return nullptr; });
+  }
   /// Called once the class's declaration function has run; a declaration
   /// that extends this one completes its own entries here.
   void finish() {}

@@ -100,8 +100,16 @@ const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
   declareFace();
   std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
-    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry;
+    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry->withholds() ? nullptr : entry;
   return nullptr;
+}
+
+bool ObjCClass::withholdsInstanceSelector(std::string_view selector) const {
+  declareFace();
+  std::shared_lock lock(tablesMutex());
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
+    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry->withholds();
+  return false;
 }
 
 const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
@@ -112,11 +120,13 @@ const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
   return nullptr;
 }
 
-static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries) {
+/// The selectors of the entries that answer, or of those that withhold.
+static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries, bool withheld = false) {
   std::shared_lock lock(tablesMutex());
   std::vector<std::string> selectors;
   selectors.reserve(entries.size());
-  for (const MethodEntry* entry : entries) selectors.push_back(entry->selector);
+  for (const MethodEntry* entry : entries)
+    if (entry->withholds() == withheld) selectors.push_back(entry->selector);
   return selectors;
 }
 
@@ -130,6 +140,11 @@ std::vector<std::string> ObjCClass::ownClassSelectors() const {
   return selectorsOf(classMethods_.current);
 }
 
+std::vector<std::string> ObjCClass::ownWithheldInstanceSelectors() const {
+  declareFace();
+  return selectorsOf(instanceMethods_.current, true);
+}
+
 // A change from outside the class's declarations comes after them, as it
 // would if they had run at registration.
 void ObjCClass::addInstanceMethod(MethodEntry entry) {
@@ -137,6 +152,10 @@ void ObjCClass::addInstanceMethod(MethodEntry entry) {
   entry.declaration = runningDeclaration;
   std::unique_lock lock(tablesMutex());
   instanceMethods_.add(std::move(entry));
+}
+
+void ObjCClass::withholdInstanceSelector(std::string selector) {
+  addInstanceMethod(MethodEntry{std::move(selector), nullptr, nullptr});
 }
 
 void ObjCClass::addClassMethod(MethodEntry entry) {

@@ -34,6 +34,11 @@ struct MethodEntry {
   /// of the library that declares it, so the method can be traced to that
   /// library.
   void (*declaration)() = nullptr;
+
+  /// An entry without an implementation withholds its selector: the class
+  /// and its subclasses do not answer it, although a superclass does (see
+  /// ObjCClass::withholdInstanceSelector).
+  bool withholds() const { return !imp; }
 };
 
 class ObjCClass : public NSObject {
@@ -76,13 +81,20 @@ class ObjCClass : public NSObject {
       declarePendingFace();
   }
 
-  /// Method lookup through the superclass chain; none when not found.
+  /// Method lookup through the superclass chain; none when not found or
+  /// when the nearest class that names the selector withholds it.
   const MethodEntry* instanceMethod(std::string_view selector) const;
   const MethodEntry* classMethod(std::string_view selector) const;
   bool instancesRespondToSelector(std::string_view selector) const { return instanceMethod(selector); }
-  /// Selectors of this class only (not inherited), in registration order.
+  /// Whether the nearest class of the chain that names the selector
+  /// withholds it: the class answers it no more, although a superclass
+  /// does (or would).
+  bool withholdsInstanceSelector(std::string_view selector) const;
+  /// Selectors of this class only (not inherited), in registration order;
+  /// those it withholds are listed apart.
   std::vector<std::string> ownInstanceSelectors() const;
   std::vector<std::string> ownClassSelectors() const;
+  std::vector<std::string> ownWithheldInstanceSelectors() const;
 
   /// Adds (or replaces) a method. Any library may add methods to any class
   /// when it registers itself: this is how categories work. The method
@@ -90,6 +102,11 @@ class ObjCClass : public NSObject {
   /// take it alone, lookups together.
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
+  /// Takes an inherited instance selector off this class and its
+  /// subclasses (a subclass may answer it again with a method of its own):
+  /// what a class whose instances cannot be made that way declares, so that
+  /// whoever asks the class learns it before sending the message.
+  void withholdInstanceSelector(std::string selector);
   /// Changes whenever a method is added to or replaced in any class. A
   /// lookup kept from before a change may be stale: its entry can still be
   /// read (entries are never freed, a replaced one included) but may no

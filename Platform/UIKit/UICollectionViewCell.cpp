@@ -17,8 +17,7 @@ void UICollectionViewCell::layoutSubviews() { contentView_->setFrame(bounds()); 
 
 void UICollectionViewCell::declareRuntimeFace(objc::ClassDeclaration<UICollectionViewCell>& d) {
   using C = UICollectionViewCell;
-  d.method(
-      "initWithCoder:", +[](C*, id) -> id { return nullptr; });
+  d.readsNoArchives();
   d.method("contentView", &C::contentView);
   d.property("selected", &C::isSelected, &C::setSelected);
   d.method("isSelected", &C::isSelected);

@@ -27,8 +27,7 @@ void UITableViewCell::layoutSubviews() { contentView_->setFrame(bounds()); }
 void UITableViewCell::declareRuntimeFace(objc::ClassDeclaration<UITableViewCell>& d) {
   using C = UITableViewCell;
   d.method("initWithStyle:reuseIdentifier:", &C::initWithStyle);
-  d.method(
-      "initWithCoder:", +[](C*, id) -> id { return nullptr; });
+  d.readsNoArchives();
   d.method("contentView", &C::contentView);
   d.method("reuseIdentifier", &C::reuseIdentifier);
   d.property("selectionStyle", &C::selectionStyle, &C::setSelectionStyle);

@@ -114,6 +114,7 @@ void BackendOfflineHelper::setOverridenDatabase(Ref<FIRDatabase> database) {
 }
 
 void BackendOfflineHelper::declareRuntimeFace(objc::ClassDeclaration<BackendOfflineHelper>& d) {
+  d.withholds("init");  // made only with its application
   d.method("isOnline", &BackendOfflineHelper::isOnline);
   d.method("addInfoConnectedObserver", &BackendOfflineHelper::addInfoConnectedObserver);
 }

@@ -21,18 +21,8 @@ Ref<VXMethodArgument> pushPermissionBlock(const std::string& name, const std::st
 
 void BackendPushNotificationRegisterHelper::declareRuntimeFace(VXClassDeclaration<RegisterHelper>& d) {
   d.adopts("FIRMessagingDelegate");
-  d.method(
-      "init", +[](RegisterHelper*) -> id {
-        fatalError("BackendPushNotificationRegisterHelper is made only with initWithApplication:");
-      });
-  d.method("initWithApplication:", &RegisterHelper::initWithApplication);
+  d.withholds("init");  // made only with its application
   d.property("application", &RegisterHelper::application, &RegisterHelper::setApplication);
-  // The mode crosses as its raw value; none while unset. The app sets it
-  // at launch and never clears it.
-  d.classMethod(
-      "sandboxMode", +[]() -> std::optional<Mode> { return sandboxMode(); });
-  d.classMethod(
-      "setSandboxMode:", +[](Mode mode) { setSandboxMode(mode); });
   d.method("updateCurrentUserRegistrationToken", &RegisterHelper::updateCurrentUserRegistrationToken);
   d.method("registerForRemoteNotificationsIfAuthorized", &RegisterHelper::registerForRemoteNotificationsIfAuthorized);
   d.method(FIRMessaging::DidReceiveRegistrationTokenSelector, &RegisterHelper::messagingDidReceiveRegistrationToken);

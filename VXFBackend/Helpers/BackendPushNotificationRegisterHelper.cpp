@@ -70,12 +70,6 @@ std::optional<std::string> signedInUserId(const VXApplication& application) {
 
 }  // namespace
 
-std::optional<PushHelper::Mode> PushHelper::modeFromRawValue(NSInteger rawValue) {
-  if (rawValue == 0) return Mode::vexlunePlayer_live;
-  if (rawValue == 1) return Mode::vexluneStudio_dev;
-  return std::nullopt;
-}
-
 std::optional<PushHelper::Mode> PushHelper::sandboxMode() { return storedPushRegisterMode(); }
 
 void PushHelper::setSandboxMode(std::optional<Mode> mode) { storedPushRegisterMode() = mode; }

@@ -23,20 +23,21 @@
 // Token writes and removals are not waited for.
 //
 // Runtime: "VXFBackend.BackendPushNotificationRegisterHelper", adopting
-// FIRMessagingDelegate and AvailableMethodsProtocol; initWithApplication:
-// (a plain init is a broken invariant), application,
+// FIRMessagingDelegate and AvailableMethodsProtocol; application,
 // updateCurrentUserRegistrationToken, messaging:didReceiveRegistrationToken:,
 // registerForRemoteNotificationsIfAuthorized,
-// getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:,
-// class sandboxMode / setSandboxMode: (0 live, 1 development) and the two
-// described class methods (BackendPushNotificationRegisterHelper+Methods.cpp).
+// getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:
+// and the two described class methods
+// (BackendPushNotificationRegisterHelper+Methods.cpp); a plain init is a
+// broken invariant. The initialiser and the mode are C++ only: the app shell
+// sets the live mode through BackendPushNotificationRegisterHelperModeProtocol.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
-#include "Platform/Runtime/RuntimeEnum.h"
+#include "VXFCore/Models/VXApplication/BackendPushNotificationRegisterHelperModeProtocol.h"
 
 template <class T> class VXClassDeclaration;
 class FIRDatabaseReference;
@@ -44,11 +45,11 @@ class FIRMessaging;
 class UIAlertController;
 class VXApplication;
 
-class BackendPushNotificationRegisterHelper : public NSObject {
+class BackendPushNotificationRegisterHelper : public NSObject,
+                                              public BackendPushNotificationRegisterHelperModeProtocol {
   VX_OBJECT_NAMED(BackendPushNotificationRegisterHelper, NSObject, "VXFBackend.BackendPushNotificationRegisterHelper")
  public:
   enum class Mode : NSInteger { vexlunePlayer_live = 0, vexluneStudio_dev = 1 };
-  static std::optional<Mode> modeFromRawValue(NSInteger rawValue);
 
   using Block = std::function<void()>;
 
@@ -64,6 +65,7 @@ class BackendPushNotificationRegisterHelper : public NSObject {
 
   static std::optional<Mode> sandboxMode();
   static void setSandboxMode(std::optional<Mode> mode);
+  void setLiveSandboxMode() const override { setSandboxMode(Mode::vexlunePlayer_live); }
 
   /// The helper of the current application: no current application, or
   /// one without a helper, is a broken invariant.
@@ -105,5 +107,3 @@ class BackendPushNotificationRegisterHelper : public NSObject {
 
   std::weak_ptr<VXApplication> application_;
 };
-
-VX_RUNTIME_ENUM(BackendPushNotificationRegisterHelper::Mode, BackendPushNotificationRegisterHelper::modeFromRawValue);

@@ -38,10 +38,7 @@ std::string VXBackendImage::description() const {
 }
 
 void VXBackendImage::declareRuntimeFace(VXClassDeclaration<VXBackendImage>& d) {
-  d.method(
-      "init", +[](VXBackendImage*) -> id {
-        fatalError("VXBackendImage has no plain initialiser: it needs a picture or a download URL");
-      });
+  d.withholds("init");  // made only with a picture or a download URL
   d.method("getDownloadNSUrl", &VXBackendImage::getDownloadNSUrl)
       .described("method_getDownloadUrl", {}, VXMethodArgument::notNullClassMethodArgument(NSURL::staticClass()))
       .displayed("Get Server Image URL");

@@ -623,8 +623,7 @@ std::string VXBackendRecord::description() const {
 }
 
 void VXBackendRecord::declareRuntimeFace(objc::ClassDeclaration<VXBackendRecord>& d) {
-  d.method(
-      "init", +[](VXBackendRecord*) -> id { fatalError("init() has not been implemented"); });
+  d.withholds("init");  // made only with its model and values
   d.method("isEqual:", static_cast<bool (NSObject::*)(const id&) const>(&NSObject::isEqual));
   d.method(
       "hash", +[](VXBackendRecord* self) { return static_cast<NSUInteger>(self->hash()); });

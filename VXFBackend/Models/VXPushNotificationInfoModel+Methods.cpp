@@ -6,8 +6,7 @@
 void VXPushNotificationInfoModel::declareRuntimeFace(VXClassDeclaration<VXPushNotificationInfoModel>& d) {
   using M = VXPushNotificationInfoModel;
   using A = VXMethodArgument;
-  d.method(
-      "init", +[](M*) -> id { fatalError("VXPushNotificationInfoModel is made only with its title, body and data"); });
+  d.withholds("init");  // made only with its title, body and data
   d.method("initWithTitle:body:badge:customData:", &M::initWithTitle);
   d.method("customData", &M::customData);
   // The described methods, in list order (no superclass list before them).

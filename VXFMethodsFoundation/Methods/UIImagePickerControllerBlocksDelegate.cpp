@@ -55,6 +55,7 @@ void Delegate::dismissPickerAndRemoveDelegate(const Ref<UIImagePickerController>
 }
 
 void Delegate::declareRuntimeFace(objc::ClassDeclaration<Delegate>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.adopts("UIImagePickerControllerDelegate");
   d.adopts("UINavigationControllerDelegate");
   d.method("imagePickerController:didFinishPickingMediaWithInfo:",

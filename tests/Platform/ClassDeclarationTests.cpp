@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/NSInvocation.h"
 
 namespace ClassDeclarationTests {
@@ -307,6 +308,64 @@ TEST(ClassDeclaration, TwoThreadsAskingFirstAtOnceDeclareOnce) {
     EXPECT_EQ(racedDeclarations[round].load(), 1) << "round " << round;
     EXPECT_EQ(helperDeclarations[round].load(), 1) << "round " << round;
   }
+}
+
+// A class made only with arguments takes the plain initialiser its
+// superclass answers off itself and its subclasses; a subclass may answer
+// it again. Archive initialisers answer none.
+class CDMade : public NSObject {
+  VX_OBJECT(CDMade, NSObject)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDMade>& d) {
+    d.method(
+        "init", +[](CDMade* self) -> id { return self->self(); });
+  }
+};
+class CDWithArguments : public CDMade {
+  VX_OBJECT(CDWithArguments, CDMade)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDWithArguments>& d) {
+    d.withholds("init");
+    d.readsNoArchives();
+  }
+};
+class CDWithMoreArguments : public CDWithArguments {
+  VX_OBJECT(CDWithMoreArguments, CDWithArguments)
+};
+class CDMadeAgain : public CDWithArguments {
+  VX_OBJECT(CDMadeAgain, CDWithArguments)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDMadeAgain>& d) {
+    d.method(
+        "init", +[](CDMadeAgain* self) -> id { return self->self(); });
+  }
+};
+class CDNeverMade : public NSObject {
+  VX_OBJECT(CDNeverMade, NSObject)
+};
+
+TEST(ClassDeclaration, AWithheldSelectorIsAnsweredBelowTheClassOnlyByAMethodOfASubclass) {
+  objc::declareClasses<CDMade, CDWithArguments, CDWithMoreArguments, CDMadeAgain, CDNeverMade>();
+  struct Case {
+    ObjCClass* cls;
+    bool answers, withholds;
+  };
+  for (const Case& c :
+       {Case{CDMade::staticClass(), true, false}, Case{CDWithArguments::staticClass(), false, true},
+        Case{CDWithMoreArguments::staticClass(), false, true}, Case{CDMadeAgain::staticClass(), true, false},
+        Case{CDNeverMade::staticClass(), false, false}}) {
+    SCOPED_TRACE(c.cls->name());
+    EXPECT_EQ(c.cls->instancesRespondToSelector("init"), c.answers);
+    EXPECT_EQ(c.cls->withholdsInstanceSelector("init"), c.withholds);
+    id instance = c.cls->createInstance();
+    EXPECT_EQ(instance->respondsToSelector("init"), c.answers);
+    if (c.answers) EXPECT_EQ(objc::send<id>(instance, "init"), instance);
+    else EXPECT_THROW(objc::send<id>(instance, "init"), NSException);
+  }
+  ObjCClass* withArguments = CDWithArguments::staticClass();
+  EXPECT_EQ(withArguments->ownInstanceSelectors(), std::vector<std::string>{"initWithCoder:"});
+  EXPECT_EQ(withArguments->ownWithheldInstanceSelectors(), std::vector<std::string>{"init"});
+  EXPECT_EQ(objc::send<id>(withArguments->createInstance(), "initWithCoder:", std::make_shared<NSObject>()), nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,31 @@ TEST(BackendFaces, EachClassShowsWhatItOffersAndKeepsTheRestOff) {
   EXPECT_TRUE(BackendRelationshipInfo::staticClass()->ownClassSelectors().empty());
 }
 
+TEST(BackendFaces, InitialisersAndTheModeKeptToCpp) {
+  expectRows({
+      // The push registration helper is made with its application from C++
+      // and the app shell sets its mode through C++.
+      {"VXFBackend.BackendPushNotificationRegisterHelper",
+       {"application", "setApplication:", "updateCurrentUserRegistrationToken"},
+       {"initWithApplication:"},
+       {"availableMethods", "requestAutorizationFromSharedWithGrantedBlock:deniedBlock:"},
+       {"sandboxMode", "setSandboxMode:"}},
+  });
+}
+
+TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
+  const Selectors plain = {"init"};
+  expectRows({
+      {"VXFBackend.BackendRecordsManager", {}, plain, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXFBackend.BackendImagesManager", {}, plain, {}, {}, ownInstanceSelectors | ownClassSelectors},
+      {"VXFBackend.BackendOfflineHelper", {"isOnline"}, plain, {}, {}},
+      {"VXBackendImage", {"getDownloadNSUrl"}, plain, {}, {}},
+      {"VXFBackend.VXBackendRecord", {"isEqual:", "hash"}, plain, {}, {}},
+      {"VXFBackend.VXPushNotificationInfoModel", {"initWithTitle:body:badge:customData:"}, plain, {}, {}},
+      {"VXFBackend.BackendPushNotificationRegisterHelper", {"application"}, plain, {}, {}},
+  });
+}
+
 }  // namespace
 
 }  // namespace BackendFacesTests

@@ -299,8 +299,8 @@ TEST(BackendImages, UploadKeepsThePicture) {
       VXBackendImage::imageWithDownloadUrl(NSURL::URLWithString("https://example.com/BackendImage/a.png"))->hash());
   EXPECT_FALSE(stored->isEqual(value.get()));
 
-  EXPECT_EQ(brokenInvariantMessage([] { objc::send<id>(VXBackendImage::staticClass()->createInstance(), "init"); }),
-            "VXBackendImage has no plain initialiser: it needs a picture or a download URL");
+  // An image needs a picture or a download URL: the class answers no plain init.
+  EXPECT_FALSE(VXBackendImage::staticClass()->instancesRespondToSelector("init"));
 }
 
 TEST(BackendImages, DescribedMethod) {

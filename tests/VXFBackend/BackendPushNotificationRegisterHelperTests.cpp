@@ -202,7 +202,11 @@ TEST_F(PushRegistration, DevelopmentModeAsksOnceWithItsAlertsAndKeepsTheAnswer) 
 }
 
 TEST_F(PushRegistration, LiveStatusFollowsTheNotificationCenter) {
-  Helper::setSandboxMode(Mode::vexlunePlayer_live);
+  // Set as the app shell sets it: through the application's helper.
+  const auto* modes = BackendPushNotificationRegisterHelperModeProtocol::of(helper());
+  ASSERT_TRUE(modes);
+  modes->setLiveSandboxMode();
+  EXPECT_EQ(Helper::sandboxMode(), Mode::vexlunePlayer_live);
   for (const auto& [given, answer] :
        {std::pair(UNAuthorizationStatusNotDetermined, "not determined"),
         std::pair(UNAuthorizationStatusDenied, "denied"), std::pair(UNAuthorizationStatusAuthorized, "authorized"),

@@ -155,8 +155,7 @@ TEST_F(PushPayload, TheInfoModelsDescribedMethods) {
             "A");
   EXPECT_FALSE(objc::send<id>(info, "getUserInfoValueWithKey:", id(NSString::stringWithUTF8String("missing"))));
   EXPECT_FALSE(objc::send<id>(info, "badge"));
-  EXPECT_NE(brokenInvariantMessage([] { objc::send<id>(std::make_shared<VXPushNotificationInfoModel>(), "init"); }),
-            "(no broken invariant)");
+  EXPECT_FALSE(std::make_shared<VXPushNotificationInfoModel>()->respondsToSelector("init"));
 }
 
 TEST_F(PushPayload, TheReceiveProtocolOffersItsTwoInterfacesWhateverItIsToldOrRead) {

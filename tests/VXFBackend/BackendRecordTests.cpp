@@ -619,7 +619,7 @@ TEST_F(RecordTest, EqualityAndHash) {
   EXPECT_EQ(objc::send<NSUInteger>(a, "hash"), static_cast<NSUInteger>(text("k1")->hash()));
   EXPECT_EQ(withoutId->hash(), 0u);
   // There is no record without a model.
-  EXPECT_THROW(objc::send(std::make_shared<VXBackendRecord>(), "init"), BrokenInvariant);
+  EXPECT_FALSE(std::make_shared<VXBackendRecord>()->respondsToSelector("init"));
 }
 
 // --- sorting and filtering --------------------------------------------------------

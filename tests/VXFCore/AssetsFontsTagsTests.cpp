@@ -548,8 +548,7 @@ TEST_F(Tags, HelpersAndApplicationPartsAnswerTheirRuntimeNames) {
 
   auto merged = objc::send(make("VXFCore.ArchivedMergedVXObjectsIndexer"), "initWithApplication:", application);
   ASSERT_TRUE(cast<ArchivedMergedVXObjectsIndexer>(merged));
-  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(make("VXFCore.ArchivedMergedVXObjectsIndexer"), "init"); }),
-            "ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
+  EXPECT_FALSE(make("VXFCore.ArchivedMergedVXObjectsIndexer")->respondsToSelector("init"));
   objc::send<void>(application, "set_archivedMergedIndexer:", merged);
   EXPECT_EQ(objc::send(application, "_archivedMergedIndexer"), merged);
   EXPECT_EQ(application->archivedMergedIndexer(), merged);

@@ -319,6 +319,78 @@ TEST(RuntimeFaces, SubclassBuilderReplacesTheEntryWhicheverSideOfTheRuntime) {
   }
 }
 
+TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
+  // The object base and a model answer "init"; every class below that is
+  // made only with its arguments does not, whatever its C++ init() does.
+  const Selectors plain = {"init"};
+  expectRows({
+      {"VXObject", plain, {}, {}, {}},
+      {"VXModel", plain, {}, {}, {}},
+      {"VXVariable", {"initWithVariableClass:", "initWithVxMethodArgument:"}, plain, {}, {}},
+      {"VXTag", {}, plain, {}, {}},
+      {"VXTagsManager", {"initWithApplication:fileManager:"}, plain, {}, {}},
+      {"VXFunctionInterface", {}, plain, {}, {}},
+      {"VXFunction", {}, plain, {}, {}},
+      {"VXImageAsset", {"initWithName:source:"}, plain, {}, {}},
+      {"VXFCore.VXObjectPlaceholder", {"initWithUniqueId:andIsArchived:"}, plain, {}, {}},
+      {"VXSize", {"initWithWidth:height:"}, plain, {}, {}},
+      {"VXMethod", {}, plain, {}, {}},
+      {"VXInvocation", {}, plain, {}, {}},
+      {"VXMethodInvocation", {}, plain, {}, {}},
+      {"VXFunctionInvocation", {}, plain, {}, {}},
+      {"VXIfInvocation", {}, plain, {}, {}},
+      {"VXForInvocation", {}, plain, {}, {}},
+      {"VXEvaluatedFunctionInvocationParameters", {}, plain, {}, {}},
+      {"CustomFontsHelper",
+       {"initWithApplication:fileManager:", "initWithJsonDictionary:application:fileManager:"},
+       plain,
+       {},
+       {}},
+      {"VXFCore.VXAppDelegate", {"initWithUIWindow:"}, plain, {}, {}},
+      {"EventActionParameter", {}, plain, {}, {}},
+      {"VXViewWithRefreshControlEventActionsFireDelegate",
+       {"initWithVxViewWithRefreshControlEventActions:parentModel:"},
+       plain,
+       {},
+       {}},
+      {"HandleDataRequestHelper", {"initWithParentVc:"}, plain, {}, {}},
+      {"VXAPI", {"initWithJSONDictionary:"}, plain, {}, {}},
+      {"VXAPICall", {"initWithRequest:"}, plain, {}, {}},
+      {"VXAPIRequest", {"initWithServer:"}, plain, {}, {}},
+      {"VXAPIResponse", {"initWithStatusCode:functionName:responseParameters:"}, plain, {}, {}},
+      {"VXAPIServer", {"initWithUrl:"}, plain, {}, {}},
+      {"VXSegue", {}, plain, {}, {}},
+      {"VXCell", {}, plain, {}, {}},
+      {"VXFCore.ArchivedMergedVXObjectsIndexer", {"getVxObjectWithUniqueId:"}, plain, {}, {}},
+      {"VXFCore.AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate",
+       {"initWithAutomatedArrayVXView:parentModel:"},
+       plain,
+       {},
+       {}},
+      // The array data sources' base answers "init"; those of a list view do not.
+      {"VXFCore.AutomatedArrayDatasource", plain, {}, {}, {}},
+      {"VXFCore.TableViewAutomatedArrayDatasource", {"initWithJSONDictionary:tableView:"}, plain, {}, {}},
+      {"VXFCore.CollectionViewAutomatedArrayDatasource", {"initWithJSONDictionary:collectionView:"}, plain, {}, {}},
+      {"VXFCore.PickerViewAutomatedArrayDatasource", {"initWithJSONDictionary:pickerView:"}, plain, {}, {}},
+  });
+}
+
+TEST(RuntimeFaces, ArchiveInitialisersAnswerNone) {
+  expectRows({
+      {"UITappableView", {"initWithCoder:"}, {}, {}, {}},
+      {"VXFCore.UILabelCustom", {"initWithCoder:"}, {}, {}, {}},
+      {"NSDateOnly", {"initWithCoder:"}, {}, {}, {}},
+      {"BooleanNumber", {"initWithCoder:"}, {}, {}, {}},
+      {"IntNumber", {"initWithCoder:"}, {}, {}, {}},
+  });
+  for (const char* name : {"UITappableView", "VXFCore.UILabelCustom", "NSDateOnly", "BooleanNumber", "IntNumber"}) {
+    SCOPED_TRACE(name);
+    ObjCClass* cls = objc::classNamed(name);
+    ASSERT_TRUE(cls && cls->canCreateInstances());
+    EXPECT_EQ(objc::send<id>(cls->createInstance(), "initWithCoder:", std::make_shared<NSObject>()), nullptr);
+  }
+}
+
 }  // namespace
 
 }  // namespace RuntimeFacesTests

@@ -187,10 +187,8 @@ TEST_F(TableViewTest, FireDelegatesKeepNeitherTheirViewNorTheirModelAlive) {
   EXPECT_TRUE(weakModel.expired());
   EXPECT_FALSE(delegate->parentModel());
   delegate->fireSelectItemEventActions(NSIndexPath::indexPathForRowInSection(0, 0));  // nothing fires
-  EXPECT_EQ(brokenInvariantMessage([&] {
-              objc::send<id>(std::make_shared<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>(), "init");
-            }),
-            "AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate needs a view and a model");
+  EXPECT_FALSE(
+      std::make_shared<AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate>()->respondsToSelector("init"));
 }
 
 TEST_F(TableViewTest, ArrayDatasourcesOnTablesMadeInCode) {

@@ -97,7 +97,7 @@ TEST_F(LocalNotifications, EveryApplicationBuiltGetsAHelperOfItsOwn) {
   EXPECT_EQ(helpers[0]->application(), read);
   EXPECT_EQ(helpers[1]->notificationCenter(), center());
   EXPECT_EQ(helper()->application(), application);  // the class methods reach the current one's
-  EXPECT_THROW(objc::send<id>(std::make_shared<VXLocalNotificationsHelper>(), "init"), BrokenInvariant);
+  EXPECT_FALSE(std::make_shared<VXLocalNotificationsHelper>()->respondsToSelector("init"));
 }
 
 TEST_F(LocalNotifications, WithoutAModeEveryOperationIsABrokenInvariant) {

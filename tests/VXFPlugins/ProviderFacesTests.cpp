@@ -117,6 +117,19 @@ TEST(ProviderFaces, ProvidersKeepTheirOwnStepsOff) {
   });
 }
 
+TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
+  using RuntimeFaceTable::Row;
+  RuntimeFaceTable::expectRows({
+      Row{"UIImagePickerControllerBlocksDelegate",
+          {"imagePickerController:didFinishPickingMediaWithInfo:"},
+          {"init"},
+          {},
+          {}},
+      Row{"VXFPlugins.VPLQRCodeReaderBlocksDelegate", {"reader:didScanResult:"}, {"init"}, {}, {}},
+      Row{"VXFPlugins.VXLocalNotificationsHelper", {"initWithApplication:"}, {"init"}, {}, {}},
+  });
+}
+
 }  // namespace
 
 }  // namespace ProviderFacesTests

@@ -18,6 +18,7 @@
 #include "Platform/UIKit/UIControl.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
+#include "VXFCore/Models/VXApplication/BackendPushNotificationRegisterHelperModeProtocol.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -67,9 +68,16 @@ class ADTPushHandler : public NSObject {
   Ref<NSDictionary> userInfo;
 };
 
-/// The push registration helper the backend would attach to an application.
+/// The push registration helper the backend would attach to an application;
+/// it is told the live mode through C++.
+class ADTPushRegistrationHelper : public NSObject, public BackendPushNotificationRegisterHelperModeProtocol {
+  VX_OBJECT(ADTPushRegistrationHelper, NSObject)
+ public:
+  void setLiveSandboxMode() const override { calls.push_back("push registration live"); }
+};
+
 const id& registrationHelper() {
-  static const id helper = std::make_shared<NSObject>();
+  static const id helper = std::make_shared<ADTPushRegistrationHelper>();
   return helper;
 }
 
@@ -144,7 +152,9 @@ class AppDelegateTest : public ::testing::Test {
 
 TEST_F(AppDelegateTest, LaunchSetsTheLiveModesBeforeStartingTheApplication) {
   launch("launch");
-  EXPECT_EQ(calls, (std::vector<std::string>{"push registration 0", "messaging delegate", "local notifications 0",
+  // The push registration class's "setSandboxMode:" is not sent: its
+  // helper hears the mode through C++.
+  EXPECT_EQ(calls, (std::vector<std::string>{"push registration live", "messaging delegate", "local notifications 0",
                                              "analytics 0", "sign in 0", "application started"}));
   EXPECT_EQ(ADTMessaging::messaging()->delegate, registrationHelper());
   EXPECT_EQ(UNUserNotificationCenter::currentNotificationCenter()->delegate(), id(ADTPushHandler::shared()));

@@ -5,6 +5,7 @@
 
 #include "Platform/Firebase/DatabaseClient/FIRDatabase.h"
 #include "Platform/Firebase/DatabaseClient/FIRDatabaseReference.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
@@ -36,6 +37,10 @@ Ref<BackendRecordsManager> BackendRecordsManager::managerWithApplication(
                                        : BackendImagesManager::managerWithApplication(application);
   manager->backendOfflineHelper_ = BackendOfflineHelper::helperWithApplication(application);
   return manager;
+}
+
+void BackendRecordsManager::declareRuntimeFace(objc::ClassDeclaration<BackendRecordsManager>& d) {
+  d.withholds("init");  // made only with its application
 }
 
 bool BackendRecordsManager::isOnline() const { return backendOfflineHelper_ && backendOfflineHelper_->isOnline(); }

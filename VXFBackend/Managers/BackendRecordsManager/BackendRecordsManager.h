@@ -104,6 +104,7 @@ class BackendRecordsManager : public NSObject {
   /// starts watching at once.
   static Ref<BackendRecordsManager> managerWithApplication(
       const Ref<VXApplication>& application, Ref<BackendImagesManager> overridenBackendImagesManager = nullptr);
+  static void declareRuntimeFace(objc::ClassDeclaration<BackendRecordsManager>& d);
 
   Ref<VXApplication> application() const { return application_.lock(); }
   const Ref<BackendImagesManager>& backendImagesManager() const { return backendImagesManager_; }

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UIImage.h"
@@ -48,6 +49,10 @@ Ref<BackendImagesManager> BackendImagesManager::managerWithApplication(const Ref
   auto manager = std::make_shared<BackendImagesManager>();
   manager->application_ = application;
   return manager;
+}
+
+void BackendImagesManager::declareRuntimeFace(objc::ClassDeclaration<BackendImagesManager>& d) {
+  d.withholds("init");  // made only with its application
 }
 
 void BackendImagesManager::setOverridenStorageMock(std::shared_ptr<StorageMockProtocol> mock) {

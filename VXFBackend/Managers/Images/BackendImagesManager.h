@@ -59,6 +59,7 @@ class BackendImagesManager : public NSObject {
   /// The only initialiser; the manager refers to the application without
   /// owning it.
   static Ref<BackendImagesManager> managerWithApplication(const Ref<VXApplication>& application);
+  static void declareRuntimeFace(objc::ClassDeclaration<BackendImagesManager>& d);
 
   Ref<VXApplication> application() const { return application_.lock(); }
 

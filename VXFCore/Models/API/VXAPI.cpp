@@ -92,6 +92,7 @@ void VXAPI::checkArchivedDescriptions(const VXCurrentApplication& application) {
 }
 
 void VXAPI::declareRuntimeFace(objc::ClassDeclaration<VXAPI>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithJSONDictionary:", &VXAPI::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPI::jsonDictionary);
 }

@@ -6,6 +6,7 @@
 #include "VXFCore/Models/VXModel/VXModel.h"
 
 void VXAPICall::declareRuntimeFace(VXClassDeclaration<VXAPICall>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using C = VXAPICall;
   using A = VXMethodArgument;
   d.property("request", &C::request, objc::nonNull<&C::setRequest>);

@@ -133,6 +133,7 @@ Ref<VXProtocol> VXAPIRequest::responsesProtocol() const {
 }
 
 void VXAPIRequest::declareRuntimeFace(objc::ClassDeclaration<VXAPIRequest>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.property("server", &VXAPIRequest::server, objc::nonNull<&VXAPIRequest::setServer>);
   d.method("initWithServer:", &VXAPIRequest::initWithServer);
   d.method("initWithJSONDictionary:", &VXAPIRequest::initWithJSONDictionary);

@@ -174,6 +174,7 @@ Ref<VXFunctionInterface> VXAPIResponse::functionInterface() const {
 }
 
 void VXAPIResponse::declareRuntimeFace(objc::ClassDeclaration<VXAPIResponse>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithStatusCode:functionName:responseParameters:", &VXAPIResponse::initWithStatusCode);
   d.method("initWithJSONDictionary:", &VXAPIResponse::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPIResponse::jsonDictionary);

@@ -23,6 +23,7 @@ void VXAPIServer::setActiveUrl(Ref<NSURL> activeUrl) {
 }
 
 void VXAPIServer::declareRuntimeFace(objc::ClassDeclaration<VXAPIServer>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.property("activeUrl", &VXAPIServer::activeUrl, objc::nonNull<&VXAPIServer::setActiveUrl>);
   // Text from a caller that is not a URL is refused, not a stop.
   d.method(

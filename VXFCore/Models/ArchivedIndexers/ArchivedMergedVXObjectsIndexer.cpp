@@ -110,9 +110,6 @@ const ArchivedBackendModelsIndexerGettersProtocol& ArchivedMergedVXObjectsIndexe
 void ArchivedMergedVXObjectsIndexer::declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d) {
   ArchivedBackendModelsIndexerGettersProtocol::protocol();
   // "initWithApplication:" is declared with the application (ApplicationArgumentMethods).
-  d.method(
-      "init", +[](ArchivedMergedVXObjectsIndexer*) -> id {
-        fatalError("ArchivedMergedVXObjectsIndexer has no plain initialiser: use initWithApplication:");
-      });
+  d.withholds("init");  // made only with its application
   d.method("getVxObjectWithUniqueId:", &ArchivedMergedVXObjectsIndexer::getVxObject);
 }

@@ -31,9 +31,8 @@ class ArchivedMergedVXObjectsIndexer : public NSObject {
   /// The merged archive of `application`, which owns it.
   explicit ArchivedMergedVXObjectsIndexer(const Ref<VXCurrentApplication>& application);
   ArchivedMergedVXObjectsIndexer() = default;  // not initialised yet: use initWithApplication
-  /// The runtime's initialiser ("initWithApplication:"); its plain "init"
-  /// is a broken invariant, as there is no merged archive without an
-  /// application.
+  /// The runtime's initialiser ("initWithApplication:"); the class answers
+  /// no plain "init", as there is no merged archive without an application.
   Ref<ArchivedMergedVXObjectsIndexer> initWithApplication(const Ref<VXCurrentApplication>& application);
 
   /// The unique ids of the chosen archives, archive after archive in the

@@ -36,10 +36,7 @@ void FireDelegate::fireSelectItemEventActions(const Ref<NSIndexPath>& indexPath)
 void FireDelegate::declareRuntimeFace(objc::ClassDeclaration<FireDelegate>& d) {
   d.adopts("UITableViewDelegate");
   d.adopts("UICollectionViewDelegate");
-  d.method(
-      "init", +[](FireDelegate*) -> id {
-        fatalError("AutomatedArrayVXViewWithSelectItemEventActionsFireDelegate needs a view and a model");
-      });
+  d.withholds("init");  // made only with its view and its model
   d.method("initWithAutomatedArrayVXView:parentModel:", &FireDelegate::initWithAutomatedArrayVXView);
   d.method(
       "tableView:didSelectRowAtIndexPath:", +[](FireDelegate* self, Ref<UIView>, Ref<NSIndexPath> indexPath) {

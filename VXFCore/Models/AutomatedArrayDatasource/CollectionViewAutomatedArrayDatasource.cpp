@@ -124,9 +124,7 @@ Ref<UICollectionViewCell> Datasource::collectionViewCellForItemAtIndexPath(const
 
 void Datasource::declareRuntimeFace(objc::ClassDeclaration<Datasource>& d) {
   d.adopts("UICollectionViewDataSource");
-  d.method(
-      "init",
-      +[](Datasource*) -> id { fatalError("CollectionViewAutomatedArrayDatasource needs its collection view"); });
+  d.withholds("init");  // made only with its collection view
   d.method("initWithJSONDictionary:collectionView:", &Datasource::initWithJSONDictionary);
   d.method("JSONDictionary", &Datasource::jsonDictionary);
   d.method("collectionView:numberOfItemsInSection:", &Datasource::collectionViewNumberOfItemsInSection);

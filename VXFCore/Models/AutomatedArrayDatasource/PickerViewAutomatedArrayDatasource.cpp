@@ -50,8 +50,7 @@ Ref<NSString> PickerDatasource::titleForRow(NSInteger row) const {
 void PickerDatasource::declareRuntimeFace(objc::ClassDeclaration<PickerDatasource>& d) {
   d.adopts("UIPickerViewDataSource");
   d.adopts("UIPickerViewDelegate");
-  d.method(
-      "init", +[](PickerDatasource*) -> id { fatalError("PickerViewAutomatedArrayDatasource needs its picker view"); });
+  d.withholds("init");  // made only with its picker view
   d.method(
       "initWithJSONDictionary:pickerView:",
       +[](PickerDatasource* self, id, Ref<VXPickerView> picker) { return self->initWithPickerView(picker); });

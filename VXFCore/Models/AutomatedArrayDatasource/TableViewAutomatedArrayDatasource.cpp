@@ -66,8 +66,7 @@ Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<U
 
 void TableDatasource::declareRuntimeFace(objc::ClassDeclaration<TableDatasource>& d) {
   d.adopts("UITableViewDataSource");
-  d.method(
-      "init", +[](TableDatasource*) -> id { fatalError("TableViewAutomatedArrayDatasource needs its table view"); });
+  d.withholds("init");  // made only with its table view
   d.method("initWithJSONDictionary:tableView:", &TableDatasource::initWithJSONDictionary);
   d.method("JSONDictionary", &TableDatasource::jsonDictionary);
   d.method("tableView:numberOfRowsInSection:", &TableDatasource::tableViewNumberOfRowsInSection);

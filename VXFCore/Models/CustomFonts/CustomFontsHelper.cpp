@@ -39,9 +39,21 @@ Ref<CustomFontsHelper> CustomFontsHelper::helperWithJsonDictionary(const Ref<NSD
                                                                    const Ref<VXCurrentApplication>& application,
                                                                    Ref<NSFileManager> fileManager) {
   auto helper = helperWithApplication(application, std::move(fileManager));
-  if (helper->conformsToProtocol(objc::protocol("CustomFontsHelperStudioDelegate")))
-    objc::send<void>(helper, "customFontsHelperDidInitWithJsonDictionary:", jsonDictionary);
+  helper->handJsonDictionaryToEditorHook(jsonDictionary);
   return helper;
+}
+
+Ref<CustomFontsHelper> CustomFontsHelper::initWithJsonDictionary(const Ref<NSDictionary>& jsonDictionary,
+                                                                 const Ref<VXCurrentApplication>& application,
+                                                                 Ref<NSFileManager> fileManager) {
+  initWithApplication(application, std::move(fileManager));
+  handJsonDictionaryToEditorHook(jsonDictionary);
+  return selfRef();
+}
+
+void CustomFontsHelper::handJsonDictionaryToEditorHook(const Ref<NSDictionary>& jsonDictionary) {
+  if (conformsToProtocol(objc::protocol("CustomFontsHelperStudioDelegate")))
+    objc::send<void>(self(), "customFontsHelperDidInitWithJsonDictionary:", jsonDictionary);
 }
 
 std::shared_ptr<VXCurrentApplication> CustomFontsHelper::application() const {
@@ -124,9 +136,11 @@ void CustomFontsHelper::unloadFonts() {
 }
 
 void CustomFontsHelper::declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   objc::protocol("CustomFontsHelperStudioDelegate");
-  // "initWithApplication:fileManager:" is declared with the application
-  // (ApplicationArgumentMethods).
+  // "initWithApplication:fileManager:" and
+  // "initWithJsonDictionary:application:fileManager:" are declared with the
+  // application (ApplicationArgumentMethods).
   d.method("loadFonts", &CustomFontsHelper::loadFonts);
   d.method("unloadFonts", &CustomFontsHelper::unloadFonts);
 }

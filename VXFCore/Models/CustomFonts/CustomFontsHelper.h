@@ -41,6 +41,13 @@ class CustomFontsHelper : public NSObject {
   /// manager means the default one.
   Ref<CustomFontsHelper> initWithApplication(const Ref<VXCurrentApplication>& application,
                                              Ref<NSFileManager> fileManager);
+  /// The runtime's initialiser from the archive
+  /// ("initWithJsonDictionary:application:fileManager:"): initWithApplication,
+  /// then the dictionary (or none) to the editor hook when the helper adopts
+  /// it.
+  Ref<CustomFontsHelper> initWithJsonDictionary(const Ref<NSDictionary>& jsonDictionary,
+                                                const Ref<VXCurrentApplication>& application,
+                                                Ref<NSFileManager> fileManager);
   static Ref<CustomFontsHelper> helperWithApplication(const Ref<VXCurrentApplication>& application,
                                                       Ref<NSFileManager> fileManager);
   /// The same, then hands the archived dictionary (or none) to the editor
@@ -79,6 +86,9 @@ class CustomFontsHelper : public NSObject {
   virtual void addInstalledFont(const Ref<NSURL>& url, const std::vector<std::string>& registeredPostScriptNames);
 
  private:
+  /// Sends "customFontsHelperDidInitWithJsonDictionary:" when the helper
+  /// adopts the editor hook.
+  void handJsonDictionaryToEditorHook(const Ref<NSDictionary>& jsonDictionary);
   std::shared_ptr<VXCurrentApplication> application() const;
   std::string applicationUniqueId() const;
 

@@ -194,6 +194,7 @@ Ref<NSMutableDictionary> EventActionParameter::bindingsJSON(const std::vector<Re
 }
 
 void EventActionParameter::declareRuntimeFace(objc::ClassDeclaration<EventActionParameter>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using P = EventActionParameter;
   d.adopts("BindableObject");
   d.method("uniqueArchivableKey", &P::uniqueArchivableKey);

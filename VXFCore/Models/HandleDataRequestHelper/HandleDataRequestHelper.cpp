@@ -53,6 +53,7 @@ void HandleDataRequestHelper::startRequestIfAutoStartRequestWhenViewDidLoads() {
 bool HandleDataRequestHelper::isFullyImplemented() const { return dataRequest_ && dataRequest_->isFullyImplemented(); }
 
 void HandleDataRequestHelper::declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelper>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using H = HandleDataRequestHelper;
   d.method("initWithParentVc:", &H::initWithParentVc);
   d.method("initWithJSONDictionary:parentVc:", &H::initWithJSONDictionaryParentVc);

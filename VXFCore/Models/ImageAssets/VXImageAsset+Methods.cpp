@@ -5,6 +5,7 @@
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 
 void VXImageAsset::declareRuntimeFace(VXClassDeclaration<VXImageAsset>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using I = VXImageAsset;
   d.method("initWithName:source:", &I::initWithName);
   d.method("image", &I::image)

@@ -65,6 +65,7 @@ id VXEvaluatedFunctionInvocationParameters::evaluatedObjectForFunctionParameter(
 
 void VXEvaluatedFunctionInvocationParameters::declareRuntimeFace(
     objc::ClassDeclaration<VXEvaluatedFunctionInvocationParameters>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using P = VXEvaluatedFunctionInvocationParameters;
   d.adopts("HasObjectUniqueIdIndexerProtocol");
   d.method("objectUniqueIdIndexer", &P::objectUniqueIdIndexer);

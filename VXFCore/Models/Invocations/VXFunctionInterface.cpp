@@ -58,6 +58,7 @@ size_t VXFunctionInterface::hash() const {
 }
 
 void VXFunctionInterface::declareRuntimeFace(objc::ClassDeclaration<VXFunctionInterface>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using F = VXFunctionInterface;
   d.method("objectClass", &F::objectClass);
   d.property("functionName", &F::functionName, &F::setFunctionName);

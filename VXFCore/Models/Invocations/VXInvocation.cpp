@@ -105,7 +105,10 @@ id VXInvocation::defaultObjectForClass(ObjCClass* cls) {
   if (!cls) return NSNull::null();
   if (cls == UIColor::staticClass()) return UIColor::colorWithWhite(1.0, 1.0);
   if (cls == NSString::staticClass()) return NSString::stringWithUTF8String("");
-  if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances())
+  // A class that withholds the plain initialiser cannot be made without
+  // arguments.
+  if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances() ||
+      cls->withholdsInstanceSelector("init"))
     return NSNull::null();
   id instance = cls->createInstance();
   // Classes without an initialiser of their own are ready as made.
@@ -131,6 +134,7 @@ Ref<VXInvocation> readInvocation(const VXInvocation& receiver, const Ref<NSDicti
 }  // namespace
 
 void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using I = VXInvocation;
   using namespace InvocationRuntimeValues;
   d.adopts("InitWithBlock").adopts("JSONDictEncodable");

@@ -189,6 +189,7 @@ void addConstructor(ObjCClass* c, bool factory, bool withTargetProperty, int arg
 }  // namespace
 
 void VXMethod::declareRuntimeFace(objc::ClassDeclaration<VXMethod>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using M = VXMethod;
   d.adopts("JSONDictEncodable").adopts("JSONDictDecodable");
   d.method("objectClass", &M::objectClass);

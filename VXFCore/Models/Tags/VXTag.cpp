@@ -1,5 +1,7 @@
 #include "VXFCore/Models/Tags/VXTag.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
+
 Ref<VXTag> VXTag::initWithDisplayName(const std::string& displayName) {
   VXObject::init();
   setDisplayName(displayName);
@@ -11,3 +13,7 @@ Ref<VXTag> VXTag::tagWithDisplayName(const std::string& displayName) {
 }
 
 id VXTag::init() { fatalError("VXTag has no plain initialiser: use initWithDisplayName:"); }
+
+void VXTag::declareRuntimeFace(objc::ClassDeclaration<VXTag>& d) {
+  d.withholds("init");  // made only with its display name or its archive form
+}

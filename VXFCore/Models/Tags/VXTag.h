@@ -14,4 +14,6 @@ class VXTag : public VXObject {
   static Ref<VXTag> tagWithDisplayName(const std::string& displayName);
   /// Tags always have a name: the plain initialiser is a broken invariant.
   id init() override;
+
+  static void declareRuntimeFace(objc::ClassDeclaration<VXTag>& d);
 };

@@ -130,6 +130,7 @@ std::optional<std::vector<Ref<VXTag>>> VXTagsManager::getTagsOfVXObject(const VX
 }
 
 void VXTagsManager::declareRuntimeFace(objc::ClassDeclaration<VXTagsManager>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using M = VXTagsManager;
   // The registry crosses in its JSON form.
   d.property(

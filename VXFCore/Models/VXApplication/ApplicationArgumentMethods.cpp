@@ -1,5 +1,6 @@
 #include "VXFCore/Models/VXApplication/ApplicationArgumentMethods.h"
 
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
@@ -22,6 +23,12 @@ void CustomFontsHelperApplicationMethods::declareRuntimeFace(objc::ClassDeclarat
       "initWithApplication:fileManager:",
       +[](CustomFontsHelper* self, Ref<VXApplication> application, Ref<NSFileManager> fileManager) {
         return self->initWithApplication(application, std::move(fileManager));
+      });
+  d.method(
+      "initWithJsonDictionary:application:fileManager:",
+      +[](CustomFontsHelper* self, Ref<NSDictionary> jsonDictionary, Ref<VXApplication> application,
+          Ref<NSFileManager> fileManager) {
+        return self->initWithJsonDictionary(jsonDictionary, application, std::move(fileManager));
       });
 }
 

@@ -17,7 +17,8 @@ struct ArchivedMergedVXObjectsIndexerApplicationMethods {
   static void declareRuntimeFace(objc::ClassDeclaration<ArchivedMergedVXObjectsIndexer>& d);
 };
 
-/// "initWithApplication:fileManager:".
+/// "initWithApplication:fileManager:" and
+/// "initWithJsonDictionary:application:fileManager:".
 struct CustomFontsHelperApplicationMethods {
   static void declareRuntimeFace(objc::ClassDeclaration<CustomFontsHelper>& d);
 };

@@ -21,6 +21,7 @@ id VXAppDelegate::initWithUIWindow(const Ref<UIWindow>& uiWindow) {
 }
 
 void VXAppDelegate::declareRuntimeFace(objc::ClassDeclaration<VXAppDelegate>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithUIWindow:", &VXAppDelegate::initWithUIWindow);
   d.method("window", &VXAppDelegate::window);
   d.property("_window", &VXAppDelegate::window, &VXAppDelegate::setWindow);

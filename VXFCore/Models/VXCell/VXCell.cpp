@@ -177,6 +177,7 @@ void VXCell::invokePrepareForReuseFunction() {
 }
 
 void VXCell::declareRuntimeFace(objc::ClassDeclaration<VXCell>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using C = VXCell;
   d.adopts(HasRootVXViewProtocol::protocolName);
   d.adopts("RecommendedVXModelFunctionsProtocol");

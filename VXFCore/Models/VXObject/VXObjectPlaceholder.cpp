@@ -21,6 +21,7 @@ id VXObjectPlaceholder::initWithJSONDictionary(const Ref<NSDictionary>& jsonDict
 }
 
 void VXObjectPlaceholder::declareRuntimeFace(objc::ClassDeclaration<VXObjectPlaceholder>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithUniqueId:andIsArchived:", &VXObjectPlaceholder::initWithUniqueId);
   d.method("isArchived", &VXObjectPlaceholder::isArchived);
 }

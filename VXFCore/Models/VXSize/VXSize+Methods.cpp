@@ -3,6 +3,7 @@
 #include "VXFCore/Models/VXSize/VXSize.h"
 
 void VXSize::declareRuntimeFace(VXClassDeclaration<VXSize>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using A = VXMethodArgument;
   d.adopts("JSONDictEncodable");
   d.adopts("JSONDictDecodable");

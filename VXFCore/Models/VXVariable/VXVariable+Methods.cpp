@@ -5,6 +5,7 @@
 #include "VXFCore/Models/Values/SelectParameterTypeProtocol.h"
 
 void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using V = VXVariable;
   using A = VXMethodArgument;
   d.adopts(SelectParameterTypeProtocol::protocol());

@@ -9,6 +9,7 @@
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 
 void VXSegue::declareRuntimeFace(VXClassDeclaration<VXSegue>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   using G = VXSegue;
   using A = VXMethodArgument;
   const Ref<A> screen = A::notNullClassMethodArgument(VXViewController::staticClass());

@@ -4,6 +4,7 @@
 
 void NSDateOnly::declareRuntimeFace(objc::ClassDeclaration<NSDateOnly>& d) {
   d.method("init", &NSDateOnly::selfRef);
+  d.readsNoArchives();
   // A date is made with its time: the receiver gives way to a new date.
   d.method(
       "initWithTimeIntervalSinceReferenceDate:",

@@ -1,7 +1,8 @@
 #pragma once
 // The initialisers of the number classes that mark a slot's kind
 // (IntNumber, BooleanNumber): each answers a new number of the class holding
-// the value unchanged; the receiver, made without a value, is dropped.
+// the value unchanged; the receiver, made without a value, is dropped. The
+// one from an archive ("initWithCoder:") answers none.
 #include <memory>
 
 #include "Platform/Foundation/NSNumber.h"
@@ -12,6 +13,7 @@ template <class N, class V, class Declaration> void declareNumberInitialiser(Dec
 }
 
 template <class N, class Declaration> void declareNumberInitialisers(Declaration& d) {
+  d.readsNoArchives();
   declareNumberInitialiser<N, signed char>(d, "initWithChar:");
   declareNumberInitialiser<N, unsigned char>(d, "initWithUnsignedChar:");
   declareNumberInitialiser<N, short>(d, "initWithShort:");

@@ -37,8 +37,7 @@ VXMethod::Arguments scheduling(std::initializer_list<Ref<VXMethodArgument>> fiel
 
 void VXLocalNotificationsHelper::declareRuntimeFace(VXClassDeclaration<VXLocalNotificationsHelper>& d) {
   d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
-  d.method(
-      "init", +[](Helper*) -> id { fatalError("VXLocalNotificationsHelper is made only with initWithApplication:"); });
+  d.withholds("init");          // made only with its application
   d.method("initWithApplication:", &Helper::initWithApplication);
   d.property("application", &Helper::application, &Helper::setApplication);
   d.property("notificationCenter", &Helper::notificationCenter, &Helper::setNotificationCenter);

@@ -42,6 +42,7 @@ void Delegate::readerDidCancel(const Ref<QRCodeReaderViewController>& reader) {
 }
 
 void Delegate::declareRuntimeFace(objc::ClassDeclaration<Delegate>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.adopts("QRCodeReaderDelegate");
   d.method("reader:didScanResult:", &Delegate::readerDidScanResult);
   d.method("readerDidCancel:", &Delegate::readerDidCancel);

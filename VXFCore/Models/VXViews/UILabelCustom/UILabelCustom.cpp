@@ -32,5 +32,6 @@ void UILabelCustom::drawTextInRect(const CGRect& rect) {
 }
 
 void UILabelCustom::declareRuntimeFace(objc::ClassDeclaration<UILabelCustom>& d) {
+  d.readsNoArchives();
   d.property("verticalTextAlignment", &UILabelCustom::verticalTextAlignment, &UILabelCustom::setVerticalTextAlignment);
 }

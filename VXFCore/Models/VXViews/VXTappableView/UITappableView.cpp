@@ -1,5 +1,6 @@
 #include "VXFCore/Models/VXViews/VXTappableView/UITappableView.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 void UITappableView::didAddSubview(const Ref<UIView>& subview) {
@@ -7,3 +8,5 @@ void UITappableView::didAddSubview(const Ref<UIView>& subview) {
   // touches.
   if (VXView::isCurrentApplicationRunning()) subview->setUserInteractionEnabled(false);
 }
+
+void UITappableView::declareRuntimeFace(objc::ClassDeclaration<UITappableView>& d) { d.readsNoArchives(); }

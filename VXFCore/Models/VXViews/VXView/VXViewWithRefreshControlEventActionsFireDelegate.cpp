@@ -39,6 +39,7 @@ void VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEven
 
 void VXViewWithRefreshControlEventActionsFireDelegate::declareRuntimeFace(
     objc::ClassDeclaration<VXViewWithRefreshControlEventActionsFireDelegate>& d) {
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("fireAllRefreshControlEventActions",
            &VXViewWithRefreshControlEventActionsFireDelegate::fireAllRefreshControlEventActions);
   d.method("initWithVxViewWithRefreshControlEventActions:parentModel:",

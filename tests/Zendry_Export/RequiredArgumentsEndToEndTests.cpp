@@ -1,0 +1,99 @@
+// A user function that calls another and leaves out a required argument:
+// the argument takes its class's default. A class made only with arguments
+// answers no plain initialiser, so the call runs with the null object in
+// its place instead of an object made half-way or a stopped launch.
+//
+// tests/fixtures/required_argument.json: at load, the screen's viewDidLoad
+// calls show with no argument; show's one argument, of class
+// ARGUMENT_CLASS, may not be nil, and show writes into the label "Result"
+// whether the argument it got equals the null object.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Platform/Foundation/NSDictionary.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+
+namespace RequiredArgumentsEndToEndTests {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Runs the fixture with show's argument of class `className`, then dumps.
+AppRun runWithArgumentOf(const std::string& className) {
+  std::ifstream file(fs::path(VX_FIXTURES_DIR) / "required_argument.json");
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string description = text.str();
+  const std::string placeholder = "ARGUMENT_CLASS";
+  const size_t at = description.find(placeholder);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the fixture names no ARGUMENT_CLASS";
+    return {};
+  }
+  description.replace(at, placeholder.size(), className);
+
+  const fs::path folder = testFolder("zendry-required-argument");
+  const fs::path bundle = folder.string() + "-bundle";
+  fs::remove_all(bundle);
+  fs::create_directories(bundle / "VXApplication.bundle");
+  std::ofstream(bundle / "VXApplication.bundle" / "app.json") << description;
+  AppRun app = AppRun::run(folder, bundle, "dump --json\n");
+  fs::remove_all(bundle);
+  fs::remove_all(folder);
+  return app;
+}
+
+}  // namespace
+
+TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
+  struct Case {
+    const char* className;
+    const char* isNull;  // the label's text: whether show got the null object
+  };
+  for (const Case& c : {
+           // Classes made only with arguments.
+           Case{"VXVariable", "1"},
+           Case{"VXTag", "1"},
+           Case{"VXFunction", "1"},
+           Case{"VXFunctionInterface", "1"},
+           Case{"VXImageAsset", "1"},
+           Case{"VXFCore.VXObjectPlaceholder", "1"},
+           Case{"VXSize", "1"},
+           Case{"VXMethod", "1"},
+           Case{"VXMethodInvocation", "1"},
+           Case{"VXFunctionInvocation", "1"},
+           Case{"VXEvaluatedFunctionInvocationParameters", "1"},
+           Case{"CustomFontsHelper", "1"},
+           Case{"VXTagsManager", "1"},
+           Case{"VXFCore.VXAppDelegate", "1"},
+           Case{"EventActionParameter", "1"},
+           Case{"HandleDataRequestHelper", "1"},
+           Case{"VXAPI", "1"},
+           Case{"VXAPICall", "1"},
+           Case{"VXAPIResponse", "1"},
+           Case{"VXAPIServer", "1"},
+           Case{"VXSegue", "1"},
+           Case{"VXCell", "1"},
+           Case{"VXFCore.TableViewAutomatedArrayDatasource", "1"},
+           Case{"VXFCore.ArchivedMergedVXObjectsIndexer", "1"},
+           Case{"UIImagePickerControllerBlocksDelegate", "1"},
+           // A class with a plain initialiser gets a new instance.
+           Case{"NSDateOnly", "0"},
+       }) {
+    SCOPED_TRACE(c.className);
+    const AppRun app = runWithArgumentOf(c.className);
+    EXPECT_EQ(app.status, 0) << app.err;
+    EXPECT_EQ(app.signal, 0);
+    const auto dumps = app.dumps();
+    EXPECT_EQ(dumps.size(), 1u) << app.out << app.err;
+    if (!dumps.empty()) { EXPECT_EQ(Dump::textOf(*dumps[0], "Result"), c.isNull); }
+  }
+}
+
+}  // namespace RequiredArgumentsEndToEndTests
