@@ -49,6 +49,14 @@ void printSelectors(std::ostream& out, const char* title, const ObjCClass& cls, 
   out << "\n";
 }
 
+void printWithheld(std::ostream& out, const ObjCClass& cls) {
+  const std::vector<std::string> selectors = cls.withheldInstanceSelectors();
+  if (selectors.empty()) return;
+  out << "Withheld instance selectors:\n\n";
+  for (const std::string& selector : selectors) out << "- `" << selector << "`\n";
+  out << "\n";
+}
+
 void printDescribedMethods(std::ostream& out, ObjCClass* cls) {
   const AvailableMethodsProtocol::List methods = AvailableMethodsProtocol::availableMethods(cls);
   out << "Described methods:\n\n";
@@ -71,6 +79,7 @@ void printClass(std::ostream& out, ObjCClass* cls) {
   // A declaration that stops is shown where it stops, and the walk goes on.
   try {
     printSelectors(out, "Instance selectors", *cls, false);
+    printWithheld(out, *cls);
     printSelectors(out, "Class selectors", *cls, true);
     if (AvailableMethodsProtocol::conforms(cls)) printDescribedMethods(out, cls);
   } catch (const std::exception& error) { out << "Declaring the face stopped: " << error.what() << "\n\n"; }
@@ -87,8 +96,10 @@ void RuntimeFaces::print(std::ostream& out) {
          "`runtime_faces` fails while this file differs from what the code declares.\n\n"
          "Every class the app registers, sorted by runtime name: its superclass, its own selectors with their\n"
          "type encodings in the order they are declared (inherited ones are listed under the class that\n"
-         "declares them), and, for a class that offers described methods, its list in order: each entry's\n"
-         "identity (class, selector and, for an entry sent through a property chain, the chain), the kinds of\n"
-         "its arguments and of its result (\"?\": may be none; \"[T]\": a list of T; a display name before \":\").\n\n";
+         "declares them), the inherited instance selectors it withholds (neither its instances nor its\n"
+         "subclasses' answer them), and, for a class that offers described methods, its list in order: each\n"
+         "entry's identity (class, selector and, for an entry sent through a property chain, the chain), the\n"
+         "kinds of its arguments and of its result (\"?\": may be none; \"[T]\": a list of T; a display name\n"
+         "before \":\").\n\n";
   for (ObjCClass* cls : classes) printClass(out, cls);
 }

@@ -89,6 +89,12 @@ template <class T> class ClassDeclaration {
                       declaration_detail::onReceiver<T>(std::move(setter)));
     return *this;
   }
+  /// An instance method of a superclass that the class does not offer: the
+  /// class and its subclasses do not answer it.
+  ClassDeclaration& withholds(std::string selector) {
+    cls_->withholdInstanceMethod(std::move(selector));
+    return *this;
+  }
   /// Called once the class's declaration function has run; a declaration
   /// that extends this one completes its own entries here.
   void finish() {}

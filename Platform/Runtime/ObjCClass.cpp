@@ -100,7 +100,7 @@ const MethodEntry* ObjCClass::instanceMethod(std::string_view selector) const {
   declareFace();
   std::shared_lock lock(tablesMutex());
   for (const ObjCClass* cls = this; cls; cls = cls->superclass_)
-    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry;
+    if (const MethodEntry* entry = cls->instanceMethods_.find(selector)) return entry->withheld ? nullptr : entry;
   return nullptr;
 }
 
@@ -112,11 +112,14 @@ const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
   return nullptr;
 }
 
-static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries) {
+/// The selectors of the entries that are methods, or of those that
+/// withhold one.
+static std::vector<std::string> selectorsOf(const std::vector<const MethodEntry*>& entries, bool withheld = false) {
   std::shared_lock lock(tablesMutex());
   std::vector<std::string> selectors;
   selectors.reserve(entries.size());
-  for (const MethodEntry* entry : entries) selectors.push_back(entry->selector);
+  for (const MethodEntry* entry : entries)
+    if (entry->withheld == withheld) selectors.push_back(entry->selector);
   return selectors;
 }
 
@@ -130,6 +133,11 @@ std::vector<std::string> ObjCClass::ownClassSelectors() const {
   return selectorsOf(classMethods_.current);
 }
 
+std::vector<std::string> ObjCClass::withheldInstanceSelectors() const {
+  declareFace();
+  return selectorsOf(instanceMethods_.current, true);
+}
+
 // A change from outside the class's declarations comes after them, as it
 // would if they had run at registration.
 void ObjCClass::addInstanceMethod(MethodEntry entry) {
@@ -137,6 +145,13 @@ void ObjCClass::addInstanceMethod(MethodEntry entry) {
   entry.declaration = runningDeclaration;
   std::unique_lock lock(tablesMutex());
   instanceMethods_.add(std::move(entry));
+}
+
+void ObjCClass::withholdInstanceMethod(std::string selector) {
+  MethodEntry entry;
+  entry.selector = std::move(selector);
+  entry.withheld = true;
+  addInstanceMethod(std::move(entry));
 }
 
 void ObjCClass::addClassMethod(MethodEntry entry) {

@@ -34,6 +34,10 @@ struct MethodEntry {
   /// of the library that declares it, so the method can be traced to that
   /// library.
   void (*declaration)() = nullptr;
+  /// A withheld inherited method (see ObjCClass::withholdInstanceMethod):
+  /// the lookup stops here and finds nothing. It has no signature nor
+  /// implementation.
+  bool withheld = false;
 };
 
 class ObjCClass : public NSObject {
@@ -83,6 +87,9 @@ class ObjCClass : public NSObject {
   /// Selectors of this class only (not inherited), in registration order.
   std::vector<std::string> ownInstanceSelectors() const;
   std::vector<std::string> ownClassSelectors() const;
+  /// The inherited instance selectors this class withholds, in the order
+  /// they were withheld.
+  std::vector<std::string> withheldInstanceSelectors() const;
 
   /// Adds (or replaces) a method. Any library may add methods to any class
   /// when it registers itself: this is how categories work. The method
@@ -90,6 +97,11 @@ class ObjCClass : public NSObject {
   /// take it alone, lookups together.
   void addInstanceMethod(MethodEntry entry);
   void addClassMethod(MethodEntry entry);
+  /// Keeps an instance method of a superclass off this class: neither its
+  /// instances nor those of its subclasses answer the selector (a subclass
+  /// that adds the method again answers it). The superclass keeps it. Not
+  /// one of the class's own selectors.
+  void withholdInstanceMethod(std::string selector);
   /// Changes whenever a method is added to or replaced in any class. A
   /// lookup kept from before a change may be stale: its entry can still be
   /// read (entries are never freed, a replaced one included) but may no

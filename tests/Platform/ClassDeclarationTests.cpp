@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/NSInvocation.h"
 
 namespace ClassDeclarationTests {
@@ -242,6 +243,70 @@ TEST(ClassDeclaration, AMethodKnowsTheDeclarationThatAddedIt) {
   bird->addInstanceMethod(
       "perch", +[](CDBird*) { return 4; });
   EXPECT_EQ(declarationOf("perch"), nullptr);
+}
+
+// A class may withhold an instance method of its superclass: the superclass
+// keeps it, the class and its subclasses answer it no more, and a subclass
+// that adds the method again answers its own.
+class CDVessel : public NSObject {
+  VX_OBJECT(CDVessel, NSObject)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDVessel>& d) {
+    d.method(
+        "fill", +[](CDVessel*) { return 1; });
+    d.method(
+        "seal", +[](CDVessel*) { return 2; });
+  }
+};
+
+class CDCup : public CDVessel {
+  VX_OBJECT(CDCup, CDVessel)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDCup>& d) {
+    d.method(
+        "sip", +[](CDCup*) { return 3; });
+    d.withholds("seal");
+  }
+};
+
+class CDTeaCup : public CDCup {
+  VX_OBJECT(CDTeaCup, CDCup)
+};
+
+class CDLidCup : public CDCup {
+  VX_OBJECT(CDLidCup, CDCup)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDLidCup>& d) {
+    d.method(
+        "seal", +[](CDLidCup*) { return 4; });
+  }
+};
+
+TEST(ClassDeclaration, AWithheldMethodIsAnsweredAboveTheClassAndByASubclassThatAddsItAgain) {
+  objc::declareClasses<CDVessel, CDCup, CDTeaCup, CDLidCup>();
+  const struct {
+    id object;
+    int seal;  // 0: not answered
+  } cases[] = {{std::make_shared<CDVessel>(), 2},
+               {std::make_shared<CDCup>(), 0},
+               {std::make_shared<CDTeaCup>(), 0},
+               {std::make_shared<CDLidCup>(), 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object->className());
+    ObjCClass* cls = c.object->objcClass();
+    EXPECT_EQ(objc::send<int>(c.object, "fill"), 1) << "the rest of the superclass stays";
+    objc::MethodLookupCache cache;
+    EXPECT_EQ(cls->instancesRespondToSelector("seal"), c.seal != 0);
+    EXPECT_EQ(c.object->respondsToSelector("seal"), c.seal != 0);
+    EXPECT_EQ(cache.lookUp(*c.object, "seal") != nullptr, c.seal != 0);
+    if (c.seal) EXPECT_EQ(objc::send<int>(c.object, "seal"), c.seal);
+    else EXPECT_THROW(objc::send<int>(c.object, "seal"), NSException);
+  }
+  // Withheld is no selector of the class's own.
+  EXPECT_EQ(CDCup::staticClass()->ownInstanceSelectors(), std::vector<std::string>{"sip"});
+  EXPECT_EQ(CDCup::staticClass()->withheldInstanceSelectors(), std::vector<std::string>{"seal"});
+  EXPECT_TRUE(CDTeaCup::staticClass()->withheldInstanceSelectors().empty());
+  EXPECT_EQ(CDLidCup::staticClass()->ownInstanceSelectors(), std::vector<std::string>{"seal"});
 }
 
 // Two threads asking at once: one declares (a declaration that itself asks
