@@ -7,6 +7,7 @@
 // apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ enum KeepsOff : unsigned {
   /// No builder of a described method ("method_...") of its own among its
   /// class selectors: its list reaches them from C++.
   ownBuilders = 1u << 2,
+  /// No selector of its own on either side but those the row lists as
+  /// visible: whatever else it answers, it inherits.
+  onlyListedOwnSelectors = 1u << 3,
 };
 
 struct Row {
@@ -59,6 +63,15 @@ inline void expectRow(const Row& row) {
   if (row.keepsOff & ownClassSelectors) {
     EXPECT_TRUE(cls->ownClassSelectors().empty())
         << "class selectors of its own: " << ::testing::PrintToString(cls->ownClassSelectors());
+  }
+  if (row.keepsOff & onlyListedOwnSelectors) {
+    auto listed = [](const Selectors& visible, const std::string& selector) {
+      return std::find(visible.begin(), visible.end(), selector) != visible.end();
+    };
+    for (const std::string& selector : cls->ownInstanceSelectors())
+      EXPECT_TRUE(listed(row.instanceVisible, selector)) << "instances answer the unlisted " << selector;
+    for (const std::string& selector : cls->ownClassSelectors())
+      EXPECT_TRUE(listed(row.classVisible, selector)) << "the class answers the unlisted " << selector;
   }
   if (row.keepsOff & ownBuilders) {
     for (const std::string& selector : cls->ownClassSelectors())

@@ -53,6 +53,20 @@ TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
   });
 }
 
+TEST(BackendFaces, PushRegistrationKeepsItsTokenStepsOff) {
+  expectRows({
+      // Saving and clearing a token and asking for permission are the
+      // helper's own steps; a user function asks through the class entries.
+      {"VXFBackend.BackendPushNotificationRegisterHelper",
+       {"updateCurrentUserRegistrationToken", "messaging:didReceiveRegistrationToken:",
+        "getAuthorizationStatusWithAuthorizedBlock:deniedBlock:notDeterminedBlock:"},
+       {"saveRegistrationToken:", "clearRegistrationTokenFromUserId:", "clearRegistrationToken:",
+        "requestAuthorizationWhenGrantedBlock:whenDeniedBlock:"},
+       {"requestAutorizationFromSharedWithGrantedBlock:deniedBlock:", "availableMethods"},
+       {"requestAuthorizationWhenGrantedBlock:whenDeniedBlock:"}},
+  });
+}
+
 }  // namespace
 
 }  // namespace BackendFacesTests

@@ -21,6 +21,7 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
+#include "tests/RuntimeFaceTable.h"
 #include "tests/VXFClassTypeDisplayableNameHelper/FixtureApp.h"
 
 namespace DisplayNameConformancesTests {
@@ -175,6 +176,16 @@ TEST(DisplayNameConformances, TheRuntimePropertyAnswersForTheProtocol) {
                                                 "classTypeDisplayableName")
                 ->string(),
             "Url");
+}
+
+// The type descriptor's display name is reached from C++ only; the
+// argument's and the variable's answer the runtime property.
+TEST(DisplayNameConformances, TheDescriptorsNameIsNoMessage) {
+  RuntimeFaceTable::expectRows({
+      {"VXMethodArgument", {"classTypeDisplayableName"}, {}, {}, {}},
+      {"VXVariable", {"classTypeDisplayableName"}, {}, {}, {}},
+      {"VXFCore.SelectParameterTypeDTO", {}, {"classTypeDisplayableName"}, {}, {}},
+  });
 }
 
 TEST(DisplayNameConformances, ModelKindNames) {

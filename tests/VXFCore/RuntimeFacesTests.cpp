@@ -391,6 +391,169 @@ TEST(RuntimeFaces, ArchiveInitialisersAnswerNone) {
   }
 }
 
+// What the object model's and the values' classes keep to C++.
+TEST(RuntimeFaces, ObjectModelAndValueClassesKeepTheirOwnStepsOff) {
+  expectRows({
+      // The helper's one message is the object writer; the application's
+      // writer and both readers are C++.
+      {"VXFCore.ArchiveHelper",
+       {"init", "JSONStringForVXObject:"},
+       {"jsonStringFor:", "JSONStringForVXApplication:", "vxApplicationFromJSONString:", "vxObjectFromJSONString:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // An archive hands out no stored text by message.
+      {"VXFCore.ArchivedGeneralObjectsIndexer",
+       {"init", "initWithJSONDictionary:", "JSONDictionary", "jsonStringsDict",
+        "setJsonStringsDict:", "displayNameForKey:", "setArchivedObjectJSONString:forKey:",
+        "setArchivedObjectJSONString:forKey:withFirebaseSync:", "deleteArchivedObjectForKey:",
+        "deleteArchivedObjectForKey:withFirebaseSync:", "allKeys", "numberOfKeys", "keyAtIndex:"},
+       {"archivedObjectJSONStringForKey:", "archivedObjectJSONString:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // The archives of the REST descriptions and of the tags set, get and
+      // delete from C++ only.
+      {"VXFCore.ArchivedAPIsIndexer",
+       {"init", "initWithJSONDictionary:"},
+       {"setAPI:", "getAPIWithUniqueId:", "deleteAPI:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      {"ArchivedVXTagsIndexer",
+       {"init", "initWithJSONDictionary:"},
+       {"setTag:", "setTagWithVxTag:", "getTagWithUniqueId:", "getTagWithUniqueIdWithUniqueId:", "deleteTag:",
+        "deleteTagWithVxTag:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // The information's dictionary is read and written by its properties
+      // alone.
+      {"ApplicationInfoHelper",
+       {"init", "initWithJSONDictionary:", "JSONDictionary", "updateWith:completionBlock:", "bundleVersionNumber",
+        "setBundleVersionNumber:", "launchSegue"},
+       {"setInfoValue:forKey:", "infoValueForKey:", "applicationInfo", "setApplicationInfo:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // A model's routing of the delegate callbacks and its variables'
+      // did-set call are C++.
+      {"VXModel",
+       {"setVariable:", "removeVariableWithName:", "save"},
+       {"functionInterfaceFor:", "shouldAlwaysRespondTo:", "variableValueDidSet:"},
+       {"availableMethods", "method_getVariableWithName"},
+       {"functionInterfaceFor:", "shouldAlwaysRespondTo:"}},
+      // The registry's lookups of the model view that wraps a UIKit view.
+      {"VXFCore.ObjectUniqueIdIndexer",
+       {"init", "setObject:", "removeObject:", "removeVXViewAndSubviews:", "reIndexVXView:",
+        "actualObjectForObjectPlaceholder:", "allAvailableIndexedObjects"},
+       {"getVXOf:", "uniqueIdsDict", "setUniqueIdsDict:"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // The fonts helper's files and its record of families.
+      {"CustomFontsHelper",
+       {"loadFonts", "unloadFonts", "initWithApplication:fileManager:"},
+       {"allFontURLs", "localUrlForFontWithFontFileName:", "localUrlForFont:", "installedFontFamilies",
+        "setInstalledFontFamilies:"},
+       {},
+       {}},
+      // A tag is made with its name from C++, or read from its archive.
+      {"VXTag", {"initWithJSONDictionary:"}, {"initWithDisplayName:"}, {}, {}},
+  });
+  // The retry wrapper is no runtime object.
+  expectUnregistered({"RetryableErrorBlock", "VXFCore.RetryableErrorBlock"});
+}
+
+// What the interpreter's classes keep to C++.
+TEST(RuntimeFaces, InterpreterClassesKeepTheirOwnStepsOff) {
+  const char* baseInitialiser = "initWithInvocationObject:argumentsArray:returnValueVariable:";
+  expectRows({
+      // The archive's kind reader and value codecs are no messages.
+      {"VXInvocation",
+       {baseInitialiser, "invoke", "JSONDictionary", "initWithJSONDictionary:andVariablesArray:"},
+       {"invocationWithJSONDictionary:andVariablesArray:", "archiveValue:", "unarchiveValue:andVariablesArray:",
+        "isInvocationClassName:", "variableWithUniqueId:inVariablesArray:"},
+       {},
+       {"invocationWithJSONDictionary:andVariablesArray:", "archiveValue:", "unarchiveValue:andVariablesArray:",
+        "isInvocationClassName:", "variableWithUniqueId:inVariablesArray:"}},
+      // Each kind is made through its own initialisers only, not the base's.
+      {"VXMethodInvocation",
+       {"method", "setMethod:", "invoke", "nestedMethodInvocationsWithSearchedFunctions:", "initWithObject:andMethod:",
+        "initWithObject:andMethod:andArgument:", "initWithObject:andMethod:andArgument:andReturnValueVariable:",
+        "initWithObject:andMethod:andArgumentsArray:", "initWithObject:andMethod:andReturnValueVariable:",
+        "initWithObject:andMethod:andArgumentsArray:andReturnValueVariable:"},
+       {baseInitialiser},
+       {"methodInvocationWithObject:andMethod:", "methodInvocationWithObject:andMethod:andArgument:",
+        "methodInvocationWithObject:andMethod:andArgument:andReturnValueVariable:",
+        "methodInvocationWithObject:andMethod:andArgumentsArray:",
+        "methodInvocationWithObject:andMethod:andReturnValueVariable:",
+        "methodInvocationWithObject:andMethod:andArgumentsArray:andReturnValueVariable:"},
+       {},
+       onlyListedOwnSelectors},
+      {"VXFunctionInvocation",
+       {"function", "setFunction:", "initWithObject:andFunction:andArgumentsArray:andReturnValueVariable:",
+        "initWithObject:andFunction:andArgument:andReturnValueVariable:"},
+       {baseInitialiser},
+       {"functionInvocationWithObject:andFunction:"},
+       {}},
+      {"VXIfInvocation",
+       {"initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:"},
+       {baseInitialiser},
+       {},
+       {}},
+      {"VXForInvocation",
+       {"initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
+        "andVariablesArray:"},
+       {baseInitialiser},
+       {},
+       {}},
+      // The helper offers its table in order; the sorted one is C++.
+      {"VXFCore.AvailableMethodsHelper",
+       {"init", "classNamesWithMethodsArray", "numberOfClassesWithMethods",
+        "classWithMethodsAtIndex:", "numberOfMethodsForClass:", "methodAtIndex:forClass:"},
+       {"sortedClassNamesWithMethodsArray"},
+       {},
+       {},
+       onlyListedOwnSelectors},
+      // A variable update is made for its variable, not for a method.
+      {"EventActionUpdateVXVariableValue", {}, {"initWithVxMethod:"}, {}, {}},
+  });
+}
+
+// What the view classes and the model's callbacks keep to C++.
+TEST(RuntimeFaces, ViewsAndCallbacksKeepTheirOwnStepsOff) {
+  const Selectors treeSteps = {"updateWithTranslatesAutoresizingMaskIntoConstraints:toViewAndSubviewsOf:",
+                               "updateTranslatesAutoresizingMaskIntoConstraints:toViewAndSubviewsOf:",
+                               "removeAllConstraintsOfViewAndSubviewsOf:", "isRootContentViewOfVXCell:"};
+  expectRows({
+      // Applying a tree's constraints is a message; its inner steps are not.
+      {"VXView",
+       {"applyAllConstraints", "applyAllConstraintsForEditWithScreenContainerView:"},
+       treeSteps,
+       {},
+       treeSteps},
+      // A model is a web view's navigation delegate for three callbacks, and
+      // an annotation's image has no selector.
+      {"VXModel",
+       {"webView:didFinishNavigation:", "webView:didFailNavigation:withError:",
+        "webView:decidePolicyForNavigationAction:decisionHandler:"},
+       {"webView:didStartProvisionalNavigation:", "webView:didCommitNavigation:",
+        "webView:didFailProvisionalNavigation:withError:", "webView:decidePolicyForNavigationResponse:decisionHandler:",
+        "webView:didReceiveServerRedirectForProvisionalNavigation:",
+        "webView:didReceiveAuthenticationChallenge:completionHandler:", "webViewWebContentProcessDidTerminate:",
+        "imageForAnnotation"},
+       {},
+       {}},
+      // The table's array data source leaves the number of sections to UIKit.
+      {"VXFCore.TableViewAutomatedArrayDatasource",
+       {"tableView:numberOfRowsInSection:", "tableView:cellForRowAtIndexPath:"},
+       {"numberOfSectionsInTableView:"},
+       {},
+       {}},
+  });
+}
+
 }  // namespace
 
 }  // namespace RuntimeFacesTests

@@ -130,6 +130,18 @@ TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
   });
 }
 
+TEST(ProviderFaces, PluginViewsKeepTheirOwnStepsOff) {
+  RuntimeFaceTable::expectRows({
+      // The stopwatch sets its text itself, whenever its count or style is
+      // stored.
+      {"VXFPlugins.VXStopwatch",
+       {"start", "stop", "reset", "updateTimer", "currentSeconds", "setCurrentSeconds:"},
+       {"updateLabelText"},
+       {"getSecondsStyleRawValue"},
+       {"updateLabelText"}},
+  });
+}
+
 }  // namespace
 
 }  // namespace ProviderFacesTests

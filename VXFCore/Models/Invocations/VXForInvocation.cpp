@@ -199,6 +199,7 @@ Ref<VXForInvocation> VXForInvocation::copyWith(id invocationObject, id array, Re
 
 void VXForInvocation::declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d) {
   using F = VXForInvocation;
+  d.withholds(initialiserSelector);  // made only through its own initialisers
   d.method(
       "initWithInvocationObject:andArray:andElementVariable:andIndexVariable:andArchivedInvocationDictsArray:"
       "andVariablesArray:",

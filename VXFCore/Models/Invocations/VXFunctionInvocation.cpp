@@ -146,6 +146,7 @@ VXInvocation::MethodInvocations VXFunctionInvocation::nestedMethodInvocations(Se
 
 void VXFunctionInvocation::declareRuntimeFace(objc::ClassDeclaration<VXFunctionInvocation>& d) {
   using F = VXFunctionInvocation;
+  d.withholds(initialiserSelector);  // made only through its own initialisers
   using WithFunction = Ref<F> (F::*)(id, Ref<VXFunction>, Arguments, Ref<VXVariable>);
   using WithUniqueId = Ref<F> (F::*)(id, std::string, Arguments, Ref<VXVariable>);
   d.property("function", &F::function, &F::setFunction);

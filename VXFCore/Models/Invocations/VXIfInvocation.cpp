@@ -60,6 +60,7 @@ Ref<VXIfInvocation> VXIfInvocation::copy() const {
 
 void VXIfInvocation::declareRuntimeFace(objc::ClassDeclaration<VXIfInvocation>& d) {
   using F = VXIfInvocation;
+  d.withholds(initialiserSelector);  // made only through its own initialisers
   d.method("conditionalInvocationsArray", &F::conditionalInvocationsArray);
   d.method("elseInvocationsArray", &F::elseInvocationsArray);
   d.method("initWithInvocationObject:andConditionalInvocationsArray:andElseInvocationsArray:",

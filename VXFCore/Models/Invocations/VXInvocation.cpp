@@ -145,13 +145,12 @@ void VXInvocation::declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d) {
              &I::setEvaluatedParentFunctionInvocationParameters);
   d.property("returnedObject", &I::returnedObject, &I::setReturnedObject);
   d.method(
-      "initWithInvocationObject:argumentsArray:returnValueVariable:",
-      +[](I* self, id object, Arguments arguments, Ref<VXVariable> returnValueVariable) {
-        // Each kind is made only through its own initialisers.
+      initialiserSelector, +[](I* self, id object, Arguments arguments, Ref<VXVariable> returnValueVariable) {
+        // Each kind is made only through its own initialisers: the kinds
+        // withhold the message, and a statement of another class is refused.
         if (self->objcClass() != I::staticClass())
-          throw NSException(
-              NSException::InvalidArgument,
-              "initWithInvocationObject:argumentsArray:returnValueVariable: is not available on " + self->className());
+          throw NSException(NSException::InvalidArgument,
+                            std::string(initialiserSelector) + " is not available on " + self->className());
         return self->initWithInvocationObject(std::move(object), std::move(arguments), std::move(returnValueVariable));
       });
   d.method("invoke", &I::invoke);

@@ -164,6 +164,10 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
   /// otherwise (also without a class).
   static id defaultObjectForClass(ObjCClass* cls);
 
+  /// The message of initWithInvocationObject(): the base answers it, the
+  /// kinds withhold it.
+  static constexpr const char* initialiserSelector = "initWithInvocationObject:argumentsArray:returnValueVariable:";
+
   static void declareRuntimeFace(objc::ClassDeclaration<VXInvocation>& d);
 
  protected:

@@ -73,6 +73,7 @@ VXInvocation::MethodInvocations VXMethodInvocation::nestedMethodInvocations(Sear
 
 void VXMethodInvocation::declareRuntimeFace(objc::ClassDeclaration<VXMethodInvocation>& d) {
   using M = VXMethodInvocation;
+  d.withholds(initialiserSelector);  // made only through its own initialisers
   d.property("method", &M::method, &M::setMethod);
   // The shorter forms leave the arguments and the return variable out.
   d.method(
