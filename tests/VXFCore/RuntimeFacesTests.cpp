@@ -348,6 +348,12 @@ TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
        {}},
       {"VXFCore.VXAppDelegate", {"initWithUIWindow:"}, plain, {}, {}},
       {"EventActionParameter", {}, plain, {}, {}},
+      // The event action kinds: each is made with its target.
+      {"EventActionMethodInvocation", {}, plain, {}, {}},
+      {"EventActionUpdateVXVariableValue", {}, plain, {}, {}},
+      {"EventActionFunctionInvocation", {}, plain, {}, {}},
+      {"EventActionHandleDataRequestHelperStart", {}, plain, {}, {}},
+      {"EventActionSeguePerform", {}, plain, {}, {}},
       {"VXViewWithRefreshControlEventActionsFireDelegate",
        {"initWithVxViewWithRefreshControlEventActions:parentModel:"},
        plain,

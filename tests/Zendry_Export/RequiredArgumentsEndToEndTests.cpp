@@ -73,6 +73,8 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
            Case{"VXTagsManager", "1"},
            Case{"VXFCore.VXAppDelegate", "1"},
            Case{"EventActionParameter", "1"},
+           Case{"EventActionMethodInvocation", "1"},
+           Case{"EventActionSeguePerform", "1"},
            Case{"HandleDataRequestHelper", "1"},
            Case{"VXAPI", "1"},
            Case{"VXAPICall", "1"},

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
@@ -68,4 +69,8 @@ void EventActionFunctionInvocation::fireEventAction(const Ref<VXModel>& model,
     values.push_back(value ? value : id(NSNull::null()));
   }
   VXFunctionInvocation::functionInvocationWithObject(model, function, std::move(values))->invoke();
+}
+
+void EventActionFunctionInvocation::declareRuntimeFace(objc::ClassDeclaration<EventActionFunctionInvocation>& d) {
+  d.withholds("init");
 }

@@ -15,6 +15,9 @@ class VXFunction;
 class EventActionFunctionInvocation : public EventActionWithArguments {
   VX_OBJECT_NAMED(EventActionFunctionInvocation, EventAction, "EventActionFunctionInvocation")
  public:
+  /// No plain `init` on the runtime: an action of this kind is made with
+  /// its function.
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionFunctionInvocation>& d);
   EventActionFunctionInvocation() = default;  // not initialised yet: use initWithVxFunction or JSON
 
   /// An action running `vxFunction`, named "Call <functionName> function".

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/EventAction/EventActionHandleDataRequestHelperStart.h"
 
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
@@ -41,4 +42,9 @@ void EventActionHandleDataRequestHelperStart::fireEventAction(const Ref<VXModel>
   VXMethodInvocation::methodInvocationWithObjectAndArgument(
       model, method, NSString::stringWithUTF8String(handleDataRequestHelperUniqueId_))
       ->invoke();
+}
+
+void EventActionHandleDataRequestHelperStart::declareRuntimeFace(
+    objc::ClassDeclaration<EventActionHandleDataRequestHelperStart>& d) {
+  d.withholds("init");
 }

@@ -13,6 +13,9 @@
 class EventActionHandleDataRequestHelperStart : public EventAction {
   VX_OBJECT_NAMED(EventActionHandleDataRequestHelperStart, EventAction, "EventActionHandleDataRequestHelperStart")
  public:
+  /// No plain `init` on the runtime: an action of this kind is made with
+  /// its data request.
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionHandleDataRequestHelperStart>& d);
   EventActionHandleDataRequestHelperStart() = default;  // not initialised yet: use an initialiser or JSON
 
   /// An action starting the data request `handleDataRequestHelper` (any

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
@@ -174,4 +175,8 @@ void EventActionMethodInvocation::fireEventAction(const Ref<VXModel>& model,
 
   auto method = VXMethod::methodWithMethodUniqueIdentifier(methodUniqueIdentifier());
   VXMethodInvocation::methodInvocationWithObject(std::move(target), std::move(method), std::move(values))->invoke();
+}
+
+void EventActionMethodInvocation::declareRuntimeFace(objc::ClassDeclaration<EventActionMethodInvocation>& d) {
+  d.withholds("init");
 }

@@ -20,6 +20,9 @@ class VXMethod;
 class EventActionMethodInvocation : public EventActionWithArguments {
   VX_OBJECT_NAMED(EventActionMethodInvocation, EventAction, "EventActionMethodInvocation")
  public:
+  /// No plain `init` on the runtime: an action of this kind is made with
+  /// its method.
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionMethodInvocation>& d);
   EventActionMethodInvocation() = default;  // not initialised yet: use initWithVxMethod or JSON
 
   /// An action calling `vxMethod`: a fresh unique id, the default display

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
@@ -130,4 +131,8 @@ void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
   }
   objc::send<void>(segue, "performSegueIn:withAfterInitInvocations:andDestinationVcVariable:", id(source),
                    id(NSArray::arrayWithObjects(std::move(invocations))), id(destinationVariable));
+}
+
+void EventActionSeguePerform::declareRuntimeFace(objc::ClassDeclaration<EventActionSeguePerform>& d) {
+  d.withholds("init");
 }

@@ -16,6 +16,9 @@
 class EventActionSeguePerform : public EventAction {
   VX_OBJECT_NAMED(EventActionSeguePerform, EventAction, "EventActionSeguePerform")
  public:
+  /// No plain `init` on the runtime: an action of this kind is made with
+  /// its segue.
+  static void declareRuntimeFace(objc::ClassDeclaration<EventActionSeguePerform>& d);
   using Parameters = std::vector<Ref<EventActionParameter>>;
 
   EventActionSeguePerform() = default;  // not initialised yet: use initWithVxSegue or JSON
