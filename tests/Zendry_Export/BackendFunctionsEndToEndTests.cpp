@@ -411,7 +411,7 @@ namespace {
 // "ran" leaves ran.marker; answers the functions folder.
 fs::path appAloneWithAFunction(const fs::path& folder) {
   fs::remove_all(folder);
-  const fs::path functions = folder / "backend" / "functions-demo" / "functions";
+  fs::path functions = folder / "backend" / "functions-demo" / "functions";
   writeFunction(functions, "ran", "touch ran.marker\necho '{\"result\": 1}'");
   fs::create_directories(folder / "app");
   fs::copy_file(ZENDRY_EXPORT_PATH, folder / "app" / "Zendry_Export");
