@@ -1,0 +1,60 @@
+#pragma once
+// Native work that calls the app's code and has work of its own to finish.
+//
+// A platform exception raised in the app's code stops the app's run, but
+// not the platform's own work it passes through: a presentation still
+// completes, a loop over rows still lays out every row, a handler is still
+// called once. Such code runs each piece through a `FirstFailure`, which
+// keeps the first platform exception and lets the work go on, and passes
+// that exception on when its own work is done:
+//
+//   FirstFailure failure;
+//   for (auto& row : rows) failure.run([&] { hostRow(row); });
+//   failure.rethrow();
+//
+// or, for one call followed by work that must happen whatever it did:
+//
+//   FirstFailure::then([&] { callUserFunction(); }, [&] { dismiss(); });
+//
+// Only platform exceptions are kept: a broken invariant ends the launch at
+// once, with nothing to finish.
+#include <exception>
+#include <utility>
+
+#include "Platform/Runtime/Errors.h"
+
+class FirstFailure {
+ public:
+  FirstFailure() = default;
+  FirstFailure(const FirstFailure&) = delete;
+  FirstFailure& operator=(const FirstFailure&) = delete;
+
+  /// Runs `work`; a platform exception it raises is kept if it is the first.
+  template <class Work> void run(Work&& work) {
+    try {
+      std::forward<Work>(work)();
+    } catch (const NSException&) {
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+
+  /// Whether a piece of work failed.
+  bool failed() const { return failure_ != nullptr; }
+
+  /// Passes the first kept exception on, if any.
+  void rethrow() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+  /// Runs `work`, then `finish` whatever `work` did, then passes on the
+  /// first platform exception either raised.
+  template <class Work, class Finish> static void then(Work&& work, Finish&& finish) {
+    FirstFailure failure;
+    failure.run(std::forward<Work>(work));
+    failure.run(std::forward<Finish>(finish));
+    failure.rethrow();
+  }
+
+ private:
+  std::exception_ptr failure_;
+};
