@@ -231,7 +231,8 @@ struct HostedLoopbackServer::Impl {
   std::string backendDir;
   std::shared_ptr<StorageBucket> bucket;
   std::string bucketError;
-  // Main-thread tasks posted by handlers check this is still there.
+  // Main-thread tasks posted by handlers check this is still there. The
+  // server's threads read it, so it is reset once they are joined.
   std::shared_ptr<int> life = std::make_shared<int>(0);
 
   mutable std::mutex logMutex;
@@ -1144,9 +1145,10 @@ void HostedLoopbackServer::stop() {
     stream->observing = false;
   }
   impl.releasePendings();
-  impl.life.reset();
   impl.server.stop();
   if (impl.thread.joinable()) impl.thread.join();
+  // Only now: the server's threads copy `life` into what they post.
+  impl.life.reset();
   impl_.reset();
   // Buckets are shared by folder: a test's next server over a new folder of
   // the same path must not get this one's (whose folder may be gone).
