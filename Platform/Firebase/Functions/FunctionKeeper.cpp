@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -110,14 +111,17 @@ int sendPlan(int line, const FunctionKeeper::Plan& plan) {
   }
 }
 
-// Waits, AnswerSeconds at most, for the keeper's first report at `line`;
-// `late` when none came in time.
-FunctionKeeper::Heard receiveInTime(int line, FunctionKeeper::Report& report, bool& late) {
+// Waits for the first report at `line` of `keeper`, as long as an
+// AnswerWait allows; `late` when none came in time.
+FunctionKeeper::Heard receiveInTime(pid_t keeper, int line, FunctionKeeper::Report& report, bool& late) {
+  const FunctionKeeper::AnswerWait wait(keeper);
   pollfd ready{line, POLLIN, 0};
-  const auto limit = static_cast<int>(std::lround(FunctionKeeper::AnswerSeconds * 1000));
-  for (int n; (n = ::poll(&ready, 1, limit)) != 1;) {
-    late = n == 0;
-    if (n == 0 || errno != EINTR) return FunctionKeeper::Heard::end;
+  for (int n; (n = ::poll(&ready, 1, wait.millisecondsLeft())) != 1;) {
+    if (n < 0 && errno != EINTR) return FunctionKeeper::Heard::end;
+    if (n == 0 && wait.millisecondsLeft() == 0) {
+      late = true;
+      return FunctionKeeper::Heard::end;
+    }
   }
   return FunctionKeeper::receive(line, 0, report);
 }
@@ -160,6 +164,20 @@ bool isNoLeftover(pid_t child, void* context) {
 
 }  // namespace
 
+FunctionKeeper::AnswerWait::AnswerWait(pid_t keeper)
+    : keeper_(keeper),
+      since_(std::chrono::steady_clock::now()),
+      measured_(ProcessChildren::readyNanoseconds(keeper, readySince_)) {}
+
+int FunctionKeeper::AnswerWait::millisecondsLeft() const {
+  double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
+  unsigned long long ready = 0;
+  if (measured_ && ProcessChildren::readyNanoseconds(keeper_, ready))
+    held -= static_cast<double>(ready - readySince_) / 1e9;
+  const double left = AnswerSeconds - held;
+  return left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
+}
+
 const std::string& FunctionKeeper::programPath() {
   static const std::string path = [] {
     std::error_code failed;
@@ -197,7 +215,7 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
     }
     Report report;
     bool late = false;
-    const Heard heard = error == 0 ? receiveInTime(call.line, report, late) : Heard::end;
+    const Heard heard = error == 0 ? receiveInTime(call.keeper, call.line, report, late) : Heard::end;
     if (heard == Heard::report) {
       if (report.error == 0) {
         call.pid = report.pid;

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -55,7 +54,7 @@ struct FunctionProcess::State {
   /// Has the call's thread ask the keeper to kill the group (it does while
   /// the function is not reaped, so a group id taken by another is never
   /// hit), and kill the keeper when it has not ended the call
-  /// FunctionKeeper::AnswerSeconds later; the first ending wins.
+  /// within its FunctionKeeper::AnswerWait; the first ending wins.
   void end(Ending why) {
     std::lock_guard lock(mutex);
     if (ending == Ending::none) ending = why;
@@ -146,23 +145,22 @@ struct FunctionStreams {
 // The thread of one executable: feeds its input, reads its outputs until
 // its keeper reports that the function and everything it started are
 // reaped. An ending asked of the call is passed to the keeper; a keeper
-// that has not ended the call FunctionKeeper::AnswerSeconds later (a
+// that has not ended the call within its FunctionKeeper::AnswerWait (a
 // function stopped it) is killed. A keeper that did not report is reaped
 // here: its end is then the function's, and what it left is ended
 // (FunctionKeeper::reap). One that sent what is not a report is killed
 // and reaped so.
 FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::string inputText) {
-  using Clock = std::chrono::steady_clock;
   FunctionExit exit;
   std::string errorText;
   size_t written = 0;
   auto [line, wake, input, output, errors] = streams;
   bool keeperDone = false;
   bool& keeperKilled = exit.keeperKilled;
-  std::optional<Clock::time_point> endBy;  // once the keeper was asked to end the call
+  std::optional<FunctionKeeper::AnswerWait> endAsked;  // once the keeper was asked to end the call
   if (inputText.empty()) ::close(std::exchange(input, -1));
   for (;;) {
-    if (!keeperDone && !keeperKilled && endBy && Clock::now() >= *endBy) {
+    if (!keeperDone && !keeperKilled && endAsked && endAsked->millisecondsLeft() == 0) {
       // Not reaped by this thread yet: the pid is the keeper's still.
       ::kill(state.keeper, SIGKILL);
       keeperKilled = true;
@@ -172,15 +170,12 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
     if (output >= 0) fds.push_back({output, POLLIN, 0});
     if (errors >= 0) fds.push_back({errors, POLLIN, 0});
     if (!keeperDone) fds.push_back({line, POLLIN, 0});
-    if (!keeperDone && !endBy) fds.push_back({wake, POLLIN, 0});
+    if (!keeperDone && !endAsked) fds.push_back({wake, POLLIN, 0});
     if (fds.empty()) break;
     // Once the keeper is done nothing holds the pipes any more; what is in
     // them gets 2 s to be read.
     int timeout = keeperDone ? 2000 : -1;
-    if (!keeperDone && endBy && !keeperKilled)
-      timeout = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(std::max(*endBy - Clock::now(), Clock::duration::zero()))
-              .count());
+    if (!keeperDone && endAsked && !keeperKilled) timeout = endAsked->millisecondsLeft();
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0 && keeperDone) break;
@@ -206,8 +201,7 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
         eventfd_t asked = 0;
         ::eventfd_read(wake, &asked);
         FunctionKeeper::askToEnd(line);
-        endBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(FunctionKeeper::AnswerSeconds));
+        endAsked.emplace(state.keeper);
       } else if (fd.fd == line) {
         // The end report, else the line's end: a keeper that did not report
         // was killed from outside (or here). The function was killed with

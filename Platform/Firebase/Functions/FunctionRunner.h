@@ -23,8 +23,8 @@
 // exits, whatever it started is killed and reaped, in its group or out of
 // it (a child in a session of its own), before the call answers: the
 // keeper is the reaper of the call's orphans. A keeper that does not end
-// its call when asked (a function stopped it) is killed
-// FunctionKeeper::AnswerSeconds later, and what it left is ended here.
+// its call when asked (a function stopped it) is killed once its
+// FunctionKeeper::AnswerWait is over, and what it left is ended here.
 // The app's end (exit or quick_exit) ends every call so, and so does
 // SIGTERM, SIGINT or SIGHUP where the host handles them (EndingSignals.h),
 // which then takes its default action; when the app is killed outright,
@@ -91,8 +91,8 @@ class FunctionRunner {
   /// queue then). The host's settle.
   static bool waitForRunning(double limitSeconds);
   /// Ends every running call, and any that starts meanwhile, and waits for
-  /// their threads (a keeper that does not end its call is killed
-  /// FunctionKeeper::AnswerSeconds after it was asked), then ends the idle
+  /// their threads (a keeper that does not end its call is killed once
+  /// its FunctionKeeper::AnswerWait is over), then ends the idle
   /// keepers: the app's end. Their answers are dropped.
   static void stopAll();
 };

@@ -21,6 +21,11 @@ class ProcessChildren {
   /// start (its /proc stat's); false when it cannot be read.
   static bool startTicks(pid_t pid, unsigned long long& ticks);
 
+  /// How long the process `pid` has run, and waited for a processor to run
+  /// on, since it started, in nanoseconds (its /proc schedstat's); false
+  /// when it cannot be read.
+  static bool readyNanoseconds(pid_t pid, unsigned long long& nanoseconds);
+
   /// Whether a child is spared by `endAll`.
   using Spared = bool (*)(pid_t child, void* context);
   /// Kills (SIGKILL) and reaps each child that `spared` does not spare,
