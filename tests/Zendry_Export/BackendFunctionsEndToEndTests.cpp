@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -33,9 +34,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file's text; none when it cannot be read: a file in /proc of a
+// process that ends while it is read fails, and that process is gone.
 std::string fileText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  } catch (const std::ios_base::failure&) { return {}; }
 }
 
 void writeFunction(const fs::path& folder, const std::string& name, const std::string& body) {
@@ -46,7 +51,7 @@ void writeFunction(const fs::path& folder, const std::string& name, const std::s
 
 // Whether the process has ended, polled for at most `seconds`; one that
 // has not is killed, so that a failing test leaves nothing behind.
-bool ends(pid_t pid, int seconds = 2) {
+bool ends(pid_t pid, int seconds) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < limit) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
@@ -62,6 +67,20 @@ std::vector<pid_t> pidsIn(const fs::path& file) {
   std::ifstream in(file);
   for (long pid = 0; in >> pid;) pids.push_back(static_cast<pid_t>(pid));
   return pids;
+}
+
+// The pids in the file once it holds `count` whole lines, polled for at
+// most `seconds`; fewer when it never does.
+std::vector<pid_t> pidsOnceWritten(const fs::path& file, size_t count, int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const std::string text = fileText(file);
+    const bool whole = text.empty() || text.back() == '\n';
+    if (std::vector<pid_t> pids = pidsIn(file);
+        (whole && pids.size() >= count) || std::chrono::steady_clock::now() > limit)
+      return pids;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace
@@ -103,7 +122,7 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
   struct Case {
     const char* name;
     const char* then;    // what the function does once its child runs
-    const char* script;  // after `backend call NAME`
+    const char* script;  // once the function and its child run
     const char* printed;
   };
   const Case cases[] = {
@@ -113,20 +132,28 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
       // Never answers: the app ends while it runs.
       {"forever", "sleep 1000", "quit\n", nullptr},
   };
+  // Each case in two parts: the call, then, once the function wrote both
+  // pids, the rest of its script.
   AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
   for (const Case& c : cases) {
     writeFunction(functions, c.name, leavingAChild(c.name, c.then));
-    options.scriptParts.push_back(std::string("backend call ") + c.name + "\n" + c.script);
+    options.scriptParts.push_back(std::string("backend call ") + c.name + "\n");
+    options.scriptParts.emplace_back(c.script);
   }
   std::ofstream(functions / "hangs.json") << R"({"timeoutSeconds": 2})";
-  // Whether each process a case's function started had ended: looked at
-  // once the call answered (the dump after it is out), or the app ended.
+  // The processes each case's function started, and whether each ended:
+  // waited for once the call answered (the dump after it is out), or the
+  // app ended.
+  std::vector<std::vector<pid_t>> started(std::size(cases));
   std::vector<std::vector<std::pair<pid_t, bool>>> ended(std::size(cases));
   auto look = [&](size_t i) {
-    for (const pid_t pid : pidsIn(functions / (std::string(cases[i].name) + ".pids")))
-      ended[i].emplace_back(pid, ends(pid));
+    for (const pid_t pid : started[i]) ended[i].emplace_back(pid, ends(pid, 20));
   };
-  options.beforePart = [&](size_t part) { look(part - 1); };
+  options.beforePart = [&](size_t part) {
+    const size_t i = part / 2;
+    if (part % 2 == 1) started[i] = pidsOnceWritten(functions / (std::string(cases[i].name) + ".pids"), 2, 20);
+    else look(i - 1);
+  };
   AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
   EXPECT_EQ(run.status, 0) << run.err;
   look(std::size(cases) - 1);
@@ -139,7 +166,7 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
     if (c.printed) expected.push_back(c.printed);
   EXPECT_EQ(printed, expected) << run.err;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(ended[i].size(), 2U) << cases[i].name << ": the function and its child";
+    EXPECT_EQ(ended[i].size(), 2U) << cases[i].name << ": the function and its child; " << run.out;
     for (const auto& [pid, gone] : ended[i]) EXPECT_TRUE(gone) << cases[i].name << ": process " << pid << " is left";
   }
   fs::remove_all(folder);
@@ -147,20 +174,6 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
 }
 
 namespace {
-
-// The pids in the file once it holds `count` whole lines, polled for at
-// most `seconds`; fewer when it never does.
-std::vector<pid_t> pidsOnceWritten(const fs::path& file, size_t count, int seconds) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    const std::string text = fileText(file);
-    const bool whole = text.empty() || text.back() == '\n';
-    if (std::vector<pid_t> pids = pidsIn(file);
-        (whole && pids.size() >= count) || std::chrono::steady_clock::now() > limit)
-      return pids;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
 
 // Waits, at most `seconds`, until the child has exited, leaving it to be
 // reaped; one that does not exit is killed.
@@ -207,7 +220,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSi
       awaitExit(app, 20);
     };
     AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
-    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
     EXPECT_EQ(run.signal, signal) << run.err;
     EXPECT_EQ(run.status, -1);
     for (const pid_t pid : pids) {
@@ -317,7 +330,7 @@ TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNoth
       };
     }
     AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
-    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
     if (keeperAlone) {
       EXPECT_EQ(run.status, 0) << run.err;
       std::vector<std::string> printed;
@@ -395,7 +408,7 @@ TEST(BackendFunctionsEndToEnd, AKeeperKilledAloneHasWhatItsCallLeftEndedAndNothi
   };
   AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
   for (const pid_t pid : jobPids) ::kill(pid, SIGKILL);
-  ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+  ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("error INTERNAL: The function f was ended by signal 9\n"), std::string::npos) << run.out;
   EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
@@ -542,7 +555,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNor
       awaitExit(app, 20);
     };
     AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", options);
-    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.err;
+    ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
     switch (c.end) {
       case End::timeOut: {
         EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
@@ -610,11 +623,16 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
   std::ofstream(functions / "slow.json") << R"({"timeoutSeconds": 2})";
 
   const AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
-  AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"),
-                           "dump --json\ntap Calculate\ndump --json\ntap Refuse\ndump --json\n"
-                           "backend call sum {\"amount\": 1, \"tags\": [\"a\"]}\nbackend call nothing\n"
-                           "backend call refuse\nbackend call slow\nwait 3\n",
-                           options);
+  // The time-out is brought once the slow function wrote its pid.
+  AppRunOptions inParts = options;
+  inParts.scriptParts = {
+      "dump --json\ntap Calculate\ndump --json\ntap Refuse\ndump --json\n"
+      "backend call sum {\"amount\": 1, \"tags\": [\"a\"]}\nbackend call nothing\n"
+      "backend call refuse\nbackend call slow\n",
+      "wait 3\n"};
+  std::vector<pid_t> slow;
+  inParts.beforePart = [&](size_t) { slow = pidsOnceWritten(functions / "slow.pid", 1, 20); };
+  AppRun run = AppRun::run(folder, AppRun::fixture("backend-functions"), "", inParts);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto dumps = run.dumps();  // the three dumps, then the dictionaries `backend call` printed
   ASSERT_EQ(dumps.size(), 5U) << run.out;
@@ -635,8 +653,8 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
             "error NOT_FOUND: The function nothing does not exist\n"
             "{\"success\":false,\"error\":\"Not allowed\"}\n"
             "error DEADLINE_EXCEEDED: The function slow did not finish within 2 seconds\n");
-  const pid_t slow = std::stoi(fileText(functions / "slow.pid"));
-  EXPECT_EQ(::kill(-slow, 0), -1) << "the function's group is gone";
+  ASSERT_EQ(slow.size(), 1U) << "the slow function's pid";
+  EXPECT_EQ(::kill(-slow[0], 0), -1) << "the function's group is gone";
 
   AppRun failed = AppRun::run(folder, AppRun::fixture("backend-functions"), "backend call sum {not json\n", options);
   EXPECT_EQ(failed.status, 1);
