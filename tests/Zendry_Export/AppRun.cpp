@@ -117,13 +117,14 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (options.killedPastFileSizeLimit) {
-    sigset_t killing;
-    sigemptyset(&killing);
-    sigaddset(&killing, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &killing);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  }
+  // The signals that end the app reach it as from a terminal, also when
+  // this process ignores them (started in the background, or by nohup).
+  sigset_t atDefault;
+  sigemptyset(&atDefault);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&atDefault, signal);
+  if (options.killedPastFileSizeLimit) sigaddset(&atDefault, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &atDefault);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
   int spawnError = 0;
   {
