@@ -46,6 +46,11 @@ Ref<NSDictionary> backendSection(const NSDictionary& dump) { return cast<NSDicti
 /// Starts the app with `arguments` (standard error to /dev/null); `out`
 /// reads its standard output. Answers its process id.
 pid_t startApp(const std::vector<std::string>& arguments, FILE*& out) {
+  // Made before the fork: the child of a process with threads allocates
+  // nothing before its exec.
+  std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
@@ -54,9 +59,6 @@ pid_t startApp(const std::vector<std::string>& arguments, FILE*& out) {
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 2);
     close(pipeEnds[0]);
-    std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execv(ZENDRY_EXPORT_PATH, argv.data());
     _exit(127);
   }
@@ -68,6 +70,9 @@ pid_t startApp(const std::vector<std::string>& arguments, FILE*& out) {
 /// Starts the app reading its script from `in` (standard error to
 /// /dev/null); `out` reads its standard output. Answers its process id.
 pid_t startAppWithInput(const std::vector<std::string>& arguments, FILE*& in, FILE*& out) {
+  std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};  // before the fork, as above
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int input[2], output[2];
   if (pipe(input) != 0 || pipe(output) != 0) return -1;
   const pid_t child = fork();
@@ -78,9 +83,6 @@ pid_t startAppWithInput(const std::vector<std::string>& arguments, FILE*& in, FI
     dup2(devNull, 2);
     close(input[1]);
     close(output[0]);
-    std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execv(ZENDRY_EXPORT_PATH, argv.data());
     _exit(127);
   }

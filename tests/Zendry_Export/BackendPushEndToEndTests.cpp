@@ -115,6 +115,11 @@ TEST(BackendPushEndToEnd, CommandsThatCannotBeDoneSayWhy) {
 /// Starts the app with `arguments` on its script file (standard error to
 /// `errors`); `out` reads its standard output. Answers its process id.
 pid_t startPushDevice(const std::vector<std::string>& arguments, const fs::path& errors, FILE*& out) {
+  // Made before the fork: the child of a process with threads allocates
+  // nothing before its exec.
+  std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
@@ -123,9 +128,6 @@ pid_t startPushDevice(const std::vector<std::string>& arguments, const fs::path&
     const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(errorFile, 2);
     close(pipeEnds[0]);
-    std::vector<char*> argv{const_cast<char*>(ZENDRY_EXPORT_PATH)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execv(ZENDRY_EXPORT_PATH, argv.data());
     _exit(127);
   }
