@@ -112,9 +112,10 @@ int sendPlan(int line, const FunctionKeeper::Plan& plan) {
 }
 
 // Waits for the first report at `line` of `keeper`, as long as an
-// AnswerWait allows; `late` when none came in time.
-FunctionKeeper::Heard receiveInTime(pid_t keeper, int line, FunctionKeeper::Report& report, bool& late) {
-  const FunctionKeeper::AnswerWait wait(keeper);
+// AnswerWait of `seconds` allows; `late` when none came in time.
+FunctionKeeper::Heard receiveInTime(pid_t keeper, int line, double seconds, FunctionKeeper::Report& report,
+                                    bool& late) {
+  const FunctionKeeper::AnswerWait wait(keeper, seconds);
   pollfd ready{line, POLLIN, 0};
   for (int n; (n = ::poll(&ready, 1, wait.millisecondsLeft())) != 1;) {
     if (n < 0 && errno != EINTR) return FunctionKeeper::Heard::end;
@@ -164,8 +165,9 @@ bool isNoLeftover(pid_t child, void* context) {
 
 }  // namespace
 
-FunctionKeeper::AnswerWait::AnswerWait(pid_t keeper)
+FunctionKeeper::AnswerWait::AnswerWait(pid_t keeper, double seconds)
     : keeper_(keeper),
+      seconds_(seconds),
       since_(std::chrono::steady_clock::now()),
       measured_(ProcessChildren::readyNanoseconds(keeper, readySince_)) {}
 
@@ -174,7 +176,7 @@ int FunctionKeeper::AnswerWait::millisecondsLeft() const {
   unsigned long long ready = 0;
   if (measured_ && ProcessChildren::readyNanoseconds(keeper_, ready))
     held -= static_cast<double>(ready - readySince_) / 1e9;
-  const double left = AnswerSeconds - held;
+  const double left = seconds_ - held;
   return left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
 }
 
@@ -215,7 +217,8 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
     }
     Report report;
     bool late = false;
-    const Heard heard = error == 0 ? receiveInTime(call.keeper, call.line, report, late) : Heard::end;
+    const double seconds = idle ? AnswerSeconds : StartSeconds;
+    const Heard heard = error == 0 ? receiveInTime(call.keeper, call.line, seconds, report, late) : Heard::end;
     if (heard == Heard::report) {
       if (report.error == 0) {
         call.pid = report.pid;

@@ -53,10 +53,15 @@ class FunctionKeeper {
   static constexpr int LineDescriptor = 3;
   /// The most a call's plan (its folder, program and environment) may hold.
   static constexpr size_t PlanBytes = 128 * 1024;
-  /// How long a keeper may take to start a call or to end it when asked
-  /// before it is killed (it is stopped, or no keeper): time that it runs
-  /// or waits for a processor to run on does not count (AnswerWait).
+  /// How long an idle keeper may take to start a call, and a keeper to
+  /// end it when asked, before it is killed (it is stopped, or no keeper):
+  /// time that it runs or waits for a processor to run on does not count
+  /// (AnswerWait).
   static constexpr double AnswerSeconds = 2;
+  /// The same for a keeper started for the call, which loads first, and
+  /// whose function's process sends its first report: a slow disk, and a
+  /// processor that keeps that process waiting, hold it back meanwhile.
+  static constexpr double StartSeconds = 30;
   /// The most keepers kept idle for later calls.
   static constexpr size_t MostIdle = 4;
 
@@ -93,16 +98,17 @@ class FunctionKeeper {
   /// The wait for a keeper's answer, from when it was asked: the real time
   /// since then less what the keeper spent running or ready to run. A
   /// keeper that a loaded machine holds back is waited for; one that is
-  /// stopped or sleeps instead of answering is late after AnswerSeconds.
+  /// stopped or sleeps instead of answering is late after `seconds`.
   /// Where the system does not tell a process's time, real time counts.
   class AnswerWait {
    public:
-    explicit AnswerWait(pid_t keeper);
-    /// What is left of AnswerSeconds, in milliseconds: 0 once it is late.
+    AnswerWait(pid_t keeper, double seconds);
+    /// What is left of the wait, in milliseconds: 0 once it is late.
     int millisecondsLeft() const;
 
    private:
     pid_t keeper_;
+    double seconds_;
     std::chrono::steady_clock::time_point since_;
     unsigned long long readySince_ = 0;  // the keeper's (ProcessChildren::readyNanoseconds)
     bool measured_ = false;
@@ -111,8 +117,9 @@ class FunctionKeeper {
   /// The keeper program: beside this process's executable.
   static const std::string& programPath();
   /// Hands the call to a keeper, an idle one else one started now, and
-  /// waits for its first report (AnswerWait: a keeper that does not answer
-  /// is killed, and, when it was idle, another started). The keeper then serves
+  /// waits for its first report (AnswerSeconds for an idle keeper, which
+  /// is then killed and another one taken, StartSeconds for one started
+  /// now, which then fails the call). The keeper then serves
   /// this call only, until it is released or reaped.
   static Started start(const Plan& plan);
   /// Asks the keeper at `line` to kill the function's process group (it

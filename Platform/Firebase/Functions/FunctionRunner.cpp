@@ -201,7 +201,7 @@ FunctionExit attendFunction(FunctionState& state, FunctionStreams streams, std::
         eventfd_t asked = 0;
         ::eventfd_read(wake, &asked);
         FunctionKeeper::askToEnd(line);
-        endAsked.emplace(state.keeper);
+        endAsked.emplace(state.keeper, FunctionKeeper::AnswerSeconds);
       } else if (fd.fd == line) {
         // The end report, else the line's end: a keeper that did not report
         // was killed from outside (or here). The function was killed with
