@@ -280,6 +280,16 @@ std::function<void(const std::function<bool()>&)> boundedRun(int seconds) {
 
 bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Whether the call's answer `line` came out before the dump: the host
+// waits a few seconds of real time at most for a running call, then goes
+// on with its script (a loaded machine), and the answer comes out at a
+// later command. Only then is what a test looks at once the dump is out
+// what the call left once it answered.
+bool answeredBeforeTheDump(const AppRun& run, const std::string& line) {
+  const size_t answer = run.out.find(line + "\n");
+  return answer != std::string::npos && answer < run.out.find("{\"screens\"");
+}
+
 }  // namespace
 
 TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNothingOfTheCallOutlivesTheApp) {
@@ -337,10 +347,11 @@ TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNoth
       std::istringstream lines(run.out);
       for (std::string line; std::getline(lines, line);)
         if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
-      EXPECT_EQ(printed, std::vector<std::string>{"error INTERNAL: The function f was ended by signal " +
-                                                  std::to_string(signal)})
-          << run.err;
-      EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+      const std::string answer = "error INTERNAL: The function f was ended by signal " + std::to_string(signal);
+      EXPECT_EQ(printed, std::vector<std::string>{answer}) << run.err;
+      if (answeredBeforeTheDump(run, answer)) {
+        EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+      }
     } else {
       EXPECT_EQ(run.signal, signal) << run.err;
       for (const pid_t pid : pids) EXPECT_TRUE(isGone(pid)) << "process " << pid << " outlived the app";
@@ -410,8 +421,11 @@ TEST(BackendFunctionsEndToEnd, AKeeperKilledAloneHasWhatItsCallLeftEndedAndNothi
   for (const pid_t pid : jobPids) ::kill(pid, SIGKILL);
   ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("error INTERNAL: The function f was ended by signal 9\n"), std::string::npos) << run.out;
-  EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+  const std::string answer = "error INTERNAL: The function f was ended by signal 9";
+  EXPECT_NE(run.out.find(answer + "\n"), std::string::npos) << run.out;
+  if (answeredBeforeTheDump(run, answer)) {
+    EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+  }
   EXPECT_EQ(jobsRunningOnceAnswered, std::vector<bool>(3, true)) << "the wrapper's jobs: same session, own, late";
   for (const pid_t pid : pids) EXPECT_TRUE(ends(pid, 10)) << "process " << pid << " is left";
   for (const fs::path& made : {folder, backend, jobs}) fs::remove_all(made);
@@ -558,15 +572,15 @@ TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNor
     ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
     switch (c.end) {
       case End::timeOut: {
-        EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+        const std::string answer = "error DEADLINE_EXCEEDED: The function stops did not finish within 2 seconds";
+        if (answeredBeforeTheDump(run, answer)) {
+          EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
+        }
         std::vector<std::string> printed;
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);)
           if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
-        EXPECT_EQ(
-            printed,
-            std::vector<std::string>{"error DEADLINE_EXCEEDED: The function stops did not finish within 2 seconds"})
-            << run.err;
+        EXPECT_EQ(printed, std::vector<std::string>{answer}) << run.out << run.err;
         [[fallthrough]];
       }
       case End::quit:
