@@ -616,7 +616,7 @@ bool HeadlessHost::terminate() {
 
 void HeadlessHost::dump(bool json) {
   const auto window = this->window();
-  if (window) window->layoutIfNeeded();
+  if (window) layOut(*window);
   auto snapshot = HostDump::snapshot(window);
   if (json) {
     if (auto sections = HeadlessHostExtensions::dumpSections(); !sections.empty()) {
@@ -628,10 +628,14 @@ void HeadlessHost::dump(bool json) {
   out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
 }
 
+void HeadlessHost::layOut(UIWindow& window) {
+  deliver([&] { window.layoutIfNeeded(); });
+}
+
 Ref<UIView> HeadlessHost::target(const std::string& name) {
   const auto window = this->window();
   if (!window) throw std::runtime_error("no window is shown");
-  window->layoutIfNeeded();
+  layOut(*window);
   const HeadlessHostScreens screens(window);
   const auto& presented = screens.topPresented();
   if (const std::string awaited = answerAwaitedBy(presented); !awaited.empty()) throw std::runtime_error(awaited);
